@@ -1,0 +1,89 @@
+set(MORIX_WARNINGS -Wall -Wextra)
+if(MORIX_WERROR)
+  list(APPEND MORIX_WARNINGS -Werror)
+endif()
+
+if(MORIX_SANITIZE STREQUAL "asan")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(MORIX_SANITIZE STREQUAL "tsan")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# Sources are picked up from the folder, so adding a file never touches
+# a shared list.
+function(morix_glob_sources out dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# A folder and every folder below it are include roots, so headers are
+# included by their class name alone.
+function(morix_include_dirs out dir)
+  file(GLOB_RECURSE subs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/${dir}/*)
+  set(dirs ${CMAKE_SOURCE_DIR}/${dir})
+  foreach(s ${subs})
+    if(IS_DIRECTORY ${s})
+      list(APPEND dirs ${s})
+    endif()
+  endforeach()
+  set(${out} ${dirs} PARENT_SCOPE)
+endfunction()
+
+# morix_library(name folder DEPS targets...): one static library per folder.
+function(morix_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  morix_glob_sources(srcs ${dir})
+  if(NOT srcs)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/${dir})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  morix_include_dirs(incs ${dir})
+  target_include_directories(${name} PUBLIC ${incs})
+  target_compile_options(${name} PRIVATE ${MORIX_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# morix_test(name LIBS targets... [LABELS labels...] [OWN_MAIN]): one
+# GoogleTest program for all .cpp files of the calling test folder.
+function(morix_test name)
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${MORIX_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} morix_test_support GTest::gtest GTest::gmock)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    MORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    MORIX_BUNDLE_DIR="${MORIX_BUNDLE_DIR}"
+    MORIX_TEST_DATA_DIR="${MORIX_TEST_DATA_DIR}")
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${ARG_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# morix_bench(name sources... LIBS targets...): a Google Benchmark program,
+# also run once briefly by ctest so CI proves it still works.
+function(morix_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${MORIX_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE
+    MORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    MORIX_BUNDLE_DIR="${MORIX_BUNDLE_DIR}")
+  add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0.01)
+  set_tests_properties(${name}_smoke PROPERTIES LABELS bench)
+endfunction()

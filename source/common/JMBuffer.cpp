@@ -1,0 +1,44 @@
+#include "JMBuffer.h"
+
+#include <new>
+
+namespace zelo {
+
+JMBuffer::~JMBuffer() { freeOwned(); }
+
+int32_t JMBuffer::length() const {
+  // Sign-extend the 30-bit field.
+  return static_cast<int32_t>(m_length << 2) >> 2;
+}
+
+void JMBuffer::setLength(int32_t length) { m_length = static_cast<uint32_t>(length) & 0x3FFFFFFFu; }
+
+void JMBuffer::setData(void* data, int32_t length, bool own) {
+  m_data = static_cast<unsigned char*>(data);
+  setLength(length < 0 || length > kMaxLength ? 0 : length);
+  m_owns = own ? 1 : 0;
+}
+
+bool JMBuffer::create(int64_t length) {
+  if (length < 0 || length > kMaxLength) return false;
+  unsigned char* block = new (std::nothrow) unsigned char[length > 0 ? length : 1];
+  if (!block) return false;
+  freeOwned();
+  m_data = block;
+  setLength(static_cast<int32_t>(length));
+  m_owns = 1;
+  return true;
+}
+
+void JMBuffer::clear() {
+  setLength(0);
+  if (m_owns) freeOwned();
+}
+
+void JMBuffer::freeOwned() {
+  if (m_owns && m_data) delete[] m_data;
+  if (m_owns) m_data = nullptr;
+  m_owns = 0;
+}
+
+} // namespace zelo

@@ -1,0 +1,46 @@
+#pragma once
+// A view of a byte block that may own it. Passed by reference; no locking.
+//
+//   word: bits 0-29 length (signed 30-bit), bit 30 reserved, bit 31 owns
+#include <cstdint>
+
+namespace zelo {
+
+class JMBuffer {
+public:
+  static constexpr int32_t kMaxLength = (1 << 29) - 1;
+
+  JMBuffer() = default;
+  ~JMBuffer();
+  JMBuffer(const JMBuffer&) = delete;
+  JMBuffer& operator=(const JMBuffer&) = delete;
+
+  // Stores data and length without freeing an earlier owned block; a length
+  // outside 0..kMaxLength is stored as 0.
+  void setData(void* data, int32_t length, bool own);
+  // Replaces any owned block with a new one of length bytes. False (buffer
+  // unchanged) when length is outside 0..kMaxLength or allocation fails.
+  bool create(int64_t length);
+  // Length 0; an owned block is freed, a borrowed pointer is kept.
+  void clear();
+
+  unsigned char* data() const { return m_data; }
+  char* chars() const { return reinterpret_cast<char*>(m_data); }
+  int32_t length() const;
+  bool owns() const { return m_owns != 0; }
+  bool reserved() const { return m_reserved != 0; }
+  void setReserved(bool on) { m_reserved = on ? 1 : 0; }
+
+private:
+  void freeOwned();
+  void setLength(int32_t length);
+
+  unsigned char* m_data = nullptr;
+  uint32_t m_length : 30 = 0;
+  uint32_t m_reserved : 1 = 0;
+  uint32_t m_owns : 1 = 0;
+};
+
+static_assert(sizeof(JMBuffer) == 16, "data pointer and one packed word");
+
+} // namespace zelo

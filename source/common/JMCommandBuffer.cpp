@@ -1,0 +1,58 @@
+#include "JMCommandBuffer.h"
+
+#include <new>
+#include <utility>
+
+namespace zelo {
+
+JMCommandBuffer::JMCommandBuffer(uint32_t initialSize, uint32_t growthStep)
+    : m_growthStep(growthStep) {
+  if (initialSize != 0) expand(initialSize);
+}
+
+JMCommandBuffer::~JMCommandBuffer() {
+  if (m_owns && m_data) delete[] m_data;
+  m_data = nullptr;
+}
+
+bool JMCommandBuffer::expand(int64_t n) {
+  if (n <= 0) return true;
+  uint64_t size = static_cast<uint64_t>(m_capacity) + static_cast<uint64_t>(n) + m_growthStep;
+  if (size > kMaxCapacity) return false;
+  unsigned char* block = new (std::nothrow) unsigned char[size];
+  if (!block) return false;
+  if (m_data) {
+    std::memcpy(block, m_data, m_capacity);
+    if (m_owns) delete[] m_data;
+  }
+  m_data = block;
+  m_capacity = static_cast<uint32_t>(size);
+  m_owns = true;
+  m_changed = true;
+  return true;
+}
+
+unsigned char* JMCommandBuffer::append(const void* source, uint32_t length) {
+  if (!source) return nullptr;
+  uint64_t padded = m_align ? (static_cast<uint64_t>(length) + 3) & ~uint64_t{3} : length;
+  if (!ensure(padded)) return nullptr;
+  unsigned char* at = m_data + m_written;
+  std::memcpy(at, source, length);
+  if (padded > length) std::memset(at + length, 0, padded - length);
+  m_written += static_cast<uint32_t>(padded);
+  m_changed = true;
+  return at;
+}
+
+void JMCommandBuffer::swap(JMCommandBuffer& other) {
+  std::swap(m_data, other.m_data);
+  std::swap(m_capacity, other.m_capacity);
+  std::swap(m_written, other.m_written);
+  std::swap(m_readPos, other.m_readPos);
+  std::swap(m_growthStep, other.m_growthStep);
+  std::swap(m_changed, other.m_changed);
+  std::swap(m_owns, other.m_owns);
+  std::swap(m_align, other.m_align);
+}
+
+} // namespace zelo

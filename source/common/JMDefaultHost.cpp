@@ -1,0 +1,110 @@
+#include "JMDefaultHost.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace zelo {
+
+namespace {
+
+std::atomic<IHostFunctions*> installedHost{nullptr};
+
+// Reads "Key:   123 kB" from a /proc file.
+int64_t readProcKB(const char* file, const char* key) {
+  std::ifstream in(file);
+  std::string line;
+  std::string prefix = std::string(key) + ":";
+  while (std::getline(in, line)) {
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    std::istringstream fields(line.substr(prefix.size()));
+    int64_t kb = 0;
+    if (fields >> kb) return kb;
+  }
+  return LLONG_MAX;
+}
+
+} // namespace
+
+IHostFunctions& hostFunctions() {
+  IHostFunctions* host = installedHost.load(std::memory_order_acquire);
+  return host ? *host : defaultHost();
+}
+
+void setHostFunctions(IHostFunctions* host) { installedHost.store(host, std::memory_order_release); }
+
+JMDefaultHost& defaultHost() {
+  static JMDefaultHost host;
+  return host;
+}
+
+void JMDefaultHost::postCmdToMainThread(int cmd, int a, int b) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_mainCmds.push_back({cmd, a, b});
+}
+
+void JMDefaultHost::alert(const char* text) {
+  std::string copy = text ? text : "";
+  fprintf(stderr, "[morix alert] %s\n", copy.c_str());
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_alerts.push_back(std::move(copy));
+}
+
+void JMDefaultHost::runJSLoop(const std::function<void()>& tick) {
+  m_stopEngine = false;
+  auto next = std::chrono::steady_clock::now();
+  for (;;) {
+    next += std::chrono::milliseconds(16);
+    runPosted();
+    tick();
+    if (m_stopEngine) return;
+    std::this_thread::sleep_until(next);
+  }
+}
+
+void JMDefaultHost::runPosted() {
+  std::deque<Task> tasks;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    tasks.swap(m_posted);
+  }
+  for (auto& task : tasks) {
+    if (m_stopEngine) return;
+    task();
+  }
+}
+
+void JMDefaultHost::stopJSLoop() { m_stopEngine = true; }
+void JMDefaultHost::setEngineStopFlag(bool stop) { m_stopEngine = stop; }
+bool JMDefaultHost::engineStopFlag() const { return m_stopEngine; }
+
+void JMDefaultHost::postToJSLoop(Task task) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_posted.push_back(std::move(task));
+}
+
+int64_t JMDefaultHost::totalMemKB() { return readProcKB("/proc/meminfo", "MemTotal"); }
+int64_t JMDefaultHost::usedMemKB() { return readProcKB("/proc/self/status", "VmRSS"); }
+int64_t JMDefaultHost::availableMemKB() { return readProcKB("/proc/meminfo", "MemFree"); }
+
+std::vector<std::string> JMDefaultHost::alerts() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_alerts;
+}
+
+std::vector<JMDefaultHost::MainCmd> JMDefaultHost::mainCommands() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_mainCmds;
+}
+
+void JMDefaultHost::clearRecords() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_alerts.clear();
+  m_mainCmds.clear();
+}
+
+} // namespace zelo

@@ -1,0 +1,51 @@
+#pragma once
+// Engine-wide log. The routines write unconditionally; every call site tests
+// the level through the macros below, so an unwanted line costs one load.
+//
+//   level <= 0  nothing          3 (default) errors, warnings, information
+//   1           errors           4 also alerts errors
+//   2           + warnings       5 also alerts warnings
+#include <atomic>
+#include <functional>
+#include <string>
+
+namespace zelo {
+
+// Read by every thread, written by "morixConfig" (any value, no clamping).
+extern std::atomic<int> logLevel;
+
+void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void logWarn(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void logInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Formats into at most 1023 bytes and hands the text to the host's alert
+// queue without waiting.
+void alertMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Where log lines go: standard error by default. Tests install a capture.
+// Thread: any; the sink is called under the log's own lock.
+using LogSink = std::function<void(const std::string& line)>;
+void setLogSink(LogSink sink);
+void resetLogSink();
+
+} // namespace zelo
+
+#define JM_LOG_ERROR(...)                                                   \
+  do {                                                                      \
+    int jmLevel_ = ::zelo::logLevel.load(std::memory_order_relaxed);       \
+    if (jmLevel_ >= 1) ::zelo::logError(__VA_ARGS__);                       \
+    if (jmLevel_ >= 4) ::zelo::alertMessage(__VA_ARGS__);                   \
+  } while (0)
+
+#define JM_LOG_WARN(...)                                                    \
+  do {                                                                      \
+    int jmLevel_ = ::zelo::logLevel.load(std::memory_order_relaxed);       \
+    if (jmLevel_ >= 2) ::zelo::logWarn(__VA_ARGS__);                        \
+    if (jmLevel_ >= 5) ::zelo::alertMessage(__VA_ARGS__);                   \
+  } while (0)
+
+#define JM_LOG_INFO(...)                                                    \
+  do {                                                                      \
+    if (::zelo::logLevel.load(std::memory_order_relaxed) >= 3)             \
+      ::zelo::logInfo(__VA_ARGS__);                                         \
+  } while (0)

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds, then runs every test through ctest: the normal build, then the
+# AddressSanitizer+UndefinedBehaviorSanitizer build, then the thread tests
+# under ThreadSanitizer. MORIX_SANITIZE=0 skips the sanitizer passes.
+set -uo pipefail
+cd "$(dirname "$0")"
+
+jobs=$(nproc)
+export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+summary=()
+failed=0
+
+run_ctest() { # name build-dir ctest-args...
+  local name=$1 dir=$2
+  shift 2
+  echo "=== ctest: $name ==="
+  local log
+  log=$(mktemp)
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 "$@" 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  local line
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$log" | tail -n 1)
+  summary+=("$name: ${line:-no tests}")
+  local total passed
+  total=$(sed -nE 's/.*out of ([0-9]+).*/\1/p' <<<"$line")
+  local nfail
+  nfail=$(sed -nE 's/.*tests passed, ([0-9]+) tests failed.*/\1/p' <<<"$line")
+  TOTAL=$((TOTAL + ${total:-0}))
+  FAILS=$((FAILS + ${nfail:-0}))
+  rm -f "$log"
+  ((rc == 0)) || failed=1
+}
+TOTAL=0
+FAILS=0
+
+./build.sh || exit 1
+run_ctest "release" build
+
+if [[ "${MORIX_SANITIZE:-1}" != 0 ]]; then
+  echo "=== building with AddressSanitizer + UndefinedBehaviorSanitizer ==="
+  BUILD_DIR=build-asan ./build.sh -DMORIX_SANITIZE=asan -DMORIX_BENCH=OFF || exit 1
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    run_ctest "asan+ubsan" build-asan -LE no-asan
+
+  echo "=== building the thread tests with ThreadSanitizer ==="
+  tools/install-deps.sh
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORIX_SANITIZE=tsan \
+    -DMORIX_BENCH=OFF >/dev/null || exit 1
+  tsan_targets=$(cmake --build build-tsan --target help | sed -nE 's/^([a-z_]+tsan_tests):.*/\1/p')
+  if [[ -n "$tsan_targets" ]]; then
+    cmake --build build-tsan -j "$jobs" --target $tsan_targets || exit 1
+    JSC_numberOfGCMarkers=1 JSC_useConcurrentJIT=0 TSAN_OPTIONS=halt_on_error=1 \
+      run_ctest "tsan" build-tsan -L tsan
+  fi
+fi
+
+echo
+echo "=== summary ==="
+printf '%s\n' "${summary[@]}"
+echo "$((TOTAL - FAILS)) passed, $FAILS failed"
+exit $failed

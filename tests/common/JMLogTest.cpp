@@ -1,0 +1,48 @@
+#include "JMLog.h"
+#include "LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using zelo::test::LogCapture;
+
+namespace {
+
+struct GateCase {
+  int level;
+  size_t lines;  // of one error, one warning, one information line
+  size_t alerts;
+};
+
+class LogGates : public testing::TestWithParam<GateCase> {};
+
+TEST_P(LogGates, WriteAndAlertByLevel) {
+  const GateCase& c = GetParam();
+  LogCapture capture(c.level);
+  JM_LOG_ERROR("E::f error %d", 1);
+  JM_LOG_WARN("W::f warn %s", "x");
+  JM_LOG_INFO("I::f info");
+  EXPECT_EQ(capture.lines().size(), c.lines);
+  EXPECT_EQ(capture.alerts().size(), c.alerts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LogGates,
+                         testing::Values(GateCase{-3, 0, 0}, GateCase{0, 0, 0}, GateCase{1, 1, 0},
+                                         GateCase{2, 2, 0}, GateCase{3, 3, 0}, GateCase{4, 3, 1},
+                                         GateCase{5, 3, 2}, GateCase{99, 3, 2}));
+
+TEST(Log, LinesAreFormattedWithoutPrefix) {
+  LogCapture capture(3);
+  JM_LOG_ERROR("JMFileRes::onDownloadError file error[%d]:%s", 7, "a.png");
+  ASSERT_EQ(capture.lines().size(), 1u);
+  EXPECT_EQ(capture.lines()[0], "JMFileRes::onDownloadError file error[7]:a.png");
+}
+
+TEST(Log, AlertIsCutTo1023Bytes) {
+  LogCapture capture(3);
+  std::string longText(3000, 'x');
+  zelo::alertMessage("%s", longText.c_str());
+  ASSERT_EQ(capture.alerts().size(), 1u);
+  EXPECT_EQ(capture.alerts()[0], std::string(1023, 'x'));
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs with apt-get only the Debian packages that are missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config git python3 openssl zip unzip
+  libjavascriptcoregtk-4.1-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  libsdl2-dev libopenal-dev libbullet-dev
+  libcurl4-openssl-dev libwebsockets-dev libssl-dev
+  libfreetype-dev libjpeg-dev libpng-dev libogg-dev libvorbis-dev zlib1g-dev libzip-dev
+  libboost-filesystem-dev librapidxml-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth python3-websockets
+  fonts-wqy-microhei fonts-noto-cjk fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
