@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LogGates,
                                          GateCase{5, 3, 2}, GateCase{99, 3, 2}),
                          [](const testing::TestParamInfo<GateCase>& info) {
                            int level = info.param.level;
-                           return (level < 0 ? "minus" : "") + std::to_string(level < 0 ? -level : level);
+                           return std::string(level < 0 ? "levelMinus" : "level") + std::to_string(level < 0 ? -level : level);
                          });
 
 TEST(Log, LinesAreFormattedWithoutPrefix) {
