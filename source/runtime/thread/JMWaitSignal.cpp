@@ -3,12 +3,14 @@
 namespace zelo {
 
 void JMWaitSignal::setCount(int count) {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_count.store(count, std::memory_order_release);
-  }
+  storeCount(count);
   // Woken outside the lock so the waiter does not wake into a held mutex.
-  m_condition.notify_all();
+  wakeAll();
+}
+
+void JMWaitSignal::storeCount(int count) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_count.store(count, std::memory_order_release);
 }
 
 bool JMWaitSignal::waitUntilPositive() {

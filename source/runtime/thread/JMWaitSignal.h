@@ -17,6 +17,11 @@ public:
 
   // Thread: any. Stores the count and wakes every waiter.
   void setCount(int count);
+  // Thread: any. setCount in two steps, for a caller that stores under its
+  // own lock and wakes once it has released it, so a woken waiter does not
+  // run straight into that lock.
+  void storeCount(int count);
+  void wakeAll() { m_condition.notify_all(); }
   // Thread: any. Sleeps while count < 1 and no stop is requested; returns
   // whether a stop was requested.
   bool waitUntilPositive();
