@@ -3,7 +3,9 @@
 #include "JMBuffer.h"
 #include "JMLog.h"
 
+#include <algorithm>
 #include <boost/filesystem.hpp>
+#include <cstring>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,26 @@ size_t readAll(int fd, void* data, size_t length) {
     done += static_cast<size_t>(n);
   }
   return done;
+}
+
+// An open descriptor with the file's modification time and size, or -1.
+int openWithStatus(const std::string& path, time_t& mtime, size_t& size) {
+  if (path.empty()) return -1;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  mtime = st.st_mtime;
+  size = static_cast<size_t>(st.st_size);
+  return fd;
+}
+
+void logShortHeader(size_t got) {
+  JM_LOG_ERROR("Error! JMServerFileCache::loadInCache read error! len=%d, should %d\n",
+               static_cast<int>(got), static_cast<int>(sizeof(JMCacheFileHeader)));
 }
 
 } // namespace
@@ -139,60 +161,48 @@ bool JMCacheFileStore::writeLinkFile(const std::string& path, uint32_t checksum)
   return true;
 }
 
-int JMCacheFileStore::openForHeader(const std::string& path, JMCacheFileHeader& header,
-                                    time_t& mtime, off_t& size) {
-  if (path.empty()) return -1;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  mtime = st.st_mtime;
-  size = st.st_size;
-  size_t got = readAll(fd, &header, sizeof header);
-  if (got < sizeof header) {
-    JM_LOG_ERROR("Error! JMServerFileCache::loadInCache read error! len=%d, should %d\n",
-                 static_cast<int>(got), static_cast<int>(sizeof header));
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 bool JMCacheFileStore::readFileHeader(const std::string& path, JMCacheFileHeader& header,
                                       time_t& mtime) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
-  off_t size = 0;
-  int fd = openForHeader(path, header, mtime, size);
+  size_t size = 0;
+  int fd = openWithStatus(path, mtime, size);
   if (fd < 0) return false;
+  size_t got = readAll(fd, &header, sizeof header);
   ::close(fd);
+  if (got < sizeof header) {
+    logShortHeader(got);
+    return false;
+  }
   return header.isComplete();
 }
 
 bool JMCacheFileStore::loadInCache(const std::string& path, JMSharedBytes& out,
                                    JMCacheFileHeader& header, time_t& mtime) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
-  off_t size = 0;
-  int fd = openForHeader(path, header, mtime, size);
+  size_t size = 0;
+  int fd = openWithStatus(path, mtime, size);
   if (fd < 0) return false;
-  bool ok = false;
-  off_t n = size - static_cast<off_t>(sizeof header);
-  if (!header.isComplete()) {
-    ok = false;
-  } else if (n < 1) {
-    ok = header.isLink(); // an empty plain file would answer "ready" with nothing
-  } else if (n > JMBuffer::kMaxLength) {
+  if (size > sizeof header + JMBuffer::kMaxLength) {
+    ::close(fd);
     JM_LOG_ERROR("JMServerFileCache::loadInCache file too large: %s", path.c_str());
-  } else {
-    JMSharedBytes bytes;
-    bytes.allocate(static_cast<int32_t>(n));
-    ok = readAll(fd, bytes.data.get(), static_cast<size_t>(n)) == static_cast<size_t>(n);
-    if (ok) out = std::move(bytes);
+    return false;
   }
+  // Header and payload in one read; the caller's block starts after the header.
+  std::shared_ptr<unsigned char[]> block(new unsigned char[std::max(size, sizeof header)]);
+  size_t got = readAll(fd, block.get(), size);
   ::close(fd);
-  return ok;
+  if (got < sizeof header) {
+    logShortHeader(got);
+    return false;
+  }
+  std::memcpy(&header, block.get(), sizeof header);
+  if (!header.isComplete()) return false;
+  size_t n = size - sizeof header;
+  if (n == 0) return header.isLink(); // an empty plain file would answer "ready" with nothing
+  if (got != size) return false;
+  out.data = std::shared_ptr<unsigned char[]>(block, block.get() + sizeof header);
+  out.length = static_cast<int32_t>(n);
+  return true;
 }
 
 } // namespace zelo

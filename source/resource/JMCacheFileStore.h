@@ -48,8 +48,6 @@ private:
   bool ensureSubdir(unsigned value, const std::string& subdir);
   bool writeFileAtomically(const std::string& path, JMCacheFileHeader header, const void* data,
                            size_t length);
-  int openForHeader(const std::string& path, JMCacheFileHeader& header, time_t& mtime,
-                    off_t& size);
 
   mutable std::recursive_mutex m_mutex;
   std::string m_filesDir;
