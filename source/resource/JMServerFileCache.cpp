@@ -83,8 +83,8 @@ void JMServerFileCache::switchToApp(const char* appUrl) {
   m_appOpen = false;
   m_store.setFilesDir(std::string());
   m_fileTable.reset();
-  if (m_cacheRoot.size() < 2) {
-    JM_LOG_ERROR("JMServerFileCache::switchToApp no cache root, app not opened: %s", url);
+  if (!appUrl || m_cacheRoot.size() < 2) {
+    JM_LOG_ERROR("JMServerFileCache::switchToApp no cache root or app URL, app not opened: %s", url);
     return;
   }
   m_appUrl = url;
