@@ -74,7 +74,6 @@ public:
   // Thread: any.
   bool readFileHeader(const std::string& path, JMCacheFileHeader& header, time_t& mtime);
   std::string getCacheFilePath(uint32_t id, bool makeDir, std::string* subdir = nullptr);
-  JMCacheFileStore& store() { return m_store; }
 
   // Thread: script. Texts in the app's "sourceid" directory; names are
   // plain file names ("assetsid", "appurl"), anything else is refused.
