@@ -29,6 +29,13 @@ public:
     return false;
   }
 
+  // Moves past words words checked by need() and answers where they start.
+  const unsigned char* skip(uint32_t words) {
+    const unsigned char* at = m_data + m_pos;
+    m_pos += words * 4;
+    return at;
+  }
+
   // Reads after need(): the caller has checked the room.
   uint32_t u32() {
     uint32_t v;

@@ -31,43 +31,82 @@ namespace zelo {
 
 namespace {
 
-using Handler = void (*)(JMZeloGL&, JMStreamReader&);
+// The fixed argument words of one command, already checked to be there;
+// passed by value so a handler reads them from registers.
+struct Args {
+  const unsigned char* p;
+  uint32_t u32() {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    p += 4;
+    return v;
+  }
+  int32_t i32() { return static_cast<int32_t>(u32()); }
+  float f32() {
+    float v;
+    std::memcpy(&v, p, 4);
+    p += 4;
+    return v;
+  }
+  unsigned char byte() { return static_cast<unsigned char>(u32() & 0xff); }
+  uint64_t u64() {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    p += 8;
+    return v;
+  }
+};
+
+using Handler = void (*)(JMZeloGL&, Args, JMStreamReader&);
 struct Entry {
   uint8_t words;
   Handler handler;
 };
 
-thread_local uint32_t t_lastOpcode = 0;
-thread_local int32_t t_depth = 0;
+// Per thread, with the cheap TLS model: the loop writes it on every command.
+#define JM_FAST_TLS __attribute__((tls_model("initial-exec"))) thread_local
+JM_FAST_TLS uint32_t t_lastOpcode = 0;
+JM_FAST_TLS int32_t t_depth = 0;
 
 // ---- [reader loop] ------------------------------------------------------------
 
-const std::array<Entry, JMZeloGLDispatch::kHandlerCount>& table();
-
-void step(JMZeloGL& gl, JMStreamReader& r) {
-  if (!r.need(1)) return;
-  uint32_t op = r.u32();
-  t_lastOpcode = op;
-  if (op >= JMZeloGLDispatch::kHandlerCount) {
-    JM_LOG_ERROR("JMZeloGLDispatch::dispatchScriptCmd Wrong command number!,cmd=%d",
-                 static_cast<int32_t>(op));
-    return;
-  }
-  const Entry& entry = table()[op];
-  if (!r.need(entry.words)) return;
-  entry.handler(gl, r);
-}
+using Table = std::array<Entry, JMZeloGLDispatch::kHandlerCount>;
+Table makeTable();
+// Built before main: the hot loop reads it with no guard.
+const Table g_table = makeTable();
 
 void reportTruncated(const JMStreamReader& r, uint32_t commandStart) {
   JM_LOG_ERROR("JMZeloGLDispatch truncated command %u at byte %u of %u", t_lastOpcode,
                commandStart, r.end());
 }
 
+void reportWrongOpcode(uint32_t op) {
+  JM_LOG_ERROR("JMZeloGLDispatch::dispatchScriptCmd Wrong command number!,cmd=%d",
+               static_cast<int32_t>(op));
+}
+
+// One command; false when the stream ended inside it (logged).
+inline bool step(JMZeloGL& gl, JMStreamReader& r) {
+  uint32_t start = r.position();
+  if (!r.need(1)) {
+    reportTruncated(r, start);
+    return false;
+  }
+  uint32_t op = r.u32();
+  t_lastOpcode = op;
+  if (op >= JMZeloGLDispatch::kHandlerCount) {
+    reportWrongOpcode(op);
+    return true;
+  }
+  const Entry& entry = g_table[op];
+  if (r.need(entry.words)) entry.handler(gl, Args{r.skip(entry.words)}, r);
+  if (!r.failed()) return true;
+  reportTruncated(r, start);
+  return false;
+}
+
 void runAll(JMZeloGL& gl, JMStreamReader& r) {
-  while (!r.atEnd()) {
-    uint32_t start = r.position();
-    step(gl, r);
-    if (r.failed()) reportTruncated(r, start);
+  while (!r.atEnd() && step(gl, r)) {
   }
 }
 
@@ -82,36 +121,36 @@ void logText(const char* text) { JM_LOG_ERROR("%s", text); }
 // ---- [engine commands] ---------------------------------------------------------
 
 template <void (JMWebGLPlus::*Upload)(uint32_t, bool, int32_t)>
-void uniformMatrixEx(JMZeloGL& gl, JMStreamReader& r) {
-  uint32_t location = r.u32();
-  bool transpose = r.byte() != 0;
-  int32_t bufferId = r.i32();
+void uniformMatrixEx(JMZeloGL& gl, Args a, JMStreamReader&) {
+  uint32_t location = a.u32();
+  bool transpose = a.byte() != 0;
+  int32_t bufferId = a.i32();
   if (gl.webGLPlus()) (gl.webGLPlus()->*Upload)(location, transpose, bufferId);
 }
 
-void addShaderUniform(JMZeloGL&, JMStreamReader& r) {
-  for (int i = 0; i < 5; ++i) r.u32();
+void addShaderUniform(JMZeloGL&, Args a, JMStreamReader&) {
+  for (int i = 0; i < 5; ++i) a.u32();
   logText("JMZeloGLDispatch::_zeloGL_addShaderUniform error");
 }
 
-void uploadShaderUniforms(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t commandId = r.i32();
-  int32_t dataId = r.i32();
+void uploadShaderUniforms(JMZeloGL& gl, Args a, JMStreamReader&) {
+  int32_t commandId = a.i32();
+  int32_t dataId = a.i32();
   if (gl.webGLPlus()) gl.webGLPlus()->uploadShaderUniforms(commandId, dataId);
 }
 
-void uploadShaderUniformsBuffer(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t commandId = r.i32();
-  int32_t length = r.i32();
+void uploadShaderUniformsBuffer(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  int32_t commandId = a.i32();
+  int32_t length = a.i32();
   const unsigned char* data = r.block(length, false);
   if (data && gl.webGLPlus()) gl.webGLPlus()->uploadShaderUniformsBuffer(commandId, data, length);
 }
 
-void runSharedCommandBuffer(JMZeloGL& gl, JMStreamReader& r) { gl.runSharedCommandBuffer(r.i32()); }
+void runSharedCommandBuffer(JMZeloGL& gl, Args a, JMStreamReader&){ gl.runSharedCommandBuffer(a.i32()); }
 
-void skipTwo(JMZeloGL&, JMStreamReader& r) {
-  r.u32();
-  r.u32();
+void skipTwo(JMZeloGL&, Args a, JMStreamReader&) {
+  a.u32();
+  a.u32();
 }
 
 unsigned char* checkedRegister(JMZeloGL& gl, int32_t index, int32_t length, const char* caller) {
@@ -145,10 +184,10 @@ unsigned char* checkedBufferBytes(JMZeloGL& gl, int32_t bufferId, int32_t offset
   return buffer->data() + offset;
 }
 
-void writeRegister(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t index = r.i32();
-  int32_t sourceOffset = r.i32();
-  int32_t length = r.i32();
+void writeRegister(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  int32_t index = a.i32();
+  int32_t sourceOffset = a.i32();
+  int32_t length = a.i32();
   const unsigned char* block = r.block(length, true);
   if (!block) return;
   unsigned char* reg = checkedRegister(gl, index, length, "writeRegister");
@@ -160,64 +199,64 @@ void writeRegister(JMZeloGL& gl, JMStreamReader& r) {
   std::memcpy(reg, block + sourceOffset, static_cast<size_t>(length));
 }
 
-void loadRegister(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t index = r.i32();
-  int32_t bufferId = r.i32();
-  int32_t offset = r.i32();
-  int32_t length = r.i32();
+void loadRegister(JMZeloGL& gl, Args a, JMStreamReader&) {
+  int32_t index = a.i32();
+  int32_t bufferId = a.i32();
+  int32_t offset = a.i32();
+  int32_t length = a.i32();
   unsigned char* reg = checkedRegister(gl, index, length, "loadRegister");
   unsigned char* bytes = reg ? checkedBufferBytes(gl, bufferId, offset, length, "loadRegister") : nullptr;
   if (bytes) std::memcpy(reg, bytes, static_cast<size_t>(length));
 }
 
-void operateRegister(JMZeloGL& gl, JMStreamReader& r) {
+void operateRegister(JMZeloGL& gl, Args a, JMStreamReader&) {
   int32_t w[6];
-  for (int32_t& word : w) word = r.i32();
+  for (int32_t& word : w) word = a.i32();
   if (!gl.registerFile() || gl.registerFile()->operate(w[0], w[1], w[2], w[3], w[4], w[5]) == 0) {
     JM_LOG_ERROR("JMZeloGLDispatch::operateRegister bad register index");
   }
 }
 
-void storeRegister(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t bufferId = r.i32();
-  int32_t offset = r.i32();
-  int32_t index = r.i32();
-  int32_t length = r.i32();
+void storeRegister(JMZeloGL& gl, Args a, JMStreamReader&) {
+  int32_t bufferId = a.i32();
+  int32_t offset = a.i32();
+  int32_t index = a.i32();
+  int32_t length = a.i32();
   unsigned char* reg = checkedRegister(gl, index, length, "storeRegister");
   unsigned char* bytes = reg ? checkedBufferBytes(gl, bufferId, offset, length, "storeRegister") : nullptr;
   if (bytes) std::memcpy(bytes, reg, static_cast<size_t>(length));
 }
 
-void setImage(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t id = r.i32();
-  gl.setImage(id, r.u64());
+void setImage(JMZeloGL& gl, Args a, JMStreamReader&) {
+  int32_t id = a.i32();
+  gl.setImage(id, a.u64());
 }
-void deleteImage(JMZeloGL& gl, JMStreamReader& r) { gl.deleteImage(r.i32()); }
-void releaseImagePixels(JMZeloGL& gl, JMStreamReader& r) { gl.releaseImagePixels(r.i32()); }
-void setImageReleaseSpaceTime(JMZeloGL& gl, JMStreamReader& r) { gl.setImageReleaseSpaceTime(r.i32()); }
-void setPremultiplyAlpha(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t id = r.i32();
-  gl.setPremultiplyAlpha(id, r.i32() != 0);
+void deleteImage(JMZeloGL& gl, Args a, JMStreamReader&){ gl.deleteImage(a.i32()); }
+void releaseImagePixels(JMZeloGL& gl, Args a, JMStreamReader&){ gl.releaseImagePixels(a.i32()); }
+void setImageReleaseSpaceTime(JMZeloGL& gl, Args a, JMStreamReader&){ gl.setImageReleaseSpaceTime(a.i32()); }
+void setPremultiplyAlpha(JMZeloGL& gl, Args a, JMStreamReader&) {
+  int32_t id = a.i32();
+  gl.setPremultiplyAlpha(id, a.i32() != 0);
 }
-void perfAddData(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t id = r.i32();
-  uint32_t colour = r.u32();
-  float scale = r.f32();
-  gl.perfAddData(id, colour, scale, r.f32());
+void perfAddData(JMZeloGL& gl, Args a, JMStreamReader&) {
+  int32_t id = a.i32();
+  uint32_t colour = a.u32();
+  float scale = a.f32();
+  gl.perfAddData(id, colour, scale, a.f32());
 }
-void perfUpdateDt(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t id = r.i32();
-  gl.perfUpdateDt(id, r.f32());
+void perfUpdateDt(JMZeloGL& gl, Args a, JMStreamReader&) {
+  int32_t id = a.i32();
+  gl.perfUpdateDt(id, a.f32());
 }
-void setMainContextSize(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t width = r.i32();
-  gl.setMainContextSize(width, r.i32());
+void setMainContextSize(JMZeloGL& gl, Args a, JMStreamReader&) {
+  int32_t width = a.i32();
+  gl.setMainContextSize(width, a.i32());
 }
 
 // ---- [GL commands] -------------------------------------------------------------
 
 template <const char* Text>
-void unsupported(JMZeloGL&, JMStreamReader&) {
+void unsupported(JMZeloGL&, Args, JMStreamReader&) {
   logText(Text);
 }
 
@@ -254,223 +293,223 @@ constexpr char kIsShader[] = "isShader can't support";
 constexpr char kIsTexture[] = "isTexture can't support";
 constexpr char kReadPixels[] = "readPixels can't support";
 
-void nothing(JMZeloGL&, JMStreamReader&) {}
+void nothing(JMZeloGL&, Args, JMStreamReader&) {}
 
-void useTexture(JMZeloGL&, JMStreamReader& r) {
-  r.u32();
+void useTexture(JMZeloGL&, Args a, JMStreamReader&) {
+  a.u32();
   logText(kUseTexture);
 }
 
 // One-word commands on an enum or an id.
 template <void (JMZeloGL::*Op)(GLenum)>
-void enumOp(JMZeloGL& gl, JMStreamReader& r) {
-  (gl.*Op)(r.u32());
+void enumOp(JMZeloGL& gl, Args a, JMStreamReader&) {
+  (gl.*Op)(a.u32());
 }
 template <void (JMZeloGL::*Op)(int32_t)>
-void idOp(JMZeloGL& gl, JMStreamReader& r) {
-  (gl.*Op)(r.i32());
+void idOp(JMZeloGL& gl, Args a, JMStreamReader&) {
+  (gl.*Op)(a.i32());
 }
 template <GLuint (JMZeloGL::*Op)(int32_t)>
-void createOp(JMZeloGL& gl, JMStreamReader& r) {
-  (gl.*Op)(r.i32());
+void createOp(JMZeloGL& gl, Args a, JMStreamReader&) {
+  (gl.*Op)(a.i32());
 }
 template <void (JMZeloGL::*Op)(GLuint)>
-void indexOp(JMZeloGL& gl, JMStreamReader& r) {
-  (gl.*Op)(r.u32());
+void indexOp(JMZeloGL& gl, Args a, JMStreamReader&) {
+  (gl.*Op)(a.u32());
 }
 // Two-word commands: target and id, or two enums.
 template <void (JMZeloGL::*Op)(GLenum, int32_t)>
-void enumIdOp(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum e = r.u32();
-  (gl.*Op)(e, r.i32());
+void enumIdOp(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum e = a.u32();
+  (gl.*Op)(e, a.i32());
 }
 template <void (JMZeloGL::*Op)(GLenum, GLenum)>
-void enum2Op(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum a = r.u32();
-  (gl.*Op)(a, r.u32());
+void enum2Op(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum first = a.u32();
+  (gl.*Op)(first, a.u32());
 }
 template <void (JMZeloGL::*Op)(int32_t, int32_t)>
-void id2Op(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t a = r.i32();
-  (gl.*Op)(a, r.i32());
+void id2Op(JMZeloGL& gl, Args a, JMStreamReader&) {
+  int32_t first = a.i32();
+  (gl.*Op)(first, a.i32());
 }
 template <void (JMZeloGL::*Op)(int32_t, int32_t, int32_t, int32_t)>
-void rectOp(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t x = r.i32(), y = r.i32(), w = r.i32();
-  (gl.*Op)(x, y, w, r.i32());
+void rectOp(JMZeloGL& gl, Args a, JMStreamReader&) {
+  int32_t x = a.i32(), y = a.i32(), w = a.i32();
+  (gl.*Op)(x, y, w, a.i32());
 }
 template <void (JMZeloGL::*Op)(float, float, float, float)>
-void float4Op(JMZeloGL& gl, JMStreamReader& r) {
-  float a = r.f32(), b = r.f32(), c = r.f32();
-  (gl.*Op)(a, b, c, r.f32());
+void float4Op(JMZeloGL& gl, Args a, JMStreamReader&) {
+  float x = a.f32(), y = a.f32(), z = a.f32();
+  (gl.*Op)(x, y, z, a.f32());
 }
 
-void bindAttribLocation(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t program = r.i32();
-  GLuint index = r.u32();
-  int32_t length = r.i32();
+void bindAttribLocation(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  int32_t program = a.i32();
+  GLuint index = a.u32();
+  int32_t length = a.i32();
   std::string name;
   if (r.text(length, name)) gl.bindAttribLocation(program, index, name);
 }
 
-void blendFuncSeparate(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum a = r.u32(), b = r.u32(), c = r.u32();
-  gl.blendFuncSeparate(a, b, c, r.u32());
+void blendFuncSeparate(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum srcRGB = a.u32(), dstRGB = a.u32(), srcAlpha = a.u32();
+  gl.blendFuncSeparate(srcRGB, dstRGB, srcAlpha, a.u32());
 }
 
-void bufferDataSize(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32();
-  int32_t size = r.i32();
-  gl.bufferData(target, size, r.u32());
+void bufferDataSize(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum target = a.u32();
+  int32_t size = a.i32();
+  gl.bufferData(target, size, a.u32());
 }
 
-void bufferDataBlock(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32();
-  GLenum usage = r.u32();
-  int32_t length = r.i32();
+void bufferDataBlock(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  GLenum target = a.u32();
+  GLenum usage = a.u32();
+  int32_t length = a.i32();
   if (length < 1) return;
   const unsigned char* data = r.block(length, true);
   if (data) gl.bufferData(target, length, data, usage);
 }
 
-void bufferSubData(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32();
-  int32_t offset = r.i32();
-  int32_t length = r.i32();
+void bufferSubData(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  GLenum target = a.u32();
+  int32_t offset = a.i32();
+  int32_t length = a.i32();
   if (length < 1) return;
   const unsigned char* data = r.block(length, true);
   if (data) gl.bufferSubData(target, offset, length, data);
 }
 
-void clearDepth(JMZeloGL& gl, JMStreamReader& r) { gl.clearDepth(r.f32()); }
-void clearStencil(JMZeloGL& gl, JMStreamReader& r) { gl.clearStencil(r.i32()); }
+void clearDepth(JMZeloGL& gl, Args a, JMStreamReader&){ gl.clearDepth(a.f32()); }
+void clearStencil(JMZeloGL& gl, Args a, JMStreamReader&){ gl.clearStencil(a.i32()); }
 
-void colorMask(JMZeloGL& gl, JMStreamReader& r) {
-  unsigned char red = r.byte(), green = r.byte(), blue = r.byte();
-  gl.colorMask(red, green, blue, r.byte());
+void colorMask(JMZeloGL& gl, Args a, JMStreamReader&) {
+  unsigned char red = a.byte(), green = a.byte(), blue = a.byte();
+  gl.colorMask(red, green, blue, a.byte());
 }
 
-void copyTexImage2D(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32();
-  int32_t level = r.i32();
-  GLenum internalformat = r.u32();
-  int32_t x = r.i32(), y = r.i32(), w = r.i32(), h = r.i32();
-  gl.copyTexImage2D(target, level, internalformat, x, y, w, h, r.i32());
+void copyTexImage2D(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum target = a.u32();
+  int32_t level = a.i32();
+  GLenum internalformat = a.u32();
+  int32_t x = a.i32(), y = a.i32(), w = a.i32(), h = a.i32();
+  gl.copyTexImage2D(target, level, internalformat, x, y, w, h, a.i32());
 }
 
-void copyTexSubImage2D(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32();
+void copyTexSubImage2D(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum target = a.u32();
   int32_t w[7];
-  for (int32_t& v : w) v = r.i32();
+  for (int32_t& v : w) v = a.i32();
   gl.copyTexSubImage2D(target, w[0], w[1], w[2], w[3], w[4], w[5], w[6]);
 }
 
-void createShader(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t id = r.i32();
-  gl.createShader(id, r.u32());
+void createShader(JMZeloGL& gl, Args a, JMStreamReader&) {
+  int32_t id = a.i32();
+  gl.createShader(id, a.u32());
 }
 
-void depthMask(JMZeloGL& gl, JMStreamReader& r) { gl.depthMask(r.byte()); }
+void depthMask(JMZeloGL& gl, Args a, JMStreamReader&){ gl.depthMask(a.byte()); }
 
-void depthRange(JMZeloGL& gl, JMStreamReader& r) {
-  float zNear = r.f32();
-  gl.depthRange(zNear, r.f32());
+void depthRange(JMZeloGL& gl, Args a, JMStreamReader&) {
+  float zNear = a.f32();
+  gl.depthRange(zNear, a.f32());
 }
 
-void drawArrays(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum mode = r.u32();
-  int32_t first = r.i32();
-  gl.drawArrays(mode, first, r.i32());
+void drawArrays(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum mode = a.u32();
+  int32_t first = a.i32();
+  gl.drawArrays(mode, first, a.i32());
 }
 
-void drawElements(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum mode = r.u32();
-  int32_t count = r.i32();
-  GLenum type = r.u32();
-  gl.drawElements(mode, count, type, r.i32());
+void drawElements(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum mode = a.u32();
+  int32_t count = a.i32();
+  GLenum type = a.u32();
+  gl.drawElements(mode, count, type, a.i32());
 }
 
 void noArgs(void (JMZeloGL::*op)(), JMZeloGL& gl) { (gl.*op)(); }
-void finish(JMZeloGL& gl, JMStreamReader&) { noArgs(&JMZeloGL::finish, gl); }
-void flush(JMZeloGL& gl, JMStreamReader&) { noArgs(&JMZeloGL::flush, gl); }
-void getError(JMZeloGL& gl, JMStreamReader&) { gl.getError(); }
+void finish(JMZeloGL& gl, Args, JMStreamReader&) { noArgs(&JMZeloGL::finish, gl); }
+void flush(JMZeloGL& gl, Args, JMStreamReader&) { noArgs(&JMZeloGL::flush, gl); }
+void getError(JMZeloGL& gl, Args, JMStreamReader&) { gl.getError(); }
 
-void framebufferRenderbuffer(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32(), attachment = r.u32(), rbTarget = r.u32();
-  gl.framebufferRenderbuffer(target, attachment, rbTarget, r.i32());
+void framebufferRenderbuffer(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum target = a.u32(), attachment = a.u32(), rbTarget = a.u32();
+  gl.framebufferRenderbuffer(target, attachment, rbTarget, a.i32());
 }
 
-void framebufferTexture2D(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32(), attachment = r.u32(), texTarget = r.u32();
-  int32_t texture = r.i32();
-  gl.framebufferTexture2D(target, attachment, texTarget, texture, r.i32());
+void framebufferTexture2D(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum target = a.u32(), attachment = a.u32(), texTarget = a.u32();
+  int32_t texture = a.i32();
+  gl.framebufferTexture2D(target, attachment, texTarget, texture, a.i32());
 }
 
-void getUniformLocation(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t program = r.i32();
-  int32_t locationId = r.i32();
-  int32_t length = r.i32();
+void getUniformLocation(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  int32_t program = a.i32();
+  int32_t locationId = a.i32();
+  int32_t length = a.i32();
   std::string name;
   if (r.text(length, name)) gl.getUniformLocation(program, locationId, name);
 }
 
-void lineWidth(JMZeloGL& gl, JMStreamReader& r) { gl.lineWidth(r.f32()); }
+void lineWidth(JMZeloGL& gl, Args a, JMStreamReader&){ gl.lineWidth(a.f32()); }
 
-void pixelStorei(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum pname = r.u32();
-  gl.pixelStorei(pname, r.i32());
+void pixelStorei(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum pname = a.u32();
+  gl.pixelStorei(pname, a.i32());
 }
 
-void polygonOffset(JMZeloGL& gl, JMStreamReader& r) {
-  float factor = r.f32();
-  gl.polygonOffset(factor, r.f32());
+void polygonOffset(JMZeloGL& gl, Args a, JMStreamReader&) {
+  float factor = a.f32();
+  gl.polygonOffset(factor, a.f32());
 }
 
-void renderbufferStorage(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32(), internalformat = r.u32();
-  int32_t w = r.i32();
-  gl.renderbufferStorage(target, internalformat, w, r.i32());
+void renderbufferStorage(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum target = a.u32(), internalformat = a.u32();
+  int32_t w = a.i32();
+  gl.renderbufferStorage(target, internalformat, w, a.i32());
 }
 
-void sampleCoverage(JMZeloGL& gl, JMStreamReader& r) {
-  float value = r.f32();
-  gl.sampleCoverage(value, r.byte());
+void sampleCoverage(JMZeloGL& gl, Args a, JMStreamReader&) {
+  float value = a.f32();
+  gl.sampleCoverage(value, a.byte());
 }
 
-void shaderSource(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t shader = r.i32();
-  int32_t length = r.i32();
+void shaderSource(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  int32_t shader = a.i32();
+  int32_t length = a.i32();
   std::string source;
   if (r.text(length, source)) gl.shaderSource(shader, source);
 }
 
-void stencilFunc(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum func = r.u32();
-  int32_t ref = r.i32();
-  gl.stencilFunc(func, ref, r.u32());
+void stencilFunc(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum func = a.u32();
+  int32_t ref = a.i32();
+  gl.stencilFunc(func, ref, a.u32());
 }
 
-void stencilFuncSeparate(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum face = r.u32(), func = r.u32();
-  int32_t ref = r.i32();
-  gl.stencilFuncSeparate(face, func, ref, r.u32());
+void stencilFuncSeparate(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum face = a.u32(), func = a.u32();
+  int32_t ref = a.i32();
+  gl.stencilFuncSeparate(face, func, ref, a.u32());
 }
 
-void stencilMask(JMZeloGL& gl, JMStreamReader& r) { gl.stencilMask(r.u32()); }
+void stencilMask(JMZeloGL& gl, Args a, JMStreamReader&){ gl.stencilMask(a.u32()); }
 
-void stencilMaskSeparate(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum face = r.u32();
-  gl.stencilMaskSeparate(face, r.u32());
+void stencilMaskSeparate(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum face = a.u32();
+  gl.stencilMaskSeparate(face, a.u32());
 }
 
-void stencilOp(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum fail = r.u32(), zfail = r.u32();
-  gl.stencilOp(fail, zfail, r.u32());
+void stencilOp(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum fail = a.u32(), zfail = a.u32();
+  gl.stencilOp(fail, zfail, a.u32());
 }
 
-void stencilOpSeparate(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum face = r.u32(), fail = r.u32(), zfail = r.u32();
-  gl.stencilOpSeparate(face, fail, zfail, r.u32());
+void stencilOpSeparate(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum face = a.u32(), fail = a.u32(), zfail = a.u32();
+  gl.stencilOpSeparate(face, fail, zfail, a.u32());
 }
 
 // Image-form uploads: the engine image's RGBA pixels, converted for the
@@ -509,76 +548,76 @@ void uploadFromImage(JMZeloGL& gl, bool sub, GLenum target, int32_t level, int32
   image->releaseBitmapData();
 }
 
-void texImage2DImage(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32();
-  int32_t level = r.i32(), internalformat = r.i32();
-  GLenum format = r.u32(), type = r.u32();
-  uploadFromImage(gl, false, target, level, internalformat, 0, 0, format, type, r.i32());
+void texImage2DImage(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum target = a.u32();
+  int32_t level = a.i32(), internalformat = a.i32();
+  GLenum format = a.u32(), type = a.u32();
+  uploadFromImage(gl, false, target, level, internalformat, 0, 0, format, type, a.i32());
 }
 
-void texSubImage2DImage(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32();
-  int32_t level = r.i32(), xoffset = r.i32(), yoffset = r.i32();
-  GLenum format = r.u32(), type = r.u32();
-  uploadFromImage(gl, true, target, level, 0, xoffset, yoffset, format, type, r.i32());
+void texSubImage2DImage(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum target = a.u32();
+  int32_t level = a.i32(), xoffset = a.i32(), yoffset = a.i32();
+  GLenum format = a.u32(), type = a.u32();
+  uploadFromImage(gl, true, target, level, 0, xoffset, yoffset, format, type, a.i32());
 }
 
-void texParameterf(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32(), pname = r.u32();
-  gl.texParameterf(target, pname, r.f32());
+void texParameterf(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum target = a.u32(), pname = a.u32();
+  gl.texParameterf(target, pname, a.f32());
 }
 
-void texParameteri(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32(), pname = r.u32();
-  gl.texParameteri(target, pname, r.i32());
+void texParameteri(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum target = a.u32(), pname = a.u32();
+  gl.texParameteri(target, pname, a.i32());
 }
 
 // Uniforms: scalar forms read their values, vector forms an exact block of
 // whole elements (a remainder is consumed and dropped).
-void uniform1f(JMZeloGL& gl, JMStreamReader& r) {
-  uint32_t l = r.u32();
-  gl.uniform1f(l, r.f32());
+void uniform1f(JMZeloGL& gl, Args a, JMStreamReader&) {
+  uint32_t l = a.u32();
+  gl.uniform1f(l, a.f32());
 }
-void uniform1i(JMZeloGL& gl, JMStreamReader& r) {
-  uint32_t l = r.u32();
-  gl.uniform1i(l, r.i32());
+void uniform1i(JMZeloGL& gl, Args a, JMStreamReader&) {
+  uint32_t l = a.u32();
+  gl.uniform1i(l, a.i32());
 }
-void uniform2f(JMZeloGL& gl, JMStreamReader& r) {
-  uint32_t l = r.u32();
-  float x = r.f32();
-  gl.uniform2f(l, x, r.f32());
+void uniform2f(JMZeloGL& gl, Args a, JMStreamReader&) {
+  uint32_t l = a.u32();
+  float x = a.f32();
+  gl.uniform2f(l, x, a.f32());
 }
-void uniform2i(JMZeloGL& gl, JMStreamReader& r) {
-  uint32_t l = r.u32();
-  int32_t x = r.i32();
-  gl.uniform2i(l, x, r.i32());
+void uniform2i(JMZeloGL& gl, Args a, JMStreamReader&) {
+  uint32_t l = a.u32();
+  int32_t x = a.i32();
+  gl.uniform2i(l, x, a.i32());
 }
-void uniform3f(JMZeloGL& gl, JMStreamReader& r) {
-  uint32_t l = r.u32();
-  float x = r.f32(), y = r.f32();
-  gl.uniform3f(l, x, y, r.f32());
+void uniform3f(JMZeloGL& gl, Args a, JMStreamReader&) {
+  uint32_t l = a.u32();
+  float x = a.f32(), y = a.f32();
+  gl.uniform3f(l, x, y, a.f32());
 }
-void uniform3i(JMZeloGL& gl, JMStreamReader& r) {
-  uint32_t l = r.u32();
-  int32_t x = r.i32(), y = r.i32();
-  gl.uniform3i(l, x, y, r.i32());
+void uniform3i(JMZeloGL& gl, Args a, JMStreamReader&) {
+  uint32_t l = a.u32();
+  int32_t x = a.i32(), y = a.i32();
+  gl.uniform3i(l, x, y, a.i32());
 }
-void uniform4f(JMZeloGL& gl, JMStreamReader& r) {
-  uint32_t l = r.u32();
-  float x = r.f32(), y = r.f32(), z = r.f32();
-  gl.uniform4f(l, x, y, z, r.f32());
+void uniform4f(JMZeloGL& gl, Args a, JMStreamReader&) {
+  uint32_t l = a.u32();
+  float x = a.f32(), y = a.f32(), z = a.f32();
+  gl.uniform4f(l, x, y, z, a.f32());
 }
-void uniform4i(JMZeloGL& gl, JMStreamReader& r) {
-  uint32_t l = r.u32();
-  int32_t x = r.i32(), y = r.i32(), z = r.i32();
-  gl.uniform4i(l, x, y, z, r.i32());
+void uniform4i(JMZeloGL& gl, Args a, JMStreamReader&) {
+  uint32_t l = a.u32();
+  int32_t x = a.i32(), y = a.i32(), z = a.i32();
+  gl.uniform4i(l, x, y, z, a.i32());
 }
 
 template <typename T, int32_t ElementBytes,
           void (JMZeloGL::*Op)(uint32_t, int32_t, const T*)>
-void uniformVector(JMZeloGL& gl, JMStreamReader& r) {
-  uint32_t l = r.u32();
-  int32_t length = r.i32();
+void uniformVector(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  uint32_t l = a.u32();
+  int32_t length = a.i32();
   if (length < 1) return;
   const unsigned char* block = r.block(length, false);
   if (block) (gl.*Op)(l, length / ElementBytes, reinterpret_cast<const T*>(block));
@@ -586,41 +625,41 @@ void uniformVector(JMZeloGL& gl, JMStreamReader& r) {
 
 template <int32_t ElementBytes,
           void (JMZeloGL::*Op)(uint32_t, int32_t, unsigned char, const float*)>
-void uniformMatrix(JMZeloGL& gl, JMStreamReader& r) {
-  uint32_t l = r.u32();
-  unsigned char transpose = r.byte();
-  int32_t length = r.i32();
+void uniformMatrix(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  uint32_t l = a.u32();
+  unsigned char transpose = a.byte();
+  int32_t length = a.i32();
   if (length < 1) return;
   const unsigned char* block = r.block(length, false);
   if (block) (gl.*Op)(l, length / ElementBytes, transpose, reinterpret_cast<const float*>(block));
 }
 
 template <void (JMZeloGL::*Op)(GLuint, float)>
-void attrib1(JMZeloGL& gl, JMStreamReader& r) {
-  GLuint i = r.u32();
-  (gl.*Op)(i, r.f32());
+void attrib1(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLuint i = a.u32();
+  (gl.*Op)(i, a.f32());
 }
-void vertexAttrib2f(JMZeloGL& gl, JMStreamReader& r) {
-  GLuint i = r.u32();
-  float x = r.f32();
-  gl.vertexAttrib2f(i, x, r.f32());
+void vertexAttrib2f(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLuint i = a.u32();
+  float x = a.f32();
+  gl.vertexAttrib2f(i, x, a.f32());
 }
-void vertexAttrib3f(JMZeloGL& gl, JMStreamReader& r) {
-  GLuint i = r.u32();
-  float x = r.f32(), y = r.f32();
-  gl.vertexAttrib3f(i, x, y, r.f32());
+void vertexAttrib3f(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLuint i = a.u32();
+  float x = a.f32(), y = a.f32();
+  gl.vertexAttrib3f(i, x, y, a.f32());
 }
-void vertexAttrib4f(JMZeloGL& gl, JMStreamReader& r) {
-  GLuint i = r.u32();
-  float x = r.f32(), y = r.f32(), z = r.f32();
-  gl.vertexAttrib4f(i, x, y, z, r.f32());
+void vertexAttrib4f(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLuint i = a.u32();
+  float x = a.f32(), y = a.f32(), z = a.f32();
+  gl.vertexAttrib4f(i, x, y, z, a.f32());
 }
 
 // GL reads all the components, so a shorter block is refused.
 template <int32_t Components, void (JMZeloGL::*Op)(GLuint, const float*)>
-void attribVector(JMZeloGL& gl, JMStreamReader& r) {
-  GLuint i = r.u32();
-  int32_t length = r.i32();
+void attribVector(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  GLuint i = a.u32();
+  int32_t length = a.i32();
   if (length < 1) return;
   const unsigned char* block = r.block(length, false);
   if (!block) return;
@@ -631,99 +670,99 @@ void attribVector(JMZeloGL& gl, JMStreamReader& r) {
   (gl.*Op)(i, reinterpret_cast<const float*>(block));
 }
 
-void vertexAttribPointer(JMZeloGL& gl, JMStreamReader& r) {
-  GLuint index = r.u32();
-  int32_t size = r.i32();
-  GLenum type = r.u32();
-  unsigned char normalized = r.byte();
-  int32_t stride = r.i32();
-  gl.vertexAttribPointer(index, size, type, normalized, stride, r.i32());
+void vertexAttribPointer(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLuint index = a.u32();
+  int32_t size = a.i32();
+  GLenum type = a.u32();
+  unsigned char normalized = a.byte();
+  int32_t stride = a.i32();
+  gl.vertexAttribPointer(index, size, type, normalized, stride, a.i32());
 }
 
-void compressedTexImage2D(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32();
-  int32_t level = r.i32();
-  GLenum internalformat = r.u32();
-  int32_t w = r.i32(), h = r.i32(), border = r.i32(), length = r.i32();
+void compressedTexImage2D(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  GLenum target = a.u32();
+  int32_t level = a.i32();
+  GLenum internalformat = a.u32();
+  int32_t w = a.i32(), h = a.i32(), border = a.i32(), length = a.i32();
   if (length < 1) return;
   const unsigned char* data = r.block(length, true);
   if (data) gl.compressedTexImage2D(target, level, internalformat, w, h, border, length, data);
 }
 
-void compressedTexSubImage2D(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32();
-  int32_t level = r.i32(), x = r.i32(), y = r.i32(), w = r.i32(), h = r.i32();
-  GLenum format = r.u32();
-  int32_t length = r.i32();
+void compressedTexSubImage2D(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  GLenum target = a.u32();
+  int32_t level = a.i32(), x = a.i32(), y = a.i32(), w = a.i32(), h = a.i32();
+  GLenum format = a.u32();
+  int32_t length = a.i32();
   if (length < 1) return;
   const unsigned char* data = r.block(length, true);
   if (data) gl.compressedTexSubImage2D(target, level, x, y, w, h, format, length, data);
 }
 
-void texImage2DData(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32();
-  int32_t level = r.i32(), internalformat = r.i32(), w = r.i32(), h = r.i32(), border = r.i32();
-  GLenum format = r.u32(), type = r.u32();
-  int32_t length = r.i32();
+void texImage2DData(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  GLenum target = a.u32();
+  int32_t level = a.i32(), internalformat = a.i32(), w = a.i32(), h = a.i32(), border = a.i32();
+  GLenum format = a.u32(), type = a.u32();
+  int32_t length = a.i32();
   const unsigned char* data = nullptr;
   if (length >= 1 && !(data = r.block(length, true))) return;
   gl.texImage2D(target, level, internalformat, w, h, border, format, type, data, length);
 }
 
-void texSubImage2DData(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32();
-  int32_t level = r.i32(), x = r.i32(), y = r.i32(), w = r.i32(), h = r.i32();
-  GLenum format = r.u32(), type = r.u32();
-  int32_t length = r.i32();
+void texSubImage2DData(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  GLenum target = a.u32();
+  int32_t level = a.i32(), x = a.i32(), y = a.i32(), w = a.i32(), h = a.i32();
+  GLenum format = a.u32(), type = a.u32();
+  int32_t length = a.i32();
   const unsigned char* data = nullptr;
   if (length >= 1 && !(data = r.block(length, true))) return;
   gl.texSubImage2D(target, level, x, y, w, h, format, type, data, length);
 }
 
-void readPixelsToCallback(JMZeloGL& gl, JMStreamReader& r) {
-  int32_t x = r.i32(), y = r.i32(), w = r.i32(), h = r.i32();
-  GLenum format = r.u32(), type = r.u32();
-  int32_t object = r.i32();
-  gl.readPixelsToCallback(x, y, w, h, format, type, object, r.i32());
+void readPixelsToCallback(JMZeloGL& gl, Args a, JMStreamReader&) {
+  int32_t x = a.i32(), y = a.i32(), w = a.i32(), h = a.i32();
+  GLenum format = a.u32(), type = a.u32();
+  int32_t object = a.i32();
+  gl.readPixelsToCallback(x, y, w, h, format, type, object, a.i32());
 }
 
-void vertexAttribDivisor(JMZeloGL& gl, JMStreamReader& r) {
-  GLuint index = r.u32();
-  gl.vertexAttribDivisor(index, r.u32());
+void vertexAttribDivisor(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLuint index = a.u32();
+  gl.vertexAttribDivisor(index, a.u32());
 }
 
-void drawArraysInstanced(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum mode = r.u32();
-  int32_t first = r.i32(), count = r.i32();
-  gl.drawArraysInstanced(mode, first, count, r.i32());
+void drawArraysInstanced(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum mode = a.u32();
+  int32_t first = a.i32(), count = a.i32();
+  gl.drawArraysInstanced(mode, first, count, a.i32());
 }
 
-void drawElementsInstanced(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum mode = r.u32();
-  int32_t count = r.i32();
-  GLenum type = r.u32();
-  int32_t offset = r.i32();
-  gl.drawElementsInstanced(mode, count, type, offset, r.i32());
+void drawElementsInstanced(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum mode = a.u32();
+  int32_t count = a.i32();
+  GLenum type = a.u32();
+  int32_t offset = a.i32();
+  gl.drawElementsInstanced(mode, count, type, offset, a.i32());
 }
 
-void flipTextureY(JMZeloGL& gl, JMStreamReader& r) {
-  for (int i = 0; i < 5; ++i) r.u32();
-  int32_t texture = r.i32(), w = r.i32();
-  gl.flipTextureY(w, r.i32(), texture);
+void flipTextureY(JMZeloGL& gl, Args a, JMStreamReader&) {
+  for (int i = 0; i < 5; ++i) a.u32();
+  int32_t texture = a.i32(), w = a.i32();
+  gl.flipTextureY(w, a.i32(), texture);
 }
 
-void texStorage2D(JMZeloGL& gl, JMStreamReader& r) {
-  GLenum target = r.u32();
-  int32_t levels = r.i32();
-  GLenum internalformat = r.u32();
-  int32_t w = r.i32();
-  gl.texStorage2D(target, levels, internalformat, w, r.i32());
+void texStorage2D(JMZeloGL& gl, Args a, JMStreamReader&) {
+  GLenum target = a.u32();
+  int32_t levels = a.i32();
+  GLenum internalformat = a.u32();
+  int32_t w = a.i32();
+  gl.texStorage2D(target, levels, internalformat, w, a.i32());
 }
 
 // ---- [table] ---------------------------------------------------------------------
 
-std::array<Entry, JMZeloGLDispatch::kHandlerCount> makeTable() {
-  std::array<Entry, JMZeloGLDispatch::kHandlerCount> t;
+Table makeTable() {
+  Table t;
   t.fill({0, nothing});
   t[0] = {3, uniformMatrixEx<&JMWebGLPlus::uniformMatrix2fvEx>};
   t[1] = {3, uniformMatrixEx<&JMWebGLPlus::uniformMatrix3fvEx>};
@@ -896,22 +935,19 @@ std::array<Entry, JMZeloGLDispatch::kHandlerCount> makeTable() {
   return t;
 }
 
-const std::array<Entry, JMZeloGLDispatch::kHandlerCount>& table() {
-  static const std::array<Entry, JMZeloGLDispatch::kHandlerCount> handlers = makeTable();
-  return handlers;
-}
-
 } // namespace
 
 int32_t JMZeloGLDispatch::dispatchScriptCmd(JMCommandBuffer& buffer) {
   if (!buffer.data() || buffer.readPos() >= buffer.written()) return 1;
   JMZeloGL* gl = target("dispatchScriptCmd");
-  if (!gl) return 1;
+  if (!gl) {
+    // Nothing can run it: end the buffer so a caller's loop ends too.
+    buffer.setReadPos(buffer.written());
+    return 1;
+  }
   JMStreamReader r(buffer.data(), buffer.written(), buffer.align());
   r.seek(buffer.readPos());
-  uint32_t start = r.position();
   step(*gl, r);
-  if (r.failed()) reportTruncated(r, start);
   buffer.setReadPos(r.failed() ? buffer.written() : r.position());
   return 1;
 }
