@@ -253,6 +253,8 @@ protected:
   bool checkId(int64_t id, const char* caller) const;
   // The GL name of an object id: 0 for an id the table does not hold.
   GLuint objectName(int32_t id) const;
+  // For binds and attachments: id 0 always means no object.
+  GLuint boundName(int32_t id) const;
   GLint location(uint32_t locationId) const;
 
 private:
