@@ -54,6 +54,12 @@ JMZeloGL::JMZeloGL(int32_t mainWidth, int32_t mainHeight, JMArrayBufferManager* 
 
 JMZeloGL::~JMZeloGL() {
   if (g_current == this) g_current = nullptr;
+  // The module outlives the target: leave it no setter that points here.
+  if (m_pBoundSetters && JMWebGLPlus::instanceIfAny() == m_pBoundSetters &&
+      m_pBoundSetters->setterOwner() == this) {
+    m_pBoundSetters->setters() = JMUniformSetters();
+    m_pBoundSetters->setSetterOwner(nullptr);
+  }
 }
 
 JMZeloGL* JMZeloGL::current() { return g_current; }
@@ -560,6 +566,8 @@ void JMZeloGL::vertexAttrib4f(GLuint i, float x, float y, float z, float w) {
 void JMZeloGL::vertexAttrib4fv(GLuint i, const float* v) { glVertexAttrib4fv(i, v); }
 
 void JMZeloGL::bindUniformSetters(JMWebGLPlus& webGLPlus) {
+  m_pBoundSetters = &webGLPlus;
+  webGLPlus.setSetterOwner(this);
   JMUniformSetters& s = webGLPlus.setters();
   s.uniform1f = [this](uint32_t l, float x) { uniform1f(l, x); };
   s.uniform1fv = [this](uint32_t l, int32_t n, const float* v) { uniform1fv(l, n, v); };

@@ -293,6 +293,7 @@ private:
   NameSet m_renderbufferNames;
   NameSet m_bufferNames;
   NameSet m_vertexArrayNames;
+  JMWebGLPlus* m_pBoundSetters = nullptr;
   IPerfOverlay* m_pPerfOverlay = nullptr;
   IPixelReadback* m_pPixelReadback = nullptr;
   std::vector<unsigned char> m_flipScratch;
