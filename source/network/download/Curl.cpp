@@ -368,7 +368,7 @@ int Curl::tickProgress(int64_t total, int64_t received, int64_t sent) {
   m_lastReported = received;
   double ms = std::max(1.0, static_cast<double>(static_cast<int64_t>(elapsedSince(m_startTime))));
   float speed = static_cast<float>(static_cast<double>(received) / 1.024 / ms);
-  return m_progress->onProgress(static_cast<unsigned int>(m_resumeOffset + total),
+  return m_progress->reportProgress(static_cast<unsigned int>(m_resumeOffset + total),
                                 static_cast<unsigned int>(m_resumeOffset + received), speed);
 }
 

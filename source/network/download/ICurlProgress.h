@@ -12,7 +12,7 @@ public:
   // Counts include the bytes already on disk of a resumed download; speed is
   // KiB per second since the transfer started. Non-zero aborts (code 42).
   // Thread: the download thread running the transfer.
-  virtual int onProgress(unsigned int total, unsigned int received, float speed) = 0;
+  virtual int reportProgress(unsigned int total, unsigned int received, float speed) = 0;
 };
 
 } // namespace zelo

@@ -11,7 +11,7 @@ namespace {
 
 struct RecordingProgress : ICurlProgress {
   bool stopRequested() override { return stop; }
-  int onProgress(unsigned int total, unsigned int received, float) override {
+  int reportProgress(unsigned int total, unsigned int received, float) override {
     reports.push_back({total, received});
     return abortAfter > 0 && received >= abortAfter ? 1 : 0;
   }
