@@ -5,6 +5,7 @@
 // 1..N-1 (thread 0 is kept for priority-1 work and POSTs), so a manager of
 // N threads is compared with a baseline of N-1.
 #include "JMDownloadMgr.h"
+#include "JMLog.h"
 #include "servers/LoopbackHttpServer.h"
 
 #include <benchmark/benchmark.h>
@@ -37,6 +38,8 @@ struct Served {
   std::string bigLocal;
 
   Served() {
+    // Per-download information lines would measure the terminal.
+    zelo::logLevel = 2;
     std::string block(kSmallSize, 'x');
     for (int i = 0; i < kSmallFiles; ++i) {
       std::string name = "small/" + std::to_string(i) + ".bin";

@@ -104,6 +104,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     tls_context = None
 
     def setup(self):
+        # Headers and body go out in separate writes: without this, delayed
+        # acknowledgements stall every keep-alive request.
+        self.request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         if self.tls_context is not None:
             self.request = self.tls_context.wrap_socket(self.request, server_side=True)
         super().setup()
