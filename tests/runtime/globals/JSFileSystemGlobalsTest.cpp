@@ -1,7 +1,7 @@
 #include "JMEngineEnv.h"
 #include "JSFileSystemGlobals.h"
 #include "LogCapture.h"
-#include "ScriptContextFixture.h"
+#include "script/ScriptContext.h"
 
 #include <filesystem>
 #include <fstream>
