@@ -8,14 +8,15 @@
 #include "JMMorix.h"
 #include "JMScriptEnvironment.h"
 #include "JMSystemConfig.h"
-#include "JSCContext.h"
+#include "JMHandlerCall.h"
+#include "JMOrderResManager.h"
+#include "JSCClassResetList.h"
 #include "JSCGlobal.h"
-#include "JSCClassReset.h"
 #include "JSInput.h"
 #include "JSMulThread.h"
 #include "JSRun.h"
 #include "JSSingleThread.h"
-#include "JMOrderResManager.h"
+#include "JSTlsData.h"
 #include "JSValueConvert.h"
 
 #include <chrono>
@@ -161,9 +162,11 @@ void JMScriptRuntime::onThreadStart() {
   ++m_generation;
   m_state = 2;
   m_callbacks->clear();
+  JMOrderResManager::setCurrent(m_callbacks.get());
   m_commandBuffer->rewind();
   m_secondary.rewind();
   if (JMMorix* morix = JMMorix::getInstance()) morix->postCmdToMainThread(4463, 0, 0);
+  runEnvStep(JMEnvStep::FileClasses);
   initJSEnvironment();
   runStartScripts();
 }
@@ -190,12 +193,13 @@ void JMScriptRuntime::evaluateFile(const std::string& name, bool asStartScript) 
   if (!found) return;
   std::string text(reinterpret_cast<char*>(block), static_cast<size_t>(length));
   if (!asStartScript) {
-    evaluateScript(text, name.c_str());
+    evaluateJS(text.c_str(), nullptr, name.c_str());
     return;
   }
   std::string wrapped = "(function(window){\n'use strict'\n" + text +
                         "\n})(window);\n//@ sourceURL=apploader.js";
-  evaluateScript(wrapped, "apploader.js");
+  // The source name goes in the argument: the comment alone is ignored.
+  evaluateJS(wrapped.c_str(), nullptr, "apploader.js");
 }
 
 void JMScriptRuntime::onThreadExit() {
@@ -205,9 +209,10 @@ void JMScriptRuntime::onThreadExit() {
   m_state = 0;
   for (auto& s : m_slots) s.reset();
   releaseMotionBuffer();
-  runJSClassResets();
-  JSCGlobal::getInstance()->clear();
+  runJSClassResetList();
+  JSCGlobal::getInstance().clear();
   m_callbacks->clear();
+  JMOrderResManager::setCurrent(nullptr);
 }
 
 bool JMScriptRuntime::runFrame() {
@@ -228,7 +233,10 @@ void JMScriptRuntime::deliverQueuedTouches() {
   JSInput* input = JSInput::getInstance();
   if (!input->getTouchMode()) return;
   for (const auto& touch : input->swapTouchQueue()) {
-    m_slots[kTouch].callWithTouch(touch.action, touch.id, "type", touch.x, touch.y);
+    JSContextRef ctx = currentJSContext();
+    callHandler(m_slots[kTouch], {jsValueFromInt(ctx, touch.action), jsValueFromInt(ctx, touch.id),
+                                  makeJSString(ctx, "type"), jsValueFromInt(ctx, touch.x),
+                                  jsValueFromInt(ctx, touch.y)});
   }
 }
 
@@ -258,7 +266,8 @@ void JMScriptRuntime::runCommandsNow() {
 
 bool JMScriptRuntime::setMotionBuffer(JSContextRef ctx, JSValueRef value) {
   size_t length = 0;
-  void* bytes = getJSArrayBufferData(ctx, value, &length);
+  void* bytes = nullptr;
+  if (!getJSArrayBufferData(ctx, value, &bytes, &length)) return false;
   if (!bytes || length < kMotionValues * sizeof(uint32_t)) return false;
   releaseMotionBuffer();
   JSValueProtect(ctx, value);

@@ -1,7 +1,7 @@
 #include "JSContextHolder.h"
 
-#include "JSCContext.h"
 #include "JSRun.h"
+#include "JSTlsData.h"
 
 namespace zelo {
 
@@ -20,7 +20,7 @@ void JSContextHolder::create() {
   m_context = JSGlobalContextCreateInGroup(nullptr, nullptr);
   m_undefined = JSValueMakeUndefined(m_context);
   JSValueProtect(m_context, m_undefined);
-  setCurrentJSContext(m_context);
+  __TlsData::GetInstance().setContext(m_context);
   JSStringRef name = JSStringCreateWithUTF8CString("gc");
   JSObjectRef gc = JSObjectMakeFunctionWithCallback(m_context, name, gcCallback);
   JSValueRef exception = nullptr;
@@ -32,7 +32,7 @@ void JSContextHolder::create() {
 
 void JSContextHolder::release() {
   if (!m_context) return;
-  setCurrentJSContext(nullptr);
+  __TlsData::GetInstance().setContext(nullptr);
   JSValueUnprotect(m_context, m_undefined);
   JSGlobalContextRelease(m_context);
   m_context = nullptr;

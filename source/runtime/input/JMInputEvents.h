@@ -24,7 +24,7 @@ struct inputEvent {
   int32_t value1;
   int32_t value2;
   int32_t value3;
-  int32_t reserved[6];
+  int32_t reserved[7];
   int32_t touchId;
   int32_t action;
 };

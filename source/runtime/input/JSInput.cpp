@@ -3,7 +3,8 @@
 #include "JMClock.h"
 #include "JMIGLRender.h"
 #include "JMScriptRuntime.h"
-#include "JSCContext.h"
+#include "JMHandlerCall.h"
+#include "JSTlsData.h"
 #include "JSValueConvert.h"
 
 #include <cstring>
@@ -64,18 +65,24 @@ const std::vector<JSInput::QueuedTouch>& JSInput::swapTouchQueue() {
 }
 
 void JSInput::deliver(const inputEvent& event) {
-  char name[sizeof event.name + 1];
-  memcpy(name, event.name, sizeof event.name);
-  name[sizeof event.name] = 0;
+  JSContextRef ctx = currentJSContext();
+  if (!ctx) return;
+  char text[sizeof event.name + 1];
+  memcpy(text, event.name, sizeof event.name);
+  text[sizeof event.name] = 0;
+  JSValueRef name = makeJSString(ctx, text);
+  auto number = [ctx](int32_t v) { return jsValueFromInt(ctx, v); };
   if (event.type >= 1 && event.type <= 5) {
     if (auto* slot = handler(JMScriptRuntime::kTouch))
-      slot->callWithTouch(event.action, event.touchId, name, event.x, event.y);
+      callHandler(*slot, {number(event.action), number(event.touchId), name, number(event.x),
+                          number(event.y)});
   } else if (event.type >= 6 && event.type <= 11) {
     if (auto* slot = handler(JMScriptRuntime::kMouse))
-      slot->callWithTouch(event.action, event.x, name, event.y, event.value3, true);
+      callHandler(*slot, {number(event.action), name, number(event.x), number(event.y),
+                          number(event.value3)});
   } else if (event.type == 12 || event.type == 13) {
     if (auto* slot = handler(JMScriptRuntime::kKey))
-      slot->callWithKey(name, event.value2, event.value1);
+      callHandler(*slot, {name, number(event.value2), number(event.value1), number(0)});
   }
 }
 
@@ -104,8 +111,11 @@ void JSInput::onDeviceOrientation(const DeviceOrientationEvent& event) {
 }
 
 void JSInput::deliverOrientation(const DeviceOrientationEvent& event) {
-  if (auto* slot = handler(JMScriptRuntime::kDeviceMotion))
-    slot->callWithOrientation("deviceorientation", event.alpha, event.beta, event.gamma);
+  JSContextRef ctx = currentJSContext();
+  auto* slot = handler(JMScriptRuntime::kDeviceMotion);
+  if (!ctx || !slot) return;
+  callHandler(*slot, {makeJSString(ctx, "deviceorientation"), jsValueFromDouble(ctx, event.alpha),
+                      jsValueFromDouble(ctx, event.beta), jsValueFromDouble(ctx, event.gamma)});
 }
 
 void JSInput::captureScreenCallback(unsigned char* pixels, int length, int width, int height) {
@@ -115,8 +125,8 @@ void JSInput::captureScreenCallback(unsigned char* pixels, int length, int width
     JSContextRef ctx = currentJSContext();
     auto* slot = handler(JMScriptRuntime::kCapture);
     if (!ctx || !slot) return;
-    JSValueRef buffer = createJSArrayBuffer(ctx, owned.get(), static_cast<size_t>(length));
-    slot->callWithCapture(buffer, width, height);
+    JSValueRef buffer = createJSArrayBuffer(owned.get(), static_cast<size_t>(length));
+    callHandler(*slot, {buffer, jsValueFromInt(ctx, width), jsValueFromInt(ctx, height)});
   });
 }
 
