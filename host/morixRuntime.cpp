@@ -8,7 +8,6 @@
 #include "JMScriptRuntime.h"
 #include "JMStandInRender.h"
 #include "JMSystemConfig.h"
-#include "JSCContext.h"
 #include "JSRun.h"
 
 #include <chrono>

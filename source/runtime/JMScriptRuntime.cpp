@@ -1,5 +1,6 @@
 #include "JMScriptRuntime.h"
 
+#include "IHostFunctions.h"
 #include "JMClock.h"
 #include "JMEngineEnv.h"
 #include "JMFileSource.h"

@@ -7,6 +7,12 @@ namespace zelo {
 JSCWorker::JSCWorker(JSContextHolder* holder, std::function<void()> tick)
     : JMWorkerThread(false), m_holder(holder), m_tick(std::move(tick)) {}
 
+JSCWorker::~JSCWorker() {
+  // The stop flag ends the run loop, so the join cannot hang.
+  hostFunctions().stopJSLoop();
+  stop();
+}
+
 void JSCWorker::threadRun() {
   m_holder->create();
   runLoop();
@@ -14,9 +20,9 @@ void JSCWorker::threadRun() {
 }
 
 void JSCWorker::runLoop() {
-  emit(std::make_shared<JMEventBase>(0));
+  emitEvent(kEventStart);
   hostFunctions().runJSLoop(m_tick);
-  emit(std::make_shared<JMEventBase>(1));
+  emitEvent(kEventStop);
 }
 
 } // namespace zelo

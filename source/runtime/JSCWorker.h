@@ -13,6 +13,7 @@ class JSCWorker : public JMWorkerThread {
 public:
   // tick: one turn of the script thread (the driver's runOnce).
   JSCWorker(JSContextHolder* holder, std::function<void()> tick);
+  ~JSCWorker() override;
 
 protected:
   void threadRun() override;

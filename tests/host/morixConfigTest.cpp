@@ -33,7 +33,9 @@ TEST_P(ConfigIni, ReadsKeysAndLogsWhatIsWrong) {
   EXPECT_EQ(config.m_bNotification, c.notification);
   EXPECT_EQ(config.m_nOrientationType, c.orientation);
   EXPECT_EQ(JMSystemConfig::getInstance().threadMode, c.threadMode);
-  if (!c.logged.empty()) EXPECT_TRUE(log.contains(c.logged));
+  if (!c.logged.empty()) {
+    EXPECT_TRUE(log.contains(c.logged));
+  }
   JMSystemConfig::getInstance().reset();
 }
 
