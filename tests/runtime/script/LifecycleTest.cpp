@@ -74,6 +74,24 @@ TEST(Stop, ReloadWithASynchronousQueryPendingDoesNotDeadlock) {
   }));
 }
 
+// A result posted for the old context and still queued at the reload is
+// dropped: it never runs in the new context.
+TEST_P(BothModes, TasksOfTheOldContextAreDroppedAfterAReload) {
+  Engine engine(GetParam(), {{"main.js", "morixConfig.JSDebugMode++; alert('LOADED');"}});
+  ASSERT_TRUE(engine.runUntil([&] { return engine.hasAlert("LOADED"); }));
+  std::atomic<int> ran{0};
+  auto* target = JMScriptRuntime::getInstance()->commandTarget();
+  target->postToScriptThread([&] { ++ran; });
+  JMScriptRuntime::getInstance()->postStamped([&] { ++ran; });
+  JMMorix::getInstance()->reload();
+  ASSERT_TRUE(engine.runUntil([&] { return JMMorix::getInstance()->debugMode() >= 2; }));
+  engine.runUntil([] { return false; }, 10);
+  EXPECT_EQ(ran, 0);
+  // A task posted for the new context runs.
+  JMScriptRuntime::getInstance()->commandTarget()->postToScriptThread([&] { ran = 10; });
+  EXPECT_TRUE(engine.runUntil([&] { return ran == 10; }));
+}
+
 TEST(Stop, StopWhileStartingWaitsForTheThread) {
   Engine engine(2, {{"main.js", "morixConfig.test_sleep(300); alert('SLEPT');"}});
   // The script thread is inside its start scripts; destroy must wait, not hang.
