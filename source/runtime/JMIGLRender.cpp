@@ -36,6 +36,7 @@ JMIGLRender::~JMIGLRender() = default;
 void JMIGLRender::submitFrame(JMCommandBuffer& scriptBuffer, float* fps, float* frameMs) {
   // A stopped wait object means the engine is stopping: the frame is dropped.
   if (m_wait.waitUntilZero() || m_exit) return;
+  onHandOver();
   scriptBuffer.swap(*m_renderBuffer);
   if (fps) *fps = static_cast<float>(m_fps);
   if (frameMs) *frameMs = static_cast<float>(m_frameMs);
@@ -64,7 +65,10 @@ void JMIGLRender::renderFrame() {
   if (m_exit) return;
   double frameStart = tmGetCurms();
   if (JMSystemConfig::getInstance().threadMode == 2) {
-    if (!m_skip && waitForFrame()) runHandedOver();
+    // Skip mode looks once: a frame or a query already handed over is
+    // served, so the script thread waiting on it is never stranded.
+    if (m_skip) serveHandOver();
+    else if (waitForFrame()) runHandedOver();
   } else if (!m_skip) {
     if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance()) runtime->runOnce();
     ++m_frames;
