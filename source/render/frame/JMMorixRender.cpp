@@ -171,13 +171,29 @@ bool JMMorixRender::postSyncTask(const std::function<void()>& task) {
     task();
     return true;
   }
-  return runSyncQuery(
-      [this, generation, &task] {
+  // The task refers to the poster's stack. A poster that stops waiting (the
+  // render side stopped) takes the task back under the lock, so a late run
+  // on the render side finds nothing to do.
+  struct Pending {
+    std::mutex mutex;
+    const std::function<void()>* task;
+  };
+  auto pending = std::make_shared<Pending>();
+  pending->task = &task;
+  bool ran = runSyncQuery(
+      [this, generation, pending] {
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        if (!pending->task) return;
         clearForGeneration(generation);
         disposeGarbage();
-        task();
+        (*pending->task)();
+        pending->task = nullptr;
       },
       kTaskLimit);
+  std::lock_guard<std::mutex> lock(pending->mutex);
+  ran = ran && !pending->task;
+  pending->task = nullptr;
+  return ran;
 }
 
 // ---- clearing ----------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "JMArrayBufferManager.h"
+#include "JSCClassResetList.h"
 #include "JMMorixRender.h"
 #include "JMScriptEnvironment.h"
 #include "JMSystemConfig.h"
@@ -9,6 +10,18 @@
 #include "JSZeloGL.h"
 
 namespace zelo {
+
+namespace {
+
+// Thread: script. The render-side copies go at the next hand-over.
+void clearScriptSideBuffers() {
+  JMWebGLPlus* plus = JMWebGLPlus::instanceIfAny();
+  if (!plus) return;
+  if (plus->scriptManager()) plus->scriptManager()->clear();
+  if (plus->syncedManager()) plus->syncedManager()->clear();
+}
+
+} // namespace
 
 void installMorixRender() {
   setRenderFactory([] {
@@ -27,12 +40,11 @@ void installMorixRender() {
     JSShaderPrecisionFormat::defineJSClass();
   });
   provideEnvStep(JMEnvStep::WebGLPlus, [] {
-    // A new script starts with no shared buffers of the previous one.
-    if (JMWebGLPlus* plus = JMWebGLPlus::instanceIfAny()) {
-      if (plus->scriptManager()) plus->scriptManager()->clear();
-      if (plus->syncedManager()) plus->syncedManager()->clear();
-    }
+    clearScriptSideBuffers();
     JSWebGLPlusBuffers::defineJSObject();
+    // At script-thread exit, while the context still lives: buffers that
+    // borrow its ArrayBuffers let go of them before the context goes.
+    getJSClassResetList().push_back(&clearScriptSideBuffers);
   });
 }
 
