@@ -70,12 +70,15 @@ TEST(ZeloGLQuery, StopAndReloadWithAQueryPendingFinish) {
   for (int reload = 0; reload < 2; ++reload) {
     GLEngine engine(2, {{"main.js", std::string(kEncoderScript) + R"JS(
 alert('READY');
-morix.setOnFrame(function () { for (var i = 0; i < 1000; i++) zelogl.getParameter(0x0D33); });
+morix.setOnFrame(function () { for (var i = 0; i < 100; i++) zelogl.getParameter(0x0D33); });
 )JS"}});
     engine.waitAlert("READY");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (engine.render()->waitCount() != 2 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A frame handed over first is rendered; then the query waits alone.
+    while (engine.render()->waitCount() != 2 && std::chrono::steady_clock::now() < deadline) {
+      if (engine.render()->waitCount() == 1) engine.renderFrame();
+      else std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     ASSERT_EQ(engine.render()->waitCount(), 2);
     auto start = std::chrono::steady_clock::now();
     if (reload) JMMorix::getInstance()->reload();
