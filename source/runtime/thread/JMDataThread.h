@@ -43,12 +43,13 @@ public:
 
   // Thread: any. Appends value and wakes a waiting consumer.
   void pushData(T value) {
+    bool wake;
     {
       std::lock_guard<std::mutex> lock(m_queueMutex);
       m_queue.push_back(std::move(value));
-      m_signal.storeCount(static_cast<int>(m_queue.size()));
+      wake = m_signal.storeCount(static_cast<int>(m_queue.size()));
     }
-    m_signal.wakeAll();
+    if (wake) m_signal.wakeAll();
   }
 
   // Thread: the data thread. Waits for an item; false when woken by a stop
@@ -56,14 +57,15 @@ public:
   bool popData(T& out) {
     // A positive count means an item or a stop is there: no need to sleep.
     if (m_signal.getCount() < 1) m_signal.waitUntilPositive();
+    bool wake;
     {
       std::lock_guard<std::mutex> lock(m_queueMutex);
       if (m_queue.empty()) return false;
       out = std::move(m_queue.front());
       m_queue.pop_front();
-      m_signal.storeCount(static_cast<int>(m_queue.size()));
+      wake = m_signal.storeCount(static_cast<int>(m_queue.size()));
     }
-    m_signal.wakeAll();
+    if (wake) m_signal.wakeAll();
     return true;
   }
 
