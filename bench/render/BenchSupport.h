@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the render benchmarks: a stream writer, a target that
+// Helpers shared by the render benchmarks: a stream writer, a target that
 // does nothing, and one headless context for the GL runs.
 #include <cstdint>
 #include <cstring>

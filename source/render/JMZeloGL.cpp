@@ -54,6 +54,12 @@ JMZeloGL::JMZeloGL(int32_t mainWidth, int32_t mainHeight, JMArrayBufferManager* 
 
 JMZeloGL::~JMZeloGL() {
   if (g_current == this) g_current = nullptr;
+  // The module outlives the target: leave it no setter that points here.
+  if (m_pBoundSetters && JMWebGLPlus::instanceIfAny() == m_pBoundSetters &&
+      m_pBoundSetters->setterOwner() == this) {
+    m_pBoundSetters->setters() = JMUniformSetters();
+    m_pBoundSetters->setSetterOwner(nullptr);
+  }
 }
 
 JMZeloGL* JMZeloGL::current() { return g_current; }
@@ -70,6 +76,8 @@ GLuint JMZeloGL::objectName(int32_t id) const {
   if (id < 0 || static_cast<size_t>(id) >= m_pObjectIds->size()) return 0;
   return (*m_pObjectIds)[id];
 }
+
+GLuint JMZeloGL::boundName(int32_t id) const { return id == 0 ? 0 : objectName(id); }
 
 GLint JMZeloGL::location(uint32_t locationId) const {
   if (locationId >= m_pLocationIds->size()) return 0;
@@ -158,6 +166,7 @@ void JMZeloGL::deleteShader(int32_t id) { deleteTracked(id, m_shaderNames, delet
 void JMZeloGL::deleteTexture(int32_t id) { deleteTracked(id, m_textureNames, deleteTextureName); }
 
 void JMZeloGL::deleteVertexArray(int32_t id) {
+  if (id == 0) return;
   // The entry is cleared too: a later bind of the id must not reach a name
   // GL may hand out again for something else.
   GLuint name = forget(id);
@@ -196,7 +205,7 @@ void JMZeloGL::deleteAllObjects() {
 
 void JMZeloGL::bindBuffer(GLenum target, int32_t bufferId) {
   if (!checkId(bufferId, "bindBuffer")) return;
-  GLuint name = objectName(bufferId);
+  GLuint name = boundName(bufferId);
   m_nBoundBuffer = name;
   glBindBuffer(target, name);
 }
@@ -208,17 +217,17 @@ void JMZeloGL::bindFramebuffer(GLenum target, int32_t framebufferId) {
 
 void JMZeloGL::bindRenderbuffer(GLenum target, int32_t renderbufferId) {
   if (!checkId(renderbufferId, "bindRenderbuffer")) return;
-  glBindRenderbuffer(target, objectName(renderbufferId));
+  glBindRenderbuffer(target, boundName(renderbufferId));
 }
 
 void JMZeloGL::bindTexture(GLenum target, int32_t textureId) {
   if (!checkId(textureId, "bindTexture")) return;
-  glBindTexture(target, objectName(textureId));
+  glBindTexture(target, boundName(textureId));
 }
 
 void JMZeloGL::bindVertexArray(int32_t id) {
   if (!checkId(id, "bindVertexArray")) return;
-  glBindVertexArray(objectName(id));
+  glBindVertexArray(boundName(id));
 }
 
 void JMZeloGL::bindVertexArrayName(GLuint name) { glBindVertexArray(name); }
@@ -243,12 +252,12 @@ void JMZeloGL::bindAttribLocation(int32_t programId, GLuint index, const std::st
 
 void JMZeloGL::framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rbTarget,
                                        int32_t renderbufferId) {
-  glFramebufferRenderbuffer(target, attachment, rbTarget, objectName(renderbufferId));
+  glFramebufferRenderbuffer(target, attachment, rbTarget, boundName(renderbufferId));
 }
 
 void JMZeloGL::framebufferTexture2D(GLenum target, GLenum attachment, GLenum texTarget,
                                     int32_t textureId, int32_t level) {
-  glFramebufferTexture2D(target, attachment, texTarget, objectName(textureId), level);
+  glFramebufferTexture2D(target, attachment, texTarget, boundName(textureId), level);
 }
 
 // ---- shaders and programs -------------------------------------------------
@@ -557,6 +566,8 @@ void JMZeloGL::vertexAttrib4f(GLuint i, float x, float y, float z, float w) {
 void JMZeloGL::vertexAttrib4fv(GLuint i, const float* v) { glVertexAttrib4fv(i, v); }
 
 void JMZeloGL::bindUniformSetters(JMWebGLPlus& webGLPlus) {
+  m_pBoundSetters = &webGLPlus;
+  webGLPlus.setSetterOwner(this);
   JMUniformSetters& s = webGLPlus.setters();
   s.uniform1f = [this](uint32_t l, float x) { uniform1f(l, x); };
   s.uniform1fv = [this](uint32_t l, int32_t n, const float* v) { uniform1fv(l, n, v); };

@@ -253,6 +253,8 @@ protected:
   bool checkId(int64_t id, const char* caller) const;
   // The GL name of an object id: 0 for an id the table does not hold.
   GLuint objectName(int32_t id) const;
+  // For binds and attachments: id 0 always means no object.
+  GLuint boundName(int32_t id) const;
   GLint location(uint32_t locationId) const;
 
 private:
@@ -291,6 +293,7 @@ private:
   NameSet m_renderbufferNames;
   NameSet m_bufferNames;
   NameSet m_vertexArrayNames;
+  JMWebGLPlus* m_pBoundSetters = nullptr;
   IPerfOverlay* m_pPerfOverlay = nullptr;
   IPixelReadback* m_pPixelReadback = nullptr;
   std::vector<unsigned char> m_flipScratch;

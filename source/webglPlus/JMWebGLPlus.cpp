@@ -65,6 +65,10 @@ JMArrayBufferManager* JMWebGLPlus::managerFor(bool syncToRender) const {
 void JMWebGLPlus::runUniformCommands(const JMCommandView* view, const unsigned char* data,
                                      uint32_t dataBytes) {
   if (!view || view->empty()) return;
+  if (!m_setters.complete()) {
+    logError("JMWebGLPlus::runUniformCommands no GL command target bound");
+    return;
+  }
   uint32_t dataWords = data ? dataBytes / 4 : 0;
   // A trailing partial record is the script's mistake: only whole ones run.
   uint32_t records = view->length() / kUniformRecordBytes;
@@ -151,7 +155,7 @@ void JMWebGLPlus::uploadShaderUniformsBuffer(int32_t commandId, const void* data
 void JMWebGLPlus::uniformMatrixEx(const JMUniformSetters::Mat& setter, int32_t elementBytes,
                                   uint32_t location, bool transpose, int32_t bufferId) {
   JMArrayBufferData* buffer = m_renderManager ? m_renderManager->get(bufferId) : nullptr;
-  if (!buffer || !buffer->data()) return;
+  if (!buffer || !buffer->data() || !setter) return;
   setter(location, buffer->byteLength() / elementBytes, transpose ? 1 : 0,
          reinterpret_cast<const float*>(buffer->data()));
 }

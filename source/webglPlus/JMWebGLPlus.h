@@ -38,6 +38,10 @@ public:
   JMArrayBufferManager* managerFor(bool syncToRender) const;
 
   JMUniformSetters& setters() { return m_setters; }
+  // The object whose operations the setters call, so it can unbind them
+  // when it goes (and only then).
+  const void* setterOwner() const { return m_setterOwner; }
+  void setSetterOwner(const void* owner) { m_setterOwner = owner; }
 
   // Thread: GL thread. data holds dataBytes bytes of int32 data words.
   void runUniformCommands(const JMCommandView* view, const unsigned char* data,
@@ -66,6 +70,7 @@ private:
   std::unique_ptr<JMArrayBufferManager> m_ownRenderManager;
   JMArrayBufferManager* m_renderManager = nullptr;
   JMUniformSetters m_setters;
+  const void* m_setterOwner = nullptr;
 };
 
 } // namespace zelo

@@ -64,6 +64,15 @@ TEST_F(ZeloGLTest, BoundBufferAndDrawGuards) {
   EXPECT_EQ(m_gl->boundBuffer(), 0u);
 }
 
+TEST_F(ZeloGLTest, IdZeroBindsNothingEvenWhenAnObjectWasMadeUnderIt) {
+  m_gl->createTexture(0);
+  m_gl->createVertexArray(1);
+  m_gl->bindTexture(GL_TEXTURE_2D, 0);
+  EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), 0);
+  m_gl->deleteVertexArray(0);
+  EXPECT_NE(m_objectIds[0], 0u);
+}
+
 TEST_F(ZeloGLTest, UniformWithUnknownLocationIdSetsLocationZero) {
   StreamBuilder s;
   addProgram(s, "precision mediump float;\nuniform float u;\n"

@@ -120,3 +120,23 @@ TEST_F(UniformUploadTest, DataBufferIdRunsAgainstItsBytes) {
 
 } // namespace
 } // namespace zelo
+
+namespace zelo {
+namespace {
+
+TEST(UniformUploadWithoutTargetTest, UnboundSettersRunNothing) {
+  JMWebGLPlus::deleteInstance();
+  JMWebGLPlus* plus = JMWebGLPlus::getInstance();
+  plus->init(1);
+  std::vector<int32_t> list = {7, 0, 2, 1, 0, 0, 0};
+  int32_t id = plus->renderManager()->createArrayBuffer(list.data(), 28, 1, 1);
+  int32_t data = 5;
+  test::LogCapture log(1);
+  plus->uploadShaderUniformsBuffer(id, &data, 4);
+  plus->uniformMatrix4fvEx(1, false, id);
+  EXPECT_TRUE(log.contains("no GL command target bound"));
+  JMWebGLPlus::deleteInstance();
+}
+
+} // namespace
+} // namespace zelo
