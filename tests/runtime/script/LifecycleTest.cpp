@@ -64,14 +64,38 @@ TEST(Stop, ReloadWithASynchronousQueryPendingDoesNotDeadlock) {
     zelo::currentRender()->runSyncQuery([&] { answered = true; }, std::chrono::seconds(5));
   });
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (engine.render()->waitCount() != 2 && std::chrono::steady_clock::now() < deadline)
+  // Frames handed over meanwhile are taken, so the query gets its turn.
+  while (engine.render()->waitCount() != 2 && std::chrono::steady_clock::now() < deadline) {
+    if (engine.render()->waitCount() == 1) engine.render()->serveHandOver();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   ASSERT_EQ(engine.render()->waitCount(), 2);
   JMMorix::getInstance()->reload();
   EXPECT_TRUE(answered);
   EXPECT_TRUE(engine.runUntil([&] {
     return zelo::JMMorix::getInstance()->debugMode() >= 2 && engine.runtime().frames() > 3;
   }));
+}
+
+// A result posted for the old context either runs there or is dropped: it
+// never runs in the new context. The page counter (JSDebugMode) tells the
+// contexts apart.
+TEST_P(BothModes, TasksOfTheOldContextNeverRunInTheNewOne) {
+  Engine engine(GetParam(), {{"main.js", "morixConfig.JSDebugMode++; alert('LOADED');"}});
+  ASSERT_TRUE(engine.runUntil([&] { return engine.hasAlert("LOADED"); }));
+  std::atomic<int> ranInNew{0};
+  auto task = [&] {
+    if (JMMorix::getInstance()->debugMode() >= 2) ++ranInNew;
+  };
+  JMScriptRuntime::getInstance()->commandTarget()->postToScriptThread(task);
+  JMScriptRuntime::getInstance()->postStamped(task);
+  JMMorix::getInstance()->reload();
+  ASSERT_TRUE(engine.runUntil([&] { return JMMorix::getInstance()->debugMode() >= 2; }));
+  engine.runUntil([] { return false; }, 10);
+  EXPECT_EQ(ranInNew, 0);
+  std::atomic<bool> ran{false};
+  JMScriptRuntime::getInstance()->commandTarget()->postToScriptThread([&] { ran = true; });
+  EXPECT_TRUE(engine.runUntil([&] { return ran.load(); }));
 }
 
 TEST(Stop, StopWhileStartingWaitsForTheThread) {
