@@ -1,14 +1,21 @@
-// The morix program: runs a game script on the engine, headless, from a
-// URL, a local directory or the bundled demo.
+// The morix program: runs a game script on the engine, from a URL, a local
+// directory or the bundled demo; draws headless (the default) or in a window,
+// and writes frames as PNG files when asked.
+#include "JMHeadlessGL.h"
+#include "JMIGLRender.h"
 #include "JMLinuxHost.h"
 #include "JMLog.h"
+#include "JMPngFile.h"
 #include "JMProgramOptions.h"
+#include "JMSdlWindow.h"
 #include "morixRuntime.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +28,40 @@ void onSignal(int) { quitRequested = true; }
 std::string envText(const char* name) {
   const char* value = getenv(name);
   return value ? value : "";
+}
+
+// Where the engine draws: a window, or a headless context of the same size.
+class Surface {
+public:
+  explicit Surface(const zelo::JMProgramOptions& options) {
+    if (options.window) {
+      m_window = std::make_unique<zelo::JMSdlWindow>(options.width, options.height, "morix");
+      if (!m_window->ok()) {
+        fprintf(stderr, "morix: no window (%s); running headless\n", m_window->error().c_str());
+        m_window.reset();
+      }
+    }
+    if (!m_window) m_headless = std::make_unique<zelo::JMHeadlessGL>(options.width, options.height);
+  }
+  std::string error() const {
+    if (m_headless && !m_headless->ok()) return "no GL context: " + m_headless->error();
+    return {};
+  }
+  std::vector<unsigned char> readRGBA() const {
+    return m_window ? m_window->readRGBA() : m_headless->readRGBA();
+  }
+  zelo::JMSdlWindow* window() { return m_window.get(); }
+
+private:
+  std::unique_ptr<zelo::JMSdlWindow> m_window;
+  std::unique_ptr<zelo::JMHeadlessGL> m_headless;
+};
+
+bool writeFrame(const Surface& surface, const zelo::JMProgramOptions& options,
+                const std::string& path) {
+  if (zelo::JMPngFile::write(path, options.width, options.height, surface.readRGBA())) return true;
+  fprintf(stderr, "morix: cannot write %s\n", path.c_str());
+  return false;
 }
 
 } // namespace
@@ -39,8 +80,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.logLevel != -1) zelo::logLevel = options.logLevel;
-  if (options.window)
-    fprintf(stderr, "morix: no window yet (drawing comes with the GL layer); running headless\n");
   signal(SIGINT, onSignal);
   signal(SIGTERM, onSignal);
 
@@ -53,18 +92,50 @@ int main(int argc, char** argv) {
   params.width = options.width;
   params.height = options.height;
   params.threadMode = options.threadMode;
+  params.glRender = true;
+  Surface surface(options);
+  if (!surface.error().empty()) {
+    fprintf(stderr, "morix: %s\n", surface.error().c_str());
+    return 2;
+  }
+  if (options.screenshotEvery > 0) {
+    std::error_code error;
+    std::filesystem::create_directories(options.screenshotDir, error);
+  }
   int frames = 0;
   size_t alerts = 0;
+  int written = 0;
   {
     zelo::morixRuntime runtime(host, params);
+    uint64_t shown = 0;
     while (!quitRequested && runtime.refresh()) {
+      if (zelo::JMSdlWindow* window = surface.window()) {
+        std::vector<zelo::JMRawTouches> touches;
+        if (!window->pollEvents(touches)) break;
+        for (const auto& touch : touches) runtime.sendTouchEvent(touch, 1.0f, 0);
+      }
+      auto render = zelo::currentRender();
+      uint64_t drawn = render ? render->framesRendered() : 0;
+      if (drawn != shown) {
+        shown = drawn;
+        if (surface.window()) surface.window()->present();
+        if (options.screenshotEvery > 0 && drawn % options.screenshotEvery == 0) {
+          char name[32];
+          snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(drawn));
+          written += writeFrame(surface, options, options.screenshotDir + "/" + name);
+        }
+      }
       if (options.frames > 0 && runtime.frames() >= options.frames) break;
     }
     frames = runtime.frames();
+    if (!options.screenshot.empty() && writeFrame(surface, options, options.screenshot))
+      fprintf(stderr, "morix: the last frame is in %s\n", options.screenshot.c_str());
     runtime.destory();
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
   }
+  if (written > 0)
+    fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());
   fprintf(stderr, "morix: stopped after %d frames, %zu alerts\n", frames, alerts);
   return 0;
 }

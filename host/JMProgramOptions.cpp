@@ -50,7 +50,8 @@ std::string setLocalStart(const std::string& path, JMProgramOptions& options) {
 const char* const kProgramUsage =
     "usage: morix [START-URL-OR-DIR] [--headless|--window] [--frames N]\n"
     "             [--thread-mode 1|2] [--size WxH] [--bundle DIR] [--cache DIR]\n"
-    "             [--log-level N]\n"
+    "             [--log-level N] [--screenshot FILE.png]\n"
+    "             [--screenshot-every N DIR]\n"
     "  START-URL-OR-DIR  an http(s) URL, or a local directory (its index.js or\n"
     "                    main.js runs) or script file; none: the bundled demo\n"
     "  --frames N        stop cleanly after N script frames\n"
@@ -58,7 +59,11 @@ const char* const kProgramUsage =
     "                    (default: ThreadMode of the bundle's config.ini)\n"
     "  --bundle DIR      resource root with config.ini and scripts/\n"
     "  --cache DIR       cache root (default $XDG_CACHE_HOME/morix or\n"
-    "                    ~/.cache/morix)\n";
+    "                    ~/.cache/morix)\n"
+    "  --window          draw in a window (needs a display)\n"
+    "  --screenshot F    write the last frame to the PNG file F on exit\n"
+    "  --screenshot-every N DIR\n"
+    "                    write every Nth frame as DIR/frame-NNNNNN.png\n";
 
 JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
                                      const std::string& defaultBundle,
@@ -101,6 +106,13 @@ JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
       std::string v = value("a number");
       if (options.error.empty() && !parseInt(v, -10, 10, &options.logLevel))
         options.error = "--log-level needs a number, not '" + v + "'";
+    } else if (arg == "--screenshot") {
+      options.screenshot = value("a PNG file");
+    } else if (arg == "--screenshot-every") {
+      std::string v = value("a number and a directory");
+      if (options.error.empty() && !parseInt(v, 1, 100000000, &options.screenshotEvery))
+        options.error = "--screenshot-every needs a positive number, not '" + v + "'";
+      if (options.error.empty()) options.screenshotDir = value("a directory");
     } else if (arg.rfind("--", 0) == 0) {
       options.error = "unknown option " + arg;
     } else if (!start.empty()) {

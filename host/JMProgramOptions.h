@@ -2,7 +2,7 @@
 // Command line of the morix program:
 //   morix [START-URL-OR-DIR] [--headless|--window] [--frames N]
 //         [--thread-mode 1|2] [--size WxH] [--bundle DIR] [--cache DIR]
-//         [--log-level N]
+//         [--log-level N] [--screenshot FILE.png] [--screenshot-every N DIR]
 #include <string>
 #include <vector>
 
@@ -19,6 +19,9 @@ struct JMProgramOptions {
   std::string bundleDir;
   std::string cacheDir;
   int logLevel = -1;    // -1: keep the engine default
+  std::string screenshot;      // the last frame, written on exit
+  int screenshotEvery = 0;     // every Nth frame into screenshotDir
+  std::string screenshotDir;
   bool help = false;
   std::string error;    // one line when the command line is refused
 };

@@ -5,6 +5,7 @@
 #include "JMIGLRender.h"
 #include "JMLog.h"
 #include "JMMorix.h"
+#include "JMMorixRender.h"
 #include "JMScriptRuntime.h"
 #include "JMStandInRender.h"
 #include "JMSystemConfig.h"
@@ -28,7 +29,8 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
     JMSystemConfig::getInstance().threadMode = m_params.threadMode;
   JMSystemConfig::getInstance().setStartUrl(m_params.startUrl);
   setHostFunctions(&m_host);
-  setRenderFactory([] { return std::make_shared<JMStandInRender>(); });
+  if (m_params.glRender) installMorixRender();
+  else setRenderFactory([] { return std::make_shared<JMStandInRender>(); });
   m_host.setMainCmdHandler([](int cmd, int a, int b) {
     if (JMMorix* engine = JMMorix::getInstance()) engine->onMainThreadCmd(cmd, a, b);
   });

@@ -31,6 +31,9 @@ public:
     float scale = 1.0f;
     int downloadThreadNum = 3;
     int threadMode = 0;    // 0: as "config.ini" says
+    // The GL render object, drawing with the GL context current on the
+    // calling thread; otherwise the stand-in that records the words.
+    bool glRender = false;
   };
 
   morixRuntime(JMLinuxHost& host, Params params);

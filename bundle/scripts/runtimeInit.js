@@ -229,3 +229,7 @@
     window.dispatchEvent(event);
   });
 })(this);
+
+// ---- WebGL ------------------------------------------------------------------
+// The WebGL 1 context lives in its own file of the bundle.
+evalJS(readTextAsset('scripts/runtimeWebGL.js'));

@@ -12,6 +12,16 @@ namespace zelo {
 namespace {
 
 constexpr auto kPollStep = std::chrono::microseconds(250);
+// A hand-over usually comes within microseconds: the waits yield this long
+// before they sleep in steps, so a lock-step frame or a query costs about a
+// thread switch, not a sleep step.
+constexpr auto kSpinTime = std::chrono::microseconds(200);
+
+// Thread: any. Yields during the spin time after start, then sleeps a step.
+void pause(std::chrono::steady_clock::time_point start) {
+  if (std::chrono::steady_clock::now() - start < kSpinTime) std::this_thread::yield();
+  else std::this_thread::sleep_for(kPollStep);
+}
 
 std::mutex& renderMutex() {
   static std::mutex mutex;
@@ -36,6 +46,7 @@ JMIGLRender::~JMIGLRender() = default;
 void JMIGLRender::submitFrame(JMCommandBuffer& scriptBuffer, float* fps, float* frameMs) {
   // A stopped wait object means the engine is stopping: the frame is dropped.
   if (m_wait.waitUntilZero() || m_exit) return;
+  onHandOver();
   scriptBuffer.swap(*m_renderBuffer);
   if (fps) *fps = static_cast<float>(m_fps);
   if (frameMs) *frameMs = static_cast<float>(m_frameMs);
@@ -49,13 +60,14 @@ bool JMIGLRender::runSyncQuery(std::function<void()> query, std::chrono::millise
     m_query = std::move(query);
   }
   m_wait.setCount(2);
-  auto deadline = std::chrono::steady_clock::now() + limit;
+  auto started = std::chrono::steady_clock::now();
+  auto deadline = started + limit;
   while (m_wait.getCount() == 2 && !m_exit) {
     if (std::chrono::steady_clock::now() > deadline) {
       JM_LOG_ERROR("JMIGLRender::runSyncQuery no answer from the render side");
       return false;
     }
-    std::this_thread::sleep_for(kPollStep);
+    pause(started);
   }
   return !m_exit;
 }
@@ -64,7 +76,10 @@ void JMIGLRender::renderFrame() {
   if (m_exit) return;
   double frameStart = tmGetCurms();
   if (JMSystemConfig::getInstance().threadMode == 2) {
-    if (!m_skip && waitForFrame()) runHandedOver();
+    // Skip mode looks once: a frame or a query already handed over is
+    // served, so the script thread waiting on it is never stranded.
+    if (m_skip) serveHandOver();
+    else if (waitForFrame()) runHandedOver();
   } else if (!m_skip) {
     if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance()) runtime->runOnce();
     ++m_frames;
@@ -74,13 +89,17 @@ void JMIGLRender::renderFrame() {
 }
 
 bool JMIGLRender::waitForFrame() {
-  auto deadline = std::chrono::steady_clock::now() + kFrameWait;
+  auto started = std::chrono::steady_clock::now();
+  auto deadline = started + kFrameWait;
   for (;;) {
     int count = m_wait.getCount();
     if (count == 1) return true;
-    if (count == 2) runQuery();
+    if (count == 2) {
+      runQuery();
+      started = std::chrono::steady_clock::now();
+    }
     if (m_exit || std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPollStep);
+    pause(started);
   }
 }
 

@@ -77,8 +77,19 @@ public:
   // Thread: any. Frames the render side has run.
   uint64_t framesRendered() const { return m_frames; }
 
+  // Hooks of the GL layer into the script runtime's frame flush.
+  // Thread: script, at the start of every flush (both modes).
+  virtual void onScriptFlush() {}
+  // Thread: script (mode 2). Moves the words the script wrote since the last
+  // move into the runtime's command buffer.
+  virtual void moveScriptCommands(JMCommandBuffer& into) { (void)into; }
+  // Thread: main (mode 1). Runs the words the script wrote since the last run.
+  virtual void runScriptCommands() {}
+
   // Shown while not 0 ("PerfShow").
   std::atomic<float> overlayValue{0.0f};
+  // GL capability bits of the probe ("morixConfig".glCaps).
+  std::atomic<int32_t> glCaps{0};
 
 protected:
   // Thread: main. Executes one handed-over command buffer.
@@ -86,6 +97,9 @@ protected:
   // Thread: main.
   virtual void onClearAllData() {}
   virtual void drawOverlay() {}
+  // Thread: script (mode 2), inside submitFrame while the render side is
+  // idle: the one moment it may write what the render side reads.
+  virtual void onHandOver() {}
 
 private:
   // Waits (bounded) until the count is at least 1; serves queries on the way.

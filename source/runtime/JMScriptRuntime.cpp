@@ -244,6 +244,7 @@ void JMScriptRuntime::deliverQueuedTouches() {
 }
 
 void JMScriptRuntime::flush() {
+  if (auto render = currentRender()) render->onScriptFlush();
   if (JMSystemConfig::getInstance().threadMode == 2) {
     flushRootCommandEncoder();
     if (auto render = currentRender()) render->submitFrame(*m_commandBuffer, nullptr, nullptr);
@@ -253,6 +254,7 @@ void JMScriptRuntime::flush() {
 }
 
 void JMScriptRuntime::flushRootCommandEncoder() {
+  if (auto render = currentRender()) render->moveScriptCommands(*m_commandBuffer);
   if (m_secondary.written() == 0) return;
   m_commandBuffer->append(m_secondary.data(), m_secondary.written());
   m_secondary.rewind();
@@ -260,6 +262,7 @@ void JMScriptRuntime::flushRootCommandEncoder() {
 
 void JMScriptRuntime::runCommandsNow() {
   auto render = currentRender();
+  if (render) render->runScriptCommands();
   if (render && m_commandBuffer->written() > 0) render->executeNow(*m_commandBuffer);
   m_commandBuffer->rewind();
   if (m_secondary.written() == 0) return;

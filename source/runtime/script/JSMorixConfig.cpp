@@ -1,8 +1,11 @@
 #include "JSMorixConfig.h"
 
+#include "JMIGLRender.h"
+
 #include "IHostFunctions.h"
 #include "JMAssetPath.h"
 #include "JMEngineEnv.h"
+#include "JMIGLRender.h"
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
 #include "JMMorix.h"
@@ -144,7 +147,10 @@ void JSMorixConfig::defineJSClass() {
 }
 
 int32_t JSMorixConfig::threadMode() { return JMSystemConfig::getInstance().threadMode; }
-int32_t JSMorixConfig::glCaps() { return 0; }
+int32_t JSMorixConfig::glCaps() {
+  auto render = currentRender();
+  return render ? render->glCaps.load() : 0;
+}
 std::string JSMorixConfig::paramExt() { return JMSystemConfig::getInstance().paramText(); }
 bool JSMorixConfig::getUrlIgnoreCase() { return settings().urlIgnoreCase; }
 void JSMorixConfig::setUrlIgnoreCase(bool value) { settings().urlIgnoreCase = value; }

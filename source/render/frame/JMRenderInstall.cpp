@@ -1,0 +1,51 @@
+#include "JMArrayBufferManager.h"
+#include "JSCClassResetList.h"
+#include "JMMorixRender.h"
+#include "JMScriptEnvironment.h"
+#include "JMSystemConfig.h"
+#include "JMWebGLPlus.h"
+#include "JSShaderActiveInfo.h"
+#include "JSShaderPrecisionFormat.h"
+#include "JSWebGLPlusBuffers.h"
+#include "JSZeloGL.h"
+
+namespace zelo {
+
+namespace {
+
+// Thread: script. The render-side copies go at the next hand-over.
+void clearScriptSideBuffers() {
+  JMWebGLPlus* plus = JMWebGLPlus::instanceIfAny();
+  if (!plus) return;
+  if (plus->scriptManager()) plus->scriptManager()->clear();
+  if (plus->syncedManager()) plus->syncedManager()->clear();
+}
+
+} // namespace
+
+void installMorixRender() {
+  setRenderFactory([] {
+    // A fresh module per engine, in the engine's thread mode.
+    JMWebGLPlus::deleteInstance();
+    JMWebGLPlus* plus = JMWebGLPlus::getInstance();
+    plus->init(JMSystemConfig::getInstance().threadMode);
+    return std::make_shared<JMMorixRender>(*plus);
+  });
+  provideEnvStep(JMEnvStep::ZeloGL, [] {
+    JSZeloGL::deleteLeftOver();
+    JSZeloGL::defineJSObject(JSZeloGL::getInstance());
+  });
+  provideEnvStep(JMEnvStep::ShaderInfo, [] {
+    JSShaderActiveInfo::defineJSClass();
+    JSShaderPrecisionFormat::defineJSClass();
+  });
+  provideEnvStep(JMEnvStep::WebGLPlus, [] {
+    clearScriptSideBuffers();
+    JSWebGLPlusBuffers::defineJSObject();
+    // At script-thread exit, while the context still lives: buffers that
+    // borrow its ArrayBuffers let go of them before the context goes.
+    getJSClassResetList().push_back(&clearScriptSideBuffers);
+  });
+}
+
+} // namespace zelo

@@ -1,0 +1,73 @@
+// WebGL 1 scripts, as a browser would run them, drawn headless and compared
+// with golden pictures in both thread modes.
+#include "GLEngine.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+namespace zelo::test {
+namespace {
+
+constexpr int kSize = 64;
+
+// Decodes a PNG file into RGBA rows, top row first.
+bool readPng(const std::string& path, std::vector<unsigned char>& rgba, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  rgba.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+
+// Renders frames until the script says DRAWN, then one more, and compares
+// the framebuffer with the golden PNG (written on first run when asked to).
+void expectGolden(GLEngine& engine, const std::string& name) {
+  ASSERT_EQ(engine.waitAlert("DRAWN"), "") << "the script did not draw";
+  for (int i = 0; i < 3; ++i) engine.refresh();
+  std::string golden = std::string(MORIX_SOURCE_DIR) + "/tests/render/frame/golden/" + name + ".png";
+  if (getenv("MORIX_WRITE_GOLDEN")) {
+    ASSERT_TRUE(engine.gl().writePng(golden));
+  }
+  std::vector<unsigned char> expected;
+  int width = 0, height = 0;
+  ASSERT_TRUE(readPng(golden, expected, width, height)) << golden;
+  ASSERT_EQ(width, kSize);
+  ASSERT_EQ(height, kSize);
+  std::string actualPath = testing::TempDir() + name + "_actual.png";
+  ASSERT_TRUE(engine.gl().writePng(actualPath));
+  std::vector<unsigned char> actual;
+  ASSERT_TRUE(readPng(actualPath, actual, width, height));
+  size_t differing = 0;
+  for (size_t i = 0; i < actual.size(); ++i) differing += actual[i] != expected[i];
+  EXPECT_EQ(differing, 0u) << name << ": see " << actualPath;
+}
+
+std::string scene(const std::string& file) {
+  return readFile(std::string(MORIX_SOURCE_DIR) + "/tests/render/frame/scenes/" + file);
+}
+
+class WebGLScenes : public testing::TestWithParam<std::tuple<int, const char*>> {};
+
+TEST_P(WebGLScenes, MatchTheGoldenPicture) {
+  auto [mode, name] = GetParam();
+  GLEngine engine(mode, {{"main.js", scene("common.js") + scene(std::string(name) + ".js")}},
+                  kSize, kSize);
+  ASSERT_TRUE(engine.ok());
+  expectGolden(engine, name);
+  EXPECT_TRUE(engine.alertsWith("FAIL").empty()) << engine.alertsWith("FAIL").front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, WebGLScenes,
+                         testing::Combine(testing::Values(1, 2),
+                                          testing::Values("triangle", "cube", "blend", "fbo")),
+                         [](const auto& info) {
+                           return std::string(std::get<1>(info.param)) + "_mode" +
+                                  std::to_string(std::get<0>(info.param));
+                         });
+
+} // namespace
+} // namespace zelo::test
