@@ -1,0 +1,37 @@
+#pragma once
+// The parts of a WebSocket URL, split by three regular expressions.
+#include <cstdint>
+#include <string>
+
+namespace zelo {
+
+struct Uri {
+  bool valid = false;
+  bool secure = false;
+  std::string scheme;
+  std::string user;
+  std::string password;
+  std::string host;
+  std::string hostName;
+  bool hasAuthority = false;
+  uint16_t port = 0;
+  std::string authority;
+  std::string resource;
+  std::string path;
+  std::string query;
+  std::string fragment;
+
+  void clear();
+};
+
+// Longest URL text parseUri looks at; the expressions recurse per character.
+constexpr size_t kMaxUriLength = 8192;
+
+// Thread: any. On failure logs why and returns a cleared Uri.
+Uri parseUri(const std::string& text);
+
+// The text with the "user:password@" (or "user@") of its authority replaced
+// by "***@", for log lines. Works on URLs and on bare "user:pw@host:port".
+std::string maskUserInfo(const std::string& text);
+
+} // namespace zelo
