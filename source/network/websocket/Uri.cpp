@@ -2,25 +2,122 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <regex>
+#include <optional>
 
 #include "JMLog.h"
 
+// The three expressions a URL is matched against, each over the whole text
+// (ECMAScript grammar, where "." matches no line terminator):
+//   whole      ([a-zA-Z][a-zA-Z0-9+.-]*):([^?#]*)(?:\?([^#]*))?(?:#(.*))?
+//   hierarchy  //([^/]*)(/.*)?
+//   authority  (?:([^@:]*)(?::([^@]*))?@)?(\[[^\]]*\]|[^\[:]*)(?::(\d*))?
+// Each is matched by hand in one pass: std::regex recurses once per
+// character and overflows the stack on a few kilobytes of input.
 namespace zelo {
 namespace {
 
-struct UriExpressions {
-  std::regex whole{"([a-zA-Z][a-zA-Z0-9+.-]*):([^?#]*)(?:\\?([^#]*))?(?:#(.*))?",
-                   std::regex::ECMAScript};
-  std::regex hierarchy{"//([^/]*)(/.*)?", std::regex::ECMAScript};
-  std::regex authority{"(?:([^@:]*)(?::([^@]*))?@)?(\\[[^\\]]*\\]|[^\\[:]*)(?::(\\d*))?",
-                       std::regex::ECMAScript};
+struct WholeMatch {
+  std::string scheme, hierarchy, query, fragment;
+};
+struct HostMatch {
+  std::string host, port;
+};
+struct AuthorityMatch {
+  std::string user, password, host, port;
 };
 
-// Compiled once per process; static initialisation is thread-safe.
-const UriExpressions& expressions() {
-  static const UriExpressions compiled;
-  return compiled;
+bool isLineTerminator(char c) { return c == '\n' || c == '\r'; }
+
+bool noLineTerminator(const std::string& text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i)
+    if (isLineTerminator(text[i])) return false;
+  return true;
+}
+
+bool isSchemeChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '.' || c == '-';
+}
+
+std::optional<WholeMatch> matchWhole(const std::string& text) {
+  if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return std::nullopt;
+  size_t i = 1;
+  while (i < text.size() && isSchemeChar(text[i])) ++i;
+  if (i >= text.size() || text[i] != ':') return std::nullopt;
+  WholeMatch m;
+  m.scheme = text.substr(0, i);
+  size_t hierarchyEnd = text.find_first_of("?#", i + 1);
+  if (hierarchyEnd == std::string::npos) hierarchyEnd = text.size();
+  m.hierarchy = text.substr(i + 1, hierarchyEnd - i - 1);
+  size_t pos = hierarchyEnd;
+  if (pos < text.size() && text[pos] == '?') {
+    size_t queryEnd = text.find('#', pos + 1);
+    if (queryEnd == std::string::npos) queryEnd = text.size();
+    m.query = text.substr(pos + 1, queryEnd - pos - 1);
+    pos = queryEnd;
+  }
+  if (pos < text.size()) { // text[pos] is '#'
+    if (!noLineTerminator(text, pos + 1)) return std::nullopt;
+    m.fragment = text.substr(pos + 1);
+  }
+  return m;
+}
+
+// "//" authority [ "/" path ]; the path may hold no line terminator.
+bool matchHierarchy(const std::string& text, std::string& authority, std::string& path) {
+  if (text.compare(0, 2, "//") != 0) return false;
+  size_t slash = text.find('/', 2);
+  if (slash == std::string::npos) slash = text.size();
+  if (!noLineTerminator(text, slash)) return false;
+  authority = text.substr(2, slash - 2);
+  path = text.substr(slash);
+  return true;
+}
+
+std::optional<HostMatch> matchHostPort(const std::string& text) {
+  HostMatch m;
+  size_t end;
+  if (!text.empty() && text[0] == '[') {
+    size_t close = text.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    end = close + 1;
+  } else {
+    end = text.find_first_of("[:");
+    if (end == std::string::npos) end = text.size();
+  }
+  m.host = text.substr(0, end);
+  if (end == text.size()) return m;
+  if (text[end] != ':') return std::nullopt;
+  for (size_t i = end + 1; i < text.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+  m.port = text.substr(end + 1);
+  return m;
+}
+
+std::optional<AuthorityMatch> matchAuthority(const std::string& text) {
+  // With user information first, as the expression prefers it.
+  size_t userEnd = text.find_first_of("@:");
+  if (userEnd != std::string::npos) {
+    AuthorityMatch m;
+    m.user = text.substr(0, userEnd);
+    size_t at = userEnd;
+    if (text[userEnd] == ':') {
+      at = text.find('@', userEnd + 1);
+      if (at != std::string::npos) m.password = text.substr(userEnd + 1, at - userEnd - 1);
+    }
+    if (at != std::string::npos) {
+      if (auto hostPort = matchHostPort(text.substr(at + 1))) {
+        m.host = hostPort->host;
+        m.port = hostPort->port;
+        return m;
+      }
+    }
+  }
+  auto hostPort = matchHostPort(text);
+  if (!hostPort) return std::nullopt;
+  AuthorityMatch m;
+  m.host = hostPort->host;
+  m.port = hostPort->port;
+  return m;
 }
 
 std::string lowerCase(std::string text) {
@@ -41,15 +138,15 @@ std::string buildAuthority(const Uri& uri) {
 }
 
 bool parseAuthority(const std::string& text, Uri& uri) {
-  std::smatch m;
-  if (!std::regex_match(text, m, expressions().authority)) {
+  auto m = matchAuthority(text);
+  if (!m) {
     JM_LOG_INFO("Invalid URI authority: %s", maskUserInfo(text).c_str());
     return false;
   }
-  uri.user = m[1].str();
-  uri.password = m[2].str();
-  uri.host = m[3].str();
-  if (m[4].length() > 0) uri.port = static_cast<uint16_t>(std::atoi(m[4].str().c_str()));
+  uri.user = m->user;
+  uri.password = m->password;
+  uri.host = m->host;
+  if (!m->port.empty()) uri.port = static_cast<uint16_t>(std::atoi(m->port.c_str()));
   uri.hasAuthority = true;
   return true;
 }
@@ -70,33 +167,30 @@ bool parseInto(const std::string& text, Uri& uri) {
     JM_LOG_INFO("%s", "Empty URI is invalid!");
     return false;
   }
-  // std::regex recurses once per character: a long text would overflow the
-  // stack, so it is refused before matching.
   if (text.size() > kMaxUriLength) {
     JM_LOG_INFO("Invalid URI: %s", maskUserInfo(text.substr(0, 256)).c_str());
     return false;
   }
   bool hasScheme = text.find("://") != std::string::npos;
   std::string subject = hasScheme ? text : "abc://" + text;
-  std::smatch m;
-  if (!std::regex_match(subject, m, expressions().whole)) {
+  auto m = matchWhole(subject);
+  if (!m) {
     JM_LOG_INFO("Invalid URI: %s", maskUserInfo(text).c_str());
     return false;
   }
   if (hasScheme) {
-    uri.scheme = lowerCase(m[1].str());
+    uri.scheme = lowerCase(m->scheme);
     uri.secure = uri.scheme == "https" || uri.scheme == "wss";
   }
-  std::string hierarchy = m[2].str();
-  uri.query = m[3].str();
-  uri.fragment = m[4].str();
-  std::smatch h;
-  if (std::regex_match(hierarchy, h, expressions().hierarchy)) {
-    if (!parseAuthority(h[1].str(), uri)) return false;
-    uri.path = h[2].str();
+  uri.query = m->query;
+  uri.fragment = m->fragment;
+  std::string authority, path;
+  if (matchHierarchy(m->hierarchy, authority, path)) {
+    if (!parseAuthority(authority, uri)) return false;
+    uri.path = path;
   } else {
     uri.hasAuthority = false;
-    uri.path = hierarchy;
+    uri.path = m->hierarchy;
   }
   finish(uri);
   return true;

@@ -1,5 +1,6 @@
 #pragma once
-// The parts of a WebSocket URL, split by three regular expressions.
+// The parts of a WebSocket URL, split the way three regular expressions
+// split it (see Uri.cpp).
 #include <cstdint>
 #include <string>
 
@@ -24,7 +25,7 @@ struct Uri {
   void clear();
 };
 
-// Longest URL text parseUri looks at; the expressions recurse per character.
+// Longest URL text parseUri accepts.
 constexpr size_t kMaxUriLength = 8192;
 
 // Thread: any. On failure logs why and returns a cleared Uri.

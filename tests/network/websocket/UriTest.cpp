@@ -34,6 +34,10 @@ const UriCase kCases[] = {
     {"https://h/p?q", true, true, "https", "", "", "h", "h", 0, "h", "/p?q"},
     {"ws://server:abc/", false, false, "", "", "", "", "", 0, "", ""},
     {"", false, false, "", "", "", "", "", 0, "", ""},
+    {"ws://a@b@c:5/", true, false, "ws", "a", "", "b@c", "b@c", 5, "a@b@c:5", "/"},
+    {"ws://[::1/", false, false, "", "", "", "", "", 0, "", ""},
+    {"ws://h/a\nb", true, false, "ws", "", "", "", "", 0, "", "//h/a\nb"},
+    {"ws://h#a\nb", false, false, "", "", "", "", "", 0, "", ""},
     {"1ws://x", false, false, "", "", "", "", "", 0, "", ""},
 };
 
