@@ -88,6 +88,7 @@ bool JMXmlSourceLoad::fetchHttp(std::string& bytes, int& code) {
   if (transfer.tooLarge) result = CURLE_FILESIZE_EXCEEDED;
   code = result != CURLE_OK ? static_cast<int>(result) : 0;
   if (result != CURLE_OK) {
+    if (m_cancel.load()) return false;
     JM_LOG_ERROR("JMXmlSourceLoad::fetchHttp file error[%d]:%s", code,
                  maskUserInfo(m_url).c_str());
     return false;
