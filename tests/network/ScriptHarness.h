@@ -8,7 +8,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <mutex>
 #include <string>
 
@@ -71,6 +73,13 @@ public:
   }
 
   bool run(const std::string& script) { return evaluateJS(script.c_str()); }
+  // Runs a script file of the bundle, e.g. "scripts/ws_xml_shim.js".
+  bool runBundleFile(const std::string& name) {
+    std::ifstream in(std::string(MORIX_BUNDLE_DIR) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return in.good() || in.eof() ? evaluateJS(text.str().c_str(), nullptr, name.c_str()) : false;
+  }
   std::string text(const std::string& expression) {
     JSValueRef value = nullptr;
     if (!evaluateJS(expression.c_str(), &value)) return "<exception>";
