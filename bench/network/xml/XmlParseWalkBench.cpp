@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "JSDOMParser.h"
-#include "JSXmlAttr.h"
-#include "JSXmlDocument.h"
-#include "JSXmlNode.h"
 #include "ScriptHarness.h"
+#include "xml/XmlClasses.h"
 
 namespace zelo {
 namespace {
@@ -48,15 +45,8 @@ void BM_ParseWalkRapidxml(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(xmlText().size()));
 }
 
-void defineXmlClasses() {
-  JSXmlNode::defineJSClass();
-  JSXmlAttr::defineJSClass();
-  JSXmlDocument::defineJSClass();
-  JSDOMParser::defineJSClass();
-}
-
 void BM_ParseWalkFromScript(benchmark::State& state) {
-  test::ScriptHarness script(defineXmlClasses);
+  test::ScriptHarness script(test::defineXmlClasses);
   JSStringRef text = JSStringCreateWithUTF8CString(xmlText().c_str());
   JSStringRef name = JSStringCreateWithUTF8CString("xmlText");
   JSObjectSetProperty(script.context(), JSContextGetGlobalObject(script.context()), name,

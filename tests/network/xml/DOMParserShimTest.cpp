@@ -1,25 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "../ScriptHarness.h"
-#include "JSDOMParser.h"
-#include "JSXmlAttr.h"
-#include "JSXmlDocument.h"
-#include "JSXmlNode.h"
+#include "XmlClasses.h"
 #include "LogCapture.h"
 
 namespace zelo {
 namespace {
 
-void defineXmlClasses() {
-  JSXmlNode::defineJSClass();
-  JSXmlAttr::defineJSClass();
-  JSXmlDocument::defineJSClass();
-  JSDOMParser::defineJSClass();
-}
-
 // A script written for a browser's DOMParser, run over the bundle's wrapper.
 TEST(DOMParserShimTest, BrowserStyleScriptRunsUnchanged) {
-  test::ScriptHarness script(defineXmlClasses);
+  test::ScriptHarness script(test::defineXmlClasses);
   ASSERT_TRUE(script.runBundleFile("scripts/ws_xml_shim.js"));
   ASSERT_TRUE(script.run(R"(
     var xml = '<?xml version="1.0"?><map w="2"><row><cell v="a"/>x<cell v="b"/></row>' +
@@ -42,7 +32,7 @@ TEST(DOMParserShimTest, BrowserStyleScriptRunsUnchanged) {
 
 TEST(DOMParserShimTest, ParseErrorsShowAsParsererror) {
   test::LogCapture log;
-  test::ScriptHarness script(defineXmlClasses);
+  test::ScriptHarness script(test::defineXmlClasses);
   ASSERT_TRUE(script.runBundleFile("scripts/ws_xml_shim.js"));
   EXPECT_EQ(script.number("new DOMParser().parseFromString('<a><b></a', 'text/xml')"
                           ".getElementsByTagName('parsererror').length"),

@@ -4,10 +4,7 @@
 #include <fstream>
 
 #include "../ScriptHarness.h"
-#include "JSDOMParser.h"
-#include "JSXmlAttr.h"
-#include "JSXmlDocument.h"
-#include "JSXmlNode.h"
+#include "XmlClasses.h"
 #include "LogCapture.h"
 #include "PythonPeerProcess.h"
 
@@ -15,13 +12,6 @@ namespace zelo {
 namespace {
 
 namespace fs = std::filesystem;
-
-void defineXmlClasses() {
-  JSXmlNode::defineJSClass();
-  JSXmlAttr::defineJSClass();
-  JSXmlDocument::defineJSClass();
-  JSDOMParser::defineJSClass();
-}
 
 // Files served by a loopback HTTP server (and read from disk by file URLs).
 class JSDOMParserSrcTest : public ::testing::Test {
@@ -53,7 +43,7 @@ protected:
 
   static fs::path* dir;
   static test::PythonPeerProcess* server;
-  test::ScriptHarness script{defineXmlClasses};
+  test::ScriptHarness script{test::defineXmlClasses};
 };
 
 fs::path* JSDOMParserSrcTest::dir = nullptr;

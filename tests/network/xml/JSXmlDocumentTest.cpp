@@ -1,25 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "../ScriptHarness.h"
-#include "JSDOMParser.h"
-#include "JSXmlAttr.h"
-#include "JSXmlDocument.h"
-#include "JSXmlNode.h"
+#include "XmlClasses.h"
 #include "LogCapture.h"
 
 namespace zelo {
 namespace {
 
-void defineXmlClasses() {
-  JSXmlNode::defineJSClass();
-  JSXmlAttr::defineJSClass();
-  JSXmlDocument::defineJSClass();
-  JSDOMParser::defineJSClass();
-}
-
 class JSXmlDocumentTest : public ::testing::Test {
 protected:
-  test::ScriptHarness script{defineXmlClasses};
+  test::ScriptHarness script{test::defineXmlClasses};
 };
 
 TEST_F(JSXmlDocumentTest, ExposesTheTreeToScript) {
