@@ -101,22 +101,22 @@ TEST(JMWorkerThread, StoppedWorkerDropsPostsUntilStarted) {
 
 TEST(JMWorkerThread, TasksQueuedAtStopRunAfterRestartWithoutANewPost) {
   Journal journal;
-  std::atomic<bool> release{false};
+  std::atomic<bool> entered{false}, release{false};
   JMWorkerThread worker;
   worker.start();
   worker.post([&] {
+    entered = true;
     while (!release.load()) std::this_thread::sleep_for(std::chrono::microseconds(100));
     journal.add(0);
   });
   for (int i = 1; i <= 50; ++i) worker.post([&, i] { journal.add(i); });
+  ASSERT_TRUE(eventually([&] { return entered.load(); }));
   std::thread stopper([&] { worker.stop(); });
   ASSERT_TRUE(eventually([&] { return worker.isStopped(); }));
   release = true;
   stopper.join();
-  // At most the task being taken when the stop came ran after the first.
-  size_t ranBeforeRestart = journal.size();
-  EXPECT_GE(ranBeforeRestart, 1u);
-  EXPECT_LE(ranBeforeRestart, 2u);
+  // The stop came while the first task ran: nothing after it was taken.
+  EXPECT_EQ(journal.values(), std::vector<int>{0});
 
   worker.start();
   ASSERT_TRUE(eventually([&] { return journal.size() == 51; }));
