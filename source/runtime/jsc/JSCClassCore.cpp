@@ -155,7 +155,9 @@ JSObjectRef JSCClassCore::wrapNew(JSContextRef ctx, JSObjBaseJSC* instance,
 JSObjBaseJSC* JSCClassCore::nativeOf(JSContextRef ctx, JSValueRef value) const {
   if (!value || !ctx || !m_classRef || !JSValueIsObjectOfClass(ctx, value, m_classRef))
     return nullptr;
-  return static_cast<JSObjBaseJSC*>(JSObjectGetPrivate(JSValueToObject(ctx, value, nullptr)));
+  // An object value is its object reference; skipping JSValueToObject saves
+  // a lock round trip on every method call.
+  return static_cast<JSObjBaseJSC*>(JSObjectGetPrivate(const_cast<JSObjectRef>(value)));
 }
 
 void JSCClassCore::clear() {
@@ -280,8 +282,22 @@ bool JSCClassCore::setProperty(JSContextRef ctx, JSObjectRef object, JSStringRef
     setJSException(ctx, exception, "SetProperty property is function object");
     return false;
   }
-  setOverride(ctx, record->name, JSValueToObject(ctx, value, nullptr));
+  JSObjectRef function = JSValueToObject(ctx, value, nullptr);
+  if (function == record->function) {
+    // Its own native function back: the member runs natively again (as an
+    // override it would call itself without end).
+    removeOverride(record->name);
+    return true;
+  }
+  setOverride(ctx, record->name, function);
   return true;
+}
+
+void JSCClassCore::removeOverride(const std::string& name) {
+  auto found = m_overrides.find(name);
+  if (found == m_overrides.end()) return;
+  JSDeferredRelease::unprotect(found->second);
+  m_overrides.erase(found);
 }
 
 void JSCClassCore::setOverride(JSContextRef ctx, const std::string& name, JSObjectRef function) {

@@ -85,6 +85,7 @@ private:
 
   JSCMethodRecord* findMember(std::string_view name) const;
   void setOverride(JSContextRef ctx, const std::string& name, JSObjectRef function);
+  void removeOverride(const std::string& name);
 
   Callbacks m_callbacks;
   MakeDefaultFn m_makeDefault;
