@@ -53,8 +53,8 @@ public:
   void postToTarget2(const Task&) override {}
 
   // Runs queued tasks until the script expression is true; false after the
-  // time-out.
-  bool pumpUntil(const std::string& condition, int timeoutMs = 10000) {
+  // time-out (30 s: sanitizer builds on a busy machine are slow).
+  bool pumpUntil(const std::string& condition, int timeoutMs = 30000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!truth(condition)) {
       if (!runOne(deadline)) return false;

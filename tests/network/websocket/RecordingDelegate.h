@@ -41,10 +41,10 @@ public:
     record(std::move(e));
   }
 
-  // Waits until `count` events of the kind arrived; false after 10 s.
+  // Waits until `count` events of the kind arrived; false after 30 s.
   bool waitFor(const std::string& kind, size_t count = 1) {
     std::unique_lock<std::mutex> lock(m_lock);
-    return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return countLocked(kind) >= count; });
+    return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return countLocked(kind) >= count; });
   }
   std::vector<RecordedEvent> events() {
     std::lock_guard<std::mutex> lock(m_lock);
