@@ -28,7 +28,11 @@ TEST_P(LogGates, WriteAndAlertByLevel) {
 INSTANTIATE_TEST_SUITE_P(Levels, LogGates,
                          testing::Values(GateCase{-3, 0, 0}, GateCase{0, 0, 0}, GateCase{1, 1, 0},
                                          GateCase{2, 2, 0}, GateCase{3, 3, 0}, GateCase{4, 3, 1},
-                                         GateCase{5, 3, 2}, GateCase{99, 3, 2}));
+                                         GateCase{5, 3, 2}, GateCase{99, 3, 2}),
+                         [](const testing::TestParamInfo<GateCase>& info) {
+                           int level = info.param.level;
+                           return std::string(level < 0 ? "levelMinus" : "level") + std::to_string(level < 0 ? -level : level);
+                         });
 
 TEST(Log, LinesAreFormattedWithoutPrefix) {
   LogCapture capture(3);
