@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "JMAssetPath.h"
 #include "JMLog.h"
 
 // The three expressions a URL is matched against, each over the whole text
@@ -140,7 +141,7 @@ std::string buildAuthority(const Uri& uri) {
 bool parseAuthority(const std::string& text, Uri& uri) {
   auto m = matchAuthority(text);
   if (!m) {
-    JM_LOG_INFO("Invalid URI authority: %s", maskUserInfo(text).c_str());
+    JM_LOG_INFO("Invalid URI authority: %s", maskUrlCredentials(text).c_str());
     return false;
   }
   uri.user = m->user;
@@ -168,14 +169,14 @@ bool parseInto(const std::string& text, Uri& uri) {
     return false;
   }
   if (text.size() > kMaxUriLength) {
-    JM_LOG_INFO("Invalid URI: %s", maskUserInfo(text.substr(0, 256)).c_str());
+    JM_LOG_INFO("Invalid URI: %s", maskUrlCredentials(text.substr(0, 256)).c_str());
     return false;
   }
   bool hasScheme = text.find("://") != std::string::npos;
   std::string subject = hasScheme ? text : "abc://" + text;
   auto m = matchWhole(subject);
   if (!m) {
-    JM_LOG_INFO("Invalid URI: %s", maskUserInfo(text).c_str());
+    JM_LOG_INFO("Invalid URI: %s", maskUrlCredentials(text).c_str());
     return false;
   }
   if (hasScheme) {
@@ -204,16 +205,6 @@ Uri parseUri(const std::string& text) {
   Uri uri;
   if (!parseInto(text, uri)) uri.clear();
   return uri;
-}
-
-std::string maskUserInfo(const std::string& text) {
-  size_t scheme = text.find("://");
-  size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-  size_t end = text.find_first_of("/?#", start);
-  if (end == std::string::npos) end = text.size();
-  size_t at = text.rfind('@', end);
-  if (at == std::string::npos || at < start || at >= end) return text;
-  return text.substr(0, start) + "***" + text.substr(at);
 }
 
 } // namespace zelo

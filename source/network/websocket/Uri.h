@@ -31,8 +31,4 @@ constexpr size_t kMaxUriLength = 8192;
 // Thread: any. On failure logs why and returns a cleared Uri.
 Uri parseUri(const std::string& text);
 
-// The text with the "user:password@" (or "user@") of its authority replaced
-// by "***@", for log lines. Works on URLs and on bare "user:pw@host:port".
-std::string maskUserInfo(const std::string& text);
-
 } // namespace zelo

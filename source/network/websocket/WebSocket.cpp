@@ -6,9 +6,11 @@
 
 #include <libwebsockets.h>
 
+#include "JMAssetPath.h"
 #include "JMEngineEnv.h"
 #include "JMFileSource.h"
 #include "JMLog.h"
+#include "JSMorixConfig.h"
 #include "Uri.h"
 #include "WebSocketCallbackWrapper.h"
 #include "WebSocketServiceThread.h"
@@ -231,9 +233,9 @@ lws_vhost* WebSocket::createVhost() {
   if (m_tlsFlags && hasCa) JM_LOG_INFO("find ca file in [%s]", caPath.c_str());
   if (m_tlsFlags && !hasCa) JM_LOG_INFO("can not find ca file in [%s]", caPath.c_str());
   lws_vhost* vhost = lws_create_vhost(m_context, &info);
-  std::string proxy = websocketProxy();
+  std::string proxy = JMScriptSettings::websocketProxy();
   if (vhost && !proxy.empty() && lws_set_proxy(vhost, proxy.c_str()) != 0)
-    JM_LOG_ERROR("WebSocket::threadStart proxy not usable: %s", maskUserInfo(proxy).c_str());
+    JM_LOG_ERROR("WebSocket::threadStart proxy not usable: %s", maskUrlCredentials(proxy).c_str());
   return vhost;
 }
 

@@ -2,27 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 
 namespace zelo {
 namespace {
 
-std::mutex proxyLock;
-std::string proxyText;
 std::atomic<int64_t> messageCap{kDefaultWebSocketMessageCap};
 std::atomic<int> pendingLimit{kDefaultWebSocketPendingLimit};
 
 } // namespace
-
-std::string websocketProxy() {
-  std::lock_guard<std::mutex> lock(proxyLock);
-  return proxyText;
-}
-
-void setWebsocketProxy(const std::string& proxy) {
-  std::lock_guard<std::mutex> lock(proxyLock);
-  proxyText = proxy;
-}
 
 int64_t websocketMessageCap() { return messageCap.load(std::memory_order_relaxed); }
 

@@ -1,15 +1,9 @@
 #pragma once
-// Process-wide settings of the WebSocket clients. Written by "morixConfig"
-// on the script thread, read by each client's service thread.
+// Process-wide limits of the WebSocket clients, read by each client. The
+// proxy is "morixConfig"'s setting (JMScriptSettings::websocketProxy).
 #include <cstdint>
-#include <string>
 
 namespace zelo {
-
-// "address:port" handed to the library's proxy setting; empty for none.
-// Thread: any (copied under a lock).
-std::string websocketProxy();
-void setWebsocketProxy(const std::string& proxy);
 
 // Largest received message, joined from its fragments; a longer one is an
 // error and the connection closes with 1009. Default 64 MiB, clamped to

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "JMAssetPath.h"
 #include "JMEngineEnv.h"
 #include "JMFileSource.h"
 #include "JMLog.h"
@@ -90,11 +91,11 @@ bool JMXmlSourceLoad::fetchHttp(std::string& bytes, int& code) {
   if (result != CURLE_OK) {
     if (m_cancel.load()) return false;
     JM_LOG_ERROR("JMXmlSourceLoad::fetchHttp file error[%d]:%s", code,
-                 maskUserInfo(m_url).c_str());
+                 maskUrlCredentials(m_url).c_str());
     return false;
   }
   if (status < 200 || status > 299) {
-    JM_LOG_ERROR("JMXmlSourceLoad::fetchHttp status %ld:%s", status, maskUserInfo(m_url).c_str());
+    JM_LOG_ERROR("JMXmlSourceLoad::fetchHttp status %ld:%s", status, maskUrlCredentials(m_url).c_str());
     return false;
   }
   return true;

@@ -87,12 +87,5 @@ TEST(UriTest, RefusesTextsOverEightKiB) {
   EXPECT_TRUE(parseUri("ws://h/" + std::string(kMaxUriLength - 7, 'c')).valid);
 }
 
-TEST(UriTest, MasksUserInfoForLogs) {
-  EXPECT_EQ(maskUserInfo("ws://u:p@h:1/x@y"), "ws://***@h:1/x@y");
-  EXPECT_EQ(maskUserInfo("u:p@proxy:3128"), "***@proxy:3128");
-  EXPECT_EQ(maskUserInfo("proxy:3128"), "proxy:3128");
-  EXPECT_EQ(maskUserInfo("ws://h/a@b"), "ws://h/a@b");
-}
-
 } // namespace
 } // namespace zelo

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "../ScriptHarness.h"
 #include "JMEngineEnv.h"
+#include "JSMorixConfig.h"
 #include "LogCapture.h"
 #include "PythonPeerProcess.h"
 #include "RecordingDelegate.h"
@@ -237,12 +239,18 @@ TEST(WebSocketIpv6Test, ConnectsToLoopbackV6) {
   EXPECT_EQ(d.messages()[0].bytes, "six");
 }
 
+// The proxy is the one a script sets through "morixConfig".
+void setProxyFromScript(const std::string& proxy) {
+  test::ScriptHarness script(JSMorixConfig::defineJSClass);
+  ASSERT_TRUE(script.run("morixConfig.setWebsocketProxy('" + proxy + "');"));
+}
+
 TEST(WebSocketProxyTest, TunnelsThroughTheConnectProxy) {
   PythonPeerProcess peer(kServers + "ws_peer.py");
   PythonPeerProcess proxy(kServers + "ws_connect_proxy.py");
   ASSERT_NE(peer.port(), 0);
   ASSERT_NE(proxy.port(), 0);
-  setWebsocketProxy("127.0.0.1:" + std::to_string(proxy.port()));
+  setProxyFromScript("127.0.0.1:" + std::to_string(proxy.port()));
   RecordingDelegate d;
   {
     WebSocket ws;
@@ -250,7 +258,7 @@ TEST(WebSocketProxyTest, TunnelsThroughTheConnectProxy) {
     ws.send("via proxy");
     d.waitFor("message");
   }
-  setWebsocketProxy("");
+  setProxyFromScript("");
   ASSERT_EQ(d.messages().size(), 1u);
   EXPECT_EQ(d.messages()[0].bytes, "via proxy");
   EXPECT_EQ(proxy.readLine(5000), "CONNECT 127.0.0.1:" + std::to_string(peer.port()));
