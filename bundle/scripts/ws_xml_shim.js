@@ -1,0 +1,265 @@
+// Browser-facing WebSocket and DOMParser over the native "MorixWebSocket"
+// and "_DOMParser", so a script written for a browser runs unchanged.
+// Runs once after the native classes are exported; defines nothing when they
+// are missing.
+(function (global) {
+  'use strict';
+
+  // --- events ---------------------------------------------------------------
+
+  function makeEvent(type, target, fields) {
+    var event = { type: type, target: target, currentTarget: target, defaultPrevented: false };
+    for (var key in fields) event[key] = fields[key];
+    event.preventDefault = function () { event.defaultPrevented = true; };
+    event.stopPropagation = function () {};
+    return event;
+  }
+
+  function addListenerSupport(proto) {
+    proto.addEventListener = function (type, listener) {
+      if (typeof listener !== 'function' && !(listener && listener.handleEvent)) return;
+      var list = this._listeners[type] || (this._listeners[type] = []);
+      if (list.indexOf(listener) < 0) list.push(listener);
+    };
+    proto.removeEventListener = function (type, listener) {
+      var list = this._listeners[type];
+      if (!list) return;
+      var at = list.indexOf(listener);
+      if (at >= 0) list.splice(at, 1);
+    };
+    proto.dispatchEvent = function (event) {
+      var handler = this['on' + event.type];
+      if (typeof handler === 'function') handler.call(this, event);
+      var list = (this._listeners[event.type] || []).slice();
+      for (var i = 0; i < list.length; ++i) {
+        if (typeof list[i] === 'function') list[i].call(this, event);
+        else list[i].handleEvent(event);
+      }
+      return !event.defaultPrevented;
+    };
+  }
+
+  // Runs fn after the current script turn, as a browser's queued task would.
+  function later(fn) {
+    if (typeof global.setTimeout === 'function') global.setTimeout(fn, 0);
+    else Promise.resolve().then(fn);
+  }
+
+  // --- WebSocket --------------------------------------------------------------
+
+  if (typeof global.MorixWebSocket === 'function') {
+    var CONNECTING = 0, OPEN = 1, CLOSING = 2, CLOSED = 3;
+
+    var WebSocket = function WebSocket(url, protocols) {
+      if (!(this instanceof WebSocket))
+        throw new TypeError("Failed to construct 'WebSocket': Please use the 'new' operator");
+      if (arguments.length < 1)
+        throw new TypeError("Failed to construct 'WebSocket': 1 argument required");
+      var self = this;
+      this._listeners = {};
+      this._url = String(url);
+      this._opened = false;
+      this._closed = false;
+      this._binaryType = 'blob';
+      this.onopen = null;
+      this.onmessage = null;
+      this.onerror = null;
+      this.onclose = null;
+      var native = this._native = new global.MorixWebSocket(this._url);
+      native.onopen = function () {
+        self._opened = true;
+        self.dispatchEvent(makeEvent('open', self, {}));
+      };
+      native._onmessage = function (data) {
+        if (typeof data !== 'string' && self._binaryType === 'blob' && typeof global.Blob === 'function')
+          data = new global.Blob([data]);
+        self.dispatchEvent(makeEvent('message', self, { data: data, origin: self._origin(), lastEventId: '' }));
+      };
+      // The native object reports a failed or broken connection as an error
+      // only; a browser follows it with a close.
+      native.onerror = function () {
+        self.dispatchEvent(makeEvent('error', self, {}));
+        self._fireClose(1006, '', false);
+      };
+      native.onclose = function () { self._fireClose(1000, '', true); };
+    };
+
+    WebSocket.prototype._origin = function () {
+      var match = /^(wss?):\/\/(?:[^@\/]*@)?([^\/?#]*)/i.exec(this._url);
+      return match ? match[1].toLowerCase() + '://' + match[2] : '';
+    };
+    WebSocket.prototype._fireClose = function (code, reason, wasClean) {
+      if (this._closed) return;
+      this._closed = true;
+      this.dispatchEvent(makeEvent('close', this, { code: code, reason: reason, wasClean: wasClean }));
+    };
+    WebSocket.prototype.send = function (data) {
+      if (this.readyState === CONNECTING)
+        throw new Error("Failed to execute 'send' on 'WebSocket': Still in CONNECTING state.");
+      if (this.readyState !== OPEN) return;
+      if (data instanceof ArrayBuffer || ArrayBuffer.isView(data)) this._native.send(data);
+      else this._native.send(String(data));
+    };
+    WebSocket.prototype.close = function (code, reason) {
+      if (this._closed || this._native.readyState !== OPEN) return;
+      var self = this;
+      this._closing = true;
+      this._native.close();
+      // The native object calls no handler for a close the script asked for.
+      later(function () { self._fireClose(code === undefined ? 1005 : code, reason || '', true); });
+    };
+    addListenerSupport(WebSocket.prototype);
+
+    Object.defineProperties(WebSocket.prototype, {
+      url: { get: function () { return this._url; } },
+      protocol: { get: function () { return ''; } },
+      extensions: { get: function () { return ''; } },
+      bufferedAmount: { get: function () { return 0; } },
+      readyState: {
+        get: function () {
+          if (this._closed) return CLOSED;
+          var state = this._native.readyState;
+          if (state === OPEN) return this._opened ? OPEN : CONNECTING;
+          return state === CLOSING || this._closing ? CLOSING : CLOSED;
+        }
+      },
+      binaryType: {
+        get: function () { return this._binaryType; },
+        set: function (type) {
+          if (type === 'blob' || type === 'arraybuffer') {
+            this._binaryType = type;
+            this._native.binaryType = type;
+          }
+        }
+      }
+    });
+    [WebSocket, WebSocket.prototype].forEach(function (target) {
+      target.CONNECTING = CONNECTING;
+      target.OPEN = OPEN;
+      target.CLOSING = CLOSING;
+      target.CLOSED = CLOSED;
+    });
+    global.WebSocket = WebSocket;
+  }
+
+  // --- DOMParser ----------------------------------------------------------------
+
+  if (typeof global._DOMParser === 'function') {
+    var ELEMENT_NODE = 1, TEXT_NODE = 3, DOCUMENT_NODE = 9;
+
+    // One wrapper per native node, made when first reached.
+    var XmlNode = function XmlNode(native, parent, index) {
+      this._native = native;
+      this._parent = parent;
+      this._index = index;
+      this._children = null;
+    };
+    XmlNode.prototype._isText = function () { return this._native.nodeName === '#cdata-section'; };
+    XmlNode.prototype._kids = function () {
+      if (!this._children) {
+        var natives = this._native.childNodes, kids = [];
+        for (var i = 0; i < natives.length; ++i) kids.push(new XmlNode(natives[i], this, i));
+        this._children = kids;
+      }
+      return this._children;
+    };
+    XmlNode.prototype._attrs = function () {
+      if (!this._attributes) {
+        var natives = this._isText() ? [] : this._native.attributes, attrs = [];
+        for (var i = 0; i < natives.length; ++i) {
+          var name = natives[i].nodeName, value = natives[i].nodeValue;
+          attrs.push({ name: name, value: value, nodeName: name, nodeValue: value, localName: name });
+        }
+        this._attributes = attrs;
+      }
+      return this._attributes;
+    };
+    XmlNode.prototype.getAttribute = function (name) {
+      var attrs = this._attrs();
+      for (var i = 0; i < attrs.length; ++i) if (attrs[i].name === name) return attrs[i].value;
+      return null;
+    };
+    XmlNode.prototype.hasAttribute = function (name) { return this.getAttribute(name) !== null; };
+    XmlNode.prototype.hasChildNodes = function () { return this._kids().length > 0; };
+    XmlNode.prototype.getElementsByTagName = function (name) {
+      var found = [];
+      (function collect(node) {
+        var kids = node._kids();
+        for (var i = 0; i < kids.length; ++i) {
+          if (kids[i].nodeType !== ELEMENT_NODE) continue;
+          if (name === '*' || kids[i].nodeName === name) found.push(kids[i]);
+          collect(kids[i]);
+        }
+      })(this);
+      return found;
+    };
+    function elementsOf(list) {
+      return list.filter(function (node) { return node.nodeType === ELEMENT_NODE; });
+    }
+    function textOf(node) {
+      if (node.nodeType === TEXT_NODE) return node._native.nodeValue;
+      return node._kids().map(textOf).join('');
+    }
+    Object.defineProperties(XmlNode.prototype, {
+      nodeType: { get: function () { return this._isText() ? TEXT_NODE : ELEMENT_NODE; } },
+      nodeName: { get: function () { return this._isText() ? '#text' : this._native.nodeName; } },
+      tagName: { get: function () { return this._isText() ? undefined : this._native.nodeName; } },
+      localName: { get: function () { return this._isText() ? null : this._native.nodeName; } },
+      nodeValue: { get: function () { return this._isText() ? this._native.nodeValue : null; } },
+      data: { get: function () { return this._isText() ? this._native.nodeValue : undefined; } },
+      textContent: { get: function () { return textOf(this); } },
+      childNodes: { get: function () { return this._kids(); } },
+      children: { get: function () { return elementsOf(this._kids()); } },
+      attributes: { get: function () { return this._attrs(); } },
+      parentNode: { get: function () { return this._parent; } },
+      firstChild: { get: function () { return this._kids()[0] || null; } },
+      lastChild: { get: function () { var k = this._kids(); return k[k.length - 1] || null; } },
+      firstElementChild: { get: function () { return this.children[0] || null; } },
+      nextSibling: {
+        get: function () { return this._parent ? this._parent._kids()[this._index + 1] || null : null; }
+      },
+      previousSibling: {
+        get: function () { return this._parent ? this._parent._kids()[this._index - 1] || null : null; }
+      },
+      ownerDocument: {
+        get: function () { var n = this; while (n._parent) n = n._parent; return n; }
+      }
+    });
+
+    // A failed parse gives a document whose root is <parsererror>, as in a browser.
+    var ParserError = function ParserError(parent) {
+      this._native = { nodeName: 'parsererror', nodeValue: '', childNodes: [], attributes: [] };
+      this._parent = parent;
+      this._index = 0;
+      this._children = [new XmlNode({ nodeName: '#cdata-section', nodeValue: 'XML parse error',
+                                      childNodes: [], attributes: [] }, this, 0)];
+    };
+    ParserError.prototype = Object.create(XmlNode.prototype);
+
+    var XmlDocument = function XmlDocument(native, failed) {
+      XmlNode.call(this, native, null, 0);
+      if (failed) this._children = [new ParserError(this)];
+    };
+    XmlDocument.prototype = Object.create(XmlNode.prototype);
+    Object.defineProperties(XmlDocument.prototype, {
+      nodeType: { get: function () { return DOCUMENT_NODE; } },
+      nodeName: { get: function () { return '#document'; } },
+      nodeValue: { get: function () { return null; } },
+      attributes: { get: function () { return null; } },
+      documentElement: { get: function () { return this.children[0] || null; } },
+      textContent: { get: function () { return null; } }
+    });
+
+    var DOMParser = function DOMParser() {
+      if (!(this instanceof DOMParser))
+        throw new TypeError("Failed to construct 'DOMParser': Please use the 'new' operator");
+    };
+    DOMParser.prototype.parseFromString = function (text, type) {
+      text = String(text);
+      var native = new global._DOMParser().parseFromString(text, String(type || 'text/xml'));
+      var failed = native.childNodes.length === 0 && /\S/.test(text);
+      return new XmlDocument(native, failed);
+    };
+    global.DOMParser = DOMParser;
+  }
+})(typeof window !== 'undefined' ? window : this);

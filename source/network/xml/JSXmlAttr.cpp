@@ -1,0 +1,33 @@
+#include "JSXmlAttr.h"
+
+#include "JMMemorySurvey.h"
+#include "JSCClass.h"
+
+namespace zelo {
+namespace {
+
+constexpr const char* kSurveyName = "XmlAttr";
+constexpr int32_t kSurveySize = 64000;
+
+} // namespace
+
+void JSXmlAttr::defineJSClass() {
+  auto& cls = JSCClass<JSXmlAttr>::getInstance();
+  cls.addProperty("nodeName", &JSXmlAttr::name);
+  cls.addProperty("nodeValue", &JSXmlAttr::value);
+  cls.addProperty("textContent", &JSXmlAttr::value);
+  cls.addConstructor<>();
+  cls.exportAsConstructor("_XmlAttr");
+}
+
+JSXmlAttr::JSXmlAttr() : JSXmlAttr(std::string(), std::string()) {}
+
+JSXmlAttr::JSXmlAttr(std::string name, std::string value)
+    : m_name(std::move(name)), m_value(std::move(value)) {
+  reportExternalMemory(kSurveySize);
+  JMMemorySurvey::GetInstance()->newClass(kSurveyName, kSurveySize, this);
+}
+
+JSXmlAttr::~JSXmlAttr() { JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this); }
+
+} // namespace zelo

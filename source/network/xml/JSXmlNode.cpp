@@ -1,0 +1,86 @@
+#include "JSXmlNode.h"
+
+#include <vector>
+
+#include "JMMemorySurvey.h"
+#include "JSCClass.h"
+#include "JSTlsData.h"
+#include "JSXmlAttr.h"
+
+namespace zelo {
+namespace {
+
+constexpr const char* kSurveyName = "XmlNode";
+constexpr int32_t kSurveySize = 64000;
+
+// A new script object owning the native object; null (and the object
+// deleted) when its class is not bound in this context.
+template <class T>
+JSValueRef wrapOwned(T* object) {
+  if (JSObjectRef wrapped = JSCClass<T>::getInstance().wrapObject(object)) return wrapped;
+  delete object;
+  return JSValueMakeNull(currentJSContext());
+}
+
+JSObjectRef makeArray(const std::vector<JSValueRef>& items) {
+  JSContextRef ctx = currentJSContext();
+  return JSObjectMakeArray(ctx, items.size(), items.empty() ? nullptr : items.data(), nullptr);
+}
+
+} // namespace
+
+void JSXmlNode::defineJSClass() {
+  auto& cls = JSCClass<JSXmlNode>::getInstance();
+  cls.addProperty("nodeName", &JSXmlNode::nodeName);
+  cls.addProperty("nodeValue", &JSXmlNode::nodeValue);
+  cls.addProperty("textContent", &JSXmlNode::nodeValue);
+  cls.addProperty("childNodes", &JSXmlNode::getChildNodes);
+  cls.addProperty("attributes", &JSXmlNode::getAttributes);
+  cls.addConstructor<>();
+  cls.exportAsConstructor("_XmlNode");
+}
+
+JSXmlNode::JSXmlNode() : JSXmlNode(nullptr) {}
+
+JSXmlNode::JSXmlNode(std::shared_ptr<const JMXmlNode> data) : m_data(std::move(data)) {
+  reportExternalMemory(kSurveySize);
+  JMMemorySurvey::GetInstance()->newClass(kSurveyName, kSurveySize, this);
+}
+
+JSXmlNode::~JSXmlNode() { JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this); }
+
+std::string JSXmlNode::nodeName() const {
+  if (!m_data || m_data->name.empty()) return "#cdata-section";
+  return m_data->name;
+}
+
+std::string JSXmlNode::nodeValue() const { return m_data ? m_data->value : std::string(); }
+
+JSValueRef JSXmlNode::getChildNodes() {
+  if (!m_childNodesMade) {
+    std::vector<JSValueRef> items;
+    if (m_data) {
+      for (const auto& child : m_data->children)
+        items.push_back(
+            wrapOwned(new JSXmlNode(std::shared_ptr<const JMXmlNode>(m_data, child.get()))));
+    }
+    m_childNodes.set(this, makeArray(items));
+    m_childNodesMade = true;
+  }
+  return m_childNodes.value();
+}
+
+JSValueRef JSXmlNode::getAttributes() {
+  if (!m_attributesMade) {
+    std::vector<JSValueRef> items;
+    if (m_data) {
+      for (const JMXmlAttr& attr : m_data->attributes)
+        items.push_back(wrapOwned(new JSXmlAttr(attr.name, attr.value)));
+    }
+    m_attributes.set(this, makeArray(items));
+    m_attributesMade = true;
+  }
+  return m_attributes.value();
+}
+
+} // namespace zelo
