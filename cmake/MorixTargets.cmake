@@ -68,10 +68,23 @@ function(morix_test name)
     MORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MORIX_BUNDLE_DIR="${MORIX_BUNDLE_DIR}"
     MORIX_TEST_DATA_DIR="${MORIX_TEST_DATA_DIR}")
+  # gtest_discover_tests flattens a list passed in PROPERTIES, so only the
+  # first label goes that way; a file read after the discovered tests sets
+  # them all.
+  set(first_label "")
+  if(ARG_LABELS)
+    list(GET ARG_LABELS 0 first_label)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${ARG_LABELS}"
+    PROPERTIES LABELS "${first_label}"
     DISCOVERY_TIMEOUT 60)
+  set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${label_file}
+    "if(DEFINED ${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 
 # morix_bench(name sources... LIBS targets...): a Google Benchmark program,

@@ -1,0 +1,19 @@
+#include "JMThreadIdentity.h"
+
+#include <pthread.h>
+
+namespace zelo {
+
+namespace {
+thread_local void* t_currentDataThread = nullptr;
+} // namespace
+
+void* currentDataThread() { return t_currentDataThread; }
+
+void setCurrentDataThread(void* dataThread) { t_currentDataThread = dataThread; }
+
+void nameCurrentThread(const std::string& name) {
+  pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+}
+
+} // namespace zelo

@@ -1,0 +1,41 @@
+#pragma once
+// Counting wait object: a consumer sleeps until the count turns positive
+// (work queued, a frame ready) or back to zero (the frame taken), or until a
+// stop request. The count's meaning is the owner's: a data thread keeps its
+// queue length here, the render object its hand-over state 0, 1 or 2.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace zelo {
+
+class JMWaitSignal {
+public:
+  JMWaitSignal() = default;
+  JMWaitSignal(const JMWaitSignal&) = delete;
+  JMWaitSignal& operator=(const JMWaitSignal&) = delete;
+
+  // Thread: any. Stores the count and wakes every waiter.
+  void setCount(int count);
+  // Thread: any. Sleeps while count < 1 and no stop is requested; returns
+  // whether a stop was requested.
+  bool waitUntilPositive();
+  // Thread: any. Sleeps while count > 0 and no stop is requested; returns
+  // whether a stop was requested.
+  bool waitUntilZero();
+  // Thread: any, without waiting for the lock.
+  int getCount() const { return m_count.load(std::memory_order_acquire); }
+  // Thread: any. Wakes every waiter for good, until reset.
+  void stop();
+  // Thread: the owner, once no one waits: clears the stop and the count,
+  // waking no one.
+  void reset();
+
+private:
+  std::condition_variable m_condition;
+  std::atomic<int> m_count{0};
+  bool m_stopped = false;
+  std::mutex m_mutex;
+};
+
+} // namespace zelo
