@@ -1,0 +1,63 @@
+#include "JSCGlobal.h"
+
+#include "JMLog.h"
+#include "JSTlsData.h"
+
+namespace zelo {
+
+namespace {
+
+constexpr JSPropertyAttributes kGlobalAttributes =
+    kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete;
+
+void setGlobal(JSGlobalContextRef ctx, const char* name, JSValueRef value) {
+  JSStringRef nameString = JSStringCreateWithUTF8CString(name);
+  JSObjectSetProperty(ctx, JSContextGetGlobalObject(ctx), nameString, value, kGlobalAttributes,
+                      nullptr);
+  JSStringRelease(nameString);
+}
+
+} // namespace
+
+JSCGlobal& JSCGlobal::getInstance() {
+  static JSCGlobal instance;
+  return instance;
+}
+
+void JSCGlobal::addAdapter(const char* name, std::unique_ptr<IJSCFunction> adapter) {
+  JSGlobalContextRef ctx = currentJSContext();
+  if (!ctx) {
+    JM_LOG_ERROR("JSCGlobal::addFunction error no script context for %s", name);
+    return;
+  }
+  JSStringRef nameString = JSStringCreateWithUTF8CString(name);
+  // The global property keeps the function object alive.
+  JSObjectRef function =
+      JSObjectMakeFunctionWithCallback(ctx, nameString, &JSObjectCallAsFunctionCallback);
+  JSStringRelease(nameString);
+  setGlobal(ctx, name, function);
+  m_functions[function] = std::move(adapter);
+}
+
+void JSCGlobal::addNumber(const char* name, int32_t value) {
+  JSGlobalContextRef ctx = currentJSContext();
+  if (!ctx) return;
+  setGlobal(ctx, name, JSValueMakeNumber(ctx, value));
+}
+
+void JSCGlobal::clear() { m_functions.clear(); }
+
+JSValueRef JSCGlobal::JSObjectCallAsFunctionCallback(JSContextRef ctx, JSObjectRef function,
+                                                     JSObjectRef thisObject, size_t argc,
+                                                     const JSValueRef argv[],
+                                                     JSValueRef* exception) {
+  auto& functions = getInstance().m_functions;
+  auto found = functions.find(function);
+  if (found == functions.end()) {
+    setJSException(ctx, exception, "JSCGlobal::JSObjectCallAsFunctionCallback can't find function");
+    return nullptr;
+  }
+  return found->second->call(ctx, function, thisObject, argc, argv, exception);
+}
+
+} // namespace zelo

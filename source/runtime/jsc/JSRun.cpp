@@ -1,0 +1,112 @@
+#include "JSRun.h"
+
+#include "IHostFunctions.h"
+#include "JMLog.h"
+#include "JMUrlCoding.h"
+#include "JSNativeCallScope.h"
+#include "JSTlsData.h"
+#include "JSValueConvert.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+namespace zelo {
+
+namespace {
+
+constexpr size_t kReportBufferSize = 10240;
+std::atomic<bool> showAlertOnException{true};
+
+JSValueRef getProperty(JSContextRef ctx, JSObjectRef object, const char* name,
+                       JSValueRef* exception) {
+  JSStringRef nameString = JSStringCreateWithUTF8CString(name);
+  JSValueRef value = JSObjectGetProperty(ctx, object, nameString, exception);
+  JSStringRelease(nameString);
+  return value;
+}
+
+std::string propertyText(JSContextRef ctx, JSObjectRef object, const char* name) {
+  JSValueRef exception = nullptr;
+  JSValueRef value = getProperty(ctx, object, name, &exception);
+  if (exception || !value) return "undefined";
+  return jsValueToStdString(ctx, value);
+}
+
+void report(JSContextRef ctx, JSValueRef exception, bool callHandler);
+
+// The hook is looked up by name: "morix" is made by the environment, or by
+// the script itself in a bare context.
+void callOnError(JSContextRef ctx, const std::string& message, const std::string& line,
+                 const std::string& column) {
+  JSValueRef failure = nullptr;
+  JSValueRef morix = getProperty(ctx, JSContextGetGlobalObject(ctx), "morix", &failure);
+  if (failure || !morix || !JSValueIsObject(ctx, morix)) return;
+  JSObjectRef morixObject = JSValueToObject(ctx, morix, nullptr);
+  JSValueRef handler = getProperty(ctx, morixObject, "onerror", &failure);
+  if (failure) return report(ctx, failure, false);
+  if (!handler || !JSValueIsObject(ctx, handler)) return;
+  JSObjectRef handlerObject = JSValueToObject(ctx, handler, nullptr);
+  if (!JSObjectIsFunction(ctx, handlerObject)) return;
+  std::string encodedMessage = urlEncode(message);
+  JSValueRef args[5] = {jsValueFromString(ctx, encodedMessage), makeJSString(ctx, "undefined"),
+                        jsValueFromString(ctx, urlEncode(line)),
+                        jsValueFromString(ctx, urlEncode(column)),
+                        jsValueFromString(ctx, encodedMessage)};
+  JSObjectCallAsFunction(ctx, handlerObject, morixObject, 5, args, &failure);
+  // The handler's own exception is reported without calling it again.
+  if (failure) report(ctx, failure, false);
+}
+
+void report(JSContextRef ctx, JSValueRef exception, bool callHandler) {
+  JSNativeCallScope scope(nullptr, JSNativeCallScope::Direction::IntoScript);
+  std::string message = jsValueToStdString(ctx, exception);
+  std::string line = "undefined";
+  std::string column = "undefined";
+  if (JSValueIsObject(ctx, exception)) {
+    JSObjectRef object = JSValueToObject(ctx, exception, nullptr);
+    line = propertyText(ctx, object, "line");
+    column = propertyText(ctx, object, "column");
+  }
+  if (callHandler) callOnError(ctx, message, line, column);
+
+  char text[kReportBufferSize];
+  snprintf(text, sizeof text, "exception info: [%s] at line %s\n", message.c_str(), line.c_str());
+  if (showAlertOnException.load(std::memory_order_relaxed)) {
+    hostFunctions().alert(text);
+    return;
+  }
+  JM_LOG_ERROR("==JSERROR:\n%s", text);
+}
+
+} // namespace
+
+void __JSRun::OutputException(JSValueRef exception) {
+  JSGlobalContextRef ctx = currentJSContext();
+  if (!exception || !ctx) return;
+  report(ctx, exception, true);
+}
+
+void __JSRun::setShowAlert(bool show) { showAlertOnException.store(show); }
+
+bool __JSRun::showAlert() { return showAlertOnException.load(); }
+
+bool evaluateJS(const char* script, JSValueRef* out, const char* sourceURL) {
+  JSGlobalContextRef ctx = currentJSContext();
+  if (!ctx || !script) return false;
+  JSNativeCallScope scope(nullptr, JSNativeCallScope::Direction::IntoScript);
+  JSStringRef source = JSStringCreateWithUTF8CString(script);
+  JSStringRef url = sourceURL ? JSStringCreateWithUTF8CString(sourceURL) : nullptr;
+  JSValueRef exception = nullptr;
+  JSValueRef result = JSEvaluateScript(ctx, source, nullptr, url, 1, &exception);
+  JSStringRelease(source);
+  if (url) JSStringRelease(url);
+  if (exception) {
+    __JSRun::OutputException(exception);
+    return false;
+  }
+  if (out && result) *out = result;
+  return true;
+}
+
+} // namespace zelo

@@ -1,0 +1,28 @@
+#pragma once
+// Running script text in the thread's context and reporting script
+// exceptions. A reported exception goes to the script hook "morix.onerror"
+// when the script set one (message, "undefined", line, column, message, each
+// URL-encoded), then to the native alert queue as
+// "exception info: [message] at line N", or, after the script turned alerts
+// off ("showAlertOnJsException"), to the error log as "==JSERROR:".
+// Thread: script, except the show-alert flag (any).
+#include <JavaScriptCore/JavaScript.h>
+
+namespace zelo {
+
+class __JSRun {
+public:
+  // Thread: script. Nothing for a null exception.
+  static void OutputException(JSValueRef exception);
+  // Thread: any.
+  static void setShowAlert(bool show);
+  static bool showAlert();
+};
+
+// Thread: script. Evaluates the text as a whole script with no `this`; an
+// exception is reported and gives false. out (optional) receives the value.
+// sourceURL names the script in error reports (JavaScriptCore ignores a
+// "//@ sourceURL=" comment).
+bool evaluateJS(const char* script, JSValueRef* out = nullptr, const char* sourceURL = nullptr);
+
+} // namespace zelo

@@ -1,0 +1,10 @@
+#include "JSThreadState.h"
+
+namespace zelo {
+
+JSThreadState& jsThreadState() {
+  thread_local JSThreadState state;
+  return state;
+}
+
+} // namespace zelo

@@ -1,0 +1,220 @@
+#include "JSValueConvert.h"
+
+#include "JSTextCodec.h"
+#include "JSThreadState.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace zelo {
+
+namespace {
+
+double toNumber(JSContextRef ctx, JSValueRef value) {
+  if (!value || !ctx) return 0;
+  double d = JSValueToNumber(ctx, value, nullptr);
+  return std::isnan(d) ? 0 : d;
+}
+
+void freeBytes(void* bytes, void*) { std::free(bytes); }
+
+} // namespace
+
+int32_t jsValueToInt(JSContextRef ctx, JSValueRef value) {
+  double d = toNumber(ctx, value);
+  if (d >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (d <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(d);
+}
+
+uint32_t jsValueToUInt(JSContextRef ctx, JSValueRef value) {
+  double d = toNumber(ctx, value);
+  if (d <= 0) return 0;
+  if (d >= 4294967295.0) return std::numeric_limits<uint32_t>::max();
+  return static_cast<uint32_t>(d);
+}
+
+int64_t jsValueToInt64(JSContextRef ctx, JSValueRef value) {
+  double d = toNumber(ctx, value);
+  if (d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+  if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(d);
+}
+
+uint64_t jsValueToUInt64(JSContextRef ctx, JSValueRef value) {
+  double d = toNumber(ctx, value);
+  if (d <= 0) return 0;
+  if (d >= 18446744073709551616.0) return std::numeric_limits<uint64_t>::max();
+  return static_cast<uint64_t>(d);
+}
+
+float jsValueToFloat(JSContextRef ctx, JSValueRef value) {
+  return static_cast<float>(toNumber(ctx, value));
+}
+
+double jsValueToDouble(JSContextRef ctx, JSValueRef value) {
+  if (!value || !ctx) return 0;
+  return JSValueToNumber(ctx, value, nullptr);
+}
+
+bool jsValueToBool(JSContextRef ctx, JSValueRef value) {
+  return value && ctx && JSValueToBoolean(ctx, value);
+}
+
+const char* jsStringToCStr(JSStringRef string, size_t* length) {
+  if (length) *length = 0;
+  if (!string) return nullptr;
+  size_t units = JSStringGetLength(string);
+  size_t capacity = JSStringGetMaximumUTF8CStringSize(string);
+  if (capacity < 3 * units + 1) capacity = 3 * units + 1;
+  char* buffer = jsThreadState().pool.take(capacity);
+  // The engine's own converter is fast for 8-bit strings but stops at a lone
+  // surrogate; when its output does not account for every unit, convert again.
+  size_t written = JSStringGetUTF8CString(string, buffer, capacity);
+  size_t bytes = written > 0 ? written - 1 : 0;
+  if (written == 0 || JSTextCodec::utf16LengthOf(buffer, bytes) != units) {
+    const JSChar* chars = JSStringGetCharactersPtr(string);
+    bytes = JSTextCodec::utf16ToUtf8(chars, units, buffer);
+  }
+  if (length) *length = bytes;
+  return buffer;
+}
+
+const char* jsValueToCStr(JSContextRef ctx, JSValueRef value, size_t* length) {
+  if (length) *length = 0;
+  if (!value || !ctx) return nullptr;
+  JSStringRef string = JSValueToStringCopy(ctx, value, nullptr);
+  if (!string) return nullptr;
+  const char* text = jsStringToCStr(string, length);
+  JSStringRelease(string);
+  return text;
+}
+
+std::string jsValueToStdString(JSContextRef ctx, JSValueRef value) {
+  size_t length = 0;
+  const char* text = jsValueToCStr(ctx, value, &length);
+  return text ? std::string(text, length) : std::string();
+}
+
+void* jsValueToNativeObject(JSContextRef ctx, JSValueRef value) {
+  if (!value || !ctx || !JSValueIsObject(ctx, value)) return nullptr;
+  return JSObjectGetPrivate(JSValueToObject(ctx, value, nullptr));
+}
+
+bool isJSString(JSContextRef ctx, JSValueRef value) {
+  return value && ctx && JSValueIsString(ctx, value);
+}
+
+bool getJSArrayBufferData(JSContextRef ctx, JSValueRef value, void** bytes, size_t* length) {
+  *bytes = nullptr;
+  *length = 0;
+  if (!value || !ctx || !JSValueIsObject(ctx, value)) return false;
+  JSObjectRef object = JSValueToObject(ctx, value, nullptr);
+  JSTypedArrayType type = JSValueGetTypedArrayType(ctx, object, nullptr);
+  if (type == kJSTypedArrayTypeNone) return false;
+  if (type == kJSTypedArrayTypeArrayBuffer) {
+    *bytes = JSObjectGetArrayBufferBytesPtr(ctx, object, nullptr);
+    *length = JSObjectGetArrayBufferByteLength(ctx, object, nullptr);
+    return true;
+  }
+  // The bytes pointer is the start of the underlying buffer, not of the view.
+  auto* base = static_cast<uint8_t*>(JSObjectGetTypedArrayBytesPtr(ctx, object, nullptr));
+  *length = JSObjectGetTypedArrayByteLength(ctx, object, nullptr);
+  *bytes = base ? base + JSObjectGetTypedArrayByteOffset(ctx, object, nullptr) : nullptr;
+  return true;
+}
+
+JSValueRef jsValueFromInt(JSContextRef ctx, int32_t value) { return JSValueMakeNumber(ctx, value); }
+JSValueRef jsValueFromUInt(JSContextRef ctx, uint32_t value) { return JSValueMakeNumber(ctx, value); }
+JSValueRef makeJSNumber(JSContextRef ctx, int64_t value) {
+  return JSValueMakeNumber(ctx, static_cast<double>(value));
+}
+JSValueRef jsValueFromFloat(JSContextRef ctx, float value) { return JSValueMakeNumber(ctx, value); }
+JSValueRef jsValueFromDouble(JSContextRef ctx, double value) { return JSValueMakeNumber(ctx, value); }
+JSValueRef jsValueFromBool(JSContextRef ctx, bool value) { return JSValueMakeBoolean(ctx, value); }
+
+JSValueRef makeJSString(JSContextRef ctx, const char* text) {
+  JSStringRef string = JSStringCreateWithUTF8CString(text ? text : "");
+  JSValueRef value = JSValueMakeString(ctx, string);
+  JSStringRelease(string);
+  return value;
+}
+
+JSValueRef makeJSString(JSContextRef ctx, const char* text, size_t length) {
+  if (!text) return makeJSString(ctx, "");
+  std::vector<uint16_t> units;
+  units.reserve(length);
+  JSTextCodec::utf8ToUtf16(text, length, units);
+  JSStringRef string = JSStringCreateWithCharacters(units.data(), units.size());
+  JSValueRef value = JSValueMakeString(ctx, string);
+  JSStringRelease(string);
+  return value;
+}
+
+JSValueRef jsValueFromString(JSContextRef ctx, const std::string& text) {
+  return makeJSString(ctx, text.data(), text.size());
+}
+
+int32_t jsValueToInt(JSValueRef value) { return jsValueToInt(jsThreadState().context, value); }
+uint32_t jsValueToUInt(JSValueRef value) { return jsValueToUInt(jsThreadState().context, value); }
+int64_t jsValueToInt64(JSValueRef value) { return jsValueToInt64(jsThreadState().context, value); }
+float jsValueToFloat(JSValueRef value) { return jsValueToFloat(jsThreadState().context, value); }
+double jsValueToDouble(JSValueRef value) { return jsValueToDouble(jsThreadState().context, value); }
+bool jsValueToBool(JSValueRef value) { return jsValueToBool(jsThreadState().context, value); }
+const char* jsValueToCStr(JSValueRef value, size_t* length) {
+  return jsValueToCStr(jsThreadState().context, value, length);
+}
+void* jsValueToNativeObject(JSValueRef value) {
+  return jsValueToNativeObject(jsThreadState().context, value);
+}
+bool isJSString(JSValueRef value) { return isJSString(jsThreadState().context, value); }
+bool getJSArrayBufferData(JSValueRef value, void** bytes, size_t* length) {
+  return getJSArrayBufferData(jsThreadState().context, value, bytes, length);
+}
+
+JSValueRef jsValueFromInt(int32_t value) { return jsValueFromInt(jsThreadState().context, value); }
+JSValueRef jsValueFromUInt(uint32_t value) { return jsValueFromUInt(jsThreadState().context, value); }
+JSValueRef makeJSNumber(int64_t value) { return makeJSNumber(jsThreadState().context, value); }
+JSValueRef jsValueFromFloat(float value) { return jsValueFromFloat(jsThreadState().context, value); }
+JSValueRef jsValueFromDouble(double value) { return jsValueFromDouble(jsThreadState().context, value); }
+JSValueRef jsValueFromBool(bool value) { return jsValueFromBool(jsThreadState().context, value); }
+JSValueRef makeJSString(const char* text) { return makeJSString(jsThreadState().context, text); }
+JSValueRef jsValueFromString(const std::string& text) {
+  return jsValueFromString(jsThreadState().context, text);
+}
+
+JSObjectRef createJSArrayBuffer(const void* bytes, size_t length) {
+  void* copy = std::calloc(length ? length : 1, 1);
+  if (bytes && length) std::memcpy(copy, bytes, length);
+  return JSObjectMakeArrayBufferWithBytesNoCopy(jsThreadState().context, copy, length, freeBytes,
+                                                nullptr, nullptr);
+}
+
+JSObjectRef createJSArrayBufferAligned(const void* bytes, size_t length) {
+  size_t aligned = (length + 3) & ~size_t(3);
+  void* copy = std::calloc(aligned ? aligned : 1, 1);
+  if (bytes && length) std::memcpy(copy, bytes, length);
+  return JSObjectMakeArrayBufferWithBytesNoCopy(jsThreadState().context, copy, aligned, freeBytes,
+                                                nullptr, nullptr);
+}
+
+void setJSException(JSContextRef ctx, JSValueRef* exception, const char* message) {
+  if (!exception || !ctx) return;
+  *exception = makeJSString(ctx, message ? message : "unknown error");
+}
+
+void setJSException(JSValueRef* exception, const char* message) {
+  setJSException(jsThreadState().context, exception, message);
+}
+
+void resetJSStrBuffers() {
+  JSThreadState& state = jsThreadState();
+  state.pool.rewindTo(state.callPoolMark);
+}
+
+void reportExternalMemory(int) {}
+
+} // namespace zelo

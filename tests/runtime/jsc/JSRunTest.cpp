@@ -1,0 +1,114 @@
+// Script exceptions reach "morix.onerror" with five encoded texts and the
+// native alert queue (or the error log) with "exception info: [%s] at line %s".
+#include "JSRun.h"
+#include "JSTestScript.h"
+#include "JSThrow.h"
+#include "JSValueConvert.h"
+#include "LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace zelo::test {
+
+namespace {
+
+std::string evaluateText(JSGlobalContextRef ctx, const std::string& expression) {
+  JSValueRef value = nullptr;
+  EXPECT_EQ(JSTestScript::evaluate(expression, &value), "");
+  return jsValueToStdString(ctx, value);
+}
+
+const char* kHandler =
+    "var reports = []; var morix = { onerror: function () {"
+    " reports.push(Array.prototype.slice.call(arguments)); } };";
+
+// A throw on line 12, column 5.
+std::string throwOnLine12() { return std::string(11, '\n') + "    throw new Error(\"boom a'b\");"; }
+
+} // namespace
+
+TEST(JSRunTest, OnErrorGetsFiveEncodedTextsAndTheAlertNamesTheLine) {
+  LogCapture log;
+  std::string reports;
+  bool evaluated = true;
+  JSTestScript::runOnScriptThread([&](JSGlobalContextRef ctx) {
+    JSTestScript::evaluate(kHandler);
+    evaluated = evaluateJS(throwOnLine12().c_str());
+    reports = evaluateText(ctx, "JSON.stringify(reports)");
+  });
+  EXPECT_FALSE(evaluated);
+  EXPECT_EQ(reports, "[[\"Error:+boom+a%27b\",\"undefined\",\"12\",\"20\",\"Error:+boom+a%27b\"]]");
+  ASSERT_EQ(log.alerts().size(), 1u);
+  EXPECT_EQ(log.alerts()[0], "exception info: [Error: boom a'b] at line 12\n");
+}
+
+TEST(JSRunTest, WithoutAHandlerOnlyTheReportIsShown) {
+  LogCapture log;
+  JSTestScript::runOnScriptThread([&](JSGlobalContextRef) {
+    evaluateJS(throwOnLine12().c_str());
+    JSTestScript::evaluate("var morix = { onerror: 5 };");
+    evaluateJS("throw 'plain text';");
+  });
+  ASSERT_EQ(log.alerts().size(), 2u);
+  EXPECT_EQ(log.alerts()[0], "exception info: [Error: boom a'b] at line 12\n");
+  EXPECT_EQ(log.alerts()[1], "exception info: [plain text] at line undefined\n");
+}
+
+TEST(JSRunTest, ThrowingHandlerIsNotCalledForItsOwnException) {
+  LogCapture log;
+  std::string calls;
+  JSTestScript::runOnScriptThread([&](JSGlobalContextRef ctx) {
+    JSTestScript::evaluate("var calls = 0; var morix = { onerror: function () { ++calls; throw 'handler broke'; } };");
+    evaluateJS("throw 'first';");
+    calls = evaluateText(ctx, "String(calls)");
+  });
+  EXPECT_EQ(calls, "1");
+  ASSERT_EQ(log.alerts().size(), 2u);
+  EXPECT_EQ(log.alerts()[0], "exception info: [handler broke] at line undefined\n");
+  EXPECT_EQ(log.alerts()[1], "exception info: [first] at line undefined\n");
+}
+
+TEST(JSRunTest, AlertsOffLogTheReportAndAlertOnlyFromLevelFour) {
+  __JSRun::setShowAlert(false);
+  {
+    LogCapture log(3);
+    JSTestScript::runOnScriptThread([](JSGlobalContextRef) { evaluateJS("throw 'quiet';"); });
+    EXPECT_TRUE(log.contains("==JSERROR:\nexception info: [quiet] at line undefined"));
+    EXPECT_TRUE(log.alerts().empty());
+  }
+  {
+    LogCapture log(4);
+    JSTestScript::runOnScriptThread([](JSGlobalContextRef) { evaluateJS("throw 'loud';"); });
+    EXPECT_TRUE(log.contains("==JSERROR:"));
+    ASSERT_EQ(log.alerts().size(), 1u);
+    EXPECT_NE(log.alerts()[0].find("exception info: [loud]"), std::string::npos);
+  }
+  __JSRun::setShowAlert(true);
+}
+
+TEST(JSRunTest, EvaluateReportsSyntaxErrorsAndGivesValues) {
+  LogCapture log;
+  bool broken = true, fine = false;
+  std::string value;
+  JSTestScript::runOnScriptThread([&](JSGlobalContextRef ctx) {
+    broken = evaluateJS("\n\nvar = ;");
+    JSValueRef out = nullptr;
+    fine = evaluateJS("6 * 7", &out);
+    value = jsValueToStdString(ctx, out);
+  });
+  EXPECT_FALSE(broken);
+  EXPECT_TRUE(fine);
+  EXPECT_EQ(value, "42");
+  ASSERT_EQ(log.alerts().size(), 1u);
+  EXPECT_NE(log.alerts()[0].find("SyntaxError"), std::string::npos);
+  EXPECT_NE(log.alerts()[0].find("at line 3"), std::string::npos);
+}
+
+TEST(JSRunTest, RaisingWithNoCallInProgressDoesNothing) {
+  JSTestScript::runOnScriptThread([](JSGlobalContextRef) {
+    EXPECT_EQ(__JsThrow::GetInstance().exception(), nullptr);
+    __JsThrow::GetInstance().raise("nobody listens");
+  });
+}
+
+} // namespace zelo::test

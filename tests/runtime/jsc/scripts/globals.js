@@ -1,0 +1,23 @@
+// Global functions of several signatures and global numbers.
+var runs = gAddRuns();
+eq(gAdd(1), undefined, 'too few arguments gives undefined');
+eq(gAddRuns(), runs, 'native function did not run');
+eq(gAdd(1, 2, 3), 3, 'extra arguments ignored');
+eq(gConcat('ab', 'cd'), 'abcd', 'string(text, text)');
+eq(gPi(), 3.25, 'double()');
+eq(gSum6(1, 2, 3, 4, 5, 6), 21, 'int64 x 6');
+eq(gIsString('x', 'y'), true, 'bool(text, value) with a string');
+eq(gIsString('x', 5), false, 'bool(text, value) with a number');
+eq(gSampleValue(2, new Sample(40)), 42, 'object parameter');
+eq(gSampleValue(2, new OtherSample(40)), -1, 'object of another class');
+
+// Global functions and numbers are read-only and cannot be deleted.
+gAdd = 5;
+eq(typeof gAdd, 'function', 'assignment leaves the function');
+eq(delete gAdd, false, 'delete refused');
+throwsAny(function () { 'use strict'; gAdd = 5; }, 'strict assignment throws');
+eq(enableTouch, 1, 'global number');
+enableTouch = 0;
+eq(enableTouch, 1, 'global number is read-only');
+check(Object.keys(this).indexOf('gAdd') >= 0, 'global functions are enumerable');
+__testDone();
