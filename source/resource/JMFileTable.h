@@ -1,0 +1,24 @@
+#pragma once
+// The app's file table: resource id to expected checksum, in 256 buckets
+// chosen by the id's top byte. The first pair of an id wins.
+// Thread: script (the cache's owner); no locking.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace zelo {
+
+class JMFileTable {
+public:
+  // Parses whitespace-separated hexadecimal tokens as (id, checksum) pairs;
+  // an odd number of tokens adds nothing. Returns the pairs added.
+  int addFromText(const char* text);
+  void add(uint32_t id, uint32_t checksum);
+  // True and the checksum when the id is listed.
+  bool find(uint32_t id, uint32_t& checksum) const;
+
+private:
+  std::vector<std::pair<uint32_t, uint32_t>> m_buckets[256];
+};
+
+} // namespace zelo
