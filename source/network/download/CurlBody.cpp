@@ -1,0 +1,57 @@
+#include "CurlBody.h"
+
+#include <cstring>
+#include <new>
+
+namespace zelo {
+
+CurlBody::~CurlBody() { delete[] m_data; }
+
+bool CurlBody::grow(int64_t needed) {
+  if (needed > JMBuffer::kMaxLength) return false;
+  if (needed <= m_capacity) return true;
+  int64_t capacity = m_capacity > 0 ? m_capacity : kInitialCapacity;
+  while (capacity < needed) capacity *= 2;
+  if (capacity > JMBuffer::kMaxLength) capacity = JMBuffer::kMaxLength;
+  return reallocate(capacity);
+}
+
+bool CurlBody::reallocate(int64_t capacity) {
+  // JMBuffer releases owned blocks with delete[], so no realloc here.
+  unsigned char* block = new (std::nothrow) unsigned char[static_cast<size_t>(capacity)];
+  if (!block) return false;
+  if (m_length > 0) std::memcpy(block, m_data, static_cast<size_t>(m_length));
+  delete[] m_data;
+  m_data = block;
+  m_capacity = capacity;
+  return true;
+}
+
+bool CurlBody::append(const void* bytes, size_t count) {
+  if (count == 0) return true;
+  int64_t needed = m_length + static_cast<int64_t>(count);
+  if (!grow(needed)) return false;
+  std::memcpy(m_data + m_length, bytes, count);
+  m_length = needed;
+  return true;
+}
+
+void CurlBody::reserve(int64_t expected) {
+  if (expected > m_capacity && expected <= JMBuffer::kMaxLength) reallocate(expected);
+}
+
+void CurlBody::assign(const void* bytes, size_t count) {
+  rewind();
+  append(bytes, count);
+}
+
+void CurlBody::handOver(JMBuffer& out) {
+  out.clear();
+  if (m_length > 0) out.setData(m_data, static_cast<int32_t>(m_length), true);
+  else delete[] m_data;
+  m_data = nullptr;
+  m_length = 0;
+  m_capacity = 0;
+}
+
+} // namespace zelo

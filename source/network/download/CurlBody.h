@@ -1,0 +1,44 @@
+#pragma once
+// The response body of a transfer into memory. Grows by doubling from 16 KiB
+// (or to the announced length at once) and is handed to a JMBuffer without a
+// copy. Never grows past what a JMBuffer can hold.
+#include "JMBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zelo {
+
+class CurlBody {
+public:
+  static constexpr int64_t kInitialCapacity = 16384;
+
+  CurlBody() = default;
+  ~CurlBody();
+  CurlBody(const CurlBody&) = delete;
+  CurlBody& operator=(const CurlBody&) = delete;
+
+  // False, with nothing appended, when the body would pass
+  // JMBuffer::kMaxLength or memory runs out.
+  bool append(const void* bytes, size_t count);
+  // Makes room for a body of that many bytes when it fits a JMBuffer.
+  void reserve(int64_t expected);
+  void assign(const void* bytes, size_t count);
+  // Length 0; the storage is kept.
+  void rewind() { m_length = 0; }
+  int64_t length() const { return m_length; }
+  const unsigned char* data() const { return m_data; }
+  // Gives the bytes (owned) to out, or empties out when there are none;
+  // this body starts again with no storage.
+  void handOver(JMBuffer& out);
+
+private:
+  bool grow(int64_t needed);
+  bool reallocate(int64_t capacity);
+
+  unsigned char* m_data = nullptr;
+  int64_t m_length = 0;
+  int64_t m_capacity = 0;
+};
+
+} // namespace zelo

@@ -1,0 +1,29 @@
+#pragma once
+// Process-wide download settings. Written by the script configuration object
+// (script thread) and the file-resource manager; read by the download threads
+// when they next look. Numbers are atomics; the proxy text is copied under a
+// lock.
+#include <atomic>
+#include <string>
+
+namespace zelo {
+
+// Seconds; 0 leaves a request without one of its own to the transfer default.
+extern std::atomic<int> defaultOptTimeout;
+extern std::atomic<int> defaultConnTimeout;
+// Milliseconds without a received or sent byte before a transfer is dropped
+// as stalled (code 42); below 1 switches the rule off.
+extern std::atomic<int> noResponseTimeout;
+// Percent-encode URLs before they reach libcurl.
+extern std::atomic<bool> encodeUriEnabled;
+
+// Thread: any.
+std::string curlProxy();
+void setCurlProxySetting(const std::string& proxy);
+
+// The CA file HTTPS verifies against: the bundle's "ca/cacert.pem" when it
+// exists, else empty (the system store).
+// Thread: any.
+std::string curlCaFile();
+
+} // namespace zelo

@@ -1,0 +1,70 @@
+#include "_QueryDownload.h"
+
+#include "Curl.h"
+#include "JMDownloadMgr.h"
+#include "JMDownloadText.h"
+#include "JMLog.h"
+
+namespace zelo {
+
+_QueryDownload::_QueryDownload(JMDownloadMgr& manager, DownloadGenerations generations, DownloadRequest request)
+    : m_manager(manager), m_generations(generations), m_request(std::move(request)) {}
+
+bool _QueryDownload::dropped() const {
+  return m_manager.isStopped(m_generations) || m_manager.isDiscarded(m_generations);
+}
+
+bool _QueryDownload::stopRequested() { return m_manager.isStopped(m_generations); }
+
+int _QueryDownload::reportProgress(unsigned int total, unsigned int received, float speed) {
+  return JMDownloadMgr::onTransferProgress(total, received, this, speed);
+}
+
+void _QueryDownload::discard() {
+  if (!m_request.onComplete) return;
+  JMBuffer empty;
+  m_request.onComplete(empty, std::string(), std::string(), kDownloadAborted, 0, std::string());
+}
+
+bool _QueryDownload::run(Curl& curl) {
+  if (m_manager.isStopped(m_generations)) {
+    discard();
+    return true;
+  }
+  curl.setProgress(this);
+  bool toFile = !m_request.localFile.empty();
+  JM_LOG_INFO("Download [%c%c]:%s", m_request.headerOnly ? 'H' : ' ', toFile ? 'B' : ' ',
+              maskCredentials(m_request.url).c_str());
+  std::string finalUrl = m_manager.makeFinalUrl(m_request.url);
+  CurlRequest transfer;
+  transfer.url = finalUrl.c_str();
+  transfer.postData = m_request.postData.empty() ? nullptr : m_request.postData.data();
+  transfer.postLength = static_cast<int>(m_request.postData.size());
+  transfer.headerOnly = m_request.headerOnly;
+  transfer.optTimeout = m_request.optTimeout;
+  transfer.connTimeout = m_request.connTimeout;
+  transfer.headerLines = m_request.headerLines;
+  transfer.localFile = toFile ? m_request.localFile.c_str() : nullptr;
+  transfer.toFile = toFile;
+  JMBuffer body;
+  curl.transfer(transfer, body);
+  curl.setProgress(nullptr);
+  std::vector<char>().swap(m_request.postData);
+  complete(curl, body, finalUrl);
+  return true;
+}
+
+void _QueryDownload::complete(Curl& curl, JMBuffer& body, const std::string& finalUrl) {
+  if (!m_request.onComplete) return;
+  int status = static_cast<int>(curl.httpStatus());
+  if (curl.curlCode() != 0) {
+    JMBuffer empty;
+    m_request.onComplete(empty, curl.localIp(), curl.serverIp(), curl.curlCode(), status, std::string());
+    return;
+  }
+  JM_LOG_INFO("Download end:%d", status);
+  if (body.length() > 0) m_manager.unmaskData(finalUrl, body.data(), body.length());
+  m_request.onComplete(body, curl.localIp(), curl.serverIp(), 0, status, curl.responseHeaders());
+}
+
+} // namespace zelo

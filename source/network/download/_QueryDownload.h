@@ -1,0 +1,57 @@
+#pragma once
+// One queued download: a transfer into memory or into a file, a POST or a
+// header-only request. Stamped with the manager's stop and clear generations
+// when queued, so a later stop or clear drops it and a later download never
+// brings it back.
+#include "ICurlProgress.h"
+#include "JMDownloadTypes.h"
+#include "_QueryBase.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zelo {
+
+class JMDownloadMgr;
+
+struct DownloadGenerations {
+  uint64_t stop = 0;
+  uint64_t clear = 0;
+};
+
+struct DownloadRequest {
+  std::string url;
+  std::vector<char> postData;
+  bool headerOnly = false;
+  int optTimeout = 0;   // seconds, already defaulted by the manager
+  int connTimeout = 0;
+  std::vector<std::string> headerLines;
+  DownloadProgressFn onProgress;
+  DownloadCompleteFn onComplete;
+  std::string localFile;  // empty: into memory
+};
+
+class _QueryDownload : public _QueryBase, public ICurlProgress {
+public:
+  _QueryDownload(JMDownloadMgr& manager, DownloadGenerations generations, DownloadRequest request);
+
+  // Thread: the download thread, for all of these.
+  bool run(Curl& curl) override;
+  void discard() override;
+  bool dropped() const override;
+  bool stopRequested() override;
+  int reportProgress(unsigned int total, unsigned int received, float speed) override;
+
+  const DownloadGenerations& generations() const { return m_generations; }
+  const DownloadRequest& request() const { return m_request; }
+
+private:
+  void complete(Curl& curl, JMBuffer& body, const std::string& finalUrl);
+
+  JMDownloadMgr& m_manager;
+  DownloadGenerations m_generations;
+  DownloadRequest m_request;
+};
+
+} // namespace zelo
