@@ -1,0 +1,126 @@
+#include "JMDeviceInfo.h"
+
+#include "JMLog.h"
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+
+namespace zelo {
+
+namespace {
+
+int64_t readProcKB(const char* file, const char* key) {
+  std::ifstream in(file);
+  std::string line;
+  std::string prefix = std::string(key) + ":";
+  while (std::getline(in, line)) {
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    std::istringstream fields(line.substr(prefix.size()));
+    int64_t kb = 0;
+    if (fields >> kb) return kb;
+  }
+  return LLONG_MAX;
+}
+
+std::string jsonEscape(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string readFirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+bool looksLikeUuid(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? text[i] != '-' : !isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+namespace JMDeviceInfo {
+
+int64_t totalMemKB() { return readProcKB("/proc/meminfo", "MemTotal"); }
+int64_t usedMemKB() { return readProcKB("/proc/self/status", "VmRSS"); }
+int64_t availableMemKB() { return readProcKB("/proc/meminfo", "MemFree"); }
+
+int checkNetworkState() {
+  std::ifstream in("/proc/net/route");
+  std::string line;
+  std::getline(in, line); // header
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string iface;
+    if (fields >> iface && iface != "lo") {
+      JM_LOG_INFO(">>>>>>>checkNetworkState 有网络");
+      return 5;
+    }
+  }
+  JM_LOG_INFO(">>>>>>>checkNetworkState 没有网络");
+  return 0;
+}
+
+std::string vendorUUID(const std::string& cacheRoot) {
+  std::string path = cacheRoot + "/device-uuid";
+  std::string kept = readFirstLine(path);
+  if (looksLikeUuid(kept)) return kept;
+  std::string fresh = readFirstLine("/proc/sys/kernel/random/uuid");
+  if (!looksLikeUuid(fresh)) return "00000000-0000-0000-0000-000000000000";
+  mkdir(cacheRoot.c_str(), 0755);
+  std::ofstream out(path, std::ios::trunc);
+  out << fresh << "\n";
+  if (!out) JM_LOG_WARN("JMDeviceInfo::vendorUUID cannot keep the id under %s", cacheRoot.c_str());
+  return fresh;
+}
+
+std::string deviceInfoJson(const std::string& guid, int width, int height, float scale) {
+  struct utsname names {};
+  bool haveNames = uname(&names) == 0;
+  std::string machine = haveNames ? names.machine : "unknow";
+  std::string release = haveNames ? names.release : "unknow";
+  std::string host = haveNames ? names.nodename : "unknow";
+  char resolution[32];
+  snprintf(resolution, sizeof resolution, "%d*%d", width, height);
+  char retina[32];
+  snprintf(retina, sizeof retina, "%f", scale);
+  std::ostringstream json;
+  json << "{\n  \"guid\" : \"" << jsonEscape(guid) << "\",\n"
+       << "  \"os\" : \"ios\",\n"
+       << "  \"resolution\" : \"" << resolution << "\",\n"
+       << "  \"phonename\" : \"" << jsonEscape(host) << "\",\n"
+       << "  \"devicename\" : \"" << jsonEscape(machine) << "\",\n"
+       << "  \"osversion\" : \"" << jsonEscape(release) << "\",\n"
+       << "  \"phonemodel\" : \"linux\",\n"
+       << "  \"localmodel\" : \"linux\",\n"
+       << "  \"retinavalue\" : \"" << retina << "\",\n"
+       << "  \"imei\" : \"imeixxx\",\n"
+       << "  \"imsi\" : \"imsixxx\"\n}";
+  return json.str();
+}
+
+} // namespace JMDeviceInfo
+
+} // namespace zelo

@@ -1,0 +1,111 @@
+#include "JMLinuxHost.h"
+
+#include "JMAssetPath.h"
+#include "JMDeviceInfo.h"
+#include "JMLog.h"
+
+namespace zelo {
+
+JMLinuxHost::JMLinuxHost(std::string cacheRoot) : m_cacheRoot(std::move(cacheRoot)) {}
+
+JMLinuxHost::~JMLinuxHost() {
+  if (&hostFunctions() == this) setHostFunctions(nullptr);
+}
+
+void JMLinuxHost::setMainCmdHandler(MainCmdHandler handler) { m_mainCmd = std::move(handler); }
+
+void JMLinuxHost::setScreenInfo(int width, int height, float scale) {
+  m_width = width;
+  m_height = height;
+  m_scale = scale;
+}
+
+std::vector<std::string> JMLinuxHost::requests() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_requests;
+}
+
+void JMLinuxHost::request(std::string what, MainThreadBridge::Task task) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.push_back(what);
+  }
+  m_bridge.post([what = std::move(what), task = std::move(task)] {
+    JM_LOG_INFO("host request %s", what.c_str());
+    if (task) task();
+  });
+}
+
+void JMLinuxHost::postCmdToMainThread(int cmd, int a, int b) {
+  m_bridge.post([this, cmd, a, b] {
+    if (m_mainCmd) m_mainCmd(cmd, a, b);
+  });
+}
+
+void JMLinuxHost::alert(const char* text) {
+  m_bridge.post([this, copy = std::string(text ? text : "")] { m_alerts.alert(copy); });
+}
+
+void JMLinuxHost::runJSLoop(const std::function<void()>& tick) {
+  m_runLoop.run(tick);
+  // Native views belong to the context that just ended.
+  m_bridge.post([this] {
+    m_alerts.reset();
+    m_reflection.clearReflectionObjects();
+  });
+}
+
+void JMLinuxHost::stopJSLoop() { m_runLoop.stop(); }
+void JMLinuxHost::setEngineStopFlag(bool stop) { m_runLoop.setStopFlag(stop); }
+bool JMLinuxHost::engineStopFlag() const { return m_runLoop.stopFlag(); }
+void JMLinuxHost::postToJSLoop(Task task) { m_runLoop.post(std::move(task)); }
+
+void JMLinuxHost::setScreenWakeLock(bool on) { request(on ? "wakeLock on" : "wakeLock off"); }
+void JMLinuxHost::setSensorAble(bool on) { request(on ? "sensor on" : "sensor off"); }
+
+void JMLinuxHost::setExternalLink(const std::string& url, int x, int y, int w, int h,
+                                  bool closeButton) {
+  char geometry[96];
+  snprintf(geometry, sizeof geometry, " %d,%d %dx%d close=%d", x, y, w, h, closeButton ? 1 : 0);
+  request(">>>>showExternalWebview url=" + maskUrlCredentials(url) + geometry);
+}
+
+void JMLinuxHost::closeExternalLink() { request("closeWebview"); }
+void JMLinuxHost::showWebview() { request("showWebview 1"); }
+void JMLinuxHost::hideWebview() { request("showWebview 0"); }
+
+void JMLinuxHost::callWebviewJS(const std::string& function, const std::string&,
+                                const std::string&) {
+  // No web view on Linux: the call text would go to nobody.
+  request("callWebviewJS " + function);
+}
+
+void JMLinuxHost::captureScreen() { request("captureScreen"); }
+
+void JMLinuxHost::setScreenOrientation(int orientation) {
+  request("setScreenOrientation " + std::to_string(orientation));
+}
+
+std::string JMLinuxHost::callMethod(int objectId, const std::string& className,
+                                    const std::string& method, const std::string& jsonParam) {
+  return m_reflection.callMethod(objectId, className, method, jsonParam);
+}
+
+int64_t JMLinuxHost::totalMemKB() { return JMDeviceInfo::totalMemKB(); }
+int64_t JMLinuxHost::usedMemKB() { return JMDeviceInfo::usedMemKB(); }
+int64_t JMLinuxHost::availableMemKB() { return JMDeviceInfo::availableMemKB(); }
+int JMLinuxHost::networkType() { return JMDeviceInfo::checkNetworkState(); }
+std::string JMLinuxHost::appVersion() { return kAppVersion; }
+std::string JMLinuxHost::appLocalVersion() { return kAppLocalVersion; }
+
+std::string JMLinuxHost::vendorUUID() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_uuid.empty()) m_uuid = JMDeviceInfo::vendorUUID(m_cacheRoot);
+  return m_uuid;
+}
+
+std::string JMLinuxHost::deviceInfo() {
+  return JMDeviceInfo::deviceInfoJson(vendorUUID(), m_width, m_height, m_scale);
+}
+
+} // namespace zelo

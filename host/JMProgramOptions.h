@@ -1,0 +1,33 @@
+#pragma once
+// Command line of the morix program:
+//   morix [START-URL-OR-DIR] [--headless|--window] [--frames N]
+//         [--thread-mode 1|2] [--size WxH] [--bundle DIR] [--cache DIR]
+//         [--log-level N]
+#include <string>
+#include <vector>
+
+namespace zelo {
+
+struct JMProgramOptions {
+  std::string startUrl; // http(s) URL or file URL; empty: the bundled demo
+  std::string gameDir;  // set for a local directory or file
+  bool window = false;
+  int frames = 0;       // 0: run until stopped
+  int threadMode = 0;   // 0: as "config.ini" says
+  int width = 960;
+  int height = 640;
+  std::string bundleDir;
+  std::string cacheDir;
+  int logLevel = -1;    // -1: keep the engine default
+  std::string error;    // one line when the command line is refused
+};
+
+// defaultBundle: used when --bundle is absent. env: XDG_CACHE_HOME and HOME.
+JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
+                                     const std::string& defaultBundle,
+                                     const std::string& xdgCacheHome, const std::string& home);
+
+// Why the engine cannot start from this bundle, or empty when it can.
+std::string checkBundle(const std::string& bundleDir);
+
+} // namespace zelo

@@ -1,0 +1,44 @@
+#pragma once
+// The script thread's run loop in thread mode 2: a steady 16 ms timer that
+// calls the tick, one-shot posted tasks run between ticks, and a stop flag.
+// The post queue exists before the loop runs, so nothing posted between the
+// driver's start and the loop's first turn is lost.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace zelo {
+
+class JMScriptRunLoop {
+public:
+  using Task = std::function<void()>;
+  static constexpr std::chrono::milliseconds kTickInterval{16};
+
+  // Thread: script. Runs ticks and posted tasks until a tick ends with the
+  // stop flag set; tasks still queued then are dropped (they belong to the
+  // context that is going away).
+  void run(const std::function<void()>& tick);
+  // Thread: any. The task runs once at the loop's next turn, unless the
+  // stop flag is set by then.
+  void post(Task task);
+  // Thread: any.
+  void stop();
+  void setStopFlag(bool stop);
+  bool stopFlag() const { return m_stop.load(); }
+  // Thread: any. True while run() is inside its loop.
+  bool running() const { return m_running.load(); }
+
+private:
+  void runPosted();
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<Task> m_posted;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_running{false};
+};
+
+} // namespace zelo

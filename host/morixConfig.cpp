@@ -1,0 +1,52 @@
+#include "morixConfig.h"
+
+#include "JMIniFile.h"
+#include "JMLinuxHost.h"
+#include "JMLog.h"
+#include "JMSystemConfig.h"
+
+#include <cstdlib>
+
+namespace zelo {
+
+morixConfig::morixConfig(const std::string& bundleDir)
+    : m_sAppVersion(JMLinuxHost::kAppVersion), m_sAppLocalVersion(JMLinuxHost::kAppLocalVersion) {
+  m_bIniRead = readIni(bundleDir + "/config.ini");
+  JM_LOG_INFO("当前应用软件版本:%s", m_sAppVersion.c_str());
+  JM_LOG_INFO("当前应用Local版本号码：%s", m_sAppLocalVersion.c_str());
+}
+
+bool morixConfig::readIni(const std::string& path) {
+  auto ini = JMIniFile::loadFile(path.c_str());
+  if (!ini) return false;
+  if (const char* v = ini->GetValue("gameID")) m_sGameID = v;
+  else JM_LOG_ERROR("读取ini gameID 错误");
+  if (const char* v = ini->GetValue("checkNetwork")) m_bCheckNetwork = atoi(v) > 0;
+  else JM_LOG_ERROR("读取ini checkNetworkd 错误");
+  if (const char* v = ini->GetValue("orientation")) {
+    m_nOrientationType = atoi(v);
+    if (m_nOrientationType < 1) JM_LOG_ERROR("读取ini orientation 错误");
+  } else {
+    JM_LOG_ERROR("读取ini orientation错误");
+  }
+  if (const char* v = ini->GetValue("notification")) m_bNotification = atoi(v) > 0;
+  else JM_LOG_ERROR("读取ini notification 错误");
+  auto& config = JMSystemConfig::getInstance();
+  if (const char* v = ini->GetValue("ThreadMode")) {
+    int mode = atoi(v);
+    if (mode == 2) {
+      config.threadMode = 2;
+      JM_LOG_INFO(">>>>>>Thread Mode = double");
+    } else if (mode == 1) {
+      config.threadMode = 1;
+      JM_LOG_INFO(">>>>>>Thread Mode = single");
+    } else {
+      JM_LOG_INFO(">>>>>>Thread Mode = %d", config.threadMode.load());
+    }
+  } else {
+    JM_LOG_ERROR("读取ini ThreadMode错误");
+  }
+  return true;
+}
+
+} // namespace zelo

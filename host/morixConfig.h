@@ -1,0 +1,26 @@
+#pragma once
+// The few settings the host needs before the engine starts, read once from
+// "config.ini" in the bundle: orientation mask, notifications, thread mode,
+// game id and the network-check flag. Thread: main.
+#include <string>
+
+namespace zelo {
+
+class morixConfig {
+public:
+  // Reads "<bundleDir>/config.ini" at once.
+  explicit morixConfig(const std::string& bundleDir);
+
+  // False when the file cannot be read: every default stays, nothing logged.
+  bool readIni(const std::string& path);
+
+  std::string m_sAppVersion;
+  std::string m_sAppLocalVersion;
+  std::string m_sGameID;
+  bool m_bCheckNetwork = true;
+  bool m_bNotification = false;
+  int m_nOrientationType = 30;
+  bool m_bIniRead = false;
+};
+
+} // namespace zelo

@@ -1,0 +1,118 @@
+#include "morixRuntime.h"
+
+#include "JMEngineEnv.h"
+#include "JMFileSource.h"
+#include "JMIGLRender.h"
+#include "JMLog.h"
+#include "JMMorix.h"
+#include "JMScriptRuntime.h"
+#include "JMStandInRender.h"
+#include "JMSystemConfig.h"
+#include "JSRun.h"
+
+#include <chrono>
+#include <thread>
+
+namespace zelo {
+
+namespace {
+morixRuntime* facade = nullptr;
+}
+
+morixRuntime* morixRuntime::GetIOSMorixRuntime() { return facade; }
+
+morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
+    : m_host(host), m_params(std::move(params)), m_config(m_params.bundleDir) {
+  facade = this;
+  if (m_params.threadMode == 1 || m_params.threadMode == 2)
+    JMSystemConfig::getInstance().threadMode = m_params.threadMode;
+  JMSystemConfig::getInstance().setStartUrl(m_params.startUrl);
+  setHostFunctions(&m_host);
+  setRenderFactory([] { return std::make_shared<JMStandInRender>(); });
+  m_host.setMainCmdHandler([](int cmd, int a, int b) {
+    if (JMMorix* engine = JMMorix::getInstance()) engine->onMainThreadCmd(cmd, a, b);
+  });
+  m_host.setScreenInfo(m_params.width, m_params.height, m_params.scale);
+  JM_LOG_INFO("AppVersion=%s", m_config.m_sAppVersion.c_str());
+  onGLReady(m_params.width, m_params.height, m_params.downloadThreadNum);
+}
+
+morixRuntime::~morixRuntime() {
+  destory();
+  setPackagedFileSource(nullptr);
+  setRenderFactory({});
+  setHostFunctions(nullptr);
+  facade = nullptr;
+}
+
+void morixRuntime::onGLReady(int width, int height, int downloadThreadNum) {
+  if (m_bEngineInited) return;
+  JM_LOG_INFO("=============onGLReady width=%d,height=%d", width, height);
+  screenWidth = width;
+  screenHeight = height;
+  setEngineCacheDir(m_params.cacheDir);
+  std::string root = m_params.bundleDir + "/";
+  setResourceRootPath(root);
+  m_fileSource = std::make_unique<JMBundleFileSource>(m_params.bundleDir);
+  if (!m_params.gameDir.empty()) m_fileSource->mount("game", m_params.gameDir);
+  setPackagedFileSource(m_fileSource.get());
+  setPackagedCacheDir(root + "/cache/");
+  m_engine = new JMMorix(downloadThreadNum, 0, 0);
+  m_engine->onStart();
+  if (auto render = currentRender()) render->probeGL();
+  m_bEngineInited = true;
+}
+
+void morixRuntime::renderFrame() {
+  if (auto render = currentRender()) render->renderFrame();
+}
+
+void morixRuntime::runJS(const std::string& text) {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  IMorixThreadCmdMgr* target = runtime ? runtime->commandTarget() : nullptr;
+  if (!target) return;
+  target->postToScriptThread([text] { evaluateJS(text.c_str(), nullptr); });
+}
+
+void morixRuntime::didReceiveMemoryWarning() {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  if (!runtime) return;
+  runtime->onMemoryWarning();
+  runtime->onMemoryWarning();
+}
+
+void morixRuntime::networkStateChange() {
+  if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance())
+    runtime->onNetworkChange(m_host.networkType());
+}
+
+void morixRuntime::sendTouchEvent(const JMRawTouches& touches, float ratio, int offset) {
+  if (m_bIgnoreCurEvent) return;
+  m_touchFilter.filter(touches, offset + m_nGLViewOffset, ratio);
+}
+
+void morixRuntime::destory() {
+  if (!m_engine) return;
+  m_host.stopJSLoop();
+  m_engine->destroy();
+  delete m_engine;
+  m_engine = nullptr;
+  m_host.bridge().drain(); // alerts of the last frames still show
+}
+
+bool morixRuntime::refresh() {
+  if (!m_engine) return false;
+  auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(16);
+  m_host.bridge().drain();
+  if (!m_engine) return false;
+  renderFrame();
+  std::this_thread::sleep_until(next);
+  return true;
+}
+
+int morixRuntime::frames() const {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  return runtime ? runtime->frameCount() : 0;
+}
+
+} // namespace zelo

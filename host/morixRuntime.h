@@ -1,0 +1,71 @@
+#pragma once
+// The engine facade of the Linux host: configures the engine from
+// "config.ini" and the program's options, creates and starts the runtime
+// object, and drives it from the host's main loop: main-thread requests,
+// then one render call per refresh. Thread: main, unless a method says
+// otherwise.
+#include "JMBundleFileSource.h"
+#include "JMInputEvents.h"
+#include "JMLinuxHost.h"
+#include "JMTouchFilter.h"
+#include "morixConfig.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zelo {
+
+class JMMorix;
+
+class morixRuntime {
+public:
+  struct Params {
+    std::string bundleDir;
+    std::string cacheDir;
+    std::string startUrl;  // empty: the bundled demo
+    std::string gameDir;   // a local game directory, read as assets "game/..."
+    int width = 960;
+    int height = 640;
+    float scale = 1.0f;
+    int downloadThreadNum = 3;
+    int threadMode = 0;    // 0: as "config.ini" says
+  };
+
+  morixRuntime(JMLinuxHost& host, Params params);
+  ~morixRuntime();
+  static morixRuntime* GetIOSMorixRuntime();
+
+  // Creates and starts the engine once; later calls do nothing.
+  void onGLReady(int width, int height, int downloadThreadNum);
+  void renderFrame();
+  // Thread: any. Evaluates text on the script thread.
+  void runJS(const std::string& text);
+  void didReceiveMemoryWarning();
+  void networkStateChange();
+  void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
+  void destory();
+
+  // One refresh of the host: main-thread requests, then a render call, then
+  // the rest of the 16 ms. Returns false once the engine is gone.
+  bool refresh();
+  // Script frames run so far.
+  int frames() const;
+  JMMorix* engine() { return m_engine; }
+  JMLinuxHost& host() { return m_host; }
+  const morixConfig& config() const { return m_config; }
+
+private:
+  JMLinuxHost& m_host;
+  Params m_params;
+  morixConfig m_config;
+  std::unique_ptr<JMBundleFileSource> m_fileSource;
+  JMTouchFilter m_touchFilter;
+  JMMorix* m_engine = nullptr;
+  bool m_bEngineInited = false;
+  bool m_bIgnoreCurEvent = false;
+  int m_nGLViewOffset = 0;
+};
+
+} // namespace zelo

@@ -1,0 +1,163 @@
+#include "JMIGLRender.h"
+
+#include "JMLog.h"
+#include "JMScriptRuntime.h"
+#include "JMSystemConfig.h"
+#include "JMClock.h"
+
+#include <thread>
+
+namespace zelo {
+
+namespace {
+
+constexpr auto kPollStep = std::chrono::microseconds(250);
+
+std::mutex& renderMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::shared_ptr<JMIGLRender>& renderSlot() {
+  static std::shared_ptr<JMIGLRender> render;
+  return render;
+}
+JMRenderFactory& factorySlot() {
+  static JMRenderFactory factory;
+  return factory;
+}
+
+} // namespace
+
+JMIGLRender::JMIGLRender()
+    : m_renderBuffer(std::make_unique<JMCommandBuffer>(kCommandBufferSize, kCommandBufferGrowth)) {}
+
+JMIGLRender::~JMIGLRender() = default;
+
+void JMIGLRender::submitFrame(JMCommandBuffer& scriptBuffer, float* fps, float* frameMs) {
+  // A stopped wait object means the engine is stopping: the frame is dropped.
+  if (m_wait.waitUntilZero() || m_exit) return;
+  scriptBuffer.swap(*m_renderBuffer);
+  if (fps) *fps = static_cast<float>(m_fps);
+  if (frameMs) *frameMs = static_cast<float>(m_frameMs);
+  m_wait.setCount(1);
+}
+
+bool JMIGLRender::runSyncQuery(std::function<void()> query, std::chrono::milliseconds limit) {
+  if (m_wait.waitUntilZero() || m_exit) return false;
+  {
+    std::lock_guard<std::mutex> lock(m_queryMutex);
+    m_query = std::move(query);
+  }
+  m_wait.setCount(2);
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (m_wait.getCount() == 2 && !m_exit) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      JM_LOG_ERROR("JMIGLRender::runSyncQuery no answer from the render side");
+      return false;
+    }
+    std::this_thread::sleep_for(kPollStep);
+  }
+  return !m_exit;
+}
+
+void JMIGLRender::renderFrame() {
+  if (m_exit) return;
+  double frameStart = tmGetCurms();
+  if (JMSystemConfig::getInstance().threadMode == 2) {
+    if (!m_skip && waitForFrame()) runHandedOver();
+  } else if (!m_skip) {
+    if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance()) runtime->runOnce();
+    ++m_frames;
+  }
+  if (overlayValue != 0.0f) drawOverlay();
+  pace(frameStart);
+}
+
+bool JMIGLRender::waitForFrame() {
+  auto deadline = std::chrono::steady_clock::now() + kFrameWait;
+  for (;;) {
+    int count = m_wait.getCount();
+    if (count == 1) return true;
+    if (count == 2) runQuery();
+    if (m_exit || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollStep);
+  }
+}
+
+bool JMIGLRender::serveHandOver() {
+  int count = m_wait.getCount();
+  if (count == 1) {
+    runHandedOver();
+    return true;
+  }
+  if (count == 2) {
+    runQuery();
+    return true;
+  }
+  return false;
+}
+
+void JMIGLRender::runHandedOver() {
+  runCommandBuffer(*m_renderBuffer);
+  m_renderBuffer->rewind();
+  ++m_frames;
+  m_wait.setCount(0);
+}
+
+void JMIGLRender::runQuery() {
+  std::function<void()> query;
+  {
+    std::lock_guard<std::mutex> lock(m_queryMutex);
+    query.swap(m_query);
+  }
+  if (query) query();
+  m_wait.setCount(0);
+}
+
+void JMIGLRender::pace(double frameStart) {
+  double now = tmGetCurms();
+  if (m_lastFrameTime > 0) {
+    m_frameMs = now - m_lastFrameTime;
+    if (m_frameMs > 0) m_fps = 1000.0 / m_frameMs;
+  }
+  m_lastFrameTime = now;
+  auto& config = JMSystemConfig::getInstance();
+  int mode = config.limitMode;
+  if (mode == 1) return;
+  if (mode == 2 && frameStart - m_lastTouch < config.mouseFrameThreshold) return;
+  int wait = static_cast<int>(frameStart - now + config.frameInterval);
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+}
+
+void JMIGLRender::stopRender() {
+  JM_LOG_INFO("render will exit");
+  m_exit = true;
+  m_wait.stop();
+}
+
+void JMIGLRender::clearAllData() {
+  JM_LOG_INFO(">>>JMMorixRender::clearAllData =%d", 0);
+  onClearAllData();
+  m_skip = false;
+}
+
+std::shared_ptr<JMIGLRender> currentRender() {
+  std::lock_guard<std::mutex> lock(renderMutex());
+  return renderSlot();
+}
+
+void setCurrentRender(std::shared_ptr<JMIGLRender> render) {
+  std::shared_ptr<JMIGLRender> old;
+  std::lock_guard<std::mutex> lock(renderMutex());
+  old.swap(renderSlot());
+  renderSlot() = std::move(render);
+}
+
+void setRenderFactory(JMRenderFactory factory) { factorySlot() = std::move(factory); }
+
+std::shared_ptr<JMIGLRender> makeRender() {
+  if (factorySlot()) return factorySlot()();
+  return std::make_shared<JMIGLRender>();
+}
+
+} // namespace zelo

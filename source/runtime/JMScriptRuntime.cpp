@@ -1,0 +1,309 @@
+#include "JMScriptRuntime.h"
+
+#include "IHostFunctions.h"
+#include "JMClock.h"
+#include "JMEngineEnv.h"
+#include "JMFileSource.h"
+#include "JMIGLRender.h"
+#include "JMLog.h"
+#include "JMMorix.h"
+#include "JMScriptEnvironment.h"
+#include "JMSystemConfig.h"
+#include "JMHandlerCall.h"
+#include "JMOrderResManager.h"
+#include "JSCClassResetList.h"
+#include "JSCGlobal.h"
+#include "JSInput.h"
+#include "JSMulThread.h"
+#include "JSRun.h"
+#include "JSSingleThread.h"
+#include "JSTlsData.h"
+#include "JSValueConvert.h"
+
+#include <chrono>
+#include <thread>
+
+namespace zelo {
+
+namespace {
+
+std::atomic<JMScriptRuntime*> instance{nullptr};
+
+constexpr auto kStopStep = std::chrono::milliseconds(100);
+constexpr auto kDrainLimit = std::chrono::milliseconds(3000);
+constexpr int kStartWaitSteps = 100; // 10 s
+
+} // namespace
+
+// Forwards to the command target given to init, stamping each task with the
+// context generation current at the post.
+class JMScriptRuntime::StampedTarget : public IMorixThreadCmdMgr {
+public:
+  explicit StampedTarget(JMScriptRuntime& runtime) : m_runtime(runtime) {}
+  void postToScriptThread(const std::function<void()>& task) override {
+    IMorixThreadCmdMgr* target = m_runtime.m_target;
+    if (!target) return;
+    uint64_t stamp = m_runtime.generation();
+    JMScriptRuntime* runtime = &m_runtime;
+    target->postToScriptThread([runtime, stamp, task] {
+      if (runtime->generation() == stamp) task();
+    });
+  }
+  void postToTarget1(const std::function<void()>&) override {}
+  void postToTarget2(const std::function<void()>&) override {}
+
+private:
+  JMScriptRuntime& m_runtime;
+};
+
+JMScriptRuntime* JMScriptRuntime::getInstance() { return instance.load(); }
+
+JMScriptRuntime::JMScriptRuntime()
+    : m_secondary(kSecondaryBufferSize, kSecondaryBufferSize),
+      m_stamped(std::make_unique<StampedTarget>(*this)),
+      m_callbacks(std::make_unique<JMOrderResManager>()) {
+  instance = this;
+  if (JMSystemConfig::getInstance().threadMode == 1) {
+    m_commandBuffer = std::make_unique<JMCommandBuffer>();
+    m_driver = std::make_unique<JSSingleThread>();
+  } else {
+    m_commandBuffer = std::make_unique<JMCommandBuffer>(JMIGLRender::kCommandBufferSize,
+                                                        JMIGLRender::kCommandBufferGrowth);
+    m_driver = std::make_unique<JSMulThread>();
+  }
+  m_driver->on(0, [this](std::shared_ptr<JMEventBase>) { onThreadStart(); }, nullptr);
+  m_driver->on(1, [this](std::shared_ptr<JMEventBase>) { onThreadExit(); }, nullptr);
+}
+
+JMScriptRuntime::~JMScriptRuntime() {
+  drainScriptThread();
+  m_driver->stop();
+  m_driver.reset();
+  instance = nullptr;
+  m_files = nullptr;
+  m_target = nullptr;
+}
+
+void JMScriptRuntime::init(JMFileSource* files, IMorixThreadCmdMgr* target) {
+  m_files = files;
+  m_target = target;
+}
+
+IMorixThreadCmdMgr* JMScriptRuntime::commandTarget() {
+  return m_target ? m_stamped.get() : nullptr;
+}
+
+void JMScriptRuntime::start(const char* startScript) {
+  JM_LOG_INFO("Start js %s", startScript ? startScript : "");
+  if (startScript) m_startScript = startScript;
+  m_driver->initContext(JMMorix::getInstance() ? JMMorix::getInstance()->debugPort() : 0);
+  m_driver->setLoopFunc([this] { return runFrame(); });
+  m_state = 1;
+  m_driver->start();
+}
+
+void JMScriptRuntime::stop() {
+  JM_LOG_INFO("Stop js start...");
+  for (int i = 0; m_state == 1; ++i) {
+    if (i == kStartWaitSteps) {
+      JM_LOG_ERROR("JMScriptRuntime::stop the script thread did not start; stopping anyway");
+      break;
+    }
+    JM_LOG_INFO("stop: wait for thread to start...");
+    std::this_thread::sleep_for(kStopStep);
+  }
+  drainScriptThread();
+  m_driver->stop();
+  m_driver->releaseContext();
+  if (auto render = currentRender()) render->waitSignal().reset();
+  JM_LOG_INFO("Stop js end.");
+}
+
+void JMScriptRuntime::drainScriptThread() {
+  auto render = currentRender();
+  if (!render || !m_driver->getThread()) return;
+  // The script thread may sit in submitFrame or a synchronous query until
+  // the render side answers; answer it until it has left its loop.
+  hostFunctions().stopJSLoop();
+  auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+  while (m_state != 0) {
+    render->serveHandOver();
+    if (std::chrono::steady_clock::now() > deadline) {
+      JM_LOG_ERROR("JMScriptRuntime::stop gave up waiting for the script thread");
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  render->serveHandOver();
+  // From here no hand-over wait can block the script thread's exit.
+  render->waitSignal().stop();
+}
+
+void JMScriptRuntime::reload() {
+  if (auto render = currentRender()) render->setSkipMode(true);
+  stop();
+  start(m_startScript.c_str());
+  if (JMSystemConfig::getInstance().threadMode == 1 && JMMorix::getInstance())
+    JMMorix::getInstance()->postCmdToMainThread(4464, 0, 0);
+}
+
+void JMScriptRuntime::postToScriptThread(const std::function<void()>& task) {
+  m_driver->post(task);
+}
+
+void JMScriptRuntime::postStamped(std::function<void()> task) {
+  uint64_t stamp = generation();
+  m_driver->post([this, stamp, task = std::move(task)] {
+    if (generation() == stamp) task();
+  });
+}
+
+void JMScriptRuntime::onThreadStart() {
+  JM_LOG_INFO("js thread started.");
+  ++m_generation;
+  m_state = 2;
+  m_callbacks->clear();
+  JMOrderResManager::setCurrent(m_callbacks.get());
+  m_commandBuffer->rewind();
+  m_secondary.rewind();
+  if (JMMorix* morix = JMMorix::getInstance()) morix->postCmdToMainThread(4463, 0, 0);
+  runEnvStep(JMEnvStep::FileClasses);
+  initJSEnvironment();
+  runStartScripts();
+}
+
+void JMScriptRuntime::runStartScripts() {
+  JSContextRef ctx = currentJSContext();
+  // The set-up already made "getExePath" a read-only global answering null;
+  // declaring it again would throw.
+  JSStringRef name = JSStringCreateWithUTF8CString("getExePath");
+  bool haveExePath = JSObjectHasProperty(ctx, JSContextGetGlobalObject(ctx), name);
+  JSStringRelease(name);
+  if (!haveExePath) evaluateJS("function getExePath(){return null;}", nullptr);
+  evaluateFile("scripts/runtimeInit.js", false);
+  evaluateFile(m_startScript, true);
+  evaluateJS("gc();gc();gc();", nullptr);
+}
+
+void JMScriptRuntime::evaluateFile(const std::string& name, bool asStartScript) {
+  if (!m_files || name.empty()) return;
+  unsigned char* block = nullptr;
+  int length = 0;
+  bool found = m_files->loadFileContent(name.c_str(), &block, &length);
+  std::unique_ptr<unsigned char[]> owned(block);
+  if (!found) return;
+  std::string text(reinterpret_cast<char*>(block), static_cast<size_t>(length));
+  if (!asStartScript) {
+    evaluateJS(text.c_str(), nullptr, name.c_str());
+    return;
+  }
+  std::string wrapped = "(function(window){\n'use strict'\n" + text +
+                        "\n})(window);\n//@ sourceURL=apploader.js";
+  // The source name goes in the argument: the comment alone is ignored.
+  evaluateJS(wrapped.c_str(), nullptr, "apploader.js");
+}
+
+void JMScriptRuntime::onThreadExit() {
+  if (m_state == 0) return;
+  JM_LOG_INFO("js thread exiting...");
+  ++m_generation;
+  m_state = 0;
+  for (auto& s : m_slots) s.reset();
+  releaseMotionBuffer();
+  runJSClassResetList();
+  JSCGlobal::getInstance().clear();
+  m_callbacks->clear();
+  JMOrderResManager::setCurrent(nullptr);
+}
+
+bool JMScriptRuntime::runFrame() {
+  ++m_frameCount;
+  double frameTime = tmGetCurms();
+  JSValueSlot& draw = m_slots[kDraw];
+  if (!draw.isEmpty()) {
+    draw.callWithDouble(frameTime);
+    flush();
+  }
+  deliverQueuedTouches();
+  if (screenSizeChanged.exchange(false)) m_slots[kResize].callWithInts(screenWidth, screenHeight);
+  m_slots[kFrame].callNoArgs();
+  return true;
+}
+
+void JMScriptRuntime::deliverQueuedTouches() {
+  JSInput* input = JSInput::getInstance();
+  if (!input->getTouchMode()) return;
+  for (const auto& touch : input->swapTouchQueue()) {
+    JSContextRef ctx = currentJSContext();
+    callHandler(m_slots[kTouch], {jsValueFromInt(ctx, touch.action), jsValueFromInt(ctx, touch.id),
+                                  makeJSString(ctx, "type"), jsValueFromInt(ctx, touch.x),
+                                  jsValueFromInt(ctx, touch.y)});
+  }
+}
+
+void JMScriptRuntime::flush() {
+  if (JMSystemConfig::getInstance().threadMode == 2) {
+    flushRootCommandEncoder();
+    if (auto render = currentRender()) render->submitFrame(*m_commandBuffer, nullptr, nullptr);
+  } else {
+    runCommandsNow();
+  }
+}
+
+void JMScriptRuntime::flushRootCommandEncoder() {
+  if (m_secondary.written() == 0) return;
+  m_commandBuffer->append(m_secondary.data(), m_secondary.written());
+  m_secondary.rewind();
+}
+
+void JMScriptRuntime::runCommandsNow() {
+  auto render = currentRender();
+  if (render && m_commandBuffer->written() > 0) render->executeNow(*m_commandBuffer);
+  m_commandBuffer->rewind();
+  if (m_secondary.written() == 0) return;
+  if (render) render->executeNow(m_secondary);
+  m_secondary.rewind();
+}
+
+bool JMScriptRuntime::setMotionBuffer(JSContextRef ctx, JSValueRef value) {
+  size_t length = 0;
+  void* bytes = nullptr;
+  if (!getJSArrayBufferData(ctx, value, &bytes, &length)) return false;
+  if (!bytes || length < kMotionValues * sizeof(uint32_t)) return false;
+  releaseMotionBuffer();
+  JSValueProtect(ctx, value);
+  m_motionValue = value;
+  m_motionWords = static_cast<uint32_t*>(bytes);
+  return true;
+}
+
+void JMScriptRuntime::releaseMotionBuffer() {
+  if (m_motionValue) {
+    if (JSContextRef ctx = currentJSContext()) JSValueUnprotect(ctx, m_motionValue);
+  }
+  m_motionValue = nullptr;
+  m_motionWords = nullptr;
+}
+
+void JMScriptRuntime::onDeviceOrientation(const DeviceOrientationEvent& event) {
+  JSInput::getInstance()->onDeviceOrientation(event);
+}
+
+void JMScriptRuntime::onDeviceMotion(const DeviceMotionEvent& event) {
+  JSInput::getInstance()->onDeviceMotion(event);
+}
+
+void JMScriptRuntime::onNetworkChange(int state) {
+  postStamped([this, state] { m_slots[kNetwork].callWithInt(state); });
+}
+
+void JMScriptRuntime::onMemoryWarning() {
+  postStamped([] { evaluateJS("gc()", nullptr); });
+}
+
+void JMScriptRuntime::onAudioInterruption() {
+  // The music player arrives with the media layer; until then there is no
+  // music to resume.
+}
+
+} // namespace zelo

@@ -1,0 +1,52 @@
+#pragma once
+// Records that carry input from the host to the script thread. Their sizes
+// are part of the host contract.
+#include <cstdint>
+
+namespace zelo {
+
+// A raw touch record from the host: values as the host gives them, before
+// scaling. Unused entries hold id -1.
+struct JMRawTouches {
+  int32_t action; // 0 first down, 5 further down, 2 move, 6 some up, 1 last up
+  int32_t count;  // at most 10
+  int32_t ids[10];
+  int32_t xs[10];
+  int32_t ys[10];
+};
+
+struct inputEvent {
+  char name[256];
+  int32_t type; // 1-5 touch, 6-11 mouse, 12-13 key; above 17 rejected
+  int32_t zero;
+  int32_t x;
+  int32_t y;
+  int32_t value1;
+  int32_t value2;
+  int32_t value3;
+  int32_t reserved[7];
+  int32_t touchId;
+  int32_t action;
+};
+static_assert(sizeof(inputEvent) == 320, "inputEvent is 320 bytes");
+
+struct DeviceMotionEvent {
+  char name[256];
+  int32_t type; // 15
+  float rotationRate[3];
+  float acceleration[3];
+  float accelerationIncludingGravity[3];
+  float interval;
+};
+static_assert(sizeof(DeviceMotionEvent) == 300, "DeviceMotionEvent is 300 bytes");
+
+struct DeviceOrientationEvent {
+  char name[256];
+  int32_t type; // 16
+  float alpha, beta, gamma;
+};
+static_assert(sizeof(DeviceOrientationEvent) == 272, "DeviceOrientationEvent is 272 bytes");
+
+constexpr int kMaxInputEventType = 17;
+
+} // namespace zelo

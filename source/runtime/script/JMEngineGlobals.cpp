@@ -1,0 +1,155 @@
+#include "JMEngineGlobals.h"
+
+#include "IHostFunctions.h"
+#include "JMAssetPath.h"
+#include "JMBase64.h"
+#include "JMClock.h"
+#include "JMEngineEnv.h"
+#include "JMFileSource.h"
+#include "JMIGLRender.h"
+#include "JMImageEncode.h"
+#include "JMImageRows.h"
+#include "JMLog.h"
+#include "JMMd5.h"
+#include "JMMorix.h"
+#include "JMScriptRuntime.h"
+#include "JMSystemConfig.h"
+#include "JMUrlCoding.h"
+#include "JSRun.h"
+#include "JSTlsData.h"
+#include "JSValueConvert.h"
+
+#include <cstring>
+#include <memory>
+
+namespace zelo {
+
+namespace JMEngineGlobals {
+
+namespace {
+
+int32_t floatBits(float value) {
+  int32_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// Thread mode 2: engine commands follow the GL commands written before them.
+JMCommandBuffer* commandStream() {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  if (!runtime || JMSystemConfig::getInstance().threadMode != 2) return nullptr;
+  runtime->flushRootCommandEncoder();
+  return &runtime->commandBuffer();
+}
+
+} // namespace
+
+void ignoreValue(JSValueRef) {}
+double tmGetCurmsGlobal() { return tmGetCurms(); }
+
+void reloadJS() {
+  hostFunctions().stopJSLoop();
+  if (JMMorix* morix = JMMorix::getInstance()) morix->postCmdToMainThread(JMMorix::kCmdReload, 0, 0);
+}
+
+JSValueRef getExePath() { return JSValueMakeNull(currentJSContext()); }
+int32_t getInnerHeight() { return screenHeight; }
+int32_t getInnerWidth() { return screenWidth; }
+int32_t getDevicePixelRatio() { return 1; }
+
+void alert(const char* text) {
+  hostFunctions().alert(text ? text : "");
+  JM_LOG_INFO("alert=%s", text ? text : "");
+}
+
+void print(const char* text) { JM_LOG_INFO("%s\n", text ? text : ""); }
+
+void evalJS(const char* text) {
+  if (text) evaluateJS(text, nullptr);
+}
+
+void PerfShow(float value) {
+  // The overlay itself arrives with the rendering layer; the render object
+  // keeps whether it is shown.
+  if (auto render = currentRender()) render->overlayValue = value;
+}
+
+void PerfAddData(int32_t id, int32_t colour, float scale, float extra) {
+  if (JMCommandBuffer* stream = commandStream()) {
+    stream->appendInt32(69);
+    stream->appendInt32(id);
+    stream->appendInt32(colour);
+    stream->appendInt32(floatBits(scale));
+    stream->appendInt32(floatBits(extra));
+  }
+}
+
+void PerfUpdateDt(int32_t id, float value) {
+  if (JMCommandBuffer* stream = commandStream()) {
+    stream->appendInt32(70);
+    stream->appendInt32(id);
+    stream->appendInt32(floatBits(value));
+  }
+}
+
+std::string readTextAsset(const char* path) {
+  JMFileSource* files = packagedFileSource();
+  if (!files || !path || !normaliseAssetName(path)) return {};
+  unsigned char* block = nullptr;
+  int length = 0;
+  bool loaded = files->loadFileContent(path, &block, &length);
+  std::unique_ptr<unsigned char[]> owned(block);
+  if (!loaded || !block) return {};
+  return std::string(reinterpret_cast<const char*>(block));
+}
+
+std::string decodeTemp(const char* text) { return urlDecode(text ? text : ""); }
+
+void showAlertOnJsException(bool show) { __JSRun::setShowAlert(show); }
+
+std::string calcmd5(JSValueRef buffer) {
+  void* bytes = nullptr;
+  size_t length = 0;
+  JSContextRef ctx = currentJSContext();
+  if (!ctx || !getJSArrayBufferData(ctx, buffer, &bytes, &length)) return {};
+  unsigned char digest[16];
+  md5Digest(digest, bytes, length);
+  return md5ToHex(digest);
+}
+
+std::string pixelsToDataUrl(const char* type, JSValueRef pixels, int32_t width, int32_t height,
+                            bool flip) {
+  void* bytes = nullptr;
+  size_t length = 0;
+  JSContextRef ctx = currentJSContext();
+  if (!ctx || !getJSArrayBufferData(ctx, pixels, &bytes, &length) || !bytes ||
+      !pixelRequestFits(length, width, height)) {
+    JM_LOG_WARN("morixToBase64 refused %dx%d pixels in %zu bytes", width, height, length);
+    return "data:";
+  }
+  auto* rgba = static_cast<uint8_t*>(bytes);
+  if (flip) flipRowsVertically(rgba, width * 4, height);
+  bool jpeg = type && strcmp(type, "image/jpeg") == 0;
+  std::vector<uint8_t> encoded = jpeg ? encodeRGBAToJPEGMemory(rgba, width, height, 32)
+                                      : encodeRGBAToPNGMemory(rgba, width, height);
+  std::string prefix = jpeg ? "data:image/jpeg;base64," : "data:image/png;base64,";
+  if (encoded.empty()) return prefix;
+  std::string text(base64EncodedSize(encoded.size()), '\0');
+  size_t written = base64Encode(text.data(), encoded.data(), encoded.size());
+  text.resize(written);
+  return prefix + text;
+}
+
+std::string morixToBase64(const char* type, float, JSValueRef pixels, int32_t width,
+                          int32_t height) {
+  return pixelsToDataUrl(type, pixels, width, height, false);
+}
+
+std::string morixToBase64FlipY(const char* type, float, JSValueRef pixels, int32_t width,
+                               int32_t height) {
+  return pixelsToDataUrl(type, pixels, width, height, true);
+}
+
+} // namespace JMEngineGlobals
+
+} // namespace zelo

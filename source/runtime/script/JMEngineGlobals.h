@@ -1,0 +1,41 @@
+#pragma once
+// The native functions behind the engine's script globals (all but the
+// file and download ones, which their layer provides). Thread: script.
+#include <JavaScriptCore/JavaScript.h>
+
+#include <cstdint>
+#include <string>
+
+namespace zelo {
+
+namespace JMEngineGlobals {
+
+void ignoreValue(JSValueRef value);
+double tmGetCurmsGlobal();
+void reloadJS();
+JSValueRef getExePath();
+int32_t getInnerHeight();
+int32_t getInnerWidth();
+int32_t getDevicePixelRatio();
+void alert(const char* text);
+void print(const char* text);
+void evalJS(const char* text);
+void PerfShow(float value);
+void PerfAddData(int32_t id, int32_t colour, float scale, float extra);
+void PerfUpdateDt(int32_t id, float value);
+std::string readTextAsset(const char* path);
+std::string decodeTemp(const char* text);
+void showAlertOnJsException(bool show);
+std::string calcmd5(JSValueRef buffer);
+std::string morixToBase64(const char* type, float quality, JSValueRef pixels, int32_t width,
+                          int32_t height);
+std::string morixToBase64FlipY(const char* type, float quality, JSValueRef pixels, int32_t width,
+                               int32_t height);
+
+// Shared by both forms: "data:" for a request that does not fit.
+std::string pixelsToDataUrl(const char* type, JSValueRef pixels, int32_t width, int32_t height,
+                            bool flip);
+
+} // namespace JMEngineGlobals
+
+} // namespace zelo

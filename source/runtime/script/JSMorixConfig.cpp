@@ -1,0 +1,308 @@
+#include "JSMorixConfig.h"
+
+#include "IHostFunctions.h"
+#include "JMAssetPath.h"
+#include "JMEngineEnv.h"
+#include "JMLog.h"
+#include "JMMemorySurvey.h"
+#include "JMMorix.h"
+#include "JMScriptRuntime.h"
+#include "JMSystemConfig.h"
+#include "JSCClass.h"
+#include "JSInput.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace zelo {
+
+namespace {
+
+JSMorixConfig* instance = nullptr;
+
+struct Settings {
+  std::mutex mutex;
+  std::string downloadVersionKey;
+  std::string websocketProxy;
+  std::string curlProxy;
+  float screenScale[4] = {1, 1, 0, 0};
+  std::atomic<bool> urlIgnoreCase{false};
+};
+
+Settings& settings() {
+  static Settings s;
+  return s;
+}
+
+int32_t clampTo32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+constexpr int kSurveySize = 128;
+
+} // namespace
+
+std::string JMScriptSettings::downloadVersionKey() {
+  std::lock_guard<std::mutex> lock(settings().mutex);
+  return settings().downloadVersionKey;
+}
+std::string JMScriptSettings::websocketProxy() {
+  std::lock_guard<std::mutex> lock(settings().mutex);
+  return settings().websocketProxy;
+}
+std::string JMScriptSettings::curlProxy() {
+  std::lock_guard<std::mutex> lock(settings().mutex);
+  return settings().curlProxy;
+}
+bool JMScriptSettings::urlIgnoreCase() { return settings().urlIgnoreCase; }
+void JMScriptSettings::screenScale(float out[4]) {
+  std::lock_guard<std::mutex> lock(settings().mutex);
+  std::copy(settings().screenScale, settings().screenScale + 4, out);
+}
+
+JSMorixConfig* JSMorixConfig::getInstance() {
+  if (!instance) instance = new JSMorixConfig();
+  return instance;
+}
+
+JSMorixConfig::JSMorixConfig() {
+  JMMemorySurvey::GetInstance()->newClass("morixConfig", kSurveySize, this);
+}
+
+JSMorixConfig::~JSMorixConfig() {
+  JMMemorySurvey::GetInstance()->releaseClass("morixConfig", this);
+  if (instance == this) instance = nullptr;
+}
+
+void JSMorixConfig::defineJSClass() {
+  using C = JSMorixConfig;
+  auto& c = JSCClass<C>::getInstance();
+  c.addProperty("threadMode", &C::threadMode);
+  c.addProperty("glCaps", &C::glCaps);
+  c.addProperty("paramExt", &C::paramExt);
+  c.addProperty("urlIgnoreCase", &C::getUrlIgnoreCase, &C::setUrlIgnoreCase);
+  c.addProperty("localizable", &C::getLocalizable, &C::setLocalizable);
+  c.addProperty("useAndroidSystemFont", &C::getUseAndroidSystemFont, &C::setUseAndroidSystemFont);
+  c.addMethod("getStoragePath", &C::getStoragePath);
+  c.addMethod("getTotalMem", &C::getTotalMem);
+  c.addMethod("getUsedMem", &C::getUsedMem);
+  c.addMethod("getAvalidMem", &C::getAvalidMem);
+  c.addMethod("getScreenInch", &C::getScreenInch);
+  c.addMethod("setTouchMoveRange", &C::setTouchMoveRange);
+  c.addMethod("setScreenOrientation", &C::setScreenOrientation);
+  c.addMethod("setScreenScale", &C::setScreenScale);
+  c.addMethod("getScreenScaleW", &C::getScreenScaleW);
+  c.addMethod("getScreenScaleH", &C::getScreenScaleH);
+  c.addMethod("setUrlIgnoreCase", &C::setUrlIgnoreCase);
+  c.addMethod("getUrlIgnoreCase", &C::getUrlIgnoreCase);
+  c.addMethod("getNetworkType", &C::getNetworkType);
+  c.addMethod("getRuntimeVersion", &C::getRuntimeVersion);
+  c.addMethod("setDownloadTryNum", &C::setDownloadTryNum);
+  c.addMethod("setDownloadPathReplace", &C::setDownloadPathReplace);
+  c.addMethod("setDownloadTail", &C::setDownloadTail);
+  c.addMethod("setDownloadNoResponseTimeout", &C::setDownloadNoResponseTimeout);
+  c.addMethod("setDownloadReplaceExt", &C::setDownloadReplaceExt);
+  c.addMethod("setDownloadIgnoreCRLR", &C::setDownloadIgnoreCRLR);
+  c.addMethod("addChkIgnoreChksumExt", &C::addChkIgnoreChksumExt);
+  c.addMethod("clearChkIgnoreChksumExt", &C::clearChkIgnoreChksumExt);
+  c.addMethod("setDownloadUnmask", &C::setDownloadUnmask);
+  c.addMethod("resetDownloadUnmask", &C::resetDownloadUnmask);
+  c.addMethod("setDownloadVersionString", &C::setDownloadVersionString);
+  c.addMethod("getOS", &C::getOS);
+  c.addMethod("getAppVersion", &C::getAppVersion);
+  c.addMethod("getAppLocalVersion", &C::getAppLocalVersion);
+  c.addMethod("getBrowserInfo", &C::getBrowserInfo);
+  c.addMethod("getGuid", &C::getGuid);
+  c.addMethod("getDeviceInfo", &C::getDeviceInfo);
+  c.addMethod("getIsPlug", &C::getIsPlug);
+  c.addMethod("setLimitFPS", &C::setLimitFPS);
+  c.addMethod("setMouseFrame", &C::setMouseFrame);
+  c.addMethod("setSlowFrame", &C::setSlowFrame);
+  c.addMethod("setCurlProxy", &C::setCurlProxy);
+  c.addMethod("setWebsocketProxy", &C::setWebsocketProxy);
+  c.addMethod("setTouchMode", &C::setTouchMode);
+  c.addMethod("getTouchMode", &C::getTouchMode);
+  c.addMethod("setDebugLevel", &C::setDebugLevel);
+  c.addMethod("setImageReleaseSpaceTime", &C::setImageReleaseSpaceTime);
+  c.addMethod("enableMemorySurvey", &C::enableMemorySurvey);
+  c.addMethod("showInternalPerfBar", &C::showInternalPerfBar);
+  c.addMethod("useChoreographer", &C::useChoreographer);
+  c.addMethod("test_sleep", &C::test_sleep);
+  c.addMethod("setDownloadConnTimeout", &C::setDownloadConnTimeout);
+  c.addMethod("setDownloadOptTimeout", &C::setDownloadOptTimeout);
+  c.addMethod("printAllMemorySurvey", &C::printAllMemorySurvey);
+  c.addMethod("enableEncodeURI", &C::enableEncodeURI);
+  c.addProperty("JSDebugMode", &C::getJSDebugMode, &C::setJSDebugMode);
+  c.addProperty("JSDebugPort", &C::getJSDebugPort, &C::setJSDebugPort);
+  c.addMethod("setSoundGarbageCollectionTime", &C::setSoundGarbageCollectionTime);
+  c.exportAsGlobalObject("morixConfig", getInstance());
+}
+
+int32_t JSMorixConfig::threadMode() { return JMSystemConfig::getInstance().threadMode; }
+int32_t JSMorixConfig::glCaps() { return 0; }
+std::string JSMorixConfig::paramExt() { return JMSystemConfig::getInstance().paramText(); }
+bool JSMorixConfig::getUrlIgnoreCase() { return settings().urlIgnoreCase; }
+void JSMorixConfig::setUrlIgnoreCase(bool value) { settings().urlIgnoreCase = value; }
+bool JSMorixConfig::getLocalizable() { return JMSystemConfig::getInstance().localizable; }
+void JSMorixConfig::setLocalizable(bool value) { JMSystemConfig::getInstance().localizable = value; }
+bool JSMorixConfig::getUseAndroidSystemFont() { return JMSystemConfig::getInstance().useSystemFont; }
+void JSMorixConfig::setUseAndroidSystemFont(bool value) {
+  JMSystemConfig::getInstance().useSystemFont = value;
+}
+
+std::string JSMorixConfig::getStoragePath() {
+  JMMorix* morix = JMMorix::getInstance();
+  return morix ? morix->storagePath() : std::string();
+}
+
+float JSMorixConfig::getTotalMem() { return static_cast<float>(hostFunctions().totalMemKB()); }
+int32_t JSMorixConfig::getUsedMem() { return clampTo32(hostFunctions().usedMemKB()); }
+int32_t JSMorixConfig::getAvalidMem() { return clampTo32(hostFunctions().availableMemKB()); }
+float JSMorixConfig::getScreenInch() { return hostFunctions().screenInch(); }
+
+void JSMorixConfig::setScreenOrientation(int32_t code) {
+  if (code > 10) return;
+  int w = screenWidth, h = screenHeight;
+  int big = std::max(w, h), small = std::min(w, h);
+  bool landscape = code == 0 || code == 6 || code == 8;
+  // A negative code is treated as portrait, like every code that is not
+  // one of the landscape ones.
+  screenWidth = landscape ? big : small;
+  screenHeight = landscape ? small : big;
+  screenSizeChanged = true;
+  hostFunctions().setScreenOrientation(code);
+}
+
+void JSMorixConfig::setScreenScale(float w, float h, float x, float y) {
+  m_screenScale[0] = w;
+  m_screenScale[1] = h;
+  m_screenScale[2] = x;
+  m_screenScale[3] = y;
+  std::lock_guard<std::mutex> lock(settings().mutex);
+  std::copy(m_screenScale, m_screenScale + 4, settings().screenScale);
+}
+
+// The process-wide scale, so a new context reads what the game set before.
+float JSMorixConfig::getScreenScaleW() {
+  float scale[4];
+  JMScriptSettings::screenScale(scale);
+  return scale[0];
+}
+
+float JSMorixConfig::getScreenScaleH() {
+  float scale[4];
+  JMScriptSettings::screenScale(scale);
+  return scale[1];
+}
+
+int32_t JSMorixConfig::getNetworkType() { return hostFunctions().networkType(); }
+
+void JSMorixConfig::setDownloadVersionString(const char* text) {
+  std::lock_guard<std::mutex> lock(settings().mutex);
+  settings().downloadVersionKey = text && *text ? std::string(text) + "=" : std::string();
+}
+
+std::string JSMorixConfig::getAppVersion() { return m_appVersion = hostFunctions().appVersion(); }
+std::string JSMorixConfig::getAppLocalVersion() {
+  return m_appLocalVersion = hostFunctions().appLocalVersion();
+}
+std::string JSMorixConfig::getGuid() { return m_guid = hostFunctions().vendorUUID(); }
+std::string JSMorixConfig::getDeviceInfo() { return m_deviceInfo = hostFunctions().deviceInfo(); }
+
+void JSMorixConfig::setLimitFPS(int32_t fps) {
+  auto& config = JMSystemConfig::getInstance();
+  if (fps >= 60) {
+    config.limitMode = 1;
+    return;
+  }
+  config.limitMode = 0;
+  // 0 or a negative rate has no interval to wait for: no frame waits.
+  config.frameInterval = fps > 0 ? 1000 / fps - 1 : -1;
+}
+
+void JSMorixConfig::setMouseFrame(double ms) {
+  auto& config = JMSystemConfig::getInstance();
+  config.limitMode = 2;
+  config.mouseFrameThreshold = ms;
+  config.frameInterval = 32;
+}
+
+void JSMorixConfig::setSlowFrame(bool slow) {
+  auto& config = JMSystemConfig::getInstance();
+  config.limitMode = slow ? 0 : 1;
+  config.frameInterval = 32;
+}
+
+void JSMorixConfig::setCurlProxy(const char* text) {
+  if (!text) return;
+  JM_LOG_INFO("setCurlProxy %s", maskUrlCredentials(text).c_str());
+  std::lock_guard<std::mutex> lock(settings().mutex);
+  settings().curlProxy = text;
+}
+
+void JSMorixConfig::setWebsocketProxy(const char* text) {
+  if (!text) return;
+  {
+    std::lock_guard<std::mutex> lock(settings().mutex);
+    settings().websocketProxy = text;
+  }
+  JM_LOG_INFO("setWebsocketProxy:%s", maskUrlCredentials(text).c_str());
+}
+
+void JSMorixConfig::setTouchMode(bool queue) { JSInput::getInstance()->setTouchMode(queue); }
+bool JSMorixConfig::getTouchMode() { return JSInput::getInstance()->getTouchMode(); }
+void JSMorixConfig::setDebugLevel(int32_t level) { logLevel = level; }
+
+void JSMorixConfig::setImageReleaseSpaceTime(int32_t ms) {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  if (!runtime || JMSystemConfig::getInstance().threadMode != 2) return;
+  runtime->flushRootCommandEncoder();
+  runtime->commandBuffer().appendInt32(67);
+  runtime->commandBuffer().appendInt32(ms);
+}
+
+void JSMorixConfig::enableMemorySurvey(bool enable) {
+  JMMemorySurvey::GetInstance()->setEnable(enable);
+}
+
+void JSMorixConfig::showInternalPerfBar(int32_t, float) {
+  // The performance overlay arrives with the rendering layer.
+}
+
+void JSMorixConfig::useChoreographer(int32_t) {
+  JMSystemConfig::getInstance().choreographer = false;
+  if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance())
+    runtime->postStamped([runtime] { runtime->runFrame(); });
+}
+
+void JSMorixConfig::test_sleep(int32_t ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void JSMorixConfig::printAllMemorySurvey(const char* directory) {
+  JMMorix* morix = JMMorix::getInstance();
+  std::string dir = directory && *directory
+                        ? std::string(directory)
+                        : (morix ? morix->appCachePath() : engineCacheDir() + "/appCache");
+  JMMemorySurvey::GetInstance()->printAll(dir.c_str());
+}
+
+int32_t JSMorixConfig::getJSDebugMode() {
+  JMMorix* morix = JMMorix::getInstance();
+  return morix ? morix->debugMode() : 0;
+}
+void JSMorixConfig::setJSDebugMode(int32_t mode) {
+  if (JMMorix* morix = JMMorix::getInstance()) morix->setDebugMode(mode);
+}
+int32_t JSMorixConfig::getJSDebugPort() {
+  JMMorix* morix = JMMorix::getInstance();
+  return morix ? morix->debugPort() : 0;
+}
+void JSMorixConfig::setJSDebugPort(int32_t port) {
+  if (JMMorix* morix = JMMorix::getInstance()) morix->setDebugPort(port);
+}
+
+} // namespace zelo

@@ -1,0 +1,103 @@
+#pragma once
+// The script object "morixConfig": device facts and the engine-wide
+// settings a game may change. One instance per script context; every
+// setting it writes is process-wide and survives reloads. Thread: script.
+#include "JsObjBase.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zelo {
+
+class JSMorixConfig : public JsObjBase {
+public:
+  static constexpr const char* kRuntimeVersion = "ios-morix6-release-2.10.0";
+  static constexpr const char* kOS = "Morix-ios";
+
+  static JSMorixConfig* getInstance();
+  static void defineJSClass();
+  ~JSMorixConfig() override;
+
+  int32_t threadMode();
+  int32_t glCaps();
+  std::string paramExt();
+  bool getUrlIgnoreCase();
+  void setUrlIgnoreCase(bool value);
+  bool getLocalizable();
+  void setLocalizable(bool value);
+  bool getUseAndroidSystemFont();
+  void setUseAndroidSystemFont(bool value);
+  std::string getStoragePath();
+  float getTotalMem();
+  int32_t getUsedMem();
+  int32_t getAvalidMem();
+  float getScreenInch();
+  void setTouchMoveRange(float) {}
+  void setScreenOrientation(int32_t code);
+  void setScreenScale(float w, float h, float x, float y);
+  float getScreenScaleW();
+  float getScreenScaleH();
+  int32_t getNetworkType();
+  std::string getRuntimeVersion() { return kRuntimeVersion; }
+  void setDownloadTryNum(int32_t, int32_t) {}
+  void setDownloadPathReplace(const char*, const char*) {}
+  void setDownloadTail(int32_t, const char*) {}
+  void setDownloadNoResponseTimeout(int32_t) {}
+  void setDownloadReplaceExt(const char*, const char*) {}
+  void setDownloadIgnoreCRLR(bool) {}
+  void addChkIgnoreChksumExt(const char*) {}
+  void clearChkIgnoreChksumExt() {}
+  void setDownloadUnmask(const char*, uint32_t, int32_t) {}
+  void resetDownloadUnmask() {}
+  void setDownloadVersionString(const char* text);
+  std::string getOS() { return kOS; }
+  std::string getAppVersion();
+  std::string getAppLocalVersion();
+  std::string getBrowserInfo() { return kOS; }
+  std::string getGuid();
+  std::string getDeviceInfo();
+  bool getIsPlug() { return true; }
+  void setLimitFPS(int32_t fps);
+  void setMouseFrame(double ms);
+  void setSlowFrame(bool slow);
+  void setCurlProxy(const char* text);
+  void setWebsocketProxy(const char* text);
+  void setTouchMode(bool queue);
+  bool getTouchMode();
+  void setDebugLevel(int32_t level);
+  void setImageReleaseSpaceTime(int32_t ms);
+  void enableMemorySurvey(bool enable);
+  void showInternalPerfBar(int32_t show, float scale);
+  void useChoreographer(int32_t value);
+  void test_sleep(int32_t ms);
+  void setDownloadConnTimeout(int32_t) {}
+  void setDownloadOptTimeout(int32_t) {}
+  void printAllMemorySurvey(const char* directory);
+  void enableEncodeURI(bool) {}
+  int32_t getJSDebugMode();
+  void setJSDebugMode(int32_t mode);
+  int32_t getJSDebugPort();
+  void setJSDebugPort(int32_t port);
+  void setSoundGarbageCollectionTime(int32_t) {}
+
+private:
+  JSMorixConfig();
+
+  std::string m_guid;
+  std::string m_deviceInfo;
+  std::string m_appVersion;
+  std::string m_appLocalVersion;
+  float m_screenScale[4] = {1, 1, 0, 0};
+};
+
+// Settings of this object that live beside the system-config record.
+struct JMScriptSettings {
+  static std::string downloadVersionKey();
+  static std::string websocketProxy();
+  static std::string curlProxy();
+  static bool urlIgnoreCase();
+  // The four floats "setScreenScale" set: x scale, y scale, x and y offset.
+  static void screenScale(float out[4]);
+};
+
+} // namespace zelo
