@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# The main job: builds if needed, then runs the engine. Until the engine
-# program exists it prints what the engine can do so far.
+# Builds if needed, then runs the engine program.
+#   ./run.sh                 the bundled demo game, headless, for about five
+#                            seconds; its output goes to build/run/demo.log
+#   ./run.sh ARGS...         morix ARGS... (see: build/app/morix --help)
 set -euo pipefail
 cd "$(dirname "$0")"
 ./build.sh >/dev/null
-if [[ -x build/app/morix ]]; then
+if [[ $# -gt 0 ]]; then
   exec build/app/morix "$@"
 fi
-echo "morix: the engine program is not built yet; these parts are, with their tests:"
-ctest --test-dir build -N | sed -n 's/^ *Test *#[0-9]*: /  /p' | cut -d. -f1 | sort -u
+mkdir -p build/run
+log=build/run/demo.log
+echo "morix: running the bundled demo game headless for 300 frames (about 5 s)..."
+status=0
+build/app/morix --headless --frames 300 --cache build/run/cache >"$log" 2>&1 || status=$?
+grep -E '^demo:|^\[alert\]|^morix:' "$log" | sed 's/^/  /' || true
+echo "morix: exit status $status; the whole output is in $log"
+exit $status

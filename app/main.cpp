@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   zelo::JMProgramOptions options = zelo::parseProgramOptions(
       args, MORIX_BUNDLE_DIR, envText("XDG_CACHE_HOME"), envText("HOME"));
+  if (options.help) {
+    fputs(zelo::kProgramUsage, stdout);
+    return 0;
+  }
   if (options.error.empty()) options.error = zelo::checkBundle(options.bundleDir);
   if (!options.error.empty()) {
     fprintf(stderr, "morix: %s\n", options.error.c_str());

@@ -47,6 +47,19 @@ std::string setLocalStart(const std::string& path, JMProgramOptions& options) {
 
 } // namespace
 
+const char* const kProgramUsage =
+    "usage: morix [START-URL-OR-DIR] [--headless|--window] [--frames N]\n"
+    "             [--thread-mode 1|2] [--size WxH] [--bundle DIR] [--cache DIR]\n"
+    "             [--log-level N]\n"
+    "  START-URL-OR-DIR  an http(s) URL, or a local directory (its index.js or\n"
+    "                    main.js runs) or script file; none: the bundled demo\n"
+    "  --frames N        stop cleanly after N script frames\n"
+    "  --thread-mode     1: script on the main thread; 2: on its own thread\n"
+    "                    (default: ThreadMode of the bundle's config.ini)\n"
+    "  --bundle DIR      resource root with config.ini and scripts/\n"
+    "  --cache DIR       cache root (default $XDG_CACHE_HOME/morix or\n"
+    "                    ~/.cache/morix)\n";
+
 JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
                                      const std::string& defaultBundle,
                                      const std::string& xdgCacheHome, const std::string& home) {
@@ -62,7 +75,9 @@ JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
       options.error = arg + " needs " + what;
       return {};
     };
-    if (arg == "--headless") {
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--headless") {
       options.window = false;
     } else if (arg == "--window") {
       options.window = true;

@@ -19,6 +19,7 @@ struct JMProgramOptions {
   std::string bundleDir;
   std::string cacheDir;
   int logLevel = -1;    // -1: keep the engine default
+  bool help = false;
   std::string error;    // one line when the command line is refused
 };
 
@@ -26,6 +27,9 @@ struct JMProgramOptions {
 JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
                                      const std::string& defaultBundle,
                                      const std::string& xdgCacheHome, const std::string& home);
+
+// The usage text of --help.
+extern const char* const kProgramUsage;
 
 // Why the engine cannot start from this bundle, or empty when it can.
 std::string checkBundle(const std::string& bundleDir);

@@ -4,6 +4,8 @@
 //                    host makes readable as the assets "game/..."
 //   file:///dir/x.js that file
 //   http(s)://...    needs the network layer of the engine
+// The first page enters the history; later pages enter it when the game
+// moves to them (location.assign), and history moves do not add entries.
 var url = morix.presetUrl;
 
 function readAsset(name) {
@@ -30,10 +32,10 @@ if (!url) {
   if (demo === null) console.error('apploader: the bundle has no demo/main.js');
   else runGame('demo/main.js', demo);
 } else if (url.indexOf('file://') === 0) {
-  history._push(url);
+  if (history.length === 0) history._push(url);
   loadLocal(url);
 } else if (typeof XMLHttpRequest === 'function') {
-  history._push(url);
+  if (history.length === 0) history._push(url);
   var request = new XMLHttpRequest();
   request.open('GET', url, false);
   request.send();

@@ -197,7 +197,9 @@ void JMScriptRuntime::evaluateFile(const std::string& name, bool asStartScript) 
     evaluateJS(text.c_str(), nullptr, name.c_str());
     return;
   }
-  std::string wrapped = "(function(window){\n'use strict'\n" + text +
+  // The prefix shares the script's first line, so the lines an error
+  // report names are the lines of the script's own file.
+  std::string wrapped = "(function(window){'use strict';" + text +
                         "\n})(window);\n//@ sourceURL=apploader.js";
   // The source name goes in the argument: the comment alone is ignored.
   evaluateJS(wrapped.c_str(), nullptr, "apploader.js");
