@@ -1,5 +1,6 @@
 #include "JSTlsData.h"
 
+#include "JSDeferredRelease.h"
 #include "JSThreadState.h"
 
 namespace zelo {
@@ -9,7 +10,16 @@ __TlsData& __TlsData::GetInstance() {
   return instance;
 }
 
-void __TlsData::setContext(JSGlobalContextRef context) { jsThreadState().context = context; }
+void __TlsData::setContext(JSGlobalContextRef context) {
+  JSThreadState& state = jsThreadState();
+  // Releases that waited for the old context are done while it still lives;
+  // none may reach another context.
+  if (state.context != context) {
+    JSDeferredRelease::drain();
+    state.deferredUnprotects.clear();
+  }
+  state.context = context;
+}
 
 JSGlobalContextRef __TlsData::context() const { return jsThreadState().context; }
 

@@ -92,6 +92,23 @@ TEST(JSLifetimeTest, ContextReleaseDeletesEveryLiveObjectOnce) {
   EXPECT_EQ(JSSample::destroyed, 102);
 }
 
+TEST(JSLifetimeTest, ProtectedObjectOutlivesCollectionUntilLetGo) {
+  resetCounters();
+  int destroyedWhileHeld = -1;
+  JSTestScript::runOnScriptThread([&](JSGlobalContextRef ctx) {
+    defineSamples();
+    EXPECT_EQ(JSTestScript::evaluate("(function () { for (var i = 0; i < 50; ++i) new Sample(i).hold(); })();"
+                                     "var letGoLater = new Sample(); letGoLater.hold();"),
+              "");
+    for (int i = 0; i < 3; ++i) JSSynchronousGarbageCollectForDebugging(ctx);
+    destroyedWhileHeld = JSSample::destroyed;
+    EXPECT_EQ(JSTestScript::evaluate("letGoLater.letGo(); letGoLater.letGo(); letGoLater = null;"), "");
+  });
+  EXPECT_EQ(destroyedWhileHeld, 0);
+  EXPECT_EQ(JSSample::constructed, 51);
+  EXPECT_EQ(JSSample::destroyed, 51);
+}
+
 TEST(JSLifetimeTest, PendingWorkAfterContextReleaseDoesNothing) {
   resetCounters();
   JSTestScript::runOnScriptThread([&](JSGlobalContextRef) {

@@ -35,6 +35,8 @@ void JSSample::defineJSClass() {
   cls.addProperty("handler", &JSSample::handler, &JSSample::setHandler);
   cls.addMethod("fireHandler", &JSSample::fireHandler);
   cls.addMethod("startWork", &JSSample::startWork);
+  cls.addMethod("hold", &JSSample::hold);
+  cls.addMethod("letGo", &JSSample::letGo);
   cls.addMethod("toInt", &JSSample::toInt);
   cls.addMethod("toUInt", &JSSample::toUInt);
   cls.addMethod("toInt64", &JSSample::toInt64);
@@ -139,6 +141,15 @@ int32_t gSampleValue(int64_t offset, JSSample* sample) {
 }
 int32_t gAddRuns() { return JSSampleGlobals::addRuns; }
 int32_t gSampleAdd2Runs() { return JSSample::add2Runs; }
+JSValueRef gTextBuffer(const char* text) {
+  return createJSArrayBufferAligned(text, std::strlen(text) + 1);
+}
+JSValueRef gCopyBuffer(JSValueRef view) {
+  void* bytes = nullptr;
+  size_t length = 0;
+  getJSArrayBufferData(view, &bytes, &length);
+  return createJSArrayBuffer(bytes, length);
+}
 void gRunPendingWork() { JSSampleGlobals::runPendingWork(); }
 void gCallbackCallJS(int32_t id, int32_t index, JSValueRef value) {
   JMOrderResManager* table = JMOrderResManager::current();
@@ -162,6 +173,8 @@ void JSSampleGlobals::define() {
   g.addFunction("gAddRuns", &gAddRuns);
   g.addFunction("sampleAdd2Runs", &gSampleAdd2Runs);
   g.addFunction("gRunPendingWork", &gRunPendingWork);
+  g.addFunction("gTextBuffer", &gTextBuffer);
+  g.addFunction("gCopyBuffer", &gCopyBuffer);
   g.addFunction("gCallbackCallJS", &gCallbackCallJS);
   g.addFunction("gCallbackRegistered", &gCallbackRegistered);
   g.addNumber("enableTouch", 1);

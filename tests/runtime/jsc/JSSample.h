@@ -41,6 +41,8 @@ public:
   JSValueRef handler() const { return m_handler.value(); }
   void setHandler(JSValueRef value) { m_handler.set(this, value); }
   bool fireHandler(int32_t value) { return m_handler.callWithInt(value); }
+  void hold() { protectJSObject(); }
+  void letGo() { unprotectJSObject(); }
   // Queues a task that fires the handler later, as an asynchronous load does.
   void startWork();
 

@@ -52,6 +52,15 @@ eq(bytes[3], 0, 'byte before the view untouched');
 eq(bytes[4] + bytes[7], 14, 'view bytes filled');
 eq(bytes[8], 0, 'byte after the view untouched');
 
+// Buffers made by native code are copies.
+var textBuffer = gTextBuffer('abcde');
+eq(textBuffer.byteLength, 8, 'aligned buffer rounds up to a multiple of 4');
+eq(Array.prototype.join.call(new Uint8Array(textBuffer), ','), '97,98,99,100,101,0,0,0', 'text, terminator, zero padding');
+var source = new Uint8Array([1, 2, 3, 4, 5, 6]);
+var copy = gCopyBuffer(source.subarray(2, 5));
+source[2] = 99;
+eq(Array.prototype.join.call(new Uint8Array(copy), ','), '3,4,5', 'copy of a view, independent of its source');
+
 // Texts of an outer call survive nested native calls made from script.
 var nested = s.nestedTexts('outer-first', function () {
   s.echoCStr('inner text that would reuse the first buffer');
