@@ -1,6 +1,7 @@
 // The morix program: runs a game script on the engine, headless, from a
 // URL, a local directory or the bundled demo.
 #include "JMLinuxHost.h"
+#include "JMLoadingLayer.h"
 #include "JMLog.h"
 #include "JMProgramOptions.h"
 #include "morixRuntime.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   signal(SIGINT, onSignal);
   signal(SIGTERM, onSignal);
 
+  zelo::installLoadingLayer();
   zelo::JMLinuxHost host(options.cacheDir);
   zelo::morixRuntime::Params params;
   params.bundleDir = options.bundleDir;
