@@ -94,7 +94,8 @@ void JMFileRes::loadLocalFile() {
   }
   m_buffer = copyOf(file.data(), file.length());
   m_length = m_buffer.length;
-  onDataReady();
+  // An empty file is delivered too: its listeners decide what it means.
+  deliver();
 }
 
 void JMFileRes::loadThroughCache(JMServerFileCache& cache,
@@ -227,6 +228,10 @@ void JMFileRes::onDownloadFailed(int result, int status, const std::string& serv
 void JMFileRes::onDataReady() {
   m_posted = false;
   if (m_length == 0 || !m_buffer.data) return;
+  deliver();
+}
+
+void JMFileRes::deliver() {
   if (m_length >= kScrambleHeaderLength && unscrambleBuffer(m_buffer.data.get(), m_length) == 1)
     m_length -= kScrambleHeaderLength;
   if (JMFileDataHandler handler = dataHandler.load()) {

@@ -63,6 +63,7 @@ private:
                      std::shared_ptr<JMServerFileCache> cache);
   void postOrRun(std::function<void()> task);
   void onDataReady();
+  void deliver();
   void reportError(int result, int status);
   void onLoadError(int result, int status);
   void onDownloadFinished(JMSharedBytes bytes, const std::string& serverAddress);
