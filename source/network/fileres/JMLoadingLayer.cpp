@@ -19,7 +19,7 @@ namespace {
 // still on their way find their resource's token gone.
 void startPage() {
   JMFileResManager* manager = currentFileResManager();
-  if (!manager || manager->resourceCount() == 0) return;
+  if (!manager) return;
   if (JMDownloadMgr* downloads = manager->downloads()) downloads->stopCurTask();
   manager->clear();
 }
