@@ -101,38 +101,50 @@ void JSZip::forEach(JSValueRef function) {
   }
 }
 
-bool JSZip::readEntry(int32_t index, std::string& out) {
-  if (!m_archive || index < 0) return false;
+void JSZip::FreeBlock::operator()(unsigned char* block) const { free(block); }
+
+JSZip::Bytes JSZip::readEntry(int32_t index, size_t extra, size_t& length) {
+  length = 0;
+  if (!m_archive || index < 0) return {};
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return false;
+  if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return {};
   if (!(st.valid & ZIP_STAT_SIZE) || st.size > static_cast<zip_uint64_t>(JMBuffer::kMaxLength)) {
     JM_LOG_ERROR("JSZip::readEntry entry %d is larger than a buffer holds", index);
-    return false;
+    return {};
   }
   zip_file_t* file = zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0);
-  if (!file) return false;
-  out.assign(static_cast<size_t>(st.size), '\0');
-  zip_int64_t got = st.size ? zip_fread(file, out.data(), st.size) : 0;
+  if (!file) return {};
+  size_t size = static_cast<size_t>(st.size);
+  Bytes bytes(static_cast<unsigned char*>(calloc(size + extra ? size + extra : 1, 1)));
+  zip_int64_t got = bytes && size ? zip_fread(file, bytes.get(), st.size) : 0;
   zip_fclose(file);
-  if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
+  if (!bytes || got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
     JM_LOG_ERROR("JSZip::readEntry entry %d read %lld of %llu bytes", index,
                  static_cast<long long>(got), static_cast<unsigned long long>(st.size));
-    return false;
+    return {};
   }
-  return true;
+  length = size;
+  return bytes;
 }
 
 JSValueRef JSZip::readAsArrayBufferByID(int32_t index) {
-  std::string bytes;
-  if (!readEntry(index, bytes)) return JSValueMakeNull(currentJSContext());
-  return createJSArrayBuffer(bytes.data(), bytes.size());
+  JSContextRef ctx = currentJSContext();
+  size_t length = 0;
+  Bytes bytes = readEntry(index, 0, length);
+  if (!bytes) return JSValueMakeNull(ctx);
+  // The script's buffer takes the block over.
+  JSObjectRef buffer = JSObjectMakeArrayBufferWithBytesNoCopy(
+      ctx, bytes.get(), length, [](void* block, void*) { free(block); }, nullptr, nullptr);
+  if (buffer) bytes.release();
+  return buffer ? buffer : JSValueMakeNull(ctx);
 }
 
 JSValueRef JSZip::readAsTextByID(int32_t index) {
-  std::string bytes;
-  if (!readEntry(index, bytes)) return JSValueMakeNull(currentJSContext());
-  return makeJSString(currentJSContext(), bytes.c_str());
+  size_t length = 0;
+  Bytes bytes = readEntry(index, 1, length);
+  if (!bytes) return JSValueMakeNull(currentJSContext());
+  return makeJSString(currentJSContext(), reinterpret_cast<const char*>(bytes.get()));
 }
 
 int32_t JSZip::locate(const char* name) {

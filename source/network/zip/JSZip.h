@@ -5,8 +5,9 @@
 #include "JSObjNode.h"
 #include "JsObjBase.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 
 struct zip;
 struct zip_source;
@@ -31,10 +32,14 @@ public:
   void close();
 
 private:
-  // The entry's bytes plus extra zero bytes; false for no archive, a bad
-  // index, an entry that cannot be opened, one over the buffer limit or one
-  // that reads short.
-  bool readEntry(int32_t index, std::string& out);
+  struct FreeBlock {
+    void operator()(unsigned char* block) const;
+  };
+  using Bytes = std::unique_ptr<unsigned char, FreeBlock>;
+  // The entry's bytes (malloc'd) followed by extra zero bytes; null for no
+  // archive, a bad index, an entry that cannot be opened, one over the
+  // buffer limit or one that reads short.
+  Bytes readEntry(int32_t index, size_t extra, size_t& length);
   int32_t locate(const char* name);
 
   zip* m_archive = nullptr;
