@@ -76,22 +76,26 @@ std::string encodedSample(size_t size) {
 
 void BM_Base64Decode(benchmark::State& state) {
   std::string text = encodedSample(static_cast<size_t>(state.range(0)));
-  for (auto _ : state) {
+  auto decode = [&] {
     size_t length = 0;
     auto block = zelo::base64Decode(text.c_str(), text.size(), &length);
     benchmark::DoNotOptimize(block.get());
-  }
+  };
+  decode(); // the first block of this size faults its pages in
+  for (auto _ : state) decode();
   setBytes(state);
 }
 
 // Given the same work as the engine's decoder: a fresh output block.
 void BM_OpenSslBase64Decode(benchmark::State& state) {
   std::string text = encodedSample(static_cast<size_t>(state.range(0)));
-  for (auto _ : state) {
+  auto decode = [&] {
     std::unique_ptr<unsigned char[]> block(new unsigned char[text.size() + 1]);
     benchmark::DoNotOptimize(EVP_DecodeBlock(block.get(), reinterpret_cast<const unsigned char*>(text.data()),
                                              static_cast<int>(text.size())));
-  }
+  };
+  decode();
+  for (auto _ : state) decode();
   setBytes(state);
 }
 
@@ -103,5 +107,3 @@ BENCHMARK(BM_Base64Decode)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(BM_OpenSslBase64Decode)->Arg(kSmall)->Arg(kLarge);
 
 } // namespace
-
-BENCHMARK_MAIN();

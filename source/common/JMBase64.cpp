@@ -40,17 +40,52 @@ void placeSextet(unsigned char* out, size_t& index, unsigned position, unsigned 
   }
 }
 
+// Two output characters for every 12-bit half of a 3-byte group.
+struct PairTable {
+  char chars[4096][2];
+};
+
+constexpr PairTable makePairTable() {
+  PairTable table{};
+  for (int v = 0; v < 4096; ++v) {
+    table.chars[v][0] = kAlphabet[v >> 6];
+    table.chars[v][1] = kAlphabet[v & 63];
+  }
+  return table;
+}
+
+constexpr PairTable kPairs = makePairTable();
+
+// The sextet of each alphabet byte pre-shifted for its place in a group of
+// four; bit 31 marks a byte outside the alphabet.
+struct QuadTables {
+  uint32_t place[4][256];
+};
+
+constexpr QuadTables makeQuadTables() {
+  QuadTables tables{};
+  for (int p = 0; p < 4; ++p) {
+    for (int c = 0; c < 256; ++c) {
+      int v = kDecode[c];
+      tables.place[p][c] = v < 0 ? 0x80000000u : static_cast<uint32_t>(v) << (18 - 6 * p);
+    }
+  }
+  return tables;
+}
+
+constexpr QuadTables kQuad = makeQuadTables();
+
 // Whole groups of four alphabet bytes, the common case, without the
 // per-byte bookkeeping.
 void decodeQuads(const unsigned char* in, size_t& pos, size_t end, unsigned char* out,
                  size_t& index, unsigned& counter) {
   while (end - pos >= 4) {
-    int a = kDecode[in[pos]], b = kDecode[in[pos + 1]];
-    int c = kDecode[in[pos + 2]], d = kDecode[in[pos + 3]];
-    if ((a | b | c | d) < 0) return;
-    out[index] = static_cast<unsigned char>(a << 2 | b >> 4);
-    out[index + 1] = static_cast<unsigned char>(b << 4 | c >> 2);
-    out[index + 2] = static_cast<unsigned char>(c << 6 | d);
+    uint32_t word = kQuad.place[0][in[pos]] | kQuad.place[1][in[pos + 1]] |
+                    kQuad.place[2][in[pos + 2]] | kQuad.place[3][in[pos + 3]];
+    if (word & 0x80000000u) return;
+    out[index] = static_cast<unsigned char>(word >> 16);
+    out[index + 1] = static_cast<unsigned char>(word >> 8);
+    out[index + 2] = static_cast<unsigned char>(word);
     index += 3;
     pos += 4;
     counter += 4;
@@ -67,10 +102,8 @@ size_t base64Encode(char* out, const void* bytes, size_t length) {
   size_t i = 0;
   for (; i + 3 <= length; i += 3) {
     uint32_t v = uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2];
-    o[0] = kAlphabet[v >> 18];
-    o[1] = kAlphabet[(v >> 12) & 63];
-    o[2] = kAlphabet[(v >> 6) & 63];
-    o[3] = kAlphabet[v & 63];
+    memcpy(o, kPairs.chars[v >> 12], 2);
+    memcpy(o + 2, kPairs.chars[v & 0xFFF], 2);
     o += 4;
   }
   if (i < length) {

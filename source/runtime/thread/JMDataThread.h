@@ -2,8 +2,9 @@
 // One system thread fed by a first-in-first-out queue of values: function
 // objects inside a worker thread, query pointers in the download threads.
 //
-// The wait object's count is the queue length, set under the queue lock on
-// every push and pop, so it never lags behind the queue. Lock order: the
+// The wait object's count is the queue length, stored under the queue lock
+// on every push and pop, so it never lags behind the queue; waiters are
+// woken after the queue lock is released. Lock order: the
 // queue lock may be held while the wait object's lock is taken, never the
 // reverse.
 #include <deque>
@@ -42,9 +43,13 @@ public:
 
   // Thread: any. Appends value and wakes a waiting consumer.
   void pushData(T value) {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_queue.push_back(std::move(value));
-    m_signal.setCount(static_cast<int>(m_queue.size()));
+    bool wake;
+    {
+      std::lock_guard<std::mutex> lock(m_queueMutex);
+      m_queue.push_back(std::move(value));
+      wake = m_signal.storeCount(static_cast<int>(m_queue.size()));
+    }
+    if (wake) m_signal.wakeAll();
   }
 
   // Thread: the data thread. Waits for an item; false when woken by a stop
@@ -52,11 +57,15 @@ public:
   bool popData(T& out) {
     // A positive count means an item or a stop is there: no need to sleep.
     if (m_signal.getCount() < 1) m_signal.waitUntilPositive();
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    if (m_queue.empty()) return false;
-    out = std::move(m_queue.front());
-    m_queue.pop_front();
-    m_signal.setCount(static_cast<int>(m_queue.size()));
+    bool wake;
+    {
+      std::lock_guard<std::mutex> lock(m_queueMutex);
+      if (m_queue.empty()) return false;
+      out = std::move(m_queue.front());
+      m_queue.pop_front();
+      wake = m_signal.storeCount(static_cast<int>(m_queue.size()));
+    }
+    if (wake) m_signal.wakeAll();
     return true;
   }
 

@@ -3,12 +3,22 @@
 namespace zelo {
 
 void JMWaitSignal::setCount(int count) {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_count.store(count, std::memory_order_release);
-  }
   // Woken outside the lock so the waiter does not wake into a held mutex.
-  m_condition.notify_all();
+  if (storeCount(count)) wakeAll();
+}
+
+bool JMWaitSignal::storeCount(int count) {
+  // A waiter tests the count under the lock; replacing a value by one on
+  // the same side of zero cannot change what that test decides, so no
+  // wake-up can be lost by skipping the lock. The exchange fails when
+  // another thread changed the count meanwhile, and the test is redone.
+  int old = m_count.load(std::memory_order_acquire);
+  while ((old >= 1) == (count >= 1)) {
+    if (m_count.compare_exchange_weak(old, count, std::memory_order_acq_rel)) return false;
+  }
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_count.store(count, std::memory_order_release);
+  return true;
 }
 
 bool JMWaitSignal::waitUntilPositive() {

@@ -17,6 +17,13 @@ public:
 
   // Thread: any. Stores the count and wakes every waiter.
   void setCount(int count);
+  // Thread: any. setCount in two steps, for a caller that stores under its
+  // own lock and wakes once it has released it, so a woken waiter does not
+  // run straight into that lock. True when waiters must be woken: a change
+  // that keeps the count on the same side of zero (3 to 4, 0 to -1) decides
+  // no wait differently, so it is stored without the lock and wakes no one.
+  bool storeCount(int count);
+  void wakeAll() { m_condition.notify_all(); }
   // Thread: any. Sleeps while count < 1 and no stop is requested; returns
   // whether a stop was requested.
   bool waitUntilPositive();

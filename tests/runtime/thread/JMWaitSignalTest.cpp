@@ -72,6 +72,16 @@ TEST(JMWaitSignal, StopWakesEveryWaiterUntilReset) {
   again.join();
 }
 
+TEST(JMWaitSignal, StoreCountSaysWhenAWaitCouldBeDecidedDifferently) {
+  JMWaitSignal signal;
+  EXPECT_TRUE(signal.storeCount(1));   // 0 -> 1: waiters for positive
+  EXPECT_FALSE(signal.storeCount(5));  // still positive
+  EXPECT_EQ(signal.getCount(), 5);
+  EXPECT_TRUE(signal.storeCount(0));   // back to zero: waiters for zero
+  EXPECT_FALSE(signal.storeCount(-2)); // still not positive
+  EXPECT_EQ(signal.getCount(), -2);
+}
+
 // The frame hand-over: one side raises the state, the other takes it back to
 // zero; neither ever misses a turn.
 TEST(JMWaitSignal, PingPongKeepsStep) {
