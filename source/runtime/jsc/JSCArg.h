@@ -41,7 +41,9 @@ ZELO_JSC_ARG(JSValueRef, v)
 // gives its native object; any other value gives null.
 template <class U>
 struct JSCArg<U*, std::enable_if_t<std::is_base_of_v<JSObjBaseJSC, U>>> {
-  static U* from(JSContextRef ctx, JSValueRef v) { return JSCClass<U>::nativeOf(ctx, v); }
+  static U* from(JSContextRef ctx, JSValueRef v) {
+    return JSCClass<std::remove_cv_t<U>>::nativeOf(ctx, v);
+  }
 };
 
 template <class T>

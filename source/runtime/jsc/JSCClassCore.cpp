@@ -155,7 +155,9 @@ JSObjectRef JSCClassCore::wrapNew(JSContextRef ctx, JSObjBaseJSC* instance,
 JSObjBaseJSC* JSCClassCore::nativeOf(JSContextRef ctx, JSValueRef value) const {
   if (!value || !ctx || !m_classRef || !JSValueIsObjectOfClass(ctx, value, m_classRef))
     return nullptr;
-  return static_cast<JSObjBaseJSC*>(JSObjectGetPrivate(JSValueToObject(ctx, value, nullptr)));
+  // An object value is its object reference; skipping JSValueToObject saves
+  // a lock round trip on every method call.
+  return static_cast<JSObjBaseJSC*>(JSObjectGetPrivate(const_cast<JSObjectRef>(value)));
 }
 
 void JSCClassCore::clear() {

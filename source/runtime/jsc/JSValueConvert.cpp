@@ -52,7 +52,11 @@ uint64_t jsValueToUInt64(JSContextRef ctx, JSValueRef value) {
 }
 
 float jsValueToFloat(JSContextRef ctx, JSValueRef value) {
-  return static_cast<float>(toNumber(ctx, value));
+  double d = jsValueToDouble(ctx, value);
+  // Beyond the float range the cast itself is undefined: give the infinities.
+  if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(d);
 }
 
 double jsValueToDouble(JSContextRef ctx, JSValueRef value) {

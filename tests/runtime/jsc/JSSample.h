@@ -55,7 +55,7 @@ public:
   std::string echoText(const std::string& text) { return text; }
   int32_t textBytes(const std::string& text) { return static_cast<int32_t>(text.size()); }
   const char* echoCStr(const char* text) { return text; }
-  int32_t otherValue(JSSample* other) { return other ? other->m_value : -1; }
+  int32_t otherValue(const JSSample* other) { return other ? other->m_value : -1; }
 
   double firstFloat(JSValueRef view);
   int32_t byteLength(JSValueRef view);

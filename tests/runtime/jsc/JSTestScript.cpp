@@ -1,16 +1,16 @@
 #include "JSTestScript.h"
 
 #include "JMOrderResManager.h"
+#include "JMWorkerThread.h"
 #include "JSCClassResetList.h"
 #include "JSCGlobal.h"
-#include "JSDeferredRelease.h"
 #include "JSRun.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
 
 #include <fstream>
 #include <sstream>
-#include <thread>
+#include <future>
 
 namespace zelo::test {
 
@@ -32,7 +32,11 @@ std::string readScript(const std::string& name) {
 } // namespace
 
 void JSTestScript::runOnScriptThread(const std::function<void(JSGlobalContextRef)>& body) {
-  std::thread thread([&body] {
+  JMWorkerThread worker;
+  worker.setThreadName("JavaScript Test");
+  worker.start();
+  std::promise<void> finished;
+  worker.post([&body, &finished] {
     JSGlobalContextRef ctx = JSGlobalContextCreate(nullptr);
     __TlsData::GetInstance().setContext(ctx);
     JMOrderResManager table;
@@ -41,12 +45,13 @@ void JSTestScript::runOnScriptThread(const std::function<void(JSGlobalContextRef
     body(ctx);
     runJSClassResetList();
     JSCGlobal::getInstance().clear();
-    JSDeferredRelease::drain();
     __TlsData::GetInstance().setContext(nullptr);
     JSGlobalContextRelease(ctx);
     JMOrderResManager::setCurrent(nullptr);
+    finished.set_value();
   });
-  thread.join();
+  finished.get_future().wait();
+  worker.stop();
 }
 
 void JSTestScript::installAssertions() {

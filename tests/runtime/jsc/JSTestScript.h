@@ -1,9 +1,10 @@
 #pragma once
-// Runs test bodies on a script thread of their own with a fresh context, the
+// Runs test bodies on a worker thread of their own with a fresh context, the
 // way the script thread driver does: the context is stored for the thread,
 // bindings are defined by the body, and at the end the class resets run, the
-// global functions are cleared, the context is cleared from the thread and
-// released (which runs every remaining finalizer).
+// global functions are cleared, the context is cleared from the thread (which
+// does the releases left by finalizers) and released (which runs every
+// remaining finalizer).
 #include <JavaScriptCore/JavaScript.h>
 
 #include <functional>
@@ -14,7 +15,7 @@ namespace zelo::test {
 
 class JSTestScript {
 public:
-  // Thread: test. Runs body on a new thread and joins it.
+  // Thread: test. Runs body on a new worker thread and waits for it.
   static void runOnScriptThread(const std::function<void(JSGlobalContextRef)>& body);
 
   // Thread: script. Registers __testFail/__testDone and evaluates the helpers.
