@@ -168,7 +168,7 @@ void BM_DirectCurlBigFile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ManagerSmallFiles)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DirectCurlSmallFiles)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectCurlSmallFiles)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ManagerBigFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectCurlBigFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -51,6 +51,8 @@ bool Curl::initHandle() {
   m_handle = curl_easy_init();
   if (!m_handle) return false;
   if (!m_cookieFile.empty()) curl_easy_setopt(m_handle, CURLOPT_COOKIEJAR, m_cookieFile.c_str());
+  char* builtIn = nullptr;
+  if (curl_easy_getinfo(m_handle, CURLINFO_CAINFO, &builtIn) == CURLE_OK && builtIn) m_systemCaFile = builtIn;
   std::string proxy = curlProxy();
   if (!proxy.empty() && curl_easy_setopt(m_handle, CURLOPT_PROXY, proxy.c_str()) != CURLE_OK)
     JM_LOG_ERROR("setcurlproxy error");
@@ -92,7 +94,9 @@ bool Curl::setupHandle() {
   curl_easy_setopt(m_handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(m_handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(m_handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  // The bundle's authorities when it has them, else libcurl's system store.
   std::string caFile = curlCaFile();
+  if (caFile.empty()) caFile = m_systemCaFile;
   curl_easy_setopt(m_handle, CURLOPT_CAINFO, caFile.empty() ? nullptr : caFile.c_str());
   curl_easy_setopt(m_handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(m_handle, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
@@ -174,6 +178,8 @@ bool Curl::prepareLocalFile(const CurlRequest& request) {
       m_httpStatus = 200;
       return false;
     }
+    // A stop or a stall during the probe ends the transfer as well.
+    if (m_curlCode == CURLE_ABORTED_BY_CALLBACK) return false;
   }
   m_file = fopen(request.localFile, "a+b");
   if (!m_file) {
@@ -197,7 +203,9 @@ int64_t Curl::probeRemoteSize(const char* url) {
   curl_easy_setopt(m_handle, CURLOPT_HEADERDATA, &probeHeaders);
   curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &Curl::onWriteDiscard);
   int64_t size = 0;
-  if (curl_easy_perform(m_handle) == CURLE_OK) {
+  CURLcode probed = curl_easy_perform(m_handle);
+  if (probed == CURLE_ABORTED_BY_CALLBACK) m_curlCode = probed;
+  if (probed == CURLE_OK) {
     long status = 0;
     curl_off_t length = -1;
     if (curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
@@ -216,6 +224,7 @@ int64_t Curl::probeRemoteSize(const char* url) {
 void Curl::transfer(const CurlRequest& request, JMBuffer& bodyOut) {
   bodyOut.clear();
   m_httpStatus = 0;
+  m_curlCode = CURLE_FAILED_INIT;
   if (!setupHandle()) return;
   resetState();
   m_optTimeout = request.optTimeout > 0 ? request.optTimeout : kDefaultOptTimeout;

@@ -105,6 +105,7 @@ private:
   bool m_stalled = false;
   double m_lastDataTime = 0;
   std::string m_cookieFile;
+  std::string m_systemCaFile;
   curl_slist* m_headerList = nullptr;
   ICurlProgress* m_progress = nullptr;
   FILE* m_file = nullptr;

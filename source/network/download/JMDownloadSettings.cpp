@@ -1,6 +1,9 @@
 #include "JMDownloadSettings.h"
 
+#include "JMDownloadMgr.h"
+#include "JMDownloadText.h"
 #include "JMEngineEnv.h"
+#include "JMLog.h"
 
 #include <mutex>
 #include <sys/stat.h>
@@ -34,6 +37,13 @@ std::string curlProxy() {
 void setCurlProxySetting(const std::string& proxy) {
   std::lock_guard<std::mutex> lock(proxyText().mutex);
   proxyText().text = proxy;
+}
+
+void setCurlProxy(const char* proxy) {
+  if (!proxy) return;
+  JM_LOG_INFO("setCurlProxy %s", maskCredentials(proxy).c_str());
+  setCurlProxySetting(proxy);
+  JMDownloadMgr::getInstance()->setProxy(proxy);
 }
 
 std::string curlCaFile() {

@@ -20,6 +20,11 @@ extern std::atomic<bool> encodeUriEnabled;
 // Thread: any.
 std::string curlProxy();
 void setCurlProxySetting(const std::string& proxy);
+// What the script's "setCurlProxy" does: null changes nothing; otherwise the
+// text (logged with any user:password masked) becomes curlProxy and every
+// download thread of the manager, made when missing, takes it.
+// Thread: script.
+void setCurlProxy(const char* proxy);
 
 // The CA file HTTPS verifies against: the bundle's "ca/cacert.pem" when it
 // exists, else empty (the system store).

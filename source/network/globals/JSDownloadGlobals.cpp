@@ -8,7 +8,6 @@
 #include "JSDownloadHandle.h"
 #include "JSTlsData.h"
 
-#include <cstring>
 #include <list>
 
 namespace zelo {
@@ -132,11 +131,23 @@ void beginDownloadScriptEpoch(IMorixThreadCmdMgr* target) {
   for (const auto& handle : stale) freeHandle(handle);
 }
 
+bool registerDownloadGlobal(const char* name, IMorixThreadCmdMgr* target) {
+  std::string wanted = name ? name : "";
+  if (wanted == "downloadBigFile") {
+    beginDownloadScriptEpoch(target);
+    JSCGlobal::getInstance().addFunction("downloadBigFile", &jsDownloadBigFile);
+    return true;
+  }
+  if (wanted == "downloadGetHeader") {
+    JSCGlobal::getInstance().addFunction("downloadGetHeader", &jsDownloadGetHeader);
+    return true;
+  }
+  return false;
+}
+
 void registerDownloadGlobals(IMorixThreadCmdMgr* target) {
-  beginDownloadScriptEpoch(target);
-  JSCGlobal& global = JSCGlobal::getInstance();
-  global.addFunction("downloadBigFile", &jsDownloadBigFile);
-  global.addFunction("downloadGetHeader", &jsDownloadGetHeader);
+  registerDownloadGlobal("downloadBigFile", target);
+  registerDownloadGlobal("downloadGetHeader", target);
 }
 
 int liveDownloadHandles() { return static_cast<int>(liveHandles.size()); }

@@ -5,8 +5,8 @@
 //
 // The environment set-up calls registerDownloadGlobals once per new script
 // context, on the script thread, with the command target that runs tasks on
-// that thread (or adds the two functions itself with addFunction and calls
-// beginDownloadScriptEpoch). Each registration starts a new epoch: a
+// that thread, or registerDownloadGlobal for each name in its table order
+// ("downloadBigFile" first). Each new context starts a new epoch: a
 // handle of an earlier context (a reload came between) frees its memory
 // without calling anything, whether its completion arrives later or was
 // dropped with the old context's command target.
@@ -28,6 +28,9 @@ double jsDownloadGetHeader(const char* url, JSValueRef onComplete, int32_t unuse
 // ended, and makes results of the others free themselves on arrival.
 void beginDownloadScriptEpoch(IMorixThreadCmdMgr* scriptTarget);
 void registerDownloadGlobals(IMorixThreadCmdMgr* scriptTarget);
+// One of the two by name; "downloadBigFile" also begins the new context's
+// epoch. False for another name.
+bool registerDownloadGlobal(const char* name, IMorixThreadCmdMgr* scriptTarget);
 
 // Handles not yet freed (all contexts).
 int liveDownloadHandles();

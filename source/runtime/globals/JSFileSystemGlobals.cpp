@@ -162,19 +162,54 @@ JSValueRef jsFsReadFileSync(const char* path) {
   return createJSArrayBuffer(bytes.data(), static_cast<size_t>(bytes.length()));
 }
 
+namespace {
+
+using Registration = void (*)(JSCGlobal&, const char* name);
+
+template <auto Function>
+void addAs(JSCGlobal& global, const char* name) {
+  global.addFunction(name, Function);
+}
+
+const std::vector<std::pair<std::string, Registration>>& registrations() {
+  static const std::vector<std::pair<std::string, Registration>> table = {
+      {"readFileSync", &addAs<&jsReadFileSync>},
+      {"writeStrFileSync", &addAs<&jsWriteStrFileSync>},
+      {"fs_exists", &addAs<&jsFsExists>},
+      {"fs_mkdir", &addAs<&jsFsMkdir>},
+      {"fs_rm", &addAs<&jsFsRm>},
+      {"fs_rmDir", &addAs<&jsFsRmDir>},
+      {"fs_rmDirSync", &addAs<&jsFsRmDirSync>},
+      {"fs_readdirSync", &addAs<&jsFsReaddirSync>},
+      {"fs_lstatSync", &addAs<&jsFsLstatSync>},
+      {"fs_writeFileSync", &addAs<&jsFsWriteFileSync>},
+      {"fs_readFileSync", &addAs<&jsFsReadFileSync>},
+  };
+  return table;
+}
+
+} // namespace
+
+const std::vector<std::string>& fileSystemGlobalNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const auto& entry : registrations()) all.push_back(entry.first);
+    return all;
+  }();
+  return names;
+}
+
+bool registerFileSystemGlobal(const std::string& name) {
+  for (const auto& entry : registrations())
+    if (entry.first == name) {
+      entry.second(JSCGlobal::getInstance(), entry.first.c_str());
+      return true;
+    }
+  return false;
+}
+
 void registerFileSystemGlobals() {
-  JSCGlobal& global = JSCGlobal::getInstance();
-  global.addFunction("readFileSync", &jsReadFileSync);
-  global.addFunction("writeStrFileSync", &jsWriteStrFileSync);
-  global.addFunction("fs_exists", &jsFsExists);
-  global.addFunction("fs_mkdir", &jsFsMkdir);
-  global.addFunction("fs_rm", &jsFsRm);
-  global.addFunction("fs_rmDir", &jsFsRmDir);
-  global.addFunction("fs_rmDirSync", &jsFsRmDirSync);
-  global.addFunction("fs_readdirSync", &jsFsReaddirSync);
-  global.addFunction("fs_lstatSync", &jsFsLstatSync);
-  global.addFunction("fs_writeFileSync", &jsFsWriteFileSync);
-  global.addFunction("fs_readFileSync", &jsFsReadFileSync);
+  for (const auto& entry : registrations()) entry.second(JSCGlobal::getInstance(), entry.first.c_str());
 }
 
 } // namespace zelo

@@ -7,12 +7,13 @@
 // and a warning naming the function.
 //
 // The environment set-up registers them one by one in its global order
-// (JSCGlobal::addFunction with the functions below), or all at once, in
-// their relative order, with registerFileSystemGlobals().
+// (registerFileSystemGlobal with each name), or all at once, in their
+// relative order, with registerFileSystemGlobals().
 // Thread: script, everything here.
 #include <JavaScriptCore/JavaScript.h>
 
 #include <string>
+#include <vector>
 
 namespace zelo {
 
@@ -28,7 +29,11 @@ JSValueRef jsFsLstatSync(const char* path);
 bool jsFsWriteFileSync(const char* path, JSValueRef data);
 JSValueRef jsFsReadFileSync(const char* path);
 
-// Registers the eleven functions on the current context's global object.
+// The eleven script names, in their relative registration order.
+const std::vector<std::string>& fileSystemGlobalNames();
+// Registers the function of that script name on the current context's
+// global object; false for a name that is not one of them.
+bool registerFileSystemGlobal(const std::string& name);
 void registerFileSystemGlobals();
 
 } // namespace zelo

@@ -214,6 +214,9 @@ TEST_F(CurlTransferTest, StalledOrSilentServerFreesTheThreadWithCode42) {
     EXPECT_EQ(curl.curlCode(), 42) << route;
     EXPECT_EQ(curl.httpStatus(), std::string(route) == "/never" ? 0 : 200) << route;
   }
+  // A to-file download stalled in its size probe ends there.
+  toFile(server.url("/never"), scratch("never.bin"));
+  EXPECT_EQ(curl.curlCode(), 42);
   EXPECT_TRUE(log.contains("no received data over 700 second,retry"));
 }
 

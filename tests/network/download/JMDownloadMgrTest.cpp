@@ -200,6 +200,28 @@ TEST_F(JMDownloadMgrTest, CookiesTravelBetweenThreadsThroughThePrivateFile) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// The test server serves absolute-form requests too, so it can stand in
+// as the proxy: the echoed request line shows the proxy was used.
+TEST_F(JMDownloadMgrTest, ProxyReachesRunningAndNewThreadsAndIsLoggedMasked) {
+  LogCapture log;
+  JMDownloadMgr* manager = start(2);
+  std::string proxy = "user:pw@127.0.0.1:" + std::to_string(server.port());
+  setCurlProxy(proxy.c_str());
+  setCurlProxy(nullptr);
+  EXPECT_EQ(curlProxy(), proxy);
+  EXPECT_TRUE(log.contains("setCurlProxy ***@127.0.0.1:"));
+  EXPECT_FALSE(log.contains("user:pw"));
+  std::string target = "http://127.0.0.1:" + std::to_string(server.port()) + "/echo";
+  manager->download(target.c_str(), 0, nullptr, done.fn("running"), 0);
+  ASSERT_TRUE(done.waitFor(1));
+  EXPECT_NE(done.get("running").body.find("\"path\": \"" + target + "\""), std::string::npos) << done.get("running").body;
+  EXPECT_NE(done.get("running").body.find("Proxy-Authorization"), std::string::npos);
+  manager->init(2);
+  manager->download(target.c_str(), 0, nullptr, done.fn("restarted"), 0);
+  ASSERT_TRUE(done.waitFor(2));
+  EXPECT_NE(done.get("restarted").body.find("\"path\": \"" + target + "\""), std::string::npos);
+}
+
 TEST_F(JMDownloadMgrTest, EmptyUrlIsLoggedAndDropped) {
   LogCapture log(1);
   JMDownloadMgr* manager = start(1);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 namespace zelo {
 namespace {
@@ -33,11 +33,19 @@ TEST(JMDownloadUrlRulesTest, PathReplacementNormalisesAndNeverTouchesTheQuery) {
   EXPECT_EQ(rules.makeFinalUrl("http://h/x/a"), "http://h/x/a");
 }
 
+// True when text is prefix followed by one or more digits.
+bool digitsAfter(const std::string& text, const std::string& prefix) {
+  if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < text.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  return true;
+}
+
 TEST(JMDownloadUrlRulesTest, TailModes) {
   JMDownloadUrlRules rules;
   rules.setDownloadTail(1, nullptr);
-  EXPECT_TRUE(std::regex_match(rules.makeFinalUrl("http://h/a/b.png?x=1"), std::regex(R"(http://h/a/b\.png\?x=1&rnd=\d+)")));
-  EXPECT_TRUE(std::regex_match(rules.makeFinalUrl("http://h/a/b.png"), std::regex(R"(http://h/a/b\.png\?rnd=\d+)")));
+  EXPECT_TRUE(digitsAfter(rules.makeFinalUrl("http://h/a/b.png?x=1"), "http://h/a/b.png?x=1&rnd="));
+  EXPECT_TRUE(digitsAfter(rules.makeFinalUrl("http://h/a/b.png"), "http://h/a/b.png?rnd="));
   rules.setDownloadTail(2, "v=7");
   EXPECT_EQ(rules.makeFinalUrl("http://h/a"), "http://h/a?v=7");
   EXPECT_EQ(rules.makeFinalUrl("http://h/a?b"), "http://h/a?b&v=7");

@@ -139,6 +139,15 @@ TEST_F(JSFileSystemGlobalsTest, PathsOutsideTheAllowedRootsAreRefused) {
   EXPECT_TRUE(log.contains("JSFileSystemGlobals::fs_lstatSync refused path"));
 }
 
+TEST(JSFileSystemGlobalsNamesTest, EachNameRegistersItsOwnFunction) {
+  ScriptContext script;
+  EXPECT_EQ(fileSystemGlobalNames().size(), 11u);
+  EXPECT_EQ(fileSystemGlobalNames().front(), "readFileSync");
+  EXPECT_TRUE(registerFileSystemGlobal("fs_exists"));
+  EXPECT_FALSE(registerFileSystemGlobal("fs_other"));
+  EXPECT_EQ(script.json("return [typeof fs_exists, typeof fs_mkdir]"), "[\"function\",\"undefined\"]");
+}
+
 TEST_F(JSFileSystemGlobalsTest, TooFewArgumentsDoNothing) {
   expectAll({
       {"return fs_writeFileSync(cache+'/x')", "undefined"},

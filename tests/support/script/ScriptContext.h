@@ -16,7 +16,11 @@ namespace zelo::test {
 class ScriptContext {
 public:
   ScriptContext() {
-    m_context = JSGlobalContextCreate(nullptr);
+    // One group for the whole test process: the engine's VM then outlives
+    // every test, and its destructor (whose libstdc++ inlines trip the
+    // sanitizer's type checks inside the system library) never runs.
+    static JSContextGroupRef group = JSContextGroupCreate();
+    m_context = JSGlobalContextCreateInGroup(group, nullptr);
     __TlsData::GetInstance().setContext(m_context);
   }
   ~ScriptContext() {
