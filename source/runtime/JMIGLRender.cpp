@@ -129,6 +129,15 @@ void JMIGLRender::pace(double frameStart) {
   if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
 }
 
+void JMIGLRender::resetHandOver() {
+  m_renderBuffer->rewind();
+  {
+    std::lock_guard<std::mutex> lock(m_queryMutex);
+    m_query = nullptr;
+  }
+  m_wait.reset();
+}
+
 void JMIGLRender::stopRender() {
   JM_LOG_INFO("render will exit");
   m_exit = true;

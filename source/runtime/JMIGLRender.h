@@ -58,6 +58,9 @@ public:
   // Thread: main. Drops GL objects and images of the previous context and
   // leaves skip mode.
   void clearAllData();
+  // Thread: main, while no script thread runs. Back to idle with an empty
+  // render buffer, for the next script thread.
+  void resetHandOver();
   // Thread: main.
   void setSkipMode(bool skip) { m_skip = skip; }
   bool skipMode() const { return m_skip; }

@@ -115,7 +115,7 @@ void JMScriptRuntime::stop() {
   drainScriptThread();
   m_driver->stop();
   m_driver->releaseContext();
-  if (auto render = currentRender()) render->waitSignal().reset();
+  if (auto render = currentRender(); render && !render->stopped()) render->resetHandOver();
   JM_LOG_INFO("Stop js end.");
 }
 

@@ -10,6 +10,8 @@
 #include "JMSystemConfig.h"
 #include "JSCClass.h"
 #include "JSInput.h"
+#include "JSTlsData.h"
+#include "JSValueConvert.h"
 
 #include <algorithm>
 #include <atomic>
@@ -236,15 +238,29 @@ void JSMorixConfig::setSlowFrame(bool slow) {
   config.frameInterval = 32;
 }
 
-void JSMorixConfig::setCurlProxy(const char* text) {
-  if (!text) return;
+namespace {
+
+// The text of a script value, or nothing for null and undefined.
+bool textOf(JSValueRef value, std::string* text) {
+  JSContextRef ctx = currentJSContext();
+  if (!ctx || !value || JSValueIsNull(ctx, value) || JSValueIsUndefined(ctx, value)) return false;
+  *text = jsValueToStdString(ctx, value);
+  return true;
+}
+
+} // namespace
+
+void JSMorixConfig::setCurlProxy(JSValueRef value) {
+  std::string text;
+  if (!textOf(value, &text)) return;
   JM_LOG_INFO("setCurlProxy %s", maskUrlCredentials(text).c_str());
   std::lock_guard<std::mutex> lock(settings().mutex);
   settings().curlProxy = text;
 }
 
-void JSMorixConfig::setWebsocketProxy(const char* text) {
-  if (!text) return;
+void JSMorixConfig::setWebsocketProxy(JSValueRef value) {
+  std::string text;
+  if (!textOf(value, &text)) return;
   {
     std::lock_guard<std::mutex> lock(settings().mutex);
     settings().websocketProxy = text;

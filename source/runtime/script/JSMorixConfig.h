@@ -4,6 +4,8 @@
 // setting it writes is process-wide and survives reloads. Thread: script.
 #include "JsObjBase.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <cstdint>
 #include <string>
 
@@ -60,8 +62,9 @@ public:
   void setLimitFPS(int32_t fps);
   void setMouseFrame(double ms);
   void setSlowFrame(bool slow);
-  void setCurlProxy(const char* text);
-  void setWebsocketProxy(const char* text);
+  // Null or undefined change nothing.
+  void setCurlProxy(JSValueRef value);
+  void setWebsocketProxy(JSValueRef value);
   void setTouchMode(bool queue);
   bool getTouchMode();
   void setDebugLevel(int32_t level);

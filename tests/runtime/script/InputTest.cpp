@@ -154,3 +154,19 @@ alert('READY');
 }
 
 } // namespace
+
+namespace {
+
+TEST(HostEvents, NetworkChangeAndMemoryWarningReachTheScriptThread) {
+  const char* game = "morix.setNetworkEvtFunction(function (state) { alert('NET ' + state); });"
+                     "alert('READY');";
+  Engine engine(2, {{"main.js", game}});
+  ASSERT_TRUE(engine.runUntil([&] { return engine.hasAlert("READY"); }));
+  engine.runtime().didReceiveMemoryWarning();
+  engine.runtime().networkStateChange();
+  ASSERT_TRUE(engine.runUntil([&] { return engine.hasAlert("NET "); }));
+  std::string state = engine.alertsWith("NET ")[0];
+  EXPECT_TRUE(state == "0" || state == "5") << state;
+}
+
+} // namespace

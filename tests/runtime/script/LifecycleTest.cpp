@@ -74,6 +74,27 @@ TEST(Stop, ReloadWithASynchronousQueryPendingDoesNotDeadlock) {
   }));
 }
 
+// A result posted for the old context either runs there or is dropped: it
+// never runs in the new context. The page counter (JSDebugMode) tells the
+// contexts apart.
+TEST_P(BothModes, TasksOfTheOldContextNeverRunInTheNewOne) {
+  Engine engine(GetParam(), {{"main.js", "morixConfig.JSDebugMode++; alert('LOADED');"}});
+  ASSERT_TRUE(engine.runUntil([&] { return engine.hasAlert("LOADED"); }));
+  std::atomic<int> ranInNew{0};
+  auto task = [&] {
+    if (JMMorix::getInstance()->debugMode() >= 2) ++ranInNew;
+  };
+  JMScriptRuntime::getInstance()->commandTarget()->postToScriptThread(task);
+  JMScriptRuntime::getInstance()->postStamped(task);
+  JMMorix::getInstance()->reload();
+  ASSERT_TRUE(engine.runUntil([&] { return JMMorix::getInstance()->debugMode() >= 2; }));
+  engine.runUntil([] { return false; }, 10);
+  EXPECT_EQ(ranInNew, 0);
+  std::atomic<bool> ran{false};
+  JMScriptRuntime::getInstance()->commandTarget()->postToScriptThread([&] { ran = true; });
+  EXPECT_TRUE(engine.runUntil([&] { return ran.load(); }));
+}
+
 TEST(Stop, StopWhileStartingWaitsForTheThread) {
   Engine engine(2, {{"main.js", "morixConfig.test_sleep(300); alert('SLEPT');"}});
   // The script thread is inside its start scripts; destroy must wait, not hang.
