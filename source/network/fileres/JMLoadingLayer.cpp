@@ -2,6 +2,8 @@
 
 #include "JMDownloadMgr.h"
 #include "JMFileResManager.h"
+#include "JMScriptRuntime.h"
+#include "JSDownloadGlobals.h"
 #include "JMMorix.h"
 #include "JMScriptEnvironment.h"
 #include "JSZip.h"
@@ -48,6 +50,11 @@ void installLoadingLayer() {
   provideEnvStep(JMEnvStep::XMLHttpRequest, [] { XMLHttpRequest::defineJSClass(); });
   provideEnvStep(JMEnvStep::AppCache, [] { JsAppCache::defineJSClass(); });
   provideEnvStep(JMEnvStep::Zip, [] { JSZip::defineJSClass(); });
+  for (const char* name : {"downloadBigFile", "downloadGetHeader"})
+    provideGlobalFunction(name, [name] {
+      JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+      registerDownloadGlobal(name, runtime ? runtime->commandTarget() : nullptr);
+    });
 }
 
 } // namespace zelo

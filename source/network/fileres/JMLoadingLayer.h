@@ -1,7 +1,8 @@
 #pragma once
 // Plugs the loading layer into the engine: the download threads and the
 // file-resource manager of the runtime object, and the script classes
-// "File", "FileReader", "_XMLHttpRequest", "AppCache" and "ZipFile".
+// "File", "FileReader", "_XMLHttpRequest", "AppCache" and "ZipFile", and the
+// download globals "downloadBigFile" and "downloadGetHeader".
 namespace zelo {
 
 class JMFileResManager;

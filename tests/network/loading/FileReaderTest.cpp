@@ -4,15 +4,10 @@
 #include "ServedGame.h"
 
 #include <cstring>
-#include <regex>
 #include <zlib.h>
 
 namespace zelo::test {
 namespace {
-
-std::string withServer(std::string script, const LoopbackHttpServer& server) {
-  return std::regex_replace(script, std::regex("SERVER"), server.url(""));
-}
 
 // A compressed resource: marker, 32-bit little-endian inflated size, zlib
 // stream from byte 24.

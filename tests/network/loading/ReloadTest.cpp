@@ -1,9 +1,8 @@
 // Page reloads while requests and file reads are still on the network: the
 // answers of the old page never reach the new one.
 #include "LoadingEngine.h"
-#include "servers/LoopbackHttpServer.h"
+#include "ServedGame.h"
 
-#include <regex>
 
 namespace zelo::test {
 namespace {
@@ -27,7 +26,7 @@ reader.readAsArrayBuffer(new File('SERVER/stall/200'));
 TEST_P(BothModes, AReloadMidDownloadDropsTheOldPagesAnswers) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.running());
-  std::string game = std::regex_replace(std::string(kReloadingGame), std::regex("SERVER"), server.url(""));
+  std::string game = withServer(kReloadingGame, server);
   LoadingEngine engine(GetParam(), {{"main.js", game}});
   for (int i = 0; i < 1500 && engine.alerts().size() < 4; ++i) engine.runFrames(1);
   size_t starts = 0;

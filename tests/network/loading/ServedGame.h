@@ -10,6 +10,14 @@
 
 namespace zelo::test {
 
+// The script with every "SERVER" replaced by the server's base URL.
+inline std::string withServer(std::string script, const LoopbackHttpServer& server) {
+  const std::string base = server.url("");
+  for (size_t at = script.find("SERVER"); at != std::string::npos; at = script.find("SERVER", at + base.size()))
+    script.replace(at, 6, base);
+  return script;
+}
+
 inline std::string binaryFixture(size_t n) {
   std::string bytes(n, '\0');
   for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 131 + 7) % 251);

@@ -4,14 +4,9 @@
 #include "ServedGame.h"
 #include "XMLHttpRequest.h"
 
-#include <regex>
 
 namespace zelo::test {
 namespace {
-
-std::string withServer(std::string script, const LoopbackHttpServer& server) {
-  return std::regex_replace(script, std::regex("SERVER"), server.url(""));
-}
 
 const char* kRequests = R"JS(
 var pending = 0;
@@ -69,6 +64,16 @@ postBytes.onload = function () {
 postBytes.send(bytes.buffer);
 
 started();
+var postEmpty = new XMLHttpRequest();
+postEmpty.open('POST', 'SERVER/echo');
+postEmpty.onload = function () {
+  var echo = JSON.parse(postEmpty.responseText);
+  alert('POSTEMPTY ' + echo.method + ' ' + JSON.stringify(echo.body) + ' ' + echo.headers['Content-Length']);
+  finished();
+};
+postEmpty.send();
+
+started();
 fetch('SERVER/files/data.json').then(function (response) {
   return response.json().then(function (value) {
     alert('FETCH ' + response.ok + ' ' + response.status + ' ' + value.items.length);
@@ -98,6 +103,7 @@ TEST(XMLHttpRequestScript, AnswersReachTheScriptWithTheirStatusAndBody) {
   EXPECT_EQ(engine.alertOf("REFUSED"), "err 7 0");
   EXPECT_EQ(engine.alertOf("POSTSTRING"), "POST abc hello body false");
   EXPECT_EQ(engine.alertOf("POSTBYTES"), "POST bytes hi!");
+  EXPECT_EQ(engine.alertOf("POSTEMPTY"), "POST \"\" 0");
   EXPECT_EQ(engine.alertOf("FETCH"), "true 200 3");
   EXPECT_EQ(engine.alertOf("FETCHREFUSED"), "true");
 }
