@@ -1,4 +1,4 @@
-// Every entry of a 100 MiB archive read by a script through "ZipFile",
+// Every entry of a 100 MiB archive (deflated) read by a script through "ZipFile",
 // against a plain libzip loop reading the same entries into memory.
 #include "JMLog.h"
 #include "JSCClass.h"
@@ -30,16 +30,19 @@ struct Archive {
     zelo::logLevel = 2;
     char pattern[] = "/tmp/morix-zipbench-XXXXXX";
     dir = mkdtemp(pattern);
-    std::mt19937 random(7);
+    std::mt19937_64 random(7);
     std::string bytes(kEntrySize, '\0');
     for (int i = 0; i < kEntries; ++i) {
-      // Half random, half text: entries deflate to about half.
-      for (size_t j = 0; j < kEntrySize; ++j)
-        bytes[j] = j % 2 ? static_cast<char>(random()) : static_cast<char>('a' + j % 7);
+      // One random byte in eight: entries deflate, and quickly.
+      for (size_t j = 0; j < kEntrySize; j += 8) {
+        uint64_t word = random();
+        bytes[j] = static_cast<char>(word);
+        for (size_t k = 1; k < 8; ++k) bytes[j + k] = static_cast<char>('a' + k);
+      }
       std::ofstream(dir + "/e" + std::to_string(i) + ".bin", std::ios::binary) << bytes;
     }
     path = dir + "/all.zip";
-    std::string command = "cd " + dir + " && zip -q all.zip e*.bin";
+    std::string command = "cd " + dir + " && zip -q -1 all.zip e*.bin";
     if (system(command.c_str()) != 0) path.clear();
   }
   ~Archive() { std::filesystem::remove_all(dir); }
