@@ -50,7 +50,7 @@ bool Curl::initHandle() {
   if (m_handle) return true;
   m_handle = curl_easy_init();
   if (!m_handle) return false;
-  if (!m_cookieFile.empty()) curl_easy_setopt(m_handle, CURLOPT_COOKIEJAR, m_cookieFile.c_str());
+  applyCookieFile();
   char* builtIn = nullptr;
   if (curl_easy_getinfo(m_handle, CURLINFO_CAINFO, &builtIn) == CURLE_OK && builtIn) m_systemCaFile = builtIn;
   std::string proxy = curlProxy();
@@ -83,8 +83,15 @@ void Curl::setCookieFile(const char* path) {
     }
   }
   if (!m_handle) return;
-  curl_easy_setopt(m_handle, CURLOPT_COOKIEJAR, m_cookieFile.empty() ? nullptr : m_cookieFile.c_str());
+  // libcurl keeps every cookie file ever named; a new file replaces the list.
+  curl_easy_setopt(m_handle, CURLOPT_COOKIEFILE, nullptr);
+  applyCookieFile();
   curl_easy_setopt(m_handle, CURLOPT_COOKIELIST, "SESS");
+}
+
+void Curl::applyCookieFile() {
+  curl_easy_setopt(m_handle, CURLOPT_COOKIEFILE, m_cookieFile.c_str());
+  curl_easy_setopt(m_handle, CURLOPT_COOKIEJAR, m_cookieFile.empty() ? nullptr : m_cookieFile.c_str());
 }
 
 bool Curl::setupHandle() {
@@ -117,7 +124,9 @@ bool Curl::setupHandle() {
 
 void Curl::resetState() {
   curl_easy_setopt(m_handle, CURLOPT_COOKIELIST, "SESS");
-  curl_easy_setopt(m_handle, CURLOPT_COOKIEFILE, m_cookieFile.c_str());
+  // Cookies another thread wrote to the shared file since the last transfer.
+  // (Naming the file again would make libcurl read it once more per name.)
+  if (!m_cookieFile.empty()) curl_easy_setopt(m_handle, CURLOPT_COOKIELIST, "RELOAD");
   // A handle that last resumed a file would otherwise send its Range again.
   curl_easy_setopt(m_handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(0));
   m_curlCode = CURLE_FAILED_INIT;

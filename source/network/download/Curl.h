@@ -70,6 +70,7 @@ public:
 
 private:
   bool setupHandle();
+  void applyCookieFile();
   void resetState();
   void setUrl(const char* url);
   void applyHeaders(const std::vector<std::string>& lines);
