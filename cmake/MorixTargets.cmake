@@ -4,7 +4,10 @@ if(MORIX_WERROR)
 endif()
 
 if(MORIX_SANITIZE STREQUAL "asan")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # The vptr check misreads JavaScriptCore's own objects, whose type
+  # information is hidden inside the library, as having the wrong type.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 elseif(MORIX_SANITIZE STREQUAL "tsan")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

@@ -19,6 +19,11 @@ enum class JMEnvStep {
   WebSocket,          // "MorixWebSocket"
   Zip,                // "ZipFile"
   Notify,             // "morixNotify"
+  // "zelogl" and "_morixTextCanvas" are new at every set-up: the step
+  // deletes the instance left from the last context only while it is still
+  // alive (the class's destructor clears its singleton pointer, so an
+  // instance the old context's finalizer already deleted is never deleted
+  // again), then makes and registers a new one.
   ZeloGL,             // "zelogl"
   ShaderInfo,         // "shaderActiveInfo", "shaderPrecisionFormat"
   Input,              // "MorixInput"

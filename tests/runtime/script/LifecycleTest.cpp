@@ -64,8 +64,11 @@ TEST(Stop, ReloadWithASynchronousQueryPendingDoesNotDeadlock) {
     zelo::currentRender()->runSyncQuery([&] { answered = true; }, std::chrono::seconds(5));
   });
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (engine.render()->waitCount() != 2 && std::chrono::steady_clock::now() < deadline)
+  // Frames handed over meanwhile are taken, so the query gets its turn.
+  while (engine.render()->waitCount() != 2 && std::chrono::steady_clock::now() < deadline) {
+    if (engine.render()->waitCount() == 1) engine.render()->serveHandOver();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   ASSERT_EQ(engine.render()->waitCount(), 2);
   JMMorix::getInstance()->reload();
   EXPECT_TRUE(answered);

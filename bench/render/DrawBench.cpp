@@ -1,0 +1,91 @@
+// A 10,000-draw stream on llvmpipe, and the same GL calls made directly.
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include <string>
+
+#include "BenchSupport.h"
+#include "JMZeloGLDispatch.h"
+
+namespace zelo::bench {
+namespace {
+
+constexpr int kDraws = 10000;
+
+const char* kVertex =
+    "attribute vec2 aPos;\nvoid main() { gl_Position = vec4(aPos * 0.05, 0.0, 1.0); }\n";
+const char* kFragment =
+    "precision mediump float;\nuniform vec4 uColor;\nvoid main() { gl_FragColor = uColor; }\n";
+
+void text(Words& w, uint32_t op, std::initializer_list<int32_t> args, const std::string& s) {
+  w.op(op, args);
+  int32_t n = static_cast<int32_t>(s.size() + 1);
+  w.put(&n, 4).put(s.c_str(), s.size() + 1);
+  while (w.bytes.size() % 4) w.bytes.push_back(0);
+}
+
+// Program 1 (shaders 2, 3), buffer 4, uniform location id 5.
+Words setUp() {
+  Words w;
+  w.op(161, {2, 35633});
+  text(w, 221, {2}, kVertex);
+  w.op(154, {2}).op(161, {3, 35632});
+  text(w, 221, {3}, kFragment);
+  w.op(154, {3}).op(159, {1}).op(133, {1, 2}).op(133, {1, 3});
+  text(w, 134, {1, 0}, "aPos");
+  w.op(214, {1}).op(251, {1});
+  text(w, 202, {1, 5}, "uColor");
+  const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  w.op(157, {4}).op(135, {34962, 4}).op(146, {34962, 35044, 32}).put(quad, 32);
+  w.op(179, {0}).op(261, {0, 2, 5126, 0, 0, 0});
+  return w;
+}
+
+Words draws() {
+  Words w;
+  for (int i = 0; i < kDraws; ++i) {
+    w.op(244, {5}).f((i % 7) / 7.0f).f(0.5f).f(0.25f).f(1.0f).op(176, {5, 0, 4});
+  }
+  return w;
+}
+
+void run(JMZeloGL& gl, const Words& w) {
+  JMZeloGLDispatch::runStream(gl, w.bytes.data(), static_cast<uint32_t>(w.bytes.size()), true);
+}
+
+void BM_DrawStream(benchmark::State& state) {
+  if (!context().ok()) return state.SkipWithError("no GL context");
+  World world(false);
+  run(*world.gl, setUp());
+  Words w = draws();
+  run(*world.gl, w); // the first draws compile the shaders
+  glFinish();
+  for (auto _ : state) {
+    run(*world.gl, w);
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations() * kDraws);
+}
+BENCHMARK(BM_DrawStream)->Unit(benchmark::kMillisecond);
+
+void BM_DrawDirect(benchmark::State& state) {
+  if (!context().ok()) return state.SkipWithError("no GL context");
+  World world(false);
+  run(*world.gl, setUp());
+  GLint location = world.locationIds[5];
+  run(*world.gl, draws());
+  glFinish();
+  for (auto _ : state) {
+    for (int i = 0; i < kDraws; ++i) {
+      glUniform4f(location, (i % 7) / 7.0f, 0.5f, 0.25f, 1.0f);
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations() * kDraws);
+}
+BENCHMARK(BM_DrawDirect)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace zelo::bench

@@ -1,0 +1,926 @@
+#include "JMZeloGL.h"
+
+#include <GLES2/gl2ext.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "IImageManager.h"
+#include "IPerfOverlay.h"
+#include "IPixelReadback.h"
+#include "JMArrayBufferManager.h"
+#include "JMImageTokens.h"
+#include "JMLog.h"
+#include "JMTexturePixels.h"
+#include "JMWebGLPlus.h"
+#include "JMScreenPlacement.h"
+#include "JMEngineEnv.h"
+#include "JMZeloGLDispatch.h"
+
+namespace zelo {
+
+namespace {
+JMZeloGL* g_current = nullptr;
+
+void deleteTextureName(GLuint n) { glDeleteTextures(1, &n); }
+void deleteFramebufferName(GLuint n) { glDeleteFramebuffers(1, &n); }
+void deleteProgramName(GLuint n) { glDeleteProgram(n); }
+void deleteShaderName(GLuint n) { glDeleteShader(n); }
+void deleteRenderbufferName(GLuint n) { glDeleteRenderbuffers(1, &n); }
+void deleteBufferName(GLuint n) { glDeleteBuffers(1, &n); }
+void deleteVertexArrayName(GLuint n) { glDeleteVertexArrays(1, &n); }
+
+template <typename Gen>
+GLuint genOne(Gen gen) {
+  GLuint name = 0;
+  gen(1, &name);
+  return name;
+}
+} // namespace
+
+JMZeloGL::JMZeloGL(int32_t mainWidth, int32_t mainHeight, JMArrayBufferManager* arrayBuffers,
+                   IImageManager* images, std::vector<uint32_t>* objectIds,
+                   std::vector<int32_t>* locationIds, JMRegister* registers,
+                   JMWebGLPlus* webGLPlus)
+    : m_pWebGLPlus(webGLPlus), m_pImageManager(images), m_pArrayBufferManager(arrayBuffers),
+      m_pRegister(registers), m_pObjectIds(objectIds), m_pLocationIds(locationIds),
+      m_nMainContextWidth(mainWidth), m_nMainContextHeight(mainHeight) {
+  for (NameSet* names : {&m_textureNames, &m_framebufferNames, &m_programNames, &m_shaderNames,
+                         &m_renderbufferNames, &m_bufferNames, &m_vertexArrayNames}) {
+    names->max_load_factor(1.0f);
+  }
+  g_current = this;
+}
+
+JMZeloGL::~JMZeloGL() {
+  if (g_current == this) g_current = nullptr;
+  // The module outlives the target: leave it no setter that points here.
+  if (m_pBoundSetters && JMWebGLPlus::instanceIfAny() == m_pBoundSetters &&
+      m_pBoundSetters->setterOwner() == this) {
+    m_pBoundSetters->setters() = JMUniformSetters();
+    m_pBoundSetters->setSetterOwner(nullptr);
+  }
+}
+
+JMZeloGL* JMZeloGL::current() { return g_current; }
+
+// ---- ids ------------------------------------------------------------------
+
+bool JMZeloGL::checkId(int64_t id, const char* caller) const {
+  if (id >= 0 && id < kMaxId) return true;
+  logError("JMZeloGL::%s refused id %lld", caller, static_cast<long long>(id));
+  return false;
+}
+
+GLuint JMZeloGL::objectName(int32_t id) const {
+  if (id < 0 || static_cast<size_t>(id) >= m_pObjectIds->size()) return 0;
+  return (*m_pObjectIds)[id];
+}
+
+GLuint JMZeloGL::boundName(int32_t id) const { return id == 0 ? 0 : objectName(id); }
+
+GLint JMZeloGL::location(uint32_t locationId) const {
+  if (locationId >= m_pLocationIds->size()) return 0;
+  return (*m_pLocationIds)[locationId];
+}
+
+GLuint JMZeloGL::track(NameSet& names, int32_t id, GLuint name) {
+  names[name] = 1;
+  if (static_cast<size_t>(id) >= m_pObjectIds->size()) m_pObjectIds->resize(id + 1, 0);
+  (*m_pObjectIds)[id] = name;
+  return name;
+}
+
+GLuint JMZeloGL::forget(int32_t id) {
+  GLuint name = objectName(id);
+  if (name != 0) (*m_pObjectIds)[id] = 0;
+  return name;
+}
+
+size_t JMZeloGL::trackedCount() const {
+  return m_textureNames.size() + m_framebufferNames.size() + m_programNames.size() +
+         m_shaderNames.size() + m_renderbufferNames.size() + m_bufferNames.size() +
+         m_vertexArrayNames.size();
+}
+
+// ---- creating and deleting ------------------------------------------------
+
+GLuint JMZeloGL::createBuffer(int32_t id) {
+  if (!checkId(id, "createBuffer")) return 0;
+  return track(m_bufferNames, id, genOne(glGenBuffers));
+}
+
+GLuint JMZeloGL::createFramebuffer(int32_t id) {
+  if (!checkId(id, "createFramebuffer")) return 0;
+  return track(m_framebufferNames, id, genOne(glGenFramebuffers));
+}
+
+GLuint JMZeloGL::createProgram(int32_t id) {
+  if (!checkId(id, "createProgram")) return 0;
+  return track(m_programNames, id, glCreateProgram());
+}
+
+GLuint JMZeloGL::createRenderbuffer(int32_t id) {
+  if (!checkId(id, "createRenderbuffer")) return 0;
+  return track(m_renderbufferNames, id, genOne(glGenRenderbuffers));
+}
+
+GLuint JMZeloGL::createShader(int32_t id, GLenum type) {
+  if (!checkId(id, "createShader")) return 0;
+  return track(m_shaderNames, id, glCreateShader(type));
+}
+
+GLuint JMZeloGL::createTexture(int32_t id) {
+  if (!checkId(id, "createTexture")) return 0;
+  return track(m_textureNames, id, genOne(glGenTextures));
+}
+
+GLuint JMZeloGL::createVertexArray(int32_t id) {
+  if (!checkId(id, "createVertexArray")) return 0;
+  return track(m_vertexArrayNames, id, genOne(glGenVertexArrays));
+}
+
+void JMZeloGL::deleteTracked(int32_t id, NameSet& names, void (*deleteOne)(GLuint)) {
+  GLuint name = forget(id);
+  names.erase(name);
+  deleteOne(name);
+}
+
+void JMZeloGL::deleteBuffer(int32_t id) {
+  if (objectName(id) == m_nBoundBuffer) m_nBoundBuffer = 0;
+  deleteTracked(id, m_bufferNames, deleteBufferName);
+}
+
+void JMZeloGL::deleteFramebuffer(int32_t id) {
+  deleteTracked(id, m_framebufferNames, deleteFramebufferName);
+}
+
+void JMZeloGL::deleteProgram(int32_t id) { deleteTracked(id, m_programNames, deleteProgramName); }
+
+void JMZeloGL::deleteRenderbuffer(int32_t id) {
+  deleteTracked(id, m_renderbufferNames, deleteRenderbufferName);
+}
+
+void JMZeloGL::deleteShader(int32_t id) { deleteTracked(id, m_shaderNames, deleteShaderName); }
+
+void JMZeloGL::deleteTexture(int32_t id) { deleteTracked(id, m_textureNames, deleteTextureName); }
+
+void JMZeloGL::deleteVertexArray(int32_t id) {
+  if (id == 0) return;
+  // The entry is cleared too: a later bind of the id must not reach a name
+  // GL may hand out again for something else.
+  GLuint name = forget(id);
+  if (name == 0) return;
+  glDeleteVertexArrays(1, &name);
+  untrackVertexArray(name);
+}
+
+void JMZeloGL::untrackTexture(GLuint name) { m_textureNames.erase(name); }
+void JMZeloGL::untrackFramebuffer(GLuint name) { m_framebufferNames.erase(name); }
+void JMZeloGL::untrackProgram(GLuint name) { m_programNames.erase(name); }
+void JMZeloGL::untrackShader(GLuint name) { m_shaderNames.erase(name); }
+void JMZeloGL::untrackRenderbuffer(GLuint name) { m_renderbufferNames.erase(name); }
+void JMZeloGL::untrackBuffer(GLuint name) { m_bufferNames.erase(name); }
+void JMZeloGL::untrackVertexArray(GLuint name) { m_vertexArrayNames.erase(name); }
+
+void JMZeloGL::deleteNames(NameSet& names, void (*deleteOne)(GLuint)) {
+  for (const auto& entry : names) deleteOne(entry.first);
+  names.clear();
+}
+
+void JMZeloGL::deleteAllObjects() {
+  m_bFlipY = 0;
+  m_nBoundBuffer = 0;
+  m_nCurrentProgram = 0;
+  deleteNames(m_textureNames, deleteTextureName);
+  deleteNames(m_framebufferNames, deleteFramebufferName);
+  deleteNames(m_programNames, deleteProgramName);
+  deleteNames(m_shaderNames, deleteShaderName);
+  deleteNames(m_renderbufferNames, deleteRenderbufferName);
+  deleteNames(m_bufferNames, deleteBufferName);
+  deleteNames(m_vertexArrayNames, deleteVertexArrayName);
+}
+
+// ---- binding --------------------------------------------------------------
+
+void JMZeloGL::bindBuffer(GLenum target, int32_t bufferId) {
+  if (!checkId(bufferId, "bindBuffer")) return;
+  GLuint name = boundName(bufferId);
+  m_nBoundBuffer = name;
+  glBindBuffer(target, name);
+}
+
+void JMZeloGL::bindFramebuffer(GLenum target, int32_t framebufferId) {
+  if (!checkId(framebufferId, "bindFramebuffer")) return;
+  glBindFramebuffer(target, framebufferId == 0 ? m_nDefaultFramebuffer : objectName(framebufferId));
+}
+
+void JMZeloGL::bindRenderbuffer(GLenum target, int32_t renderbufferId) {
+  if (!checkId(renderbufferId, "bindRenderbuffer")) return;
+  glBindRenderbuffer(target, boundName(renderbufferId));
+}
+
+void JMZeloGL::bindTexture(GLenum target, int32_t textureId) {
+  if (!checkId(textureId, "bindTexture")) return;
+  glBindTexture(target, boundName(textureId));
+}
+
+void JMZeloGL::bindVertexArray(int32_t id) {
+  if (!checkId(id, "bindVertexArray")) return;
+  glBindVertexArray(boundName(id));
+}
+
+void JMZeloGL::bindVertexArrayName(GLuint name) { glBindVertexArray(name); }
+
+void JMZeloGL::useProgram(int32_t programId) {
+  if (!checkId(programId, "useProgram")) return;
+  m_nCurrentProgram = objectName(programId);
+  glUseProgram(m_nCurrentProgram);
+}
+
+void JMZeloGL::attachShader(int32_t programId, int32_t shaderId) {
+  glAttachShader(objectName(programId), objectName(shaderId));
+}
+
+void JMZeloGL::detachShader(int32_t programId, int32_t shaderId) {
+  glDetachShader(objectName(programId), objectName(shaderId));
+}
+
+void JMZeloGL::bindAttribLocation(int32_t programId, GLuint index, const std::string& name) {
+  glBindAttribLocation(objectName(programId), index, name.c_str());
+}
+
+void JMZeloGL::framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rbTarget,
+                                       int32_t renderbufferId) {
+  glFramebufferRenderbuffer(target, attachment, rbTarget, boundName(renderbufferId));
+}
+
+void JMZeloGL::framebufferTexture2D(GLenum target, GLenum attachment, GLenum texTarget,
+                                    int32_t textureId, int32_t level) {
+  glFramebufferTexture2D(target, attachment, texTarget, boundName(textureId), level);
+}
+
+// ---- shaders and programs -------------------------------------------------
+
+void JMZeloGL::compileShader(int32_t shaderId) { glCompileShader(objectName(shaderId)); }
+void JMZeloGL::linkProgram(int32_t programId) { glLinkProgram(objectName(programId)); }
+void JMZeloGL::validateProgram(int32_t programId) { glValidateProgram(objectName(programId)); }
+
+void JMZeloGL::shaderSource(int32_t shaderId, const std::string& source) {
+  const char* text = source.c_str();
+  GLint length = static_cast<GLint>(source.size());
+  glShaderSource(objectName(shaderId), 1, &text, &length);
+}
+
+int32_t JMZeloGL::getAttribLocation(int32_t programId, const std::string& name) {
+  return glGetAttribLocation(objectName(programId), name.c_str());
+}
+
+int32_t JMZeloGL::getUniformLocation(int32_t programId, int32_t locationId,
+                                     const std::string& name) {
+  GLint where = glGetUniformLocation(objectName(programId), name.c_str());
+  if (!checkId(locationId, "getUniformLocation")) return where;
+  if (static_cast<size_t>(locationId) >= m_pLocationIds->size()) {
+    m_pLocationIds->resize(static_cast<size_t>(locationId) + 1, 0);
+  }
+  (*m_pLocationIds)[locationId] = where;
+  return where;
+}
+
+int32_t JMZeloGL::getProgramParameter(int32_t programId, GLenum pname) {
+  GLint value = 0;
+  glGetProgramiv(objectName(programId), pname, &value);
+  return value;
+}
+
+int32_t JMZeloGL::getShaderParameter(int32_t shaderId, GLenum pname) {
+  GLint value = 0;
+  glGetShaderiv(objectName(shaderId), pname, &value);
+  return value;
+}
+
+namespace {
+template <typename LengthQuery, typename TextQuery>
+std::string readGLText(GLuint name, GLenum lengthName, LengthQuery lengthQuery,
+                       TextQuery textQuery) {
+  GLint length = 0;
+  lengthQuery(name, lengthName, &length);
+  if (length <= 0) return std::string();
+  std::string text(static_cast<size_t>(length), '\0');
+  GLsizei written = 0;
+  textQuery(name, length, &written, text.data());
+  text.resize(written > 0 && written < length ? static_cast<size_t>(written) : 0);
+  return text;
+}
+} // namespace
+
+std::string JMZeloGL::getProgramInfoLog(int32_t programId) {
+  return readGLText(objectName(programId), GL_INFO_LOG_LENGTH, glGetProgramiv,
+                    glGetProgramInfoLog);
+}
+
+std::string JMZeloGL::getShaderInfoLog(int32_t shaderId) {
+  return readGLText(objectName(shaderId), GL_INFO_LOG_LENGTH, glGetShaderiv, glGetShaderInfoLog);
+}
+
+std::string JMZeloGL::getShaderSource(int32_t shaderId) {
+  return readGLText(objectName(shaderId), GL_SHADER_SOURCE_LENGTH, glGetShaderiv,
+                    glGetShaderSource);
+}
+
+int32_t JMZeloGL::getUniform(int32_t programId, int32_t where) {
+  GLint values[16] = {};
+  glGetUniformiv(objectName(programId), where, values);
+  return values[0];
+}
+
+// ---- queries ----------------------------------------------------------------
+
+int32_t JMZeloGL::getContextAttributes() { return 0; }
+int32_t JMZeloGL::isContextLost() { return 0; }
+int32_t JMZeloGL::getParameter() { return 0; }
+
+GLenum JMZeloGL::getError() {
+  GLenum code = glGetError();
+  if (code != GL_NO_ERROR) JM_LOG_ERROR("GL_ERROR (0x%x)", code);
+  return code;
+}
+
+GLenum JMZeloGL::checkFramebufferStatus(GLenum target) { return glCheckFramebufferStatus(target); }
+
+int32_t JMZeloGL::getBufferParameter(GLenum target, GLenum pname) {
+  GLint value = 0;
+  glGetBufferParameteriv(target, pname, &value);
+  return value;
+}
+
+int32_t JMZeloGL::getFramebufferAttachmentParameter(GLenum target, GLenum attachment,
+                                                    GLenum pname) {
+  GLint value = 0;
+  glGetFramebufferAttachmentParameteriv(target, attachment, pname, &value);
+  return value;
+}
+
+int32_t JMZeloGL::getRenderbufferParameter(GLenum target, GLenum pname) {
+  GLint value = 0;
+  glGetRenderbufferParameteriv(target, pname, &value);
+  return value;
+}
+
+int32_t JMZeloGL::getTexParameter(GLenum target, GLenum pname) {
+  GLint value = 0;
+  glGetTexParameteriv(target, pname, &value);
+  return value;
+}
+
+int32_t JMZeloGL::getVertexAttrib(GLuint index, GLenum pname) {
+  GLint values[4] = {};
+  glGetVertexAttribiv(index, pname, values);
+  return values[0];
+}
+
+int32_t JMZeloGL::getVertexAttribOffset(GLuint, GLenum) {
+  JM_LOG_WARN("Can't support webgl getVertexAttribOffset(...) function");
+  return 0;
+}
+
+GLboolean JMZeloGL::isBuffer(int32_t id) { return glIsBuffer(objectName(id)); }
+GLboolean JMZeloGL::isEnabled(GLenum cap) { return glIsEnabled(cap); }
+GLboolean JMZeloGL::isFramebuffer(int32_t id) { return glIsFramebuffer(objectName(id)); }
+GLboolean JMZeloGL::isProgram(int32_t id) { return glIsProgram(objectName(id)); }
+GLboolean JMZeloGL::isRenderbuffer(int32_t id) { return glIsRenderbuffer(objectName(id)); }
+GLboolean JMZeloGL::isShader(int32_t id) { return glIsShader(objectName(id)); }
+GLboolean JMZeloGL::isTexture(int32_t id) { return glIsTexture(objectName(id)); }
+
+// ---- state ------------------------------------------------------------------
+
+void JMZeloGL::activeTexture(GLenum texture) { glActiveTexture(texture); }
+void JMZeloGL::blendColor(float r, float g, float b, float a) { glBlendColor(r, g, b, a); }
+void JMZeloGL::blendEquation(GLenum mode) { glBlendEquation(mode); }
+void JMZeloGL::blendEquationSeparate(GLenum rgb, GLenum alpha) { glBlendEquationSeparate(rgb, alpha); }
+void JMZeloGL::blendFunc(GLenum s, GLenum d) { glBlendFunc(s, d); }
+void JMZeloGL::blendFuncSeparate(GLenum sRGB, GLenum dRGB, GLenum sA, GLenum dA) {
+  glBlendFuncSeparate(sRGB, dRGB, sA, dA);
+}
+void JMZeloGL::clear(GLbitfield mask) { glClear(mask); }
+void JMZeloGL::clearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
+void JMZeloGL::clearDepth(float depth) { glClearDepthf(depth); }
+void JMZeloGL::clearStencil(int32_t s) { glClearStencil(s); }
+void JMZeloGL::colorMask(unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
+  glColorMask(r, g, b, a);
+}
+void JMZeloGL::cullFace(GLenum mode) { glCullFace(mode); }
+void JMZeloGL::depthFunc(GLenum func) { glDepthFunc(func); }
+void JMZeloGL::depthMask(unsigned char flag) { glDepthMask(flag); }
+void JMZeloGL::depthRange(float zNear, float zFar) { glDepthRangef(zNear, zFar); }
+void JMZeloGL::disable(GLenum cap) { glDisable(cap); }
+void JMZeloGL::enable(GLenum cap) { glEnable(cap); }
+void JMZeloGL::disableVertexAttribArray(GLuint index) { glDisableVertexAttribArray(index); }
+void JMZeloGL::enableVertexAttribArray(GLuint index) { glEnableVertexAttribArray(index); }
+void JMZeloGL::finish() { glFinish(); }
+void JMZeloGL::flush() { glFlush(); }
+void JMZeloGL::frontFace(GLenum mode) { glFrontFace(mode); }
+void JMZeloGL::generateMipmap(GLenum target) { glGenerateMipmap(target); }
+void JMZeloGL::hint(GLenum target, GLenum mode) { glHint(target, mode); }
+void JMZeloGL::lineWidth(float width) { glLineWidth(width); }
+void JMZeloGL::polygonOffset(float factor, float units) { glPolygonOffset(factor, units); }
+void JMZeloGL::sampleCoverage(float value, unsigned char invert) { glSampleCoverage(value, invert); }
+void JMZeloGL::stencilFunc(GLenum func, int32_t ref, GLuint mask) { glStencilFunc(func, ref, mask); }
+void JMZeloGL::stencilFuncSeparate(GLenum face, GLenum func, int32_t ref, GLuint mask) {
+  glStencilFuncSeparate(face, func, ref, mask);
+}
+void JMZeloGL::stencilMask(GLuint mask) { glStencilMask(mask); }
+void JMZeloGL::stencilMaskSeparate(GLenum face, GLuint mask) { glStencilMaskSeparate(face, mask); }
+void JMZeloGL::stencilOp(GLenum fail, GLenum zfail, GLenum zpass) { glStencilOp(fail, zfail, zpass); }
+void JMZeloGL::stencilOpSeparate(GLenum face, GLenum fail, GLenum zfail, GLenum zpass) {
+  glStencilOpSeparate(face, fail, zfail, zpass);
+}
+void JMZeloGL::texParameterf(GLenum target, GLenum pname, float param) {
+  glTexParameterf(target, pname, param);
+}
+void JMZeloGL::texParameteri(GLenum target, GLenum pname, int32_t param) {
+  glTexParameteri(target, pname, param);
+}
+void JMZeloGL::vertexAttribDivisor(GLuint index, GLuint divisor) {
+  glVertexAttribDivisor(index, divisor);
+}
+void JMZeloGL::texStorage2D(GLenum target, int32_t levels, GLenum internalformat, int32_t width,
+                            int32_t height) {
+  glTexStorage2D(target, levels, internalformat, width, height);
+}
+
+void JMZeloGL::pixelStorei(GLenum pname, int32_t param) {
+  if (pname == GL_UNPACK_ALIGNMENT || pname == GL_PACK_ALIGNMENT) {
+    glPixelStorei(pname, param);
+  } else if (pname == 37440) {
+    m_bFlipY = param != 0 ? 1 : 0;
+  }
+}
+
+void JMZeloGL::renderbufferStorage(GLenum target, GLenum internalformat, int32_t width,
+                                   int32_t height) {
+  if (internalformat == 34041) internalformat = GL_DEPTH24_STENCIL8_OES;
+  glRenderbufferStorage(target, internalformat, width, height);
+}
+
+// ---- buffers and drawing ------------------------------------------------------
+
+void JMZeloGL::bufferData(GLenum target, int32_t size, GLenum usage) {
+  glBufferData(target, size, nullptr, usage);
+}
+
+void JMZeloGL::bufferData(GLenum target, int32_t byteLength, const void* data, GLenum usage) {
+  glBufferData(target, byteLength, data, usage);
+}
+
+void JMZeloGL::bufferSubData(GLenum target, int32_t offset, int32_t byteLength, const void* data) {
+  glBufferSubData(target, offset, byteLength, data);
+}
+
+bool JMZeloGL::elementBufferBound() const {
+  GLint element = 0;
+  glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &element);
+  return element != 0;
+}
+
+void JMZeloGL::drawArrays(GLenum mode, int32_t first, int32_t count) {
+  if (m_nCurrentProgram == 0 || m_nBoundBuffer == 0) return;
+  glDrawArrays(mode, first, count);
+}
+
+void JMZeloGL::drawElements(GLenum mode, int32_t count, GLenum type, int32_t offset) {
+  // Without an element buffer the offset would be read as a client address.
+  if (m_nCurrentProgram == 0 || !elementBufferBound()) return;
+  glDrawElements(mode, count, type, reinterpret_cast<const void*>(static_cast<intptr_t>(offset)));
+}
+
+void JMZeloGL::drawArraysInstanced(GLenum mode, int32_t first, int32_t count,
+                                   int32_t instanceCount) {
+  glDrawArraysInstanced(mode, first, count, instanceCount);
+}
+
+void JMZeloGL::drawElementsInstanced(GLenum mode, int32_t count, GLenum type, int32_t offset,
+                                     int32_t instanceCount) {
+  if (!elementBufferBound()) return;
+  glDrawElementsInstanced(mode, count, type,
+                          reinterpret_cast<const void*>(static_cast<intptr_t>(offset)),
+                          instanceCount);
+}
+
+void JMZeloGL::vertexAttribPointer(GLuint index, int32_t size, GLenum type,
+                                   unsigned char normalized, int32_t stride, int32_t offset) {
+  // With no array buffer the offset would become a client-memory pointer.
+  GLint arrayBuffer = 0;
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+  if (arrayBuffer == 0) {
+    JM_LOG_ERROR("JMZeloGL::vertexAttribPointer refused: no ARRAY_BUFFER bound");
+    return;
+  }
+  glVertexAttribPointer(index, size, type, normalized, stride,
+                        reinterpret_cast<const void*>(static_cast<intptr_t>(offset)));
+}
+
+// ---- uniforms and attributes ---------------------------------------------------
+
+void JMZeloGL::uniform1f(uint32_t id, float x) { glUniform1f(location(id), x); }
+void JMZeloGL::uniform1fv(uint32_t id, int32_t n, const float* v) { glUniform1fv(location(id), n, v); }
+void JMZeloGL::uniform1i(uint32_t id, int32_t x) { glUniform1i(location(id), x); }
+void JMZeloGL::uniform1iv(uint32_t id, int32_t n, const int32_t* v) { glUniform1iv(location(id), n, v); }
+void JMZeloGL::uniform2f(uint32_t id, float x, float y) { glUniform2f(location(id), x, y); }
+void JMZeloGL::uniform2fv(uint32_t id, int32_t n, const float* v) { glUniform2fv(location(id), n, v); }
+void JMZeloGL::uniform2i(uint32_t id, int32_t x, int32_t y) { glUniform2i(location(id), x, y); }
+void JMZeloGL::uniform2iv(uint32_t id, int32_t n, const int32_t* v) { glUniform2iv(location(id), n, v); }
+void JMZeloGL::uniform3f(uint32_t id, float x, float y, float z) { glUniform3f(location(id), x, y, z); }
+void JMZeloGL::uniform3fv(uint32_t id, int32_t n, const float* v) { glUniform3fv(location(id), n, v); }
+void JMZeloGL::uniform3i(uint32_t id, int32_t x, int32_t y, int32_t z) {
+  glUniform3i(location(id), x, y, z);
+}
+void JMZeloGL::uniform3iv(uint32_t id, int32_t n, const int32_t* v) { glUniform3iv(location(id), n, v); }
+void JMZeloGL::uniform4f(uint32_t id, float x, float y, float z, float w) {
+  glUniform4f(location(id), x, y, z, w);
+}
+void JMZeloGL::uniform4fv(uint32_t id, int32_t n, const float* v) { glUniform4fv(location(id), n, v); }
+void JMZeloGL::uniform4i(uint32_t id, int32_t x, int32_t y, int32_t z, int32_t w) {
+  glUniform4i(location(id), x, y, z, w);
+}
+void JMZeloGL::uniform4iv(uint32_t id, int32_t n, const int32_t* v) { glUniform4iv(location(id), n, v); }
+void JMZeloGL::uniformMatrix2fv(uint32_t id, int32_t n, unsigned char t, const float* v) {
+  glUniformMatrix2fv(location(id), n, t, v);
+}
+void JMZeloGL::uniformMatrix3fv(uint32_t id, int32_t n, unsigned char t, const float* v) {
+  glUniformMatrix3fv(location(id), n, t, v);
+}
+void JMZeloGL::uniformMatrix4fv(uint32_t id, int32_t n, unsigned char t, const float* v) {
+  glUniformMatrix4fv(location(id), n, t, v);
+}
+
+void JMZeloGL::vertexAttrib1f(GLuint i, float x) { glVertexAttrib1f(i, x); }
+void JMZeloGL::vertexAttrib1fv(GLuint i, const float* v) { glVertexAttrib1fv(i, v); }
+void JMZeloGL::vertexAttrib2f(GLuint i, float x, float y) { glVertexAttrib2f(i, x, y); }
+void JMZeloGL::vertexAttrib2fv(GLuint i, const float* v) { glVertexAttrib2fv(i, v); }
+void JMZeloGL::vertexAttrib3f(GLuint i, float x, float y, float z) { glVertexAttrib3f(i, x, y, z); }
+void JMZeloGL::vertexAttrib3fv(GLuint i, const float* v) { glVertexAttrib3fv(i, v); }
+void JMZeloGL::vertexAttrib4f(GLuint i, float x, float y, float z, float w) {
+  glVertexAttrib4f(i, x, y, z, w);
+}
+void JMZeloGL::vertexAttrib4fv(GLuint i, const float* v) { glVertexAttrib4fv(i, v); }
+
+void JMZeloGL::bindUniformSetters(JMWebGLPlus& webGLPlus) {
+  m_pBoundSetters = &webGLPlus;
+  webGLPlus.setSetterOwner(this);
+  JMUniformSetters& s = webGLPlus.setters();
+  s.uniform1f = [this](uint32_t l, float x) { uniform1f(l, x); };
+  s.uniform1fv = [this](uint32_t l, int32_t n, const float* v) { uniform1fv(l, n, v); };
+  s.uniform1i = [this](uint32_t l, int32_t x) { uniform1i(l, x); };
+  s.uniform1iv = [this](uint32_t l, int32_t n, const int32_t* v) { uniform1iv(l, n, v); };
+  s.uniform2f = [this](uint32_t l, float x, float y) { uniform2f(l, x, y); };
+  s.uniform2fv = [this](uint32_t l, int32_t n, const float* v) { uniform2fv(l, n, v); };
+  s.uniform2i = [this](uint32_t l, int32_t x, int32_t y) { uniform2i(l, x, y); };
+  s.uniform2iv = [this](uint32_t l, int32_t n, const int32_t* v) { uniform2iv(l, n, v); };
+  s.uniform3f = [this](uint32_t l, float x, float y, float z) { uniform3f(l, x, y, z); };
+  s.uniform3fv = [this](uint32_t l, int32_t n, const float* v) { uniform3fv(l, n, v); };
+  s.uniform3i = [this](uint32_t l, int32_t x, int32_t y, int32_t z) { uniform3i(l, x, y, z); };
+  s.uniform3iv = [this](uint32_t l, int32_t n, const int32_t* v) { uniform3iv(l, n, v); };
+  s.uniform4f = [this](uint32_t l, float x, float y, float z, float w) { uniform4f(l, x, y, z, w); };
+  s.uniform4fv = [this](uint32_t l, int32_t n, const float* v) { uniform4fv(l, n, v); };
+  s.uniform4i = [this](uint32_t l, int32_t x, int32_t y, int32_t z, int32_t w) {
+    uniform4i(l, x, y, z, w);
+  };
+  s.uniform4iv = [this](uint32_t l, int32_t n, const int32_t* v) { uniform4iv(l, n, v); };
+  s.uniformMatrix2fv = [this](uint32_t l, int32_t n, unsigned char t, const float* v) {
+    uniformMatrix2fv(l, n, t, v);
+  };
+  s.uniformMatrix3fv = [this](uint32_t l, int32_t n, unsigned char t, const float* v) {
+    uniformMatrix3fv(l, n, t, v);
+  };
+  s.uniformMatrix4fv = [this](uint32_t l, int32_t n, unsigned char t, const float* v) {
+    uniformMatrix4fv(l, n, t, v);
+  };
+  s.activeTexture = [this](uint32_t unit) { activeTexture(unit); };
+  s.bindTexture = [this](uint32_t target, uint32_t id) {
+    bindTexture(target, static_cast<int32_t>(id));
+  };
+}
+
+// ---- screen placement ------------------------------------------------------------
+
+bool JMZeloGL::placeOnScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const {
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  if (static_cast<GLuint>(bound) != m_nDefaultFramebuffer) return false;
+  float sx = JMScreenPlacement::scaleX, sy = JMScreenPlacement::scaleY;
+  float ox = JMScreenPlacement::offsetX, oy = JMScreenPlacement::offsetY;
+  float h = static_cast<float>(screenHeight.load());
+  float mainHeight = static_cast<float>(m_nMainContextHeight);
+  x = static_cast<int32_t>(ox + sx * static_cast<float>(x));
+  y = static_cast<int32_t>(sy * static_cast<float>(y) +
+                           ((h - oy) - static_cast<float>(static_cast<int32_t>(sy * mainHeight))));
+  width = static_cast<int32_t>(sx * static_cast<float>(width));
+  height = static_cast<int32_t>(sy * static_cast<float>(height));
+  return true;
+}
+
+void JMZeloGL::viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (width == 0 || height == 0) return;
+  placeOnScreen(x, y, width, height);
+  glViewport(x, y, width, height);
+}
+
+void JMZeloGL::scissor(int32_t x, int32_t y, int32_t width, int32_t height) {
+  placeOnScreen(x, y, width, height);
+  glScissor(x, y, width, height);
+}
+
+// ---- shared command lists --------------------------------------------------------
+
+void JMZeloGL::runSharedCommandBuffer(int32_t bufferId) {
+  JMArrayBufferData* buffer = m_pArrayBufferManager ? m_pArrayBufferManager->get(bufferId) : nullptr;
+  const JMCommandView* view = buffer ? buffer->getCommandBuffer() : nullptr;
+  if (view) JMZeloGLDispatch::runCommandView(*view);
+}
+
+// ---- engine commands of other subsystems -------------------------------------------
+
+void JMZeloGL::setImage(int32_t imageId, uint64_t token) {
+  IGLImage* image = JMImageTokens::instance().resolve(token);
+  if (!image) {
+    JM_LOG_ERROR("JMZeloGL::setImage ignored an unregistered image for id %d", imageId);
+    return;
+  }
+  if (!m_pImageManager) {
+    JM_LOG_INFO("JMZeloGL::setImage no image manager");
+    return;
+  }
+  m_pImageManager->setImage(imageId, image);
+}
+
+void JMZeloGL::deleteImage(int32_t imageId) {
+  if (imageId == -1) return;
+  if (!m_pImageManager) {
+    JM_LOG_INFO("JMZeloGL::deleteImage no image manager");
+    return;
+  }
+  m_pImageManager->deleteImageLater(imageId);
+}
+
+void JMZeloGL::releaseImagePixels(int32_t imageId) {
+  IGLImage* image = m_pImageManager ? m_pImageManager->getImage(imageId) : nullptr;
+  if (image) image->releaseBitmapData();
+}
+
+void JMZeloGL::setImageReleaseSpaceTime(int32_t milliseconds) {
+  if (!m_pImageManager) {
+    JM_LOG_INFO("JMZeloGL::setImageReleaseSpaceTime no image manager");
+    return;
+  }
+  m_pImageManager->setReleaseSpaceTime(milliseconds);
+}
+
+void JMZeloGL::setPremultiplyAlpha(int32_t imageId, bool on) {
+  IGLImage* image = m_pImageManager ? m_pImageManager->getImage(imageId) : nullptr;
+  if (image) image->setPremultiplyAlpha(on);
+}
+
+void JMZeloGL::perfAddData(int32_t id, uint32_t colour, float scale, float extra) {
+  if (!m_pPerfOverlay) {
+    JM_LOG_INFO("JMZeloGL::perfAddData no performance overlay");
+    return;
+  }
+  m_pPerfOverlay->addData(id, colour, scale, extra);
+}
+
+void JMZeloGL::perfUpdateDt(int32_t id, float value) {
+  if (!m_pPerfOverlay) return; // every frame: no line for a missing overlay
+  m_pPerfOverlay->updateData(id, value);
+}
+
+void JMZeloGL::setMainContextSize(int32_t width, int32_t height) {
+  m_nMainContextWidth = width;
+  m_nMainContextHeight = height;
+}
+
+} // namespace zelo
+
+// ---- texture uploads, flips and read-back ----------------------------------------
+
+namespace zelo {
+
+namespace {
+constexpr uint64_t kSharedZeroBytes = 4u << 20;
+
+// Never written: GL only reads it.
+const unsigned char* sharedZeroBlock() {
+  static const unsigned char* block = static_cast<unsigned char*>(std::calloc(kSharedZeroBytes, 1));
+  return block;
+}
+
+struct ZeroAllocation {
+  void* bytes = nullptr;
+  ~ZeroAllocation() { std::free(bytes); }
+};
+
+class PixelStoreScope {
+public:
+  PixelStoreScope(GLenum pname, GLint value) : m_pname(pname) {
+    glGetIntegerv(pname, &m_saved);
+    glPixelStorei(pname, value);
+  }
+  ~PixelStoreScope() { glPixelStorei(m_pname, m_saved); }
+
+private:
+  GLenum m_pname;
+  GLint m_saved = 4;
+};
+} // namespace
+
+int32_t JMZeloGL::unpackAlignment() const {
+  GLint alignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  return alignment;
+}
+
+bool JMZeloGL::fitsTextureSize(int32_t width, int32_t height) {
+  if (m_maxTextureSize == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
+  return width > 0 && height > 0 && width <= m_maxTextureSize && height <= m_maxTextureSize;
+}
+
+bool JMZeloGL::checkUploadSize(const char* caller, int32_t width, int32_t height, GLenum format,
+                               GLenum type, const void* data, int64_t byteLength) const {
+  if (!data) return true;
+  uint32_t bpp = JMTexturePixels::bytesPerPixel(format, type);
+  if (bpp == 0) {
+    JM_LOG_ERROR("JMZeloGL::%s refused format 0x%x with type 0x%x", caller, format, type);
+    return false;
+  }
+  uint64_t need = JMTexturePixels::requiredBytes(width, height, bpp, unpackAlignment());
+  if (byteLength < 0 || static_cast<uint64_t>(byteLength) < need) {
+    JM_LOG_ERROR("JMZeloGL::%s refused: %lld bytes for an upload of %llu", caller,
+                 static_cast<long long>(byteLength), static_cast<unsigned long long>(need));
+    return false;
+  }
+  return true;
+}
+
+const void* JMZeloGL::flippedForUpload(const void* data, int32_t width, int32_t height,
+                                       GLenum format, GLenum type) {
+  if (!m_bFlipY || !data || height < 2) return data;
+  uint32_t bpp = JMTexturePixels::bytesPerPixel(format, type);
+  if (bpp == 0) return data;
+  // Flipped in scratch memory: the caller's bytes may be a stored list that
+  // runs again next frame.
+  uint64_t rowBytes = static_cast<uint64_t>(width) * bpp;
+  uint64_t stride = JMTexturePixels::rowStride(width, bpp, unpackAlignment());
+  JMTexturePixels::flipRowsInto(static_cast<const unsigned char*>(data), height, rowBytes, stride,
+                                m_flipScratch);
+  return m_flipScratch.data();
+}
+
+void JMZeloGL::texImage2D(GLenum target, int32_t level, int32_t internalformat, int32_t width,
+                          int32_t height, int32_t border, GLenum format, GLenum type,
+                          const void* data, int64_t byteLength) {
+  if (!checkUploadSize("texImage2D", width, height, format, type, data, byteLength)) return;
+  ZeroAllocation large;
+  const void* pixels = data;
+  if (data) {
+    pixels = flippedForUpload(data, width, height, format, type);
+  } else if (fitsTextureSize(width, height)) {
+    uint32_t bpp = JMTexturePixels::bytesPerPixel(format, type);
+    uint64_t bytes = JMTexturePixels::requiredBytes(width, height, bpp, unpackAlignment());
+    if (bytes <= kSharedZeroBytes) {
+      pixels = sharedZeroBlock();
+    } else if (bpp != 0) {
+      large.bytes = std::calloc(bytes, 1);
+      if (!large.bytes) {
+        JM_LOG_ERROR("JMZeloGL::texImage2D out of memory for %llu zero bytes",
+                     static_cast<unsigned long long>(bytes));
+        return;
+      }
+      pixels = large.bytes;
+    }
+  }
+  glTexImage2D(target, level, internalformat, width, height, border, format, type, pixels);
+}
+
+void JMZeloGL::texSubImage2D(GLenum target, int32_t level, int32_t xoffset, int32_t yoffset,
+                             int32_t width, int32_t height, GLenum format, GLenum type,
+                             const void* data, int64_t byteLength) {
+  if (!checkUploadSize("texSubImage2D", width, height, format, type, data, byteLength)) return;
+  glTexSubImage2D(target, level, xoffset, yoffset, width, height, format, type,
+                  flippedForUpload(data, width, height, format, type));
+}
+
+void JMZeloGL::compressedTexImage2D(GLenum target, int32_t level, GLenum internalformat,
+                                    int32_t width, int32_t height, int32_t border,
+                                    int32_t imageSize, const void* data) {
+  glCompressedTexImage2D(target, level, internalformat, width, height, border, imageSize, data);
+}
+
+void JMZeloGL::compressedTexSubImage2D(GLenum target, int32_t level, int32_t xoffset,
+                                       int32_t yoffset, int32_t width, int32_t height,
+                                       GLenum format, int32_t imageSize, const void* data) {
+  glCompressedTexSubImage2D(target, level, xoffset, yoffset, width, height, format, imageSize,
+                            data);
+}
+
+void JMZeloGL::copyTexImage2D(GLenum target, int32_t level, GLenum internalformat, int32_t x,
+                              int32_t y, int32_t width, int32_t height, int32_t border) {
+  glCopyTexImage2D(target, level, internalformat, x, y, width, height, border);
+}
+
+void JMZeloGL::copyTexSubImage2D(GLenum target, int32_t level, int32_t xoffset, int32_t yoffset,
+                                 int32_t x, int32_t y, int32_t width, int32_t height) {
+  glCopyTexSubImage2D(target, level, xoffset, yoffset, x, y, width, height);
+}
+
+void JMZeloGL::flipTextureY(int32_t width, int32_t height, int32_t textureId) {
+  if (!checkId(textureId, "flipTextureY")) return;
+  if (!fitsTextureSize(width, height)) {
+    JM_LOG_ERROR("JMZeloGL::flipTextureY refused size %d x %d", width, height);
+    return;
+  }
+  uint64_t rowBytes = static_cast<uint64_t>(width) * 4;
+  m_flipTextureScratch.resize(rowBytes * static_cast<uint64_t>(height));
+  GLuint texture = objectName(textureId);
+  GLint savedFramebuffer = 0, savedTexture = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &savedTexture);
+  GLuint framebuffer = genOne(glGenFramebuffers);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  unsigned char* rows = m_flipTextureScratch.data();
+  {
+    PixelStoreScope pack(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+  }
+  std::vector<unsigned char> row(rowBytes);
+  for (int32_t i = 0; i < height / 2; ++i) {
+    unsigned char* top = rows + rowBytes * i;
+    unsigned char* bottom = rows + rowBytes * (height - 1 - i);
+    std::memcpy(row.data(), top, rowBytes);
+    std::memcpy(top, bottom, rowBytes);
+    std::memcpy(bottom, row.data(), rowBytes);
+  }
+  // The named texture receives the rows, whatever the script had bound.
+  glBindTexture(GL_TEXTURE_2D, texture);
+  {
+    PixelStoreScope unpack(GL_UNPACK_ALIGNMENT, 4);
+    texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows,
+               static_cast<int64_t>(m_flipTextureScratch.size()));
+  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(savedTexture));
+  glDeleteFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
+}
+
+void JMZeloGL::readPixels(int32_t x, int32_t y, int32_t width, int32_t height, GLenum format,
+                          GLenum type, void* destination) {
+  glReadPixels(x, y, width, height, format, type, destination);
+}
+
+namespace {
+// 0 when the pair is served; otherwise the message to log.
+const char* readbackRefusal(GLenum format, GLenum type) {
+  if (format != GL_ALPHA && format != GL_RGB && format != GL_RGBA) return "ZeloGL Invalid parameter";
+  switch (type) {
+  case GL_UNSIGNED_BYTE:
+  case GL_FLOAT: return nullptr;
+  case GL_UNSIGNED_SHORT_4_4_4_4:
+  case GL_UNSIGNED_SHORT_5_5_5_1: return format == GL_RGBA ? nullptr : "ZeloGL Invalid operation";
+  case GL_UNSIGNED_SHORT_5_6_5: return format == GL_RGB ? nullptr : "ZeloGL Invalid operation";
+  default: return "ZeloGL Invalid parameter";
+  }
+}
+} // namespace
+
+void JMZeloGL::readPixelsToCallback(int32_t x, int32_t y, int32_t width, int32_t height,
+                                    GLenum format, GLenum type, int32_t callbackObjectId,
+                                    int32_t callbackFunctionId) {
+  if (x < 0 || y < 0 || width < 1 || height < 1) return;
+  if (const char* refusal = readbackRefusal(format, type)) {
+    JM_LOG_ERROR("%s", refusal);
+    return;
+  }
+  if (!fitsTextureSize(width, height)) {
+    JM_LOG_ERROR("ZeloGL Invalid parameter");
+    return;
+  }
+  std::vector<unsigned char> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  {
+    PixelStoreScope pack(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  }
+  std::vector<unsigned char> pixels;
+  if (format == GL_RGBA && type == GL_UNSIGNED_BYTE) {
+    pixels = std::move(rgba);
+  } else {
+    JMTexturePixels::convertReadback(rgba.data(), width, height, format, type, pixels);
+  }
+  if (!m_pPixelReadback) {
+    JM_LOG_INFO("JMZeloGL::readPixelsToCallback no read-back bridge");
+    return;
+  }
+  m_pPixelReadback->getPixelsRenderToJS(std::move(pixels), width, height, callbackObjectId,
+                                        callbackFunctionId);
+}
+
+} // namespace zelo

@@ -1,0 +1,304 @@
+#pragma once
+// The GL command target: one virtual operation per GL entry point in WebGL
+// order, carried out against OpenGL ES. It maps the script's object and
+// uniform-location ids to GL names, records every object it created so a
+// cleared game can delete them all, places viewport and scissor of the main
+// framebuffer on the screen, zero-fills and flips texture uploads, and runs
+// command lists held in shared buffers. Engine commands that reach other
+// subsystems (images, overlay, read-back) go through small interfaces that
+// may be absent; then they log and do nothing.
+//
+// Thread: every operation runs on the thread that owns the GL context (the
+// render thread in thread mode 2, the main thread in thread mode 1).
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+namespace zelo {
+
+class IImageManager;
+class IPerfOverlay;
+class IPixelReadback;
+class JMArrayBufferManager;
+class JMRegister;
+class JMWebGLPlus;
+
+class JMZeloGL {
+public:
+  // Script object and location ids at or above this are refused.
+  static constexpr int64_t kMaxId = 1 << 20;
+
+  JMZeloGL(int32_t mainWidth, int32_t mainHeight, JMArrayBufferManager* arrayBuffers,
+           IImageManager* images, std::vector<uint32_t>* objectIds,
+           std::vector<int32_t>* locationIds, JMRegister* registers, JMWebGLPlus* webGLPlus);
+  virtual ~JMZeloGL();
+  JMZeloGL(const JMZeloGL&) = delete;
+  JMZeloGL& operator=(const JMZeloGL&) = delete;
+
+  // The target the dispatcher runs commands against (the last one built).
+  static JMZeloGL* current();
+
+  virtual int32_t getContextAttributes();
+  virtual int32_t isContextLost();
+  virtual void activeTexture(GLenum texture);
+  virtual void attachShader(int32_t programId, int32_t shaderId);
+  virtual void bindAttribLocation(int32_t programId, GLuint index, const std::string& name);
+  virtual void bindBuffer(GLenum target, int32_t bufferId);
+  virtual void bindFramebuffer(GLenum target, int32_t framebufferId);
+  virtual void bindRenderbuffer(GLenum target, int32_t renderbufferId);
+  virtual void bindTexture(GLenum target, int32_t textureId);
+  virtual void blendColor(float r, float g, float b, float a);
+  virtual void blendEquation(GLenum mode);
+  virtual void blendEquationSeparate(GLenum modeRGB, GLenum modeAlpha);
+  virtual void blendFunc(GLenum sfactor, GLenum dfactor);
+  virtual void blendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha);
+  virtual void bufferData(GLenum target, int32_t size, GLenum usage);
+  virtual void bufferData(GLenum target, int32_t byteLength, const void* data, GLenum usage);
+  virtual void bufferSubData(GLenum target, int32_t offset, int32_t byteLength, const void* data);
+  virtual GLenum checkFramebufferStatus(GLenum target);
+  virtual void clear(GLbitfield mask);
+  virtual void clearColor(float r, float g, float b, float a);
+  virtual void clearDepth(float depth);
+  virtual void clearStencil(int32_t s);
+  virtual void colorMask(unsigned char r, unsigned char g, unsigned char b, unsigned char a);
+  virtual void compileShader(int32_t shaderId);
+  virtual void compressedTexImage2D(GLenum target, int32_t level, GLenum internalformat,
+                                    int32_t width, int32_t height, int32_t border,
+                                    int32_t imageSize, const void* data);
+  virtual void compressedTexSubImage2D(GLenum target, int32_t level, int32_t xoffset,
+                                       int32_t yoffset, int32_t width, int32_t height,
+                                       GLenum format, int32_t imageSize, const void* data);
+  virtual void copyTexImage2D(GLenum target, int32_t level, GLenum internalformat, int32_t x,
+                              int32_t y, int32_t width, int32_t height, int32_t border);
+  virtual void copyTexSubImage2D(GLenum target, int32_t level, int32_t xoffset, int32_t yoffset,
+                                 int32_t x, int32_t y, int32_t width, int32_t height);
+  virtual GLuint createBuffer(int32_t id);
+  virtual GLuint createFramebuffer(int32_t id);
+  virtual GLuint createProgram(int32_t id);
+  virtual GLuint createRenderbuffer(int32_t id);
+  virtual GLuint createShader(int32_t id, GLenum type);
+  virtual GLuint createTexture(int32_t id);
+  virtual void cullFace(GLenum mode);
+  virtual void deleteBuffer(int32_t id);
+  virtual void deleteFramebuffer(int32_t id);
+  virtual void deleteProgram(int32_t id);
+  virtual void deleteRenderbuffer(int32_t id);
+  virtual void deleteShader(int32_t id);
+  virtual void deleteTexture(int32_t id);
+  virtual void depthFunc(GLenum func);
+  virtual void depthMask(unsigned char flag);
+  virtual void depthRange(float zNear, float zFar);
+  virtual void detachShader(int32_t programId, int32_t shaderId);
+  virtual void disable(GLenum cap);
+  virtual void disableVertexAttribArray(GLuint index);
+  virtual void drawArrays(GLenum mode, int32_t first, int32_t count);
+  virtual void drawElements(GLenum mode, int32_t count, GLenum type, int32_t offset);
+  virtual void enable(GLenum cap);
+  virtual void enableVertexAttribArray(GLuint index);
+  virtual void finish();
+  virtual void flush();
+  virtual void framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rbTarget,
+                                       int32_t renderbufferId);
+  virtual void framebufferTexture2D(GLenum target, GLenum attachment, GLenum texTarget,
+                                    int32_t textureId, int32_t level);
+  virtual void frontFace(GLenum mode);
+  virtual void generateMipmap(GLenum target);
+  virtual int32_t getAttribLocation(int32_t programId, const std::string& name);
+  virtual int32_t getBufferParameter(GLenum target, GLenum pname);
+  virtual int32_t getParameter();
+  virtual GLenum getError();
+  virtual int32_t getFramebufferAttachmentParameter(GLenum target, GLenum attachment,
+                                                    GLenum pname);
+  virtual int32_t getProgramParameter(int32_t programId, GLenum pname);
+  virtual std::string getProgramInfoLog(int32_t programId);
+  virtual int32_t getRenderbufferParameter(GLenum target, GLenum pname);
+  virtual int32_t getShaderParameter(int32_t shaderId, GLenum pname);
+  virtual std::string getShaderInfoLog(int32_t shaderId);
+  virtual std::string getShaderSource(int32_t shaderId);
+  virtual int32_t getTexParameter(GLenum target, GLenum pname);
+  virtual int32_t getUniform(int32_t programId, int32_t location);
+  virtual int32_t getUniformLocation(int32_t programId, int32_t locationId,
+                                     const std::string& name);
+  virtual int32_t getVertexAttrib(GLuint index, GLenum pname);
+  virtual int32_t getVertexAttribOffset(GLuint index, GLenum pname);
+  virtual void hint(GLenum target, GLenum mode);
+  virtual GLboolean isBuffer(int32_t id);
+  virtual GLboolean isEnabled(GLenum cap);
+  virtual GLboolean isFramebuffer(int32_t id);
+  virtual GLboolean isProgram(int32_t id);
+  virtual GLboolean isRenderbuffer(int32_t id);
+  virtual GLboolean isShader(int32_t id);
+  virtual GLboolean isTexture(int32_t id);
+  virtual void lineWidth(float width);
+  virtual void linkProgram(int32_t programId);
+  virtual void pixelStorei(GLenum pname, int32_t param);
+  virtual void polygonOffset(float factor, float units);
+  virtual void readPixelsToCallback(int32_t x, int32_t y, int32_t width, int32_t height,
+                                    GLenum format, GLenum type, int32_t callbackObjectId,
+                                    int32_t callbackFunctionId);
+  virtual void renderbufferStorage(GLenum target, GLenum internalformat, int32_t width,
+                                   int32_t height);
+  virtual void sampleCoverage(float value, unsigned char invert);
+  virtual void scissor(int32_t x, int32_t y, int32_t width, int32_t height);
+  virtual void shaderSource(int32_t shaderId, const std::string& source);
+  virtual void stencilFunc(GLenum func, int32_t ref, GLuint mask);
+  virtual void stencilFuncSeparate(GLenum face, GLenum func, int32_t ref, GLuint mask);
+  virtual void stencilMask(GLuint mask);
+  virtual void stencilMaskSeparate(GLenum face, GLuint mask);
+  virtual void stencilOp(GLenum fail, GLenum zfail, GLenum zpass);
+  virtual void stencilOpSeparate(GLenum face, GLenum fail, GLenum zfail, GLenum zpass);
+  // data holds byteLength bytes (null: zeros of the real size are uploaded).
+  virtual void texImage2D(GLenum target, int32_t level, int32_t internalformat, int32_t width,
+                          int32_t height, int32_t border, GLenum format, GLenum type,
+                          const void* data, int64_t byteLength);
+  virtual void texSubImage2D(GLenum target, int32_t level, int32_t xoffset, int32_t yoffset,
+                             int32_t width, int32_t height, GLenum format, GLenum type,
+                             const void* data, int64_t byteLength);
+  virtual void texParameterf(GLenum target, GLenum pname, float param);
+  virtual void texParameteri(GLenum target, GLenum pname, int32_t param);
+  virtual void uniform1f(uint32_t locationId, float x);
+  virtual void uniform1fv(uint32_t locationId, int32_t count, const float* v);
+  virtual void uniform1i(uint32_t locationId, int32_t x);
+  virtual void uniform1iv(uint32_t locationId, int32_t count, const int32_t* v);
+  virtual void uniform2f(uint32_t locationId, float x, float y);
+  virtual void uniform2fv(uint32_t locationId, int32_t count, const float* v);
+  virtual void uniform2i(uint32_t locationId, int32_t x, int32_t y);
+  virtual void uniform2iv(uint32_t locationId, int32_t count, const int32_t* v);
+  virtual void uniform3f(uint32_t locationId, float x, float y, float z);
+  virtual void uniform3fv(uint32_t locationId, int32_t count, const float* v);
+  virtual void uniform3i(uint32_t locationId, int32_t x, int32_t y, int32_t z);
+  virtual void uniform3iv(uint32_t locationId, int32_t count, const int32_t* v);
+  virtual void uniform4f(uint32_t locationId, float x, float y, float z, float w);
+  virtual void uniform4fv(uint32_t locationId, int32_t count, const float* v);
+  virtual void uniform4i(uint32_t locationId, int32_t x, int32_t y, int32_t z, int32_t w);
+  virtual void uniform4iv(uint32_t locationId, int32_t count, const int32_t* v);
+  virtual void uniformMatrix2fv(uint32_t locationId, int32_t count, unsigned char transpose,
+                                const float* v);
+  virtual void uniformMatrix3fv(uint32_t locationId, int32_t count, unsigned char transpose,
+                                const float* v);
+  virtual void uniformMatrix4fv(uint32_t locationId, int32_t count, unsigned char transpose,
+                                const float* v);
+  virtual void useProgram(int32_t programId);
+  virtual void validateProgram(int32_t programId);
+  virtual void vertexAttrib1f(GLuint index, float x);
+  virtual void vertexAttrib1fv(GLuint index, const float* v);
+  virtual void vertexAttrib2f(GLuint index, float x, float y);
+  virtual void vertexAttrib2fv(GLuint index, const float* v);
+  virtual void vertexAttrib3f(GLuint index, float x, float y, float z);
+  virtual void vertexAttrib3fv(GLuint index, const float* v);
+  virtual void vertexAttrib4f(GLuint index, float x, float y, float z, float w);
+  virtual void vertexAttrib4fv(GLuint index, const float* v);
+  virtual void vertexAttribPointer(GLuint index, int32_t size, GLenum type,
+                                   unsigned char normalized, int32_t stride, int32_t offset);
+  virtual void viewport(int32_t x, int32_t y, int32_t width, int32_t height);
+  // Plain read into native memory of at least width x height x 4 bytes.
+  virtual void readPixels(int32_t x, int32_t y, int32_t width, int32_t height, GLenum format,
+                          GLenum type, void* destination);
+  virtual GLuint createVertexArray(int32_t id);
+  virtual void bindVertexArray(int32_t id);
+  virtual void deleteVertexArray(int32_t id);
+  virtual void vertexAttribDivisor(GLuint index, GLuint divisor);
+  virtual void drawArraysInstanced(GLenum mode, int32_t first, int32_t count,
+                                   int32_t instanceCount);
+  virtual void drawElementsInstanced(GLenum mode, int32_t count, GLenum type, int32_t offset,
+                                     int32_t instanceCount);
+  virtual void flipTextureY(int32_t width, int32_t height, int32_t textureId);
+  virtual void texStorage2D(GLenum target, int32_t levels, GLenum internalformat, int32_t width,
+                            int32_t height);
+  virtual void runSharedCommandBuffer(int32_t bufferId);
+  virtual void deleteAllObjects();
+  virtual void untrackTexture(GLuint name);
+  virtual void untrackFramebuffer(GLuint name);
+  virtual void untrackProgram(GLuint name);
+  virtual void untrackShader(GLuint name);
+  virtual void untrackRenderbuffer(GLuint name);
+  virtual void untrackBuffer(GLuint name);
+  virtual void untrackVertexArray(GLuint name);
+
+  // Engine commands that reach other subsystems.
+  // token: what JMImageTokens handed to native code; anything else is ignored.
+  virtual void setImage(int32_t imageId, uint64_t token);
+  virtual void deleteImage(int32_t imageId);
+  virtual void releaseImagePixels(int32_t imageId);
+  virtual void setImageReleaseSpaceTime(int32_t milliseconds);
+  virtual void setPremultiplyAlpha(int32_t imageId, bool on);
+  virtual void perfAddData(int32_t id, uint32_t colour, float scale, float extra);
+  virtual void perfUpdateDt(int32_t id, float value);
+  virtual void setMainContextSize(int32_t width, int32_t height);
+
+  // Binds a vertex array name as it is (the overlay binds 0).
+  void bindVertexArrayName(GLuint name);
+  // Binds the 21 uniform setters of the module to this target.
+  void bindUniformSetters(JMWebGLPlus& webGLPlus);
+
+  void setPerfOverlay(IPerfOverlay* overlay) { m_pPerfOverlay = overlay; }
+  void setPixelReadback(IPixelReadback* readback) { m_pPixelReadback = readback; }
+
+  JMWebGLPlus* webGLPlus() const { return m_pWebGLPlus; }
+  IImageManager* imageManager() const { return m_pImageManager; }
+  JMArrayBufferManager* arrayBufferManager() const { return m_pArrayBufferManager; }
+  JMRegister* registerFile() const { return m_pRegister; }
+  int32_t mainContextWidth() const { return m_nMainContextWidth; }
+  int32_t mainContextHeight() const { return m_nMainContextHeight; }
+  bool flipY() const { return m_bFlipY != 0; }
+  GLuint boundBuffer() const { return m_nBoundBuffer; }
+  GLuint currentProgram() const { return m_nCurrentProgram; }
+  size_t trackedCount() const;
+
+protected:
+  // False (with a log naming the caller) for an id outside 0 .. kMaxId - 1.
+  bool checkId(int64_t id, const char* caller) const;
+  // The GL name of an object id: 0 for an id the table does not hold.
+  GLuint objectName(int32_t id) const;
+  // For binds and attachments: id 0 always means no object.
+  GLuint boundName(int32_t id) const;
+  GLint location(uint32_t locationId) const;
+
+private:
+  using NameSet = std::unordered_map<GLuint, int32_t>;
+  GLuint track(NameSet& names, int32_t id, GLuint name);
+  // Clears the id's entry and answers the name it held.
+  GLuint forget(int32_t id);
+  void deleteNames(NameSet& names, void (*deleteOne)(GLuint));
+  void deleteTracked(int32_t id, NameSet& names, void (*deleteOne)(GLuint));
+  bool placeOnScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
+  // data after the flip rule: the caller's bytes or the flipped scratch copy.
+  const void* flippedForUpload(const void* data, int32_t width, int32_t height, GLenum format,
+                               GLenum type);
+  bool checkUploadSize(const char* caller, int32_t width, int32_t height, GLenum format,
+                       GLenum type, const void* data, int64_t byteLength) const;
+  int32_t unpackAlignment() const;
+  bool fitsTextureSize(int32_t width, int32_t height);
+  bool elementBufferBound() const;
+
+  JMWebGLPlus* m_pWebGLPlus;
+  IImageManager* m_pImageManager;
+  JMArrayBufferManager* m_pArrayBufferManager;
+  JMRegister* m_pRegister;
+  GLuint m_nDefaultFramebuffer = 1;
+  std::vector<uint32_t>* m_pObjectIds;
+  std::vector<int32_t>* m_pLocationIds;
+  unsigned char m_bFlipY = 0;
+  GLuint m_nBoundBuffer = 0;
+  GLuint m_nCurrentProgram = 0;
+  int32_t m_nMainContextWidth;
+  int32_t m_nMainContextHeight;
+  NameSet m_textureNames;
+  NameSet m_framebufferNames;
+  NameSet m_programNames;
+  NameSet m_shaderNames;
+  NameSet m_renderbufferNames;
+  NameSet m_bufferNames;
+  NameSet m_vertexArrayNames;
+  JMWebGLPlus* m_pBoundSetters = nullptr;
+  IPerfOverlay* m_pPerfOverlay = nullptr;
+  IPixelReadback* m_pPixelReadback = nullptr;
+  std::vector<unsigned char> m_flipScratch;
+  std::vector<unsigned char> m_flipTextureScratch;
+  int32_t m_maxTextureSize = 0;
+};
+
+} // namespace zelo

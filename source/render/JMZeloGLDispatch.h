@@ -1,0 +1,37 @@
+#pragma once
+// Runs int32 little-endian GL command streams against the current command
+// target. The stream is the script's, so it is read through a checked
+// reader: a command whose arguments or block would pass the written length
+// logs "truncated" and ends the run; nested lists (opcode 6) go at most
+// kMaxNesting deep.
+//
+// Thread: the thread that owns the GL context; nested runs happen there too.
+#include <cstdint>
+
+#include "JMCommandBuffer.h"
+#include "JMCommandView.h"
+
+namespace zelo {
+
+class JMZeloGL;
+
+class JMZeloGLDispatch {
+public:
+  static constexpr uint32_t kHandlerCount = 277;
+  static constexpr int32_t kMaxNesting = 16;
+
+  // Carries out the one command at the read position; always answers 1.
+  static int32_t dispatchScriptCmd(JMCommandBuffer& buffer);
+  // Runs the whole written length from position 0. Neither clears nor frees.
+  static void runCommandBuffer(JMCommandBuffer& buffer);
+  // Runs a command list held elsewhere (a shared buffer's view), nested in
+  // the current run when there is one.
+  static void runCommandView(const JMCommandView& view);
+  // Runs bytes against an explicit target (the current one stays as it is).
+  static void runStream(JMZeloGL& target, const unsigned char* data, uint32_t length, bool align);
+
+  // The last opcode read on this thread.
+  static uint32_t lastOpcode();
+};
+
+} // namespace zelo

@@ -1,0 +1,206 @@
+// Behaviour of the command target on a real context.
+#include "GLFixture.h"
+
+#include <cstring>
+
+#include "IPixelReadback.h"
+#include "JMEngineEnv.h"
+#include "JMScreenPlacement.h"
+#include "LogCapture.h"
+
+namespace zelo::test {
+namespace {
+
+using ZeloGLTest = GLFixture;
+
+GLint integer(GLenum name) {
+  GLint v = 0;
+  glGetIntegerv(name, &v);
+  return v;
+}
+
+TEST_F(ZeloGLTest, BindFramebufferZeroBindsTheDefaultOne) {
+  m_gl->createFramebuffer(3);
+  m_gl->bindFramebuffer(GL_FRAMEBUFFER, 3);
+  EXPECT_NE(integer(GL_FRAMEBUFFER_BINDING), 1);
+  m_gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
+  EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), 1);
+}
+
+TEST_F(ZeloGLTest, ObjectTableGrowsAndEveryCreatedNameIsDeletedOnce) {
+  GLuint first = m_gl->createTexture(10);
+  ASSERT_EQ(m_objectIds.size(), 11u);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(m_objectIds[i], 0u);
+  EXPECT_EQ(m_objectIds[10], first);
+  GLuint second = m_gl->createTexture(10);
+  EXPECT_EQ(m_gl->trackedCount(), 2u);
+  m_gl->deleteTexture(50); // beyond the table: nothing
+  EXPECT_EQ(m_objectIds.size(), 11u);
+  EXPECT_EQ(m_gl->trackedCount(), 2u);
+  m_gl->deleteAllObjects();
+  EXPECT_EQ(m_gl->trackedCount(), 0u);
+  EXPECT_FALSE(glIsTexture(first));
+  EXPECT_FALSE(glIsTexture(second));
+}
+
+TEST_F(ZeloGLTest, DeletedVertexArrayEntryIsCleared) {
+  GLuint name = m_gl->createVertexArray(4);
+  ASSERT_NE(name, 0u);
+  m_gl->deleteVertexArray(4);
+  EXPECT_EQ(m_objectIds[4], 0u);
+  // A new object may reuse the name; binding the old id must not reach it.
+  GLuint other = m_gl->createVertexArray(5);
+  m_gl->bindVertexArray(4);
+  EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
+  EXPECT_EQ(m_gl->trackedCount(), 1u);
+  (void)other;
+}
+
+TEST_F(ZeloGLTest, BoundBufferAndDrawGuards) {
+  m_gl->createBuffer(1);
+  m_gl->bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 1);
+  EXPECT_EQ(m_gl->boundBuffer(), m_objectIds[1]);
+  m_gl->bindBuffer(GL_ARRAY_BUFFER, 0);
+  EXPECT_EQ(m_gl->boundBuffer(), 0u);
+}
+
+TEST_F(ZeloGLTest, IdZeroBindsNothingEvenWhenAnObjectWasMadeUnderIt) {
+  m_gl->createTexture(0);
+  m_gl->createVertexArray(1);
+  m_gl->bindTexture(GL_TEXTURE_2D, 0);
+  EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), 0);
+  m_gl->deleteVertexArray(0);
+  EXPECT_NE(m_objectIds[0], 0u);
+}
+
+TEST_F(ZeloGLTest, UniformWithUnknownLocationIdSetsLocationZero) {
+  StreamBuilder s;
+  addProgram(s, "precision mediump float;\nuniform float u;\n"
+                "void main() { gl_FragColor = vec4(u); }\n", 1);
+  run(s);
+  m_gl->uniform1f(77, 0.5f);
+  GLfloat value = 0;
+  glGetUniformfv(m_objectIds[1], 0, &value);
+  EXPECT_EQ(value, 0.5f);
+}
+
+TEST_F(ZeloGLTest, ViewportAndScissorOnTheMainFramebufferArePlaced) {
+  int savedHeight = screenHeight;
+  screenHeight = 1536;
+  m_gl->setMainContextSize(1024, 768);
+  JMScreenPlacement::set(2, 2, 0, 0);
+  m_gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint box[4];
+  m_gl->viewport(0, 0, 100, 100);
+  glGetIntegerv(GL_VIEWPORT, box);
+  EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{0, 0, 200, 200}));
+  JMScreenPlacement::set(2, 2, 0, 100);
+  m_gl->viewport(0, 0, 100, 100);
+  glGetIntegerv(GL_VIEWPORT, box);
+  EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{0, -100, 200, 200}));
+  m_gl->viewport(5, 5, 0, 100); // no call at all
+  glGetIntegerv(GL_VIEWPORT, box);
+  EXPECT_EQ(box[0], 0);
+  m_gl->scissor(5, 5, 0, 100);
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  EXPECT_EQ(box[0], 10);
+  // Another framebuffer: unchanged.
+  m_gl->createFramebuffer(2);
+  m_gl->bindFramebuffer(GL_FRAMEBUFFER, 2);
+  m_gl->viewport(1, 2, 3, 4);
+  glGetIntegerv(GL_VIEWPORT, box);
+  EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{1, 2, 3, 4}));
+  JMScreenPlacement::set(1, 1, 0, 0);
+  screenHeight = savedHeight;
+}
+
+TEST_F(ZeloGLTest, DepthStencilRenderbufferIsStoredAs24And8) {
+  m_gl->createRenderbuffer(1);
+  m_gl->bindRenderbuffer(GL_RENDERBUFFER, 1);
+  m_gl->renderbufferStorage(GL_RENDERBUFFER, 34041, 4, 4);
+  EXPECT_EQ(m_gl->getRenderbufferParameter(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT),
+            GL_DEPTH24_STENCIL8);
+}
+
+class CapturedPixels : public IPixelReadback {
+public:
+  void getPixelsRenderToJS(std::vector<unsigned char> p, int32_t w, int32_t h, int32_t object,
+                           int32_t function) override {
+    pixels = std::move(p);
+    calls.push_back({w, h, object, function});
+  }
+  std::vector<unsigned char> pixels;
+  std::vector<std::vector<int32_t>> calls;
+};
+
+TEST_F(ZeloGLTest, ReadPixelsToCallbackConvertsToTheAskedFormat) {
+  CapturedPixels sink;
+  m_gl->setPixelReadback(&sink);
+  m_gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
+  m_gl->clearColor(1.0f, 0.0f, 1.0f, 0.2f);
+  m_gl->clear(GL_COLOR_BUFFER_BIT);
+  struct Case {
+    GLenum format, type;
+    std::vector<unsigned char> first;
+  } cases[] = {
+      {GL_RGBA, GL_UNSIGNED_BYTE, {255, 0, 255, 51}},
+      {GL_RGB, GL_UNSIGNED_BYTE, {255, 0, 255}},
+      {GL_ALPHA, GL_UNSIGNED_BYTE, {51}},
+      {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {0x1F, 0xF8}},
+      {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, {0xF3, 0xF0}},
+  };
+  for (const Case& c : cases) {
+    m_gl->readPixelsToCallback(1, 1, 3, 2, c.format, c.type, 8, 9);
+    ASSERT_FALSE(sink.calls.empty());
+    EXPECT_EQ(sink.calls.back(), (std::vector<int32_t>{3, 2, 8, 9}));
+    size_t per = c.first.size();
+    ASSERT_EQ(sink.pixels.size(), per * 6) << c.format << " " << c.type;
+    EXPECT_EQ(std::vector<unsigned char>(sink.pixels.begin(), sink.pixels.begin() + per), c.first);
+  }
+  m_gl->readPixelsToCallback(0, 0, 1, 1, GL_RGBA, GL_FLOAT, 1, 1);
+  ASSERT_EQ(sink.pixels.size(), 16u);
+  float red = 0;
+  std::memcpy(&red, sink.pixels.data(), 4);
+  EXPECT_EQ(red, 1.0f);
+  size_t calls = sink.calls.size();
+  LogCapture log(1);
+  m_gl->readPixelsToCallback(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_SHORT_5_6_5, 1, 1);
+  m_gl->readPixelsToCallback(0, 0, 1, 1, GL_LUMINANCE, GL_UNSIGNED_BYTE, 1, 1);
+  m_gl->readPixelsToCallback(-1, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 1, 1);
+  EXPECT_EQ(sink.calls.size(), calls);
+  EXPECT_TRUE(log.contains("ZeloGL Invalid operation"));
+  EXPECT_TRUE(log.contains("ZeloGL Invalid parameter"));
+}
+
+TEST_F(ZeloGLTest, FlipTextureYFlipsTheNamedTextureAndRestoresBindings) {
+  const unsigned char rows[] = {255, 0, 0, 255, 0, 0, 255, 255};
+  m_gl->createTexture(1);
+  m_gl->createTexture(2);
+  m_gl->bindTexture(GL_TEXTURE_2D, 1);
+  m_gl->texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows, 8);
+  m_gl->bindTexture(GL_TEXTURE_2D, 2);
+  m_gl->flipTextureY(1, 2, 1);
+  EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(m_objectIds[2]));
+  EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), 1);
+  // Read texture 1 back through a framebuffer of our own.
+  GLuint fb = 0;
+  glGenFramebuffers(1, &fb);
+  glBindFramebuffer(GL_FRAMEBUFFER, fb);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_objectIds[1], 0);
+  unsigned char back[8] = {};
+  glReadPixels(0, 0, 1, 2, GL_RGBA, GL_UNSIGNED_BYTE, back);
+  glDeleteFramebuffers(1, &fb);
+  glBindFramebuffer(GL_FRAMEBUFFER, 1);
+  EXPECT_EQ(std::vector<unsigned char>(back, back + 8),
+            (std::vector<unsigned char>{0, 0, 255, 255, 255, 0, 0, 255}));
+}
+
+TEST_F(ZeloGLTest, GetErrorLogsTheCode) {
+  LogCapture log(1);
+  m_gl->enable(0x1234);
+  EXPECT_EQ(m_gl->getError(), static_cast<GLenum>(GL_INVALID_ENUM));
+  EXPECT_TRUE(log.contains("GL_ERROR (0x500)"));
+}
+
+} // namespace
+} // namespace zelo::test
