@@ -116,7 +116,9 @@ JSZip::Bytes JSZip::readEntry(int32_t index, size_t extra, size_t& length) {
   zip_file_t* file = zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0);
   if (!file) return {};
   size_t size = static_cast<size_t>(st.size);
-  Bytes bytes(static_cast<unsigned char*>(calloc(size + extra ? size + extra : 1, 1)));
+  // Not zeroed: a short read answers null, so no unread byte reaches script.
+  Bytes bytes(static_cast<unsigned char*>(malloc(size + extra ? size + extra : 1)));
+  if (bytes && extra) memset(bytes.get() + size, 0, extra);
   zip_int64_t got = bytes && size ? zip_fread(file, bytes.get(), st.size) : 0;
   zip_fclose(file);
   if (!bytes || got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
