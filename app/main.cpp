@@ -4,6 +4,7 @@
 #include "JMHeadlessGL.h"
 #include "JMIGLRender.h"
 #include "JMLinuxHost.h"
+#include "JMLoadingLayer.h"
 #include "JMLog.h"
 #include "JMPngFile.h"
 #include "JMProgramOptions.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
   signal(SIGINT, onSignal);
   signal(SIGTERM, onSignal);
 
+  zelo::installLoadingLayer();
   zelo::JMLinuxHost host(options.cacheDir);
   zelo::morixRuntime::Params params;
   params.bundleDir = options.bundleDir;

@@ -3,7 +3,10 @@
 //   file:///dir/     "index.js" or "main.js" of a local directory, which the
 //                    host makes readable as the assets "game/..."
 //   file:///dir/x.js that file
-//   http(s)://...    needs the network layer of the engine
+//   http(s)://dir/   "main.js" (or the file the URL names) of a served game,
+//                    through the app cache: "filetable.txt" beside it lists
+//                    the checksums of the files to keep, so the game starts
+//                    again when its server cannot be reached
 // The first page enters the history; later pages enter it when the game
 // moves to them (location.assign), and history moves do not add entries.
 var url = morix.presetUrl;
@@ -27,6 +30,42 @@ function loadLocal(href) {
   console.error('apploader: no game script at ' + href + ' (tried ' + names.join(', ') + ')');
 }
 
+// A served game file through the file resources: from the app cache when
+// it holds the file with the listed checksum, else downloaded (and kept).
+function readGameFile(href, done) {
+  var reader = new FileReader();
+  reader.onload = function () { done(reader.result); };
+  reader.onerror = function (reason) {
+    console.error('apploader: ' + href + ' ' + reason + ' (code ' + reader.getErrorCode() +
+                  ', status ' + reader.getHttpCode() + ')');
+    done(null);
+  };
+  reader.readAsText(new File(href));
+}
+
+function loadRemote(href) {
+  var base = href.substring(0, href.lastIndexOf('/') + 1);
+  var entry = href.substring(base.length) || 'main.js';
+  var cache = new AppCache(base);
+  cache.setResourceID('appurl', base);
+  window.appCache = cache;
+  var request = new XMLHttpRequest();
+  request.open('GET', base + 'filetable.txt');
+  request.onloadend = function () {
+    if (request.status === 200) {
+      cache.saveFileTable(request.responseText);
+      cache.setFileTable(request.responseText);
+    } else {
+      console.log('apploader: no file table from the server (status ' + request.status +
+                  '); using the cached one');
+    }
+    readGameFile(base + entry, function (text) {
+      if (text !== null) runGame(base + entry, text);
+    });
+  };
+  request.send();
+}
+
 if (!url) {
   var demo = readAsset('demo/main.js');
   if (demo === null) console.error('apploader: the bundle has no demo/main.js');
@@ -34,13 +73,9 @@ if (!url) {
 } else if (url.indexOf('file://') === 0) {
   if (history.length === 0) history._push(url);
   loadLocal(url);
-} else if (typeof XMLHttpRequest === 'function') {
-  if (history.length === 0) history._push(url);
-  var request = new XMLHttpRequest();
-  request.open('GET', url, false);
-  request.send();
-  if (request.status === 200) runGame(url, request.responseText);
-  else console.error('apploader: ' + url + ' answered ' + request.status);
+} else if (typeof AppCache === 'function') {
+  history._push(url);
+  loadRemote(url);
 } else {
-  console.error('apploader: loading ' + url + ' needs the network layer, which this engine does not have yet');
+  console.error('apploader: loading ' + url + ' needs the network layer, which this engine does not have');
 }

@@ -204,6 +204,179 @@
     maxTouchPoints: 10
   };
 
+  // ---- requests, files and blobs ------------------------------------------
+  // XMLHttpRequest over the engine's "_XMLHttpRequest": answers come from
+  // the download threads on a later frame, never synchronously. Success
+  // reports status 200; a failed request reports the server's status (or 0
+  // without an answer) and fires "error" only when no answer came at all.
+  function absoluteUrl(url) {
+    url = String(url);
+    if (/^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(url)) return url;
+    var href = location.href;
+    if (url.charAt(0) === '/') return location.origin + url;
+    return href.substring(0, href.lastIndexOf('/') + 1) + url;
+  }
+
+  function XMLHttpRequest() {
+    EventTarget.call(this);
+    var self = this;
+    this._native = new _XMLHttpRequest();
+    this._method = 'GET';
+    this._url = '';
+    this.readyState = 0;
+    this.status = 0;
+    this.statusText = '';
+    this.response = null;
+    this.responseText = '';
+    this.responseType = '';
+    this.responseURL = '';
+    this.timeout = 0;
+    this.withCredentials = false;
+    this._native.set_onreadystatechange(function (state) {
+      self.readyState = state;
+      self.dispatchEvent(makeEvent('readystatechange', {}));
+    });
+  }
+  XMLHttpRequest.prototype = Object.create(EventTarget.prototype);
+  XMLHttpRequest.prototype.constructor = XMLHttpRequest;
+  XMLHttpRequest.UNSENT = 0;
+  XMLHttpRequest.OPENED = 1;
+  XMLHttpRequest.HEADERS_RECEIVED = 2;
+  XMLHttpRequest.LOADING = 3;
+  XMLHttpRequest.DONE = 4;
+  XMLHttpRequest.prototype.open = function (method, url, async) {
+    this._method = String(method).toUpperCase();
+    this._url = absoluteUrl(url);
+    this.status = 0;
+    this.response = null;
+    this.responseText = '';
+    this._native._open(String(method), this._url, async !== false);
+  };
+  XMLHttpRequest.prototype.setRequestHeader = function (name, value) {
+    this._native.setRequestHeader(String(name), String(value));
+  };
+  XMLHttpRequest.prototype.getResponseHeader = function () { return null; };
+  XMLHttpRequest.prototype.getAllResponseHeaders = function () { return ''; };
+  XMLHttpRequest.prototype.overrideMimeType = function () {};
+  XMLHttpRequest.prototype.abort = function () { this._aborted = true; };
+  XMLHttpRequest.prototype._finish = function (type) {
+    this.responseURL = this._url;
+    this._native._changeState(4);
+    this.dispatchEvent(makeEvent(type, {}));
+    this.dispatchEvent(makeEvent('loadend', {}));
+  };
+  XMLHttpRequest.prototype.send = function (body) {
+    var self = this;
+    var binary = this.responseType === 'arraybuffer' || this.responseType === 'blob';
+    this._aborted = false;
+    this._native.responseTypeCode = binary ? 5 : 0;
+    this._native.setPostCB(function (data, text) {
+      if (self._aborted) return;
+      self.status = 200;
+      self.statusText = 'OK';
+      if (binary) {
+        self.response = self.responseType === 'blob' ? new Blob([data]) : data;
+        self._text = text;
+      } else {
+        self.responseText = data;
+        if (self.responseType === 'json') {
+          try { self.response = JSON.parse(data); } catch (e) { self.response = null; }
+        } else {
+          self.response = data;
+        }
+      }
+      self._finish('load');
+    }, function (code, status) {
+      if (self._aborted) return;
+      self.status = status;
+      self.statusText = status ? String(status) : '';
+      self._code = code;
+      self._finish(status ? 'load' : 'error');
+    });
+    this.dispatchEvent(makeEvent('loadstart', {}));
+    if (this._method === 'GET') this._native.getData(this._url);
+    else this._native.postData(this._url, body === undefined || body === null ? '' : bodyOf(body));
+  };
+  function bodyOf(body) {
+    if (body instanceof ArrayBuffer || ArrayBuffer.isView(body)) return body;
+    if (body instanceof Blob) return body._bytes;
+    return String(body);
+  }
+  global.XMLHttpRequest = XMLHttpRequest;
+
+  // A Blob holds a copy of its parts' bytes; text parts are taken as UTF-8.
+  function utf8Bytes(text) {
+    var encoded = unescape(encodeURIComponent(text));
+    var bytes = new Uint8Array(encoded.length);
+    for (var i = 0; i < encoded.length; i++) bytes[i] = encoded.charCodeAt(i);
+    return bytes;
+  }
+  function utf8Text(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 8192)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    try { return decodeURIComponent(escape(text)); } catch (e) { return text; }
+  }
+  function Blob(parts, options) {
+    var chunks = [];
+    var size = 0;
+    (parts || []).forEach(function (part) {
+      var bytes;
+      if (part instanceof ArrayBuffer) bytes = new Uint8Array(part.slice(0));
+      else if (ArrayBuffer.isView(part))
+        bytes = new Uint8Array(part.buffer.slice(part.byteOffset, part.byteOffset + part.byteLength));
+      else if (part instanceof Blob) bytes = new Uint8Array(part._bytes);
+      else bytes = utf8Bytes(String(part));
+      chunks.push(bytes);
+      size += bytes.length;
+    });
+    var all = new Uint8Array(size);
+    var at = 0;
+    chunks.forEach(function (bytes) { all.set(bytes, at); at += bytes.length; });
+    this._bytes = all.buffer;
+    this.size = size;
+    this.type = options && options.type ? String(options.type).toLowerCase() : '';
+  }
+  Blob.prototype.arrayBuffer = function () { return Promise.resolve(this._bytes.slice(0)); };
+  Blob.prototype.text = function () { return Promise.resolve(utf8Text(new Uint8Array(this._bytes))); };
+  Blob.prototype.slice = function (start, end, type) {
+    return new Blob([this._bytes.slice(start || 0, end === undefined ? this.size : end)], { type: type });
+  };
+  global.Blob = Blob;
+
+  // fetch: a thin layer over XMLHttpRequest; the body arrives as bytes and
+  // text together.
+  function Response(request) {
+    this.status = request.status;
+    this.ok = request.status >= 200 && request.status <= 299;
+    this.statusText = request.statusText;
+    this.url = request.responseURL;
+    this._bytes = request.response || new ArrayBuffer(0);
+    this._text = request._text || '';
+  }
+  Response.prototype.text = function () { return Promise.resolve(this._text); };
+  Response.prototype.json = function () {
+    var text = this._text;
+    return new Promise(function (resolve) { resolve(JSON.parse(text)); });
+  };
+  Response.prototype.arrayBuffer = function () { return Promise.resolve(this._bytes); };
+  Response.prototype.blob = function () { return Promise.resolve(new Blob([this._bytes])); };
+  global.fetch = function (url, init) {
+    init = init || {};
+    return new Promise(function (resolve, reject) {
+      var request = new XMLHttpRequest();
+      request.open(init.method || 'GET', url instanceof Object && url.url ? url.url : url);
+      var headers = init.headers || {};
+      for (var name in headers) request.setRequestHeader(name, headers[name]);
+      request.responseType = 'arraybuffer';
+      request.onload = function () { resolve(new Response(request)); };
+      request.onerror = function () {
+        reject(new TypeError('fetch failed: ' + url + ' (code ' + request._code + ')'));
+      };
+      request.send(init.body);
+    });
+  };
+
   // ---- touches ----------------------------------------------------------------
   // Actions: 0 first down, 5 further down, 2 move, 1 last up, 6 one of several up.
   var active = {};

@@ -18,7 +18,18 @@ namespace zelo {
 namespace {
 std::atomic<JMMorix*> instance{nullptr};
 std::atomic<JMWorkerThread*> imageWorker{nullptr};
+
+JMMorix::LoadingLayer& loadingLayer() {
+  static JMMorix::LoadingLayer layer;
+  return layer;
+}
+
+void stopLoadingLayer() {
+  if (loadingLayer().stop) loadingLayer().stop();
+}
 } // namespace
+
+void JMMorix::provideLoadingLayer(LoadingLayer layer) { loadingLayer() = std::move(layer); }
 
 JMMorix* JMMorix::getInstance() { return instance.load(); }
 JMWorkerThread* imageDecodeWorker() { return imageWorker.load(); }
@@ -37,14 +48,18 @@ JMMorix::JMMorix(int downloadThreadNum, int debugMode, int debugPort) {
   bool mode2 = JMSystemConfig::getInstance().threadMode == 2;
   m_scriptRuntime->init(m_fileSource, mode2 ? static_cast<IMorixThreadCmdMgr*>(&m_cmdMgr)
                                             : m_scriptRuntime.get());
+  if (loadingLayer().start)
+    m_fileResManager = loadingLayer().start(downloadThreadNum, m_scriptRuntime->commandTarget());
   m_debugMode = debugMode;
   m_debugPort = debugPort;
 }
 
 JMMorix::~JMMorix() {
   setCurrentRender(nullptr);
+  stopLoadingLayer();
   instance = nullptr;
   m_scriptRuntime.reset();
+  m_fileResManager.reset();
   delete imageWorker.exchange(nullptr);
 }
 
@@ -75,6 +90,8 @@ void JMMorix::reload() {
 
 void JMMorix::destroy() {
   m_cmdMgr.stop();
+  // Before the script runtime goes: completions post through its target.
+  stopLoadingLayer();
   if (auto render = currentRender()) render->stopRender();
   delete imageWorker.exchange(nullptr);
   if (JMSystemConfig::getInstance().threadMode == 2) m_scriptRuntime.reset();

@@ -8,12 +8,15 @@
 // when the script thread is stopped.
 #include "JMThreadCmdMgr.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace zelo {
 
+class IMorixThreadCmdMgr;
+class JMFileResManager;
 class JMFileSource;
 class JMScriptRuntime;
 class JMWorkerThread;
@@ -27,6 +30,17 @@ public:
 
   // Thread: any. The runtime object, or null.
   static JMMorix* getInstance();
+
+  // The loading layer (download threads, file resources) sits above the
+  // runtime and plugs in here. Thread: main, before the engine starts.
+  struct LoadingLayer {
+    // Starts the download threads; answers the file-resource manager.
+    std::function<std::shared_ptr<JMFileResManager>(int downloadThreadNum,
+                                                    IMorixThreadCmdMgr* target)> start;
+    // Stops the download threads.
+    std::function<void()> stop;
+  };
+  static void provideLoadingLayer(LoadingLayer layer);
 
   // Thread: main.
   JMMorix(int downloadThreadNum, int debugMode, int debugPort);
@@ -48,6 +62,8 @@ public:
   void historyBack() { historyGo(-1); }
 
   JMScriptRuntime* scriptRuntime() { return m_scriptRuntime.get(); }
+  // Null without a loading layer.
+  const std::shared_ptr<JMFileResManager>& fileResManager() const { return m_fileResManager; }
   const std::string& storagePath() const { return m_storagePath; }
   const std::string& appCachePath() const { return m_appCachePath; }
   int debugMode() const { return m_debugMode; }
@@ -60,6 +76,7 @@ private:
 
   std::string m_storagePath;
   std::unique_ptr<JMScriptRuntime> m_scriptRuntime;
+  std::shared_ptr<JMFileResManager> m_fileResManager;
   JMFileSource* m_fileSource = nullptr;
   std::string m_startScript;
   std::string m_appCachePath;

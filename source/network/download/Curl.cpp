@@ -161,8 +161,12 @@ void Curl::applyHeaders(const std::vector<std::string>& lines) {
   curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, m_headerList);
 }
 
-void Curl::setPostFields(const char* data, int length) {
-  if (data && length >= 1) {
+void Curl::setPostFields(const char* data, int length, bool post) {
+  if (post && (!data || length < 1)) {
+    curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, "");
+    curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE, 0L);
+    curl_easy_setopt(m_handle, CURLOPT_POST, 1L);
+  } else if (data && length >= 1) {
     curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, data);
     curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(length));
     curl_easy_setopt(m_handle, CURLOPT_POST, 1L);
@@ -250,7 +254,7 @@ void Curl::transfer(const CurlRequest& request, JMBuffer& bodyOut) {
   if (perform) {
     setUrl(request.url);
     applyHeaders(request.headerLines);
-    setPostFields(request.postData, request.postLength);
+    setPostFields(request.postData, request.postLength, request.post);
     setHeaderOnly(request.headerOnly);
     m_curlCode = curl_easy_perform(m_handle);
     bool kept = checkResult(request.url);

@@ -24,6 +24,7 @@ struct CurlRequest {
   // Not copied: must live until transfer() returns.
   const char* postData = nullptr;
   int postLength = 0;
+  bool post = false;  // a POST even without postData
   bool headerOnly = false;
   int optTimeout = 0;   // seconds; 0 or less: 1800
   int connTimeout = 0;  // seconds; 0 or less: 8
@@ -73,7 +74,7 @@ private:
   void resetState();
   void setUrl(const char* url);
   void applyHeaders(const std::vector<std::string>& lines);
-  void setPostFields(const char* data, int length);
+  void setPostFields(const char* data, int length, bool post);
   void setHeaderOnly(bool headerOnly);
   bool prepareLocalFile(const CurlRequest& request);
   int64_t probeRemoteSize(const char* url);

@@ -223,6 +223,7 @@ void JMDownloadMgr::postData(const char* url, const char* data, int length, Down
   request.optTimeout = orDefault(0, defaultOptTimeout);
   request.connTimeout = orDefault(0, defaultConnTimeout);
   if (data && length > 0) request.postData.assign(data, data + length);
+  request.post = true;
   queueDownload(std::move(request), 1, true);
 }
 

@@ -40,6 +40,7 @@ bool _QueryDownload::run(Curl& curl) {
   transfer.url = finalUrl.c_str();
   transfer.postData = m_request.postData.empty() ? nullptr : m_request.postData.data();
   transfer.postLength = static_cast<int>(m_request.postData.size());
+  transfer.post = m_request.post;
   transfer.headerOnly = m_request.headerOnly;
   transfer.optTimeout = m_request.optTimeout;
   transfer.connTimeout = m_request.connTimeout;

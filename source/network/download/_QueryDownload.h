@@ -23,6 +23,7 @@ struct DownloadGenerations {
 struct DownloadRequest {
   std::string url;
   std::vector<char> postData;
+  bool post = false;  // a POST even when postData is empty
   bool headerOnly = false;
   int optTimeout = 0;   // seconds, already defaulted by the manager
   int connTimeout = 0;

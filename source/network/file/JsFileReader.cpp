@@ -1,0 +1,265 @@
+#include "JsFileReader.h"
+
+#include "JMBuffer.h"
+#include "JMClock.h"
+#include "JMFileRes.h"
+#include "JMFileResManager.h"
+#include "JMLoadingLayer.h"
+#include "JMLog.h"
+#include "JMMemorySurvey.h"
+#include "JMResourceScrambler.h"
+#include "JSCClass.h"
+#include "JSScriptError.h"
+#include "JSThrow.h"
+#include "JSTlsData.h"
+#include "JSValueConvert.h"
+#include "JsFile.h"
+
+#include <cstring>
+#include <memory>
+#include <zlib.h>
+
+namespace zelo {
+
+namespace {
+
+// Lead bytes announce up to five continuation bytes; only their count and
+// form are checked.
+bool isValidUtf8(const unsigned char* bytes, int32_t length) {
+  int pending = 0;
+  for (int32_t i = 0; i < length; ++i) {
+    unsigned char b = bytes[i];
+    if (pending > 0) {
+      if ((b & 0xC0) != 0x80) return false;
+      --pending;
+    } else if (b < 0x80) {
+    } else if (b == 0xFC || b == 0xFD) {
+      pending = 5;
+    } else if (b >= 0xF8) {
+      pending = 4;
+    } else if (b >= 0xF0) {
+      pending = 3;
+    } else if (b >= 0xE0) {
+      pending = 2;
+    } else if (b >= 0xC0) {
+      pending = 1;
+    } else {
+      return false;
+    }
+  }
+  return pending == 0;
+}
+
+bool hasCompressedMarker(const unsigned char* bytes, int32_t length, int32_t& declared) {
+  const int32_t markerLength = static_cast<int32_t>(sizeof(kCompressedMarker) - 1);
+  if (length < kCompressedPayloadOffset || std::memcmp(bytes, kCompressedMarker, markerLength) != 0)
+    return false;
+  declared = static_cast<int32_t>(static_cast<uint32_t>(bytes[20]) | static_cast<uint32_t>(bytes[21]) << 8 |
+                                  static_cast<uint32_t>(bytes[22]) << 16 |
+                                  static_cast<uint32_t>(bytes[23]) << 24);
+  return true;
+}
+
+} // namespace
+
+void JsFileReader::defineJSClass() {
+  auto& c = JSCClass<JsFileReader>::getInstance();
+  c.addConstant("EMPTY", kEmpty);
+  c.addConstant("LOADING", kLoading);
+  c.addConstant("DONE", kDone);
+  c.addProperty("readyState", &JsFileReader::GetReadyState);
+  c.addProperty("error", &JsFileReader::GetError);
+  c.addProperty("result", &JsFileReader::GetResult);
+  c.addProperty("onloadstart", &JsFileReader::Get_onloadstart, &JsFileReader::Set_onloadstart);
+  c.addProperty("onprogress", &JsFileReader::Get_onprogress, &JsFileReader::Set_onprogress);
+  c.addProperty("onload", &JsFileReader::Get_onload, &JsFileReader::Set_onload);
+  c.addProperty("onabort", &JsFileReader::Get_onabort, &JsFileReader::Set_onabort);
+  c.addProperty("onerror", &JsFileReader::Get_onerror, &JsFileReader::Set_onerror);
+  c.addProperty("onloadend", &JsFileReader::Get_onloadend, &JsFileReader::Set_onloadend);
+  c.addProperty("sync", &JsFileReader::GetSync, &JsFileReader::SetSync);
+  c.addProperty("responseType", &JsFileReader::getResponseType, &JsFileReader::setResponseType);
+  c.addMethod("abort", &JsFileReader::abort);
+  c.addMethod("readAsArrayBuffer", &JsFileReader::readAsArrayBuffer);
+  c.addMethod("readAsText", &JsFileReader::readAsText);
+  c.addMethod("readAsDataURL", &JsFileReader::readAsDataURL);
+  c.addMethod("setIgnoreError", &JsFileReader::setIgnoreError);
+  c.addMethod("getErrorCode", &JsFileReader::getErrorCode);
+  c.addMethod("getHttpCode", &JsFileReader::getHttpResponseCode);
+  c.addMethod("getSVIP", &JsFileReader::getSVIP);
+  c.addMethod("setConnTimeout", &JsFileReader::setConnTimeout);
+  c.addMethod("setOptTimeout", &JsFileReader::setOptTimeout);
+  c.exportAsConstructor("FileReader");
+}
+
+JsFileReader::JsFileReader() { JMMemorySurvey::GetInstance()->newClass("JsFileReader", 86, this); }
+
+JsFileReader::~JsFileReader() {
+  JMMemorySurvey::GetInstance()->releaseClass("JsFileReader", this);
+  m_callbackRef.reset();
+}
+
+void JsFileReader::abort() { __JsThrow::GetInstance().raise("abort not impl"); }
+
+void JsFileReader::readAsArrayBuffer(JSValueRef file) { read(file, true); }
+void JsFileReader::readAsText(JSValueRef file) { read(file, false); }
+void JsFileReader::readAsDataURL(JSValueRef file) { m_fileHolder.set(this, file); }
+
+void JsFileReader::read(JSValueRef fileValue, bool asArrayBuffer) {
+  JsFile* file = JSCClass<JsFile>::nativeOf(currentJSContext(), fileValue);
+  if (!file) {
+    JM_LOG_WARN("JsFileReader::read the argument is not a File");
+    throwScriptError("TypeError", "FileReader: the argument is not a File");
+    return;
+  }
+  if (m_file) {
+    throwScriptError("Error", "FileReader: a read is already in progress", "InvalidStateError");
+    return;
+  }
+  m_asArrayBuffer = asArrayBuffer ? 1 : 0;
+  ++m_readSerial;
+  m_file = file;
+  m_fileHolder.set(this, fileValue);
+  protectJSObject();
+  m_readyState = kLoading;
+  m_onloadstart.callNoArgs();
+  if (m_sync) {
+    // Nothing is delivered synchronously: the read ends here, and nothing
+    // keeps the two script objects alive for it.
+    m_fileHolder.reset();
+    m_file = nullptr;
+    unprotectJSObject();
+    return;
+  }
+  load();
+}
+
+void JsFileReader::load() {
+  std::string url = m_file->isRemote() ? m_file->url() : "file:///" + m_file->url();
+  JMFileResManager* manager = currentFileResManager();
+  if (!manager) {
+    JM_LOG_ERROR("JsFileReader::load no file-resource manager");
+    finishRead(false, "NotFoundError");
+    return;
+  }
+  JMFileRes* res = manager->getRes(url.c_str(), m_connTimeout, m_optTimeout);
+  res->setQuietOnError(m_ignoreError);
+  JSCallbackWeakRef weak = m_callbackRef;
+  uint32_t serial = m_readSerial;
+  // A listener left on a resource by an earlier read does nothing.
+  res->addOnReady([this, weak, serial](JMResStateDispatcher* d) {
+    if (!weak.expired() && m_file && m_readSerial == serial)
+      onFileResReady(static_cast<JMFileRes*>(d));
+  });
+  res->addOnError([this, weak, serial](JMResStateDispatcher* d, int code) {
+    if (!weak.expired() && m_file && m_readSerial == serial)
+      onFileResError(static_cast<JMFileRes*>(d), code);
+  });
+}
+
+bool JsFileReader::onFileResReady(JMFileRes* res) {
+  const unsigned char* bytes = res->data();
+  int32_t length = res->length();
+  if (!bytes || length <= 0) {
+    finishRead(false, "NotFoundError");
+    return false;
+  }
+  std::unique_ptr<unsigned char[]> inflated;
+  int32_t declared = 0;
+  if (hasCompressedMarker(bytes, length, declared) && declared != 0) {
+    if (declared < 0 || declared > JMBuffer::kMaxLength) {
+      JM_LOG_ERROR("JsFileReader::onFileResReady bad inflated size %d for %s", declared,
+                   m_file->url().c_str());
+      finishRead(false, nullptr);
+      return false;
+    }
+    double start = tmGetCurms();
+    inflated.reset(new unsigned char[declared]());
+    uLongf inflatedLength = static_cast<uLongf>(declared);
+    int rc = uncompress(inflated.get(), &inflatedLength, bytes + kCompressedPayloadOffset,
+                        static_cast<uLong>(length - kCompressedPayloadOffset));
+    if (rc != Z_OK) {
+      finishRead(false, nullptr);
+      return false;
+    }
+    bytes = inflated.get();
+    length = static_cast<int32_t>(inflatedLength);
+    JM_LOG_INFO("ZeloUncompress time=%d fileName=%s", static_cast<int>(tmGetCurms() - start),
+                m_file->name().c_str());
+  }
+  if (m_asArrayBuffer) {
+    if (!storeBytes(bytes, length)) return false;
+  } else {
+    storeText(bytes, length);
+  }
+  finishRead(true, nullptr);
+  return true;
+}
+
+bool JsFileReader::storeBytes(const unsigned char* bytes, int32_t length) {
+  if (!m_file->resizeData(static_cast<uint64_t>(length))) {
+    finishRead(false, nullptr);
+    return false;
+  }
+  std::memcpy(m_file->data(), bytes, static_cast<size_t>(length));
+  return true;
+}
+
+void JsFileReader::storeText(const unsigned char* bytes, int32_t length) {
+  if (!isValidUtf8(bytes, length)) {
+    char text[1024];
+    snprintf(text, sizeof text, "严重错误 iOS does not support non utf8 format files url=%s",
+             m_file->url().c_str());
+    JM_LOG_ERROR("%s", text);
+  }
+  while (length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    bytes += 3;
+    length -= 3;
+  }
+  m_file->resizeData(static_cast<uint64_t>(length) + 1);
+  std::memcpy(m_file->data(), bytes, static_cast<size_t>(length));
+  m_file->data()[length] = 0;
+  m_file->setSize(static_cast<uint64_t>(length));
+}
+
+void JsFileReader::onFileResError(JMFileRes* res, int errorCode) {
+  m_svIP = res->serverAddress();
+  m_errorCode = errorCode;
+  m_httpCode = res->httpStatus();
+  finishRead(false, errorCode == 1 ? "NotFoundError" : "UnknownError");
+}
+
+void JsFileReader::finishRead(bool success, const char* text) {
+  JsFile* file = m_file;
+  if (success) {
+    m_error = nullptr;
+    m_readyState = kDone;
+    file->setLastModified(0);
+    m_onload.callNoArgs();
+  } else {
+    if (file) file->close();
+    m_error = "NotReadableError";
+    m_readyState = kDone;
+    m_onerror.callWithCStr(text ? text : "");
+  }
+  m_onloadend.callNoArgs();
+  m_error = nullptr;
+  m_readyState = kEmpty;
+  m_fileHolder.reset();
+  m_file = nullptr;
+  unprotectJSObject();
+}
+
+JSValueRef JsFileReader::GetResult() {
+  JSContextRef ctx = currentJSContext();
+  if (m_readyState != kDone) return JSValueMakeUndefined(ctx);
+  if (!m_file || m_file->size() == 0 || !m_file->data()) return JSValueMakeNull(ctx);
+  if (m_file->size() >= (1ull << 31)) {
+    JM_LOG_ERROR("文件太大，无法返回！%s", m_file->url().c_str());
+    return JSValueMakeNull(ctx);
+  }
+  if (m_asArrayBuffer || m_responseType == 1)
+    return createJSArrayBuffer(m_file->data(), static_cast<size_t>(m_file->size()));
+  return makeJSString(ctx, reinterpret_cast<const char*>(m_file->data()));
+}
+
+} // namespace zelo

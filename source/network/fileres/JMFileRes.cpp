@@ -1,0 +1,279 @@
+#include "JMFileRes.h"
+
+#include "IMorixThreadCmdMgr.h"
+#include "JMBuffer.h"
+#include "JMCacheChecksum.h"
+#include "JMDownloadMgr.h"
+#include "JMFileResDownload.h"
+#include "JMFileResManager.h"
+#include "JMFileUtil.h"
+#include "JMLog.h"
+#include "JMResourceScrambler.h"
+#include "JMServerFileCache.h"
+#include "JSMorixConfig.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace zelo {
+
+namespace {
+
+std::atomic<JMFileDataHandler> dataHandler{nullptr};
+
+// The bytes of a block the resource owns alone (the cache may share one).
+JMSharedBytes copyOf(const unsigned char* data, int32_t length) {
+  JMSharedBytes bytes;
+  bytes.allocate(length);
+  if (length > 0) std::memcpy(bytes.data.get(), data, static_cast<size_t>(length));
+  return bytes;
+}
+
+} // namespace
+
+void setFileDataHandler(JMFileDataHandler handler) { dataHandler = handler; }
+
+JMFileRes::JMFileRes(JMDownloadMgr* downloads, JMFileResManager* manager)
+    : m_downloads(downloads), m_manager(manager) {}
+
+JMFileRes::~JMFileRes() {
+  m_buffer.reset();
+  m_length = 0;
+  m_token.reset();
+}
+
+bool JMFileRes::reload() {
+  load(m_url.c_str());
+  return true;
+}
+
+void JMFileRes::setTimeouts(int connTimeout, int optTimeout) {
+  if (connTimeout > 0) m_connTimeout = connTimeout;
+  if (optTimeout > 0) m_optTimeout = optTimeout;
+}
+
+std::string JMFileRes::normalizeUrl() const {
+  std::string last = m_parsedUrl.pathSegments.empty() ? "" : m_parsedUrl.pathSegments.back();
+  std::string url = m_parsedUrl.dirUrl + "/" + last;
+  if (m_manager && m_manager->urlIgnoreCase())
+    for (char& c : url)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (m_parsedUrl.schemeCode != JMUrl::kFile) url += m_parsedUrl.query;
+  return url;
+}
+
+std::string JMFileRes::localPath() const {
+  size_t skip = 7;
+  if (m_url.size() > 9 && m_url[9] == ':') skip = 8;
+  return m_url.size() > skip ? m_url.substr(skip) : std::string();
+}
+
+void JMFileRes::load(const char* url) {
+  if (!url) return;
+  m_parsedUrl.parse(url);
+  m_url = normalizeUrl();
+  if (m_parsedUrl.schemeCode == JMUrl::kFile) {
+    loadLocalFile();
+    return;
+  }
+  std::shared_ptr<JMServerFileCache> cache = m_manager ? m_manager->currentCache() : nullptr;
+  if (cache) {
+    loadThroughCache(*cache, cache);
+    return;
+  }
+  if (!m_downloading) startDownload(m_url, 0, nullptr);
+}
+
+void JMFileRes::loadLocalFile() {
+  JMBuffer file;
+  if (!readFileToBuffer(localPath().c_str(), file, false)) {
+    reportError(1, 0);
+    return;
+  }
+  m_buffer = copyOf(file.data(), file.length());
+  m_length = m_buffer.length;
+  // An empty file is delivered too: its listeners decide what it means.
+  deliver();
+}
+
+void JMFileRes::loadThroughCache(JMServerFileCache& cache,
+                                 const std::shared_ptr<JMServerFileCache>& owner) {
+  const std::string& query = m_parsedUrl.query;
+  std::string key = JMScriptSettings::downloadVersionKey();
+  uint32_t expected = 0;
+  uint32_t tableChecksum = 0;
+  bool versionedMode = false;
+  m_versioned = false;
+  if (query.size() < 2) {
+    m_resourceId = cache.urlToFileId(m_url.c_str());
+    cache.getTableChecksum(m_resourceId, tableChecksum);
+    expected = tableChecksum;
+  } else if (!key.empty() && key.size() < query.size() && query.compare(1, key.size(), key) == 0 &&
+             query.find('&') == std::string::npos) {
+    m_versioned = true;
+    std::string last = m_parsedUrl.pathSegments.empty() ? "" : m_parsedUrl.pathSegments.back();
+    std::string plain = m_parsedUrl.dirUrl + "/" + last;
+    m_resourceId = cache.urlToFileId(plain.c_str());
+    std::string version = query.substr(1 + key.size());
+    m_versionChecksum = crc32String(version.c_str());
+    if (version != "0") {
+      versionedMode = true;
+      expected = m_versionChecksum;
+    } else {
+      cache.getTableChecksum(m_resourceId, tableChecksum);
+      expected = tableChecksum;
+    }
+  } else {
+    m_resourceId = cache.urlToFileId(m_url.c_str());
+  }
+  JMSharedBytes bytes;
+  if (cache.loadFromCacheUnscrambled(m_resourceId, expected, bytes, versionedMode, true)) {
+    m_buffer = std::move(bytes);
+    m_length = m_buffer.length;
+    if (!m_manager || !m_manager->commandTarget()) {
+      onDataReady();
+    } else if (!m_posted) {
+      m_posted = true;
+      postOrRun([this] { onDataReady(); });
+    }
+    return;
+  }
+  if (m_downloading) return;
+  if (tableChecksum != 0) {
+    char tail[16];
+    snprintf(tail, sizeof tail, "?%x", tableChecksum);
+    startDownload(m_url + tail, tableChecksum, owner);
+  } else {
+    startDownload(m_url, 0, owner);
+  }
+}
+
+void JMFileRes::postOrRun(std::function<void()> task) {
+  IMorixThreadCmdMgr* target = m_manager ? m_manager->commandTarget() : nullptr;
+  JSCallbackWeakRef weak = m_token;
+  auto guarded = [weak, task = std::move(task)] {
+    if (!weak.expired()) task();
+  };
+  if (target)
+    target->postToScriptThread(guarded);
+  else
+    guarded();
+}
+
+void JMFileRes::startDownload(const std::string& url, uint32_t expected,
+                              std::shared_ptr<JMServerFileCache> cache) {
+  if (!m_downloads) {
+    reportError(1, 0);
+    return;
+  }
+  m_downloading = true;
+  JMFileResDownload done;
+  done.token = m_token;
+  done.cache = std::move(cache);
+  done.url = m_url;
+  done.resourceId = m_resourceId;
+  done.expected = expected;
+  done.versionChecksum = m_versionChecksum;
+  done.versioned = m_versioned;
+  done.storedExtension = m_manager && m_manager->isStoredExtension(m_url);
+  done.quietOnError = m_quietOnError;
+  // The download thread only posts; the posted task runs on the script
+  // thread and reaches this resource only while its token lives.
+  IMorixThreadCmdMgr* target = m_manager ? m_manager->commandTarget() : nullptr;
+  JSCallbackWeakRef weak = m_token;
+  auto post = [target, weak](std::function<void()> task) {
+    auto guarded = [weak, task = std::move(task)] {
+      if (!weak.expired()) task();
+    };
+    if (target)
+      target->postToScriptThread(guarded);
+    else
+      guarded();
+  };
+  done.onData = [this, post](JMSharedBytes bytes, const std::string& serverAddress) {
+    post([this, bytes = std::move(bytes), serverAddress]() mutable {
+      onDownloadFinished(std::move(bytes), serverAddress);
+    });
+  };
+  done.onError = [this, post](int result, int status, const std::string& serverAddress) {
+    post([this, result, status, serverAddress] { onDownloadFailed(result, status, serverAddress); });
+  };
+  m_downloads->download(url.c_str(), 0, [](unsigned int, unsigned int, float) { return 0; },
+                        std::move(done), m_optTimeout, m_connTimeout);
+}
+
+void JMFileRes::reportError(int result, int status) {
+  m_buffer.reset();
+  m_length = 0;
+  if (!m_quietOnError)
+    JM_LOG_ERROR("JMFileRes::onDownloadError file error[%d]:%s", result, m_url.c_str());
+  postOrRun([this, result, status] { onLoadError(result, status); });
+}
+
+void JMFileRes::onDownloadFinished(JMSharedBytes bytes, const std::string& serverAddress) {
+  m_downloading = false;
+  m_serverAddress = serverAddress;
+  m_buffer = std::move(bytes);
+  m_length = m_buffer.length;
+  onDataReady();
+}
+
+void JMFileRes::onDownloadFailed(int result, int status, const std::string& serverAddress) {
+  m_serverAddress = serverAddress;
+  onLoadError(result, status);
+}
+
+void JMFileRes::onDataReady() {
+  m_posted = false;
+  if (m_length == 0 || !m_buffer.data) return;
+  deliver();
+}
+
+void JMFileRes::deliver() {
+  if (m_length >= kScrambleHeaderLength && unscrambleBuffer(m_buffer.data.get(), m_length) == 1)
+    m_length -= kScrambleHeaderLength;
+  if (JMFileDataHandler handler = dataHandler.load()) {
+    int length = m_length;
+    if (unsigned char* replaced = handler(m_buffer.data.get(), &length)) {
+      m_buffer.data = std::shared_ptr<unsigned char[]>(replaced, [](unsigned char* p) { free(p); });
+      m_length = length;
+    }
+  }
+  m_buffer.length = m_length;
+  setState(kDataReady);
+  m_buffer.reset();
+  m_length = 0;
+  setState(kDone);
+}
+
+void JMFileRes::onLoadError(int result, int status) {
+  m_downloading = false;
+  m_errorCode = result;
+  m_httpStatus = status;
+  setState(kError);
+  m_buffer.reset();
+  m_length = 0;
+}
+
+bool JMFileRes::getLocalFile(JMBuffer& out, bool check) {
+  JMUrl parsed;
+  parsed.parse(m_url.c_str());
+  if (parsed.schemeCode == JMUrl::kFile) {
+    std::string path = m_url.rfind("file:///", 0) == 0 ? localPath() : m_url;
+    return readFileToBuffer(path.c_str(), out, false);
+  }
+  std::shared_ptr<JMServerFileCache> cache = m_manager ? m_manager->currentCache() : nullptr;
+  if (m_downloading || !cache) return false;
+  if (m_versioned && check) {
+    JMSharedBytes bytes;
+    if (!cache->loadFromCache(m_resourceId, m_versionChecksum, bytes, true, true)) return false;
+    if (!out.create(bytes.length)) return false;
+    if (bytes.length > 0) std::memcpy(out.data(), bytes.data.get(), static_cast<size_t>(bytes.length));
+    return true;
+  }
+  return cache->loadFileByTable(m_resourceId, out, check);
+}
+
+} // namespace zelo

@@ -1,0 +1,60 @@
+#include "JMLoadingLayer.h"
+
+#include "JMDownloadMgr.h"
+#include "JMFileResManager.h"
+#include "JMScriptRuntime.h"
+#include "JSDownloadGlobals.h"
+#include "JMMorix.h"
+#include "JMScriptEnvironment.h"
+#include "JSZip.h"
+#include "JsAppCache.h"
+#include "JsFile.h"
+#include "JsFileReader.h"
+#include "XMLHttpRequest.h"
+
+namespace zelo {
+
+namespace {
+
+// Thread: script, at the start of every context. The resources of the page
+// before (a reload) go; their downloads are stopped first, and completions
+// still on their way find their resource's token gone.
+void startPage() {
+  JMFileResManager* manager = currentFileResManager();
+  if (!manager) return;
+  if (JMDownloadMgr* downloads = manager->downloads()) downloads->stopCurTask();
+  manager->clear();
+}
+
+} // namespace
+
+JMFileResManager* currentFileResManager() {
+  JMMorix* morix = JMMorix::getInstance();
+  return morix ? morix->fileResManager().get() : nullptr;
+}
+
+void installLoadingLayer() {
+  JMMorix::LoadingLayer layer;
+  layer.start = [](int downloadThreadNum, IMorixThreadCmdMgr* target) {
+    JMDownloadMgr* downloads = JMDownloadMgr::getInstance();
+    downloads->init(downloadThreadNum);
+    return std::make_shared<JMFileResManager>(downloads, target);
+  };
+  layer.stop = [] { JMDownloadMgr::delInstance(); };
+  JMMorix::provideLoadingLayer(std::move(layer));
+  provideEnvStep(JMEnvStep::FileClasses, [] {
+    startPage();
+    JsFile::defineJSClass();
+    JsFileReader::defineJSClass();
+  });
+  provideEnvStep(JMEnvStep::XMLHttpRequest, [] { XMLHttpRequest::defineJSClass(); });
+  provideEnvStep(JMEnvStep::AppCache, [] { JsAppCache::defineJSClass(); });
+  provideEnvStep(JMEnvStep::Zip, [] { JSZip::defineJSClass(); });
+  for (const char* name : {"downloadBigFile", "downloadGetHeader"})
+    provideGlobalFunction(name, [name] {
+      JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+      registerDownloadGlobal(name, runtime ? runtime->commandTarget() : nullptr);
+    });
+}
+
+} // namespace zelo

@@ -1,0 +1,196 @@
+#include "XMLHttpRequest.h"
+
+#include "IMorixThreadCmdMgr.h"
+#include "JMDownloadMgr.h"
+#include "JMLog.h"
+#include "JMMemorySurvey.h"
+#include "JMScriptRuntime.h"
+#include "JSCClass.h"
+#include "JSRun.h"
+#include "JSTlsData.h"
+#include "JSValueConvert.h"
+
+#include <cstring>
+#include <memory>
+#include <strings.h>
+
+namespace zelo {
+
+namespace {
+
+bool isBinaryCode(int32_t code) { return code == 4 || code == 5; }
+
+} // namespace
+
+void XMLHttpRequest::defineJSClass() {
+  auto& c = JSCClass<XMLHttpRequest>::getInstance();
+  c.addMethod("get_readyState", &XMLHttpRequest::get_readyState);
+  c.addMethod("get_status", &XMLHttpRequest::get_status);
+  c.addMethod("get_statusText", &XMLHttpRequest::get_statusText);
+  c.addMethod("get_responseURL", &XMLHttpRequest::get_responseURL);
+  c.addProperty("responseTypeCode", &XMLHttpRequest::getResponseTypeCode,
+                &XMLHttpRequest::setResponseTypeCode);
+  c.addMethod("_open", &XMLHttpRequest::_open);
+  c.addMethod("setRequestHeader", &XMLHttpRequest::setRequestHeader);
+  c.addMethod("abort", &XMLHttpRequest::abort);
+  c.addMethod("get_upload", &XMLHttpRequest::get_upload);
+  c.addMethod("set_onreadystatechange", &XMLHttpRequest::set_onreadystatechange);
+  c.addMethod("_changeState", &XMLHttpRequest::_changeState);
+  c.addMethod("setPostCB", &XMLHttpRequest::setPostCB);
+  c.addMethod("postString", &XMLHttpRequest::postString);
+  c.addMethod("postData", &XMLHttpRequest::postData);
+  c.addMethod("getData", &XMLHttpRequest::getData);
+  c.exportAsConstructor("_XMLHttpRequest");
+}
+
+XMLHttpRequest::XMLHttpRequest() {
+  if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance())
+    m_cmdTarget = runtime->commandTarget();
+  JMMemorySurvey::GetInstance()->newClass("XMLHttpRequest", 100000, this);
+}
+
+XMLHttpRequest::~XMLHttpRequest() {
+  m_onErr.reset();
+  m_onOk.reset();
+  JMMemorySurvey::GetInstance()->releaseClass("XMLHttpRequest", this);
+  m_token.reset();
+}
+
+void XMLHttpRequest::callReadyStateHandler() { m_onReadyStateChange.callWithInt(m_readyState); }
+
+void XMLHttpRequest::_open(const char* method, const char* url, bool async) {
+  int32_t old = m_readyState;
+  m_readyState = 0;
+  if (!method || (strcasecmp(method, "get") != 0 && strcasecmp(method, "post") != 0)) return;
+  m_method = method;
+  m_url = url ? url : "";
+  m_async = async;
+  m_readyState = 1;
+  if (old != 1) callReadyStateHandler();
+}
+
+bool XMLHttpRequest::isValidHeaderName(const char* name) {
+  if (!name || !*name) return false;
+  for (const char* p = name; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < '!' || c > '~' || strchr("\"(),/:;<=>?@[\\]{}", c)) return false;
+  }
+  return true;
+}
+
+bool XMLHttpRequest::isValidHeaderValue(const char* value) {
+  if (!value) return false;
+  size_t n = strlen(value);
+  if (n == 0) return true;
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (blank(value[0]) || blank(value[n - 1])) return false;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(value[i]);
+    if (c != '\t' && (c < 0x20 || c > 0x7E)) return false;
+  }
+  return true;
+}
+
+void XMLHttpRequest::setRequestHeader(const char* name, const char* value) {
+  if (m_readyState != 1 || !isValidHeaderName(name) || !isValidHeaderValue(value)) return;
+  m_headers[name] = value;
+}
+
+void XMLHttpRequest::_changeState(int32_t state) {
+  if (state == m_readyState) return;
+  m_readyState = state;
+  callReadyStateHandler();
+}
+
+void XMLHttpRequest::setPostCB(JSValueRef onOk, JSValueRef onErr) {
+  m_onOk.set(this, onOk);
+  m_onErr.set(this, onErr);
+  bindCompletion();
+}
+
+void XMLHttpRequest::bindCompletion() {
+  bool binary = isBinaryCode(m_responseTypeCode);
+  IMorixThreadCmdMgr* target = m_cmdTarget;
+  JSCallbackWeakRef weak = m_token;
+  XMLHttpRequest* self = this;
+  // Thread: download. The request is carried, never touched here.
+  m_completion = [self, binary, target, weak](JMBuffer& data, const std::string&, const std::string&,
+                                              int curlCode, int httpStatus, const std::string&) {
+    if (!target || weak.expired()) return;
+    if (curlCode == 0 && httpStatus >= 200 && httpStatus <= 299) {
+      auto body = std::make_shared<std::vector<char>>();
+      if (data.data() && data.length() > 0) body->assign(data.chars(), data.chars() + data.length());
+      target->postToScriptThread([self, weak, body, binary] {
+        if (!weak.expired()) self->onAnswer(*body, binary);
+      });
+      return;
+    }
+    target->postToScriptThread([self, weak, curlCode, httpStatus] {
+      if (!weak.expired()) self->m_onErr.callWithInts(curlCode, httpStatus);
+    });
+  };
+}
+
+void XMLHttpRequest::onAnswer(const std::vector<char>& body, bool binary) {
+  JSContextRef ctx = currentJSContext();
+  std::string text(body.begin(), body.end());
+  if (binary) {
+    JSValueRef args[2] = {createJSArrayBuffer(body.data(), body.size()), nullptr};
+    args[1] = makeJSString(ctx, text.c_str());
+    JSValueRef held = m_onOk.value();
+    JSObjectRef ok = held && JSValueIsObject(ctx, held) ? JSValueToObject(ctx, held, nullptr) : nullptr;
+    if (ok && JSObjectIsFunction(ctx, ok)) {
+      // Two arguments: the bytes, and the same bytes read as text.
+      JSValueRef exception = nullptr;
+      JSObjectCallAsFunction(ctx, ok, getJSObject(), 2, args, &exception);
+      if (exception) __JSRun::OutputException(exception);
+    }
+    return;
+  }
+  size_t skip = text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  m_onOk.callWithCStr(text.c_str() + skip);
+}
+
+std::vector<std::string> XMLHttpRequest::headerLines() const {
+  std::vector<std::string> lines;
+  for (const auto& [name, value] : m_headers) lines.push_back(name + ": " + value);
+  return lines;
+}
+
+void XMLHttpRequest::getData(const char* url) {
+  if (!url) return;
+  JMDownloadMgr::getInstance()->download(url, 0, [](unsigned int, unsigned int, float) { return 0; },
+                                         m_completion, 0, headerLines());
+}
+
+void XMLHttpRequest::postString(const char* url, const char* body, JSValueRef onOk, JSValueRef onErr) {
+  setPostCB(onOk, onErr);
+  if (!url) return;
+  const char* bytes = body ? body : "";
+  JMDownloadMgr::getInstance()->postData(url, bytes, static_cast<int>(strlen(bytes)), m_completion);
+}
+
+void XMLHttpRequest::postData(const char* url, JSValueRef body) {
+  if (!url) return;
+  JSContextRef ctx = currentJSContext();
+  const char* bytes = nullptr;
+  size_t length = 0;
+  void* raw = nullptr;
+  if (isJSString(ctx, body)) {
+    bytes = jsValueToCStr(ctx, body, &length);
+  } else if (getJSArrayBufferData(ctx, body, &raw, &length)) {
+    bytes = static_cast<const char*>(raw);
+  } else {
+    JM_LOG_ERROR("XMLHttpRequest::JsPostData postData failed!! param 2 is not a valid type!");
+    return;
+  }
+  if (length > static_cast<size_t>(JMBuffer::kMaxLength)) {
+    JM_LOG_ERROR("XMLHttpRequest::postData body of %zu bytes is too large", length);
+    return;
+  }
+  if (!bytes) bytes = "";
+  JMDownloadMgr::getInstance()->postData(url, bytes, static_cast<int>(length), m_completion,
+                                         headerLines());
+}
+
+} // namespace zelo

@@ -1,0 +1,77 @@
+#pragma once
+// The native side of the script constructor "_XMLHttpRequest": ready state,
+// URL and request headers, and requests handed straight to the download
+// manager (no cache). The script's XMLHttpRequest (scripts/runtimeInit.js)
+// builds the browser interface over these members.
+//
+// Threads: every member runs on the script thread, except the completion,
+// which runs on a download thread: it copies the answer and posts it through
+// the command target; the posted task reaches this object only while its
+// token lives.
+#include "JMDownloadTypes.h"
+#include "JSCallbackRef.h"
+#include "JSObjNode.h"
+#include "JSValueSlot.h"
+#include "JsObjBase.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zelo {
+
+class IMorixThreadCmdMgr;
+
+class XMLHttpRequest : public JsObjBase, public JSObjNode {
+public:
+  XMLHttpRequest();
+  ~XMLHttpRequest() override;
+
+  // Thread: script, at context set-up.
+  static void defineJSClass();
+
+  int32_t get_readyState() { return m_readyState; }
+  int32_t get_status() { return m_readyState; }
+  std::string get_statusText() { return "not implement"; }
+  std::string get_responseURL() { return m_url; }
+  int32_t getResponseTypeCode() { return m_responseTypeCode; }
+  void setResponseTypeCode(int32_t code) { m_responseTypeCode = code; }
+  void _open(const char* method, const char* url, bool async);
+  void setRequestHeader(const char* name, const char* value);
+  void abort() {}
+  bool get_upload() { return false; }
+  void set_onreadystatechange(JSValueRef handler) { m_onReadyStateChange.set(this, handler); }
+  void _changeState(int32_t state);
+  void setPostCB(JSValueRef onOk, JSValueRef onErr);
+  void postString(const char* url, const char* body, JSValueRef onOk, JSValueRef onErr);
+  void postData(const char* url, JSValueRef body);
+  void getData(const char* url);
+
+  // Token rule of HTTP/1.1 for names; visible ASCII, spaces and tabs inside
+  // for values.
+  static bool isValidHeaderName(const char* name);
+  static bool isValidHeaderValue(const char* value);
+
+private:
+  void bindCompletion();
+  std::vector<std::string> headerLines() const;
+  void callReadyStateHandler();
+  // Thread: script.
+  void onAnswer(const std::vector<char>& body, bool binary);
+
+  DownloadCompleteFn m_completion;
+  int32_t m_readyState = 0;
+  std::string m_method;
+  std::string m_url;
+  bool m_async = true;
+  std::map<std::string, std::string> m_headers;
+  int32_t m_responseTypeCode = 0;
+  JSValueSlot m_onReadyStateChange;
+  JSValueSlot m_onOk;
+  JSValueSlot m_onErr;
+  JSCallbackRef m_token = makeCallbackRef();
+  IMorixThreadCmdMgr* m_cmdTarget = nullptr;
+};
+
+} // namespace zelo

@@ -1,0 +1,170 @@
+#include "JSZip.h"
+
+#include "JMBuffer.h"
+#include "JMLog.h"
+#include "JSCClass.h"
+#include "JSRun.h"
+#include "JSTlsData.h"
+#include "JSValueConvert.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <zip.h>
+
+namespace zelo {
+
+void JSZip::defineJSClass() {
+  auto& c = JSCClass<JSZip>::getInstance();
+  c.addMethod("setSrc", &JSZip::setSrc);
+  c.addMethod("setBuffer", &JSZip::setBuffer);
+  c.addMethod("forEach", &JSZip::forEach);
+  c.addMethod("readFile", &JSZip::readAsArrayBufferByID);
+  c.addMethod("readFile1", &JSZip::readAsArrayBufferByID);
+  c.addMethod("readAsArrayBufferByID", &JSZip::readAsArrayBufferByID);
+  c.addMethod("readAsArrayBufferByName", &JSZip::readAsArrayBufferByName);
+  c.addMethod("readAsTextByID", &JSZip::readAsTextByID);
+  c.addMethod("readAsTextByName", &JSZip::readAsTextByName);
+  c.addMethod("close", &JSZip::close);
+  c.exportAsConstructor("ZipFile");
+}
+
+JSZip::~JSZip() { close(); }
+
+void JSZip::close() {
+  if (m_archive) zip_close(m_archive);
+  m_archive = nullptr;
+  m_source = nullptr;
+}
+
+bool JSZip::setSrc(const char* path) {
+  close();
+  int error = 0;
+  m_archive = path ? zip_open(path, 0, &error) : nullptr;
+  if (m_archive) return true;
+  JM_LOG_ERROR("JSZip can't open zip: %d", error);
+  return false;
+}
+
+bool JSZip::setBuffer(JSValueRef buffer) {
+  void* bytes = nullptr;
+  size_t length = 0;
+  if (!getJSArrayBufferData(currentJSContext(), buffer, &bytes, &length)) {
+    JM_LOG_ERROR("JSZip::setBuffer param is not an ArrayBuffer!");
+    return false;
+  }
+  if (length == 0) return false;
+  close();
+  void* copy = malloc(length);
+  if (!copy) return false;
+  memcpy(copy, bytes, length);
+  zip_error_t error;
+  zip_error_init(&error);
+  m_source = zip_source_buffer_create(copy, length, 1, &error);
+  if (!m_source) {
+    JM_LOG_ERROR("JSZip can't create source: %s", zip_error_strerror(&error));
+    zip_error_fini(&error);
+    free(copy);
+    return false;
+  }
+  m_archive = zip_open_from_source(m_source, 0, &error);
+  if (!m_archive) {
+    JM_LOG_ERROR("JSZip can't open zip from source: %s", zip_error_strerror(&error));
+    zip_source_free(m_source);
+    m_source = nullptr;
+    zip_error_fini(&error);
+    return false;
+  }
+  zip_error_fini(&error);
+  return true;
+}
+
+void JSZip::forEach(JSValueRef function) {
+  if (!m_archive) return;
+  JSContextRef ctx = currentJSContext();
+  zip_int64_t n = zip_get_num_entries(m_archive, 0);
+  JSObjectRef fn = function && JSValueIsObject(ctx, function) ? JSValueToObject(ctx, function, nullptr)
+                                                               : nullptr;
+  if (!fn || !JSObjectIsFunction(ctx, fn)) return;
+  for (zip_int64_t i = 0; i < n && m_archive; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+    const char* name = st.name ? st.name : "";
+    size_t nameLength = strlen(name);
+    JSValueRef args[4] = {
+        JSValueMakeNumber(ctx, static_cast<double>(i)), makeJSString(ctx, name),
+        JSValueMakeBoolean(ctx, nameLength > 0 && name[nameLength - 1] == '/'),
+        JSValueMakeNumber(ctx, static_cast<double>(st.size))};
+    JSValueRef exception = nullptr;
+    JSObjectCallAsFunction(ctx, fn, getJSObject(), 4, args, &exception);
+    if (exception) __JSRun::OutputException(exception);
+  }
+}
+
+void JSZip::FreeBlock::operator()(unsigned char* block) const { free(block); }
+
+JSZip::Bytes JSZip::readEntry(int32_t index, size_t extra, size_t& length) {
+  length = 0;
+  if (!m_archive || index < 0) return {};
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return {};
+  if (!(st.valid & ZIP_STAT_SIZE) || st.size > static_cast<zip_uint64_t>(JMBuffer::kMaxLength)) {
+    JM_LOG_ERROR("JSZip::readEntry entry %d is larger than a buffer holds", index);
+    return {};
+  }
+  zip_file_t* file = zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0);
+  if (!file) return {};
+  size_t size = static_cast<size_t>(st.size);
+  // Not zeroed: a short read answers null, so no unread byte reaches script.
+  Bytes bytes(static_cast<unsigned char*>(malloc(size + extra ? size + extra : 1)));
+  if (bytes && extra) memset(bytes.get() + size, 0, extra);
+  zip_int64_t got = bytes && size ? zip_fread(file, bytes.get(), st.size) : 0;
+  zip_fclose(file);
+  if (!bytes || got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
+    JM_LOG_ERROR("JSZip::readEntry entry %d read %lld of %llu bytes", index,
+                 static_cast<long long>(got), static_cast<unsigned long long>(st.size));
+    return {};
+  }
+  length = size;
+  return bytes;
+}
+
+JSValueRef JSZip::readAsArrayBufferByID(int32_t index) {
+  JSContextRef ctx = currentJSContext();
+  size_t length = 0;
+  Bytes bytes = readEntry(index, 0, length);
+  if (!bytes) return JSValueMakeNull(ctx);
+  // The script's buffer takes the block over.
+  JSObjectRef buffer = JSObjectMakeArrayBufferWithBytesNoCopy(
+      ctx, bytes.get(), length, [](void* block, void*) { free(block); }, nullptr, nullptr);
+  if (buffer) bytes.release();
+  return buffer ? buffer : JSValueMakeNull(ctx);
+}
+
+JSValueRef JSZip::readAsTextByID(int32_t index) {
+  size_t length = 0;
+  Bytes bytes = readEntry(index, 1, length);
+  if (!bytes) return JSValueMakeNull(currentJSContext());
+  return makeJSString(currentJSContext(), reinterpret_cast<const char*>(bytes.get()));
+}
+
+int32_t JSZip::locate(const char* name) {
+  if (!name || !m_archive) return -1;
+  zip_int64_t index = zip_name_locate(m_archive, name, 0);
+  return index < 0 || index > INT32_MAX ? -1 : static_cast<int32_t>(index);
+}
+
+JSValueRef JSZip::readAsArrayBufferByName(const char* name) {
+  int32_t index = locate(name);
+  if (index < 0) return JSValueMakeNull(currentJSContext());
+  return readAsArrayBufferByID(index);
+}
+
+JSValueRef JSZip::readAsTextByName(const char* name) {
+  int32_t index = locate(name);
+  if (index < 0) return JSValueMakeNull(currentJSContext());
+  return readAsTextByID(index);
+}
+
+} // namespace zelo

@@ -1,0 +1,59 @@
+#pragma once
+// A game served by the loopback server under /files/game/: its files and a
+// "filetable.txt" listing each file's resource id and cache checksum.
+#include "JMCacheChecksum.h"
+#include "servers/LoopbackHttpServer.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace zelo::test {
+
+// The script with every "SERVER" replaced by the server's base URL.
+inline std::string withServer(std::string script, const LoopbackHttpServer& server) {
+  const std::string base = server.url("");
+  for (size_t at = script.find("SERVER"); at != std::string::npos; at = script.find("SERVER", at + base.size()))
+    script.replace(at, 6, base);
+  return script;
+}
+
+inline std::string binaryFixture(size_t n) {
+  std::string bytes(n, '\0');
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 131 + 7) % 251);
+  return bytes;
+}
+
+inline void serveGame(const LoopbackHttpServer& server, const std::map<std::string, std::string>& files) {
+  std::string table;
+  for (const auto& [name, bytes] : files) {
+    server.writeFile("game/" + name, bytes);
+    char line[64];
+    snprintf(line, sizeof line, "%x %x\n", crc32String(("/" + name).c_str()),
+             calcChecksum(bytes.data(), bytes.size()));
+    table += line;
+  }
+  server.writeFile("game/filetable.txt", table);
+}
+
+// The game's main.js: prints the MD5 of each file read through the file
+// resources, then what the app cache answers.
+inline const char* kOfflineGameMain = R"JS(
+var base = location.href.substring(0, location.href.lastIndexOf('/') + 1);
+var names = ['main.js', 'data.bin', 'notes.txt'];
+function next(i) {
+  if (i === names.length) {
+    alert('NEED ' + appCache.isUrlNeedDownload(base + 'data.bin'));
+    alert('APPS ' + JSON.stringify(appCache.getAppList()));
+    alert('DONE');
+    return;
+  }
+  var reader = new FileReader();
+  reader.onload = function () { alert('MD5 ' + names[i] + ' ' + calcmd5(reader.result)); next(i + 1); };
+  reader.onerror = function (why) { alert('MD5 ' + names[i] + ' failed ' + why); next(i + 1); };
+  reader.readAsArrayBuffer(new File(base + names[i]));
+}
+next(0);
+)JS";
+
+} // namespace zelo::test

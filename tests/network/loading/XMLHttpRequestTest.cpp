@@ -1,0 +1,149 @@
+// The script's XMLHttpRequest and fetch against the loopback server, and the
+// native "_XMLHttpRequest" answers underneath them.
+#include "LoadingEngine.h"
+#include "ServedGame.h"
+#include "XMLHttpRequest.h"
+
+
+namespace zelo::test {
+namespace {
+
+const char* kRequests = R"JS(
+var pending = 0;
+function started() { pending++; }
+function finished() { if (--pending === 0) alert('DONE'); }
+function get(name, url, type, report) {
+  started();
+  var r = new XMLHttpRequest();
+  r.open('GET', url);
+  if (type) r.responseType = type;
+  r.onload = function () { alert(name + ' load ' + r.status + ' ' + report(r)); finished(); };
+  r.onerror = function () { alert(name + ' error ' + r.status); finished(); };
+  r.send();
+}
+function native(name, url) {
+  started();
+  var x = new _XMLHttpRequest();
+  x.setPostCB(function (text) { alert(name + ' ok ' + text.length); finished(); },
+              function (code, status) { alert(name + ' err ' + code + ' ' + status); finished(); });
+  x.getData(url);
+}
+get('JSON', 'SERVER/files/data.json', 'json', function (r) { return r.response.items.join(','); });
+get('BIN', 'SERVER/blob/1000', 'arraybuffer', function (r) { return r.response.byteLength + ' ' + calcmd5(r.response); });
+get('BOM', 'SERVER/files/bom.txt', '', function (r) { return JSON.stringify(r.responseText); });
+get('MISSING', 'SERVER/files/missing.txt', '', function () { return ''; });
+native('NATIVE404', 'SERVER/files/missing.txt');
+native('NATIVE300', 'SERVER/status/300');
+native('NATIVE204', 'SERVER/status/204');
+native('REFUSED', 'http://127.0.0.1:1/nothing');
+
+started();
+var post = new XMLHttpRequest();
+post.open('POST', 'SERVER/echo');
+post.setRequestHeader('X-Token', 'abc');
+post.setRequestHeader('Content-Type', 'text/plain');
+post.setRequestHeader('Bad Name', 'x');
+post.onload = function () {
+  var echo = JSON.parse(post.responseText);
+  alert('POSTSTRING ' + echo.method + ' ' + echo.headers['X-Token'] + ' ' + echo.body +
+        ' ' + ('Bad Name' in echo.headers));
+  finished();
+};
+post.send('hello body');
+
+started();
+var bytes = new Uint8Array([104, 105, 33]);
+var postBytes = new XMLHttpRequest();
+postBytes.open('POST', 'SERVER/echo');
+postBytes.setRequestHeader('X-Kind', 'bytes');
+postBytes.onload = function () {
+  var echo = JSON.parse(postBytes.responseText);
+  alert('POSTBYTES ' + echo.method + ' ' + echo.headers['X-Kind'] + ' ' + echo.body);
+  finished();
+};
+postBytes.send(bytes.buffer);
+
+started();
+var postEmpty = new XMLHttpRequest();
+postEmpty.open('POST', 'SERVER/echo');
+postEmpty.onload = function () {
+  var echo = JSON.parse(postEmpty.responseText);
+  alert('POSTEMPTY ' + echo.method + ' ' + JSON.stringify(echo.body) + ' ' + echo.headers['Content-Length']);
+  finished();
+};
+postEmpty.send();
+
+started();
+fetch('SERVER/files/data.json').then(function (response) {
+  return response.json().then(function (value) {
+    alert('FETCH ' + response.ok + ' ' + response.status + ' ' + value.items.length);
+    finished();
+  });
+}).catch(function (e) { alert('FETCH failed ' + e); finished(); });
+started();
+fetch('http://127.0.0.1:1/nothing').then(function () { alert('FETCHREFUSED resolved'); finished(); },
+  function (e) { alert('FETCHREFUSED ' + (e instanceof TypeError)); finished(); });
+)JS";
+
+TEST(XMLHttpRequestScript, AnswersReachTheScriptWithTheirStatusAndBody) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  server.writeFile("data.json", R"({"items":[1,2,3]})");
+  server.writeFile("bom.txt", "\xEF\xBB\xBFhello");
+  LoadingEngine engine(2, {{"main.js", withServer(kRequests, server)}});
+  ASSERT_TRUE(engine.runUntilDone()) << testing::PrintToString(engine.alerts());
+
+  EXPECT_EQ(engine.alertOf("JSON"), "load 200 1,2,3");
+  EXPECT_EQ(engine.alertOf("BIN").substr(0, 14), "load 200 1000 ");
+  EXPECT_EQ(engine.alertOf("BOM"), "load 200 \"hello\"");
+  EXPECT_EQ(engine.alertOf("MISSING"), "load 404 ");
+  EXPECT_EQ(engine.alertOf("NATIVE404"), "err 0 404");
+  EXPECT_EQ(engine.alertOf("NATIVE300"), "err 0 300");
+  EXPECT_EQ(engine.alertOf("NATIVE204"), "ok 0");
+  EXPECT_EQ(engine.alertOf("REFUSED"), "err 7 0");
+  EXPECT_EQ(engine.alertOf("POSTSTRING"), "POST abc hello body false");
+  EXPECT_EQ(engine.alertOf("POSTBYTES"), "POST bytes hi!");
+  EXPECT_EQ(engine.alertOf("POSTEMPTY"), "POST \"\" 0");
+  EXPECT_EQ(engine.alertOf("FETCH"), "true 200 3");
+  EXPECT_EQ(engine.alertOf("FETCHREFUSED"), "true");
+}
+
+TEST(XMLHttpRequestScript, BinaryAnswerKeepsEveryByte) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  std::string bytes = binaryFixture(5000);
+  bytes[10] = '\0';
+  server.writeFile("bytes.bin", bytes);
+  const char* script = R"JS(
+var r = new XMLHttpRequest();
+r.open('GET', 'SERVER/files/bytes.bin');
+r.responseType = 'arraybuffer';
+r.onload = function () { alert('BYTES ' + r.response.byteLength + ' ' + calcmd5(r.response)); alert('DONE'); };
+r.send();
+)JS";
+  LoadingEngine engine(1, {{"main.js", withServer(script, server)}});
+  ASSERT_TRUE(engine.runUntilDone());
+  EXPECT_EQ(engine.alertOf("BYTES"),
+            "5000 " + LoopbackHttpServer::md5OfFile(server.wwwDir() + "/bytes.bin"));
+}
+
+TEST(XMLHttpRequestHeaders, NamesFollowTheTokenRuleAndValuesStayVisible) {
+  struct Case {
+    const char* name;
+    const char* value;
+    bool kept;
+  };
+  const Case cases[] = {{"X-A", "1", true},          {"X A", "1", false},
+                        {"", "1", false},            {"X:A", "1", false},
+                        {"X-A", " 1", false},        {"X-A", "1\t", false},
+                        {"X-A", "", true},           {"X-A", "a\tb c", true},
+                        {"X-A", "a\x7f", false},     {"X-A", "caf\xc3\xa9", false},
+                        {"X-\"A\"", "1", false},     {"X-A", "line\r\nX-B: 2", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(XMLHttpRequest::isValidHeaderName(c.name) && XMLHttpRequest::isValidHeaderValue(c.value),
+              c.kept)
+        << c.name << ": " << c.value;
+}
+
+} // namespace
+} // namespace zelo::test
