@@ -2,6 +2,7 @@
 
 #include "Curl.h"
 #include "JMClock.h"
+#include "JMDownloadConfigInstall.h"
 #include "JMDownloadSettings.h"
 #include "JMLog.h"
 #include "_QuerySetCookieFile.h"
@@ -59,6 +60,7 @@ JMDownloadMgr::~JMDownloadMgr() {
 }
 
 void JMDownloadMgr::init(int n) {
+  installDownloadConfigHooks();
   auto earlier = takeThreads();
   if (!earlier.empty()) m_clearGeneration.fetch_add(1);
   for (auto& thread : earlier) thread->stop();

@@ -4,6 +4,7 @@
 
 #include "IHostFunctions.h"
 #include "JMAssetPath.h"
+#include "JMDownloadConfigHooks.h"
 #include "JMEngineEnv.h"
 #include "JMIGLRender.h"
 #include "JMLog.h"
@@ -47,6 +48,12 @@ int32_t clampTo32(int64_t value) {
 }
 
 constexpr int kSurveySize = 128;
+
+template <typename Member, typename... Args>
+void forwardToDownloads(Member member, Args... args) {
+  auto hooks = JMDownloadConfigHooks::installed();
+  if (hooks && (*hooks).*member) ((*hooks).*member)(args...);
+}
 
 } // namespace
 
@@ -213,6 +220,32 @@ void JSMorixConfig::setDownloadVersionString(const char* text) {
   settings().downloadVersionKey = text && *text ? std::string(text) + "=" : std::string();
 }
 
+void JSMorixConfig::setDownloadTryNum(int32_t first, int32_t second) {
+  forwardToDownloads(&JMDownloadConfigHooks::setTryNum, first, second);
+}
+void JSMorixConfig::setDownloadPathReplace(const char* path, const char* with) {
+  forwardToDownloads(&JMDownloadConfigHooks::setPathReplace, path, with);
+}
+void JSMorixConfig::setDownloadTail(int32_t mode, const char* text) {
+  forwardToDownloads(&JMDownloadConfigHooks::setTail, mode, text);
+}
+void JSMorixConfig::setDownloadNoResponseTimeout(int32_t ms) {
+  forwardToDownloads(&JMDownloadConfigHooks::setNoResponseTimeout, ms);
+}
+void JSMorixConfig::setDownloadUnmask(const char* ext, uint32_t mask, int32_t length) {
+  forwardToDownloads(&JMDownloadConfigHooks::setUnmask, ext, static_cast<int>(mask & 0xFF), length);
+}
+void JSMorixConfig::resetDownloadUnmask() { forwardToDownloads(&JMDownloadConfigHooks::resetUnmask); }
+void JSMorixConfig::setDownloadConnTimeout(int32_t seconds) {
+  forwardToDownloads(&JMDownloadConfigHooks::setConnTimeout, seconds);
+}
+void JSMorixConfig::setDownloadOptTimeout(int32_t seconds) {
+  forwardToDownloads(&JMDownloadConfigHooks::setOptTimeout, seconds);
+}
+void JSMorixConfig::enableEncodeURI(bool enable) {
+  forwardToDownloads(&JMDownloadConfigHooks::setEncodeUri, enable);
+}
+
 std::string JSMorixConfig::getAppVersion() { return m_appVersion = hostFunctions().appVersion(); }
 std::string JSMorixConfig::getAppLocalVersion() {
   return m_appLocalVersion = hostFunctions().appLocalVersion();
@@ -260,8 +293,11 @@ void JSMorixConfig::setCurlProxy(JSValueRef value) {
   std::string text;
   if (!textOf(value, &text)) return;
   JM_LOG_INFO("setCurlProxy %s", maskUrlCredentials(text).c_str());
-  std::lock_guard<std::mutex> lock(settings().mutex);
-  settings().curlProxy = text;
+  {
+    std::lock_guard<std::mutex> lock(settings().mutex);
+    settings().curlProxy = text;
+  }
+  forwardToDownloads(&JMDownloadConfigHooks::setCurlProxy, text);
 }
 
 void JSMorixConfig::setWebsocketProxy(JSValueRef value) {

@@ -41,16 +41,18 @@ public:
   float getScreenScaleH();
   int32_t getNetworkType();
   std::string getRuntimeVersion() { return kRuntimeVersion; }
-  void setDownloadTryNum(int32_t, int32_t) {}
-  void setDownloadPathReplace(const char*, const char*) {}
-  void setDownloadTail(int32_t, const char*) {}
-  void setDownloadNoResponseTimeout(int32_t) {}
+  // The download members below reach the download layer once it has
+  // started; before that they change nothing.
+  void setDownloadTryNum(int32_t first, int32_t second);
+  void setDownloadPathReplace(const char* path, const char* with);
+  void setDownloadTail(int32_t mode, const char* text);
+  void setDownloadNoResponseTimeout(int32_t ms);
   void setDownloadReplaceExt(const char*, const char*) {}
   void setDownloadIgnoreCRLR(bool) {}
   void addChkIgnoreChksumExt(const char*) {}
   void clearChkIgnoreChksumExt() {}
-  void setDownloadUnmask(const char*, uint32_t, int32_t) {}
-  void resetDownloadUnmask() {}
+  void setDownloadUnmask(const char* ext, uint32_t mask, int32_t length);
+  void resetDownloadUnmask();
   void setDownloadVersionString(const char* text);
   std::string getOS() { return kOS; }
   std::string getAppVersion();
@@ -73,10 +75,10 @@ public:
   void showInternalPerfBar(int32_t show, float scale);
   void useChoreographer(int32_t value);
   void test_sleep(int32_t ms);
-  void setDownloadConnTimeout(int32_t) {}
-  void setDownloadOptTimeout(int32_t) {}
+  void setDownloadConnTimeout(int32_t seconds);
+  void setDownloadOptTimeout(int32_t seconds);
   void printAllMemorySurvey(const char* directory);
-  void enableEncodeURI(bool) {}
+  void enableEncodeURI(bool enable);
   int32_t getJSDebugMode();
   void setJSDebugMode(int32_t mode);
   int32_t getJSDebugPort();
