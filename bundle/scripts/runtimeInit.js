@@ -406,3 +406,7 @@
 // ---- WebGL ------------------------------------------------------------------
 // The WebGL 1 context lives in its own file of the bundle.
 evalJS(readTextAsset('scripts/runtimeWebGL.js'));
+
+// ---- WebSocket and DOMParser --------------------------------------------------
+// Browser interfaces over "MorixWebSocket" and "_DOMParser", in their own file.
+evalJS(readTextAsset('scripts/runtimeNetwork.js'));

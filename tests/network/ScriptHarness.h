@@ -73,7 +73,7 @@ public:
   }
 
   bool run(const std::string& script) { return evaluateJS(script.c_str()); }
-  // Runs a script file of the bundle, e.g. "scripts/ws_xml_shim.js".
+  // Runs a script file of the bundle, e.g. "scripts/runtimeNetwork.js".
   bool runBundleFile(const std::string& name) {
     std::ifstream in(std::string(MORIX_BUNDLE_DIR) + "/" + name);
     std::stringstream text;

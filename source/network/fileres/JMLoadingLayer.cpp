@@ -6,6 +6,12 @@
 #include "JSDownloadGlobals.h"
 #include "JMMorix.h"
 #include "JMScriptEnvironment.h"
+#include "JSDOMParser.h"
+#include "JSNetworkTarget.h"
+#include "JSWebSocket.h"
+#include "JSXmlAttr.h"
+#include "JSXmlDocument.h"
+#include "JSXmlNode.h"
 #include "JSZip.h"
 #include "JsAppCache.h"
 #include "JsFile.h"
@@ -40,7 +46,10 @@ void installLoadingLayer() {
     downloads->init(downloadThreadNum);
     return std::make_shared<JMFileResManager>(downloads, target);
   };
-  layer.stop = [] { JMDownloadMgr::delInstance(); };
+  layer.stop = [] {
+    setNetworkCommandTarget(nullptr);
+    JMDownloadMgr::delInstance();
+  };
   JMMorix::provideLoadingLayer(std::move(layer));
   provideEnvStep(JMEnvStep::FileClasses, [] {
     startPage();
@@ -48,7 +57,17 @@ void installLoadingLayer() {
     JsFileReader::defineJSClass();
   });
   provideEnvStep(JMEnvStep::XMLHttpRequest, [] { XMLHttpRequest::defineJSClass(); });
+  provideEnvStep(JMEnvStep::XmlDocument, [] {
+    // WebSocket and XML objects post their results through this target.
+    JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+    setNetworkCommandTarget(runtime ? runtime->commandTarget() : nullptr);
+    JSXmlDocument::defineJSClass();
+    JSXmlNode::defineJSClass();
+    JSXmlAttr::defineJSClass();
+    JSDOMParser::defineJSClass();
+  });
   provideEnvStep(JMEnvStep::AppCache, [] { JsAppCache::defineJSClass(); });
+  provideEnvStep(JMEnvStep::WebSocket, [] { JSWebSocket::defineJSClass(); });
   provideEnvStep(JMEnvStep::Zip, [] { JSZip::defineJSClass(); });
   for (const char* name : {"downloadBigFile", "downloadGetHeader"})
     provideGlobalFunction(name, [name] {
