@@ -11,18 +11,6 @@ namespace zelo {
 
 namespace {
 
-constexpr auto kPollStep = std::chrono::microseconds(250);
-// A hand-over usually comes within microseconds: the waits yield this long
-// before they sleep in steps, so a lock-step frame or a query costs about a
-// thread switch, not a sleep step.
-constexpr auto kSpinTime = std::chrono::microseconds(200);
-
-// Thread: any. Yields during the spin time after start, then sleeps a step.
-void pause(std::chrono::steady_clock::time_point start) {
-  if (std::chrono::steady_clock::now() - start < kSpinTime) std::this_thread::yield();
-  else std::this_thread::sleep_for(kPollStep);
-}
-
 std::mutex& renderMutex() {
   static std::mutex mutex;
   return mutex;
@@ -60,16 +48,14 @@ bool JMIGLRender::runSyncQuery(std::function<void()> query, std::chrono::millise
     m_query = std::move(query);
   }
   m_wait.setCount(2);
-  auto started = std::chrono::steady_clock::now();
-  auto deadline = started + limit;
-  while (m_wait.getCount() == 2 && !m_exit) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      JM_LOG_ERROR("JMIGLRender::runSyncQuery no answer from the render side");
-      return false;
-    }
-    pause(started);
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  // The render side answers by setting the count back to 0.
+  JMWaitResult result = m_wait.waitUntilZeroUntil(deadline);
+  if (result == JMWaitResult::TimedOut) {
+    JM_LOG_ERROR("JMIGLRender::runSyncQuery no answer from the render side");
+    return false;
   }
-  return !m_exit;
+  return result == JMWaitResult::Reached && !m_exit;
 }
 
 void JMIGLRender::renderFrame() {
@@ -89,17 +75,13 @@ void JMIGLRender::renderFrame() {
 }
 
 bool JMIGLRender::waitForFrame() {
-  auto started = std::chrono::steady_clock::now();
-  auto deadline = started + kFrameWait;
+  auto deadline = std::chrono::steady_clock::now() + kFrameWait;
   for (;;) {
     int count = m_wait.getCount();
     if (count == 1) return true;
-    if (count == 2) {
-      runQuery();
-      started = std::chrono::steady_clock::now();
-    }
-    if (m_exit || std::chrono::steady_clock::now() >= deadline) return false;
-    pause(started);
+    if (count == 2) runQuery();
+    if (m_exit) return false;
+    if (m_wait.waitUntilPositiveUntil(deadline) != JMWaitResult::Reached) return false;
   }
 }
 

@@ -33,6 +33,22 @@ bool JMWaitSignal::waitUntilZero() {
   return m_stopped;
 }
 
+template <typename Reached>
+JMWaitResult JMWaitSignal::waitUntil(Deadline deadline, Reached reached) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  bool done = m_condition.wait_until(lock, deadline, [&] { return m_stopped || reached(); });
+  if (m_stopped) return JMWaitResult::Stopped;
+  return done ? JMWaitResult::Reached : JMWaitResult::TimedOut;
+}
+
+JMWaitResult JMWaitSignal::waitUntilPositiveUntil(Deadline deadline) {
+  return waitUntil(deadline, [this] { return m_count.load(std::memory_order_relaxed) >= 1; });
+}
+
+JMWaitResult JMWaitSignal::waitUntilZeroUntil(Deadline deadline) {
+  return waitUntil(deadline, [this] { return m_count.load(std::memory_order_relaxed) <= 0; });
+}
+
 void JMWaitSignal::stop() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -4,10 +4,13 @@
 // stop request. The count's meaning is the owner's: a data thread keeps its
 // queue length here, the render object its hand-over state 0, 1 or 2.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 namespace zelo {
+
+enum class JMWaitResult { Reached, Stopped, TimedOut };
 
 class JMWaitSignal {
 public:
@@ -30,6 +33,10 @@ public:
   // Thread: any. Sleeps while count > 0 and no stop is requested; returns
   // whether a stop was requested.
   bool waitUntilZero();
+  // Thread: any. The same two waits, giving up at the deadline.
+  using Deadline = std::chrono::steady_clock::time_point;
+  JMWaitResult waitUntilPositiveUntil(Deadline deadline);
+  JMWaitResult waitUntilZeroUntil(Deadline deadline);
   // Thread: any, without waiting for the lock.
   int getCount() const { return m_count.load(std::memory_order_acquire); }
   // Thread: any. Wakes every waiter for good, until reset.
@@ -39,6 +46,9 @@ public:
   void reset();
 
 private:
+  template <typename Reached>
+  JMWaitResult waitUntil(Deadline deadline, Reached reached);
+
   std::condition_variable m_condition;
   std::atomic<int> m_count{0};
   bool m_stopped = false;

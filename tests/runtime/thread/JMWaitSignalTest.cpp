@@ -84,6 +84,25 @@ TEST(JMWaitSignal, StoreCountSaysWhenAWaitCouldBeDecidedDifferently) {
 
 // The frame hand-over: one side raises the state, the other takes it back to
 // zero; neither ever misses a turn.
+TEST(JMWaitSignal, TimedWaitsReachTimeOutOrStop) {
+  using zelo::JMWaitResult;
+  auto soon = [] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(20); };
+  JMWaitSignal signal;
+  EXPECT_EQ(signal.waitUntilPositiveUntil(soon()), JMWaitResult::TimedOut);
+  EXPECT_EQ(signal.waitUntilZeroUntil(soon()), JMWaitResult::Reached);
+
+  std::thread setter([&] { signal.setCount(2); });
+  EXPECT_EQ(signal.waitUntilPositiveUntil(std::chrono::steady_clock::now() + std::chrono::seconds(10)),
+            JMWaitResult::Reached);
+  setter.join();
+  EXPECT_EQ(signal.waitUntilZeroUntil(soon()), JMWaitResult::TimedOut);
+
+  std::thread stopper([&] { signal.stop(); });
+  EXPECT_EQ(signal.waitUntilZeroUntil(std::chrono::steady_clock::now() + std::chrono::seconds(10)),
+            JMWaitResult::Stopped);
+  stopper.join();
+}
+
 TEST(JMWaitSignal, PingPongKeepsStep) {
   JMWaitSignal signal;
   constexpr int kRounds = 2000;
