@@ -1,6 +1,7 @@
 #include "JMDeviceInfo.h"
 
 #include "JMLog.h"
+#include "JMProcMemory.h"
 
 #include <climits>
 #include <cstdio>
@@ -12,19 +13,6 @@
 namespace zelo {
 
 namespace {
-
-int64_t readProcKB(const char* file, const char* key) {
-  std::ifstream in(file);
-  std::string line;
-  std::string prefix = std::string(key) + ":";
-  while (std::getline(in, line)) {
-    if (line.compare(0, prefix.size(), prefix) != 0) continue;
-    std::istringstream fields(line.substr(prefix.size()));
-    int64_t kb = 0;
-    if (fields >> kb) return kb;
-  }
-  return LLONG_MAX;
-}
 
 std::string jsonEscape(const std::string& text) {
   std::string out;
@@ -63,9 +51,9 @@ bool looksLikeUuid(const std::string& text) {
 
 namespace JMDeviceInfo {
 
-int64_t totalMemKB() { return readProcKB("/proc/meminfo", "MemTotal"); }
-int64_t usedMemKB() { return readProcKB("/proc/self/status", "VmRSS"); }
-int64_t availableMemKB() { return readProcKB("/proc/meminfo", "MemFree"); }
+int64_t totalMemKB() { return procTotalMemKB(); }
+int64_t usedMemKB() { return procUsedMemKB(); }
+int64_t availableMemKB() { return procAvailableMemKB(); }
 
 int checkNetworkState() {
   std::ifstream in("/proc/net/route");

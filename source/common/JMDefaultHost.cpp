@@ -1,32 +1,16 @@
 #include "JMDefaultHost.h"
 
+#include "JMProcMemory.h"
+
 #include <chrono>
-#include <climits>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace zelo {
 
 namespace {
 
 std::atomic<IHostFunctions*> installedHost{nullptr};
-
-// Reads "Key:   123 kB" from a /proc file.
-int64_t readProcKB(const char* file, const char* key) {
-  std::ifstream in(file);
-  std::string line;
-  std::string prefix = std::string(key) + ":";
-  while (std::getline(in, line)) {
-    if (line.compare(0, prefix.size(), prefix) != 0) continue;
-    std::istringstream fields(line.substr(prefix.size()));
-    int64_t kb = 0;
-    if (fields >> kb) return kb;
-  }
-  return LLONG_MAX;
-}
 
 } // namespace
 
@@ -87,9 +71,9 @@ void JMDefaultHost::postToJSLoop(Task task) {
   m_posted.push_back(std::move(task));
 }
 
-int64_t JMDefaultHost::totalMemKB() { return readProcKB("/proc/meminfo", "MemTotal"); }
-int64_t JMDefaultHost::usedMemKB() { return readProcKB("/proc/self/status", "VmRSS"); }
-int64_t JMDefaultHost::availableMemKB() { return readProcKB("/proc/meminfo", "MemFree"); }
+int64_t JMDefaultHost::totalMemKB() { return procTotalMemKB(); }
+int64_t JMDefaultHost::usedMemKB() { return procUsedMemKB(); }
+int64_t JMDefaultHost::availableMemKB() { return procAvailableMemKB(); }
 
 std::vector<std::string> JMDefaultHost::alerts() const {
   std::lock_guard<std::mutex> lock(m_mutex);
