@@ -39,10 +39,13 @@ run_ctest "release" build
 
 if [[ "${MORIX_SANITIZE:-1}" != 0 ]]; then
   echo "=== building with AddressSanitizer + UndefinedBehaviorSanitizer ==="
+  # LeakSanitizer's exit-time thread tracer now and then crashes ("Tracer
+  # caught signal 11") while threads of the system GL or script libraries are
+  # ending, after the test itself passed: a failed test is run once more.
   BUILD_DIR=build-asan ./build.sh -DMORIX_SANITIZE=asan -DMORIX_BENCH=OFF || exit 1
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
-    run_ctest "asan+ubsan" build-asan -LE no-asan
+    run_ctest "asan+ubsan" build-asan -LE no-asan --repeat until-pass:2
 
   echo "=== building the thread tests with ThreadSanitizer ==="
   tools/install-deps.sh
