@@ -1,9 +1,7 @@
 #include "JMDirFileSource.h"
 
-#include "JMBuffer.h"
 #include "JMLog.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace zelo {
@@ -15,38 +13,52 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-// Size of an open file, or -1 when it cannot be told or no buffer holds it.
+File openForReading(const std::string& path) {
+  if (path.empty()) return nullptr;
+  return File(std::fopen(path.c_str(), "rb"));
+}
+
+// Size of an open file, or -1 when it cannot be told.
 long sizeOf(FILE* file) {
   if (std::fseek(file, 0, SEEK_END) != 0) return -1;
   long size = std::ftell(file);
   if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
-  return size <= JMBuffer::kMaxLength ? size : -1;
+  return size;
 }
 
 } // namespace
 
-JMDirFileSource::JMDirFileSource(std::string root) : m_root(std::move(root)) {}
+JMDirFileSource::JMDirFileSource(std::string root, long maxLoad)
+    : m_root(std::move(root)), m_maxLoad(maxLoad) {}
 
 std::string JMDirFileSource::pathOf(const char* name) const {
   return m_root + "/" + (name ? name : "");
 }
 
+long JMDirFileSource::fileSize(const char* name) const {
+  File file = openForReading(pathOf(name));
+  return file ? sizeOf(file.get()) : -1;
+}
+
+long JMDirFileSource::loadableSize(FILE* file) const {
+  long size = sizeOf(file);
+  return size <= m_maxLoad ? size : -1;
+}
+
 bool JMDirFileSource::isFileExist(const char* name) {
-  return File(std::fopen(pathOf(name).c_str(), "rb")) != nullptr;
+  return openForReading(pathOf(name)) != nullptr;
 }
 
 int64_t JMDirFileSource::getFileSize(const char* name) {
-  File file(std::fopen(pathOf(name).c_str(), "rb"));
-  if (!file) return 0;
-  long size = sizeOf(file.get());
-  return size < 0 ? 0 : size;
+  long size = fileSize(name);
+  return size < 0 || size > m_maxLoad ? 0 : size;
 }
 
 bool JMDirFileSource::loadFileWithAllocator(const char* name, Allocator allocator,
                                             void* userData, int* outLength) {
-  File file(std::fopen(pathOf(name).c_str(), "rb"));
+  File file = openForReading(pathOf(name));
   if (!file || !allocator) return false;
-  long size = sizeOf(file.get());
+  long size = loadableSize(file.get());
   if (size < 0) return false;
   if (outLength) *outLength = static_cast<int>(size);
   void* block = allocator(static_cast<int>(size), userData);
@@ -58,9 +70,9 @@ bool JMDirFileSource::loadFileWithAllocator(const char* name, Allocator allocato
 
 bool JMDirFileSource::loadFileContent(const char* name, unsigned char** outBlock,
                                       int* outLength) {
-  File file(std::fopen(pathOf(name).c_str(), "rb"));
+  File file = openForReading(pathOf(name));
   if (!file || !outBlock) return false;
-  long size = sizeOf(file.get());
+  long size = loadableSize(file.get());
   if (size < 0) return false;
   if (outLength) *outLength = static_cast<int>(size);
   unsigned char* block = new unsigned char[size + 1];
