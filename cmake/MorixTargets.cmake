@@ -55,7 +55,7 @@ endfunction()
 # morix_test(name LIBS targets... [LABELS labels...] [OWN_MAIN]): one
 # GoogleTest program for all .cpp files of the calling test folder.
 function(morix_test name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;NO_LEAK_CHECK" "" "LIBS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -82,10 +82,15 @@ function(morix_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS "${first_label}"
     DISCOVERY_TIMEOUT 60)
+  set(properties "LABELS \"${ARG_LABELS}\"")
+  if(ARG_NO_LEAK_CHECK)
+    # Memory errors are still caught; only the exit-time leak check is off.
+    string(APPEND properties " ENVIRONMENT \"ASAN_OPTIONS=detect_leaks=0:abort_on_error=0\"")
+  endif()
   set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   file(WRITE ${label_file}
     "if(DEFINED ${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ${properties})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
