@@ -36,6 +36,17 @@ inline void serveGame(const LoopbackHttpServer& server, const std::map<std::stri
   server.writeFile("game/filetable.txt", table);
 }
 
+// readText(url, done): done gets the file's text, read through the file
+// resources, or "failed " and the error code.
+inline const char* kReadText = R"JS(
+function readText(url, done) {
+  var reader = new FileReader();
+  reader.onload = function () { done(reader.result); };
+  reader.onerror = function () { done('failed ' + reader.getErrorCode()); };
+  reader.readAsText(new File(url));
+}
+)JS";
+
 // The game's main.js: prints the MD5 of each file read through the file
 // resources, then what the app cache answers.
 inline const char* kOfflineGameMain = R"JS(

@@ -21,6 +21,7 @@ Routes (GET, HEAD and POST unless said otherwise):
   /loop                 302 to itself, for ever
   /stall/N              promises 2N bytes, sends N, then goes silent
   /never                reads the request and never answers
+  /late/MS              waits MS milliseconds, then answers 200 "late"
   /cookie/set?k=v[&session=1]   Set-Cookie k=v (persistent unless session)
   /cookie/echo          the request's Cookie header as the body
   /echo                 JSON: method, path, headers, body
@@ -147,6 +148,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             while not _stop.wait(1):
                 pass
             return
+        if path.startswith("/late/"):
+            _stop.wait(int(path[len("/late/"):]) / 1000.0)
+            return self.reply(200, b"late")
         if path == "/echo":
             return self.route_echo(path, body)
         if path == "/gzip":
