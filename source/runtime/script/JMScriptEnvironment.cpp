@@ -5,6 +5,7 @@
 #include "JSCGlobal.h"
 #include "JSCallbackFuncObj.h"
 #include "JSConsole.h"
+#include "JSFileSystemGlobals.h"
 #include "JSHistory.h"
 #include "JSMorixConfig.h"
 #include "JSRuntime.h"
@@ -61,15 +62,15 @@ void registerEngineGlobals() {
   g.addFunction("PerfShow", &PerfShow);
   g.addFunction("PerfAddData", &PerfAddData);
   g.addFunction("PerfUpdateDt", &PerfUpdateDt);
-  provided("readFileSync");
-  provided("writeStrFileSync");
+  registerFileSystemGlobal("readFileSync");
+  registerFileSystemGlobal("writeStrFileSync");
   g.addFunction("readTextAsset", &readTextAsset);
   for (const char* name : {"fs_exists", "fs_mkdir", "fs_rm", "fs_rmDir", "fs_rmDirSync",
                            "fs_readdirSync", "fs_lstatSync", "fs_writeFileSync"})
-    provided(name);
+    registerFileSystemGlobal(name);
   g.addFunction("decodeTemp", &decodeTemp);
   g.addFunction("showAlertOnJsException", &showAlertOnJsException);
-  provided("fs_readFileSync");
+  registerFileSystemGlobal("fs_readFileSync");
   provided("downloadBigFile");
   provided("downloadGetHeader");
   g.addFunction("calcmd5", &calcmd5);

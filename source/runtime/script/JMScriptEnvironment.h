@@ -36,8 +36,8 @@ enum class JMEnvStep {
 
 // Thread: main, before the engine starts.
 void provideEnvStep(JMEnvStep step, std::function<void()> registration);
-// A global function of the engine table owned by another layer (the file
-// and download globals): registered in its place of the table.
+// A global function of the engine table owned by another layer (the
+// download globals): registered in its place of the table.
 void provideGlobalFunction(const std::string& name, std::function<void()> registration);
 
 // How the page URL set by "morix".setHref reaches the network layer: it

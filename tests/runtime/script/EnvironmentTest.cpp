@@ -1,20 +1,33 @@
 // Start order, the globals' order and attributes, and error reports.
 #include "EngineFixture.h"
+#include "JMLoadingLayer.h"
 
 using zelo::test::BothModes;
 using zelo::test::Engine;
+using zelo::installLoadingLayer;
 
 namespace {
 
+// The classes of the layers this program links, then the whole table of
+// engine globals in its order.
 const char* kGlobalsProbe = R"JS(
 var keys = Object.keys(this);
-var order = ["morix", "history", "_console", "morixConfig", "_callbackFuncObj",
+var order = ["morix", "history", "_console", "_XMLHttpRequest", "morixConfig", "_XmlDocument",
+  "_XmlNode", "_XmlAttr", "_DOMParser", "AppCache", "MorixWebSocket", "ZipFile", "_callbackFuncObj",
   "setTouchEvtFunction", "setKeyEvtFunction", "setJoystickEvtFunction", "tmGetCurms", "reloadJS",
   "getExePath", "getInnerHeight", "getInnerWidth", "getDevicePixelRatio", "enableTouch", "alert",
-  "print", "evalJS", "PerfShow", "PerfAddData", "PerfUpdateDt", "readTextAsset", "decodeTemp",
-  "showAlertOnJsException", "calcmd5", "morixToBase64", "morixToBase64FlipY", "window"];
+  "print", "evalJS", "PerfShow", "PerfAddData", "PerfUpdateDt", "readFileSync", "writeStrFileSync",
+  "readTextAsset", "fs_exists", "fs_mkdir", "fs_rm", "fs_rmDir", "fs_rmDirSync", "fs_readdirSync",
+  "fs_lstatSync", "fs_writeFileSync", "decodeTemp", "showAlertOnJsException", "fs_readFileSync",
+  "downloadBigFile", "downloadGetHeader", "calcmd5", "morixToBase64", "morixToBase64FlipY",
+  "window"];
 var at = order.map(function (n) { return keys.indexOf(n); });
 var ordered = at.every(function (v, i) { return v >= 0 && (i === 0 || v > at[i - 1]); });
+var file = morixConfig.getStoragePath() + 'probe.txt';
+var fsWorks = fs_writeFileSync(file, 'abc') && fs_exists(file) && readFileSync(file, 'utf8') === 'abc' &&
+  fs_readFileSync(file).byteLength === 3 && fs_lstatSync(file).size === 3 &&
+  fs_readdirSync(morixConfig.getStoragePath()).indexOf('probe.txt') >= 0 && fs_rm(file) &&
+  !fs_exists(file);
 enableTouch = 0;
 var printDeleted = delete print;
 print = null;
@@ -26,11 +39,12 @@ alert('RESULT ' + JSON.stringify({
   enableTouch: enableTouch, printDeleted: printDeleted, printType: typeof print,
   exePath: getExePath(), ratio: getDevicePixelRatio(), newMorix: newMorix,
   size: getInnerWidth() + 'x' + getInnerHeight(), threadMode: morixConfig.threadMode,
-  presetUrl: morix.presetUrl.indexOf('file://') === 0, historyLength: history.length
+  presetUrl: morix.presetUrl.indexOf('file://') === 0, historyLength: history.length, fsWorks: fsWorks
 }));
 )JS";
 
 TEST_P(BothModes, GlobalsInOrderWithTheirAttributes) {
+  installLoadingLayer();
   Engine engine(GetParam(), {{"main.js", kGlobalsProbe}});
   ASSERT_TRUE(engine.runUntil([&] { return engine.hasAlert("RESULT "); }));
   std::string result = engine.alertsWith("RESULT ")[0];
@@ -38,7 +52,7 @@ TEST_P(BothModes, GlobalsInOrderWithTheirAttributes) {
        {"\"ordered\":true", "\"missing\":[]", "\"gcFirst\":true", "\"enableTouch\":1",
         "\"printDeleted\":false", "\"printType\":\"function\"", "\"exePath\":null",
         "\"ratio\":1", "can't new a global object", "\"size\":\"960x640\"",
-        "\"presetUrl\":true", "\"historyLength\":1"})
+        "\"presetUrl\":true", "\"historyLength\":1", "\"fsWorks\":true"})
     EXPECT_NE(result.find(expected), std::string::npos) << expected << " in " << result;
   EXPECT_NE(result.find("\"threadMode\":" + std::to_string(GetParam())), std::string::npos);
 }
