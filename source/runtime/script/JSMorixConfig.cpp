@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -200,18 +201,10 @@ void JSMorixConfig::setScreenScale(float w, float h, float x, float y) {
   std::copy(m_screenScale, m_screenScale + 4, settings().screenScale);
 }
 
-// The process-wide scale, so a new context reads what the game set before.
-float JSMorixConfig::getScreenScaleW() {
-  float scale[4];
-  JMScriptSettings::screenScale(scale);
-  return scale[0];
-}
-
-float JSMorixConfig::getScreenScaleH() {
-  float scale[4];
-  JMScriptSettings::screenScale(scale);
-  return scale[1];
-}
+// This instance's own scale: a new context answers 1 until its game sets
+// one, while the drawing keeps the process-wide scale.
+float JSMorixConfig::getScreenScaleW() { return m_screenScale[0]; }
+float JSMorixConfig::getScreenScaleH() { return m_screenScale[1]; }
 
 int32_t JSMorixConfig::getNetworkType() { return hostFunctions().networkType(); }
 
@@ -341,10 +334,15 @@ void JSMorixConfig::test_sleep(int32_t ms) {
 }
 
 void JSMorixConfig::printAllMemorySurvey(const char* directory) {
+  if (directory && *directory) {
+    JMMemorySurvey::GetInstance()->printAll(directory);
+    return;
+  }
   JMMorix* morix = JMMorix::getInstance();
-  std::string dir = directory && *directory
-                        ? std::string(directory)
-                        : (morix ? morix->appCachePath() : engineCacheDir() + "/appCache");
+  std::string dir = morix ? morix->appCachePath() : engineCacheDir() + "/appCache";
+  // The app cache exists only once a game opened one.
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
   JMMemorySurvey::GetInstance()->printAll(dir.c_str());
 }
 

@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 
 using zelo::JMSystemConfig;
+using zelo::test::BothModes;
 using zelo::test::Engine;
 
 namespace {
@@ -78,6 +79,29 @@ TEST(MorixConfig, MotionBufferTooSmallIsRefusedWithTheLogText) {
   ASSERT_TRUE(engine.runUntil([&] { return engine.hasAlert("B"); }));
   EXPECT_TRUE(log.contains("JSRuntime::setCmdBuffer param is not an ArrayBuffer!"));
   EXPECT_EQ(zelo::JMScriptRuntime::getInstance()->motionBuffer(), nullptr);
+}
+
+// The scale a game set stays with its page: the next page's instance
+// answers 1. The memory summary goes into the app cache, made when missing.
+TEST_P(BothModes, ScreenScaleAfterAReloadAndTheSummaryInTheAppCache) {
+  const char* game = R"JS(
+var marker = morixConfig.getStoragePath() + 'reloaded';
+if (!fs_exists(marker)) {
+  morixConfig.setScreenScale(2, 3, 0, 0);
+  alert('FIRST ' + morixConfig.getScreenScaleW() + ',' + morixConfig.getScreenScaleH());
+  fs_writeFileSync(marker, 'x');
+  reloadJS();
+} else {
+  morixConfig.enableMemorySurvey(true);
+  morixConfig.printAllMemorySurvey('');
+  alert('AFTER ' + morixConfig.getScreenScaleW() + ',' + morixConfig.getScreenScaleH() + ',' +
+        fs_exists(morix.getCachePath() + '/memoryStatis.txt'));
+}
+)JS";
+  Engine engine(GetParam(), {{"main.js", game}});
+  ASSERT_TRUE(engine.runUntil([&] { return engine.hasAlert("AFTER "); }));
+  EXPECT_EQ(engine.alertsWith("FIRST "), std::vector<std::string>{"2,3"});
+  EXPECT_EQ(engine.alertsWith("AFTER "), std::vector<std::string>{"1,1,true"});
 }
 
 } // namespace
