@@ -1,5 +1,8 @@
 #include "JMArrayBufferManager.h"
+#include "JSArrayBufferOps.h"
 #include "JSCClassResetList.h"
+#include "JSRuntime.h"
+#include "JSTlsData.h"
 #include "JMMorixRender.h"
 #include "JMScriptEnvironment.h"
 #include "JMSystemConfig.h"
@@ -45,6 +48,10 @@ void installMorixRender() {
     // At script-thread exit, while the context still lives: buffers that
     // borrow its ArrayBuffers let go of them before the context goes.
     getJSClassResetList().push_back(&clearScriptSideBuffers);
+  });
+  // "morix".updateArrayBufferRef is the same update as the module's own.
+  JSRuntime::provideArrayBufferRefUpdate([](int32_t id, bool flag, JSValueRef typedArray) {
+    return JSArrayBufferOps::updateArrayBufferRef(currentJSContext(), id, flag, typedArray);
   });
 }
 

@@ -25,10 +25,18 @@ JSValueRef bufferOrNull(JSContextRef ctx, const std::vector<uint8_t>& bytes) {
   return createJSArrayBuffer(bytes.data(), bytes.size());
 }
 
+JSRuntime::ArrayBufferRefUpdate& arrayBufferRefUpdate() {
+  static JSRuntime::ArrayBufferRefUpdate update;
+  return update;
+}
 
 } // namespace
 
 JSRuntime::JSRuntime() : m_runtime(JMScriptRuntime::getInstance()) {}
+
+void JSRuntime::provideArrayBufferRefUpdate(ArrayBufferRefUpdate update) {
+  arrayBufferRefUpdate() = std::move(update);
+}
 
 void JSRuntime::defineJSClass(JSRuntime* instance) {
   auto& c = JSCClass<JSRuntime>::getInstance();
@@ -230,9 +238,9 @@ void JSRuntime::callWebviewJS(const char* functionName, const char* jsonParam,
                                 callbackFunction ? callbackFunction : "");
 }
 
-bool JSRuntime::updateArrayBufferRef(int32_t, bool, JSValueRef) {
-  // Shared array buffers arrive with the "webglPlus" module; nothing to update.
-  return false;
+bool JSRuntime::updateArrayBufferRef(int32_t id, bool flag, JSValueRef typedArray) {
+  auto& update = arrayBufferRefUpdate();
+  return update && update(id, flag, typedArray);
 }
 
 } // namespace zelo

@@ -6,6 +6,7 @@
 #include "JsObjBase.h"
 
 #include <JavaScriptCore/JavaScript.h>
+#include <functional>
 #include <string>
 
 namespace zelo {
@@ -16,6 +17,12 @@ class JSRuntime : public JsObjBase, public JSObjNode {
 public:
   JSRuntime();
   static void defineJSClass(JSRuntime* instance);
+
+  // The shared-buffer update of the "webglPlus" module, which sits above the
+  // runtime and plugs in here ("updateArrayBufferRef" answers false without
+  // it). Thread: main, before the engine starts.
+  using ArrayBufferRefUpdate = std::function<bool(int32_t id, bool flag, JSValueRef typedArray)>;
+  static void provideArrayBufferRefUpdate(ArrayBufferRefUpdate update);
 
   void setGetWorldTransformFunction(JSValueRef value);
   void setSetWorldTransformFunction(JSValueRef value);

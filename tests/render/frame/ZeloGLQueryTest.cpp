@@ -65,6 +65,18 @@ TEST_P(BothModes, QueriesAnswerFromGL) {
                      "true|true|2|0|24:10,20,30,255,255|0|0|0");
 }
 
+// "morix".updateArrayBufferRef is the module's own update.
+TEST_P(BothModes, MorixUpdatesASharedBufferAsTheModuleDoes) {
+  GLEngine engine(GetParam(), {{"main.js", R"JS(
+var ref = webglPlus.createArrayBufferRef(new Float32Array(4), 0, false, 1);
+alert('UPDATE ' + [morix.updateArrayBufferRef(ref.id, false, new Float32Array(8)),
+  morix.updateArrayBufferRef(40, false, new Float32Array(8)),
+  morix.updateArrayBufferRef(ref.id, false, 7)].join(','));
+)JS"}});
+  ASSERT_TRUE(engine.ok());
+  EXPECT_EQ(engine.waitAlert("UPDATE "), "true,false,false");
+}
+
 // Stop and reload while the script thread waits in a query finish in bounded time.
 TEST(ZeloGLQuery, StopAndReloadWithAQueryPendingFinish) {
   for (int reload = 0; reload < 2; ++reload) {
