@@ -8,8 +8,11 @@
 //                    the checksums of the files to keep, so the game starts
 //                    again when its server cannot be reached
 // The first page enters the history; later pages enter it when the game
-// moves to them (location.assign), and history moves do not add entries.
+// moves to them (location.assign), and history moves and reloads do not add
+// entries. Every page, reached however, becomes the current page URL: its
+// site's resource key and cookie file apply to what it loads.
 var url = morix.presetUrl;
+if (url) morix.setHref(url);
 
 function readAsset(name) {
   return morix.readFileFromAsset(name, 'utf8');
@@ -74,7 +77,7 @@ if (!url) {
   if (history.length === 0) history._push(url);
   loadLocal(url);
 } else if (typeof AppCache === 'function') {
-  history._push(url);
+  if (history.length === 0) history._push(url);
   loadRemote(url);
 } else {
   console.error('apploader: loading ' + url + ' needs the network layer, which this engine does not have');

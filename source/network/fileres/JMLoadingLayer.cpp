@@ -5,6 +5,7 @@
 #include "JMScriptRuntime.h"
 #include "JSDownloadGlobals.h"
 #include "JMMorix.h"
+#include "JMPageChange.h"
 #include "JMScriptEnvironment.h"
 #include "JSDOMParser.h"
 #include "JSNetworkTarget.h"
@@ -22,13 +23,18 @@ namespace zelo {
 
 namespace {
 
-// Thread: script, at the start of every context. The resources of the page
-// before (a reload) go; their downloads are stopped first, and completions
-// still on their way find their resource's token gone.
+// Thread: script, at the start of every context. The resources and the
+// per-site download rules of the page before (a reload) go; its downloads
+// are stopped first, and completions still on their way find their
+// resource's token gone.
 void startPage() {
   JMFileResManager* manager = currentFileResManager();
   if (!manager) return;
-  if (JMDownloadMgr* downloads = manager->downloads()) downloads->stopCurTask();
+  if (JMDownloadMgr* downloads = manager->downloads()) {
+    downloads->stopCurTask();
+    downloads->clearAllQueues();
+    downloads->clearSiteRules();
+  }
   manager->clear();
 }
 
@@ -69,6 +75,7 @@ void installLoadingLayer() {
   provideEnvStep(JMEnvStep::AppCache, [] { JsAppCache::defineJSClass(); });
   provideEnvStep(JMEnvStep::WebSocket, [] { JSWebSocket::defineJSClass(); });
   provideEnvStep(JMEnvStep::Zip, [] { JSZip::defineJSClass(); });
+  providePageUrlHook(&changePageUrl);
   for (const char* name : {"downloadBigFile", "downloadGetHeader"})
     provideGlobalFunction(name, [name] {
       JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
