@@ -239,7 +239,9 @@ bool JsAppCache::updateFile(int32_t id, uint32_t checksum, JSValueRef data, bool
       return false;
     }
   }
-  return !m_cache->onFileDownloaded(resourceId, bytes, length, checksum, false, 0, false).empty();
+  // A forced file is the version the checksum names, so a URL carrying that
+  // version finds it; a listed one is the table's plain file.
+  return !m_cache->onFileDownloaded(resourceId, bytes, length, checksum, force, 0, false).empty();
 }
 
 int32_t JsAppCache::hashstr(const char* text) {

@@ -2,6 +2,7 @@
 
 #include "JMBuffer.h"
 #include "JMLog.h"
+#include "JSTlsData.h"
 
 #include <ctime>
 #include <new>
@@ -16,7 +17,7 @@ void JsBlob::close() {
   m_size = 0;
 }
 
-JSValueRef JsBlob::slice(uint64_t, uint64_t) { return nullptr; }
+JSValueRef JsBlob::slice(uint64_t, uint64_t) { return JSValueMakeNull(currentJSContext()); }
 
 bool JsBlob::resizeData(uint64_t n) {
   close();

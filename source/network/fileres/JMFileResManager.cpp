@@ -61,10 +61,12 @@ bool JMFileResManager::urlIgnoreCase() const {
 }
 
 bool JMFileResManager::isStoredExtension(const std::string& url) const {
-  size_t slash = url.find_last_of('/');
-  size_t dot = url.find_last_of('.');
+  // "res/snd.wav?x=1" is a ".wav" like "res/snd.wav".
+  const std::string path = url.substr(0, url.find('?'));
+  size_t slash = path.find_last_of('/');
+  size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-  std::string extension = url.substr(dot);
+  std::string extension = path.substr(dot);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return std::find(m_extensions.begin(), m_extensions.end(), extension) != m_extensions.end();
