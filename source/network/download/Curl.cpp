@@ -114,11 +114,10 @@ bool Curl::setupHandle() {
   curl_easy_setopt(m_handle, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(m_handle, CURLOPT_XFERINFOFUNCTION, &Curl::onTransferInfo);
   curl_easy_setopt(m_handle, CURLOPT_XFERINFODATA, this);
-  // A backstop for the stall rule of onTransferInfo: libcurl itself drops a
-  // transfer that moved no byte for the no-response time.
-  int stallMs = noResponseTimeout.load(std::memory_order_relaxed);
-  curl_easy_setopt(m_handle, CURLOPT_LOW_SPEED_LIMIT, stallMs >= 1 ? 1L : 0L);
-  curl_easy_setopt(m_handle, CURLOPT_LOW_SPEED_TIME, stallMs >= 1 ? static_cast<long>((stallMs + 999) / 1000) : 0L);
+  // No low-speed limit of libcurl's own: it would count the wait for the
+  // first byte, which only the connect and operation time-outs govern.
+  curl_easy_setopt(m_handle, CURLOPT_LOW_SPEED_LIMIT, 0L);
+  curl_easy_setopt(m_handle, CURLOPT_LOW_SPEED_TIME, 0L);
   return true;
 }
 
@@ -367,18 +366,19 @@ size_t Curl::onWriteFile(char* data, size_t size, size_t count, void* self) {
 
 size_t Curl::onWriteDiscard(char*, size_t size, size_t count, void*) { return size * count; }
 
-int Curl::onTransferInfo(void* self, int64_t dlTotal, int64_t dlNow, int64_t, int64_t ulNow) {
-  return static_cast<Curl*>(self)->tickProgress(dlTotal, dlNow, ulNow);
+int Curl::onTransferInfo(void* self, int64_t dlTotal, int64_t dlNow, int64_t, int64_t) {
+  return static_cast<Curl*>(self)->tickProgress(dlTotal, dlNow);
 }
 
-int Curl::tickProgress(int64_t total, int64_t received, int64_t sent) {
+int Curl::tickProgress(int64_t total, int64_t received) {
   if (m_progress && m_progress->stopRequested()) return 1;
-  // Bytes moving either way count as life; the stall rule runs from the
-  // start, so a server that never answers frees the thread as well.
-  int64_t activity = std::max(received, m_body.length()) + sent;
-  if (activity - m_lastCount > 1 || m_lastCount - activity > 1) {
+  // The stall rule runs from the first received byte: a server slow to
+  // start answering is left to the connect and operation time-outs.
+  int64_t got = std::max(received, m_body.length());
+  if (got < 1) return 0;
+  if (m_lastCount == 0 || got - m_lastCount > 1 || m_lastCount - got > 1) {
     m_lastDataTime = nowMs();
-    m_lastCount = activity;
+    m_lastCount = got;
   }
   int stallMs = noResponseTimeout.load(std::memory_order_relaxed);
   if (stallMs >= 1 && elapsedSince(m_lastDataTime) > stallMs) {

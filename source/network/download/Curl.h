@@ -84,7 +84,7 @@ private:
   void flushCookies();
   void finishTransfer();
   double elapsedSince(double start) const;
-  int tickProgress(int64_t total, int64_t received, int64_t sent);
+  int tickProgress(int64_t total, int64_t received);
 
   static size_t onHeader(char* data, size_t size, size_t count, void* text);
   static size_t onWriteMemory(char* data, size_t size, size_t count, void* self);

@@ -206,17 +206,12 @@ TEST_F(CurlTransferTest, ToFileFailuresNeverWriteIntoTheFile) {
   EXPECT_TRUE(log.contains("Open file error:"));
 }
 
-TEST_F(CurlTransferTest, StalledOrSilentServerFreesTheThreadWithCode42) {
+TEST_F(CurlTransferTest, StalledServerFreesTheThreadWithCode42) {
   noResponseTimeout = 700;
   LogCapture log(1);
-  for (const char* route : {"/stall/1000", "/never"}) {
-    get(server.url(route));
-    EXPECT_EQ(curl.curlCode(), 42) << route;
-    EXPECT_EQ(curl.httpStatus(), std::string(route) == "/never" ? 0 : 200) << route;
-  }
-  // A to-file download stalled in its size probe ends there.
-  toFile(server.url("/never"), scratch("never.bin"));
+  get(server.url("/stall/1000"));
   EXPECT_EQ(curl.curlCode(), 42);
+  EXPECT_EQ(curl.httpStatus(), 200);
   EXPECT_TRUE(log.contains("no received data over 700 second,retry"));
 }
 
