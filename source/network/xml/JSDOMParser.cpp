@@ -1,10 +1,15 @@
 #include "JSDOMParser.h"
 
-#include <algorithm>
+#include <cstring>
+#include <strings.h>
 
+#include "JMFileRes.h"
+#include "JMFileResManager.h"
+#include "JMLoadingLayer.h"
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
-#include "JMXmlSourceLoad.h"
+#include "JMSystemConfig.h"
+#include "JMUrl.h"
 #include "JSCClass.h"
 #include "JSNetworkTarget.h"
 #include "JSXmlDocument.h"
@@ -14,6 +19,18 @@ namespace {
 
 constexpr const char* kSurveyName = "DOMParser";
 constexpr int32_t kSurveySize = 640000;
+constexpr int kLocalReadError = 1;
+constexpr int kNoData = -1;
+
+std::string resourceUrl(const std::string& src) {
+  for (const char* scheme : {"http://", "https://", "file://"})
+    if (strncasecmp(src.c_str(), scheme, strlen(scheme)) == 0) return src;
+  if (!src.empty() && src[0] == '/') return "file://" + src;
+  JMUrl page;
+  const std::string& current = JMSystemConfig::getInstance().startUrl();
+  if (!current.empty()) page.parse(current.c_str());
+  return page.resolve(src.c_str());
+}
 
 } // namespace
 
@@ -36,7 +53,6 @@ JSDOMParser::JSDOMParser() : m_target(networkCommandTarget()) {
 JSDOMParser::~JSDOMParser() {
   JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this);
   m_token.reset();
-  m_loads.clear();
 }
 
 JSValueRef JSDOMParser::wrapResult(std::unique_ptr<JSXmlDocument> document) {
@@ -59,21 +75,33 @@ JSValueRef JSDOMParser::parseFromString(const char* text, JSValueRef) {
 
 void JSDOMParser::setSrc(std::string url) {
   m_src = std::move(url);
-  std::erase_if(m_loads, [](const auto& load) { return load->finished(); });
   IMorixThreadCmdMgr* target = m_target;
   std::weak_ptr<int> token = m_token;
-  m_loads.push_back(std::make_unique<JMXmlSourceLoad>(
-      m_src, [this, target, token](bool ok, int code, std::string bytes) {
-        if (!target) return;
-        auto text = std::make_shared<std::string>(std::move(bytes));
-        target->postToScriptThread([this, token, ok, code, text] {
-          if (token.expired()) return;
-          if (ok)
-            onLoadTask(*text);
-          else
-            onErrorTask(code);
-        });
-      }));
+  auto post = [this, target, token](bool ok, int code, std::string bytes) {
+    if (!target) return;
+    auto text = std::make_shared<std::string>(std::move(bytes));
+    target->postToScriptThread([this, token, ok, code, text] {
+      if (token.expired()) return;
+      if (ok)
+        onLoadTask(*text);
+      else
+        onErrorTask(code);
+    });
+  };
+  JMFileResManager* manager = currentFileResManager();
+  if (!manager) {
+    JM_LOG_ERROR("JSDOMParser::setSrc no file resources for %s", m_src.c_str());
+    post(false, kLocalReadError, {});
+    return;
+  }
+  JMFileRes* res = manager->getRes(resourceUrl(m_src).c_str(), 0, 0);
+  res->addOnReady([post](JMResStateDispatcher* d) {
+    auto* loaded = static_cast<JMFileRes*>(d);
+    if (!loaded->data() || loaded->length() <= 0) return post(false, kNoData, {});
+    post(true, 0, std::string(reinterpret_cast<const char*>(loaded->data()),
+                              static_cast<size_t>(loaded->length())));
+  });
+  res->addOnError([post](JMResStateDispatcher*, int code) { post(false, code, {}); });
 }
 
 void JSDOMParser::onLoadTask(const std::string& text) {

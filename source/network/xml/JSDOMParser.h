@@ -5,9 +5,13 @@
 // loaded document has no script object yet, then that script object, which
 // the parser holds (protected) while the document is its result, so
 // "getResult" always answers the same object.
+//
+// "src" loads through the engine's file resources, so a file listed in the
+// app cache is read from it (offline too), and the download settings apply.
+// An http(s) or file URL is used as it is, an absolute path ("/...") is a
+// local file, and any other text is taken relative to the current page.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "IMorixThreadCmdMgr.h"
 #include "JSObjNode.h"
@@ -17,7 +21,6 @@
 namespace zelo {
 
 class JSXmlDocument;
-class JMXmlSourceLoad;
 
 class JSDOMParser : public JsObjBase, public JSObjNode {
 public:
@@ -53,7 +56,6 @@ private:
   // A loaded document before "getResult" gave it its script object.
   std::unique_ptr<JSXmlDocument> m_pendingResult;
   JSValueSlot m_resultObject;
-  std::vector<std::unique_ptr<JMXmlSourceLoad>> m_loads;
   IMorixThreadCmdMgr* m_target = nullptr;
 };
 
