@@ -9,12 +9,17 @@
 
 namespace zelo {
 
+namespace {
+
+// "127.0.0.1:8080" keeps its cookies in "127.0.0.1.8080_curlcookie.txt".
 std::string cookieFileFor(const std::string& storagePath, const std::string& host) {
   std::string name = host;
   size_t colon = name.find(':');
   if (colon != std::string::npos && colon > 0) name[colon] = '.';
   return storagePath + name + "_curlcookie.txt";
 }
+
+} // namespace
 
 std::string changePageUrl(const std::string& current, const std::string& text) {
   JMUrl page;

@@ -11,8 +11,4 @@ namespace zelo {
 // The resolved URL, or empty (nothing changed) when it cannot be parsed.
 std::string changePageUrl(const std::string& current, const std::string& text);
 
-// storagePath + host, its first ':' (not the first character) made '.',
-// + "_curlcookie.txt".
-std::string cookieFileFor(const std::string& storagePath, const std::string& host);
-
 } // namespace zelo
