@@ -47,6 +47,13 @@ TrailingScan scanTrailingWords(const std::string& text) {
       inWord = false;
       if (marks.size() == 8) return {i, marks};
     } else {
+      // A hexadecimal-looking tail glued to the name ("Serif", "Arial#ff")
+      // is part of the family, not a trailing word.
+      if (inWord) {
+        size_t end = marks.back() + 1;
+        marks.pop_back();
+        return {end, marks};
+      }
       return {i + 1, marks};
     }
   }
