@@ -39,7 +39,9 @@ TEST_P(TextScripts, Context2DText) {
 // The canvas shows yellow text, centred, over the blue clear colour.
 TEST_P(TextScripts, CanvasTextShowsThroughWebGL) {
   constexpr int kWidth = 128, kHeight = 64;
-  GLEngine engine(GetParam(), {{"main.js", scene("canvas_texture.js")}}, kWidth, kHeight);
+  std::string common =
+      readFile(std::string(MORIX_SOURCE_DIR) + "/tests/render/frame/scenes/common.js");
+  GLEngine engine(GetParam(), {{"main.js", common + scene("canvas_texture.js")}}, kWidth, kHeight);
   ASSERT_TRUE(engine.ok());
   ASSERT_EQ(engine.waitAlert("DRAWN"), "");
   for (int i = 0; i < 3; ++i) engine.refresh();
