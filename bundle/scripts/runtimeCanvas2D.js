@@ -346,7 +346,8 @@
     if (scaled) textCanvas.scale(place.scaleX, place.scaleY);
     var bitmap = textCanvas._getTextBitmapData(text, colour, stroke, strokeColour);
     if (scaled) textCanvas.scale(1, 1);
-    return bitmap;
+    // The pixels are copied now: the next line overwrites the shared buffer.
+    return { width: bitmap.width, height: bitmap.height, data: bitmap.data };
   };
 
   P.fillText = function (text, x, y, maxWidth) {

@@ -72,10 +72,20 @@ check(ctx.textAlign === 'center', 'restored');
 
 canvas.width = 200;
 check(inkColumns(ctx, 200, 60).right === -1, 'setting the width clears');
+ctx.fillText('O', 100, 40);
+var filled = inkColumns(ctx, 200, 60);
+ctx.clearRect(0, 0, 200, 60);
 ctx.strokeStyle = '#ffffff';
 ctx.lineWidth = 4;
 ctx.strokeText('O', 100, 40);
 box = inkColumns(ctx, 200, 60);
+check(filled.left - box.left >= 1 && filled.left - box.left <= 3 && box.right - filled.right >= 1 &&
+      box.right - filled.right <= 3 && filled.top - box.top >= 1 && box.bottom - filled.bottom >= 1,
+      'outline around the glyph ' + JSON.stringify(box) + ' ' + JSON.stringify(filled));
+var midRow = Math.round((filled.top + filled.bottom) / 2);
+var outside = [ctx.getImageData(filled.left - 1, midRow, 1, 1).data[3],
+               ctx.getImageData(filled.right + 1, midRow, 1, 1).data[3]];
+check(outside[0] > 100 && outside[1] > 100, 'ring beside the glyph ' + outside);
 var mid = ctx.getImageData(Math.round((box.left + box.right) / 2), Math.round((box.top + box.bottom) / 2), 1, 1).data;
 check(box.right > box.left && mid[3] === 0, 'outline only ' + JSON.stringify(box) + ' ' + mid[3]);
 
