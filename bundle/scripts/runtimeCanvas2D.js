@@ -15,7 +15,10 @@
 
   var defaultFontReady = null;
   function ensureDefaultFont() {
-    if (defaultFontReady === null) defaultFontReady = textCanvas.initFreeTypeDefaultFontFromFile('');
+    if (defaultFontReady === null) {
+      defaultFontReady = textCanvas.initFreeTypeDefaultFontFromFile('');
+      if (!defaultFontReady) console.error('canvas text: the system font could not be loaded; text draws nothing');
+    }
     return defaultFontReady;
   }
 
