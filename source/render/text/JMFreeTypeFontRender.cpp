@@ -13,6 +13,9 @@ namespace zelo {
 namespace {
 
 constexpr int kMaxPixelSize = 1024; // any line at this size is too big anyway
+// A longer text holds more than 16384 characters (six bytes at most each):
+// too many for one line, and splitting it would only spend memory.
+constexpr size_t kMaxTextBytes = 6 * 16384;
 
 // FreeType's 16.16 and 26.6 values to whole pixels, halves up.
 int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
@@ -269,8 +272,13 @@ void JMFreeTypeFontRender::getTextBitmapData(const char* text, JMTextBitmap& bit
   bitmap.pixels = m_pixels->data();
   uint32_t stroke = std::min(static_cast<uint32_t>(strokeSize), kMaxStroke);
   if (!text || !*text) return oneEmptyPixel(bitmap);
+  size_t length = strlen(text);
+  if (length > kMaxTextBytes) {
+    JM_LOG_WARN("Font is too big");
+    return oneEmptyPixel(bitmap);
+  }
   std::vector<std::string> parts;
-  splitUtf8Chars(text, static_cast<int>(std::min<size_t>(strlen(text), INT32_MAX)), parts);
+  splitUtf8Chars(text, static_cast<int>(length), parts);
   std::vector<JMCharBitmap> chars(parts.size());
   int64_t advances = 0;
   int32_t lineHeight = 0;

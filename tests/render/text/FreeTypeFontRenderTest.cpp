@@ -138,6 +138,10 @@ TEST_F(Renderer, EmptyAndTooBigLinesGiveOneEmptyPixel) {
   EXPECT_EQ(tall.width * tall.height, 1);
   EXPECT_TRUE(log.contains("Font is too big"));
   log.clear();
+  JMTextBitmap marks = draw(std::string(300000, '\x01').c_str(), "20px Arial");
+  EXPECT_EQ(marks.width * marks.height, 1);
+  EXPECT_TRUE(log.contains("Font is too big"));
+  log.clear();
   JMTextBitmap scaled = draw("W", "20px Arial", 0, kWhite, 0, 1e300);
   EXPECT_EQ(scaled.width * scaled.height, 1);
   EXPECT_TRUE(log.contains("Font is too big"));
