@@ -9,6 +9,7 @@
 #include "JMScriptRuntime.h"
 #include "JMStandInRender.h"
 #include "JMSystemConfig.h"
+#include "JMTextCanvasInstall.h"
 #include "JSRun.h"
 
 #include <chrono>
@@ -29,6 +30,7 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
     JMSystemConfig::getInstance().threadMode = m_params.threadMode;
   JMSystemConfig::getInstance().setStartUrl(m_params.startUrl);
   setHostFunctions(&m_host);
+  installTextCanvas();
   if (m_params.glRender) installMorixRender();
   else setRenderFactory([] { return std::make_shared<JMStandInRender>(); });
   m_host.setMainCmdHandler([](int cmd, int a, int b) {

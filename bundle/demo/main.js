@@ -1,7 +1,7 @@
 // The demo game: an animated WebGL scene (a shaded sky, a turning textured
 // cube and a ring of glowing sprites, all textures made in script), plus the
 // engine's frames, timers, input and error reporting through the
-// browser-like layer.
+// browser-like layer, and a title and score drawn as canvas text.
 var drawn = 0;
 var touches = 0;
 var started = performance.now();
@@ -96,6 +96,53 @@ var glow = texture(32, function (x, y) {
   return [255, 255, 255, Math.round(255 * a * a)];
 });
 
+// ---- the title: 2D canvas text uploaded as a texture, redrawn each second ----
+var label = document.createElement('canvas');
+label.width = 256;
+label.height = 64;
+var labelContext = label.getContext('2d');
+var labelProgram = program(
+  'attribute vec2 corner; uniform vec4 box; varying vec2 v;' +
+  'void main() { v = vec2(corner.x, 1.0 - corner.y); gl_Position = vec4(box.xy + corner * box.zw, 0.0, 1.0); }',
+  'precision mediump float; uniform sampler2D tex; varying vec2 v;' +
+  'void main() { gl_FragColor = texture2D(tex, v); }');
+var labelQuad = arrayBuffer(new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]));
+var labelTexture = gl.createTexture();
+var labelAt = locations(labelProgram, ['@corner', 'box', 'tex']);
+function paintLabel(seconds) {
+  labelContext.clearRect(0, 0, label.width, label.height);
+  labelContext.textBaseline = 'top';
+  labelContext.font = 'bold 26px sans-serif';
+  labelContext.strokeStyle = '#102040';
+  labelContext.lineWidth = 4;
+  labelContext.strokeText('morix 演示', 8, 4);
+  labelContext.fillStyle = '#ffe070';
+  labelContext.fillText('morix 演示', 8, 4);
+  labelContext.font = '18px sans-serif';
+  labelContext.fillStyle = 'rgba(255, 255, 255, 0.9)';
+  labelContext.fillText('分数 score ' + seconds * 10, 8, 38);
+  gl.bindTexture(gl.TEXTURE_2D, labelTexture);
+  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, label);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+}
+paintLabel(0);
+function drawLabel(w, h) {
+  gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+  gl.useProgram(labelProgram);
+  gl.bindBuffer(gl.ARRAY_BUFFER, labelQuad);
+  gl.enableVertexAttribArray(labelAt['@corner']);
+  gl.vertexAttribPointer(labelAt['@corner'], 2, gl.FLOAT, false, 0, 0);
+  gl.bindTexture(gl.TEXTURE_2D, labelTexture);
+  gl.uniform1i(labelAt.tex, 0);
+  // One texel a pixel, at the top left corner.
+  var bw = 2 * label.width / w, bh = 2 * label.height / h;
+  gl.uniform4f(labelAt.box, -1, 1 - bh, bw, bh);
+  gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+}
+
 // ---- matrices ----
 function multiply(a, b) {
   var out = new Float32Array(16);
@@ -180,6 +227,7 @@ function draw(now) {
     gl.uniform3f(spriteAt.tint, 0.5 + 0.5 * Math.sin(i), 0.5 + 0.5 * Math.sin(i + 2), 0.5 + 0.5 * Math.sin(i + 4));
     gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
   }
+  drawLabel(w, h);
   requestAnimationFrame(draw);
 }
 requestAnimationFrame(draw);
@@ -197,6 +245,7 @@ window.addEventListener('error', function (e) {
 var ticks = 0;
 setInterval(function () {
   ticks++;
+  paintLabel(ticks);
   var seconds = (performance.now() - started) / 1000;
   console.log('demo: ' + ticks + ' s: ' + drawn + ' animation frames, ' +
               (drawn / seconds).toFixed(1) + ' fps, ' + touches + ' touches');

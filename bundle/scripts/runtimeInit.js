@@ -410,3 +410,7 @@ evalJS(readTextAsset('scripts/runtimeWebGL.js'));
 // ---- WebSocket and DOMParser --------------------------------------------------
 // Browser interfaces over "MorixWebSocket" and "_DOMParser", in their own file.
 evalJS(readTextAsset('scripts/runtimeNetwork.js'));
+
+// ---- canvas 2D text -------------------------------------------------------------
+// canvas.getContext('2d') over "_morixTextCanvas", in its own file.
+evalJS(readTextAsset('scripts/runtimeCanvas2D.js'));

@@ -378,7 +378,7 @@
     if (arguments.length >= 9) {
       width = a; height = b; border = c; format = d; type = e; pixels = f;
     } else {
-      var src = pixelSource(d);
+      var src = pixelSource(c);
       if (!src) { this._fail(GL.INVALID_VALUE); return; }
       format = a; type = b; width = src.width; height = src.height; border = 0; pixels = src.data;
     }

@@ -1,0 +1,96 @@
+// The 2D context's text calls, read back through getImageData.
+function check(ok, what) { if (!ok) alert('FAIL ' + what); }
+function inkColumns(ctx, w, h) {
+  var data = ctx.getImageData(0, 0, w, h).data, left = w, right = -1, top = h, bottom = -1;
+  for (var y = 0; y < h; y++)
+    for (var x = 0; x < w; x++)
+      if (data[(y * w + x) * 4 + 3] > 0) {
+        left = Math.min(left, x); right = Math.max(right, x);
+        top = Math.min(top, y); bottom = Math.max(bottom, y);
+      }
+  return { left: left, right: right, top: top, bottom: bottom };
+}
+var canvas = document.createElement('canvas');
+canvas.width = 200;
+canvas.height = 60;
+var ctx = canvas.getContext('2d');
+check(ctx === canvas.getContext('2d'), 'one context per canvas');
+check(ctx instanceof CanvasRenderingContext2D, 'class');
+check(ctx.font === '10px sans-serif' && ctx.textAlign === 'start' && ctx.textBaseline === 'alphabetic',
+      'defaults');
+ctx.font = 'italic bold 24px "Noto Sans", serif';
+check(ctx.font === 'italic bold 24px "Noto Sans", serif', 'font kept as set');
+ctx.font = 'not a font';
+check(ctx.font === 'italic bold 24px "Noto Sans", serif', 'bad font ignored');
+ctx.fillStyle = 'rgba(255, 0, 0, 0.5)';
+check(ctx.fillStyle === 'rgba(255, 0, 0, 0.5)', 'fillStyle ' + ctx.fillStyle);
+ctx.fillStyle = '#0f0';
+check(ctx.fillStyle === '#00ff00', 'short colour ' + ctx.fillStyle);
+ctx.fillStyle = 'bogus';
+check(ctx.fillStyle === '#00ff00', 'bad colour ignored');
+
+var width = ctx.measureText('Hello').width;
+check(width > 40 && width < 90, 'measured ' + width);
+check(ctx.measureText('Hello\tworld').width === ctx.measureText('Hello world').width, 'tab as space');
+
+ctx.textBaseline = 'top';
+ctx.fillText('Hello', 10, 5);
+var box = inkColumns(ctx, 200, 60);
+check(box.left >= 10 && box.left <= 13 && box.right <= 10 + width + 1, 'left aligned ' + JSON.stringify(box));
+check(box.top >= 3 && box.top <= 12, 'top baseline ' + JSON.stringify(box));
+var px = ctx.getImageData(box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1).data;
+var solid = 0;
+for (var i = 0; i < px.length; i += 4) if (px[i + 3] === 255 && px[i + 1] === 255 && px[i] === 0) solid++;
+check(solid > 20, 'solid green pixels ' + solid);
+
+ctx.clearRect(0, 0, 200, 60);
+check(inkColumns(ctx, 200, 60).right === -1, 'cleared');
+ctx.textAlign = 'right';
+ctx.textBaseline = 'alphabetic';
+ctx.fillText('Hello', 190, 40);
+box = inkColumns(ctx, 200, 60);
+check(box.right <= 190 && box.right >= 185, 'right aligned ' + JSON.stringify(box));
+check(box.bottom <= 40 && box.bottom >= 37, 'alphabetic baseline ' + JSON.stringify(box));
+ctx.clearRect(0, 0, 200, 60);
+ctx.textAlign = 'center';
+ctx.fillText('Hello', 100, 40, 30);
+box = inkColumns(ctx, 200, 60);
+check(box.right - box.left <= 31 && Math.abs((box.left + box.right) / 2 - 100) <= 3,
+      'squeezed to maxWidth ' + JSON.stringify(box));
+
+ctx.clearRect(0, 0, 200, 60);
+ctx.save();
+ctx.translate(50, 0);
+ctx.scale(2, 2);
+ctx.textAlign = 'left';
+ctx.fillText('H', 0, 20);
+ctx.restore();
+box = inkColumns(ctx, 200, 60);
+check(box.left >= 50 && box.left <= 56 && box.bottom >= 36 && box.bottom <= 40,
+      'translated and scaled ' + JSON.stringify(box));
+check(ctx.textAlign === 'center', 'restored');
+
+canvas.width = 200;
+check(inkColumns(ctx, 200, 60).right === -1, 'setting the width clears');
+ctx.fillText('O', 100, 40);
+var filled = inkColumns(ctx, 200, 60);
+ctx.clearRect(0, 0, 200, 60);
+ctx.strokeStyle = '#ffffff';
+ctx.lineWidth = 4;
+ctx.strokeText('O', 100, 40);
+box = inkColumns(ctx, 200, 60);
+check(filled.left - box.left >= 1 && filled.left - box.left <= 3 && box.right - filled.right >= 1 &&
+      box.right - filled.right <= 3 && filled.top - box.top >= 1 && box.bottom - filled.bottom >= 1,
+      'outline around the glyph ' + JSON.stringify(box) + ' ' + JSON.stringify(filled));
+var midRow = Math.round((filled.top + filled.bottom) / 2);
+var outside = [ctx.getImageData(filled.left - 1, midRow, 1, 1).data[3],
+               ctx.getImageData(filled.right + 1, midRow, 1, 1).data[3]];
+check(outside[0] > 100 && outside[1] > 100, 'ring beside the glyph ' + outside);
+var mid = ctx.getImageData(Math.round((box.left + box.right) / 2), Math.round((box.top + box.bottom) / 2), 1, 1).data;
+check(box.right > box.left && mid[3] === 0, 'outline only ' + JSON.stringify(box) + ' ' + mid[3]);
+
+ctx.fillRect(0, 0, 10, 10);
+ctx.fillRect(0, 0, 10, 10);
+ctx.beginPath();
+check(ctx.getImageData(0, 0, 1, 1).data[3] === 0, 'fillRect draws nothing');
+alert('DONE');
