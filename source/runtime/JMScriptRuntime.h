@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,6 +42,16 @@ public:
 
   // Thread: any. The one script runtime, or null.
   static JMScriptRuntime* getInstance();
+
+  // The media layer (sound) sits above the runtime and plugs in here.
+  // Thread: main, before the engine starts.
+  struct MediaLayer {
+    std::function<void()> start;                 // main, at construction
+    std::function<void(int frameCount)> frame;   // script, every frame
+    std::function<void()> threadExit;            // script, at thread exit
+    std::function<void()> interruptionEnded;     // script, posted
+  };
+  static void provideMediaLayer(MediaLayer layer);
 
   // Thread: main.
   JMScriptRuntime();

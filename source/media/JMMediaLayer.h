@@ -1,0 +1,10 @@
+#pragma once
+// Plugs sound into the engine: the audio manager made with the script
+// runtime, its housekeeping on the frame path, and stop-all at script-thread
+// exit.
+namespace zelo {
+
+// Thread: main, once before the engine starts.
+void installMediaLayer();
+
+} // namespace zelo
