@@ -18,6 +18,7 @@
 namespace zelo {
 
 class JMMorix;
+class JMMp3Player;
 
 class morixRuntime {
 public:
@@ -56,6 +57,8 @@ public:
   // Script frames run so far.
   int frames() const;
   JMMorix* engine() { return m_engine; }
+  // The music player the engine's music bridge reaches; never null.
+  JMMp3Player* mp3Player() { return m_pMp3Player.get(); }
   JMLinuxHost& host() { return m_host; }
   const morixConfig& config() const { return m_config; }
 
@@ -65,6 +68,7 @@ private:
   morixConfig m_config;
   std::unique_ptr<JMBundleFileSource> m_fileSource;
   JMTouchFilter m_touchFilter;
+  std::unique_ptr<JMMp3Player> m_pMp3Player;
   JMMorix* m_engine = nullptr;
   bool m_bEngineInited = false;
   bool m_bIgnoreCurEvent = false;

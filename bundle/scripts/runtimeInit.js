@@ -410,3 +410,7 @@ evalJS(readTextAsset('scripts/runtimeWebGL.js'));
 // ---- WebSocket and DOMParser --------------------------------------------------
 // Browser interfaces over "MorixWebSocket" and "_DOMParser", in their own file.
 evalJS(readTextAsset('scripts/runtimeNetwork.js'));
+
+// ---- Audio --------------------------------------------------------------------
+// The browser's audio element over "MorixAudio", in its own file.
+evalJS(readTextAsset('scripts/runtimeAudio.js'));

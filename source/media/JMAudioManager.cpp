@@ -1,11 +1,15 @@
 #include "JMAudioManager.h"
 
 #include "JMALDevice.h"
+#include "JMAudioMp3Player.h"
 #include "JMAudioWavPlayer.h"
 #include "JMBuffer.h"
 #include "JMFileRes.h"
 #include "JMFileResManager.h"
 #include "JMLoadingLayer.h"
+#include "JMLog.h"
+#include "JMMp3Bridge.h"
+#include "JMScriptRuntime.h"
 
 #include <atomic>
 #include <mutex>
@@ -40,15 +44,79 @@ JMAudioManager* JMAudioManager::getInstance() {
 }
 
 JMAudioManager::JMAudioManager()
-    : m_wavPlayer(std::make_unique<JMAudioWavPlayer>(&pageLocalBytes, JMALDevice::openDefault())) {}
+    : m_mp3Player(std::make_unique<JMAudioMp3Player>()),
+      m_wavPlayer(std::make_unique<JMAudioWavPlayer>(&pageLocalBytes, JMALDevice::openDefault())) {}
 
 JMAudioManager::~JMAudioManager() = default;
+
+void JMAudioManager::onMusicTrackEnded(uint64_t track) {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  if (!runtime) return;
+  runtime->postStamped([track] {
+    // A replaced track's end is stale: its owner was dropped with it.
+    if (track != currentMusicTrack()) return;
+    JMAudioManager* manager = getInstance();
+    if (manager->m_mp3Player) manager->m_mp3Player->onPlayEnd();
+  });
+}
+
+void JMAudioManager::playMp3(const char* path, int32_t loops, int32_t start,
+                             JMAudioInterface* owner) {
+  m_stopped = false;
+  m_mp3Player = std::make_unique<JMAudioMp3Player>();
+  m_mp3Player->playMp3(path, loops, owner, static_cast<float>(start));
+  if (m_mute)
+    m_mp3Player->setMute(true);
+  else
+    m_mp3Player->setVolume(m_volume);
+}
+
+void JMAudioManager::stopMp3() {
+  JM_LOG_INFO("JMAudioManager::stopMp3");
+  m_stopped = true;
+  if (m_mp3Player) m_mp3Player->stopMp3();
+}
+
+void JMAudioManager::pauseMp3() {
+  JM_LOG_INFO("JMAudioManager::pauseMp3");
+  if (m_mp3Player) m_mp3Player->pauseMp3();
+}
+
+void JMAudioManager::resumeMp3() {
+  m_stopped = false;
+  if (m_mp3Player) m_mp3Player->resumeMp3();
+}
+
+void JMAudioManager::setMp3Mute(bool mute) {
+  m_mute = mute;
+  if (m_mp3Player) m_mp3Player->setMute(mute);
+}
+
+void JMAudioManager::setMp3Volume(float volume) {
+  m_volume = volume;
+  if (m_mp3Player) m_mp3Player->setVolume(volume);
+}
+
+double JMAudioManager::getMp3CurrentTime() {
+  return m_mp3Player ? m_mp3Player->getCurrentTime() : 0;
+}
+
+double JMAudioManager::getMp3Duration() { return m_mp3Player ? m_mp3Player->getDuration() : 0; }
+
+void JMAudioManager::delMp3Interface(JMAudioInterface* owner) {
+  if (m_mp3Player) m_mp3Player->delAudioInterface(owner);
+}
+
+void JMAudioManager::resumeAfterInterruption() {
+  if (!getMp3Mute() && !getMp3Stopped()) resumeMp3();
+}
 
 void JMAudioManager::updateWav() { m_wavPlayer->update(); }
 
 void JMAudioManager::releaseIdleWaves() { m_wavPlayer->releaseIdleWaves(); }
 
 void JMAudioManager::stopAllAndClear() {
+  m_mute = false;
   m_wavPlayer->stopAll();
   m_wavPlayer->clearAllWaves();
 }

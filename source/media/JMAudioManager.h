@@ -1,9 +1,11 @@
 #pragma once
-// The process-wide entry to sound: owns the sound-effect player and
-// forwards the script class's calls to it.
+// The process-wide entry to sound: owns the sound-effect player and the
+// music player of the current track, and keeps the music mute, volume and
+// stopped flags that decide whether music comes back after an interruption.
 //
 // Threads: getInstance may be reached from any thread and creates the
-// manager once under a lock; every other call runs on the script thread.
+// manager once under a lock; onMusicTrackEnded comes from the host player's
+// thread and only posts; every other call runs on the script thread.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 namespace zelo {
 
 class JMAudioInterface;
+class JMAudioMp3Player;
 class JMAudioWavPlayer;
 class JMWaveInfo;
 struct OpenALSourceInfo;
@@ -19,6 +22,25 @@ class JMAudioManager {
 public:
   static JMAudioManager* getInstance();
   ~JMAudioManager();
+
+  // Thread: the host player's. A track ended by itself: its owner hears of
+  // it on the script thread, unless another track has started since.
+  static void onMusicTrackEnded(uint64_t track);
+
+  void playMp3(const char* path, int32_t loops, int32_t start, JMAudioInterface* owner);
+  void stopMp3();
+  void pauseMp3();
+  void resumeMp3();
+  void setMp3Mute(bool mute);
+  bool getMp3Mute() const { return m_mute; }
+  void setMp3Volume(float volume);
+  bool getMp3Stopped() const { return m_stopped; }
+  double getMp3CurrentTime();
+  double getMp3Duration();
+  void delMp3Interface(JMAudioInterface* owner);
+  // The end of an audio-session interruption: music comes back unless it
+  // was muted or stopped.
+  void resumeAfterInterruption();
 
   void updateWav();
   void releaseIdleWaves();
@@ -36,7 +58,11 @@ public:
 private:
   JMAudioManager();
 
+  std::unique_ptr<JMAudioMp3Player> m_mp3Player;
   std::unique_ptr<JMAudioWavPlayer> m_wavPlayer;
+  bool m_mute = false;
+  float m_volume = 1.0f;
+  bool m_stopped = false;
 };
 
 } // namespace zelo

@@ -1,7 +1,9 @@
 #include "SoundFixtures.h"
 
+#include <lame/lame.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +143,52 @@ Bytes makeSineOgg(const std::vector<SineSpec>& links) {
   int serial = 1;
   for (const auto& link : links) encodeLink(out, link, serial++);
   return out;
+}
+
+Bytes makeSineMp3(const SineSpec& spec) {
+  lame_global_flags* lame = lame_init();
+  lame_set_in_samplerate(lame, spec.rate);
+  lame_set_out_samplerate(lame, spec.rate);
+  lame_set_num_channels(lame, spec.channels);
+  lame_set_mode(lame, spec.channels == 1 ? MONO : JOINT_STEREO);
+  lame_set_brate(lame, 128);
+  lame_init_params(lame);
+  int frames = static_cast<int>(std::lround(spec.seconds * spec.rate));
+  std::vector<short> left(frames), right(frames);
+  for (int f = 0; f < frames; ++f)
+    left[f] = right[f] = static_cast<short>(std::lround(sineAt(spec, f) * 32767));
+  Bytes out(static_cast<size_t>(frames) * 5 / 4 + 7200 + 7200);
+  int n = lame_encode_buffer(lame, left.data(), right.data(), frames, out.data(),
+                             static_cast<int>(out.size()));
+  int tail = lame_encode_flush(lame, out.data() + n, static_cast<int>(out.size()) - n);
+  out.resize(static_cast<size_t>(n + tail));
+  // The tag that lets a decoder drop the encoder's padding.
+  unsigned char tag[2880];
+  size_t tagSize = lame_get_lametag_frame(lame, tag, sizeof tag);
+  if (lame_get_bWriteVbrTag(lame) && tagSize > 0 && tagSize <= out.size()) std::memcpy(out.data(), tag, tagSize);
+  lame_close(lame);
+  return out;
+}
+
+std::vector<int16_t> readStereo16(const Bytes& file) {
+  auto u16 = [&](size_t at) { return static_cast<uint32_t>(file[at] | (file[at + 1] << 8)); };
+  auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+  if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0) return {};
+  bool stereo16 = false;
+  for (size_t pos = 12; pos + 8 <= file.size();) {
+    uint32_t size = u32(pos + 4);
+    if (std::memcmp(&file[pos], "fmt ", 4) == 0 && pos + 24 <= file.size())
+      stereo16 = u16(pos + 10) == 2 && u16(pos + 22) == 16;
+    if (std::memcmp(&file[pos], "data", 4) == 0) {
+      if (!stereo16) return {};
+      size_t bytes = std::min<size_t>(size, file.size() - pos - 8) & ~size_t{3};
+      std::vector<int16_t> out(bytes / 2);
+      std::memcpy(out.data(), &file[pos + 8], bytes);
+      return out;
+    }
+    pos += 8 + size + (size & 1);
+  }
+  return {};
 }
 
 double toneLevel(const std::vector<int16_t>& stereo, int channel, int rate, double frequency) {

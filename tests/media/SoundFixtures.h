@@ -30,6 +30,12 @@ Bytes makeSineOgg(const std::vector<SineSpec>& links);
 // Only the three header packets of a stream: it opens, but has no samples.
 Bytes makeOggHeaders(const SineSpec& spec);
 
+// MP3 of a sine (mono or stereo, 128 kbit/s).
+Bytes makeSineMp3(const SineSpec& spec);
+// The samples of a 16-bit stereo RIFF/WAVE file (a plain or extensible
+// format chunk), empty when it is anything else.
+std::vector<int16_t> readStereo16(const Bytes& file);
+
 // Goertzel power of a frequency in one channel of interleaved stereo.
 double toneLevel(const std::vector<int16_t>& stereo, int channel, int rate, double frequency);
 double rms(const std::vector<int16_t>& stereo, int channel, size_t from, size_t to);

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string serverScript() {
-  return (fs::path(__FILE__).parent_path() / "http_test_server.py").string();
+  // Not __FILE__: a shared compiler cache makes it relative to the build.
+  return std::string(MORIX_SUPPORT_DIR) + "/servers/http_test_server.py";
 }
 
 std::string makeTempRoot() {

@@ -1,0 +1,165 @@
+// Games that play sound run in the real morix program; OpenAL Soft's
+// wave-file output records what they play, and the recording is checked.
+#include "servers/LoopbackHttpServer.h"
+#include "ScratchDir.h"
+#include "SoundFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zelo {
+namespace {
+
+using test::Bytes;
+
+constexpr int kRate = 44100;
+
+struct ProgramRun {
+  std::string log;
+  std::vector<int16_t> sound;
+};
+
+class AudioProgramTest : public ::testing::Test {
+protected:
+  void SetUp() override { std::filesystem::create_directories(dir.file("game")); }
+  void writeFile(const std::string& name, const Bytes& bytes) {
+    dir.write("game/" + name, std::string(bytes.begin(), bytes.end()));
+  }
+  // Runs main.js of the game for a number of frames (about 60 a second).
+  ProgramRun runGame(const std::string& script, int frames) {
+    dir.write("game/main.js", script);
+    dir.write("al.conf", "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
+                         "frequency = 44100\n[wave]\nfile = " + dir.file("out.wav") + "\n");
+    std::string command = "ALSOFT_CONF=" + dir.file("al.conf") + " " + MORIX_PROGRAM + " " +
+                          dir.file("game") + " --frames " + std::to_string(frames) +
+                          " --thread-mode 2 --cache " + dir.file("cache") + " > " +
+                          dir.file("log.txt") + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string sound = test::ScratchDir::read(dir.file("out.wav"));
+    return {test::ScratchDir::read(dir.file("log.txt")),
+            test::readStereo16(Bytes(sound.begin(), sound.end()))};
+  }
+  static test::SineSpec tone(double frequency, double seconds, int rate = 22050) {
+    test::SineSpec spec;
+    spec.frequency = frequency;
+    spec.seconds = seconds;
+    spec.rate = rate;
+    return spec;
+  }
+  // Amplitude of a tone over the whole recording, scaled by how long it
+  // sounded (seconds), so tones of different lengths compare.
+  static double level(const ProgramRun& run, double frequency, double seconds) {
+    double whole = static_cast<double>(run.sound.size() / 2) / kRate;
+    return test::toneLevel(run.sound, 0, kRate, frequency) * whole / seconds;
+  }
+  static size_t at(const std::string& log, const std::string& line) { return log.find(line); }
+
+  test::ScratchDir dir;
+};
+
+TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork) {
+  test::LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  Bytes ogg = test::makeSineOgg({tone(660, 0.4)});
+  server.writeFile("tone.ogg", std::string(ogg.begin(), ogg.end()));
+  writeFile("tone.wav", test::makeSineWave(tone(440, 0.4)));
+  writeFile("music.mp3", test::makeSineMp3(tone(880, 1.0, 44100)));
+  ProgramRun run = runGame(R"(
+    function watch(name, audio, after) {
+      ['canplaythrough', 'ended', 'error'].forEach(function (type) {
+        audio.addEventListener(type, function () {
+          console.log('event ' + name + ' ' + type + (type === 'error' ? ' ' + audio.error.code : ''));
+          if (type === 'canplaythrough' && after) after();
+        });
+      });
+      return audio;
+    }
+    var wav = watch('wav', new Audio('tone.wav'), function () {
+      wav.play().then(function () { console.log('event wav promise'); });
+    });
+    var ogg = watch('ogg', document.createElement('audio'), function () { ogg.play(); });
+    ogg.src = ')" + server.url("/files/tone.ogg") + R"(';
+    var music = watch('mp3', new Audio(), null);
+    music.src = 'music.mp3';
+    music.play();
+    music.addEventListener('ended', function () {
+      console.log('event mp3 paused ' + music.paused + ' ended ' + music.ended);
+    });
+    setTimeout(function () { console.log('event mp3 duration ' + music.duration.toFixed(2)); }, 300);
+    watch('missing', new Audio('missing.wav'), null);
+    var odd = new MorixAudio();
+    odd.src = 'notes.txt';
+    odd.play();
+  )", 150);
+  const std::string& log = run.log;
+  EXPECT_NE(at(log, "event wav canplaythrough"), std::string::npos) << log;
+  EXPECT_LT(at(log, "event wav canplaythrough"), at(log, "event wav promise")) << log;
+  EXPECT_LT(at(log, "event wav promise"), at(log, "event wav ended")) << log;
+  EXPECT_LT(at(log, "event ogg canplaythrough"), at(log, "event ogg ended")) << log;
+  EXPECT_LT(at(log, "event mp3 canplaythrough"), at(log, "event mp3 ended")) << log;
+  EXPECT_NE(at(log, "event mp3 duration 1.00"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event mp3 paused true ended true"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event missing error"), std::string::npos) << log;
+  EXPECT_NE(at(log, "extname != mp3 && extname != wav && exname != ogg"), std::string::npos);
+  EXPECT_EQ(at(log, "exception"), std::string::npos) << log;
+  ASSERT_GT(run.sound.size(), static_cast<size_t>(kRate));
+  // Mono sources sit in the middle of the stereo mix, at about 0.7 of
+  // their level on each side.
+  for (double frequency : {440.0, 660.0}) {
+    EXPECT_NEAR(level(run, frequency, 0.4), 0.5 * 0.707 / 2, 0.06) << frequency;
+  }
+  EXPECT_NEAR(level(run, 880, 1.0), 0.5 * 0.707 / 2, 0.06);
+  EXPECT_LT(test::toneLevel(run.sound, 0, kRate, 1100), 0.005);
+}
+
+TEST_F(AudioProgramTest, MusicMuteVolumePauseAndLoopFollowTheirRules) {
+  writeFile("muted.mp3", test::makeSineMp3(tone(523, 0.6, 44100)));
+  writeFile("quiet.mp3", test::makeSineMp3(tone(659, 0.6, 44100)));
+  writeFile("loud.mp3", test::makeSineMp3(tone(784, 0.6, 44100)));
+  writeFile("long.mp3", test::makeSineMp3(tone(1000, 4.0, 44100)));
+  writeFile("loop.mp3", test::makeSineMp3(tone(1200, 0.3, 44100)));
+  ProgramRun run = runGame(R"(
+    var steps = [
+      function () { m = new Audio('muted.mp3'); m.muted = true; m.play(); },
+      function () { m.muted = false; m.volume = 0.3; m.src = 'quiet.mp3'; m.play(); },
+      function () { m.volume = 1; m.src = 'loud.mp3'; m.play(); },
+      function () { m.src = 'long.mp3'; m.currentTime = 0; m.play(); },
+      function () {},
+      function () {
+        m.pause();
+        console.log('event paused at ' + m.currentTime.toFixed(1));
+        m.play();
+        console.log('event resumed at ' + m.currentTime.toFixed(1));
+        m.pause();
+      },
+      function () {
+        m.loop = true; m.src = 'loop.mp3'; m.currentTime = 0; m.play();
+        m.addEventListener('ended', function () { console.log('event loop ended'); });
+      }
+    ];
+    var m;
+    steps.forEach(function (step, i) { setTimeout(step, 700 * i); });
+    setTimeout(function () { m.pause(); console.log('event done'); }, 700 * steps.length + 1200);
+  )", 420);
+  const std::string& log = run.log;
+  ASSERT_NE(at(log, "event done"), std::string::npos) << log;
+  EXPECT_EQ(at(log, "event loop ended"), std::string::npos) << log;
+  // The pause comes 1.4 s into the track; play again restarts it at the
+  // whole second.
+  EXPECT_NE(at(log, "event paused at 1.4"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event resumed at 1.0"), std::string::npos) << log;
+  EXPECT_LT(level(run, 523, 0.6), 0.01);
+  double quiet = level(run, 659, 0.6);
+  double loud = level(run, 784, 0.6);
+  EXPECT_GT(loud, 0.1);
+  EXPECT_NEAR(quiet / loud, 0.3, 0.05);
+  // The loop sounds for the whole 1.9 s it is left playing.
+  EXPECT_NEAR(level(run, 1200, 1.9), level(run, 784, 0.6), 0.05);
+}
+
+} // namespace
+} // namespace zelo
