@@ -90,6 +90,15 @@ void morixRuntime::networkStateChange() {
     runtime->onNetworkChange(m_host.networkType());
 }
 
+void morixRuntime::audioInterruption(bool began) {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  if (!runtime) return;
+  if (began)
+    runtime->onAudioInterruptionBegan();
+  else
+    runtime->onAudioInterruption();
+}
+
 void morixRuntime::sendTouchEvent(const JMRawTouches& touches, float ratio, int offset) {
   if (m_bIgnoreCurEvent) return;
   m_touchFilter.filter(touches, offset + m_nGLViewOffset, ratio);

@@ -48,6 +48,8 @@ public:
   void runJS(const std::string& text);
   void didReceiveMemoryWarning();
   void networkStateChange();
+  // The system took the sound output away (began) or gave it back.
+  void audioInterruption(bool began);
   void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
   void destory();
 

@@ -11,6 +11,8 @@
 #include "JMMp3Bridge.h"
 #include "JMScriptRuntime.h"
 
+#include <AL/alc.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -109,6 +111,13 @@ void JMAudioManager::delMp3Interface(JMAudioInterface* owner) {
 
 void JMAudioManager::resumeAfterInterruption() {
   if (!getMp3Mute() && !getMp3Stopped()) resumeMp3();
+}
+
+void JMAudioManager::suspendOutput(bool suspend) {
+  if (suspend)
+    alcMakeContextCurrent(nullptr);
+  else if (m_wavPlayer->hasDevice())
+    m_wavPlayer->device().makeCurrent();
 }
 
 void JMAudioManager::updateWav() { m_wavPlayer->update(); }

@@ -41,6 +41,9 @@ public:
   // The end of an audio-session interruption: music comes back unless it
   // was muted or stopped.
   void resumeAfterInterruption();
+  // Thread: main. No OpenAL context is current while the system holds the
+  // sound output; the effects' context is current again after.
+  void suspendOutput(bool suspend);
 
   void updateWav();
   void releaseIdleWaves();

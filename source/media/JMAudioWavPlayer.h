@@ -58,6 +58,7 @@ public:
   // attached until the entry is next used.
   void stopAll();
 
+  bool hasDevice() const { return m_device != nullptr; }
   JMALDevice& device() { return *m_device; }
   size_t poolSize() const { return m_pool.size(); }
   const OpenALSourceInfo& entry(size_t i) const { return *m_pool[i]; }

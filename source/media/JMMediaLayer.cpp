@@ -25,6 +25,7 @@ void installMediaLayer() {
     manager->stopMp3();
     manager->pauseMp3();
   };
+  layer.interruption = [](bool began) { JMAudioManager::getInstance()->suspendOutput(began); };
   layer.interruptionEnded = [] { JMAudioManager::getInstance()->resumeAfterInterruption(); };
   JMScriptRuntime::provideMediaLayer(std::move(layer));
   provideEnvStep(JMEnvStep::Audio, [] { JSAudio::defineJSClass(); });

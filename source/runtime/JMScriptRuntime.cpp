@@ -316,7 +316,12 @@ void JMScriptRuntime::onMemoryWarning() {
   postStamped([] { evaluateJS("gc()", nullptr); });
 }
 
+void JMScriptRuntime::onAudioInterruptionBegan() {
+  if (mediaLayer().interruption) mediaLayer().interruption(true);
+}
+
 void JMScriptRuntime::onAudioInterruption() {
+  if (mediaLayer().interruption) mediaLayer().interruption(false);
   if (mediaLayer().interruptionEnded) postStamped(mediaLayer().interruptionEnded);
 }
 

@@ -50,6 +50,7 @@ public:
     std::function<void(int frameCount)> frame;   // script, every frame
     std::function<void()> threadExit;            // script, at thread exit
     std::function<void()> interruptionEnded;     // script, posted
+    std::function<void(bool began)> interruption; // main, output off or back
   };
   static void provideMediaLayer(MediaLayer layer);
 
@@ -93,6 +94,8 @@ public:
   void onDeviceMotion(const DeviceMotionEvent& event);
   void onNetworkChange(int state);
   void onMemoryWarning();
+  void onAudioInterruptionBegan();
+  // The interruption is over.
   void onAudioInterruption();
 
   // Thread: any.

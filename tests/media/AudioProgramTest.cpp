@@ -161,5 +161,63 @@ TEST_F(AudioProgramTest, MusicMuteVolumePauseAndLoopFollowTheirRules) {
   EXPECT_NEAR(level(run, 1200, 1.9), level(run, 784, 0.6), 0.05);
 }
 
+TEST_F(AudioProgramTest, MorixAudioMembersAndFailures) {
+  test::LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  Bytes early = test::makeSineWave(tone(300, 0.3));
+  server.writeFile("early.wav", std::string(early.begin(), early.end()));
+  writeFile("tone.wav", test::makeSineWave(tone(440, 0.3)));
+  writeFile("tune.mp3", test::makeSineMp3(tone(880, 0.5, 44100)));
+  writeFile("broken.mp3", Bytes(4000, 0x5a));
+  ProgramRun run = runGame(R"(
+    function log(text) { console.log('event ' + text); }
+    var base = location.href.substring(0, location.href.lastIndexOf('/') + 1);
+    var a = new MorixAudio();
+    a.volume = 1.5; log('volume ' + a.volume);
+    a.volume = -2; log('volume ' + a.volume);
+    a.volume = 1;
+    a.addEventListener('ended', function () { log('first ended'); });
+    a.addEventListener('ended', function () { log('second ended'); });
+    a.addEventListener('progress', function () {});
+    a.play();
+    a.src = base + 'tone.wav';
+    log('effect time ' + a.currentTime + ' duration ' + a.duration);
+
+    var b = new MorixAudio();
+    b.addEventListener('canplaythrough', function () { b.play(); });
+    b.addEventListener('ended', function () { log('broken ended'); });
+    b.src = base + 'broken.mp3';
+    setTimeout(function () { log('broken at ' + b.currentTime + ' of ' + b.duration); }, 500);
+
+    // The music's copy cannot be written: its file name is too long.
+    var c = new MorixAudio();
+    c.addEventListener('canplaythrough', function () { log('unsaved ready'); });
+    c.addEventListener('error', function (code) { log('unsaved error ' + code); });
+    c.src = base + 'tune.mp3?v=/' + new Array(300).join('x');
+
+    // The answer for an earlier src arrives after src has changed.
+    var d = new MorixAudio();
+    var ready = 0;
+    d.addEventListener('canplaythrough', function () { ready++; });
+    d.src = ')" + server.url("/files/early.wav") + R"(';
+    d.src = base + 'tone.wav';
+    setTimeout(function () { log('replaced src ready ' + ready + ' times'); }, 1000);
+  )", 90);
+  const std::string& log = run.log;
+  EXPECT_NE(at(log, "event volume 1\n"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event volume 0\n"), std::string::npos) << log;
+  EXPECT_NE(at(log, "JSAudio::addEventListener(progress)"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event second ended"), std::string::npos) << log;
+  EXPECT_EQ(at(log, "event first ended"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event effect time 0 duration 0"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event broken at 0 of 0"), std::string::npos) << log;
+  EXPECT_EQ(at(log, "event broken ended"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event unsaved error 1"), std::string::npos) << log;
+  EXPECT_NE(at(log, "JSAudio::onResReady cannot write the music"), std::string::npos);
+  EXPECT_EQ(at(log, "event unsaved ready"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event replaced src ready 1 times"), std::string::npos) << log;
+  EXPECT_LT(test::toneLevel(run.sound, 0, kRate, 300), 0.002);
+}
+
 } // namespace
 } // namespace zelo
