@@ -32,10 +32,13 @@ protected:
   // Runs main.js of the game for a number of frames (about 60 a second).
   ProgramRun runGame(const std::string& script, int frames) {
     dir.write("game/main.js", script);
+    return runDirectory(dir.file("game"), frames);
+  }
+  ProgramRun runDirectory(const std::string& game, int frames) {
     dir.write("al.conf", "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
                          "frequency = 44100\n[wave]\nfile = " + dir.file("out.wav") + "\n");
     std::string command = "ALSOFT_CONF=" + dir.file("al.conf") + " " + MORIX_PROGRAM + " " +
-                          dir.file("game") + " --frames " + std::to_string(frames) +
+                          game + " --frames " + std::to_string(frames) +
                           " --thread-mode 2 --cache " + dir.file("cache") + " > " +
                           dir.file("log.txt") + " 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
@@ -217,6 +220,15 @@ TEST_F(AudioProgramTest, MorixAudioMembersAndFailures) {
   EXPECT_EQ(at(log, "event unsaved ready"), std::string::npos) << log;
   EXPECT_NE(at(log, "event replaced src ready 1 times"), std::string::npos) << log;
   EXPECT_LT(test::toneLevel(run.sound, 0, kRate, 300), 0.002);
+}
+
+TEST_F(AudioProgramTest, TheDemoLoopsItsMusic) {
+  ProgramRun run = runDirectory(std::string(MORIX_BUNDLE_DIR) + "/demo", 330);
+  EXPECT_NE(at(run.log, "demo: music playing"), std::string::npos) << run.log;
+  // The track is 4 s long; 5 s in, it still sounds.
+  size_t frames = run.sound.size() / 2;
+  ASSERT_GT(frames, static_cast<size_t>(5 * kRate));
+  EXPECT_GT(test::rms(run.sound, 0, frames - kRate / 2, frames), 300.0);
 }
 
 } // namespace
