@@ -44,7 +44,9 @@
     native.addEventListener('canplaythrough', function () {
       self.readyState = 4;
       self.error = null;
-      self.dispatchEvent(audioEvent(self, 'canplaythrough'));
+      ['loadeddata', 'canplay', 'canplaythrough'].forEach(function (type) {
+        self.dispatchEvent(audioEvent(self, type));
+      });
       self._settle(true);
     });
     native.addEventListener('ended', function () {
@@ -104,6 +106,9 @@
 
   proto.play = function () {
     var self = this;
+    if (this.src && !/\.(mp3|wav|ogg)$/i.test(this.src.split('?')[0])) {
+      return Promise.reject(new Error('NotSupportedError: no player for "' + this.src + '"'));
+    }
     this.paused = false;
     this.ended = false;
     this._native.play();

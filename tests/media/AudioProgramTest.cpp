@@ -101,6 +101,7 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
     var odd = new MorixAudio();
     odd.src = 'notes.txt';
     odd.play();
+    new Audio('clip.m4a').play().catch(function () { console.log('event m4a refused'); });
   )", 150);
   const std::string& log = run.log;
   EXPECT_NE(at(log, "event wav canplaythrough"), std::string::npos) << log;
@@ -112,6 +113,7 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
   EXPECT_NE(at(log, "event mp3 paused true ended true"), std::string::npos) << log;
   EXPECT_NE(at(log, "event missing error"), std::string::npos) << log;
   EXPECT_NE(at(log, "extname != mp3 && extname != wav && exname != ogg"), std::string::npos);
+  EXPECT_NE(at(log, "event m4a refused"), std::string::npos) << log;
   EXPECT_EQ(at(log, "exception"), std::string::npos) << log;
   ASSERT_GT(run.sound.size(), static_cast<size_t>(kRate));
   // Mono sources sit in the middle of the stereo mix, at about 0.7 of
