@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <vector>
 
 namespace zelo {
@@ -135,11 +136,20 @@ void JMMp3Player::clearQueueLocked() {
 
 double JMMp3Player::positionLocked() {
   if (!m_decoder) return 0;
-  if (m_state != State::Playing && m_state != State::Paused) return m_heldPosition;
-  if (m_queued.empty()) return m_heldPosition;
-  ALint offset = 0;
-  alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
-  return static_cast<double>(m_queued.front().startFrame + offset) / m_decoder->rate();
+  double position = m_heldPosition;
+  if ((m_state == State::Playing || m_state == State::Paused) && !m_queued.empty()) {
+    ALint offset = 0;
+    alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
+    position = static_cast<double>(m_queued.front().startFrame + offset) / m_decoder->rate();
+  }
+  return std::min(position, durationLocked());
+}
+
+double JMMp3Player::durationLocked() const {
+  int64_t frames = m_decoder->lengthFrames();
+  // Without a known length the position is the only measure.
+  if (frames <= 0) return std::numeric_limits<double>::max();
+  return static_cast<double>(frames) / m_decoder->rate();
 }
 
 void JMMp3Player::stopMp3() {
@@ -191,8 +201,8 @@ double JMMp3Player::getCurrentTime() {
 
 double JMMp3Player::getDuration() {
   std::lock_guard<std::mutex> lock(m_lock);
-  if (!m_decoder || m_decoder->rate() <= 0) return 0;
-  return static_cast<double>(m_decoder->lengthFrames()) / m_decoder->rate();
+  if (!m_decoder || m_decoder->lengthFrames() <= 0) return 0;
+  return durationLocked();
 }
 
 void JMMp3Player::setVolume(float volume) {

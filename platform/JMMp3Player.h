@@ -60,6 +60,7 @@ private:
   void clearQueueLocked();
   void startAtLocked(int64_t frame);
   double positionLocked();
+  double durationLocked() const;
   bool ensureSourceLocked();
 
   std::mutex m_lock;
