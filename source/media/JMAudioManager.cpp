@@ -22,8 +22,13 @@ namespace {
 
 std::mutex creationLock;
 std::atomic<JMAudioManager*> instance{nullptr};
-// Ends with the process, before the OpenAL library unloads.
-std::unique_ptr<JMAudioManager> owned;
+
+// Ends the manager with the process, before the OpenAL library unloads; from
+// then on there is no instance to find.
+struct Owner {
+  std::unique_ptr<JMAudioManager> manager;
+  ~Owner() { instance = nullptr; }
+} owned;
 
 // The bytes of a URL the page has already loaded: the local file or the
 // server file cache, never a download.
@@ -35,12 +40,14 @@ bool pageLocalBytes(const std::string& url, JMBuffer& out) {
 
 } // namespace
 
+JMAudioManager* JMAudioManager::existing() { return instance.load(); }
+
 JMAudioManager* JMAudioManager::getInstance() {
   if (JMAudioManager* manager = instance.load()) return manager;
   std::lock_guard<std::mutex> lock(creationLock);
   if (!instance.load()) {
-    owned.reset(new JMAudioManager());
-    instance = owned.get();
+    owned.manager.reset(new JMAudioManager());
+    instance = owned.manager.get();
   }
   return instance.load();
 }

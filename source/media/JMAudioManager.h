@@ -21,6 +21,8 @@ struct OpenALSourceInfo;
 class JMAudioManager {
 public:
   static JMAudioManager* getInstance();
+  // The manager if it has been made and the process is not ending, or null.
+  static JMAudioManager* existing();
   ~JMAudioManager();
 
   // Thread: the host player's. A track ended by itself: its owner hears of

@@ -86,9 +86,10 @@ JSAudio::JSAudio() {
 
 JSAudio::~JSAudio() {
   JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this);
-  JMAudioManager* manager = JMAudioManager::getInstance();
-  manager->delWavInterface(this);
-  manager->delMp3Interface(this);
+  if (JMAudioManager* manager = JMAudioManager::existing()) {
+    manager->delWavInterface(this);
+    manager->delMp3Interface(this);
+  }
 }
 
 void JSAudio::setSrc(std::string src) {
