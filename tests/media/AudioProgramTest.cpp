@@ -74,7 +74,8 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
   Bytes ogg = test::makeSineOgg({tone(660, 0.4)});
   server.writeFile("tone.ogg", std::string(ogg.begin(), ogg.end()));
   writeFile("tone.wav", test::makeSineWave(tone(440, 0.4)));
-  writeFile("music.mp3", test::makeSineMp3(tone(880, 1.0, 44100)));
+  Bytes mp3 = test::makeSineMp3(tone(880, 1.0, 44100));
+  server.writeFile("music.mp3", std::string(mp3.begin(), mp3.end()));
   ProgramRun run = runGame(R"(
     function watch(name, audio, after) {
       ['canplaythrough', 'ended', 'error'].forEach(function (type) {
@@ -91,7 +92,7 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
     var ogg = watch('ogg', document.createElement('audio'), function () { ogg.play(); });
     ogg.src = ')" + server.url("/files/tone.ogg") + R"(';
     var music = watch('mp3', new Audio(), null);
-    music.src = 'music.mp3';
+    music.src = ')" + server.url("/files/music.mp3") + R"(';
     music.play();
     music.addEventListener('ended', function () {
       console.log('event mp3 paused ' + music.paused + ' ended ' + music.ended);
