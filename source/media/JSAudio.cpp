@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -246,8 +247,7 @@ void JSAudio::setMuted(bool muted) {
 }
 
 void JSAudio::setVolume(float volume) {
-  m_volume = std::clamp(volume, 0.0f, 1.0f);
-  if (!(m_volume == m_volume)) m_volume = 0; // NaN
+  m_volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
   JMAudioManager* manager = JMAudioManager::getInstance();
   if (m_type == kMusic)
     manager->setMp3Volume(m_volume);
