@@ -16,7 +16,8 @@ echo "morix: running the bundled demo game headless for 300 frames (about 5 s)..
 status=0
 rm -rf build/run/frames
 build/app/morix --headless --frames 300 --cache build/run/cache \
-  --screenshot-every 60 build/run/frames --screenshot build/run/last-frame.png >"$log" 2>&1 || status=$?
+  --screenshot-every 60 build/run/frames --screenshot build/run/last-frame.png \
+  bundle/demo >"$log" 2>&1 || status=$?
 grep -E '^demo:|^\[alert\]|^morix:' "$log" | sed 's/^/  /' || true
 echo "morix: exit status $status; the whole output is in $log"
 echo "morix: the drawn frames are in build/run/frames/, the last one is build/run/last-frame.png"

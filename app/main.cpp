@@ -5,6 +5,7 @@
 #include "JMIGLRender.h"
 #include "JMLinuxHost.h"
 #include "JMLoadingLayer.h"
+#include "JMMediaLayer.h"
 #include "JMLog.h"
 #include "JMPngFile.h"
 #include "JMProgramOptions.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   signal(SIGTERM, onSignal);
 
   zelo::installLoadingLayer();
+  zelo::installMediaLayer();
   zelo::JMLinuxHost host(options.cacheDir);
   zelo::morixRuntime::Params params;
   params.bundleDir = options.bundleDir;

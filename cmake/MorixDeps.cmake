@@ -20,5 +20,8 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+# Tests and benchmarks encode the sounds they play.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
 # libzip's CMake package wants its command-line tools; pkg-config does not.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)

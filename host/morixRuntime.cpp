@@ -6,6 +6,7 @@
 #include "JMLog.h"
 #include "JMMorix.h"
 #include "JMMorixRender.h"
+#include "JMMp3Player.h"
 #include "JMScriptRuntime.h"
 #include "JMStandInRender.h"
 #include "JMSystemConfig.h"
@@ -24,7 +25,8 @@ morixRuntime* facade = nullptr;
 morixRuntime* morixRuntime::GetIOSMorixRuntime() { return facade; }
 
 morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
-    : m_host(host), m_params(std::move(params)), m_config(m_params.bundleDir) {
+    : m_host(host), m_params(std::move(params)), m_config(m_params.bundleDir),
+      m_pMp3Player(std::make_unique<JMMp3Player>()) {
   facade = this;
   if (m_params.threadMode == 1 || m_params.threadMode == 2)
     JMSystemConfig::getInstance().threadMode = m_params.threadMode;
@@ -90,6 +92,15 @@ void morixRuntime::networkStateChange() {
     runtime->onNetworkChange(m_host.networkType());
 }
 
+void morixRuntime::audioInterruption(bool began) {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  if (!runtime) return;
+  if (began)
+    runtime->onAudioInterruptionBegan();
+  else
+    runtime->onAudioInterruption();
+}
+
 void morixRuntime::sendTouchEvent(const JMRawTouches& touches, float ratio, int offset) {
   if (m_bIgnoreCurEvent) return;
   m_touchFilter.filter(touches, offset + m_nGLViewOffset, ratio);
@@ -99,6 +110,8 @@ void morixRuntime::destory() {
   if (!m_engine) return;
   m_host.stopJSLoop();
   m_engine->destroy();
+  // No track end reaches the engine once it is going.
+  m_pMp3Player->setEndHandler({});
   delete m_engine;
   m_engine = nullptr;
   m_host.bridge().drain(); // alerts of the last frames still show

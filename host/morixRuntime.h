@@ -18,6 +18,7 @@
 namespace zelo {
 
 class JMMorix;
+class JMMp3Player;
 
 class morixRuntime {
 public:
@@ -47,6 +48,8 @@ public:
   void runJS(const std::string& text);
   void didReceiveMemoryWarning();
   void networkStateChange();
+  // The system took the sound output away (began) or gave it back.
+  void audioInterruption(bool began);
   void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
   void destory();
 
@@ -56,6 +59,8 @@ public:
   // Script frames run so far.
   int frames() const;
   JMMorix* engine() { return m_engine; }
+  // The music player the engine's music bridge reaches; never null.
+  JMMp3Player* mp3Player() { return m_pMp3Player.get(); }
   JMLinuxHost& host() { return m_host; }
   const morixConfig& config() const { return m_config; }
 
@@ -65,6 +70,7 @@ private:
   morixConfig m_config;
   std::unique_ptr<JMBundleFileSource> m_fileSource;
   JMTouchFilter m_touchFilter;
+  std::unique_ptr<JMMp3Player> m_pMp3Player;
   JMMorix* m_engine = nullptr;
   bool m_bEngineInited = false;
   bool m_bIgnoreCurEvent = false;

@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libopenal-dev libbullet-dev
   libcurl4-openssl-dev libwebsockets-dev libssl-dev
   libfreetype-dev libjpeg-dev libpng-dev libogg-dev libvorbis-dev zlib1g-dev libzip-dev
+  libmpg123-dev libmp3lame-dev
   libboost-filesystem-dev librapidxml-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3-websockets

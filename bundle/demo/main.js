@@ -232,8 +232,22 @@ function draw(now) {
 }
 requestAnimationFrame(draw);
 
+// Sound: a tap on every touch, and background music looping from the start
+// (silent on a machine without a sound device). The sounds are files beside
+// this script, so they play when the demo runs from its directory.
+var tap = new Audio('tap.wav');
+var music = new Audio('music.mp3');
+music.loop = true;
+music.volume = 0.6;
+music.play().then(function () {
+  console.log('demo: music playing');
+}, function () {
+  console.log('demo: no music: the demo runs from the bundle, not from its directory');
+});
+
 document.addEventListener('touchstart', function (e) {
   touches++;
+  tap.play();
   console.log('demo: touch ' + e.changedTouches[0].identifier + ' at ' +
               e.changedTouches[0].clientX + ',' + e.changedTouches[0].clientY);
 });

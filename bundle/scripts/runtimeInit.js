@@ -414,3 +414,7 @@ evalJS(readTextAsset('scripts/runtimeNetwork.js'));
 // ---- canvas 2D text -------------------------------------------------------------
 // canvas.getContext('2d') over "_morixTextCanvas", in its own file.
 evalJS(readTextAsset('scripts/runtimeCanvas2D.js'));
+
+// ---- Audio --------------------------------------------------------------------
+// The browser's audio element over "MorixAudio", in its own file.
+evalJS(readTextAsset('scripts/runtimeAudio.js'));

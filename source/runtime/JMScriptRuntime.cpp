@@ -33,7 +33,14 @@ constexpr auto kStopStep = std::chrono::milliseconds(100);
 constexpr auto kDrainLimit = std::chrono::milliseconds(3000);
 constexpr int kStartWaitSteps = 100; // 10 s
 
+JMScriptRuntime::MediaLayer& mediaLayer() {
+  static JMScriptRuntime::MediaLayer layer;
+  return layer;
+}
+
 } // namespace
+
+void JMScriptRuntime::provideMediaLayer(MediaLayer layer) { mediaLayer() = std::move(layer); }
 
 // Forwards to the command target given to init, stamping each task with the
 // context generation current at the post.
@@ -73,6 +80,7 @@ JMScriptRuntime::JMScriptRuntime()
   }
   m_driver->on(0, [this](std::shared_ptr<JMEventBase>) { onThreadStart(); }, nullptr);
   m_driver->on(1, [this](std::shared_ptr<JMEventBase>) { onThreadExit(); }, nullptr);
+  if (mediaLayer().start) mediaLayer().start();
 }
 
 JMScriptRuntime::~JMScriptRuntime() {
@@ -210,6 +218,7 @@ void JMScriptRuntime::onThreadExit() {
   JM_LOG_INFO("js thread exiting...");
   ++m_generation;
   m_state = 0;
+  if (mediaLayer().threadExit) mediaLayer().threadExit();
   for (auto& s : m_slots) s.reset();
   releaseMotionBuffer();
   runJSClassResetList();
@@ -219,7 +228,8 @@ void JMScriptRuntime::onThreadExit() {
 }
 
 bool JMScriptRuntime::runFrame() {
-  ++m_frameCount;
+  int frame = ++m_frameCount;
+  if (mediaLayer().frame) mediaLayer().frame(frame);
   double frameTime = tmGetCurms();
   JSValueSlot& draw = m_slots[kDraw];
   if (!draw.isEmpty()) {
@@ -306,9 +316,13 @@ void JMScriptRuntime::onMemoryWarning() {
   postStamped([] { evaluateJS("gc()", nullptr); });
 }
 
+void JMScriptRuntime::onAudioInterruptionBegan() {
+  if (mediaLayer().interruption) mediaLayer().interruption(true);
+}
+
 void JMScriptRuntime::onAudioInterruption() {
-  // The music player arrives with the media layer; until then there is no
-  // music to resume.
+  if (mediaLayer().interruption) mediaLayer().interruption(false);
+  if (mediaLayer().interruptionEnded) postStamped(mediaLayer().interruptionEnded);
 }
 
 } // namespace zelo

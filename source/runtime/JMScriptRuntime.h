@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,6 +42,17 @@ public:
 
   // Thread: any. The one script runtime, or null.
   static JMScriptRuntime* getInstance();
+
+  // The media layer (sound) sits above the runtime and plugs in here.
+  // Thread: main, before the engine starts.
+  struct MediaLayer {
+    std::function<void()> start;                 // main, at construction
+    std::function<void(int frameCount)> frame;   // script, every frame
+    std::function<void()> threadExit;            // script, at thread exit
+    std::function<void()> interruptionEnded;     // script, posted
+    std::function<void(bool began)> interruption; // main, output off or back
+  };
+  static void provideMediaLayer(MediaLayer layer);
 
   // Thread: main.
   JMScriptRuntime();
@@ -82,6 +94,8 @@ public:
   void onDeviceMotion(const DeviceMotionEvent& event);
   void onNetworkChange(int state);
   void onMemoryWarning();
+  void onAudioInterruptionBegan();
+  // The interruption is over.
   void onAudioInterruption();
 
   // Thread: any.

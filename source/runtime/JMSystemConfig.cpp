@@ -35,6 +35,7 @@ void JMSystemConfig::reset() {
   useSystemFont = false;
   threadMode = 2;
   localizable = false;
+  soundGarbageCollectionTime = 30000;
 }
 
 } // namespace zelo

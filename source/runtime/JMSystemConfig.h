@@ -31,6 +31,8 @@ public:
   // 1: script on the main thread; 2: script on "JavaScript Main".
   std::atomic<int> threadMode{2};
   std::atomic<bool> localizable{false};
+  // Decoded sound effects not played for this long (ms) are freed.
+  std::atomic<int> soundGarbageCollectionTime{30000};
 
 private:
   JMSystemConfig() = default;

@@ -307,6 +307,10 @@ void JSMorixConfig::setTouchMode(bool queue) { JSInput::getInstance()->setTouchM
 bool JSMorixConfig::getTouchMode() { return JSInput::getInstance()->getTouchMode(); }
 void JSMorixConfig::setDebugLevel(int32_t level) { logLevel = level; }
 
+void JSMorixConfig::setSoundGarbageCollectionTime(int32_t ms) {
+  JMSystemConfig::getInstance().soundGarbageCollectionTime = ms;
+}
+
 void JSMorixConfig::setImageReleaseSpaceTime(int32_t ms) {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
   if (!runtime || JMSystemConfig::getInstance().threadMode != 2) return;

@@ -83,7 +83,7 @@ public:
   void setJSDebugMode(int32_t mode);
   int32_t getJSDebugPort();
   void setJSDebugPort(int32_t port);
-  void setSoundGarbageCollectionTime(int32_t) {}
+  void setSoundGarbageCollectionTime(int32_t ms);
 
 private:
   JSMorixConfig();

@@ -1,0 +1,157 @@
+// The browser's audio element over the engine's "MorixAudio": new Audio(url)
+// and document.createElement('audio') give an HTMLAudioElement whose src,
+// play() (a promise), pause(), loop, volume, muted, currentTime, duration,
+// paused and ended behave as a game written for a browser expects, with
+// "canplaythrough", "ended" and "error" as events ("on..." handlers too).
+// mp3 sources play as the one background music track, wav and ogg as sound
+// effects.
+(function (global) {
+  'use strict';
+
+  var Base = global.HTMLMediaElement || global.HTMLElement || global.EventTarget;
+
+  function absoluteUrl(url) {
+    url = String(url);
+    if (url === '' || /^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(url)) return url;
+    var href = global.location ? global.location.href : '';
+    if (url.charAt(0) === '/') return global.location.origin + url;
+    return href.substring(0, href.lastIndexOf('/') + 1) + url;
+  }
+
+  function audioEvent(element, type) {
+    return {
+      type: type, target: element, currentTarget: element, defaultPrevented: false,
+      timeStamp: global.performance ? global.performance.now() : 0,
+      preventDefault: function () {}, stopPropagation: function () {}
+    };
+  }
+
+  function HTMLAudioElement() {
+    Base.call(this);
+    if (!this._listeners) this._listeners = {};
+    var self = this;
+    var native = new MorixAudio();
+    this._native = native;
+    this._waiting = [];
+    this.tagName = 'AUDIO';
+    this.nodeName = 'AUDIO';
+    this.style = this.style || {};
+    this.preload = 'auto';
+    this.paused = true;
+    this.ended = false;
+    this.error = null;
+    this.readyState = 0;
+    native.addEventListener('canplaythrough', function () {
+      self.readyState = 4;
+      self.error = null;
+      ['loadeddata', 'canplay', 'canplaythrough'].forEach(function (type) {
+        self.dispatchEvent(audioEvent(self, type));
+      });
+      self._settle(true);
+    });
+    native.addEventListener('ended', function () {
+      if (self.loop && !self._music) {
+        native.play();
+        return;
+      }
+      self.paused = true;
+      self.ended = true;
+      self.dispatchEvent(audioEvent(self, 'pause'));
+      self.dispatchEvent(audioEvent(self, 'ended'));
+    });
+    native.addEventListener('error', function (code) {
+      self.error = { code: code === 404 ? 4 : 2, status: code };
+      self.paused = true;
+      self.dispatchEvent(audioEvent(self, 'error'));
+      self._settle(false);
+    });
+  }
+  HTMLAudioElement.prototype = Object.create(Base.prototype);
+  HTMLAudioElement.prototype.constructor = HTMLAudioElement;
+  var proto = HTMLAudioElement.prototype;
+
+  proto._settle = function (ok) {
+    var waiting = this._waiting;
+    this._waiting = [];
+    for (var i = 0; i < waiting.length; i++) {
+      if (ok) waiting[i].resolve();
+      else waiting[i].reject(new Error('NotSupportedError: the audio source cannot be played'));
+    }
+  };
+
+  Object.defineProperty(proto, 'src', {
+    get: function () { return this._native.src; },
+    set: function (url) {
+      url = absoluteUrl(url);
+      this._music = /\.mp3$/i.test(url.split('?')[0]);
+      this.ended = false;
+      this.error = null;
+      if (url !== this._native.src) this.readyState = 0;
+      this._native.src = url;
+    }
+  });
+  ['volume', 'muted', 'loop', 'autoplay'].forEach(function (name) {
+    Object.defineProperty(proto, name, {
+      get: function () { return this._native[name]; },
+      set: function (value) { this._native[name] = name === 'volume' ? Number(value) : !!value; }
+    });
+  });
+  Object.defineProperty(proto, 'currentTime', {
+    get: function () { return this._native.currentTime; },
+    set: function (value) { this._native.currentTime = Number(value) || 0; }
+  });
+  Object.defineProperty(proto, 'duration', {
+    get: function () { return this.readyState ? this._native.duration : NaN; }
+  });
+
+  proto.play = function () {
+    var self = this;
+    if (this.src && !/\.(mp3|wav|ogg)$/i.test(this.src.split('?')[0])) {
+      return Promise.reject(new Error('NotSupportedError: no player for "' + this.src + '"'));
+    }
+    this.paused = false;
+    this.ended = false;
+    this._native.play();
+    this.dispatchEvent(audioEvent(this, 'play'));
+    if (this.readyState === 4) return Promise.resolve();
+    return new Promise(function (resolve, reject) {
+      self._waiting.push({ resolve: resolve, reject: reject });
+    });
+  };
+  proto.pause = function () {
+    if (this.paused) return;
+    this.paused = true;
+    this._native.pause();
+    this.dispatchEvent(audioEvent(this, 'pause'));
+  };
+  proto.load = function () {};
+  proto.canPlayType = function (type) {
+    return /^audio\/(mpeg|mp3|wav|x-wav|wave|ogg)/i.test(String(type)) ? 'maybe' : '';
+  };
+  proto.cloneNode = function () {
+    var copy = new HTMLAudioElement();
+    copy.volume = this.volume;
+    copy.loop = this.loop;
+    if (this.src) copy.src = this.src;
+    return copy;
+  };
+
+  function Audio(src) {
+    var element = new HTMLAudioElement();
+    if (src !== undefined) element.src = src;
+    return element;
+  }
+  Audio.prototype = proto;
+
+  global.HTMLAudioElement = HTMLAudioElement;
+  global.Audio = Audio;
+
+  var document = global.document;
+  if (document && typeof document.createElement === 'function') {
+    var createElement = document.createElement;
+    document.createElement = function (tag) {
+      if (String(tag).toLowerCase() === 'audio') return new HTMLAudioElement();
+      return createElement.apply(this, arguments);
+    };
+  }
+})(this);

@@ -1,0 +1,13 @@
+#pragma once
+// Something that plays sounds and wants to hear when one ends.
+namespace zelo {
+
+class JMAudioInterface {
+public:
+  virtual ~JMAudioInterface() = default;
+  // Thread: script for sound effects; music ends arrive as the music player
+  // says.
+  virtual void onPlayEnd() = 0;
+};
+
+} // namespace zelo

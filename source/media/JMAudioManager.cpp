@@ -1,0 +1,164 @@
+#include "JMAudioManager.h"
+
+#include "JMALDevice.h"
+#include "JMAudioMp3Player.h"
+#include "JMAudioWavPlayer.h"
+#include "JMBuffer.h"
+#include "JMFileRes.h"
+#include "JMFileResManager.h"
+#include "JMLoadingLayer.h"
+#include "JMLog.h"
+#include "JMMp3Bridge.h"
+#include "JMScriptRuntime.h"
+
+#include <AL/alc.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace zelo {
+
+namespace {
+
+std::mutex creationLock;
+std::atomic<JMAudioManager*> instance{nullptr};
+
+// Ends the manager with the process, before the OpenAL library unloads; from
+// then on there is no instance to find.
+struct Owner {
+  std::unique_ptr<JMAudioManager> manager;
+  ~Owner() { instance = nullptr; }
+} owned;
+
+// The bytes of a URL the page has already loaded: the local file or the
+// server file cache, never a download.
+bool pageLocalBytes(const std::string& url, JMBuffer& out) {
+  JMFileResManager* resources = currentFileResManager();
+  if (!resources) return false;
+  return resources->getRes(url.c_str(), 0, 0)->getLocalFile(out, true);
+}
+
+} // namespace
+
+JMAudioManager* JMAudioManager::existing() { return instance.load(); }
+
+JMAudioManager* JMAudioManager::getInstance() {
+  if (JMAudioManager* manager = instance.load()) return manager;
+  std::lock_guard<std::mutex> lock(creationLock);
+  if (!instance.load()) {
+    owned.manager.reset(new JMAudioManager());
+    instance = owned.manager.get();
+  }
+  return instance.load();
+}
+
+JMAudioManager::JMAudioManager()
+    : m_mp3Player(std::make_unique<JMAudioMp3Player>()),
+      m_wavPlayer(std::make_unique<JMAudioWavPlayer>(&pageLocalBytes, JMALDevice::openDefault())) {}
+
+JMAudioManager::~JMAudioManager() = default;
+
+void JMAudioManager::onMusicTrackEnded(uint64_t track) {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  if (!runtime) return;
+  runtime->postStamped([track] {
+    // A replaced track's end is stale: its owner was dropped with it.
+    if (track != currentMusicTrack()) return;
+    JMAudioManager* manager = getInstance();
+    if (manager->m_mp3Player) manager->m_mp3Player->onPlayEnd();
+  });
+}
+
+void JMAudioManager::playMp3(const char* path, int32_t loops, int32_t start,
+                             JMAudioInterface* owner) {
+  m_stopped = false;
+  m_mp3Player = std::make_unique<JMAudioMp3Player>();
+  m_mp3Player->playMp3(path, loops, owner, static_cast<float>(start));
+  if (m_mute)
+    m_mp3Player->setMute(true);
+  else
+    m_mp3Player->setVolume(m_volume);
+}
+
+void JMAudioManager::stopMp3() {
+  JM_LOG_INFO("JMAudioManager::stopMp3");
+  m_stopped = true;
+  if (m_mp3Player) m_mp3Player->stopMp3();
+}
+
+void JMAudioManager::pauseMp3() {
+  JM_LOG_INFO("JMAudioManager::pauseMp3");
+  if (m_mp3Player) m_mp3Player->pauseMp3();
+}
+
+void JMAudioManager::resumeMp3() {
+  m_stopped = false;
+  if (m_mp3Player) m_mp3Player->resumeMp3();
+}
+
+void JMAudioManager::setMp3Mute(bool mute) {
+  m_mute = mute;
+  if (m_mp3Player) m_mp3Player->setMute(mute);
+}
+
+void JMAudioManager::setMp3Volume(float volume) {
+  m_volume = volume;
+  if (m_mp3Player) m_mp3Player->setVolume(volume);
+}
+
+double JMAudioManager::getMp3CurrentTime() {
+  return m_mp3Player ? m_mp3Player->getCurrentTime() : 0;
+}
+
+double JMAudioManager::getMp3Duration() { return m_mp3Player ? m_mp3Player->getDuration() : 0; }
+
+void JMAudioManager::delMp3Interface(JMAudioInterface* owner) {
+  if (m_mp3Player) m_mp3Player->delAudioInterface(owner);
+}
+
+void JMAudioManager::resumeAfterInterruption() {
+  if (!getMp3Mute() && !getMp3Stopped()) resumeMp3();
+}
+
+void JMAudioManager::suspendOutput(bool suspend) {
+  if (suspend)
+    alcMakeContextCurrent(nullptr);
+  else if (m_wavPlayer->hasDevice())
+    m_wavPlayer->device().makeCurrent();
+}
+
+void JMAudioManager::updateWav() { m_wavPlayer->update(); }
+
+void JMAudioManager::releaseIdleWaves() { m_wavPlayer->releaseIdleWaves(); }
+
+void JMAudioManager::stopAllAndClear() {
+  m_mute = false;
+  m_wavPlayer->stopAll();
+  m_wavPlayer->clearAllWaves();
+}
+
+OpenALSourceInfo* JMAudioManager::playWav(JMAudioInterface* owner, const std::string& url,
+                                          bool ogg) {
+  return m_wavPlayer->playAudio(owner, url, ogg);
+}
+
+void JMAudioManager::stopWav(OpenALSourceInfo* info) { m_wavPlayer->stopAudio(info); }
+
+void JMAudioManager::setWavVolume(OpenALSourceInfo* info, float gain) {
+  m_wavPlayer->setVolume(info, gain);
+}
+
+void JMAudioManager::delWavInterface(JMAudioInterface* owner) {
+  m_wavPlayer->delAudioInterface(owner);
+}
+
+JMWaveInfo* JMAudioManager::addWaveInfo(const std::string& url, const unsigned char* data,
+                                        int32_t length, bool ogg) {
+  return m_wavPlayer->AddWaveInfo(url, data, length, ogg);
+}
+
+JMWaveInfo* JMAudioManager::findWaveInfo(const std::string& url) {
+  return m_wavPlayer->findWaveInfo(url);
+}
+
+} // namespace zelo

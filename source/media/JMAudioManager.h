@@ -1,0 +1,73 @@
+#pragma once
+// The process-wide entry to sound: owns the sound-effect player and the
+// music player of the current track, and keeps the music mute, volume and
+// stopped flags that decide whether music comes back after an interruption.
+//
+// Threads: getInstance may be reached from any thread and creates the
+// manager once under a lock; onMusicTrackEnded comes from the host player's
+// thread and only posts; every other call runs on the script thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zelo {
+
+class JMAudioInterface;
+class JMAudioMp3Player;
+class JMAudioWavPlayer;
+class JMWaveInfo;
+struct OpenALSourceInfo;
+
+class JMAudioManager {
+public:
+  static JMAudioManager* getInstance();
+  // The manager if it has been made and the process is not ending, or null.
+  static JMAudioManager* existing();
+  ~JMAudioManager();
+
+  // Thread: the host player's. A track ended by itself: its owner hears of
+  // it on the script thread, unless another track has started since.
+  static void onMusicTrackEnded(uint64_t track);
+
+  void playMp3(const char* path, int32_t loops, int32_t start, JMAudioInterface* owner);
+  void stopMp3();
+  void pauseMp3();
+  void resumeMp3();
+  void setMp3Mute(bool mute);
+  bool getMp3Mute() const { return m_mute; }
+  void setMp3Volume(float volume);
+  bool getMp3Stopped() const { return m_stopped; }
+  double getMp3CurrentTime();
+  double getMp3Duration();
+  void delMp3Interface(JMAudioInterface* owner);
+  // The end of an audio-session interruption: music comes back unless it
+  // was muted or stopped.
+  void resumeAfterInterruption();
+  // Thread: main. No OpenAL context is current while the system holds the
+  // sound output; the effects' context is current again after.
+  void suspendOutput(bool suspend);
+
+  void updateWav();
+  void releaseIdleWaves();
+  void stopAllAndClear();
+  OpenALSourceInfo* playWav(JMAudioInterface* owner, const std::string& url, bool ogg);
+  void stopWav(OpenALSourceInfo* info);
+  void setWavVolume(OpenALSourceInfo* info, float gain);
+  void delWavInterface(JMAudioInterface* owner);
+  JMWaveInfo* addWaveInfo(const std::string& url, const unsigned char* data, int32_t length,
+                          bool ogg);
+  JMWaveInfo* findWaveInfo(const std::string& url);
+
+  JMAudioWavPlayer& wavPlayer() { return *m_wavPlayer; }
+
+private:
+  JMAudioManager();
+
+  std::unique_ptr<JMAudioMp3Player> m_mp3Player;
+  std::unique_ptr<JMAudioWavPlayer> m_wavPlayer;
+  bool m_mute = false;
+  float m_volume = 1.0f;
+  bool m_stopped = false;
+};
+
+} // namespace zelo

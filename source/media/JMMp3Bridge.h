@@ -1,0 +1,25 @@
+#pragma once
+// The music bridge: each function reaches the host's single music player
+// (morixRuntime's) and does nothing, or answers 0, without one. Thread:
+// script.
+#include <cstdint>
+
+namespace zelo {
+
+// Thread: main, as the engine starts. The host player's end notices go to
+// the audio manager, which hands them to the script thread.
+void connectMusicEnd();
+
+// Thread: any. The number of the host player's last track, 0 without one.
+uint64_t currentMusicTrack();
+
+void iosPlayMp3(const char* path, int32_t loops, float start);
+void iosSetMp3Volume(float volume);
+void iosStopMp3();
+void iosResumeMp3();
+void iosPauseMp3();
+void iosSetMp3CurrentTime(double seconds);
+double iosGetMp3CurrentTime();
+double iosGetMp3Duration();
+
+} // namespace zelo

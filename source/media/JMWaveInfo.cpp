@@ -1,0 +1,135 @@
+#include "JMWaveInfo.h"
+
+#include "JMLog.h"
+#include "JMPcmConvert.h"
+
+#include <cstring>
+#include <vector>
+
+namespace zelo {
+
+namespace {
+
+constexpr int64_t kFirstChunk = 12;
+constexpr int64_t kChunkHeader = 8;
+
+uint16_t u16At(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t u32At(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+bool tagAt(const unsigned char* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+
+bool isPlayableAsIs(const JMWaveFormat& f) {
+  return f.audioFormat == JMWaveInfo::kFormatPCM && f.channels <= 2 &&
+         (f.bitsPerSample == 8 || f.bitsPerSample == 16);
+}
+
+} // namespace
+
+int JMWaveInfo::LoadData(const unsigned char* data, int32_t length) {
+  if (!data) {
+    JM_LOG_ERROR("JMWaveInfo::LoadData buffer == null");
+    return 0;
+  }
+  if (length < kFirstChunk || !tagAt(data, "RIFF") || !tagAt(data + 8, "WAVE")) {
+    JM_LOG_ERROR("JMWaveInfo::LoadData No a vaild wave file!\n");
+    return 0;
+  }
+  int64_t pos = 0;
+  if (!readFormat(data, length, &pos)) return 0;
+  // More than a chunk header must remain for a chunk to be read.
+  while (pos < static_cast<int64_t>(length) - kChunkHeader) {
+    const unsigned char* chunk = data + pos;
+    int64_t size = u32At(chunk + 4);
+    if (tagAt(chunk, "data")) {
+      int64_t remaining = length - pos - kChunkHeader;
+      return takeData(chunk + kChunkHeader, size < remaining ? size : remaining) ? 1 : 0;
+    }
+    pos += kChunkHeader + size;
+  }
+  JM_LOG_ERROR("JMWaveInfo::LoadData parse wav error");
+  return 0;
+}
+
+bool JMWaveInfo::readFormat(const unsigned char* data, int64_t length, int64_t* scanStart) {
+  if (length < kFirstChunk + kChunkHeader || !tagAt(data + kFirstChunk, "fmt ")) {
+    JM_LOG_ERROR("JMWaveInfo::LoadData we only support follow format");
+    return false;
+  }
+  uint32_t size = u32At(data + 16);
+  int64_t body = kFirstChunk + kChunkHeader;
+  if ((size != 16 && size != 18) || length < body + size) {
+    JM_LOG_ERROR("JMWaveInfo::LoadData we only support Format: linear PCM  size = %d",
+                 static_cast<int>(size));
+    return false;
+  }
+  const unsigned char* p = data + body;
+  m_format.audioFormat = u16At(p);
+  m_format.channels = u16At(p + 2);
+  m_format.sampleRate = u32At(p + 4);
+  m_format.byteRate = u32At(p + 8);
+  m_format.blockAlign = u16At(p + 12);
+  m_format.bitsPerSample = u16At(p + 14);
+  if (size == 18) m_format.extraSize = u16At(p + 16);
+  if (m_format.audioFormat != kFormatPCM && m_format.audioFormat != kFormatFloat) {
+    JM_LOG_ERROR("JMWaveInfo::LoadData we only support Format: linear PCM  size = %d",
+                 static_cast<int>(size));
+    return false;
+  }
+  if (m_format.channels == 0 || m_format.sampleRate == 0) {
+    JM_LOG_ERROR("JMWaveInfo::LoadData channels %d, sample rate %u: no sound to play",
+                 m_format.channels, m_format.sampleRate);
+    return false;
+  }
+  *scanStart = body + size;
+  return true;
+}
+
+bool JMWaveInfo::takeData(const unsigned char* payload, int64_t size) {
+  int64_t align = m_format.blockAlign > 0 ? m_format.blockAlign : 2;
+  size -= size % align;
+  if (isPlayableAsIs(m_format)) {
+    auto pcm = std::make_unique<unsigned char[]>(static_cast<size_t>(size));
+    if (size > 0) std::memcpy(pcm.get(), payload, static_cast<size_t>(size));
+    setPcm(std::move(pcm), static_cast<int32_t>(size));
+    return true;
+  }
+  std::vector<int16_t> samples = pcmTo16(payload, static_cast<size_t>(size),
+                                         m_format.bitsPerSample,
+                                         m_format.audioFormat == kFormatFloat);
+  if (samples.empty() && size > 0) {
+    if (m_format.audioFormat == kFormatFloat) {
+      JM_LOG_ERROR("JMWaveInfo::LoadData float samples of %d bits", m_format.bitsPerSample);
+      return false;
+    }
+    // An integer width we cannot convert: the player reports it at play.
+    auto pcm = std::make_unique<unsigned char[]>(static_cast<size_t>(size));
+    std::memcpy(pcm.get(), payload, static_cast<size_t>(size));
+    setPcm(std::move(pcm), static_cast<int32_t>(size));
+    return true;
+  }
+  int channels = m_format.channels;
+  samples.resize(samples.size() - samples.size() % channels);
+  if (channels > 2) {
+    samples = mixDownToStereo(samples, channels);
+    channels = 2;
+  }
+  m_format.audioFormat = kFormatPCM;
+  m_format.channels = static_cast<uint16_t>(channels);
+  m_format.bitsPerSample = 16;
+  m_format.blockAlign = static_cast<uint16_t>(channels * 2);
+  m_format.byteRate = m_format.sampleRate * m_format.blockAlign;
+  size_t bytes = samples.size() * sizeof(int16_t);
+  auto pcm = std::make_unique<unsigned char[]>(bytes);
+  if (bytes > 0) std::memcpy(pcm.get(), samples.data(), bytes);
+  setPcm(std::move(pcm), static_cast<int32_t>(bytes));
+  return true;
+}
+
+void JMWaveInfo::setPcm(std::unique_ptr<unsigned char[]> pcm, int32_t length) {
+  m_pcm = std::move(pcm);
+  m_pcmLength = length;
+}
+
+} // namespace zelo

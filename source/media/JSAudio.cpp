@@ -1,0 +1,295 @@
+#include "JSAudio.h"
+
+#include "JMAudioManager.h"
+#include "JMBuffer.h"
+#include "JMCacheChecksum.h"
+#include "JMFileRes.h"
+#include "JMFileResManager.h"
+#include "JMFileUtil.h"
+#include "JMLoadingLayer.h"
+#include "JMLog.h"
+#include "JMMemorySurvey.h"
+#include "JMMorix.h"
+#include "JMScriptRuntime.h"
+#include "JSCClass.h"
+#include "JSValueConvert.h"
+#include "OpenALSourceInfo.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+namespace zelo {
+
+namespace {
+
+constexpr const char* kSurveyName = "audio";
+constexpr int32_t kSurveySize = 534;
+enum Event { kEnded, kCanPlayThrough, kError };
+
+// Music URL to the local copy of its bytes, for the life of the process.
+std::map<std::string, std::string>& musicLocalFileMap() {
+  static std::map<std::string, std::string> files;
+  return files;
+}
+
+std::string extensionOf(const std::string& src) {
+  std::string text = src.substr(0, src.rfind('?'));
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  size_t dot = text.rfind('.');
+  if (dot == std::string::npos) return text;
+  return dot + 1 == text.size() ? std::string() : text.substr(dot + 1);
+}
+
+// "<crc32 of src in hex>_<file name of src without its query>" in the app's
+// cache folder (or the engine's own when no app cache is in use).
+std::string musicPathFor(const std::string& src) {
+  size_t slash = src.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? src : src.substr(slash + 1);
+  name = name.substr(0, name.rfind('?'));
+  char prefix[16];
+  snprintf(prefix, sizeof prefix, "%x_", crc32String(src.c_str()));
+  std::string dir;
+  JMFileResManager* resources = currentFileResManager();
+  if (auto cache = resources ? resources->currentCache() : nullptr) dir = cache->getAppPath();
+  if (dir.empty() && JMMorix::getInstance()) dir = JMMorix::getInstance()->appCachePath() + "/music";
+  return dir + "/" + prefix + name;
+}
+
+} // namespace
+
+void JSAudio::defineJSClass() {
+  auto& cls = JSCClass<JSAudio>::getInstance();
+  cls.addProperty("src", &JSAudio::getSrc, &JSAudio::setSrc);
+  cls.addProperty("volume", &JSAudio::getVolume, &JSAudio::setVolume);
+  cls.addProperty("muted", &JSAudio::getMuted, &JSAudio::setMuted);
+  cls.addProperty("autoplay", &JSAudio::getAutoplay, &JSAudio::setAutoplay);
+  cls.addProperty("loop", &JSAudio::getLoop, &JSAudio::setLoop);
+  cls.addProperty("currentTime", &JSAudio::getCurrentTime, &JSAudio::setCurrentTime);
+  cls.addProperty("duration", &JSAudio::getDuration);
+  cls.addMethod("play", &JSAudio::play);
+  cls.addMethod("pause", &JSAudio::pause);
+  cls.addMethod("stop", &JSAudio::stop);
+  cls.addMethod("setLoop", &JSAudio::setLoop);
+  cls.addMethod("addEventListener", &JSAudio::addEventListener);
+  cls.addConstructor<>();
+  cls.exportAsConstructor("MorixAudio");
+}
+
+JSAudio::JSAudio() {
+  reportExternalMemory(kSurveySize);
+  JMMemorySurvey::GetInstance()->newClass(kSurveyName, kSurveySize, this);
+}
+
+JSAudio::~JSAudio() {
+  JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this);
+  if (JMAudioManager* manager = JMAudioManager::existing()) {
+    manager->delWavInterface(this);
+    manager->delMp3Interface(this);
+  }
+}
+
+void JSAudio::setSrc(std::string src) {
+  if (src == m_src) {
+    post(kCanPlayThrough);
+    if (m_autoplay) play();
+    return;
+  }
+  m_src = std::move(src);
+  std::string extension = extensionOf(m_src);
+  JMAudioManager* manager = JMAudioManager::getInstance();
+  if (manager->findWaveInfo(m_src)) {
+    m_type = kEffect;
+    m_ogg = extension == "ogg";
+    becomeReady();
+    if (m_autoplay) play();
+    return;
+  }
+  if (extension == "mp3") {
+    m_type = kMusic;
+    auto found = musicLocalFileMap().find(m_src);
+    if (found != musicLocalFileMap().end()) {
+      std::error_code error;
+      if (std::filesystem::symlink_status(found->second, error).type() !=
+          std::filesystem::file_type::not_found) {
+        m_localFile = found->second;
+        becomeReady();
+        playIfAsked();
+        return;
+      }
+      JM_LOG_WARN("JSAudio::setSrc music 当前文件不存在,%s", found->second.c_str());
+      musicLocalFileMap().erase(found);
+    }
+    load();
+    return;
+  }
+  if (extension == "wav" || extension == "ogg") {
+    m_type = kEffect;
+    m_ogg = extension == "ogg";
+    load();
+    return;
+  }
+  m_type = kNone;
+  JM_LOG_WARN("JSAudio::setSrc extname != mp3 && extname != wav && exname != ogg");
+}
+
+void JSAudio::load() {
+  JMFileResManager* resources = currentFileResManager();
+  if (!resources) return;
+  JMFileRes* res = resources->getRes(m_src.c_str(), 0, 0);
+  std::weak_ptr<int> token = m_token;
+  // Listeners of an earlier src do nothing once src has changed.
+  std::string src = m_src;
+  res->addOnReady([this, token, src](JMResStateDispatcher* d) {
+    if (!token.expired() && src == m_src) onResReady(static_cast<JMFileRes*>(d));
+  });
+  res->addOnError([this, token, src](JMResStateDispatcher*, int code) {
+    if (!token.expired() && src == m_src) post(kError, code);
+  });
+}
+
+void JSAudio::onResReady(JMFileRes* res) {
+  if (!res->data() || res->length() <= 0) {
+    post(kError, 1);
+    return;
+  }
+  if (m_type == kMusic && !saveMusic(res)) {
+    post(kError, 1);
+    return;
+  }
+  becomeReady();
+  if (m_type == kEffect)
+    JMAudioManager::getInstance()->addWaveInfo(m_src, res->data(), res->length(), m_ogg);
+  if (m_type != kNone) playIfAsked();
+}
+
+bool JSAudio::saveMusic(JMFileRes* res) {
+  auto found = musicLocalFileMap().find(m_src);
+  if (found != musicLocalFileMap().end()) {
+    m_localFile = found->second;
+    return true;
+  }
+  std::string path = musicPathFor(m_src);
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  if (!writeFileFromData(path.c_str(), res->data(), static_cast<size_t>(res->length()))) {
+    JM_LOG_ERROR("JSAudio::onResReady cannot write the music to %s", path.c_str());
+    return false;
+  }
+  m_localFile = path;
+  musicLocalFileMap()[m_src] = path;
+  return true;
+}
+
+void JSAudio::becomeReady() {
+  m_ready = true;
+  post(kCanPlayThrough);
+}
+
+void JSAudio::playIfAsked() {
+  if (!m_autoplay && !m_playPending) return;
+  m_playPending = false;
+  play();
+}
+
+void JSAudio::play() {
+  if (!m_ready) {
+    m_playPending = true;
+    return;
+  }
+  JMAudioManager* manager = JMAudioManager::getInstance();
+  if (m_type == kEffect) {
+    m_currentSource = manager->playWav(this, m_src, m_ogg);
+    if (m_currentSource) manager->setWavVolume(m_currentSource, m_volume);
+  } else if (m_type == kMusic) {
+    manager->stopMp3();
+    const std::string& path = m_localFile.empty() ? m_src : m_localFile;
+    manager->playMp3(path.c_str(), m_loop ? -1 : 0, static_cast<int32_t>(m_currentTime), this);
+  }
+}
+
+bool JSAudio::ownsCurrentSource() const {
+  return m_currentSource && m_currentSource->owner == this;
+}
+
+void JSAudio::pause() {
+  JMAudioManager* manager = JMAudioManager::getInstance();
+  if (m_type == kMusic) {
+    m_currentTime = static_cast<float>(manager->getMp3CurrentTime());
+    manager->pauseMp3();
+  } else if (ownsCurrentSource()) {
+    manager->stopWav(m_currentSource);
+    m_currentSource = nullptr;
+  }
+}
+
+void JSAudio::stop() {
+  JMAudioManager* manager = JMAudioManager::getInstance();
+  if (m_type == kMusic) {
+    manager->stopMp3();
+  } else if (ownsCurrentSource()) {
+    manager->stopWav(m_currentSource);
+    m_currentSource = nullptr;
+  }
+}
+
+void JSAudio::setMuted(bool muted) {
+  m_muted = muted;
+  JMAudioManager* manager = JMAudioManager::getInstance();
+  if (m_type == kMusic)
+    manager->setMp3Mute(muted);
+  else if (ownsCurrentSource())
+    manager->setWavVolume(m_currentSource, muted ? 0.0f : m_volume);
+}
+
+void JSAudio::setVolume(float volume) {
+  m_volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+  JMAudioManager* manager = JMAudioManager::getInstance();
+  if (m_type == kMusic)
+    manager->setMp3Volume(m_volume);
+  else if (ownsCurrentSource())
+    manager->setWavVolume(m_currentSource, m_volume);
+}
+
+double JSAudio::getCurrentTime() const {
+  return m_type == kMusic ? JMAudioManager::getInstance()->getMp3CurrentTime() : 0;
+}
+
+double JSAudio::getDuration() const {
+  return m_type == kMusic ? JMAudioManager::getInstance()->getMp3Duration() : 0;
+}
+
+void JSAudio::addEventListener(std::string type, JSValueRef handler) {
+  if (type == "ended")
+    m_onEnded.set(this, handler);
+  else if (type == "canplaythrough")
+    m_onCanPlayThrough.set(this, handler);
+  else if (type == "error")
+    m_onError.set(this, handler);
+  else
+    JM_LOG_WARN("JSAudio::addEventListener(%s)尚未支持", type.c_str());
+}
+
+void JSAudio::onPlayEnd() { post(kEnded); }
+
+void JSAudio::post(int event, int32_t code) {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  IMorixThreadCmdMgr* target = runtime ? runtime->commandTarget() : nullptr;
+  if (!target) return;
+  std::weak_ptr<int> token = m_token;
+  target->postToScriptThread([this, token, event, code] {
+    if (!token.expired()) deliver(event, code);
+  });
+}
+
+void JSAudio::deliver(int event, int32_t code) {
+  if (event == kEnded) m_onEnded.callNoArgs();
+  if (event == kCanPlayThrough) m_onCanPlayThrough.callNoArgs();
+  if (event == kError) m_onError.callWithInt(code);
+}
+
+} // namespace zelo

@@ -1,0 +1,85 @@
+#pragma once
+// The native class behind the script constructor "MorixAudio", an audio
+// element with a reduced member set. An "mp3" source is background music
+// (one track process-wide, played from a local copy of the file); a "wav" or
+// "ogg" source is a sound effect decoded once and played on OpenAL sources.
+// Data comes through the file-resource manager. Events ("canplaythrough",
+// "ended", "error") are tasks posted to the script thread that do nothing
+// once the object's token is gone.
+//
+// Thread: script, every member and posted task.
+#include "JMAudioInterface.h"
+#include "JSObjNode.h"
+#include "JSValueSlot.h"
+#include "JsObjBase.h"
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zelo {
+
+class JMFileRes;
+struct OpenALSourceInfo;
+
+class JSAudio : public JsObjBase, public JSObjNode, public JMAudioInterface {
+public:
+  enum Type : int32_t { kNone = -1, kMusic = 0, kEffect = 1 };
+
+  static void defineJSClass();
+
+  JSAudio();
+  ~JSAudio() override;
+
+  std::string getSrc() const { return m_src; }
+  void setSrc(std::string src);
+  float getVolume() const { return m_volume; }
+  void setVolume(float volume);
+  bool getMuted() const { return m_muted; }
+  void setMuted(bool muted);
+  bool getAutoplay() const { return m_autoplay; }
+  void setAutoplay(bool on) { m_autoplay = on; }
+  bool getLoop() const { return m_loop; }
+  void setLoop(bool on) { m_loop = on; }
+  double getCurrentTime() const;
+  void setCurrentTime(double seconds) { m_currentTime = static_cast<float>(seconds); }
+  double getDuration() const;
+  void play();
+  void pause();
+  void stop();
+  void addEventListener(std::string type, JSValueRef handler);
+
+  // JMAudioInterface: a sound this object started ended.
+  void onPlayEnd() override;
+
+private:
+  void load();
+  void onResReady(JMFileRes* res);
+  bool saveMusic(JMFileRes* res);
+  void becomeReady();
+  void playIfAsked();
+  bool ownsCurrentSource() const;
+  void post(int event, int32_t code = 0);
+  void deliver(int event, int32_t code);
+
+  bool m_ready = false;
+  int32_t m_type = kNone;
+  bool m_ogg = false;
+  bool m_autoplay = false;
+  bool m_loop = false;
+  bool m_muted = false;
+  float m_currentTime = 0;
+  std::string m_src;
+  float m_volume = 1.0f;
+  std::string m_localFile;
+  std::shared_ptr<int> m_token = std::make_shared<int>(1);
+  JSValueSlot m_onEnded;
+  JSValueSlot m_onCanPlayThrough;
+  JSValueSlot m_onError;
+  OpenALSourceInfo* m_currentSource = nullptr;
+  bool m_playPending = false;
+};
+
+} // namespace zelo

@@ -1,0 +1,248 @@
+// Games that play sound run in the real morix program; OpenAL Soft's
+// wave-file output records what they play, and the recording is checked.
+#include "servers/LoopbackHttpServer.h"
+#include "ScratchDir.h"
+#include "SoundFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zelo {
+namespace {
+
+using test::Bytes;
+
+constexpr int kRate = 44100;
+
+struct ProgramRun {
+  std::string log;
+  std::vector<int16_t> sound;
+};
+
+class AudioProgramTest : public ::testing::Test {
+protected:
+  void SetUp() override { std::filesystem::create_directories(dir.file("game")); }
+  void writeFile(const std::string& name, const Bytes& bytes) {
+    dir.write("game/" + name, std::string(bytes.begin(), bytes.end()));
+  }
+  // Runs main.js of the game for a number of frames (about 60 a second).
+  ProgramRun runGame(const std::string& script, int frames) {
+    dir.write("game/main.js", script);
+    return runDirectory(dir.file("game"), frames);
+  }
+  ProgramRun runDirectory(const std::string& game, int frames) {
+    dir.write("al.conf", "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
+                         "frequency = 44100\n[wave]\nfile = " + dir.file("out.wav") + "\n");
+    std::string command = "ALSOFT_CONF=" + dir.file("al.conf") + " " + MORIX_PROGRAM + " " +
+                          game + " --frames " + std::to_string(frames) +
+                          " --thread-mode 2 --cache " + dir.file("cache") + " > " +
+                          dir.file("log.txt") + " 2>&1";
+    // The exit status also carries the sanitizer's verdict on libraries'
+    // exit-time memory; the program's own last line says it ran through.
+    std::system(command.c_str());
+    std::string log = test::ScratchDir::read(dir.file("log.txt"));
+    EXPECT_NE(log.find("morix: stopped after"), std::string::npos) << log;
+    std::string sound = test::ScratchDir::read(dir.file("out.wav"));
+    return {log, test::readStereo16(Bytes(sound.begin(), sound.end()))};
+  }
+  static test::SineSpec tone(double frequency, double seconds, int rate = 22050) {
+    test::SineSpec spec;
+    spec.frequency = frequency;
+    spec.seconds = seconds;
+    spec.rate = rate;
+    return spec;
+  }
+  // Amplitude of a tone over the whole recording, scaled by how long it
+  // sounded (seconds), so tones of different lengths compare.
+  static double level(const ProgramRun& run, double frequency, double seconds) {
+    double whole = static_cast<double>(run.sound.size() / 2) / kRate;
+    return test::toneLevel(run.sound, 0, kRate, frequency) * whole / seconds;
+  }
+  static size_t at(const std::string& log, const std::string& line) { return log.find(line); }
+
+  test::ScratchDir dir;
+};
+
+TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork) {
+  test::LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  Bytes ogg = test::makeSineOgg({tone(660, 0.4)});
+  server.writeFile("tone.ogg", std::string(ogg.begin(), ogg.end()));
+  writeFile("tone.wav", test::makeSineWave(tone(440, 0.4)));
+  Bytes mp3 = test::makeSineMp3(tone(880, 1.0, 44100));
+  server.writeFile("music.mp3", std::string(mp3.begin(), mp3.end()));
+  ProgramRun run = runGame(R"(
+    function watch(name, audio, after) {
+      ['canplaythrough', 'ended', 'error'].forEach(function (type) {
+        audio.addEventListener(type, function () {
+          console.log('event ' + name + ' ' + type + (type === 'error' ? ' ' + audio.error.code : ''));
+          if (type === 'canplaythrough' && after) after();
+        });
+      });
+      return audio;
+    }
+    var wav = watch('wav', new Audio('tone.wav'), function () {
+      wav.play().then(function () { console.log('event wav promise'); });
+    });
+    var ogg = watch('ogg', document.createElement('audio'), function () { ogg.play(); });
+    ogg.src = ')" + server.url("/files/tone.ogg") + R"(';
+    var music = watch('mp3', new Audio(), null);
+    music.src = ')" + server.url("/files/music.mp3") + R"(';
+    music.play();
+    music.addEventListener('ended', function () {
+      console.log('event mp3 paused ' + music.paused + ' ended ' + music.ended);
+    });
+    setTimeout(function () { console.log('event mp3 duration ' + music.duration.toFixed(2)); }, 300);
+    watch('missing', new Audio('missing.wav'), null);
+    var odd = new MorixAudio();
+    odd.src = 'notes.txt';
+    odd.play();
+    new Audio('clip.m4a').play().catch(function () { console.log('event m4a refused'); });
+  )", 150);
+  const std::string& log = run.log;
+  EXPECT_NE(at(log, "event wav canplaythrough"), std::string::npos) << log;
+  EXPECT_LT(at(log, "event wav canplaythrough"), at(log, "event wav promise")) << log;
+  EXPECT_LT(at(log, "event wav promise"), at(log, "event wav ended")) << log;
+  EXPECT_LT(at(log, "event ogg canplaythrough"), at(log, "event ogg ended")) << log;
+  EXPECT_LT(at(log, "event mp3 canplaythrough"), at(log, "event mp3 ended")) << log;
+  EXPECT_NE(at(log, "event mp3 duration 1.00"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event mp3 paused true ended true"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event missing error"), std::string::npos) << log;
+  EXPECT_NE(at(log, "extname != mp3 && extname != wav && exname != ogg"), std::string::npos);
+  EXPECT_NE(at(log, "event m4a refused"), std::string::npos) << log;
+  EXPECT_EQ(at(log, "exception"), std::string::npos) << log;
+  ASSERT_GT(run.sound.size(), static_cast<size_t>(kRate));
+  // Mono sources sit in the middle of the stereo mix, at about 0.7 of
+  // their level on each side.
+  for (double frequency : {440.0, 660.0}) {
+    EXPECT_NEAR(level(run, frequency, 0.4), 0.5 * 0.707 / 2, 0.06) << frequency;
+  }
+  EXPECT_NEAR(level(run, 880, 1.0), 0.5 * 0.707 / 2, 0.06);
+  EXPECT_LT(test::toneLevel(run.sound, 0, kRate, 1100), 0.005);
+}
+
+TEST_F(AudioProgramTest, MusicMuteVolumePauseAndLoopFollowTheirRules) {
+  writeFile("muted.mp3", test::makeSineMp3(tone(523, 0.6, 44100)));
+  writeFile("quiet.mp3", test::makeSineMp3(tone(659, 0.6, 44100)));
+  writeFile("loud.mp3", test::makeSineMp3(tone(784, 0.6, 44100)));
+  writeFile("long.mp3", test::makeSineMp3(tone(1000, 4.0, 44100)));
+  writeFile("loop.mp3", test::makeSineMp3(tone(1200, 0.3, 44100)));
+  ProgramRun run = runGame(R"(
+    var steps = [
+      function () { m = new Audio('muted.mp3'); m.muted = true; m.play(); },
+      function () { m.muted = false; m.volume = 0.3; m.src = 'quiet.mp3'; m.play(); },
+      function () { m.volume = 1; m.src = 'loud.mp3'; m.play(); },
+      function () { m.src = 'long.mp3'; m.currentTime = 0; m.play(); },
+      function () {},
+      function () {
+        m.pause();
+        console.log('event paused at ' + m.currentTime.toFixed(2));
+        m.play();
+        console.log('event resumed at ' + m.currentTime.toFixed(2));
+        m.pause();
+      },
+      function () {
+        m.loop = true; m.src = 'loop.mp3'; m.currentTime = 0; m.play();
+        m.addEventListener('ended', function () { console.log('event loop ended'); });
+      }
+    ];
+    var m;
+    steps.forEach(function (step, i) { setTimeout(step, 700 * i); });
+    setTimeout(function () { m.pause(); console.log('event done'); }, 700 * steps.length + 1200);
+  )", 420);
+  const std::string& log = run.log;
+  ASSERT_NE(at(log, "event done"), std::string::npos) << log;
+  EXPECT_EQ(at(log, "event loop ended"), std::string::npos) << log;
+  // The pause comes about 1.4 s into the track; play again restarts it at
+  // the whole second before.
+  size_t paused = at(log, "event paused at ");
+  size_t resumed = at(log, "event resumed at ");
+  ASSERT_NE(paused, std::string::npos) << log;
+  ASSERT_NE(resumed, std::string::npos) << log;
+  double pausedAt = std::atof(log.c_str() + paused + 16);
+  EXPECT_GT(pausedAt, 1.0);
+  EXPECT_LT(pausedAt, 2.0);
+  EXPECT_NEAR(std::atof(log.c_str() + resumed + 17), std::floor(pausedAt), 0.05);
+  EXPECT_LT(level(run, 523, 0.6), 0.01);
+  double quiet = level(run, 659, 0.6);
+  double loud = level(run, 784, 0.6);
+  EXPECT_GT(loud, 0.1);
+  EXPECT_NEAR(quiet / loud, 0.3, 0.05);
+  // The loop sounds for the whole 1.9 s it is left playing.
+  EXPECT_NEAR(level(run, 1200, 1.9), level(run, 784, 0.6), 0.05);
+}
+
+TEST_F(AudioProgramTest, MorixAudioMembersAndFailures) {
+  test::LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  Bytes early = test::makeSineWave(tone(300, 0.3));
+  server.writeFile("early.wav", std::string(early.begin(), early.end()));
+  writeFile("tone.wav", test::makeSineWave(tone(440, 0.3)));
+  writeFile("tune.mp3", test::makeSineMp3(tone(880, 0.5, 44100)));
+  writeFile("broken.mp3", Bytes(4000, 0x5a));
+  ProgramRun run = runGame(R"(
+    function log(text) { console.log('event ' + text); }
+    var base = location.href.substring(0, location.href.lastIndexOf('/') + 1);
+    var a = new MorixAudio();
+    a.volume = 1.5; log('volume ' + a.volume);
+    a.volume = -2; log('volume ' + a.volume);
+    a.volume = 1;
+    a.addEventListener('ended', function () { log('first ended'); });
+    a.addEventListener('ended', function () { log('second ended'); });
+    a.addEventListener('progress', function () {});
+    a.play();
+    a.src = base + 'tone.wav';
+    log('effect time ' + a.currentTime + ' duration ' + a.duration);
+
+    var b = new MorixAudio();
+    b.addEventListener('canplaythrough', function () { b.play(); });
+    b.addEventListener('ended', function () { log('broken ended'); });
+    b.src = base + 'broken.mp3';
+    setTimeout(function () { log('broken at ' + b.currentTime + ' of ' + b.duration); }, 500);
+
+    // The music's copy cannot be written: its file name is too long.
+    var c = new MorixAudio();
+    c.addEventListener('canplaythrough', function () { log('unsaved ready'); });
+    c.addEventListener('error', function (code) { log('unsaved error ' + code); });
+    c.src = base + 'tune.mp3?v=/' + new Array(300).join('x');
+
+    // The answer for an earlier src arrives after src has changed.
+    var d = new MorixAudio();
+    var ready = 0;
+    d.addEventListener('canplaythrough', function () { ready++; });
+    d.src = ')" + server.url("/files/early.wav") + R"(';
+    d.src = base + 'tone.wav';
+    setTimeout(function () { log('replaced src ready ' + ready + ' times'); }, 1000);
+  )", 90);
+  const std::string& log = run.log;
+  EXPECT_NE(at(log, "event volume 1\n"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event volume 0\n"), std::string::npos) << log;
+  EXPECT_NE(at(log, "JSAudio::addEventListener(progress)"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event second ended"), std::string::npos) << log;
+  EXPECT_EQ(at(log, "event first ended"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event effect time 0 duration 0"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event broken at 0 of 0"), std::string::npos) << log;
+  EXPECT_EQ(at(log, "event broken ended"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event unsaved error 1"), std::string::npos) << log;
+  EXPECT_NE(at(log, "JSAudio::onResReady cannot write the music"), std::string::npos);
+  EXPECT_EQ(at(log, "event unsaved ready"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event replaced src ready 1 times"), std::string::npos) << log;
+  EXPECT_LT(test::toneLevel(run.sound, 0, kRate, 300), 0.002);
+}
+
+TEST_F(AudioProgramTest, TheDemoLoopsItsMusic) {
+  ProgramRun run = runDirectory(std::string(MORIX_BUNDLE_DIR) + "/demo", 330);
+  EXPECT_NE(at(run.log, "demo: music playing"), std::string::npos) << run.log;
+  // The track is 4 s long; 5 s in, it still sounds.
+  size_t frames = run.sound.size() / 2;
+  ASSERT_GT(frames, static_cast<size_t>(5 * kRate));
+  EXPECT_GT(test::rms(run.sound, 0, frames - kRate / 2, frames), 300.0);
+}
+
+} // namespace
+} // namespace zelo

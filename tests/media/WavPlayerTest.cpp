@@ -1,0 +1,218 @@
+// The sound-effect player on an OpenAL loopback device: what it renders is
+// checked sample by sample.
+#include "JMAudioInterface.h"
+#include "JMAudioWavPlayer.h"
+#include "JMBuffer.h"
+#include "JMSystemConfig.h"
+#include "JMWaveInfo.h"
+#include "LogCapture.h"
+#include "SoundFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <thread>
+
+namespace zelo {
+namespace {
+
+using test::Bytes;
+
+constexpr int kRate = JMALDevice::kLoopbackRate;
+
+struct CountingOwner : JMAudioInterface {
+  int ends = 0;
+  void onPlayEnd() override { ++ends; }
+};
+
+class WavPlayerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto device = JMALDevice::openLoopback(kRate);
+    ASSERT_NE(device, nullptr);
+    player = std::make_unique<JMAudioWavPlayer>(
+        [this](const std::string& url, JMBuffer& out) {
+          ++localReads;
+          auto found = files.find(url);
+          if (found == files.end() || !out.create(static_cast<int64_t>(found->second.size())))
+            return false;
+          std::memcpy(out.data(), found->second.data(), found->second.size());
+          return true;
+        },
+        std::move(device));
+  }
+  void TearDown() override { JMSystemConfig::getInstance().soundGarbageCollectionTime = 30000; }
+
+  std::vector<int16_t> render(double seconds) {
+    std::vector<int16_t> out(static_cast<size_t>(seconds * kRate) * 2);
+    player->device().render(out.data(), static_cast<int>(out.size() / 2));
+    return out;
+  }
+  OpenALSourceInfo* playTone(const std::string& url, const test::SineSpec& spec,
+                             JMAudioInterface* owner = nullptr) {
+    files[url] = test::makeSineWave(spec);
+    return player->playAudio(owner, url, false);
+  }
+
+  std::map<std::string, Bytes> files;
+  int localReads = 0;
+  std::unique_ptr<JMAudioWavPlayer> player;
+};
+
+TEST_F(WavPlayerTest, EveryFormatPlaysAtItsPitchForItsLength) {
+  struct Case {
+    const char* name;
+    test::SineSpec spec;
+    bool ogg;
+  } cases[] = {
+      {"8-bit mono", {22050, 1, 8, false, 440, 0.25, 0.5}, false},
+      {"16-bit stereo", {44100, 2, 16, false, 660, 0.30, 0.5}, false},
+      {"24-bit mono", {32000, 1, 24, false, 550, 0.20, 0.5}, false},
+      {"float stereo", {48000, 2, 32, true, 880, 0.25, 0.5}, false},
+      {"ogg stereo", {44100, 2, 16, false, 500, 0.30, 0.5}, true},
+  };
+  for (const auto& c : cases) {
+    std::string url = std::string("http://127.0.0.1/") + c.name + (c.ogg ? ".ogg" : ".wav");
+    files[url] = c.ogg ? test::makeSineOgg({c.spec}) : test::makeSineWave(c.spec);
+    ASSERT_NE(player->playAudio(nullptr, url, c.ogg), nullptr) << c.name;
+    std::vector<int16_t> out = render(c.spec.seconds + 0.2);
+    double at = test::toneLevel(out, 0, kRate, c.spec.frequency);
+    double off = test::toneLevel(out, 0, kRate, c.spec.frequency * 1.25);
+    EXPECT_GT(at, 0.05) << c.name;
+    EXPECT_GT(at, 20 * off) << c.name;
+    EXPECT_NEAR(test::soundingFrames(out), c.spec.seconds * kRate, 0.01 * kRate) << c.name;
+    player->update();
+  }
+}
+
+TEST_F(WavPlayerTest, PoolGrowsByTenAndTheSearchGoesRoundRobin) {
+  test::LogCapture log;
+  test::SineSpec spec;
+  CountingOwner owner;
+  for (int i = 0; i < 5; ++i) playTone("http://127.0.0.1/a.wav", spec, &owner);
+  EXPECT_EQ(player->cursor(), 5);
+  render(spec.seconds + 0.1);
+  player->update();
+  EXPECT_EQ(owner.ends, 5);
+  // Entries 0 to 4 are free again, but the search starts after the last one
+  // taken.
+  EXPECT_EQ(player->playAudio(nullptr, "http://127.0.0.1/a.wav", false), &player->entry(5));
+  for (int i = 0; i < 9; ++i) player->playAudio(nullptr, "http://127.0.0.1/a.wav", false);
+  EXPECT_EQ(player->poolSize(), 10u);
+  OpenALSourceInfo* eleventh = player->playAudio(nullptr, "http://127.0.0.1/a.wav", false);
+  EXPECT_EQ(player->poolSize(), 20u);
+  EXPECT_EQ(eleventh, &player->entry(10));
+  EXPECT_EQ(player->cursor(), 10);
+  EXPECT_TRUE(log.contains("createOpenALSource current num=20"));
+}
+
+TEST_F(WavPlayerTest, TheReaperTellsOwnersOnlyOfSoundsThatEnded) {
+  CountingOwner shortOwner, longOwner, stoppedOwner;
+  test::SineSpec brief;
+  brief.seconds = 0.1;
+  test::SineSpec longer;
+  longer.seconds = 1.0;
+  playTone("http://127.0.0.1/brief.wav", brief, &shortOwner);
+  playTone("http://127.0.0.1/long.wav", longer, &longOwner);
+  OpenALSourceInfo* stopped = playTone("http://127.0.0.1/long.wav", longer, &stoppedOwner);
+  player->stopAudio(stopped);
+  render(0.3);
+  player->update();
+  EXPECT_EQ(shortOwner.ends, 1);
+  EXPECT_EQ(longOwner.ends, 0);
+  EXPECT_EQ(stoppedOwner.ends, 0);
+  // A detached owner is not told; stopping a reaped source does nothing.
+  player->delAudioInterface(&longOwner);
+  render(1.0);
+  player->update();
+  EXPECT_EQ(longOwner.ends, 0);
+  player->stopAudio(stopped);
+  EXPECT_EQ(shortOwner.ends, 1);
+}
+
+TEST_F(WavPlayerTest, GainAndStopSilenceOnlyTheirSource) {
+  test::SineSpec spec;
+  spec.seconds = 0.5;
+  OpenALSourceInfo* first = playTone("http://127.0.0.1/g.wav", spec);
+  player->setVolume(first, 0.0f);
+  EXPECT_LT(test::rms(render(0.2), 0, 0, kRate), 1.0);
+  OpenALSourceInfo* second = player->playAudio(nullptr, "http://127.0.0.1/g.wav", false);
+  EXPECT_GT(test::rms(render(0.2), 0, 0, kRate), 3000.0);
+  player->stopAudio(second);
+  // The library fades a stopped source out over a few milliseconds.
+  EXPECT_LT(test::rms(render(0.1), 0, kRate / 100, kRate), 1.0);
+}
+
+TEST_F(WavPlayerTest, IdleSoundsExpireAndDecodeAgainFromTheLocalBytes) {
+  test::LogCapture log;
+  test::SineSpec spec;
+  files["http://127.0.0.1/e.wav"] = test::makeSineWave(spec);
+  Bytes other = test::makeSineWave({8000, 1, 8, false, 300, 0.1, 0.5});
+  // The same URL added twice keeps the first decoded sound.
+  JMWaveInfo* first = player->AddWaveInfo("http://127.0.0.1/e.wav",
+                                          files["http://127.0.0.1/e.wav"].data(),
+                                          static_cast<int32_t>(files["http://127.0.0.1/e.wav"].size()),
+                                          false);
+  EXPECT_EQ(player->AddWaveInfo("http://127.0.0.1/e.wav", other.data(),
+                                static_cast<int32_t>(other.size()), false),
+            first);
+  JMSystemConfig::getInstance().soundGarbageCollectionTime = 40;
+  player->releaseIdleWaves();
+  EXPECT_EQ(player->cachedSounds(), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  player->releaseIdleWaves();
+  EXPECT_EQ(player->cachedSounds(), 0u);
+  EXPECT_NE(player->playAudio(nullptr, "http://127.0.0.1/e.wav", false), nullptr);
+  EXPECT_EQ(localReads, 1);
+  EXPECT_EQ(player->cachedSounds(), 1u);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  player->releaseIdleWaves();
+  files.clear();
+  EXPECT_EQ(player->playAudio(nullptr, "http://127.0.0.1/e.wav", false), nullptr);
+  EXPECT_TRUE(log.contains("JMAudioWavPlayer::playAudio load res error"));
+  files["http://127.0.0.1/bad.wav"] = Bytes(64, 0);
+  EXPECT_EQ(player->playAudio(nullptr, "http://127.0.0.1/bad.wav", false), nullptr);
+  EXPECT_TRUE(log.contains("JMAudioWavPlayer::AddWaveInfo wave paser err"));
+}
+
+TEST_F(WavPlayerTest, AtTheSourceCapTheOldestSoundMakesRoom) {
+  test::LogCapture log;
+  test::SineSpec spec;
+  spec.seconds = 2;
+  CountingOwner firstOwner;
+  OpenALSourceInfo* first = playTone("http://127.0.0.1/cap.wav", spec, &firstOwner);
+  for (int i = 1; i < JMAudioWavPlayer::kSourceCap; ++i)
+    ASSERT_NE(player->playAudio(nullptr, "http://127.0.0.1/cap.wav", false), nullptr);
+  EXPECT_EQ(player->poolSize(), static_cast<size_t>(JMAudioWavPlayer::kSourceCap));
+  OpenALSourceInfo* stolen = player->playAudio(nullptr, "http://127.0.0.1/cap.wav", false);
+  EXPECT_EQ(stolen, first);
+  EXPECT_EQ(stolen->owner, nullptr);
+  EXPECT_NE(player->playAudio(nullptr, "http://127.0.0.1/cap.wav", false), nullptr);
+  EXPECT_EQ(player->poolSize(), static_cast<size_t>(JMAudioWavPlayer::kSourceCap));
+  int capLines = 0;
+  for (const auto& line : log.lines())
+    capLines += line.find("the oldest sound stops") != std::string::npos;
+  EXPECT_EQ(capLines, 1);
+  player->stopAll();
+  player->update();
+  EXPECT_EQ(firstOwner.ends, 0);
+}
+
+TEST_F(WavPlayerTest, UnplayableFormatsAreReportedAndPlayedAsTheyCanBe) {
+  test::LogCapture log;
+  std::vector<int16_t> pcm(3 * 2000, 1000);
+  auto bytes = reinterpret_cast<const unsigned char*>(pcm.data());
+  EXPECT_NE(player->playAudioFromBuffer(nullptr, bytes, 12000, 22050, 16, 3), nullptr);
+  EXPECT_TRUE(log.contains("JMAudioWavPlayer::playAudioFromBuffer sound channel error"));
+  EXPECT_NE(player->playAudioFromBuffer(nullptr, bytes, 12001, 22050, 12, 1), nullptr);
+  EXPECT_TRUE(log.contains("sound bitsPerSample error,only support 8 or 16"));
+  // A rate OpenAL refuses gives no sound and leaves the entry free.
+  EXPECT_EQ(player->playAudioFromBuffer(nullptr, bytes, 12000, 0, 16, 1), nullptr);
+  EXPECT_TRUE(log.contains("OpenAL error"));
+}
+
+} // namespace
+} // namespace zelo
