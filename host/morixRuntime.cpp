@@ -6,6 +6,7 @@
 #include "JMLog.h"
 #include "JMMorix.h"
 #include "JMMorixRender.h"
+#include "JMPhysicsInstall.h"
 #include "JMScriptRuntime.h"
 #include "JMStandInRender.h"
 #include "JMSystemConfig.h"
@@ -29,6 +30,7 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
     JMSystemConfig::getInstance().threadMode = m_params.threadMode;
   JMSystemConfig::getInstance().setStartUrl(m_params.startUrl);
   setHostFunctions(&m_host);
+  installPhysics();
   if (m_params.glRender) installMorixRender();
   else setRenderFactory([] { return std::make_shared<JMStandInRender>(); });
   m_host.setMainCmdHandler([](int cmd, int a, int b) {
