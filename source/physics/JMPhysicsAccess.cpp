@@ -15,7 +15,7 @@ bool indexOk(int32_t index, int32_t count, const char* method) {
 void emptyWorld(void* object) {
   auto* world = static_cast<btCollisionWorld*>(object);
   auto& reg = registry();
-  if (reg.kindOf(handleOf(object)) == PhysKind::DynamicsWorld) {
+  if (physKindIsA(reg.kindOf(handleOf(object)), PhysKind::DynamicsWorld)) {
     auto* dynamics = static_cast<btDynamicsWorld*>(world);
     for (const void* used : reg.usesOf(object)) {
       if (!reg.isMemberOf(used, object) || !physKindIsA(reg.kindOf(handleOf(used)), PhysKind::Action)) {

@@ -22,9 +22,9 @@ int64_t makeShape(PhysKind kind, A&&... args) {
 }
 
 template <class Shape>
-int64_t makeBoxLike(int64_t halfExtents, const char* method) {
+int64_t makeBoxLike(int64_t halfExtents, PhysKind kind, const char* method) {
   auto* v = phys::registry().get<btVector3>(halfExtents, PhysKind::Vector3, method);
-  return v ? makeShape<Shape>(PhysKind::ConvexShape, *v) : 0;
+  return v ? makeShape<Shape>(kind, *v) : 0;
 }
 
 } // namespace
@@ -56,46 +56,46 @@ void JSZeloMorixBullet::btCollisionShape_destroy(int64_t s) {
 
 #undef ZELO_SHAPE
 
-int64_t JSZeloMorixBullet::btBoxShape_create(int64_t v) { return makeBoxLike<btBoxShape>(v, __func__); }
+int64_t JSZeloMorixBullet::btBoxShape_create(int64_t v) { return makeBoxLike<btBoxShape>(v, PhysKind::BoxShape, __func__); }
 
 int64_t JSZeloMorixBullet::btCapsuleShape_create(float radius, float height) {
-  return makeShape<btCapsuleShape>(PhysKind::ConvexShape, radius, height);
+  return makeShape<btCapsuleShape>(PhysKind::CapsuleShape, radius, height);
 }
 
 int64_t JSZeloMorixBullet::btCapsuleShapeX_create(float radius, float height) {
-  return makeShape<btCapsuleShapeX>(PhysKind::ConvexShape, radius, height);
+  return makeShape<btCapsuleShapeX>(PhysKind::CapsuleShape, radius, height);
 }
 
 int64_t JSZeloMorixBullet::btCapsuleShapeZ_create(float radius, float height) {
-  return makeShape<btCapsuleShapeZ>(PhysKind::ConvexShape, radius, height);
+  return makeShape<btCapsuleShapeZ>(PhysKind::CapsuleShape, radius, height);
 }
 
 int64_t JSZeloMorixBullet::btCylinderShape_create(int64_t v) {
-  return makeBoxLike<btCylinderShape>(v, __func__);
+  return makeBoxLike<btCylinderShape>(v, PhysKind::CylinderShape, __func__);
 }
 
 int64_t JSZeloMorixBullet::btCylinderShapeX_create(int64_t v) {
-  return makeBoxLike<btCylinderShapeX>(v, __func__);
+  return makeBoxLike<btCylinderShapeX>(v, PhysKind::CylinderShape, __func__);
 }
 
 int64_t JSZeloMorixBullet::btCylinderShapeZ_create(int64_t v) {
-  return makeBoxLike<btCylinderShapeZ>(v, __func__);
+  return makeBoxLike<btCylinderShapeZ>(v, PhysKind::CylinderShape, __func__);
 }
 
 int64_t JSZeloMorixBullet::btSphereShape_create(float radius) {
-  return makeShape<btSphereShape>(PhysKind::ConvexShape, radius);
+  return makeShape<btSphereShape>(PhysKind::SphereShape, radius);
 }
 
 int64_t JSZeloMorixBullet::btConeShape_create(float radius, float height) {
-  return makeShape<btConeShape>(PhysKind::ConvexShape, radius, height);
+  return makeShape<btConeShape>(PhysKind::ConeShape, radius, height);
 }
 
 int64_t JSZeloMorixBullet::btConeShapeX_create(float radius, float height) {
-  return makeShape<btConeShapeX>(PhysKind::ConvexShape, radius, height);
+  return makeShape<btConeShapeX>(PhysKind::ConeShape, radius, height);
 }
 
 int64_t JSZeloMorixBullet::btConeShapeZ_create(float radius, float height) {
-  return makeShape<btConeShapeZ>(PhysKind::ConvexShape, radius, height);
+  return makeShape<btConeShapeZ>(PhysKind::ConeShape, radius, height);
 }
 
 int64_t JSZeloMorixBullet::btStaticPlaneShape_create(int64_t normal, float constant) {
@@ -112,11 +112,11 @@ int64_t JSZeloMorixBullet::btGImpactMeshShape_create(int64_t m) {
   if (!mesh) return 0;
   auto* shape = new btGImpactMeshShape(mesh);
   phys::registry().addUse(static_cast<btCollisionShape*>(shape), mesh);
-  return own<btCollisionShape>(shape, PhysKind::GImpactShape);
+  return own<btCollisionShape>(shape, PhysKind::GImpactMeshShape);
 }
 
 void JSZeloMorixBullet::btGImpactCollisionAlgorithm_RegisterAlgorithm(int64_t d) {
-  if (auto* dispatcher = ZELO_GET(btCollisionDispatcher, Dispatcher, d)) {
+  if (auto* dispatcher = ZELO_GET(btCollisionDispatcher, CollisionDispatcher, d)) {
     btGImpactCollisionAlgorithm::registerAlgorithm(dispatcher);
   }
 }
@@ -182,7 +182,7 @@ void JSZeloMorixBullet::btTriangleMesh_addTriangle(int64_t m, int64_t a, int64_t
 
 int64_t JSZeloMorixBullet::btDefaultCollisionConfiguration_create() {
   return own<btCollisionConfiguration>(new btDefaultCollisionConfiguration(),
-                                       PhysKind::CollisionConfiguration);
+                                       PhysKind::DefaultCollisionConfiguration);
 }
 
 void JSZeloMorixBullet::btDefaultCollisionConfiguration_destroy(int64_t c) {
@@ -194,7 +194,7 @@ int64_t JSZeloMorixBullet::btCollisionDispatcher_create(int64_t c) {
   if (!configuration) return 0;
   auto* dispatcher = new btCollisionDispatcher(configuration);
   phys::registry().addUse(static_cast<btDispatcher*>(dispatcher), configuration);
-  return own<btDispatcher>(dispatcher, PhysKind::Dispatcher);
+  return own<btDispatcher>(dispatcher, PhysKind::CollisionDispatcher);
 }
 
 void JSZeloMorixBullet::btCollisionDispatcher_destroy(int64_t d) {
@@ -236,7 +236,7 @@ int64_t JSZeloMorixBullet::btPersistentManifold_getContactPoint(int64_t m, int32
 }
 
 int64_t JSZeloMorixBullet::btDbvtBroadphase_create() {
-  return own<btBroadphaseInterface>(new btDbvtBroadphase(), PhysKind::Broadphase);
+  return own<btBroadphaseInterface>(new btDbvtBroadphase(), PhysKind::DbvtBroadphase);
 }
 
 int64_t JSZeloMorixBullet::btDbvtBroadphase_getOverlappingPairCache(int64_t b) {
@@ -264,7 +264,7 @@ void JSZeloMorixBullet::btOverlappingPairCache_setInternalGhostPairCallback(int6
 }
 
 int64_t JSZeloMorixBullet::btSequentialImpulseConstraintSolver_create() {
-  return own<btConstraintSolver>(new btSequentialImpulseConstraintSolver(), PhysKind::Solver);
+  return own<btConstraintSolver>(new btSequentialImpulseConstraintSolver(), PhysKind::SequentialImpulseSolver);
 }
 
 } // namespace zelo

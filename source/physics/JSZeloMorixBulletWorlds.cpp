@@ -52,7 +52,7 @@ void runBusy(F f) {
 // ---- worlds ----------------------------------------------------------------------
 
 #define ZELO_WORLD(w) auto* world = ZELO_GET(btCollisionWorld, CollisionWorld, w)
-#define ZELO_DYNAMICS(w) auto* world = ZELO_GET(btDiscreteDynamicsWorld, DynamicsWorld, w)
+#define ZELO_DYNAMICS(w) auto* world = ZELO_GET(btDiscreteDynamicsWorld, DiscreteDynamicsWorld, w)
 
 bool JSZeloMorixBullet::btCollisionWorld_get_m_useContinuous(int64_t d) {
   auto* info = ZELO_GET(btDispatcherInfo, DispatcherInfo, d);
@@ -159,7 +159,7 @@ int64_t JSZeloMorixBullet::btDiscreteDynamicsWorld_create(int64_t d, int64_t b, 
                            static_cast<const void*>(solver), static_cast<const void*>(configuration)}) {
     reg().addUse(key, part);
   }
-  return own<btCollisionWorld>(world, PhysKind::DynamicsWorld);
+  return own<btCollisionWorld>(world, PhysKind::DiscreteDynamicsWorld);
 }
 
 void JSZeloMorixBullet::btDiscreteDynamicsWorld_setGravity(int64_t w, int64_t v) {
@@ -226,7 +226,7 @@ bool JSZeloMorixBullet::btDiscreteDynamicsWorld_getApplySpeculativeContactRestit
 
 int64_t JSZeloMorixBullet::btKinematicCharacterController_create(int64_t g, int64_t s,
                                                                 float stepHeight, int64_t up) {
-  auto* ghost = ZELO_GET(btPairCachingGhostObject, GhostObject, g);
+  auto* ghost = ZELO_GET(btPairCachingGhostObject, PairCachingGhostObject, g);
   auto* shape = ZELO_GET(btConvexShape, ConvexShape, s);
   auto* upAxis = ZELO_GET(btVector3, Vector3, up);
   if (!ghost || !shape || !upAxis) return 0;
@@ -293,7 +293,7 @@ void JSZeloMorixBullet::btKinematicCharacterController_setStepHeight(int64_t c, 
 #undef ZELO_CHARACTER
 
 int64_t JSZeloMorixBullet::btPairCachingGhostObject_create() {
-  return own<btCollisionObject>(new btPairCachingGhostObject(), PhysKind::GhostObject);
+  return own<btCollisionObject>(new btPairCachingGhostObject(), PhysKind::PairCachingGhostObject);
 }
 
 int64_t JSZeloMorixBullet::btGhostPairCallback_create() {
