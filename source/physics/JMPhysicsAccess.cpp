@@ -12,6 +12,20 @@ bool indexOk(int32_t index, int32_t count, const char* method) {
   return false;
 }
 
+bool joinWorld(const void* member, const void* world, const char* method) {
+  if (registry().refuseWhileBusy(method)) return false;
+  if (registry().join(member, world)) return true;
+  JM_LOG_ERROR("zeloMorixBullet::%s: the object is in a world already", method);
+  return false;
+}
+
+bool leaveWorld(const void* member, const void* world, const char* method) {
+  if (registry().refuseWhileBusy(method)) return false;
+  if (registry().leave(member, world)) return true;
+  JM_LOG_ERROR("zeloMorixBullet::%s: the object is not in this world", method);
+  return false;
+}
+
 void emptyWorld(void* object) {
   auto* world = static_cast<btCollisionWorld*>(object);
   auto& reg = registry();

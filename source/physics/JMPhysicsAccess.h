@@ -42,6 +42,22 @@ bool optional(int64_t handle, PhysKind kind, const char* method, T*& out) {
 // An index below count, else logged and false.
 bool indexOk(int32_t index, int32_t count, const char* method);
 
+// World membership changes: refused (logged) while a step or query runs,
+// when the member is already in a world, or is not in this one.
+bool joinWorld(const void* member, const void* world, const char* method);
+bool leaveWorld(const void* member, const void* world, const char* method);
+
+// Runs a query or step with world changes refused until it ends; handles
+// into memory Bullet manages expire after it.
+template <class F>
+auto runBusy(F f) {
+  struct Touch {
+    ~Touch() { registry().touch(); }
+  } touch;
+  JMPhysicsRegistry::BusyScope busy(registry());
+  return f();
+}
+
 // Removes every constraint, action and collision object from a world and
 // ends their membership; the world can then go.
 void emptyWorld(void* world);

@@ -1,5 +1,6 @@
 #include "JMPhysicsInstall.h"
 
+#include "JMFlatPhysics.h"
 #include "JMPhysicsAccess.h"
 #include "JMScriptEnvironment.h"
 #include "JSCClassResetList.h"
@@ -16,6 +17,7 @@ void releaseScriptPhysics() { phys::registry().releaseAll(&phys::emptyWorld); }
 
 void installPhysics() {
   provideEnvStep(JMEnvStep::Physics, [] {
+    registerFlatPhysics();
     JSZeloMorixBullet::deleteLeftOver();
     JSZeloMorixBullet::defineJSObject(JSZeloMorixBullet::getInstance());
     getJSClassResetList().push_back(&releaseScriptPhysics);

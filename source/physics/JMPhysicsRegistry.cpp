@@ -49,7 +49,21 @@ int64_t JMPhysicsRegistry::addOwned(void* object, PhysKind kind, Deleter deleter
 }
 
 int64_t JMPhysicsRegistry::addLive(const void* object, PhysKind kind, const void* owner) {
+  // A member of memory that Bullet may move is as short-lived as its owner.
+  auto it = m_entries.find(reinterpret_cast<uintptr_t>(owner));
+  if (it != m_entries.end() && !it->second.empty() && it->second[0].origin == Origin::Volatile) {
+    return addVolatile(object, kind);
+  }
   return add(object, {kind, Origin::Live, 0, owner, nullptr});
+}
+
+bool JMPhysicsRegistry::isRegistered(int64_t handle) const {
+  auto it = m_entries.find(addressOf(handle));
+  if (it == m_entries.end()) return false;
+  for (const Entry& e : it->second) {
+    if (valid(e)) return true;
+  }
+  return false;
 }
 
 int64_t JMPhysicsRegistry::addVolatile(const void* object, PhysKind kind) {

@@ -47,6 +47,7 @@ public:
     return static_cast<T*>(find(handle, wanted, method));
   }
   PhysKind kindOf(int64_t handle) const;
+  bool isRegistered(int64_t handle) const;
 
   // Frees an owned object of the wanted kind; 0 does nothing. Refused
   // (logged) for live and scratch handles, objects in use and while a

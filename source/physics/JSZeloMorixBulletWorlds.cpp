@@ -22,30 +22,9 @@ using phys::own;
 namespace {
 
 JMPhysicsRegistry& reg() { return phys::registry(); }
-
-bool joinWorld(const void* member, const void* world, const char* method) {
-  if (reg().refuseWhileBusy(method)) return false;
-  if (reg().join(member, world)) return true;
-  JM_LOG_ERROR("zeloMorixBullet::%s: the object is in a world already", method);
-  return false;
-}
-
-bool leaveWorld(const void* member, const void* world, const char* method) {
-  if (reg().refuseWhileBusy(method)) return false;
-  if (reg().leave(member, world)) return true;
-  JM_LOG_ERROR("zeloMorixBullet::%s: the object is not in this world", method);
-  return false;
-}
-
-// Runs a query or step with world changes refused until it ends.
-template <class F>
-void runBusy(F f) {
-  {
-    JMPhysicsRegistry::BusyScope busy(reg());
-    f();
-  }
-  reg().touch();
-}
+using phys::joinWorld;
+using phys::leaveWorld;
+using phys::runBusy;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <memory>
 
 namespace zelo::test {
@@ -37,7 +38,9 @@ private:
   std::vector<std::string>& m_lines;
 };
 
-std::string directBullet() {
+// Bodies whose id is in `reporting` log what they are told; the others
+// keep Bullet's default motion state.
+std::string directBullet(const std::set<int>& reporting) {
   std::vector<std::string> lines;
   btDefaultCollisionConfiguration cfg;
   btCollisionDispatcher dispatcher(&cfg);
@@ -47,12 +50,16 @@ std::string directBullet() {
   world.setGravity(btVector3(0, -10, 0));
   btBoxShape ground(btVector3(10, 1, 10)), box(btVector3(0.5f, 0.5f, 0.5f));
   btSphereShape sphere(0.5f);
-  std::vector<std::unique_ptr<RecordingState>> states;
+  std::vector<std::unique_ptr<btMotionState>> states;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   auto add = [&](int id, float mass, btCollisionShape* shape, btVector3 start) {
     btVector3 inertia(0, 0, 0);
     if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-    states.push_back(std::make_unique<RecordingState>(id, start, lines));
+    if (reporting.count(id)) {
+      states.push_back(std::make_unique<RecordingState>(id, start, lines));
+    } else {
+      states.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), start)));
+    }
     btRigidBody::btRigidBodyConstructionInfo info(mass, states.back().get(), shape, inertia);
     bodies.push_back(std::make_unique<btRigidBody>(info));
     world.addRigidBody(bodies.back().get(), 1, -1);
@@ -84,7 +91,7 @@ TEST_P(FallingScene, PrintsTheFloatsOfDirectBullet) {
   auto [mode, perFrame] = GetParam();
   std::string script = (perFrame ? "var PER_FRAME = 1;\n" : "") + readScript("falling.js");
   GameRun run = runGame(script, mode, perFrame ? 170 : 5);
-  std::string expected = directBullet();
+  std::string expected = directBullet({1, 2, 3, 4, 5, 6});
   std::string got = run.block("PHYSICS");
   ASSERT_FALSE(got.empty()) << run.output;
   EXPECT_EQ(got, expected);
@@ -92,6 +99,24 @@ TEST_P(FallingScene, PrintsTheFloatsOfDirectBullet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesAndPacing, FallingScene,
+                         testing::Combine(testing::Values(1, 2), testing::Bool()));
+
+// The same scene through the flat functions, one step per frame: with
+// Bullet's default motion state everywhere, and with two bodies reporting
+// through their own script motion states.
+class FlatFallingScene : public testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(FlatFallingScene, PrintsTheFloatsOfDirectBullet) {
+  auto [mode, scripted] = GetParam();
+  std::string script = std::string("var SCRIPTED = ") + (scripted ? "{2: true, 4: true}" : "{}") +
+                       ";\n" + readScript("falling-flat.js");
+  GameRun run = runGame(script, mode, 170);
+  std::string got = run.block("PHYSICS");
+  ASSERT_FALSE(got.empty()) << run.output;
+  EXPECT_EQ(got, directBullet(scripted ? std::set<int>{2, 4} : std::set<int>{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ModesAndMotionStates, FlatFallingScene,
                          testing::Combine(testing::Values(1, 2), testing::Bool()));
 
 } // namespace
