@@ -1,7 +1,7 @@
 // 1000 boxes falling into a pile for 300 steps, with every body's position
-// read after each step: from a script through "zeloMorixBullet" (thread
-// mode 1, the whole run in one frame) against the same calls made directly
-// on Bullet from C++.
+// read after each step: from a script through "zeloMorixBullet" and through
+// the flat functions (thread mode 1, the whole run in one frame) against the
+// same calls made directly on Bullet from C++.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -63,7 +63,44 @@ function frame() { run(); requestAnimationFrame(frame); }
 requestAnimationFrame(frame);
 )JS";
 
-void BM_PileThroughScript(benchmark::State& state) {
+const char* kFlatPileGame = R"JS(
+function vec(x, y, z) { return btVector3_btVector3_3(x, y, z); }
+function run() {
+var cfg = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
+var world = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(btCollisionDispatcher_btCollisionDispatcher_1(cfg),
+    btDbvtBroadphase_btDbvtBroadphase_0(), btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0(), cfg);
+btDiscreteDynamicsWorld_setGravity_1(world, vec(0, -10, 0));
+function body(mass, shape, x, y, z) {
+  var inertia = vec(0, 0, 0);
+  if (mass > 0) btCollisionShape_calculateLocalInertia_2(shape, mass, inertia);
+  var t = btTransform_btTransform_0();
+  btTransform_setIdentity_0(t);
+  btTransform_setOrigin_1(t, vec(x, y, z));
+  var b = btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(mass, 0, shape, inertia));
+  btRigidBody_setWorldTransform_1(b, t);
+  btDiscreteDynamicsWorld_addRigidBody_3(world, b, 1, -1);
+  return b;
+}
+body(0, btBoxShape_btBoxShape_1(vec(50, 1, 50)), 0, -1, 0);
+var box = btBoxShape_btBoxShape_1(vec(0.5, 0.5, 0.5));
+var bodies = [];
+for (var i = 0; i < @N@; i++) bodies.push(body(1, box, (i % 10) * 1.1 - 5, 1 + Math.floor(i / 100) * 1.1, (Math.floor(i / 10) % 10) * 1.1 - 5));
+var sum = 0;
+for (var step = 0; step < @STEPS@; step++) {
+  btDiscreteDynamicsWorld_stepSimulation_3(world, 1 / 60, 1, 1 / 60);
+  for (var i = 0; i < bodies.length; i++) {
+    var o = btTransform_getOrigin_0(btRigidBody_getWorldTransform_0(bodies[i]));
+    sum += btVector3_x_0(o) + btVector3_y_0(o) + btVector3_z_0(o);
+  }
+}
+btDiscreteDynamicsWorld___destroy___0(world);
+return sum;
+}
+function frame() { run(); requestAnimationFrame(frame); }
+requestAnimationFrame(frame);
+)JS";
+
+void runPileGame(benchmark::State& state, const char* source) {
   logLevel = 0;
   JMHeadlessGL gl(64, 64);
   namespace fs = std::filesystem;
@@ -73,7 +110,7 @@ void BM_PileThroughScript(benchmark::State& state) {
   fs::copy(MORIX_BUNDLE_DIR, root / "bundle", fs::copy_options::recursive);
   std::ofstream(root / "bundle" / "config.ini") << "ThreadMode=1\n";
   fs::create_directories(root / "game");
-  std::string game = kPileGame;
+  std::string game = source;
   game.replace(game.find("@N@"), 3, std::to_string(kBoxes));
   game.replace(game.find("@STEPS@"), 7, std::to_string(kSteps));
   std::ofstream(root / "game" / "main.js") << game;
@@ -95,7 +132,11 @@ void BM_PileThroughScript(benchmark::State& state) {
   JMSystemConfig::getInstance().reset();
   fs::remove_all(root);
 }
+void BM_PileThroughScript(benchmark::State& state) { runPileGame(state, kPileGame); }
 BENCHMARK(BM_PileThroughScript)->Unit(benchmark::kMillisecond);
+
+void BM_PileThroughFlatFunctions(benchmark::State& state) { runPileGame(state, kFlatPileGame); }
+BENCHMARK(BM_PileThroughFlatFunctions)->Unit(benchmark::kMillisecond);
 
 double pileDirect() {
   btDefaultCollisionConfiguration cfg;
