@@ -7,6 +7,7 @@
 #include "JMMorix.h"
 #include "JMMorixRender.h"
 #include "JMMp3Player.h"
+#include "JMPhysicsInstall.h"
 #include "JMScriptRuntime.h"
 #include "JMStandInRender.h"
 #include "JMSystemConfig.h"
@@ -33,6 +34,7 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
   JMSystemConfig::getInstance().setStartUrl(m_params.startUrl);
   setHostFunctions(&m_host);
   installTextCanvas();
+  installPhysics();
   if (m_params.glRender) installMorixRender();
   else setRenderFactory([] { return std::make_shared<JMStandInRender>(); });
   m_host.setMainCmdHandler([](int cmd, int a, int b) {

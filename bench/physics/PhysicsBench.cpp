@@ -1,0 +1,185 @@
+// 1000 boxes falling into a pile for 300 steps, with every body's position
+// read after each step: from a script through "zeloMorixBullet" and through
+// the flat functions (thread mode 1, the whole run in one frame) against the
+// same calls made directly on Bullet from C++.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "JMHeadlessGL.h"
+#include "JMLinuxHost.h"
+#include "JMLog.h"
+#include "JMSystemConfig.h"
+#include "morixRuntime.h"
+
+namespace zelo {
+namespace {
+
+constexpr int kBoxes = 1000;
+constexpr int kSteps = 300;
+
+const char* kPileGame = R"JS(
+var B = zeloMorixBullet;
+function vec(x, y, z) { return B.btVector3_create(x, y, z); }
+function run() {
+var cfg = B.btDefaultCollisionConfiguration_create();
+var world = B.btDiscreteDynamicsWorld_create(B.btCollisionDispatcher_create(cfg),
+    B.btDbvtBroadphase_create(), B.btSequentialImpulseConstraintSolver_create(), cfg);
+B.btDiscreteDynamicsWorld_setGravity(world, vec(0, -10, 0));
+function body(mass, shape, x, y, z) {
+  var inertia = vec(0, 0, 0);
+  if (mass > 0) B.btCollisionShape_calculateLocalInertia(shape, mass, inertia);
+  var t = B.btTransform_create();
+  B.btTransform_setIdentity(t);
+  B.btTransform_setOrigin(t, vec(x, y, z));
+  var b = B.btRigidBody_create(B.btRigidBodyConstructionInfo_create(mass, 0, shape, inertia));
+  B.btCollisionObject_setWorldTransform(b, t);
+  B.btDiscreteDynamicsWorld_addRigidBody(world, b, 1, -1);
+  return b;
+}
+body(0, B.btBoxShape_create(vec(50, 1, 50)), 0, -1, 0);
+var box = B.btBoxShape_create(vec(0.5, 0.5, 0.5));
+var bodies = [];
+for (var i = 0; i < @N@; i++) bodies.push(body(1, box, (i % 10) * 1.1 - 5, 1 + Math.floor(i / 100) * 1.1, (Math.floor(i / 10) % 10) * 1.1 - 5));
+var sum = 0;
+for (var step = 0; step < @STEPS@; step++) {
+  B.btDiscreteDynamicsWorld_stepSimulation(world, 1 / 60, 1, 1 / 60);
+  for (var i = 0; i < bodies.length; i++) {
+    var o = B.btTransform_getOrigin(B.btCollisionObject_getWorldTransform(bodies[i]));
+    sum += B.btVector3_x(o) + B.btVector3_y(o) + B.btVector3_z(o);
+  }
+}
+B.btCollisionWorld_destroy(world);
+return sum;
+}
+function frame() { run(); requestAnimationFrame(frame); }
+requestAnimationFrame(frame);
+)JS";
+
+const char* kFlatPileGame = R"JS(
+function vec(x, y, z) { return btVector3_btVector3_3(x, y, z); }
+function run() {
+var cfg = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
+var world = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(btCollisionDispatcher_btCollisionDispatcher_1(cfg),
+    btDbvtBroadphase_btDbvtBroadphase_0(), btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0(), cfg);
+btDiscreteDynamicsWorld_setGravity_1(world, vec(0, -10, 0));
+function body(mass, shape, x, y, z) {
+  var inertia = vec(0, 0, 0);
+  if (mass > 0) btCollisionShape_calculateLocalInertia_2(shape, mass, inertia);
+  var t = btTransform_btTransform_0();
+  btTransform_setIdentity_0(t);
+  btTransform_setOrigin_1(t, vec(x, y, z));
+  var b = btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(mass, 0, shape, inertia));
+  btRigidBody_setWorldTransform_1(b, t);
+  btDiscreteDynamicsWorld_addRigidBody_3(world, b, 1, -1);
+  return b;
+}
+body(0, btBoxShape_btBoxShape_1(vec(50, 1, 50)), 0, -1, 0);
+var box = btBoxShape_btBoxShape_1(vec(0.5, 0.5, 0.5));
+var bodies = [];
+for (var i = 0; i < @N@; i++) bodies.push(body(1, box, (i % 10) * 1.1 - 5, 1 + Math.floor(i / 100) * 1.1, (Math.floor(i / 10) % 10) * 1.1 - 5));
+var sum = 0;
+for (var step = 0; step < @STEPS@; step++) {
+  btDiscreteDynamicsWorld_stepSimulation_3(world, 1 / 60, 1, 1 / 60);
+  for (var i = 0; i < bodies.length; i++) {
+    var o = btTransform_getOrigin_0(btRigidBody_getWorldTransform_0(bodies[i]));
+    sum += btVector3_x_0(o) + btVector3_y_0(o) + btVector3_z_0(o);
+  }
+}
+btDiscreteDynamicsWorld___destroy___0(world);
+return sum;
+}
+function frame() { run(); requestAnimationFrame(frame); }
+requestAnimationFrame(frame);
+)JS";
+
+void runPileGame(benchmark::State& state, const char* source) {
+  logLevel = 0;
+  JMHeadlessGL gl(64, 64);
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("morix-pile-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "bundle");
+  fs::copy(MORIX_BUNDLE_DIR, root / "bundle", fs::copy_options::recursive);
+  std::ofstream(root / "bundle" / "config.ini") << "ThreadMode=1\n";
+  fs::create_directories(root / "game");
+  std::string game = source;
+  game.replace(game.find("@N@"), 3, std::to_string(kBoxes));
+  game.replace(game.find("@STEPS@"), 7, std::to_string(kSteps));
+  std::ofstream(root / "game" / "main.js") << game;
+  JMSystemConfig::getInstance().reset();
+  {
+    JMLinuxHost host((root / "cache").string());
+    morixRuntime::Params params;
+    params.bundleDir = (root / "bundle").string();
+    params.cacheDir = (root / "cache").string();
+    params.gameDir = (root / "game").string();
+    params.startUrl = "file://" + params.gameDir + "/main.js";
+    params.width = 64;
+    params.height = 64;
+    params.glRender = true;
+    morixRuntime runtime(host, params);
+    runtime.renderFrame();  // loads the game; its first run is in the next frame
+    for (auto _ : state) runtime.renderFrame();
+  }
+  JMSystemConfig::getInstance().reset();
+  fs::remove_all(root);
+}
+void BM_PileThroughScript(benchmark::State& state) { runPileGame(state, kPileGame); }
+BENCHMARK(BM_PileThroughScript)->Unit(benchmark::kMillisecond);
+
+void BM_PileThroughFlatFunctions(benchmark::State& state) { runPileGame(state, kFlatPileGame); }
+BENCHMARK(BM_PileThroughFlatFunctions)->Unit(benchmark::kMillisecond);
+
+double pileDirect() {
+  btDefaultCollisionConfiguration cfg;
+  btCollisionDispatcher dispatcher(&cfg);
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &cfg);
+  world.setGravity(btVector3(0, -10, 0));
+  btBoxShape ground(btVector3(50, 1, 50)), box(btVector3(0.5f, 0.5f, 0.5f));
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  auto add = [&](float mass, btCollisionShape* shape, btVector3 at) {
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    bodies.push_back(std::make_unique<btRigidBody>(info));
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(at);
+    bodies.back()->setWorldTransform(t);
+    world.addRigidBody(bodies.back().get(), 1, -1);
+  };
+  add(0, &ground, btVector3(0, -1, 0));
+  for (int i = 0; i < kBoxes; ++i) {
+    add(1, &box, btVector3((i % 10) * 1.1f - 5, 1 + (i / 100) * 1.1f, ((i / 10) % 10) * 1.1f - 5));
+  }
+  double sum = 0;
+  for (int step = 0; step < kSteps; ++step) {
+    world.stepSimulation(1.0f / 60, 1, 1.0f / 60);
+    for (size_t i = 1; i < bodies.size(); ++i) {
+      const btVector3& o = bodies[i]->getWorldTransform().getOrigin();
+      sum += o.x() + o.y() + o.z();
+    }
+  }
+  for (auto& body : bodies) world.removeRigidBody(body.get());
+  return sum;
+}
+
+void BM_PileDirect(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(pileDirect());
+}
+BENCHMARK(BM_PileDirect)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace zelo
+
+BENCHMARK_MAIN();

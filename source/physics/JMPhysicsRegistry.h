@@ -1,0 +1,123 @@
+#pragma once
+// Every physics handle the script holds was handed out here: objects the
+// script made (owned), objects and members Bullet keeps (live, tied to an
+// owner), and the per-function result objects (scratch). A handle that is
+// not here, or not of a kind the function accepts, is refused before
+// anything is read, written or freed through it.
+//
+// Lifetimes Bullet leaves to the caller are enforced as uses: a body uses
+// its shape and motion state, a world the bodies, constraints and actions
+// it holds and the parts it was built from. An object still in use is not
+// destroyed. Handles into memory that Bullet may move or free on its own
+// (manifolds, contact points, elements of result arrays) are volatile: they
+// stay valid only until the next call that can change that memory.
+//
+// Everything the script made is freed at script-thread exit, in an order
+// that never frees an object something still uses.
+// Thread: script, everything here.
+#include "JMPhysicsKind.h"
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace zelo {
+
+class JMPhysicsRegistry {
+public:
+  using Deleter = void (*)(void*);
+
+  static JMPhysicsRegistry& getInstance();
+
+  // A new object the script owns; `deleter` frees it the way it was made.
+  int64_t addOwned(void* object, PhysKind kind, Deleter deleter);
+  // An object or member that `owner` keeps; valid while the owner lives.
+  int64_t addLive(const void* object, PhysKind kind, const void* owner);
+  // Memory Bullet may move or free: valid until the next change.
+  int64_t addVolatile(const void* object, PhysKind kind);
+  // A result object that lives for the whole process.
+  int64_t addScratch(const void* object, PhysKind kind);
+
+  // The object behind a handle if it is live and of the wanted kind, else
+  // null (logged once per method, with the handle).
+  void* find(int64_t handle, PhysKind wanted, const char* method) const;
+  template <class T>
+  T* get(int64_t handle, PhysKind wanted, const char* method) const {
+    return static_cast<T*>(find(handle, wanted, method));
+  }
+  PhysKind kindOf(int64_t handle) const;
+  bool isRegistered(int64_t handle) const;
+
+  // Frees an owned object of the wanted kind; 0 does nothing. Refused
+  // (logged) for live and scratch handles, objects in use and while a
+  // simulation step runs.
+  bool destroy(int64_t handle, PhysKind wanted, const char* method);
+
+  void addUse(const void* user, const void* used);
+  void removeUse(const void* user, const void* used);
+  // Drops every use `user` holds (a world emptied, a body destroyed).
+  void dropUses(const void* user);
+  int useCount(const void* used) const;
+
+  // Membership of a world: one world at a time, and the world uses its
+  // members. join answers false when the member is in a world already.
+  bool join(const void* member, const void* world);
+  bool leave(const void* member, const void* world);
+  bool isMember(const void* member) const { return m_worldOf.count(member) != 0; }
+  bool isMemberOf(const void* member, const void* world) const {
+    auto it = m_worldOf.find(member);
+    return it != m_worldOf.end() && it->second == world;
+  }
+  // What `user` uses (a copy: the caller may change uses while walking it).
+  std::vector<const void*> usesOf(const void* user) const {
+    auto it = m_uses.find(user);
+    return it == m_uses.end() ? std::vector<const void*>{} : it->second;
+  }
+
+  // Memory Bullet manages may have changed: volatile handles expire.
+  void touch() { ++m_epoch; }
+
+  // A step or query runs: world changes and destroys are refused until it
+  // ends, so Bullet is never re-entered from a handler.
+  bool busy() const { return m_busy > 0; }
+  bool refuseWhileBusy(const char* method) const;
+  struct BusyScope {
+    explicit BusyScope(JMPhysicsRegistry& r) : m_r(r) { ++m_r.m_busy; }
+    ~BusyScope() { --m_r.m_busy; }
+    JMPhysicsRegistry& m_r;
+  };
+
+  // Frees every owned object (worlds emptied first) and forgets every
+  // handle. `emptyWorld` removes a world's members before anything goes.
+  void releaseAll(const std::function<void(void* world)>& emptyWorld);
+  size_t size() const { return m_entries.size(); }
+
+private:
+  enum class Origin : uint8_t { Owned, Live, Volatile, Scratch };
+  struct Entry {
+    PhysKind kind;
+    Origin origin;
+    uint64_t epoch;
+    const void* owner;
+    Deleter deleter;
+  };
+  using Slot = std::vector<Entry>;
+
+  int64_t add(const void* object, Entry entry);
+  const Entry* match(const Slot& slot, PhysKind wanted) const;
+  bool valid(const Entry& e) const;
+  void forgetChildren(const void* owner);
+  void freeOwned(uintptr_t address, Entry entry);
+  void logRefusal(const char* method, const char* why, int64_t handle) const;
+
+  std::unordered_map<uintptr_t, Slot> m_entries;
+  std::unordered_map<const void*, std::vector<uintptr_t>> m_children;
+  std::unordered_map<const void*, std::vector<const void*>> m_uses;   // user -> used
+  std::unordered_map<const void*, int> m_useCounts;                    // used -> count
+  std::unordered_map<const void*, const void*> m_worldOf;              // member -> world
+  uint64_t m_epoch = 1;
+  int m_busy = 0;
+};
+
+} // namespace zelo

@@ -1,0 +1,26 @@
+#include "ZeloMotionState.h"
+
+#include "JMPhysicsRegistry.h"
+#include "JMScriptRuntime.h"
+
+namespace zelo {
+
+void callWorldTransformHandler(bool get, int64_t id, const btTransform& transform) {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  if (!runtime) return;
+  auto& registry = JMPhysicsRegistry::getInstance();
+  int64_t handle = registry.addVolatile(&transform, PhysKind::Transform);
+  runtime->slot(get ? JMScriptRuntime::kGetWorldTransform : JMScriptRuntime::kSetWorldTransform)
+      .callWithHandles(id, handle);
+  registry.touch();  // the record's handle ends with the call
+}
+
+void ZeloMotionState::getWorldTransform(btTransform& transform) const {
+  callWorldTransformHandler(true, m_rigidBodyID, transform);
+}
+
+void ZeloMotionState::setWorldTransform(const btTransform& transform) {
+  callWorldTransformHandler(false, m_rigidBodyID, transform);
+}
+
+} // namespace zelo

@@ -1,0 +1,24 @@
+#include "ZeloMotionState0.h"
+
+#include "JMPhysicsRegistry.h"
+
+namespace zelo {
+
+ZeloMotionState0::~ZeloMotionState0() {
+  m_rigidBody.release();
+  m_set.release();
+  m_get.release();
+}
+
+void ZeloMotionState0::call(JSValueSlot& slot, const btTransform& transform) const {
+  auto& registry = JMPhysicsRegistry::getInstance();
+  int64_t handle = registry.addVolatile(&transform, PhysKind::Transform);
+  slot.callWithValueAndHandle(m_rigidBody.value(), handle);
+  registry.touch();  // the record's handle ends with the call
+}
+
+void ZeloMotionState0::getWorldTransform(btTransform& transform) const { call(m_get, transform); }
+
+void ZeloMotionState0::setWorldTransform(const btTransform& transform) { call(m_set, transform); }
+
+} // namespace zelo

@@ -1,0 +1,351 @@
+#pragma once
+// Adapters that turn a Bullet member, member function or a small lambda
+// into a flat global function: arguments and results are converted by the
+// C++ types of the Bullet signature, so a definition that names the wrong
+// type does not compile.
+//
+// Script side: every scalar is a double, every integer, enumeration and
+// handle a 64-bit integer, booleans are booleans. Handles are checked
+// against the physics registry; a refused handle makes the call answer 0
+// (or nothing) without calling Bullet.
+//
+// Results: a reference into an object is answered as a live handle owned
+// by that object; a pointer as the handle of the object it points to; a
+// Bullet value returned by value lands in the function's own scratch
+// object (one per function, kept for the process).
+// Thread: script.
+#include "JMFlatKinds.h"
+#include "JMPhysicsAccess.h"
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace zelo::flat {
+
+using phys::registry;
+
+// ---- arguments -------------------------------------------------------------------
+
+template <class P, class = void>
+struct Arg;
+
+template <class P>
+struct Arg<P, std::enable_if_t<std::is_floating_point_v<std::remove_cvref_t<P>>>> {
+  using Script = double;
+  using Held = std::remove_cvref_t<P>;
+  static Held from(double v, bool&, const char*) { return static_cast<Held>(v); }
+  static Held use(Held h) { return h; }
+};
+
+template <>
+struct Arg<bool> {
+  using Script = bool;
+  using Held = bool;
+  static bool from(bool v, bool&, const char*) { return v; }
+  static bool use(bool h) { return h; }
+};
+
+template <class P>
+struct Arg<P, std::enable_if_t<(std::is_integral_v<std::remove_cvref_t<P>> &&
+                                 !std::is_same_v<std::remove_cvref_t<P>, bool>) ||
+                                std::is_enum_v<std::remove_cvref_t<P>>>> {
+  using Script = int64_t;
+  using Held = std::remove_cvref_t<P>;
+  // Narrowed to the Bullet field's width by keeping the low bits.
+  static Held from(int64_t v, bool&, const char*) { return static_cast<Held>(v); }
+  static Held use(Held h) { return h; }
+};
+
+template <>
+struct Arg<JSValueRef> {
+  using Script = JSValueRef;
+  using Held = JSValueRef;
+  static JSValueRef from(JSValueRef v, bool&, const char*) { return v; }
+  static JSValueRef use(JSValueRef h) { return h; }
+};
+
+// A user pointer: an opaque number Bullet stores and never follows.
+template <>
+struct Arg<void*> {
+  using Script = int64_t;
+  using Held = void*;
+  static void* from(int64_t v, bool&, const char*) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(v));
+  }
+  static void* use(void* h) { return h; }
+};
+
+// A pointer to a Bullet object: 0 is null, anything else must be a live
+// handle of the right kind.
+template <class P>
+struct Arg<P, std::enable_if_t<std::is_pointer_v<P> && Handled<P>>> {
+  using Script = int64_t;
+  using Held = P;
+  static Held from(int64_t h, bool& ok, const char* name) {
+    if (h == 0) return nullptr;
+    auto* object = registry().get<Bare<P>>(h, kKind<P>, name);
+    ok = ok && object;
+    return object;
+  }
+  static Held use(Held h) { return h; }
+};
+
+// A reference to a Bullet object or value: a live handle is required.
+template <class P>
+struct Arg<P, std::enable_if_t<std::is_reference_v<P> && Handled<P>>> {
+  using Script = int64_t;
+  using Held = Bare<P>*;
+  static Held from(int64_t h, bool& ok, const char* name) {
+    auto* object = registry().get<Bare<P>>(h, kKind<P>, name);
+    ok = ok && object;
+    return object;
+  }
+  static P use(Held h) { return *h; }
+};
+
+// ---- results ---------------------------------------------------------------------
+
+template <class R, class Tag, class = void>
+struct Res {
+  // Scalars, integers and booleans cross as they are (by value, also when
+  // Bullet answers a reference to one).
+  using V = std::remove_cvref_t<R>;
+  using Script = std::conditional_t<
+      std::is_floating_point_v<V>, double,
+      std::conditional_t<std::is_same_v<V, bool>, bool, int64_t>>;
+  static Script to(const V& r, const void*) { return static_cast<Script>(r); }
+  static Script none() { return Script{}; }
+};
+
+template <class Tag>
+struct Res<void, Tag> {
+  using Script = void;
+  static void none() {}
+};
+
+template <class Tag>
+struct Res<void*, Tag> {
+  using Script = int64_t;
+  static int64_t to(void* r, const void*) { return phys::handleOf(r); }
+  static int64_t none() { return 0; }
+};
+
+template <class R, class Tag>
+struct Res<R, Tag, std::enable_if_t<std::is_reference_v<R> && Handled<R>>> {
+  using Script = int64_t;
+  static int64_t to(R r, const void* owner) {
+    return registry().addLive(&r, kKind<R>, owner);
+  }
+  static int64_t none() { return 0; }
+};
+
+template <class R, class Tag>
+struct Res<R, Tag, std::enable_if_t<std::is_pointer_v<R> && Handled<R>>> {
+  using Script = int64_t;
+  static int64_t to(R r, const void* owner) {
+    int64_t handle = phys::handleOf(r);
+    if (!r || registry().isRegistered(handle)) return handle;
+    return registry().addLive(r, kKind<R>, owner);
+  }
+  static int64_t none() { return 0; }
+};
+
+template <class R, class Tag>
+struct Res<R, Tag, std::enable_if_t<std::is_class_v<R> && Handled<R>>> {
+  using Script = int64_t;
+  static int64_t to(const R& r, const void*) {
+    static R scratch;
+    scratch = r;
+    return registry().addScratch(&scratch, kKind<R>);
+  }
+  static int64_t none() { return 0; }
+};
+
+// ---- signatures ------------------------------------------------------------------
+
+template <class F>
+struct Sig;
+
+template <class R, class C, class... P>
+struct Sig<R (C::*)(P...)> {
+  using Self = C;
+  using Ret = R;
+  using Params = std::tuple<P...>;
+};
+template <class R, class C, class... P>
+struct Sig<R (C::*)(P...) const> : Sig<R (C::*)(P...)> {};
+
+// A lambda (Self*, P...) -> R.
+template <class L, class R, class S, class... P>
+struct Sig<R (L::*)(S*, P...) const> {
+  using Self = S;
+  using Ret = R;
+  using Params = std::tuple<P...>;
+};
+
+template <auto F, class = void>
+struct SigOf : Sig<decltype(F)> {};
+template <auto F>
+struct SigOf<F, std::void_t<decltype(&decltype(F)::operator())>>
+    : Sig<decltype(&decltype(F)::operator())> {};
+
+// ---- a call on an object ---------------------------------------------------------
+
+template <class Tag, auto F, class Self, class R, class Params>
+struct CallImpl;
+
+template <class Tag, auto F, class Self, class R, class... P>
+struct CallImpl<Tag, F, Self, R, std::tuple<P...>> {
+  using Out = typename Res<R, Tag>::Script;
+  static Out call(int64_t self, typename Arg<P>::Script... args) {
+    auto* object = registry().get<Self>(self, kKind<Self>, Tag::name);
+    bool ok = object != nullptr;
+    std::tuple<typename Arg<P>::Held...> held{Arg<P>::from(args, ok, Tag::name)...};
+    if (!ok) return Res<R, Tag>::none();
+    return invoke(object, held, std::index_sequence_for<P...>{});
+  }
+
+private:
+  template <size_t... I>
+  static Out invoke(Self* object, std::tuple<typename Arg<P>::Held...>& held,
+                    std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+      std::invoke(F, object, Arg<P>::use(std::get<I>(held))...);
+    } else {
+      return Res<R, Tag>::to(std::invoke(F, object, Arg<P>::use(std::get<I>(held))...), object);
+    }
+  }
+};
+
+template <class Tag, auto F>
+struct Call : CallImpl<Tag, F, typename SigOf<F>::Self, typename SigOf<F>::Ret,
+                       typename SigOf<F>::Params> {};
+
+template <class Tag, size_t N, auto F>
+struct CallN : Call<Tag, F> {
+  static_assert(std::tuple_size_v<typename SigOf<F>::Params> == N,
+                "the member function takes another number of arguments than the name says");
+};
+
+// ---- members ---------------------------------------------------------------------
+
+template <class M>
+struct MemberOf;
+template <class T, class C>
+struct MemberOf<T C::*> {
+  using Type = T;
+  using Self = C;
+};
+
+template <class Tag, auto MP>
+struct Get {
+  using Self = typename MemberOf<decltype(MP)>::Self;
+  using T = typename MemberOf<decltype(MP)>::Type;
+  // Values are read; Bullet objects, records and arrays are answered live.
+  using R = std::conditional_t<std::is_class_v<T>, T&, T>;
+  static typename Res<R, Tag>::Script call(int64_t self) {
+    auto* object = registry().get<Self>(self, kKind<Self>, Tag::name);
+    if (!object) return Res<R, Tag>::none();
+    return Res<R, Tag>::to(object->*MP, object);
+  }
+};
+
+template <class Tag, auto MP>
+struct Set {
+  using Self = typename MemberOf<decltype(MP)>::Self;
+  using T = typename MemberOf<decltype(MP)>::Type;
+  // Bullet objects, records and arrays are copied in from a handle.
+  using P = std::conditional_t<std::is_class_v<T>, const T&, T>;
+  static void call(int64_t self, typename Arg<P>::Script value) {
+    auto* object = registry().get<Self>(self, kKind<Self>, Tag::name);
+    bool ok = object != nullptr;
+    auto held = Arg<P>::from(value, ok, Tag::name);
+    if (ok) object->*MP = Arg<P>::use(held);
+  }
+};
+
+// ---- construction and destruction ------------------------------------------------
+
+template <class Tag, auto F, class Params>
+struct NewImpl;
+
+template <class Tag, auto F, class... P>
+struct NewImpl<Tag, F, std::tuple<P...>> {
+  static int64_t call(typename Arg<P>::Script... args) {
+    bool ok = true;
+    std::tuple<typename Arg<P>::Held...> held{Arg<P>::from(args, ok, Tag::name)...};
+    if (!ok) return 0;
+    return make(held, std::index_sequence_for<P...>{});
+  }
+
+private:
+  template <size_t... I>
+  static int64_t make(std::tuple<typename Arg<P>::Held...>& held, std::index_sequence<I...>) {
+    auto* object = F(Arg<P>::use(std::get<I>(held))...);
+    using T = std::remove_pointer_t<decltype(object)>;
+    [[maybe_unused]] auto* root = static_cast<Root<T>*>(object);
+    (useArgument<P>(root, std::get<I>(held)), ...);
+    return phys::own<Root<T>>(object, kKind<T>);
+  }
+  // The new object keeps pointers to the objects it was built from.
+  template <class A>
+  static void useArgument(const void* user, const typename Arg<A>::Held& held) {
+    if constexpr (Handled<A> && (std::is_pointer_v<A> || std::is_reference_v<A>)) {
+      if (held && isKeptByUsers(kKind<A>)) registry().addUse(user, held);
+    }
+  }
+};
+
+template <class L>
+struct LambdaParams;
+template <class L, class R, class... P>
+struct LambdaParams<R (L::*)(P...) const> {
+  using Params = std::tuple<P...>;
+};
+
+template <class Tag, auto F>
+struct New : NewImpl<Tag, F, typename LambdaParams<decltype(&decltype(F)::operator())>::Params> {};
+
+template <class Tag, class T>
+struct Destroy {
+  static void call(int64_t handle) { registry().destroy(handle, kKind<T>, Tag::name); }
+};
+
+template <class Tag, int64_t Value>
+struct Constant {
+  static int64_t call() { return Value; }
+};
+
+// A free function with no object first (upcast, algorithm registration).
+template <class Tag, auto F, class Params>
+struct FreeImpl;
+
+template <class Tag, auto F, class... P>
+struct FreeImpl<Tag, F, std::tuple<P...>> {
+  using R = decltype(F(std::declval<P>()...));
+  using Out = typename Res<R, Tag>::Script;
+  static Out call(typename Arg<P>::Script... args) {
+    bool ok = true;
+    std::tuple<typename Arg<P>::Held...> held{Arg<P>::from(args, ok, Tag::name)...};
+    if (!ok) return Res<R, Tag>::none();
+    return invoke(held, std::index_sequence_for<P...>{});
+  }
+
+private:
+  template <size_t... I>
+  static Out invoke(std::tuple<typename Arg<P>::Held...>& held, std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+      F(Arg<P>::use(std::get<I>(held))...);
+    } else {
+      return Res<R, Tag>::to(F(Arg<P>::use(std::get<I>(held))...), nullptr);
+    }
+  }
+};
+
+template <class Tag, auto F>
+struct Free : FreeImpl<Tag, F, typename LambdaParams<decltype(&decltype(F)::operator())>::Params> {};
+
+} // namespace zelo::flat

@@ -1,0 +1,89 @@
+#include "JMFlatSpecials.h"
+
+#include "JMHeightfieldShape.h"
+#include "JMLog.h"
+#include "JSTlsData.h"
+
+#include <cstring>
+
+namespace zelo::flat {
+
+btRigidBody* newRigidBody(const btRigidBodyConstructionInfo& info) {
+  btRigidBody* body;
+  {
+    // The motion state's script handler runs inside the constructor.
+    JMPhysicsRegistry::BusyScope busy(registry());
+    body = new btRigidBody(info);
+  }
+  registry().addUse(static_cast<btCollisionObject*>(body), info.m_motionState);
+  registry().addUse(static_cast<btCollisionObject*>(body), info.m_collisionShape);
+  return body;
+}
+
+namespace {
+
+// The bytes of an ArrayBuffer or typed array, or nothing.
+bool scriptBytes(JSValueRef value, const uint8_t*& data, size_t& length) {
+  JSContextRef ctx = currentJSContext();
+  if (!ctx || !value || !JSValueIsObject(ctx, value)) return false;
+  JSObjectRef object = JSValueToObject(ctx, value, nullptr);
+  JSTypedArrayType type = JSValueGetTypedArrayType(ctx, value, nullptr);
+  if (type == kJSTypedArrayTypeArrayBuffer) {
+    data = static_cast<const uint8_t*>(JSObjectGetArrayBufferBytesPtr(ctx, object, nullptr));
+    length = JSObjectGetArrayBufferByteLength(ctx, object, nullptr);
+  } else if (type != kJSTypedArrayTypeNone) {
+    data = static_cast<const uint8_t*>(JSObjectGetTypedArrayBytesPtr(ctx, object, nullptr)) +
+           JSObjectGetTypedArrayByteOffset(ctx, object, nullptr);
+    length = JSObjectGetTypedArrayByteLength(ctx, object, nullptr);
+  } else {
+    return false;
+  }
+  return data != nullptr || length == 0;
+}
+
+} // namespace
+
+btCollisionShape* newHeightfield(int width, int length, JSValueRef samples, btScalar heightScale,
+                                 btScalar minHeight, btScalar maxHeight, int upAxis, int type,
+                                 bool flipQuadEdges) {
+  const char* method = "btHeightfieldTerrainShape_btHeightfieldTerrainShape_9";
+  auto scalarType = static_cast<PHY_ScalarType>(type);
+  size_t sampleSize = JMHeightfieldShape::sampleSize(scalarType);
+  const uint8_t* data = nullptr;
+  size_t bytes = 0;
+  if (width < 2 || length < 2 || upAxis < 0 || upAxis > 2 || sampleSize == 0 ||
+      !scriptBytes(samples, data, bytes) ||
+      bytes / sampleSize / static_cast<size_t>(width) < static_cast<size_t>(length)) {
+    JM_LOG_ERROR("%s: needs an ArrayBuffer or typed array of width * length samples "
+                 "(width, length >= 2, up axis 0..2, a float, double, integer, short or byte "
+                 "sample type)",
+                 method);
+    return nullptr;
+  }
+  std::vector<uint8_t> copy(data, data + sampleSize * width * length);
+  return new JMHeightfieldShape(width, length, std::move(copy), heightScale, minHeight, maxHeight,
+                                upAxis, scalarType, flipQuadEdges);
+}
+
+void setFromOpenGLMatrix(btTransform* transform, JSValueRef matrix) {
+  float m[16];
+  const uint8_t* data = nullptr;
+  size_t bytes = 0;
+  JSContextRef ctx = currentJSContext();
+  if (scriptBytes(matrix, data, bytes) && bytes >= sizeof m) {
+    memcpy(m, data, sizeof m);
+  } else if (ctx && matrix && JSValueIsArray(ctx, matrix)) {
+    JSObjectRef array = JSValueToObject(ctx, matrix, nullptr);
+    for (unsigned i = 0; i < 16; ++i) {
+      JSValueRef item = JSObjectGetPropertyAtIndex(ctx, array, i, nullptr);
+      m[i] = static_cast<float>(JSValueToNumber(ctx, item, nullptr));
+    }
+  } else {
+    JM_LOG_ERROR("btTransform_setFromOpenGLMatrix_1: needs a Float32Array or ArrayBuffer of "
+                 "16 floats or an array of 16 numbers");
+    return;
+  }
+  transform->setFromOpenGLMatrix(m);
+}
+
+} // namespace zelo::flat

@@ -1,0 +1,54 @@
+#pragma once
+// Runs a game script with the morix program and answers what it showed:
+// the alerts the script raised, in order, and the whole output.
+#include "ScratchDir.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zelo::test {
+
+inline std::string readScript(const std::string& name) {
+  std::ifstream in(std::string(PHYSICS_SCRIPTS) + "/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct GameRun {
+  std::string output;
+  int status = -1;
+  // The text between "<tag>\n" and "\nEND" in the first alert that has it.
+  std::string block(const std::string& tag) const {
+    size_t start = output.find("[alert] " + tag + "\n");
+    if (start == std::string::npos) return {};
+    start += 9 + tag.size();
+    size_t end = output.find("\nEND", start);
+    return end == std::string::npos ? std::string() : output.substr(start, end - start);
+  }
+  bool saw(const std::string& text) const { return output.find(text) != std::string::npos; }
+};
+
+inline GameRun runGame(const std::string& mainJs, int threadMode, int frames = 10) {
+  ScratchDir dir;
+  {
+    std::ofstream out(dir.file("main.js"));
+    out << mainJs;
+  }
+  ScratchDir cache;
+  std::string command = std::string(MORIX_PROGRAM) + " " + dir.path() + " --frames " +
+                        std::to_string(frames) + " --thread-mode " + std::to_string(threadMode) +
+                        " --cache " + cache.path() + " 2>&1";
+  GameRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char chunk[4096];
+  while (size_t n = fread(chunk, 1, sizeof chunk, pipe)) run.output.append(chunk, n);
+  run.status = pclose(pipe);
+  return run;
+}
+
+} // namespace zelo::test
