@@ -5,6 +5,7 @@
 #include "JSCGlobal.h"
 #include "JSCallbackFuncObj.h"
 #include "JSConsole.h"
+#include "JSEvalJSFunction.h"
 #include "JSHistory.h"
 #include "JSMorixConfig.h"
 #include "JSRuntime.h"
@@ -57,7 +58,7 @@ void registerEngineGlobals() {
   g.addNumber("enableTouch", 1);
   g.addFunction("alert", &alert);
   g.addFunction("print", &print);
-  g.addFunction("evalJS", &evalJS);
+  g.addAdapter("evalJS", std::make_unique<JSEvalJSFunction>());
   g.addFunction("PerfShow", &PerfShow);
   g.addFunction("PerfAddData", &PerfAddData);
   g.addFunction("PerfUpdateDt", &PerfUpdateDt);
