@@ -48,6 +48,8 @@ public:
   void didReceiveMemoryWarning();
   void networkStateChange();
   void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
+  // Goes to the script's mouse handler as (button, name, x, y, buttons).
+  void sendMouseEvent(const JMMouseRecord& mouse);
   void destory();
 
   // One refresh of the host: main-thread requests, then a render call, then
