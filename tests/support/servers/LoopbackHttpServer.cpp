@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string serverScript() {
-  return (fs::path(__FILE__).parent_path() / "http_test_server.py").string();
-}
+// Not beside __FILE__: with ccache's base directory that path is relative to
+// the build directory, not to where a test runs.
+std::string serverScript() { return std::string(MORIX_TEST_SERVERS_DIR) + "/http_test_server.py"; }
 
 std::string makeTempRoot() {
   std::string pattern = (fs::temp_directory_path() / "morix-http-XXXXXX").string();
