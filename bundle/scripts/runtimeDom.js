@@ -294,13 +294,17 @@
   function mouseInit(x, y, button, buttons, moved) {
     return {
       bubbles: true, cancelable: true, clientX: x, clientY: y, screenX: x, screenY: y,
-      button: button, buttons: buttons, movementX: moved ? moved.x : 0, movementY: moved ? moved.y : 0,
-      detail: button >= 0 ? 1 : 0
+      button: button, buttons: buttons, movementX: moved ? moved.x : 0, movementY: moved ? moved.y : 0
     };
+  }
+  // detail counts the clicks of a press, release or click.
+  function mouseEvent(type, x, y, button, buttons, moved) {
+    var init = mouseInit(x, y, button, buttons, moved);
+    init.detail = type === 'mousemove' ? 0 : 1;
+    return new MouseEvent(type, init);
   }
   function pointerInit(id, type, primary, x, y, button, buttons, moved) {
     var init = mouseInit(x, y, button, buttons, moved);
-    init.detail = 0;
     init.pointerId = id;
     init.pointerType = type;
     init.isPrimary = primary;
@@ -380,10 +384,10 @@
         var skip = first.skip;
         first.skip = false;
         if (!first.compat || skip) return;
-        target.dispatchEvent(new MouseEvent(MOUSE_OF[type], mouseInit(x, y, 0, pressed, moved)));
+        target.dispatchEvent(mouseEvent(MOUSE_OF[type], x, y, 0, pressed, moved));
         if (type === 'touchmove') first.moved = true;
         if (type === 'touchend' && !first.moved)
-          target.dispatchEvent(new MouseEvent('click', mouseInit(x, y, 0, 0, null)));
+          target.dispatchEvent(mouseEvent('click', x, y, 0, 0, null));
       });
     }
     inTurn(steps);
@@ -414,11 +418,11 @@
         target.dispatchEvent(new PointerEvent(pointerType, pointerInit(1, 'mouse', true, x, y, changed, buttons, moved)));
       },
       function () {
-        target.dispatchEvent(new MouseEvent(name, mouseInit(x, y, Math.max(changed, 0), buttons, moved)));
+        target.dispatchEvent(mouseEvent(name, x, y, Math.max(changed, 0), buttons, moved));
       }
     ];
     if (name === 'mouseup' && button === 0)
-      steps.push(function () { target.dispatchEvent(new MouseEvent('click', mouseInit(x, y, 0, buttons, null))); });
+      steps.push(function () { target.dispatchEvent(mouseEvent('click', x, y, 0, buttons, null)); });
     inTurn(steps);
   }
   morix.setMouseEvtFunction(onMouse);

@@ -161,6 +161,34 @@ r.send();
             "5000 " + LoopbackHttpServer::md5OfFile(server.wwwDir() + "/bytes.bin"));
 }
 
+// A served game asks for its files by relative URLs, which resolve against
+// the game's URL; its script runs under that URL.
+TEST(XMLHttpRequestScript, RelativeUrlsOfAServedGameResolveAgainstItsUrl) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  const char* game = R"JS(
+var r = new XMLHttpRequest();
+r.open('GET', 'levels/../data.json');
+r.onload = function () {
+  alert('RELATIVE ' + r.status + ' ' + r.responseText + ' ' + r.responseURL);
+  fetch('/files/game/data.json').then(function (response) { return response.text(); }).then(function (text) {
+    alert('ROOTED ' + text);
+    setTimeout(function () { null.field; }, 0);
+  });
+};
+r.send();
+window.onerror = function (message, source, line) { alert('SOURCE ' + source + ':' + line); alert('DONE'); };
+)JS";
+  serveGame(server, {{"main.js", game}, {"data.json", "[7]"}});
+  ScratchDir cache;
+  std::string url = server.url("/files/game/");
+  LoadingEngine engine(2, url, cache.path());
+  ASSERT_TRUE(engine.runUntilDone()) << testing::PrintToString(engine.alerts());
+  EXPECT_EQ(engine.alertOf("RELATIVE"), "200 [7] " + url + "data.json");
+  EXPECT_EQ(engine.alertOf("ROOTED"), "[7]");
+  EXPECT_EQ(engine.alertOf("SOURCE"), url + "main.js:8");
+}
+
 TEST(XMLHttpRequestHeaders, NamesFollowTheTokenRuleAndValuesStayVisible) {
   struct Case {
     const char* name;
