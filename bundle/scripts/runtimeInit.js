@@ -424,8 +424,11 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     ]);
   };
   XMLHttpRequest.prototype.send = function (body) {
-    if (this.readyState !== 1 || this._sending)
-      throw new Error("Failed to execute 'send' on 'XMLHttpRequest': The object's state must be OPENED.");
+    if (this.readyState !== 1 || this._sending) {
+      var error = new Error("Failed to execute 'send' on 'XMLHttpRequest': The object's state must be OPENED.");
+      error.name = 'InvalidStateError';
+      throw error;
+    }
     var self = this, serial = this._serial;
     this._sending = true;
     this.dispatchEvent(progressEvent('loadstart', 0));

@@ -124,8 +124,17 @@
     var at = 0, n = bytes.length;
     if (!this.ignoreBOM && n >= 3 && bytes[0] === 0xEF && bytes[1] === 0xBB && bytes[2] === 0xBF) at = 3;
     while (at < n) {
-      var b = bytes[at++];
-      if (b < 0x80) { unit(b); continue; }
+      var b = bytes[at];
+      if (b < 0x80) {
+        // A run of ASCII goes over in slices, not byte by byte.
+        var end = at + 1;
+        while (end < n && end - at < 8192 && bytes[end] < 0x80) end++;
+        if (units.length) { out += String.fromCharCode.apply(null, units); units = []; }
+        out += String.fromCharCode.apply(null, bytes.subarray(at, end));
+        at = end;
+        continue;
+      }
+      at++;
       var need, code, lower = 0x80, upper = 0xBF;
       if (b >= 0xC2 && b <= 0xDF) { need = 1; code = b & 0x1F; }
       else if (b >= 0xE0 && b <= 0xEF) {
