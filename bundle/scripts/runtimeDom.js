@@ -315,9 +315,9 @@
   // Touches, as a touch-screen browser gives them: for each change a
   // pointer event (pointerType "touch", pointerId 2 and up), then the touch
   // event, then for the first finger down the compatible mouse event,
-  // unless the pointer or touch start was cancelled. The mouse of the
-  // window comes through its own handler; once it has, touches (which the
-  // window makes of it too) stay with the engine's touch handler.
+  // unless the pointer or touch start was cancelled. The window's mouse
+  // comes through its own handler; once it has, the touches the window also
+  // makes of it are not turned into page events, as on a desktop.
   var TOUCH_POINTER_BASE = 2;
   var POINTER_OF = { touchstart: 'pointerdown', touchmove: 'pointermove', touchend: 'pointerup' };
   var MOUSE_OF = { touchstart: 'mousedown', touchmove: 'mousemove', touchend: 'mouseup' };
