@@ -106,6 +106,21 @@ TEST_P(BrowserInput, AFirstTouchCancelsTouchesThatNeverEnded) {
   EXPECT_EQ(events(*engine, expected.size()), expected);
 }
 
+// Queued touches reach the handler at the frame, named "type".
+TEST_P(BrowserInput, QueuedTouchesGiveTheSameEvents) {
+  auto engine = start();
+  JSInput::getInstance()->setTouchMode(true);
+  engine->runtime().sendTouchEvent(touch(0, 1, 7, 8), 1.0f, 0);
+  engine->runtime().sendTouchEvent(touch(1, 1, 7, 8), 1.0f, 0);
+  std::vector<std::string> expected = {
+      "pointerdown touch 3 primary b0/1 7,8 offset 7,8", "touchstart 1 held, 1 at 7,8",
+      "window touchstart true", "mousedown b0/1 7,8 offset 7,8",
+      "pointerup touch 3 primary b0/0 7,8 offset 7,8", "document pointerup true",
+      "touchend 0 held, 1 at 7,8", "mouseup b0/0 7,8 offset 7,8", "click b0/0 7,8 offset 7,8"};
+  EXPECT_EQ(events(*engine, expected.size()), expected);
+  JSInput::getInstance()->setTouchMode(false);
+}
+
 // The window makes touches of the left button too; once the mouse has
 // spoken, those stay with the engine's touch handler.
 TEST_P(BrowserInput, TheWindowsMouseGivesMouseAndPointerEventsOnly) {
