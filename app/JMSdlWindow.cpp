@@ -80,10 +80,44 @@ void JMSdlWindow::present() {
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
-bool JMSdlWindow::pollEvents(std::vector<JMRawTouches>& touches) {
+namespace {
+
+// SDL numbers buttons 1 left, 2 middle, 3 right, 4 and 5 the side ones; a
+// browser counts from 0 in the same order.
+int32_t browserButton(uint8_t sdlButton) {
+  return sdlButton >= 1 && sdlButton <= 5 ? sdlButton - 1 : -1;
+}
+
+int32_t browserButtonBit(int32_t button) {
+  static const int32_t kBits[] = {1, 4, 2, 8, 16};
+  return button >= 0 && button <= 4 ? kBits[button] : 0;
+}
+
+} // namespace
+
+// The mouse as a browser reports it.
+bool JMSdlWindow::mouseRecord(const SDL_Event& event, JMMouseRecord& mouse) {
+  if (event.type == SDL_MOUSEMOTION) {
+    mouse = {kMouseMove, event.motion.x, event.motion.y, 0, m_buttons};
+    return true;
+  }
+  if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) return false;
+  int32_t button = browserButton(event.button.button);
+  if (button < 0) return false;
+  bool down = event.type == SDL_MOUSEBUTTONDOWN;
+  if (down) m_buttons |= browserButtonBit(button);
+  else m_buttons &= ~browserButtonBit(button);
+  mouse = {down ? kMouseDown : kMouseUp, event.button.x, event.button.y, button, m_buttons};
+  return true;
+}
+
+bool JMSdlWindow::pollEvents(std::vector<JMRawTouches>& touches,
+                             std::vector<JMMouseRecord>& mice) {
   SDL_Event event;
   bool open = true;
   while (SDL_PollEvent(&event)) {
+    JMMouseRecord mouse{};
+    if (mouseRecord(event, mouse)) mice.push_back(mouse);
     JMRawTouches touch{};
     touch.count = 1;
     switch (event.type) {

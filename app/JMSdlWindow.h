@@ -3,7 +3,8 @@
 // driver. The engine draws into a framebuffer of the window's size that is
 // the first one the context makes (name 1, the engine's default
 // framebuffer, as on the headless context); each present copies it to the
-// window and swaps. Mouse buttons and motion become touches.
+// window and swaps. The left button and motion while it is held become
+// touches; every button and motion also goes out as mouse records.
 //
 // Thread: main, everything here.
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "JMInputEvents.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace zelo {
 
@@ -28,13 +30,14 @@ public:
   // Copies the frame to the window and shows it.
   void present();
   // Handles pending window events; false once the window was closed.
-  // touches gets the mouse as touch records.
-  bool pollEvents(std::vector<JMRawTouches>& touches);
+  // touches gets the mouse as touch records, mice as mouse records.
+  bool pollEvents(std::vector<JMRawTouches>& touches, std::vector<JMMouseRecord>& mice);
   // The frame as RGBA rows, top row first.
   std::vector<unsigned char> readRGBA() const;
 
 private:
   bool createFramebuffer();
+  bool mouseRecord(const SDL_Event& event, JMMouseRecord& mouse);
 
   int32_t m_width;
   int32_t m_height;
@@ -46,6 +49,7 @@ private:
   uint32_t m_colour = 0;
   uint32_t m_depthStencil = 0;
   bool m_mouseDown = false;
+  int32_t m_buttons = 0; // held, as a browser numbers them
 };
 
 } // namespace zelo

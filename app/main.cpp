@@ -115,7 +115,11 @@ int main(int argc, char** argv) {
     while (!quitRequested && runtime.refresh()) {
       if (zelo::JMSdlWindow* window = surface.window()) {
         std::vector<zelo::JMRawTouches> touches;
-        if (!window->pollEvents(touches)) break;
+        std::vector<zelo::JMMouseRecord> mice;
+        if (!window->pollEvents(touches, mice)) break;
+        // Mouse records first: the browser layer then knows a mouse is there
+        // before the touches the window also makes of it arrive.
+        for (const auto& mouse : mice) runtime.sendMouseEvent(mouse);
         for (const auto& touch : touches) runtime.sendTouchEvent(touch, 1.0f, 0);
       }
       auto render = zelo::currentRender();

@@ -12,9 +12,11 @@
 #include "JMStandInRender.h"
 #include "JMSystemConfig.h"
 #include "JMTextCanvasInstall.h"
+#include "JSInput.h"
 #include "JSRun.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace zelo {
@@ -106,6 +108,20 @@ void morixRuntime::audioInterruption(bool began) {
 void morixRuntime::sendTouchEvent(const JMRawTouches& touches, float ratio, int offset) {
   if (m_bIgnoreCurEvent) return;
   m_touchFilter.filter(touches, offset + m_nGLViewOffset, ratio);
+}
+
+void morixRuntime::sendMouseEvent(const JMMouseRecord& mouse) {
+  if (m_bIgnoreCurEvent) return;
+  static const char* const kNames[] = {"mousedown", "mouseup", "mousemove"};
+  if (mouse.type < kMouseDown || mouse.type > kMouseMove) return;
+  inputEvent event{};
+  strncpy(event.name, kNames[mouse.type - kMouseDown], sizeof event.name - 1);
+  event.type = mouse.type;
+  event.x = mouse.x;
+  event.y = mouse.y + m_nGLViewOffset;
+  event.action = mouse.button;
+  event.value3 = mouse.buttons;
+  JSInput::getInstance()->onInputEvent(event);
 }
 
 void morixRuntime::destory() {

@@ -51,6 +51,8 @@ public:
   // The system took the sound output away (began) or gave it back.
   void audioInterruption(bool began);
   void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
+  // Goes to the script's mouse handler as (button, name, x, y, buttons).
+  void sendMouseEvent(const JMMouseRecord& mouse);
   void destory();
 
   // One refresh of the host: main-thread requests, then a render call, then

@@ -18,19 +18,23 @@ function readAsset(name) {
   return morix.readFileFromAsset(name, 'utf8');
 }
 
+// The game's script runs under its URL, so its errors and stacks name it;
+// then the page finishes loading.
 function runGame(name, text) {
   console.log('apploader: running ' + name);
-  evalJS(text);
+  evalJS(text, name);
+  document._finishLoading();
 }
 
 function loadLocal(href) {
-  var file = href.substring(href.lastIndexOf('/') + 1);
-  var names = file ? ['game/' + file] : ['game/index.js', 'game/main.js'];
+  var base = href.substring(0, href.lastIndexOf('/') + 1);
+  var file = href.substring(base.length);
+  var names = file ? [file] : ['index.js', 'main.js'];
   for (var i = 0; i < names.length; i++) {
-    var text = readAsset(names[i]);
-    if (text !== null) return runGame(names[i], text);
+    var text = readAsset('game/' + names[i]);
+    if (text !== null) return runGame(base + names[i], text);
   }
-  console.error('apploader: no game script at ' + href + ' (tried ' + names.join(', ') + ')');
+  console.error('apploader: no game script at ' + href + ' (tried game/' + names.join(', game/') + ')');
 }
 
 // A served game file through the file resources: from the app cache when

@@ -2,6 +2,8 @@
 // script API ("morix", "_console", "morixConfig", "history" and the engine
 // globals). Timers run from the frame handler, animation frames from the
 // draw handler, so both follow the engine's frame loop in either thread mode.
+evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
+
 (function (global) {
   'use strict';
 
@@ -11,54 +13,103 @@
   global.globalThis = window;
 
   // ---- events -----------------------------------------------------------
-  function EventTarget() { this._listeners = {}; }
-  EventTarget.prototype.addEventListener = function (type, fn) {
-    if (typeof fn !== 'function') return;
-    var list = this._listeners[type] || (this._listeners[type] = []);
-    if (list.indexOf(fn) < 0) list.push(fn);
-  };
-  EventTarget.prototype.removeEventListener = function (type, fn) {
-    var list = this._listeners[type];
-    if (!list) return;
-    var i = list.indexOf(fn);
-    if (i >= 0) list.splice(i, 1);
-  };
-  EventTarget.prototype.dispatchEvent = function (event) {
-    var list = (this._listeners[event.type] || []).slice();
-    if (!event.target) event.target = this;
-    event.currentTarget = this;
-    for (var i = 0; i < list.length; i++) list[i].call(this, event);
-    var handler = this['on' + event.type];
-    if (typeof handler === 'function') handler.call(this, event);
-    return !event.defaultPrevented;
-  };
+  // Listeners run in the order they were added, then the on<type> handler.
+  // A listener's exception does not stop the others; the first one is
+  // thrown when the dispatch is over, so the engine reports it as any
+  // uncaught error. Bubbling events go on along _eventParent().
+  function Event(type, init) {
+    if (arguments.length < 1) throw new TypeError("Failed to construct 'Event': 1 argument required");
+    this.type = String(type);
+    this.bubbles = !!(init && init.bubbles);
+    this.cancelable = !!(init && init.cancelable);
+    this.defaultPrevented = false;
+    this.target = null;
+    this.currentTarget = null;
+    this.eventPhase = 0;
+    this.timeStamp = tmGetCurms() - timeOrigin;
+    this._stopped = 0;
+  }
+  Event.prototype.preventDefault = function () { if (this.cancelable) this.defaultPrevented = true; };
+  Event.prototype.stopPropagation = function () { this._stopped = this._stopped || 1; };
+  Event.prototype.stopImmediatePropagation = function () { this._stopped = 2; };
+  global.Event = Event;
+
   function makeEvent(type, fields) {
-    var event = { type: type, defaultPrevented: false, timeStamp: performance.now() };
-    event.preventDefault = function () { event.defaultPrevented = true; };
-    event.stopPropagation = function () {};
+    var event = new Event(type, { cancelable: true });
     for (var k in fields) event[k] = fields[k];
     return event;
   }
+
+  function EventTarget() { this._listeners = {}; }
+  EventTarget.prototype.addEventListener = function (type, listener, options) {
+    if (typeof listener !== 'function' && !(listener && typeof listener.handleEvent === 'function')) return;
+    var list = this._listeners[type] || (this._listeners[type] = []);
+    for (var i = 0; i < list.length; i++) if (list[i].fn === listener) return;
+    list.push({ fn: listener, once: !!(options && options.once) });
+  };
+  EventTarget.prototype.removeEventListener = function (type, listener) {
+    var list = this._listeners[type];
+    if (!list) return;
+    for (var i = 0; i < list.length; i++) {
+      if (list[i].fn === listener) { list[i].removed = true; list.splice(i, 1); return; }
+    }
+  };
+  EventTarget.prototype._eventParent = function () { return null; };
+  // window.onerror takes the parts of the error, not the event, and a
+  // true answer cancels the report.
+  function callHandler(target, handler, event) {
+    if (target === window && event.type === 'error' && 'lineno' in event) {
+      if (handler.call(target, event.message, event.filename, event.lineno, event.colno, event.error) === true)
+        event.preventDefault();
+      return;
+    }
+    handler.call(target, event);
+  }
+  EventTarget.prototype._invoke = function (event) {
+    var failure = null;
+    event.currentTarget = this;
+    var list = (this._listeners[event.type] || []).slice();
+    for (var i = 0; i < list.length && event._stopped < 2; i++) {
+      var entry = list[i];
+      if (entry.removed) continue;
+      if (entry.once) this.removeEventListener(event.type, entry.fn);
+      try {
+        if (typeof entry.fn === 'function') entry.fn.call(this, event);
+        else entry.fn.handleEvent(event);
+      } catch (e) {
+        if (!failure) failure = e;
+      }
+    }
+    var handler = this['on' + event.type];
+    if (typeof handler === 'function' && event._stopped < 2) {
+      try {
+        callHandler(this, handler, event);
+      } catch (e) {
+        if (!failure) failure = e;
+      }
+    }
+    return failure;
+  };
+  EventTarget.prototype.dispatchEvent = function (event) {
+    var failure = null;
+    event.target = this;
+    event._stopped = 0;
+    for (var at = this; at; at = event.bubbles ? at._eventParent() : null) {
+      event.eventPhase = at === this ? 2 : 3;
+      failure = at._invoke(event) || failure;
+      if (event._stopped) break;
+    }
+    event.currentTarget = null;
+    event.eventPhase = 0;
+    if (failure) throw failure;
+    return !event.defaultPrevented;
+  };
   global.EventTarget = EventTarget;
 
-  var windowEvents = new EventTarget();
-  window._listeners = windowEvents._listeners;
-  window.addEventListener = EventTarget.prototype.addEventListener;
-  window.removeEventListener = EventTarget.prototype.removeEventListener;
-  window.dispatchEvent = EventTarget.prototype.dispatchEvent;
-
-  var document = new EventTarget();
-  document.readyState = 'complete';
-  document.body = new EventTarget();
-  document.documentElement = document.body;
-  document.createElement = function (tag) {
-    var element = new EventTarget();
-    element.tagName = String(tag).toUpperCase();
-    element.style = {};
-    return element;
-  };
-  document.getElementById = function () { return null; };
-  global.document = document;
+  window._listeners = {};
+  ['addEventListener', 'removeEventListener', 'dispatchEvent', '_invoke', '_eventParent'].forEach(function (name) {
+    window[name] = EventTarget.prototype[name];
+  });
 
   // ---- console ------------------------------------------------------------
   function describe(value) {
@@ -155,10 +206,14 @@
 
   morix.setOnDraw(function (time) { runAnimationFrames(); });
   morix.setOnFrame(function () { runTimers(); });
-  morix.onerror = function (message, source, line, column) {
+  // The engine's report of an uncaught error: texts URL-encoded, the
+  // source "undefined" when the error carries none, then the error itself.
+  morix.onerror = function (message, source, line, column, again, error) {
+    source = decodeTemp(source);
     window.dispatchEvent(makeEvent('error', {
-      message: decodeTemp(message), filename: source, lineno: Number(decodeTemp(line)) || 0,
-      colno: Number(decodeTemp(column)) || 0
+      message: decodeTemp(message), filename: source === 'undefined' ? '' : source,
+      lineno: Number(decodeTemp(line)) || 0, colno: Number(decodeTemp(column)) || 0,
+      error: error === undefined ? null : error
     }));
   };
 
@@ -175,16 +230,14 @@
 
   // ---- location and navigator ------------------------------------------------
   function parseUrl(href) {
-    var m = /^([a-zA-Z][a-zA-Z0-9+.-]*:)?(\/\/([^\/?#]*))?([^?#]*)(\?[^#]*)?(#.*)?$/.exec(href || '') || [];
-    var host = (m[3] || '').replace(/^.*@/, '');
-    var colon = host.lastIndexOf(':');
-    var hostname = colon > 0 && host.indexOf(']') < colon ? host.substring(0, colon) : host;
-    var port = hostname === host ? '' : host.substring(colon + 1);
-    return {
-      href: href || '', protocol: m[1] || '', host: host, hostname: hostname, port: port,
-      pathname: m[4] || '/', search: m[5] || '', hash: m[6] || '',
-      origin: (m[1] || '') + (m[2] !== undefined ? '//' + host : '')
-    };
+    var url = null;
+    try { url = new URL(href); } catch (e) { }
+    var location = { href: href || '', origin: url ? url.origin : '' };
+    ['protocol', 'host', 'hostname', 'port', 'pathname', 'search', 'hash'].forEach(function (name) {
+      location[name] = url ? url[name] : '';
+    });
+    if (url) location.href = url.href;
+    return location;
   }
   var location = parseUrl(morix.presetUrl);
   location.reload = function () { reloadJS(); };
@@ -195,26 +248,57 @@
   };
   location.toString = function () { return location.href; };
   global.location = location;
-  document.location = location;
-  document.URL = location.href;
 
+  var userAgent = morixConfig.getBrowserInfo() + ' (morix; Linux)';
   global.navigator = {
-    userAgent: morixConfig.getBrowserInfo() + ' (morix; Linux)',
+    userAgent: userAgent, appVersion: userAgent.replace(/^[^\/]*\//, ''),
     platform: 'Linux', language: 'zh-CN', languages: ['zh-CN'], onLine: true,
     maxTouchPoints: 10
   };
 
   // ---- requests, files and blobs ------------------------------------------
-  // XMLHttpRequest over the engine's "_XMLHttpRequest": answers come from
-  // the download threads on a later frame, never synchronously. Success
-  // reports status 200; a failed request reports the server's status (or 0
-  // without an answer) and fires "error" only when no answer came at all.
+  // XMLHttpRequest over the engine's "_XMLHttpRequest", which answers on a
+  // later frame with a success and its body (read as status 200: the native
+  // request tells no other), an HTTP failure with its status, or a transfer
+  // failure with none. Every HTTP answer is a "load" with its status;
+  // "error" means that no answer came. The native request sends GET and
+  // POST only and hands over no response headers. A page run from local
+  // files reads file: URLs through the file resources: status 200 with the
+  // bytes, 404 when the file cannot be read.
   function absoluteUrl(url) {
     url = String(url);
-    if (/^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(url)) return url;
-    var href = location.href;
-    if (url.charAt(0) === '/') return location.origin + url;
-    return href.substring(0, href.lastIndexOf('/') + 1) + url;
+    try { return new URL(url, location.href).href; } catch (e) { return url; }
+  }
+
+  // Runs each step even when an earlier one throws; the first exception is
+  // thrown at the end, for the engine to report.
+  function inTurn(steps) {
+    var failure = null;
+    for (var i = 0; i < steps.length; i++) {
+      try {
+        steps[i]();
+      } catch (e) {
+        if (!failure) failure = e;
+      }
+    }
+    if (failure) throw failure;
+  }
+  Object.defineProperty(EventTarget, '_inTurn', { value: inTurn });
+
+  function later(fn) { global.setTimeout(fn, 0); }
+
+  var STATUS_TEXT = {
+    200: 'OK', 201: 'Created', 202: 'Accepted', 204: 'No Content', 206: 'Partial Content',
+    300: 'Multiple Choices', 301: 'Moved Permanently', 302: 'Found', 303: 'See Other',
+    304: 'Not Modified', 307: 'Temporary Redirect', 308: 'Permanent Redirect', 400: 'Bad Request',
+    401: 'Unauthorized', 403: 'Forbidden', 404: 'Not Found', 405: 'Method Not Allowed',
+    408: 'Request Timeout', 409: 'Conflict', 410: 'Gone', 413: 'Payload Too Large',
+    429: 'Too Many Requests', 500: 'Internal Server Error', 501: 'Not Implemented',
+    502: 'Bad Gateway', 503: 'Service Unavailable', 504: 'Gateway Timeout'
+  };
+
+  function progressEvent(type, size) {
+    return makeEvent(type, { loaded: size, total: size, lengthComputable: size > 0 });
   }
 
   function XMLHttpRequest() {
@@ -223,6 +307,9 @@
     this._native = new _XMLHttpRequest();
     this._method = 'GET';
     this._url = '';
+    this._serial = 0;
+    this._sending = false;
+    this._quiet = false;
     this.readyState = 0;
     this.status = 0;
     this.statusText = '';
@@ -232,25 +319,40 @@
     this.responseURL = '';
     this.timeout = 0;
     this.withCredentials = false;
+    this.upload = new EventTarget();
     this._native.set_onreadystatechange(function (state) {
       self.readyState = state;
-      self.dispatchEvent(makeEvent('readystatechange', {}));
+      if (!self._quiet) self.dispatchEvent(makeEvent('readystatechange', {}));
     });
   }
   XMLHttpRequest.prototype = Object.create(EventTarget.prototype);
   XMLHttpRequest.prototype.constructor = XMLHttpRequest;
-  XMLHttpRequest.UNSENT = 0;
-  XMLHttpRequest.OPENED = 1;
-  XMLHttpRequest.HEADERS_RECEIVED = 2;
-  XMLHttpRequest.LOADING = 3;
-  XMLHttpRequest.DONE = 4;
+  ['UNSENT', 'OPENED', 'HEADERS_RECEIVED', 'LOADING', 'DONE'].forEach(function (name, value) {
+    XMLHttpRequest[name] = XMLHttpRequest.prototype[name] = value;
+  });
+  XMLHttpRequest.prototype._setState = function (state) { this._native._changeState(state); };
+  XMLHttpRequest.prototype._reset = function (state) {
+    this._quiet = true;
+    this._native._changeState(state);
+    this._quiet = false;
+  };
   XMLHttpRequest.prototype.open = function (method, url, async) {
+    if (arguments.length < 2)
+      throw new TypeError("Failed to execute 'open' on 'XMLHttpRequest': 2 arguments required");
+    this._serial++;
+    this._sending = false;
     this._method = String(method).toUpperCase();
     this._url = absoluteUrl(url);
     this.status = 0;
+    this.statusText = '';
     this.response = null;
     this.responseText = '';
+    this.responseURL = '';
     this._native._open(String(method), this._url, async !== false);
+    // A method the native request refuses leaves it unopened: the request
+    // opens here all the same and fails when it is sent.
+    this._refused = this._native.get_readyState() !== 1;
+    if (this._refused) this._setState(1);
   };
   XMLHttpRequest.prototype.setRequestHeader = function (name, value) {
     this._native.setRequestHeader(String(name), String(value));
@@ -258,44 +360,116 @@
   XMLHttpRequest.prototype.getResponseHeader = function () { return null; };
   XMLHttpRequest.prototype.getAllResponseHeaders = function () { return ''; };
   XMLHttpRequest.prototype.overrideMimeType = function () {};
-  XMLHttpRequest.prototype.abort = function () { this._aborted = true; };
-  XMLHttpRequest.prototype._finish = function (type) {
+  XMLHttpRequest.prototype.abort = function () {
+    var self = this;
+    this._serial++;
+    if (this._sending) {
+      this._sending = false;
+      this.status = 0;
+      this.statusText = '';
+      inTurn([
+        function () { self._setState(4); },
+        function () { self.dispatchEvent(progressEvent('abort', 0)); },
+        function () { self.dispatchEvent(progressEvent('loadend', 0)); }
+      ]);
+      this._reset(0);
+    } else if (this.readyState === 4) {
+      this._reset(0);
+    }
+  };
+  XMLHttpRequest.prototype._binary = function () {
+    return this.responseType === 'arraybuffer' || this.responseType === 'blob';
+  };
+  XMLHttpRequest.prototype._setResponse = function (data) {
+    if (this._binary()) {
+      var bytes = data instanceof ArrayBuffer ? data : new ArrayBuffer(0);
+      this.response = this.responseType === 'blob' ? new Blob([bytes]) : bytes;
+      return bytes.byteLength;
+    }
+    var text = typeof data === 'string' ? data : '';
+    this.responseText = text;
+    if (this.responseType === 'json') {
+      try { this.response = text ? JSON.parse(text) : null; } catch (e) { this.response = null; }
+    } else {
+      this.response = text;
+    }
+    return text.length;
+  };
+  // An answer: HEADERS_RECEIVED, LOADING and DONE in turn, then "load".
+  XMLHttpRequest.prototype._answer = function (status, data) {
+    var self = this, size = 0;
+    this._sending = false;
+    this.status = status;
+    this.statusText = STATUS_TEXT[status] || '';
     this.responseURL = this._url;
-    this._native._changeState(4);
-    this.dispatchEvent(makeEvent(type, {}));
-    this.dispatchEvent(makeEvent('loadend', {}));
+    inTurn([
+      function () { self._setState(2); },
+      function () { size = self._setResponse(data); self._setState(3); },
+      function () { self.dispatchEvent(progressEvent('progress', size)); },
+      function () { self._setState(4); },
+      function () { self.dispatchEvent(progressEvent('load', size)); },
+      function () { self.dispatchEvent(progressEvent('loadend', size)); }
+    ]);
+  };
+  XMLHttpRequest.prototype._fail = function () {
+    var self = this;
+    this._sending = false;
+    this.status = 0;
+    this.statusText = '';
+    this.response = this._binary() || this.responseType === 'json' ? null : '';
+    inTurn([
+      function () { self._setState(4); },
+      function () { self.dispatchEvent(progressEvent('error', 0)); },
+      function () { self.dispatchEvent(progressEvent('loadend', 0)); }
+    ]);
   };
   XMLHttpRequest.prototype.send = function (body) {
-    var self = this;
-    var binary = this.responseType === 'arraybuffer' || this.responseType === 'blob';
-    this._aborted = false;
-    this._native.responseTypeCode = binary ? 5 : 0;
-    this._native.setPostCB(function (data, text) {
-      if (self._aborted) return;
-      self.status = 200;
-      self.statusText = 'OK';
-      if (binary) {
-        self.response = self.responseType === 'blob' ? new Blob([data]) : data;
-        self._text = text;
-      } else {
-        self.responseText = data;
-        if (self.responseType === 'json') {
-          try { self.response = JSON.parse(data); } catch (e) { self.response = null; }
-        } else {
-          self.response = data;
-        }
-      }
-      self._finish('load');
+    if (this.readyState !== 1 || this._sending) {
+      var error = new Error("Failed to execute 'send' on 'XMLHttpRequest': The object's state must be OPENED.");
+      error.name = 'InvalidStateError';
+      throw error;
+    }
+    var self = this, serial = this._serial;
+    this._sending = true;
+    this.dispatchEvent(progressEvent('loadstart', 0));
+    var local = location.protocol === 'file:' && /^file:/i.test(this._url);
+    if (this._refused || (local && this._method !== 'GET')) {
+      console.error('XMLHttpRequest: ' + this._method + ' ' + this._url + ' is not sent: only GET' +
+                    (local ? ' reads a local file' : ' and POST go out'));
+      return later(function () { if (serial === self._serial) self._fail(); });
+    }
+    if (local) return later(function () { if (serial === self._serial) self._readLocal(serial); });
+    this._native.responseTypeCode = this._binary() ? 5 : 0;
+    this._native.setPostCB(function (data) {
+      if (serial === self._serial) self._answer(200, data);
     }, function (code, status) {
-      if (self._aborted) return;
-      self.status = status;
-      self.statusText = status ? String(status) : '';
+      if (serial !== self._serial) return;
       self._code = code;
-      self._finish(status ? 'load' : 'error');
+      if (status) self._answer(status, null);
+      else self._fail();
     });
-    this.dispatchEvent(makeEvent('loadstart', {}));
     if (this._method === 'GET') this._native.getData(this._url);
     else this._native.postData(this._url, body === undefined || body === null ? '' : bodyOf(body));
+  };
+  // A local file through the file resources. A file that cannot be read
+  // ends with code 1; an empty one as not found without a code.
+  XMLHttpRequest.prototype._readLocal = function (serial) {
+    var self = this, binary = this._binary();
+    var reader = new FileReader();
+    reader.onload = function () {
+      if (serial === self._serial) self._answer(200, reader.result);
+    };
+    reader.onerror = function (why) {
+      if (serial !== self._serial) return;
+      if (reader.getErrorCode() === 1) self._answer(404, null);
+      else if (why === 'NotFoundError') self._answer(200, null);
+      else self._fail();
+    };
+    var path = new URL(this._url).pathname;
+    try { path = decodeURIComponent(path); } catch (e) { }
+    var file = new File('file://' + path);
+    if (binary) reader.readAsArrayBuffer(file);
+    else reader.readAsText(file);
   };
   function bodyOf(body) {
     if (body instanceof ArrayBuffer || ArrayBuffer.isView(body)) return body;
@@ -305,31 +479,16 @@
   global.XMLHttpRequest = XMLHttpRequest;
 
   // A Blob holds a copy of its parts' bytes; text parts are taken as UTF-8.
-  function utf8Bytes(text) {
-    var encoded = unescape(encodeURIComponent(text));
-    var bytes = new Uint8Array(encoded.length);
-    for (var i = 0; i < encoded.length; i++) bytes[i] = encoded.charCodeAt(i);
-    return bytes;
-  }
-  function utf8Text(bytes) {
-    var text = '';
-    for (var i = 0; i < bytes.length; i += 8192)
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-    try { return decodeURIComponent(escape(text)); } catch (e) { return text; }
+  function bytesOf(part) {
+    if (part instanceof ArrayBuffer) return new Uint8Array(part.slice(0));
+    if (ArrayBuffer.isView(part))
+      return new Uint8Array(part.buffer.slice(part.byteOffset, part.byteOffset + part.byteLength));
+    if (part instanceof Blob) return new Uint8Array(part._bytes);
+    return new TextEncoder().encode(String(part));
   }
   function Blob(parts, options) {
-    var chunks = [];
-    var size = 0;
-    (parts || []).forEach(function (part) {
-      var bytes;
-      if (part instanceof ArrayBuffer) bytes = new Uint8Array(part.slice(0));
-      else if (ArrayBuffer.isView(part))
-        bytes = new Uint8Array(part.buffer.slice(part.byteOffset, part.byteOffset + part.byteLength));
-      else if (part instanceof Blob) bytes = new Uint8Array(part._bytes);
-      else bytes = utf8Bytes(String(part));
-      chunks.push(bytes);
-      size += bytes.length;
-    });
+    var chunks = (parts || []).map(bytesOf);
+    var size = chunks.reduce(function (total, bytes) { return total + bytes.length; }, 0);
     var all = new Uint8Array(size);
     var at = 0;
     chunks.forEach(function (bytes) { all.set(bytes, at); at += bytes.length; });
@@ -338,83 +497,110 @@
     this.type = options && options.type ? String(options.type).toLowerCase() : '';
   }
   Blob.prototype.arrayBuffer = function () { return Promise.resolve(this._bytes.slice(0)); };
-  Blob.prototype.text = function () { return Promise.resolve(utf8Text(new Uint8Array(this._bytes))); };
+  Blob.prototype.text = function () { return Promise.resolve(new TextDecoder().decode(this._bytes)); };
   Blob.prototype.slice = function (start, end, type) {
     return new Blob([this._bytes.slice(start || 0, end === undefined ? this.size : end)], { type: type });
   };
   global.Blob = Blob;
 
-  // fetch: a thin layer over XMLHttpRequest; the body arrives as bytes and
-  // text together.
-  function Response(request) {
-    this.status = request.status;
-    this.ok = request.status >= 200 && request.status <= 299;
-    this.statusText = request.statusText;
-    this.url = request.responseURL;
-    this._bytes = request.response || new ArrayBuffer(0);
-    this._text = request._text || '';
+  // ---- fetch ------------------------------------------------------------------
+  // A thin layer over XMLHttpRequest. A response's headers are empty: the
+  // native request hands none over.
+  function Headers(init) {
+    this._map = Object.create(null);
+    if (init instanceof Headers) init.forEach(function (value, name) { this.append(name, value); }, this);
+    else if (Array.isArray(init)) init.forEach(function (pair) { this.append(pair[0], pair[1]); }, this);
+    else if (init) for (var name in init) this.append(name, init[name]);
   }
-  Response.prototype.text = function () { return Promise.resolve(this._text); };
-  Response.prototype.json = function () {
-    var text = this._text;
-    return new Promise(function (resolve) { resolve(JSON.parse(text)); });
+  Headers.prototype.append = function (name, value) {
+    var key = String(name).toLowerCase();
+    value = String(value);
+    this._map[key] = key in this._map ? this._map[key] + ', ' + value : value;
   };
-  Response.prototype.arrayBuffer = function () { return Promise.resolve(this._bytes); };
-  Response.prototype.blob = function () { return Promise.resolve(new Blob([this._bytes])); };
-  global.fetch = function (url, init) {
+  Headers.prototype.set = function (name, value) { this._map[String(name).toLowerCase()] = String(value); };
+  Headers.prototype.get = function (name) {
+    var key = String(name).toLowerCase();
+    return key in this._map ? this._map[key] : null;
+  };
+  Headers.prototype.has = function (name) { return String(name).toLowerCase() in this._map; };
+  Headers.prototype['delete'] = function (name) { delete this._map[String(name).toLowerCase()]; };
+  Headers.prototype.forEach = function (fn, thisArg) {
+    Object.keys(this._map).sort().forEach(function (key) { fn.call(thisArg, this._map[key], key, this); }, this);
+  };
+  function headerList(headers, pick) {
+    var list = [];
+    headers.forEach(function (value, name) { list.push(pick(name, value)); });
+    return list[Symbol.iterator]();
+  }
+  Headers.prototype.entries = function () { return headerList(this, function (n, v) { return [n, v]; }); };
+  Headers.prototype.keys = function () { return headerList(this, function (n) { return n; }); };
+  Headers.prototype.values = function () { return headerList(this, function (n, v) { return v; }); };
+  Headers.prototype[Symbol.iterator] = Headers.prototype.entries;
+  global.Headers = Headers;
+
+  function Request(input, init) {
     init = init || {};
+    var from = input instanceof Request ? input : null;
+    this.url = from ? from.url : absoluteUrl(input);
+    this.method = String(init.method || (from ? from.method : 'GET')).toUpperCase();
+    this.headers = new Headers(init.headers || (from ? from.headers : undefined));
+    this._body = init.body !== undefined ? init.body : from ? from._body : null;
+  }
+  global.Request = Request;
+
+  function Response(body, init) {
+    init = init || {};
+    this.status = init.status === undefined ? 200 : Number(init.status);
+    this.statusText = init.statusText === undefined ? '' : String(init.statusText);
+    this.ok = this.status >= 200 && this.status <= 299;
+    this.headers = new Headers(init.headers);
+    this.url = '';
+    this.redirected = false;
+    this._bytes = body === undefined || body === null ? new ArrayBuffer(0) : bytesOf(body).buffer;
+  }
+  Response.prototype.text = function () { return Promise.resolve(new TextDecoder().decode(this._bytes)); };
+  Response.prototype.json = function () { return this.text().then(JSON.parse); };
+  Response.prototype.arrayBuffer = function () { return Promise.resolve(this._bytes.slice(0)); };
+  Response.prototype.blob = function () { return Promise.resolve(new Blob([this._bytes])); };
+  global.Response = Response;
+
+  global.fetch = function (input, init) {
     return new Promise(function (resolve, reject) {
-      var request = new XMLHttpRequest();
-      request.open(init.method || 'GET', url instanceof Object && url.url ? url.url : url);
-      var headers = init.headers || {};
-      for (var name in headers) request.setRequestHeader(name, headers[name]);
-      request.responseType = 'arraybuffer';
-      request.onload = function () { resolve(new Response(request)); };
-      request.onerror = function () {
-        reject(new TypeError('fetch failed: ' + url + ' (code ' + request._code + ')'));
+      var request = new Request(input, init);
+      var xhr = new XMLHttpRequest();
+      xhr.open(request.method, request.url);
+      request.headers.forEach(function (value, name) { xhr.setRequestHeader(name, value); });
+      xhr.responseType = 'arraybuffer';
+      xhr.onload = function () {
+        var response = new Response(xhr.response, { status: xhr.status, statusText: xhr.statusText });
+        response.url = xhr.responseURL;
+        resolve(response);
       };
-      request.send(init.body);
+      xhr.onerror = function () {
+        reject(new TypeError('Failed to fetch ' + request.url +
+                            (xhr._code === undefined ? '' : ' (code ' + xhr._code + ')')));
+      };
+      xhr.send(request._body);
     });
   };
-
-  // ---- touches ----------------------------------------------------------------
-  // Actions: 0 first down, 5 further down, 2 move, 1 last up, 6 one of several up.
-  var active = {};
-  function touchType(action, name) {
-    if (name && name !== 'type') return name;
-    if (action === 0 || action === 5) return 'touchstart';
-    if (action === 2) return 'touchmove';
-    return 'touchend';
-  }
-  morix.setTouchEvtFunction(function (action, id, name, x, y) {
-    var type = touchType(action, name);
-    var touch = { identifier: id, clientX: x, clientY: y, pageX: x, pageY: y, screenX: x, screenY: y };
-    if (type === 'touchend') {
-      if (action === 1) active = {};
-      else delete active[id];
-    } else {
-      active[id] = touch;
-    }
-    var touches = [];
-    for (var k in active) touches.push(active[k]);
-    var event = makeEvent(type, { touches: touches, targetTouches: touches, changedTouches: [touch] });
-    document.dispatchEvent(event);
-    window.dispatchEvent(event);
-  });
 })(this);
+
+// ---- the page -----------------------------------------------------------------
+// The document, its elements and input, before WebGL makes canvases drawable.
+evalJS(readTextAsset('scripts/runtimeDom.js'), 'scripts/runtimeDom.js');
 
 // ---- WebGL ------------------------------------------------------------------
 // The WebGL 1 context lives in its own file of the bundle.
-evalJS(readTextAsset('scripts/runtimeWebGL.js'));
+evalJS(readTextAsset('scripts/runtimeWebGL.js'), 'scripts/runtimeWebGL.js');
 
 // ---- WebSocket and DOMParser --------------------------------------------------
 // Browser interfaces over "MorixWebSocket" and "_DOMParser", in their own file.
-evalJS(readTextAsset('scripts/runtimeNetwork.js'));
+evalJS(readTextAsset('scripts/runtimeNetwork.js'), 'scripts/runtimeNetwork.js');
 
 // ---- canvas 2D text -------------------------------------------------------------
 // canvas.getContext('2d') over "_morixTextCanvas", in its own file.
-evalJS(readTextAsset('scripts/runtimeCanvas2D.js'));
+evalJS(readTextAsset('scripts/runtimeCanvas2D.js'), 'scripts/runtimeCanvas2D.js');
 
 // ---- Audio --------------------------------------------------------------------
 // The browser's audio element over "MorixAudio", in its own file.
-evalJS(readTextAsset('scripts/runtimeAudio.js'));
+evalJS(readTextAsset('scripts/runtimeAudio.js'), 'scripts/runtimeAudio.js');

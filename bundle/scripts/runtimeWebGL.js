@@ -625,9 +625,4 @@
     if (String(tag).toLowerCase() === 'canvas') makeCanvas(element);
     return element;
   };
-  var screenCanvas = null;
-  document.getElementById = function () {
-    if (!screenCanvas) screenCanvas = document.createElement('canvas');
-    return screenCanvas;
-  };
 })(this);

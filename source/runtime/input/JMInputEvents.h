@@ -15,6 +15,20 @@ struct JMRawTouches {
   int32_t ys[10];
 };
 
+// A mouse record from the host's window. The button that changed and the
+// buttons held after the change are numbered as a browser numbers them:
+// button 0 left, 1 middle, 2 right; buttons 1 left, 2 right, 4 middle.
+struct JMMouseRecord {
+  int32_t type; // kMouseDown, kMouseUp or kMouseMove
+  int32_t x;
+  int32_t y;
+  int32_t button;
+  int32_t buttons;
+};
+constexpr int32_t kMouseDown = 6;
+constexpr int32_t kMouseUp = 7;
+constexpr int32_t kMouseMove = 8;
+
 struct inputEvent {
   char name[256];
   int32_t type; // 1-5 touch, 6-11 mouse, 12-13 key; above 17 rejected

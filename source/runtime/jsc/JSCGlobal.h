@@ -29,6 +29,8 @@ public:
     static_assert(sizeof...(A) <= 12, "a bound function takes at most 12 arguments");
     addAdapter(name, std::make_unique<JSCFunction<R, A...>>(function));
   }
+  // A function whose adapter reads the script arguments itself.
+  void addAdapter(const char* name, std::unique_ptr<IJSCFunction> adapter);
   void addNumber(const char* name, int32_t value);
   // Deletes every adapter; run when the script thread ends its context.
   void clear();
@@ -41,7 +43,6 @@ public:
 
 private:
   JSCGlobal() = default;
-  void addAdapter(const char* name, std::unique_ptr<IJSCFunction> adapter);
 
   std::unordered_map<JSObjectRef, std::unique_ptr<IJSCFunction>> m_functions;
 };

@@ -35,10 +35,19 @@ std::string propertyText(JSContextRef ctx, JSObjectRef object, const char* name)
 
 void report(JSContextRef ctx, JSValueRef exception, bool callHandler);
 
+// Where an error was thrown; the file is "undefined" for script evaluated
+// without a source name.
+struct ErrorPlace {
+  std::string file = "undefined";
+  std::string line = "undefined";
+  std::string column = "undefined";
+};
+
 // The hook is looked up by name: "morix" is made by the environment, or by
-// the script itself in a bare context.
-void callOnError(JSContextRef ctx, const std::string& message, const std::string& line,
-                 const std::string& column) {
+// the script itself in a bare context. It gets the texts URL-encoded and,
+// last, the thrown value itself.
+void callOnError(JSContextRef ctx, JSValueRef exception, const std::string& message,
+                 const ErrorPlace& place) {
   JSValueRef failure = nullptr;
   JSValueRef morix = getProperty(ctx, JSContextGetGlobalObject(ctx), "morix", &failure);
   if (failure || !morix || !JSValueIsObject(ctx, morix)) return;
@@ -49,11 +58,12 @@ void callOnError(JSContextRef ctx, const std::string& message, const std::string
   JSObjectRef handlerObject = JSValueToObject(ctx, handler, nullptr);
   if (!JSObjectIsFunction(ctx, handlerObject)) return;
   std::string encodedMessage = urlEncode(message);
-  JSValueRef args[5] = {jsValueFromString(ctx, encodedMessage), makeJSString(ctx, "undefined"),
-                        jsValueFromString(ctx, urlEncode(line)),
-                        jsValueFromString(ctx, urlEncode(column)),
-                        jsValueFromString(ctx, encodedMessage)};
-  JSObjectCallAsFunction(ctx, handlerObject, morixObject, 5, args, &failure);
+  JSValueRef args[6] = {jsValueFromString(ctx, encodedMessage),
+                        jsValueFromString(ctx, urlEncode(place.file)),
+                        jsValueFromString(ctx, urlEncode(place.line)),
+                        jsValueFromString(ctx, urlEncode(place.column)),
+                        jsValueFromString(ctx, encodedMessage), exception};
+  JSObjectCallAsFunction(ctx, handlerObject, morixObject, 6, args, &failure);
   // The handler's own exception is reported without calling it again.
   if (failure) report(ctx, failure, false);
 }
@@ -61,17 +71,23 @@ void callOnError(JSContextRef ctx, const std::string& message, const std::string
 void report(JSContextRef ctx, JSValueRef exception, bool callHandler) {
   JSNativeCallScope scope(nullptr, JSNativeCallScope::Direction::IntoScript);
   std::string message = jsValueToStdString(ctx, exception);
-  std::string line = "undefined";
-  std::string column = "undefined";
+  ErrorPlace place;
   if (JSValueIsObject(ctx, exception)) {
     JSObjectRef object = JSValueToObject(ctx, exception, nullptr);
-    line = propertyText(ctx, object, "line");
-    column = propertyText(ctx, object, "column");
+    place.file = propertyText(ctx, object, "sourceURL");
+    if (place.file.empty()) place.file = "undefined";
+    place.line = propertyText(ctx, object, "line");
+    place.column = propertyText(ctx, object, "column");
   }
-  if (callHandler) callOnError(ctx, message, line, column);
+  if (callHandler) callOnError(ctx, exception, message, place);
 
   char text[kReportBufferSize];
-  snprintf(text, sizeof text, "exception info: [%s] at line %s\n", message.c_str(), line.c_str());
+  if (place.file == "undefined")
+    snprintf(text, sizeof text, "exception info: [%s] at line %s\n", message.c_str(),
+             place.line.c_str());
+  else
+    snprintf(text, sizeof text, "exception info: [%s] at line %s (%s:%s:%s)\n", message.c_str(),
+             place.line.c_str(), place.file.c_str(), place.line.c_str(), place.column.c_str());
   if (showAlertOnException.load(std::memory_order_relaxed)) {
     hostFunctions().alert(text);
     return;

@@ -1,10 +1,12 @@
 #pragma once
 // Running script text in the thread's context and reporting script
 // exceptions. A reported exception goes to the script hook "morix.onerror"
-// when the script set one (message, "undefined", line, column, message, each
-// URL-encoded), then to the native alert queue as
-// "exception info: [message] at line N", or, after the script turned alerts
-// off ("showAlertOnJsException"), to the error log as "==JSERROR:".
+// when the script set one (message, source name or "undefined", line,
+// column, message, each URL-encoded, then the thrown value), then to the
+// native alert queue as "exception info: [message] at line N", followed by
+// " (file:N:column)" for script evaluated under a source name, or, after
+// the script turned alerts off ("showAlertOnJsException"), to the error log
+// as "==JSERROR:".
 // Thread: script, except the show-alert flag (any).
 #include <JavaScriptCore/JavaScript.h>
 

@@ -64,10 +64,6 @@ void alert(const char* text) {
 
 void print(const char* text) { JM_LOG_INFO("%s\n", text ? text : ""); }
 
-void evalJS(const char* text) {
-  if (text) evaluateJS(text, nullptr);
-}
-
 void PerfShow(float value) {
   // The overlay itself arrives with the rendering layer; the render object
   // keeps whether it is shown.

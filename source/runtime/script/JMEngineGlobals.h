@@ -19,7 +19,6 @@ int32_t getInnerWidth();
 int32_t getDevicePixelRatio();
 void alert(const char* text);
 void print(const char* text);
-void evalJS(const char* text);
 void PerfShow(float value);
 void PerfAddData(int32_t id, int32_t colour, float scale, float extra);
 void PerfUpdateDt(int32_t id, float value);

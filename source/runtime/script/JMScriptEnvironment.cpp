@@ -6,6 +6,7 @@
 #include "JSCallbackFuncObj.h"
 #include "JSConsole.h"
 #include "JSFileSystemGlobals.h"
+#include "JSEvalJSFunction.h"
 #include "JSHistory.h"
 #include "JSMorixConfig.h"
 #include "JSRuntime.h"
@@ -58,7 +59,7 @@ void registerEngineGlobals() {
   g.addNumber("enableTouch", 1);
   g.addFunction("alert", &alert);
   g.addFunction("print", &print);
-  g.addFunction("evalJS", &evalJS);
+  g.addAdapter("evalJS", std::make_unique<JSEvalJSFunction>());
   g.addFunction("PerfShow", &PerfShow);
   g.addFunction("PerfAddData", &PerfAddData);
   g.addFunction("PerfUpdateDt", &PerfUpdateDt);

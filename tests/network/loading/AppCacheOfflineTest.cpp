@@ -1,9 +1,9 @@
 // A served game is fetched, cached and started again with its server gone:
 // in process through the engine, and through the morix program.
 #include "LoadingEngine.h"
+#include "ProgramRun.h"
 #include "ServedGame.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace zelo::test {
@@ -53,18 +53,6 @@ TEST_P(BothModes, ServedGameStartsAgainFromTheCacheWithTheServerGone) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, BothModes, testing::Values(1, 2));
 
-std::string runProgram(const std::string& args) {
-  std::string command = std::string(MORIX_PROGRAM) + " " + args + " 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char chunk[4096];
-  while (size_t n = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
-  int status = pclose(pipe);
-  output += "\nEXIT " + std::to_string(status);
-  return output;
-}
-
 TEST(MorixProgram, RunsAServedGameThatStillStartsAfterTheServerStopped) {
   ScratchDir cache;
   auto server = std::make_unique<Server>();
@@ -72,12 +60,12 @@ TEST(MorixProgram, RunsAServedGameThatStillStartsAfterTheServerStopped) {
   serveGame(*server, {{"main.js", "alert('GAME STARTED ' + calcmd5(new Blob(['x'])._bytes));"}});
   std::string args = server->url("/files/game/") + " --frames 120 --cache " + cache.path();
 
-  std::string first = runProgram(args);
+  std::string first = runProgram(MORIX_PROGRAM, args);
   EXPECT_NE(first.find("GAME STARTED 9dd4e461268c8034f5c8564e155c67a6"), std::string::npos) << first;
   EXPECT_NE(first.find("EXIT 0"), std::string::npos) << first;
   server.reset();
 
-  std::string second = runProgram(args);
+  std::string second = runProgram(MORIX_PROGRAM, args);
   EXPECT_NE(second.find("GAME STARTED 9dd4e461268c8034f5c8564e155c67a6"), std::string::npos) << second;
   EXPECT_NE(second.find("EXIT 0"), std::string::npos) << second;
 }

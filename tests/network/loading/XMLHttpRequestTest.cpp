@@ -1,6 +1,7 @@
 // The script's XMLHttpRequest and fetch against the loopback server, and the
 // native "_XMLHttpRequest" answers underneath them.
 #include "LoadingEngine.h"
+#include "LogCapture.h"
 #include "ServedGame.h"
 #include "XMLHttpRequest.h"
 
@@ -12,13 +13,24 @@ const char* kRequests = R"JS(
 var pending = 0;
 function started() { pending++; }
 function finished() { if (--pending === 0) alert('DONE'); }
-function get(name, url, type, report) {
+// Reports the ready states the request passed, then its outcome.
+function get(name, url, type, report, method) {
   started();
   var r = new XMLHttpRequest();
-  r.open('GET', url);
+  var states = [];
+  r.onreadystatechange = function () { states.push(r.readyState); };
+  r.open(method || 'GET', url);
   if (type) r.responseType = type;
-  r.onload = function () { alert(name + ' load ' + r.status + ' ' + report(r)); finished(); };
-  r.onerror = function () { alert(name + ' error ' + r.status); finished(); };
+  r.onload = function () {
+    alert(name + ' load ' + r.status + ' ' + report(r));
+    alert(name + 'STATES ' + states.join(''));
+    finished();
+  };
+  r.onerror = function () {
+    alert(name + ' error ' + r.status);
+    alert(name + 'STATES ' + states.join(''));
+    finished();
+  };
   r.send();
 }
 function native(name, url) {
@@ -31,7 +43,10 @@ function native(name, url) {
 get('JSON', 'SERVER/files/data.json', 'json', function (r) { return r.response.items.join(','); });
 get('BIN', 'SERVER/blob/1000', 'arraybuffer', function (r) { return r.response.byteLength + ' ' + calcmd5(r.response); });
 get('BOM', 'SERVER/files/bom.txt', '', function (r) { return JSON.stringify(r.responseText); });
-get('MISSING', 'SERVER/files/missing.txt', '', function () { return ''; });
+get('MISSING', 'SERVER/files/missing.txt', '', function (r) { return r.statusText; });
+get('BROKEN', 'SERVER/status/500', 'json', function (r) { return r.statusText + ' ' + r.response; });
+get('PUT', 'SERVER/echo', '', function (r) { return r.responseText; }, 'PUT');
+get('UNANSWERED', 'http://127.0.0.1:1/nothing', 'arraybuffer', function () { return ''; });
 native('NATIVE404', 'SERVER/files/missing.txt');
 native('NATIVE300', 'SERVER/status/300');
 native('NATIVE204', 'SERVER/status/204');
@@ -81,11 +96,20 @@ fetch('SERVER/files/data.json').then(function (response) {
   });
 }).catch(function (e) { alert('FETCH failed ' + e); finished(); });
 started();
+fetch('SERVER/files/missing.txt').then(function (response) {
+  var names = [];
+  response.headers.forEach(function (value, name) { names.push(name); });
+  alert('FETCH404 ' + [response.ok, response.status, response.statusText, response.headers instanceof Headers,
+                       names.length].join(' '));
+  finished();
+}, function (e) { alert('FETCH404 failed ' + e); finished(); });
+started();
 fetch('http://127.0.0.1:1/nothing').then(function () { alert('FETCHREFUSED resolved'); finished(); },
   function (e) { alert('FETCHREFUSED ' + (e instanceof TypeError)); finished(); });
 )JS";
 
 TEST(XMLHttpRequestScript, AnswersReachTheScriptWithTheirStatusAndBody) {
+  LogCapture log;
   LoopbackHttpServer server;
   ASSERT_TRUE(server.running());
   server.writeFile("data.json", R"({"items":[1,2,3]})");
@@ -96,7 +120,17 @@ TEST(XMLHttpRequestScript, AnswersReachTheScriptWithTheirStatusAndBody) {
   EXPECT_EQ(engine.alertOf("JSON"), "load 200 1,2,3");
   EXPECT_EQ(engine.alertOf("BIN").substr(0, 14), "load 200 1000 ");
   EXPECT_EQ(engine.alertOf("BOM"), "load 200 \"hello\"");
-  EXPECT_EQ(engine.alertOf("MISSING"), "load 404 ");
+  EXPECT_EQ(engine.alertOf("JSONSTATES"), "1234");
+  EXPECT_EQ(engine.alertOf("MISSING"), "load 404 Not Found");
+  EXPECT_EQ(engine.alertOf("MISSINGSTATES"), "1234");
+  EXPECT_EQ(engine.alertOf("BROKEN"), "load 500 Internal Server Error null");
+  // A method the native request refuses fails without going out as POST.
+  EXPECT_EQ(engine.alertOf("PUT"), "error 0");
+  EXPECT_EQ(engine.alertOf("PUTSTATES"), "14");
+  EXPECT_TRUE(log.contains("XMLHttpRequest: PUT " + server.url("/echo") + " is not sent"));
+  EXPECT_EQ(engine.alertOf("UNANSWERED"), "error 0");
+  EXPECT_EQ(engine.alertOf("UNANSWEREDSTATES"), "14");
+  EXPECT_EQ(engine.alertOf("FETCH404"), "false 404 Not Found true 0");
   EXPECT_EQ(engine.alertOf("NATIVE404"), "err 0 404");
   EXPECT_EQ(engine.alertOf("NATIVE300"), "err 0 300");
   EXPECT_EQ(engine.alertOf("NATIVE204"), "ok 0");
@@ -125,6 +159,34 @@ r.send();
   ASSERT_TRUE(engine.runUntilDone());
   EXPECT_EQ(engine.alertOf("BYTES"),
             "5000 " + LoopbackHttpServer::md5OfFile(server.wwwDir() + "/bytes.bin"));
+}
+
+// A served game asks for its files by relative URLs, which resolve against
+// the game's URL; its script runs under that URL.
+TEST(XMLHttpRequestScript, RelativeUrlsOfAServedGameResolveAgainstItsUrl) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  const char* game = R"JS(
+var r = new XMLHttpRequest();
+r.open('GET', 'levels/../data.json');
+r.onload = function () {
+  alert('RELATIVE ' + r.status + ' ' + r.responseText + ' ' + r.responseURL);
+  fetch('/files/game/data.json').then(function (response) { return response.text(); }).then(function (text) {
+    alert('ROOTED ' + text);
+    setTimeout(function () { null.field; }, 0);
+  });
+};
+r.send();
+window.onerror = function (message, source, line) { alert('SOURCE ' + source + ':' + line); alert('DONE'); };
+)JS";
+  serveGame(server, {{"main.js", game}, {"data.json", "[7]"}});
+  ScratchDir cache;
+  std::string url = server.url("/files/game/");
+  LoadingEngine engine(2, url, cache.path());
+  ASSERT_TRUE(engine.runUntilDone()) << testing::PrintToString(engine.alerts());
+  EXPECT_EQ(engine.alertOf("RELATIVE"), "200 [7] " + url + "data.json");
+  EXPECT_EQ(engine.alertOf("ROOTED"), "[7]");
+  EXPECT_EQ(engine.alertOf("SOURCE"), url + "main.js:8");
 }
 
 TEST(XMLHttpRequestHeaders, NamesFollowTheTokenRuleAndValuesStayVisible) {

@@ -1,5 +1,6 @@
 // Script exceptions reach "morix.onerror" with five encoded texts and the
-// native alert queue (or the error log) with "exception info: [%s] at line %s".
+// thrown value, and the native alert queue (or the error log) with
+// "exception info: [%s] at line %s", naming the file of a named script.
 #include "JSRun.h"
 #include "JSTestScript.h"
 #include "JSThrow.h"
@@ -18,28 +19,35 @@ std::string evaluateText(JSGlobalContextRef ctx, const std::string& expression) 
   return jsValueToStdString(ctx, value);
 }
 
+// The thrown value is reported by its class and message.
 const char* kHandler =
     "var reports = []; var morix = { onerror: function () {"
-    " reports.push(Array.prototype.slice.call(arguments)); } };";
+    " var texts = Array.prototype.slice.call(arguments, 0, 5), error = arguments[5];"
+    " reports.push(texts.concat(error instanceof Error ? 'Error ' + error.message : typeof error)); } };";
 
 // A throw on line 12, column 5.
 std::string throwOnLine12() { return std::string(11, '\n') + "    throw new Error(\"boom a'b\");"; }
 
 } // namespace
 
-TEST(JSRunTest, OnErrorGetsFiveEncodedTextsAndTheAlertNamesTheLine) {
+TEST(JSRunTest, OnErrorGetsFiveEncodedTextsAndTheErrorAndTheAlertNamesTheLine) {
   LogCapture log;
   std::string reports;
-  bool evaluated = true;
+  bool evaluated = true, named = true;
   JSTestScript::runOnScriptThread([&](JSGlobalContextRef ctx) {
     JSTestScript::evaluate(kHandler);
     evaluated = evaluateJS(throwOnLine12().c_str());
+    named = evaluateJS(throwOnLine12().c_str(), nullptr, "file:///games/main.js");
     reports = evaluateText(ctx, "JSON.stringify(reports)");
   });
   EXPECT_FALSE(evaluated);
-  EXPECT_EQ(reports, "[[\"Error:+boom+a%27b\",\"undefined\",\"12\",\"20\",\"Error:+boom+a%27b\"]]");
-  ASSERT_EQ(log.alerts().size(), 1u);
+  EXPECT_FALSE(named);
+  EXPECT_EQ(reports, "[[\"Error:+boom+a%27b\",\"undefined\",\"12\",\"20\",\"Error:+boom+a%27b\",\"Error boom a'b\"],"
+                     "[\"Error:+boom+a%27b\",\"file:%2F%2F%2Fgames%2Fmain.js\",\"12\",\"20\","
+                     "\"Error:+boom+a%27b\",\"Error boom a'b\"]]");
+  ASSERT_EQ(log.alerts().size(), 2u);
   EXPECT_EQ(log.alerts()[0], "exception info: [Error: boom a'b] at line 12\n");
+  EXPECT_EQ(log.alerts()[1], "exception info: [Error: boom a'b] at line 12 (file:///games/main.js:12:20)\n");
 }
 
 TEST(JSRunTest, WithoutAHandlerOnlyTheReportIsShown) {

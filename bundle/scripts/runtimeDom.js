@@ -1,0 +1,441 @@
+// The page a game sees: the document with its html and body elements, the
+// element classes engines test with instanceof, the page's load and
+// visibility events, and input delivered to the canvas as a browser does.
+// It is the surface engines use, not a DOM: elements keep their children
+// and a few attributes, and every element's box is the screen.
+(function (global) {
+  'use strict';
+
+  var window = global;
+  var EventTarget = global.EventTarget;
+  var Event = global.Event;
+  var inTurn = EventTarget._inTurn;
+  var HTML_NS = 'http://www.w3.org/1999/xhtml';
+
+  function domError(name, message) {
+    var error = new Error(message);
+    error.name = name;
+    return error;
+  }
+  function inherit(Child, Parent) {
+    Child.prototype = Object.create(Parent.prototype);
+    Child.prototype.constructor = Child;
+  }
+  function screenBox() {
+    var width = global.innerWidth, height = global.innerHeight;
+    return { x: 0, y: 0, left: 0, top: 0, right: width, bottom: height, width: width, height: height };
+  }
+
+  // ---- input event classes ---------------------------------------------------
+  function assign(event, defaults, init) {
+    for (var key in defaults) event[key] = init && init[key] !== undefined ? init[key] : defaults[key];
+  }
+  var MOUSE_FIELDS = {
+    screenX: 0, screenY: 0, clientX: 0, clientY: 0, movementX: 0, movementY: 0, button: 0,
+    buttons: 0, detail: 0, ctrlKey: false, shiftKey: false, altKey: false, metaKey: false,
+    relatedTarget: null
+  };
+  var POINTER_FIELDS = {
+    pointerId: 0, pointerType: '', isPrimary: false, width: 1, height: 1, pressure: 0,
+    tangentialPressure: 0, tiltX: 0, tiltY: 0, twist: 0
+  };
+  var TOUCH_EVENT_FIELDS = {
+    touches: [], targetTouches: [], changedTouches: [], ctrlKey: false, shiftKey: false,
+    altKey: false, metaKey: false
+  };
+  var TOUCH_FIELDS = {
+    identifier: 0, target: null, clientX: 0, clientY: 0, screenX: 0, screenY: 0, radiusX: 1,
+    radiusY: 1, rotationAngle: 0, force: 1
+  };
+
+  function MouseEvent(type, init) {
+    Event.call(this, type, init);
+    assign(this, MOUSE_FIELDS, init);
+  }
+  inherit(MouseEvent, Event);
+  function boxLeft(event) { return event.target ? event.target.getBoundingClientRect().left : 0; }
+  function boxTop(event) { return event.target ? event.target.getBoundingClientRect().top : 0; }
+  Object.defineProperties(MouseEvent.prototype, {
+    x: { get: function () { return this.clientX; } },
+    y: { get: function () { return this.clientY; } },
+    pageX: { get: function () { return this.clientX; } },
+    pageY: { get: function () { return this.clientY; } },
+    offsetX: { get: function () { return this.clientX - boxLeft(this); } },
+    offsetY: { get: function () { return this.clientY - boxTop(this); } }
+  });
+
+  function PointerEvent(type, init) {
+    MouseEvent.call(this, type, init);
+    assign(this, POINTER_FIELDS, init);
+  }
+  inherit(PointerEvent, MouseEvent);
+
+  function Touch(init) {
+    assign(this, TOUCH_FIELDS, init);
+    this.pageX = this.clientX;
+    this.pageY = this.clientY;
+  }
+
+  function TouchEvent(type, init) {
+    Event.call(this, type, init);
+    assign(this, TOUCH_EVENT_FIELDS, init);
+  }
+  inherit(TouchEvent, Event);
+
+  // ---- elements ------------------------------------------------------------------
+  function HTMLElement(tag) {
+    EventTarget.call(this);
+    this.tagName = this.nodeName = String(tag).toUpperCase();
+    this.nodeType = 1;
+    this.id = '';
+    this.className = '';
+    this.style = {};
+    this.childNodes = [];
+    this.parentNode = null;
+    this._attributes = Object.create(null);
+  }
+  inherit(HTMLElement, EventTarget);
+  var E = HTMLElement.prototype;
+  // Every element takes the screen's box; writes of the sizes are ignored.
+  function screenSide(side) {
+    return { get: function () { return screenBox()[side]; }, set: function () {} };
+  }
+  Object.defineProperties(E, {
+    children: { get: function () { return this.childNodes; } },
+    parentElement: {
+      get: function () { return this.parentNode instanceof HTMLElement ? this.parentNode : null; }
+    },
+    ownerDocument: { get: function () { return document; } },
+    clientWidth: screenSide('width'),
+    clientHeight: screenSide('height'),
+    offsetWidth: screenSide('width'),
+    offsetHeight: screenSide('height')
+  });
+  E.ontouchstart = null;
+  E._eventParent = function () { return this.parentNode || document; };
+  E.getBoundingClientRect = screenBox;
+  E.getRootNode = function () { return document; };
+  E.focus = E.blur = function () {};
+  // Input goes to the canvas whatever the capture.
+  E.setPointerCapture = E.releasePointerCapture = function () {};
+  E.hasPointerCapture = function () { return false; };
+
+  function attributeField(name) {
+    return name === 'id' ? 'id' : name === 'class' ? 'className' : null;
+  }
+  E.setAttribute = function (name, value) {
+    name = String(name).toLowerCase();
+    var field = attributeField(name);
+    if (field) this[field] = String(value);
+    else this._attributes[name] = String(value);
+  };
+  E.getAttribute = function (name) {
+    name = String(name).toLowerCase();
+    var field = attributeField(name);
+    if (field) return this[field] || null;
+    return name in this._attributes ? this._attributes[name] : null;
+  };
+  E.removeAttribute = function (name) {
+    name = String(name).toLowerCase();
+    var field = attributeField(name);
+    if (field) this[field] = '';
+    else delete this._attributes[name];
+  };
+
+  function detach(node) {
+    var parent = node.parentNode;
+    if (parent) {
+      var at = parent.childNodes.indexOf(node);
+      if (at >= 0) parent.childNodes.splice(at, 1);
+    }
+    node.parentNode = null;
+  }
+  function insert(parent, node, before, what) {
+    if (!(node instanceof HTMLElement))
+      throw new TypeError("Failed to execute '" + what + "' on 'Node': parameter 1 is not of type 'Node'.");
+    for (var up = parent; up; up = up.parentNode) {
+      if (up === node)
+        throw domError('HierarchyRequestError', "Failed to execute '" + what +
+                       "' on 'Node': The new child element contains the parent.");
+    }
+    if (before && before.parentNode !== parent)
+      throw domError('NotFoundError', "Failed to execute '" + what + "' on 'Node': The node " +
+                     'before which the new node is to be inserted is not a child of this node.');
+    if (node === before) return node;
+    detach(node);
+    var at = before ? parent.childNodes.indexOf(before) : parent.childNodes.length;
+    parent.childNodes.splice(at, 0, node);
+    node.parentNode = parent;
+    return node;
+  }
+  E.appendChild = function (node) { return insert(this, node, null, 'appendChild'); };
+  E.insertBefore = function (node, before) { return insert(this, node, before || null, 'insertBefore'); };
+  E.removeChild = function (node) {
+    if (!node || node.parentNode !== this)
+      throw domError('NotFoundError', "Failed to execute 'removeChild' on 'Node': The node to " +
+                     'be removed is not a child of this node.');
+    detach(node);
+    return node;
+  };
+  E.remove = function () { detach(this); };
+
+  var firstCanvas = null;
+  function HTMLCanvasElement() {
+    HTMLElement.call(this, 'canvas');
+    if (!firstCanvas) firstCanvas = this;
+  }
+  inherit(HTMLCanvasElement, HTMLElement);
+  function HTMLImageElement() { HTMLElement.call(this, 'img'); }
+  inherit(HTMLImageElement, HTMLElement);
+  function HTMLVideoElement() { HTMLElement.call(this, 'video'); }
+  inherit(HTMLVideoElement, HTMLElement);
+  function HTMLAudioElement() { HTMLElement.call(this, 'audio'); }
+  inherit(HTMLAudioElement, HTMLElement);
+  var ELEMENT_CLASSES = {
+    canvas: HTMLCanvasElement, img: HTMLImageElement, video: HTMLVideoElement, audio: HTMLAudioElement
+  };
+
+  // ---- the document ------------------------------------------------------------------
+  var document = new EventTarget();
+  document.nodeType = 9;
+  document.nodeName = '#document';
+  document.readyState = 'loading';
+  document.hidden = false;
+  document.visibilityState = 'visible';
+  document.ontouchstart = null;
+  document.location = global.location;
+  document.URL = global.location.href;
+  document._eventParent = function () { return window; };
+  var html = new HTMLElement('html');
+  var body = new HTMLElement('body');
+  document.documentElement = html;
+  document.body = body;
+  document.childNodes = [html];
+  html.parentNode = document;
+  html.appendChild(body);
+
+  document.createElement = function (tag) {
+    var name = String(tag).toLowerCase();
+    var Class = ELEMENT_CLASSES[name];
+    return Class ? new Class() : new HTMLElement(name);
+  };
+  // Other namespaces (SVG, MathML) give plain elements; looked up late, so
+  // that the canvas the WebGL layer makes comes out of both.
+  document.createElementNS = function (namespace, name) {
+    if (namespace === HTML_NS) return document.createElement(name);
+    var element = new HTMLElement(name);
+    element.tagName = element.nodeName = String(name);
+    element.namespaceURI = namespace === null ? null : String(namespace);
+    return element;
+  };
+  function findId(node, id) {
+    for (var i = 0; i < node.childNodes.length; i++) {
+      var child = node.childNodes[i];
+      if (child.id === id) return child;
+      var found = findId(child, id);
+      if (found) return found;
+    }
+    return null;
+  }
+  document.getElementById = function (id) {
+    id = String(id);
+    return html.id === id ? html : findId(html, id);
+  };
+
+  // ---- page load and visibility ---------------------------------------------------------
+  // The loader calls _finishLoading once the game's first script has run:
+  // "interactive" with DOMContentLoaded, then "complete" with window's load,
+  // on the next turn as in a browser.
+  function setReadyState(state) {
+    document.readyState = state;
+    document.dispatchEvent(new Event('readystatechange'));
+  }
+  var loadingFinished = false;
+  Object.defineProperty(document, '_finishLoading', {
+    value: function () {
+      if (loadingFinished) return;
+      loadingFinished = true;
+      global.setTimeout(function () {
+        inTurn([
+          function () { setReadyState('interactive'); },
+          function () { document.dispatchEvent(new Event('DOMContentLoaded', { bubbles: true })); },
+          function () { setReadyState('complete'); },
+          function () { window.dispatchEvent(new Event('load')); }
+        ]);
+      }, 0);
+    }
+  });
+
+  function setHidden(hidden) {
+    if (document.hidden === hidden) return;
+    document.hidden = hidden;
+    document.visibilityState = hidden ? 'hidden' : 'visible';
+    document.dispatchEvent(new Event('visibilitychange', { bubbles: true }));
+  }
+  morix.setOnBlur(function () { setHidden(true); });
+  morix.setOnFocus(function () { setHidden(false); });
+
+  // ---- input ----------------------------------------------------------------------------
+  // Input goes to the last canvas in the page (the topmost), else to the
+  // first canvas made (a game that draws without adding it), else the body.
+  function inputTarget() {
+    var found = null;
+    (function walk(node) {
+      for (var i = 0; i < node.childNodes.length; i++) {
+        if (node.childNodes[i] instanceof HTMLCanvasElement) found = node.childNodes[i];
+        walk(node.childNodes[i]);
+      }
+    })(html);
+    return found || firstCanvas || body;
+  }
+  // The engine's coordinates are screen pixels.
+  function css(value) { return value / (global.devicePixelRatio || 1); }
+
+  function mouseInit(x, y, button, buttons, moved) {
+    return {
+      bubbles: true, cancelable: true, clientX: x, clientY: y, screenX: x, screenY: y,
+      button: button, buttons: buttons, movementX: moved ? moved.x : 0, movementY: moved ? moved.y : 0
+    };
+  }
+  // detail counts the clicks of a press, release or click.
+  function mouseEvent(type, x, y, button, buttons, moved) {
+    var init = mouseInit(x, y, button, buttons, moved);
+    init.detail = type === 'mousemove' ? 0 : 1;
+    return new MouseEvent(type, init);
+  }
+  function pointerInit(id, type, primary, x, y, button, buttons, moved) {
+    var init = mouseInit(x, y, button, buttons, moved);
+    init.pointerId = id;
+    init.pointerType = type;
+    init.isPrimary = primary;
+    init.pressure = buttons ? 0.5 : 0;
+    return init;
+  }
+
+  // Touches, as a touch-screen browser gives them: for each change a
+  // pointer event (pointerType "touch", pointerId 2 and up), then the touch
+  // event, then for the first finger down the compatible mouse event,
+  // unless the pointer or touch start was cancelled. The window's mouse
+  // comes through its own handler; once it has, the touches the window also
+  // makes of it are not turned into page events, as on a desktop.
+  var TOUCH_POINTER_BASE = 2;
+  var POINTER_OF = { touchstart: 'pointerdown', touchmove: 'pointermove', touchend: 'pointerup' };
+  var MOUSE_OF = { touchstart: 'mousedown', touchmove: 'mousemove', touchend: 'mouseup' };
+  var touches = {};
+  var lead = null;
+  var mouseSeen = false;
+
+  function touchList() { return Object.keys(touches).map(function (id) { return touches[id]; }); }
+
+  function touchType(action, name) {
+    if (POINTER_OF[name]) return name;
+    if (action === 0 || action === 5) return 'touchstart';
+    return action === 2 ? 'touchmove' : 'touchend';
+  }
+
+  // A first finger down while others are still held: those ended unseen.
+  function cancelHeld(target, steps) {
+    touchList().forEach(function (touch) {
+      var x = touch.clientX, y = touch.clientY;
+      var pointer = new PointerEvent('pointercancel', pointerInit(
+        touch.identifier + TOUCH_POINTER_BASE, 'touch', lead !== null && lead.id === touch.identifier,
+        x, y, -1, 0));
+      var cancel = new TouchEvent('touchcancel', { bubbles: true, changedTouches: [touch] });
+      steps.push(function () { target.dispatchEvent(pointer); });
+      steps.push(function () { target.dispatchEvent(cancel); });
+    });
+    touches = {};
+    lead = null;
+  }
+
+  function onTouch(action, id, name, x, y) {
+    if (mouseSeen) return;
+    var type = touchType(action, name);
+    var target = inputTarget();
+    var steps = [];
+    x = css(x);
+    y = css(y);
+    if (type === 'touchstart' && action === 0) cancelHeld(target, steps);
+    var before = touches[id];
+    var moved = before ? { x: x - before.clientX, y: y - before.clientY } : null;
+    var touch = new Touch({ identifier: id, target: target, clientX: x, clientY: y, screenX: x, screenY: y });
+    if (type === 'touchend') delete touches[id];
+    else touches[id] = touch;
+    if (type === 'touchstart' && !lead) lead = { id: id, compat: true, moved: false };
+    var first = lead !== null && lead.id === id ? lead : null;
+    if (type === 'touchend' && first) lead = null;
+    var pressed = type === 'touchend' ? 0 : 1;
+    var pointer = new PointerEvent(POINTER_OF[type], pointerInit(
+      id + TOUCH_POINTER_BASE, 'touch', first !== null, x, y, type === 'touchmove' ? -1 : 0, pressed, moved));
+    var list = touchList();
+    var touchEvent = new TouchEvent(type, {
+      bubbles: true, cancelable: true, touches: list, targetTouches: list, changedTouches: [touch]
+    });
+    steps.push(function () {
+      if (!target.dispatchEvent(pointer) && first && type === 'touchstart') first.compat = false;
+    });
+    steps.push(function () {
+      if (target.dispatchEvent(touchEvent) || !first) return;
+      if (type === 'touchstart') first.compat = false;
+      else first.skip = true;
+    });
+    if (first) {
+      steps.push(function () {
+        var skip = first.skip;
+        first.skip = false;
+        if (!first.compat || skip) return;
+        target.dispatchEvent(mouseEvent(MOUSE_OF[type], x, y, 0, pressed, moved));
+        if (type === 'touchmove') first.moved = true;
+        if (type === 'touchend' && !first.moved)
+          target.dispatchEvent(mouseEvent('click', x, y, 0, 0, null));
+      });
+    }
+    inTurn(steps);
+  }
+  morix.setTouchEvtFunction(onTouch);
+
+  // The window's mouse: ("mousedown" | "mouseup" | "mousemove", x, y) with
+  // the button that changed (0 left, 1 middle, 2 right) and the buttons
+  // held after it (1 left, 2 right, 4 middle), as a desktop browser gives
+  // them: a pointer event (pointerType "mouse", pointerId 1), then the
+  // mouse event, and a click when the left button comes up.
+  var MOUSE_TYPES = { mousedown: true, mouseup: true, mousemove: true };
+  var mouse = null;
+  function onMouse(button, name, x, y, buttons) {
+    if (!MOUSE_TYPES[name]) return;
+    mouseSeen = true;
+    var target = inputTarget();
+    x = css(x);
+    y = css(y);
+    var held = mouse ? mouse.buttons : 0;
+    var moved = mouse ? { x: x - mouse.x, y: y - mouse.y } : null;
+    mouse = { x: x, y: y, buttons: buttons };
+    var pointerType = name === 'mousedown' && !held ? 'pointerdown'
+                    : name === 'mouseup' && !buttons ? 'pointerup' : 'pointermove';
+    var changed = name === 'mousemove' ? -1 : button;
+    var steps = [
+      function () {
+        target.dispatchEvent(new PointerEvent(pointerType, pointerInit(1, 'mouse', true, x, y, changed, buttons, moved)));
+      },
+      function () {
+        target.dispatchEvent(mouseEvent(name, x, y, Math.max(changed, 0), buttons, moved));
+      }
+    ];
+    if (name === 'mouseup' && button === 0)
+      steps.push(function () { target.dispatchEvent(mouseEvent('click', x, y, 0, buttons, null)); });
+    inTurn(steps);
+  }
+  morix.setMouseEvtFunction(onMouse);
+
+  window.ontouchstart = null;
+  global.MouseEvent = MouseEvent;
+  global.PointerEvent = PointerEvent;
+  global.TouchEvent = TouchEvent;
+  global.Touch = Touch;
+  global.HTMLElement = HTMLElement;
+  global.HTMLCanvasElement = HTMLCanvasElement;
+  global.HTMLImageElement = HTMLImageElement;
+  global.HTMLVideoElement = HTMLVideoElement;
+  global.HTMLAudioElement = HTMLAudioElement;
+  global.document = document;
+})(this);

@@ -1,0 +1,309 @@
+// Plain browser globals the engines of the web use as they stand: base64
+// ("atob", "btoa"), UTF-8 text ("TextEncoder", "TextDecoder"), "URL" with
+// parsing and resolution, and "queueMicrotask" where JavaScriptCore lacks
+// it. Runs first, before the rest of the browser-like layer.
+(function (global) {
+  'use strict';
+
+  function domError(name, message) {
+    var error = new Error(message);
+    error.name = name;
+    return error;
+  }
+
+  // ---- base64 -------------------------------------------------------------
+  var B64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+  var B64_VALUES = {};
+  for (var i = 0; i < B64.length; i++) B64_VALUES[B64.charAt(i)] = i;
+
+  global.btoa = function btoa(data) {
+    if (arguments.length < 1) throw new TypeError("Failed to execute 'btoa': 1 argument required");
+    data = String(data);
+    var out = '';
+    for (var at = 0; at < data.length; at += 3) {
+      var a = data.charCodeAt(at), b = data.charCodeAt(at + 1), c = data.charCodeAt(at + 2);
+      if (a > 255 || b > 255 || c > 255)
+        throw domError('InvalidCharacterError', "Failed to execute 'btoa': The string to be " +
+                       'encoded contains characters outside of the Latin1 range.');
+      var word = (a << 16) | ((b || 0) << 8) | (c || 0);
+      out += B64.charAt(word >> 18) + B64.charAt((word >> 12) & 63) +
+             (at + 1 < data.length ? B64.charAt((word >> 6) & 63) : '=') +
+             (at + 2 < data.length ? B64.charAt(word & 63) : '=');
+    }
+    return out;
+  };
+
+  global.atob = function atob(data) {
+    if (arguments.length < 1) throw new TypeError("Failed to execute 'atob': 1 argument required");
+    data = String(data).replace(/[\t\n\f\r ]+/g, '');
+    if (data.length % 4 === 0) data = data.replace(/==?$/, '');
+    if (data.length % 4 === 1 || /[^A-Za-z0-9+\/]/.test(data))
+      throw domError('InvalidCharacterError',
+                     "Failed to execute 'atob': The string to be decoded is not correctly encoded.");
+    var out = '', bits = 0, count = 0;
+    for (var at = 0; at < data.length; at++) {
+      bits = (bits << 6) | B64_VALUES[data.charAt(at)];
+      count += 6;
+      if (count >= 8) {
+        count -= 8;
+        out += String.fromCharCode((bits >> count) & 255);
+      }
+    }
+    return out;
+  };
+
+  // ---- UTF-8 ----------------------------------------------------------------
+  function TextEncoder() {}
+  TextEncoder.prototype.encoding = 'utf-8';
+  // Lone surrogates become U+FFFD, as in a browser.
+  TextEncoder.prototype.encode = function (text) {
+    text = text === undefined ? '' : String(text);
+    var bytes = new Uint8Array(text.length * 3);
+    var n = 0;
+    for (var at = 0; at < text.length; at++) {
+      var code = text.charCodeAt(at);
+      if (code >= 0xD800 && code <= 0xDFFF) {
+        var next = text.charCodeAt(at + 1);
+        if (code <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+          code = 0x10000 + ((code - 0xD800) << 10) + (next - 0xDC00);
+          at++;
+        } else {
+          code = 0xFFFD;
+        }
+      }
+      if (code < 0x80) {
+        bytes[n++] = code;
+      } else if (code < 0x800) {
+        bytes[n++] = 0xC0 | (code >> 6);
+        bytes[n++] = 0x80 | (code & 63);
+      } else if (code < 0x10000) {
+        bytes[n++] = 0xE0 | (code >> 12);
+        bytes[n++] = 0x80 | ((code >> 6) & 63);
+        bytes[n++] = 0x80 | (code & 63);
+      } else {
+        bytes[n++] = 0xF0 | (code >> 18);
+        bytes[n++] = 0x80 | ((code >> 12) & 63);
+        bytes[n++] = 0x80 | ((code >> 6) & 63);
+        bytes[n++] = 0x80 | (code & 63);
+      }
+    }
+    return bytes.slice(0, n);
+  };
+
+  var UTF8_LABELS = ['utf-8', 'utf8', 'unicode-1-1-utf-8'];
+  function TextDecoder(label, options) {
+    label = label === undefined ? 'utf-8' : String(label).trim().toLowerCase();
+    if (UTF8_LABELS.indexOf(label) < 0)
+      throw new RangeError("Failed to construct 'TextDecoder': The encoding label provided ('" +
+                           label + "') is invalid or not supported.");
+    this.fatal = !!(options && options.fatal);
+    this.ignoreBOM = !!(options && options.ignoreBOM);
+  }
+  TextDecoder.prototype.encoding = 'utf-8';
+  function bytesOf(input) {
+    if (input === undefined || input === null) return new Uint8Array(0);
+    if (input instanceof ArrayBuffer) return new Uint8Array(input);
+    if (ArrayBuffer.isView(input)) return new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
+    throw new TypeError("Failed to execute 'decode' on 'TextDecoder': The provided value is not " +
+                        'an ArrayBuffer or an ArrayBufferView.');
+  }
+  // A malformed sequence becomes one U+FFFD per maximal subpart, as the
+  // encoding standard asks; fatal decoders throw instead.
+  TextDecoder.prototype.decode = function (input) {
+    var bytes = bytesOf(input);
+    var fatal = this.fatal;
+    var units = [], out = '';
+    function unit(u) {
+      units.push(u);
+      if (units.length >= 8192) { out += String.fromCharCode.apply(null, units); units = []; }
+    }
+    function bad() {
+      if (fatal) throw new TypeError("Failed to execute 'decode' on 'TextDecoder': The encoded data was not valid.");
+      unit(0xFFFD);
+    }
+    var at = 0, n = bytes.length;
+    if (!this.ignoreBOM && n >= 3 && bytes[0] === 0xEF && bytes[1] === 0xBB && bytes[2] === 0xBF) at = 3;
+    while (at < n) {
+      var b = bytes[at];
+      if (b < 0x80) {
+        // A run of ASCII goes over in slices, not byte by byte.
+        var end = at + 1;
+        while (end < n && end - at < 8192 && bytes[end] < 0x80) end++;
+        if (units.length) { out += String.fromCharCode.apply(null, units); units = []; }
+        out += String.fromCharCode.apply(null, bytes.subarray(at, end));
+        at = end;
+        continue;
+      }
+      at++;
+      var need, code, lower = 0x80, upper = 0xBF;
+      if (b >= 0xC2 && b <= 0xDF) { need = 1; code = b & 0x1F; }
+      else if (b >= 0xE0 && b <= 0xEF) {
+        need = 2; code = b & 0x0F;
+        if (b === 0xE0) lower = 0xA0;
+        if (b === 0xED) upper = 0x9F;
+      } else if (b >= 0xF0 && b <= 0xF4) {
+        need = 3; code = b & 0x07;
+        if (b === 0xF0) lower = 0x90;
+        if (b === 0xF4) upper = 0x8F;
+      } else { bad(); continue; }
+      var whole = true;
+      for (var k = 0; k < need; k++) {
+        if (at >= n || bytes[at] < lower || bytes[at] > upper) { whole = false; break; }
+        code = (code << 6) | (bytes[at++] & 0x3F);
+        lower = 0x80;
+        upper = 0xBF;
+      }
+      if (!whole) { bad(); continue; }
+      if (code >= 0x10000) {
+        code -= 0x10000;
+        unit(0xD800 + (code >> 10));
+        unit(0xDC00 + (code & 0x3FF));
+      } else {
+        unit(code);
+      }
+    }
+    return out + String.fromCharCode.apply(null, units);
+  };
+  global.TextEncoder = TextEncoder;
+  global.TextDecoder = TextDecoder;
+
+  // ---- URL --------------------------------------------------------------------
+  // Hierarchical URLs (http, https, ws, wss, ftp, file) are parsed and
+  // resolved as RFC 3986 says, with the dot segments removed; other schemes
+  // (data:, blob:, about:) keep their path as it is.
+  var SPECIAL_PORTS = { 'http:': '80', 'https:': '443', 'ws:': '80', 'wss:': '443', 'ftp:': '21', 'file:': '' };
+  var URL_PARTS = /^(?:([a-zA-Z][a-zA-Z0-9+.-]*):)?(?:\/\/([^\/?#]*))?([^?#]*)(\?[^#]*)?(#.*)?$/;
+
+  function removeDotSegments(path) {
+    var out = [];
+    var segments = path.split('/');
+    for (var i = 0; i < segments.length; i++) {
+      var segment = segments[i];
+      var last = i === segments.length - 1;
+      if (segment === '..') {
+        if (out.length > 1) out.pop();
+        if (last) out.push('');
+      } else if (segment === '.') {
+        if (last) out.push('');
+      } else {
+        out.push(segment);
+      }
+    }
+    var joined = out.join('/');
+    return joined.charAt(0) === '/' ? joined : '/' + joined;
+  }
+
+  function parseUrl(text) {
+    var m = URL_PARTS.exec(text);
+    if (!m || !m[1]) return null;
+    var protocol = m[1].toLowerCase() + ':';
+    var special = protocol in SPECIAL_PORTS;
+    var authority = m[2];
+    var parts = { protocol: protocol, username: '', password: '', hostname: '', port: '',
+                  pathname: m[3], search: m[4] && m[4] !== '?' ? m[4] : '',
+                  hash: m[5] && m[5] !== '#' ? m[5] : '', special: special };
+    if (!special) return authority === undefined ? parts : null;
+    if (authority === undefined) {
+      if (protocol !== 'file:') return null;
+      authority = '';
+    }
+    var at = authority.lastIndexOf('@');
+    if (at >= 0) {
+      var credentials = authority.substring(0, at).split(':');
+      parts.username = credentials[0];
+      parts.password = credentials.slice(1).join(':');
+      authority = authority.substring(at + 1);
+    }
+    var port = /:(\d*)$/.exec(authority);
+    if (port && authority.indexOf(']') < port.index) {
+      parts.port = port[1] === SPECIAL_PORTS[protocol] ? '' : port[1].replace(/^0+(?=\d)/, '');
+      authority = authority.substring(0, port.index);
+    }
+    if (!authority && protocol !== 'file:') return null;
+    parts.hostname = authority.toLowerCase();
+    parts.pathname = removeDotSegments(parts.pathname || '/');
+    return parts;
+  }
+
+  function resolveUrl(text, base) {
+    var m = URL_PARTS.exec(text);
+    if (m && m[1]) return parseUrl(text);
+    if (!base.special) return null;
+    var parts = { protocol: base.protocol, username: base.username, password: base.password,
+                  hostname: base.hostname, port: base.port, pathname: base.pathname,
+                  search: base.search, hash: '', special: true };
+    if (text.substring(0, 2) === '//') return parseUrl(base.protocol + text);
+    var path = m[3], search = m[4] && m[4] !== '?' ? m[4] : '', hash = m[5] && m[5] !== '#' ? m[5] : '';
+    if (path) {
+      if (path.charAt(0) !== '/')
+        path = base.pathname.substring(0, base.pathname.lastIndexOf('/') + 1) + path;
+      parts.pathname = removeDotSegments(path);
+      parts.search = search;
+    } else if (m[4] !== undefined) {
+      parts.search = search;
+    }
+    parts.hash = hash;
+    return parts;
+  }
+
+  function URL(url, base) {
+    if (!(this instanceof URL)) throw new TypeError("Failed to construct 'URL': Please use the 'new' operator");
+    var text = String(url).trim().replace(/[\t\n\r]/g, '');
+    var parts;
+    if (base === undefined) {
+      parts = parseUrl(text.replace(/\\/g, '/'));
+    } else {
+      var baseUrl = base instanceof URL ? base : new URL(base);
+      parts = resolveUrl(baseUrl._special ? text.replace(/\\/g, '/') : text, baseUrl._parts());
+    }
+    if (!parts) throw new TypeError("Failed to construct 'URL': Invalid URL");
+    this.protocol = parts.protocol;
+    this.username = parts.username;
+    this.password = parts.password;
+    this.hostname = parts.hostname;
+    this.port = parts.port;
+    this.pathname = parts.pathname;
+    this.search = parts.search;
+    this.hash = parts.hash;
+    this._special = parts.special;
+  }
+  URL.prototype._parts = function () {
+    return { protocol: this.protocol, username: this.username, password: this.password,
+             hostname: this.hostname, port: this.port, pathname: this.pathname,
+             search: this.search, hash: this.hash, special: this._special };
+  };
+  Object.defineProperties(URL.prototype, {
+    host: { get: function () { return this.hostname + (this.port ? ':' + this.port : ''); } },
+    origin: {
+      get: function () {
+        return this._special && this.protocol !== 'file:' ? this.protocol + '//' + this.host : 'null';
+      }
+    },
+    href: {
+      get: function () {
+        if (!this._special) return this.protocol + this.pathname + this.search + this.hash;
+        var credentials = this.username ? this.username + (this.password ? ':' + this.password : '') + '@' : '';
+        return this.protocol + '//' + credentials + this.host + this.pathname + this.search + this.hash;
+      }
+    }
+  });
+  URL.prototype.toString = URL.prototype.toJSON = function () { return this.href; };
+  global.URL = URL;
+
+  // ---- microtasks ---------------------------------------------------------------
+  // An exception in a microtask is reported as an uncaught error, on the
+  // next timer turn, instead of vanishing into a rejected promise.
+  if (typeof global.queueMicrotask !== 'function') {
+    global.queueMicrotask = function queueMicrotask(callback) {
+      if (typeof callback !== 'function')
+        throw new TypeError("Failed to execute 'queueMicrotask': The callback provided as parameter 1 is not a function.");
+      Promise.resolve().then(function () {
+        try {
+          callback();
+        } catch (e) {
+          global.setTimeout(function () { throw e; }, 0);
+        }
+      });
+    };
+  }
+})(this);
