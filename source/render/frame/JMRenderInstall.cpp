@@ -1,9 +1,11 @@
 #include "JMArrayBufferManager.h"
+#include "JMImageManager.h"
 #include "JSCClassResetList.h"
 #include "JMMorixRender.h"
 #include "JMScriptEnvironment.h"
 #include "JMSystemConfig.h"
 #include "JMWebGLPlus.h"
+#include "JSImage.h"
 #include "JSShaderActiveInfo.h"
 #include "JSShaderPrecisionFormat.h"
 #include "JSWebGLPlusBuffers.h"
@@ -30,6 +32,12 @@ void installMorixRender() {
     JMWebGLPlus* plus = JMWebGLPlus::getInstance();
     plus->init(JMSystemConfig::getInstance().threadMode);
     return std::make_shared<JMMorixRender>(*plus);
+  });
+  provideEnvStep(JMEnvStep::Image, [] {
+    // Image ids restart with every script.
+    if (auto* render = dynamic_cast<JMMorixRender*>(currentRender().get()))
+      render->imageManager().resetImageIDs();
+    JSImage::defineJSClass();
   });
   provideEnvStep(JMEnvStep::ZeloGL, [] {
     JSZeloGL::deleteLeftOver();

@@ -3,10 +3,12 @@
 #include "IHostFunctions.h"
 #include "JMAssetPath.h"
 #include "JMFileSource.h"
+#include "JMEngineEnv.h"
+#include "JMIGLRender.h"
 #include "JMJpegCodec.h"
-#include "JMPngCodec.h"
 #include "JMLog.h"
 #include "JMMorix.h"
+#include "JMPngCodec.h"
 #include "JMScriptEnvironment.h"
 #include "JMScriptRuntime.h"
 #include "JMSystemConfig.h"
@@ -166,7 +168,7 @@ std::string JSRuntime::callMethod(int32_t objectId, bool, const char* className,
 }
 
 void JSRuntime::printCorpseImages() {
-  // The image manager arrives with the rendering layer; no images yet.
+  if (auto render = currentRender()) render->printImageMemory(engineCacheDir() + "/imagesLog.txt");
 }
 
 void JSRuntime::setExternalLink(const char* url) {

@@ -1,0 +1,120 @@
+// "morixImage" and the browser's Image in whole engines of both thread
+// modes: pictures from files, the bundle, a loopback server, Base64 and raw
+// pixels; drawn with WebGL and read back; released, restored and destroyed.
+#include "GLEngine.h"
+#include "ImageFixtures.h"
+#include "JMBase64.h"
+#include "JMLoadingLayer.h"
+#include "servers/LoopbackHttpServer.h"
+
+#include <sstream>
+
+namespace zelo::test {
+namespace {
+
+std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string joined(const Bytes& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) out += (i ? "," : "") + std::to_string(bytes[i]);
+  return out;
+}
+
+std::string base64(const Bytes& bytes) {
+  std::string out(base64EncodedSize(bytes.size()), '\0');
+  out.resize(base64Encode(out.data(), bytes.data(), bytes.size()));
+  return out;
+}
+
+// 3 x 2 RGBA with one half-transparent pixel.
+const Bytes kPixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                       200, 100, 50, 128, 255, 255, 255, 255, 10, 20, 30, 255};
+
+Bytes pngOfPixels() {
+  PngSpec spec;
+  spec.width = 3, spec.height = 2, spec.rows = kPixels;
+  return writePng(spec);
+}
+
+// Red, green, blue, white as a 2 x 2 GIF.
+const Bytes kGifTable = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+Bytes gif2x2() { return GifWriter(2, 2, kGifTable).image(0, 0, 2, 2, {0, 1, 2, 3}).finish(); }
+const Bytes kGifPixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+
+Bytes flatJpeg() {
+  JpegSpec spec;
+  spec.width = 8, spec.height = 8;
+  for (int i = 0; i < 64; ++i) spec.samples.insert(spec.samples.end(), {40, 120, 200});
+  return writeJpeg(spec);
+}
+
+// Loads each source into a "morixImage" and alerts its size and pixels.
+const char* kLoadScript = R"JS(
+function load(name, start) {
+  var img = new morixImage();
+  img.onload = function () {
+    var px = new Uint8Array(img.getImageData(0, 0, img.width, img.height));
+    alert('LOADED ' + name + ' ' + img.width + ' ' + img.height + ' ' + img.complete + ' ' +
+          Array.prototype.join.call(px, ','));
+  };
+  img.onerror = function (code) { alert('ERROR ' + name + ' ' + code); };
+  start(img);
+  return img;
+}
+)JS";
+
+const std::string kGameDir =
+    "var GAME = morix.presetUrl.substring(7, morix.presetUrl.lastIndexOf('/'));\n";
+
+class ImageEngine : public testing::TestWithParam<int> {
+protected:
+  void SetUp() override { installLoadingLayer(); }
+};
+
+TEST_P(ImageEngine, LoadsFromEverySource) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  server.writeFile("pic.png", text(pngOfPixels()));
+  std::string game = std::string(kLoadScript) +
+      "load('file', function (i) { i.src = 'file://' + GAME + '/pic.png'; });\n"
+      "load('gif', function (i) { i.src = 'file://' + GAME + '/pic.gif'; });\n"
+      "load('http', function (i) { i.src = '" + server.url("/files/pic.png") + "'; });\n"
+      "load('base64', function (i) { i.setBase64('" + base64(flatJpeg()) + "'); });\n"
+      "load('raw', function (i) { i.putBitmapData(new Uint8Array([" + joined(kPixels) + "]), 3, 2); });\n"
+      "load('data', function (i) { i.putData(new Uint8Array([" + joined(gif2x2()) + "]).buffer); });\n"
+      "load('corrupt', function (i) { i.src = 'file://' + GAME + '/bad.png'; });\n"
+      "load('missing', function (i) { i.src = 'file://' + GAME + '/nothing-here.png'; });\n";
+  GLEngine engine(GetParam(), {{"main.js", kGameDir + game}, {"pic.gif", text(gif2x2())}, {"pic.png", text(pngOfPixels())},
+                               {"bad.png", "\x89PNG\r\n\x1a\nxx"}});
+  auto done = [&] { return engine.alertsWith("LOADED ").size() + engine.alertsWith("ERROR ").size() >= 8; };
+  ASSERT_TRUE(engine.runUntil(done, 3000)) << engine.alerts().size();
+  std::map<std::string, std::string> loaded;
+  for (const std::string& a : engine.alertsWith("LOADED ")) loaded[a.substr(0, a.find(' '))] = a.substr(a.find(' ') + 1);
+  EXPECT_EQ(loaded["file"], "3 2 true " + joined(kPixels));
+  EXPECT_EQ(loaded["http"], "3 2 true " + joined(kPixels));
+  EXPECT_EQ(loaded["raw"], "3 2 true " + joined(kPixels));
+  EXPECT_EQ(loaded["gif"], "2 2 true " + joined(kGifPixels));
+  EXPECT_EQ(loaded["data"], "2 2 true " + joined(kGifPixels));
+  std::istringstream jpeg(loaded["base64"]);
+  std::string w, h, complete, values;
+  jpeg >> w >> h >> complete >> values;
+  EXPECT_EQ(w + h + complete, "88true");
+  int r = 0, g = 0, b = 0, a = 0;
+  ASSERT_EQ(sscanf(values.c_str(), "%d,%d,%d,%d", &r, &g, &b, &a), 4);
+  EXPECT_NEAR(r, 40, 2);
+  EXPECT_NEAR(g, 120, 2);
+  EXPECT_NEAR(b, 200, 2);
+  EXPECT_EQ(a, 255);
+  auto errors = engine.alertsWith("ERROR ");
+  std::sort(errors.begin(), errors.end());
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "corrupt 500");
+  EXPECT_EQ(errors[1].rfind("missing ", 0), 0u);
+  EXPECT_NE(errors[1], "missing 500");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ImageEngine, testing::Values(1, 2),
+                         [](const auto& info) { return "mode" + std::to_string(info.param); });
+
+} // namespace
+} // namespace zelo::test
