@@ -1,13 +1,12 @@
 // The browser's image element over the engine's "morixImage": new Image(),
 // document.createElement('img'), src (URLs and base64 data URLs), load and
 // error events, natural and displayed size, complete and decode(). The
-// WebGL context uploads a loaded image straight from the engine by its id,
-// or from a copy of its pixels when the unpack state asks for a flip or
-// premultiplied alpha.
+// WebGL context uploads a loaded image straight from the engine by its id
+// (the engine flips rows for UNPACK_FLIP_Y_WEBGL), or from a premultiplied
+// copy of its pixels under UNPACK_PREMULTIPLY_ALPHA_WEBGL.
 (function (global) {
   'use strict';
 
-  var UNPACK_FLIP_Y_WEBGL = 0x9240;
   var UNPACK_PREMULTIPLY_ALPHA_WEBGL = 0x9241;
   var Base = global.HTMLImageElement || global.EventTarget;
 
@@ -120,10 +119,10 @@
   // engine's pixels as they are, else -1.
   Image.prototype._morixImageId = function (pixelStore) {
     if (!this._loaded) return -1;
-    if (pixelStore && (pixelStore[UNPACK_FLIP_Y_WEBGL] || pixelStore[UNPACK_PREMULTIPLY_ALPHA_WEBGL])) return -1;
+    if (pixelStore && pixelStore[UNPACK_PREMULTIPLY_ALPHA_WEBGL]) return -1;
     return this._native.morixImgId;
   };
-  // A copy of the pixels, flipped and premultiplied as the unpack state says.
+  // A copy of the pixels, premultiplied when the unpack state says so.
   Image.prototype._pixels = function (gl) {
     if (!this._loaded) return null;
     var w = this._native.width, h = this._native.height;
@@ -139,11 +138,6 @@
         data[i + 1] = Math.round(data[i + 1] * a / 255);
         data[i + 2] = Math.round(data[i + 2] * a / 255);
       }
-    }
-    if (store && store[UNPACK_FLIP_Y_WEBGL]) {
-      var row = w * 4, flipped = new Uint8Array(data.length);
-      for (var y = 0; y < h; y++) flipped.set(data.subarray(y * row, y * row + row), (h - 1 - y) * row);
-      data = flipped;
     }
     return { width: w, height: h, data: data };
   };

@@ -383,9 +383,10 @@
     if (arguments.length >= 9) {
       width = a; height = b; border = c; format = d; type = e; pixels = f;
     } else {
-      var imageId = engineImage(d, this);
+      // (target, level, internalformat, format, type, source)
+      var imageId = engineImage(c, this);
       if (imageId >= 0) { emit(228, target, level, internalformat, a, b, imageId); return; }
-      var src = pixelSource(d, this);
+      var src = pixelSource(c, this);
       if (!src) { this._fail(GL.INVALID_VALUE); return; }
       format = a; type = b; width = src.width; height = src.height; border = 0; pixels = src.data;
     }

@@ -118,3 +118,29 @@ INSTANTIATE_TEST_SUITE_P(Modes, ImageEngine, testing::Values(1, 2),
 
 } // namespace
 } // namespace zelo::test
+
+namespace zelo::test {
+namespace {
+
+TEST_P(ImageEngine, BrowserImageTexturesDrawInWebGL) {
+  std::string scene = readFile(std::string(MORIX_SOURCE_DIR) + "/tests/render/image/texture_scene.js");
+  PngSpec alpha;
+  alpha.width = 1, alpha.height = 1, alpha.rows = {200, 100, 50, 128};
+  GLEngine engine(GetParam(), {{"main.js", scene}, {"quad.gif", text(gif2x2())},
+                               {"alpha.png", text(writePng(alpha))}});
+  ASSERT_TRUE(engine.ok());
+  ASSERT_TRUE(engine.runUntil([&] { return !engine.alertsWith("DECODED").empty(); }, 3000))
+      << (engine.alerts().empty() ? "" : engine.alerts().back());
+  EXPECT_EQ(engine.alertsWith("SIZE ").at(0), "2 2 2 true true listener+onload");
+  // Image row 0 lands at t = 0, the bottom of the quad; FLIP_Y turns it over.
+  const std::string plain = "255,0,0,255 0,255,0,255 0,0,255,255 255,255,255,255";
+  EXPECT_EQ(engine.alertsWith("PLAIN ").at(0), plain);
+  EXPECT_EQ(engine.alertsWith("AGAIN ").at(0), plain);
+  EXPECT_EQ(engine.alertsWith("FLIPPED ").at(0), "0,0,255,255 255,255,255,255 255,0,0,255 0,255,0,255");
+  EXPECT_EQ(engine.waitAlert("BROKEN "), "true 0");
+  EXPECT_EQ(engine.waitAlert("PREMULTIPLIED "), "100,50,25,128");
+  EXPECT_TRUE(engine.alertsWith("FAIL").empty());
+}
+
+} // namespace
+} // namespace zelo::test
