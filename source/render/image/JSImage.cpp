@@ -1,6 +1,7 @@
 #include "JSImage.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "JMBase64.h"
 #include "JMCommandBuffer.h"
@@ -117,15 +118,15 @@ void JSImage::loadFromUrl() {
   protectJSObject();
   JSCallbackWeakRef weak = m_callbackRef;
   auto settle = [this, weak, load]() -> bool {
-    if (!weak.lock() || load != m_nUrlLoad) return false;
+    if (!weak.lock() || superseded(load)) return false;
     m_bLoading = false;
     unprotectJSObject();
     return true;
   };
   bool started = loadUrlBytes(
       m_sSrc,
-      [this, settle](std::shared_ptr<const unsigned char[]> bytes, size_t length) {
-        if (settle()) decode(std::move(bytes), length);
+      [this, settle, load](std::shared_ptr<const unsigned char[]> bytes, size_t length) {
+        if (settle()) decode(std::move(bytes), length, load);
       },
       [this, settle](int code) {
         if (settle()) postToSelf([code](JSImage& self) { self.onLoadError(code); });
@@ -133,29 +134,30 @@ void JSImage::loadFromUrl() {
   if (!started && settle()) postToSelf([](JSImage& self) { self.onLoadError(kErrorNoData); });
 }
 
-void JSImage::decode(std::shared_ptr<const unsigned char[]> bytes, size_t length) {
+void JSImage::decode(std::shared_ptr<const unsigned char[]> bytes, size_t length,
+                     uint64_t urlLoad) {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
   IMorixThreadCmdMgr* target = runtime ? runtime->commandTarget() : nullptr;
   if (!target) return;
   JSCallbackWeakRef weak = m_callbackRef;
   // Runs on the decode worker: it only posts; the bytes stay the restore source.
-  decodeImageAsync(bytes, length, [this, weak, target, bytes, length](BitmapData bitmap) {
+  decodeImageAsync(bytes, length, [this, weak, target, bytes, length, urlLoad](BitmapData bitmap) {
     auto result = std::make_shared<BitmapData>(std::move(bitmap));
-    target->postToScriptThread([this, weak, result, bytes, length] {
-      if (weak.lock()) onDecoded(std::move(*result), bytes, length);
+    target->postToScriptThread([this, weak, result, bytes, length, urlLoad] {
+      if (weak.lock()) onDecoded(std::move(*result), bytes, length, urlLoad);
     });
   });
 }
 
 void JSImage::onDecoded(BitmapData bitmap, std::shared_ptr<const unsigned char[]> bytes,
-                        size_t length) {
-  if (!alive()) return;
+                        size_t length, uint64_t urlLoad) {
+  if (!alive() || superseded(urlLoad)) return;
   m_pImage->takeDecoded(std::move(bitmap), std::move(bytes), length);
-  postToSelf([](JSImage& self) { self.onImageReady(); });
+  postToSelf([urlLoad](JSImage& self) { self.onImageReady(urlLoad); });
 }
 
-void JSImage::onImageReady() {
-  if (!alive()) return;
+void JSImage::onImageReady(uint64_t urlLoad) {
+  if (!alive() || superseded(urlLoad)) return;
   int32_t w = m_pImage->width(), h = m_pImage->height();
   if (w < 1 || h < 1 || !m_pImage->pixels()) {
     m_onerrorFunc.callWithInt(kErrorDecode);
@@ -219,7 +221,11 @@ void JSImage::pushBitmapData(JSValueRef buffer, int32_t width, int32_t height) {
   std::unique_ptr<unsigned char[]> pixels(need ? new unsigned char[need] : nullptr);
   if (need) memcpy(pixels.get(), bytes, need);
   std::string path = JMImageManager::restorePath(m_nID);
-  if (need) writeFileFromData(path.c_str(), pixels.get(), need);
+  if (need) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    writeFileFromData(path.c_str(), pixels.get(), need);
+  }
   m_pImage->takeRaw(width, height, std::move(pixels), path);
   m_sSrc = path;
   postToSelf([](JSImage& self) { self.onImageReady(); });

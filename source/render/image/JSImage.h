@@ -61,9 +61,12 @@ public:
 
 private:
   void loadFromUrl();
-  void decode(std::shared_ptr<const unsigned char[]> bytes, size_t length);
-  void onDecoded(BitmapData bitmap, std::shared_ptr<const unsigned char[]> bytes, size_t length);
-  void onImageReady();
+  // urlLoad: the URL load the bytes belong to, 0 for script bytes.
+  void decode(std::shared_ptr<const unsigned char[]> bytes, size_t length, uint64_t urlLoad = 0);
+  void onDecoded(BitmapData bitmap, std::shared_ptr<const unsigned char[]> bytes, size_t length,
+                 uint64_t urlLoad);
+  bool superseded(uint64_t urlLoad) const { return urlLoad != 0 && urlLoad != m_nUrlLoad; }
+  void onImageReady(uint64_t urlLoad = 0);
   void onLoadError(int32_t code);
   void registerImage();
   void sendDeleteImage();
@@ -78,7 +81,8 @@ private:
   JSCallbackRef m_callbackRef = makeCallbackRef();
   std::string m_sSrc;
   bool m_bLoading = false;
-  // Counts URL loads; a finished load that is not the latest is dropped.
+  // Counts URL loads; a load (download or decode) that is not the latest
+  // when it finishes is dropped.
   uint64_t m_nUrlLoad = 0;
   JMImage* m_pImage = nullptr;
   // The engine image belongs to the manager once handed over.

@@ -4,6 +4,7 @@
 #include "GLEngine.h"
 #include "ImageFixtures.h"
 #include "JMBase64.h"
+#include "JMImageManager.h"
 #include "JMLoadingLayer.h"
 #include "servers/LoopbackHttpServer.h"
 
@@ -140,6 +141,66 @@ TEST_P(ImageEngine, BrowserImageTexturesDrawInWebGL) {
   EXPECT_EQ(engine.waitAlert("BROKEN "), "true 0");
   EXPECT_EQ(engine.waitAlert("PREMULTIPLIED "), "100,50,25,128");
   EXPECT_TRUE(engine.alertsWith("FAIL").empty());
+}
+
+} // namespace
+} // namespace zelo::test
+
+namespace zelo::test {
+namespace {
+
+TEST_P(ImageEngine, LifecycleFromRawPixelsToDestroy) {
+  std::string script = readFile(std::string(MORIX_SOURCE_DIR) + "/tests/render/image/lifecycle.js");
+  PngSpec alpha;
+  alpha.width = 2, alpha.height = 1, alpha.rows = {200, 100, 50, 128, 10, 20, 30, 255};
+  GLEngine engine(GetParam(), {{"main.js", script}, {"first.png", text(pngOfPixels())},
+                               {"second.gif", text(gif2x2())}, {"alpha.png", text(writePng(alpha))}});
+  ASSERT_TRUE(engine.ok());
+  EXPECT_EQ(engine.waitAlert("IDS "), "0 1 false");
+  EXPECT_EQ(engine.waitAlert("EARLY "), "null false");
+  std::string a = engine.waitAlert("A ");
+  std::string restoreFile = a.substr(a.rfind(' ') + 1);
+  EXPECT_EQ(a.substr(0, a.rfind(' ')), "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16 true null 0");
+  EXPECT_EQ(readFile(restoreFile), text({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+  EXPECT_EQ(engine.waitAlert("AFAIL "), "500 true");
+  EXPECT_EQ(engine.waitAlert("DESTROYED "), "0 null 0");
+  EXPECT_EQ(engine.waitAlert("REUSED "), "1");
+  EXPECT_EQ(engine.waitAlert("TWICE "), "1 second.gif 2");
+  // Registered longer than the release time ago: the pixels went at the
+  // last maintenance, and the read restores them from the image's bytes,
+  // premultiplied once however often they are read.
+  std::string released = engine.waitAlert("RELEASED ", 3000);
+  ASSERT_FALSE(released.empty());
+  JMImage* image = engine.render()->imageManager().image(std::stoi(released));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pixelBytes(), 0u);
+  EXPECT_EQ(engine.waitAlert("RESTORED "), "100,50,25,128,10,20,30,255 100,50,25,128,10,20,30,255");
+  EXPECT_EQ(engine.waitAlert("BIG "), "500");
+  // The destroyed image's restore file goes with it.
+  for (int i = 0; i < 70; ++i) engine.refresh();
+  EXPECT_FALSE(std::filesystem::exists(restoreFile));
+}
+
+TEST_P(ImageEngine, ReadBackReachesTheScriptCallback) {
+  GLEngine engine(GetParam(), {{"main.js", std::string(kEncoderScript) + R"JS(
+var cb = new _callbackFuncObj(7);
+cb.addCallbackFunc(2, function (buffer) {
+  alert('READ ' + buffer.byteLength + ' ' + Array.prototype.join.call(new Uint8Array(buffer), ','));
+});
+var sent = false;
+morix.setOnDraw(function () {
+  if (sent) return;
+  sent = true;
+  clearTo(10, 20, 30);
+  [[9, 2], [7, 5], [7, 2]].forEach(function (target) {
+    w(270); w(0); w(0); w(2); w(2); w(0x1908); w(0x1401); w(target[0]); w(target[1]);
+  });
+});
+)JS"}});
+  ASSERT_TRUE(engine.ok());
+  EXPECT_EQ(engine.waitAlert("READ "), "16 10,20,30,255,10,20,30,255,10,20,30,255,10,20,30,255");
+  for (int i = 0; i < 10; ++i) engine.refresh();
+  EXPECT_EQ(engine.alertsWith("READ ").size(), 1u);
 }
 
 } // namespace
