@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libwebsockets-dev libssl-dev
   libfreetype-dev libjpeg-dev libpng-dev libgif-dev libogg-dev libvorbis-dev zlib1g-dev libzip-dev
   libboost-filesystem-dev librapidxml-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   xvfb xauth python3-websockets
   fonts-wqy-microhei fonts-noto-cjk fonts-dejavu-core
 )
