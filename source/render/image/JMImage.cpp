@@ -79,6 +79,8 @@ void JMImage::takeRaw(int32_t width, int32_t height, std::unique_ptr<unsigned ch
   m_kBitmapData.m_nWidth = width;
   m_kBitmapData.m_nHeight = height;
   m_kBitmapData.m_nBpp = 32;
+  // Raw script pixels are never premultiplied, whatever came before.
+  m_kBitmapData.m_nImageType = BitmapData::kNone;
   m_kBitmapData.m_pImageData = std::move(pixels);
   m_sRestorePath = restorePath;
   m_encoded.reset();

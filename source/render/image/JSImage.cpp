@@ -106,7 +106,7 @@ void JSImage::postToSelf(std::function<void(JSImage&)> task) {
 // ---- loads --------------------------------------------------------------------------
 
 void JSImage::setSrc(const char* url) {
-  if (!url || !alive()) return;
+  if (!url || !*url || !alive()) return;
   m_sSrc = url;
   loadFromUrl();
 }
@@ -163,8 +163,11 @@ void JSImage::onImageReady(uint64_t urlLoad) {
     m_onerrorFunc.callWithInt(kErrorDecode);
     return;
   }
-  reportExternalMemory(static_cast<int>(std::min<int64_t>(int64_t{w} * h * 4 + kImageRecordBytes, INT32_MAX)));
-  JMMemorySurvey::GetInstance()->newClass(kSurveyName, kSurveySize, this);
+  if (!m_bComplete) {
+    reportExternalMemory(
+        static_cast<int>(std::min<int64_t>(int64_t{w} * h * 4 + kImageRecordBytes, INT32_MAX)));
+    JMMemorySurvey::GetInstance()->newClass(kSurveyName, kSurveySize, this);
+  }
   m_pImage->setUrl(m_sSrc);
   registerImage();
   m_bComplete = true;
