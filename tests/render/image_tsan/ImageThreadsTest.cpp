@@ -71,3 +71,44 @@ TEST(ImageThreads, IdsTakenAndFreedOnTwoThreads) {
 
 } // namespace
 } // namespace zelo
+
+namespace zelo {
+namespace {
+
+JMImage* imageWithPixels(int side) {
+  auto* image = new JMImage();
+  std::unique_ptr<unsigned char[]> pixels(new unsigned char[side * side * 4]());
+  image->takeRaw(side, side, std::move(pixels), "/nonexistent/restore");
+  return image;
+}
+
+TEST(ImageManager, IdsTableAndTimeRelease) {
+  JMImageManager manager;
+  EXPECT_EQ(manager.allocImageID(), 0);
+  EXPECT_EQ(manager.allocImageID(), 1);
+  EXPECT_EQ(manager.allocImageID(), 2);
+  manager.freeImageID(1);
+  EXPECT_EQ(manager.allocImageID(), 1);  // the lowest free id first
+  EXPECT_EQ(manager.allocImageID(), 3);
+  JMImage* first = imageWithPixels(2);
+  manager.setImage(5, first);
+  EXPECT_EQ(manager.image(5), first);
+  EXPECT_EQ(manager.image(4), nullptr);
+  EXPECT_EQ(manager.image(-1), nullptr);
+  JMImage* second = imageWithPixels(2);
+  manager.setImage(5, second);  // occupied: refused, the first stays
+  EXPECT_EQ(manager.image(5), first);
+  delete second;
+  manager.deleteImageLater(-1);
+  manager.setReleaseSpaceTime(-1);
+  manager.update(60);
+  EXPECT_EQ(manager.image(5), first);
+  EXPECT_EQ(first->pixelBytes(), 0u);  // released by time, still in the table
+  EXPECT_FALSE(first->restore());      // its raw restore file is missing
+  manager.deleteImageLater(5);
+  manager.update(60);
+  EXPECT_EQ(manager.image(5), nullptr);
+}
+
+} // namespace
+} // namespace zelo
