@@ -47,6 +47,15 @@ if [[ "${MORIX_SANITIZE:-1}" != 0 ]]; then
     LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
     run_ctest "asan+ubsan" build-asan -LE no-asan --repeat until-pass:2
 
+  echo "=== fuzzing the image decoders under AddressSanitizer ==="
+  mkdir -p build-fuzz
+  if tools/fuzz-images.sh >build-fuzz/fuzz.log 2>&1; then
+    summary+=("image decoder fuzzing: clean")
+  else
+    summary+=("image decoder fuzzing: FAILED (see build-fuzz/fuzz.log)")
+    failed=1
+  fi
+
   echo "=== building the thread tests with ThreadSanitizer ==="
   tools/install-deps.sh
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORIX_SANITIZE=tsan \

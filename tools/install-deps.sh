@@ -8,10 +8,10 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libopenal-dev libbullet-dev
   libcurl4-openssl-dev libwebsockets-dev libssl-dev
-  libfreetype-dev libjpeg-dev libpng-dev libogg-dev libvorbis-dev zlib1g-dev libzip-dev
+  libfreetype-dev libjpeg-dev libpng-dev libgif-dev libogg-dev libvorbis-dev zlib1g-dev libzip-dev
   libmpg123-dev libmp3lame-dev
   libboost-filesystem-dev librapidxml-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   xvfb xauth python3-websockets
   fonts-wqy-microhei fonts-noto-cjk fonts-dejavu-core
 )

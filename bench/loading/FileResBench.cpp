@@ -10,6 +10,7 @@
 #include "JMFileResManager.h"
 #include "JMLog.h"
 #include "JMServerFileCache.h"
+#include "PumpedTarget.h"
 #include "servers/LoopbackHttpServer.h"
 
 #include <benchmark/benchmark.h>
@@ -29,35 +30,11 @@
 namespace {
 
 using namespace zelo;
+using zelo::bench::PumpedTarget;
 using zelo::test::LoopbackHttpServer;
 
 constexpr int kFiles = 500;
 constexpr size_t kFileSize = 16 * 1024;
-
-class PumpedTarget : public IMorixThreadCmdMgr {
-public:
-  void postToScriptThread(const Task& task) override {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_tasks.push_back(task);
-  }
-  void postToTarget1(const Task&) override {}
-  void postToTarget2(const Task&) override {}
-  void pumpUntil(const std::function<bool()>& done) {
-    while (!done()) {
-      std::deque<Task> tasks;
-      {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        tasks.swap(m_tasks);
-      }
-      if (tasks.empty()) std::this_thread::sleep_for(std::chrono::microseconds(100));
-      for (auto& task : tasks) task();
-    }
-  }
-
-private:
-  std::mutex m_mutex;
-  std::deque<Task> m_tasks;
-};
 
 struct Served {
   LoopbackHttpServer server;

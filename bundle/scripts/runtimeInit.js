@@ -593,6 +593,10 @@ evalJS(readTextAsset('scripts/runtimeDom.js'), 'scripts/runtimeDom.js');
 // The WebGL 1 context lives in its own file of the bundle.
 evalJS(readTextAsset('scripts/runtimeWebGL.js'), 'scripts/runtimeWebGL.js');
 
+// ---- Image ------------------------------------------------------------------
+// The image element over "morixImage", in its own file of the bundle.
+evalJS(readTextAsset('scripts/runtimeImage.js'));
+
 // ---- WebSocket and DOMParser --------------------------------------------------
 // Browser interfaces over "MorixWebSocket" and "_DOMParser", in their own file.
 evalJS(readTextAsset('scripts/runtimeNetwork.js'), 'scripts/runtimeNetwork.js');

@@ -368,17 +368,25 @@
     encoder.op(229, 3); encoder.i(target); encoder.i(pname); encoder.f(v);
   };
   P.generateMipmap = function (target) { emit(185, target); };
-  function pixelSource(source) {
+  function pixelSource(source, gl) {
     if (source && source.width !== undefined && source.data) return source;
-    if (source && typeof source._pixels === 'function') return source._pixels();
+    if (source && typeof source._pixels === 'function') return source._pixels(gl);
     return null;
+  }
+  // An engine-backed image the engine uploads by its id, or -1.
+  function engineImage(source, gl) {
+    if (!source || typeof source._morixImageId !== 'function') return -1;
+    return source._morixImageId(gl._state.pixelStore);
   }
   P.texImage2D = function (target, level, internalformat, a, b, c, d, e, f) {
     var width, height, border, format, type, pixels;
     if (arguments.length >= 9) {
       width = a; height = b; border = c; format = d; type = e; pixels = f;
     } else {
-      var src = pixelSource(c);
+      // (target, level, internalformat, format, type, source)
+      var imageId = engineImage(c, this);
+      if (imageId >= 0) { emit(228, target, level, internalformat, a, b, imageId); return; }
+      var src = pixelSource(c, this);
       if (!src) { this._fail(GL.INVALID_VALUE); return; }
       format = a; type = b; width = src.width; height = src.height; border = 0; pixels = src.data;
     }
@@ -390,7 +398,9 @@
     if (arguments.length >= 9) {
       width = a; height = b; format = c; type = d; pixels = e;
     } else {
-      var src = pixelSource(c);
+      var imageId = engineImage(c, this);
+      if (imageId >= 0) { emit(231, target, level, x, y, a, b, imageId); return; }
+      var src = pixelSource(c, this);
       if (!src) { this._fail(GL.INVALID_VALUE); return; }
       format = a; type = b; width = src.width; height = src.height; pixels = src.data;
     }

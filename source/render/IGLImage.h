@@ -20,6 +20,10 @@ public:
   virtual const unsigned char* pixels() const = 0;
   virtual void releaseBitmapData() = 0;
   virtual void setPremultiplyAlpha(bool on) = 0;
+  // Held from the restore to the release of an upload, so that no other
+  // thread replaces or frees the pixels in between.
+  virtual void lockPixels() {}
+  virtual void unlockPixels() {}
 };
 
 } // namespace zelo

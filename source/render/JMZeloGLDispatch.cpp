@@ -524,6 +524,7 @@ void uploadFromImage(JMZeloGL& gl, bool sub, GLenum target, int32_t level, int32
                 : "JMZeloGLDispatch::_zeloGL_texImage2D image error");
     return;
   }
+  image->lockPixels();
   image->gpuRestoreRes();
   image->refreshPixels();
   int32_t width = image->width(), height = image->height();
@@ -546,6 +547,7 @@ void uploadFromImage(JMZeloGL& gl, bool sub, GLenum target, int32_t level, int32
     }
   }
   image->releaseBitmapData();
+  image->unlockPixels();
 }
 
 void texImage2DImage(JMZeloGL& gl, Args a, JMStreamReader&) {

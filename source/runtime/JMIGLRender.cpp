@@ -68,7 +68,7 @@ void JMIGLRender::renderFrame() {
     else if (waitForFrame()) runHandedOver();
   } else if (!m_skip) {
     if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance()) runtime->runOnce();
-    ++m_frames;
+    afterFrame(++m_frames);
   }
   if (overlayValue != 0.0f) drawOverlay();
   pace(frameStart);
@@ -101,7 +101,7 @@ bool JMIGLRender::serveHandOver() {
 void JMIGLRender::runHandedOver() {
   runCommandBuffer(*m_renderBuffer);
   m_renderBuffer->rewind();
-  ++m_frames;
+  afterFrame(++m_frames);
   m_wait.setCount(0);
 }
 

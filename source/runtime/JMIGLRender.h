@@ -23,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <mutex>
 
 namespace zelo {
@@ -74,6 +75,10 @@ public:
   void executeNow(JMCommandBuffer& buffer) { runCommandBuffer(buffer); }
   // Thread: main, once after the engine started.
   virtual void probeGL() {}
+  // Thread: main (mode 1). The image release time set by "morixConfig".
+  virtual void setImageReleaseSpaceTime(int32_t milliseconds) { (void)milliseconds; }
+  // Thread: script. Logs the pixel memory of every engine image.
+  virtual void printImageMemory(const std::string& reportPath) { (void)reportPath; }
   // Thread: any. Frames the render side has run.
   uint64_t framesRendered() const { return m_frames; }
 
@@ -97,6 +102,8 @@ protected:
   // Thread: main.
   virtual void onClearAllData() {}
   virtual void drawOverlay() {}
+  // Thread: main, after each frame ran; frames counts them, this one included.
+  virtual void afterFrame(uint64_t frames) { (void)frames; }
   // Thread: script (mode 2), inside submitFrame while the render side is
   // idle: the one moment it may write what the render side reads.
   virtual void onHandOver() {}

@@ -2,6 +2,7 @@
 
 #include "JMDownloadMgr.h"
 #include "JMFileResManager.h"
+#include "JMFileResUrlBytes.h"
 #include "JMScriptRuntime.h"
 #include "JSDownloadGlobals.h"
 #include "JMMorix.h"
@@ -57,6 +58,7 @@ void installLoadingLayer() {
     JMDownloadMgr::delInstance();
   };
   JMMorix::provideLoadingLayer(std::move(layer));
+  provideFileResUrlBytes();
   provideEnvStep(JMEnvStep::FileClasses, [] {
     startPage();
     JsFile::defineJSClass();

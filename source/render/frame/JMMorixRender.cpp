@@ -8,7 +8,9 @@
 
 #include "JMArrayBufferManager.h"
 #include "JMGpuProgramTemplate.h"
+#include "JMImageManager.h"
 #include "JMLog.h"
+#include "JMMorixBridge.h"
 #include "JMRegister.h"
 #include "JMScriptRuntime.h"
 #include "JMSystemConfig.h"
@@ -23,6 +25,8 @@ namespace zelo {
 namespace {
 
 constexpr int32_t kRegisterCount = 32;
+// Image maintenance (queued deletes, time release) runs every this many frames.
+constexpr uint64_t kImageMaintenanceFrames = 60;
 // A synchronous task waits for the render side as long as it takes; only a
 // stop ends the wait early.
 constexpr auto kTaskLimit = std::chrono::hours(24);
@@ -59,11 +63,14 @@ JMArrayBufferData* rootEncoder() {
 
 JMMorixRender::JMMorixRender(JMWebGLPlus& webGLPlus)
     : m_webGLPlus(webGLPlus), m_threadMode(JMSystemConfig::getInstance().threadMode),
-      m_register(std::make_unique<JMRegister>(kRegisterCount)) {
+      m_register(std::make_unique<JMRegister>(kRegisterCount)),
+      m_imageManager(std::make_unique<JMImageManager>()),
+      m_bridge(std::make_unique<JMMorixBridge>()) {
   m_zeloGL = std::make_unique<JMZeloGL>(screenWidth, screenHeight, webGLPlus.renderManager(),
-                                        nullptr, &m_objectIds, &m_locationIds, m_register.get(),
+                                        m_imageManager.get(), &m_objectIds, &m_locationIds, m_register.get(),
                                         &webGLPlus);
   m_zeloGL->bindUniformSetters(webGLPlus);
+  m_zeloGL->setPixelReadback(m_bridge.get());
 }
 
 JMMorixRender::~JMMorixRender() {
@@ -158,6 +165,18 @@ void JMMorixRender::onHandOver() {
   render->applyPendingDeletes(*synced);
 }
 
+void JMMorixRender::setImageReleaseSpaceTime(int32_t milliseconds) {
+  m_imageManager->setReleaseSpaceTime(milliseconds);
+}
+
+void JMMorixRender::printImageMemory(const std::string& reportPath) {
+  postSyncTask([this, &reportPath] { m_imageManager->printMemory(reportPath); });
+}
+
+void JMMorixRender::afterFrame(uint64_t frames) {
+  if (frames % kImageMaintenanceFrames == 0) m_imageManager->update(frames);
+}
+
 void JMMorixRender::runCommandBuffer(JMCommandBuffer& buffer) {
   clearForGeneration(m_handedGeneration);
   disposeGarbage();
@@ -218,6 +237,7 @@ void JMMorixRender::clearNow() {
 void JMMorixRender::clearGLSide() {
   JM_LOG_INFO(">>>JMMorixRender::clearGLSide tracked objects=%zu", m_zeloGL->trackedCount());
   m_zeloGL->deleteAllObjects();
+  m_imageManager->deleteAllImages();
   m_objectIds.clear();
   m_locationIds.clear();
   disposeGarbage();

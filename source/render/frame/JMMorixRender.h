@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "JMIGLRender.h"
@@ -27,6 +28,8 @@ namespace zelo {
 
 class JMArrayBufferManager;
 class JMGpuProgramTemplate;
+class JMImageManager;
+class JMMorixBridge;
 class JMRegister;
 class JMWebGLPlus;
 class JMZeloGL;
@@ -61,6 +64,11 @@ public:
   void runPendingInTask();
 
   JMZeloGL& commandTarget() { return *m_zeloGL; }
+  // Thread: script for ids; the GL thread (or mode 1's main thread) for the rest.
+  JMImageManager& imageManager() { return *m_imageManager; }
+  // Thread: main (mode 1). The previous script's images go before the new
+  // script registers its first one.
+  void clearIfNewScript() { clearForGeneration(scriptGeneration()); }
   JMArrayBufferManager* renderManager() const;
   std::vector<uint32_t>& objectIds() { return m_objectIds; }
 
@@ -73,6 +81,11 @@ protected:
   void runCommandBuffer(JMCommandBuffer& buffer) override;
   void onClearAllData() override;
   void onHandOver() override;
+  void afterFrame(uint64_t frames) override;
+
+public:
+  void setImageReleaseSpaceTime(int32_t milliseconds) override;
+  void printImageMemory(const std::string& reportPath) override;
 
 private:
   // Thread: GL. Clears once for each new script context.
@@ -86,6 +99,9 @@ private:
   std::vector<uint32_t> m_objectIds;
   std::vector<int32_t> m_locationIds;
   std::unique_ptr<JMRegister> m_register;
+  // Outlive the command target, which points at both.
+  std::unique_ptr<JMImageManager> m_imageManager;
+  std::unique_ptr<JMMorixBridge> m_bridge;
   std::unique_ptr<JMZeloGL> m_zeloGL;
   // Written by the script thread before the state goes up, read by the GL
   // thread after it saw it: ordered by the wait object's lock.

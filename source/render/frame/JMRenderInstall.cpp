@@ -1,4 +1,5 @@
 #include "JMArrayBufferManager.h"
+#include "JMImageManager.h"
 #include "JSArrayBufferOps.h"
 #include "JSCClassResetList.h"
 #include "JSRuntime.h"
@@ -7,6 +8,7 @@
 #include "JMScriptEnvironment.h"
 #include "JMSystemConfig.h"
 #include "JMWebGLPlus.h"
+#include "JSImage.h"
 #include "JSShaderActiveInfo.h"
 #include "JSShaderPrecisionFormat.h"
 #include "JSWebGLPlusBuffers.h"
@@ -33,6 +35,12 @@ void installMorixRender() {
     JMWebGLPlus* plus = JMWebGLPlus::getInstance();
     plus->init(JMSystemConfig::getInstance().threadMode);
     return std::make_shared<JMMorixRender>(*plus);
+  });
+  provideEnvStep(JMEnvStep::Image, [] {
+    // Image ids restart with every script.
+    if (auto* render = dynamic_cast<JMMorixRender*>(currentRender().get()))
+      render->imageManager().resetImageIDs();
+    JSImage::defineJSClass();
   });
   provideEnvStep(JMEnvStep::ZeloGL, [] {
     JSZeloGL::deleteLeftOver();

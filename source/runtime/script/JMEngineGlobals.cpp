@@ -7,11 +7,12 @@
 #include "JMEngineEnv.h"
 #include "JMFileSource.h"
 #include "JMIGLRender.h"
-#include "JMImageEncode.h"
 #include "JMImageRows.h"
+#include "JMJpegCodec.h"
 #include "JMLog.h"
 #include "JMMd5.h"
 #include "JMMorix.h"
+#include "JMPngCodec.h"
 #include "JMScriptRuntime.h"
 #include "JMSystemConfig.h"
 #include "JMUrlCoding.h"
@@ -126,8 +127,8 @@ std::string pixelsToDataUrl(const char* type, JSValueRef pixels, int32_t width, 
   auto* rgba = static_cast<uint8_t*>(bytes);
   if (flip) flipRowsVertically(rgba, width * 4, height);
   bool jpeg = type && strcmp(type, "image/jpeg") == 0;
-  std::vector<uint8_t> encoded = jpeg ? encodeRGBAToJPEGMemory(rgba, width, height, 32)
-                                      : encodeRGBAToPNGMemory(rgba, width, height);
+  std::vector<uint8_t> encoded = jpeg ? encodeRGBAToJPEGMemory(rgba, length, width, height, 32)
+                                      : encodeRGBAToPNGMemory(rgba, length, width, height);
   std::string prefix = jpeg ? "data:image/jpeg;base64," : "data:image/png;base64,";
   if (encoded.empty()) return prefix;
   std::string text(base64EncodedSize(encoded.size()), '\0');

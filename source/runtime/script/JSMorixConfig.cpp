@@ -1,7 +1,5 @@
 #include "JSMorixConfig.h"
 
-#include "JMIGLRender.h"
-
 #include "IHostFunctions.h"
 #include "JMAssetPath.h"
 #include "JMDownloadConfigHooks.h"
@@ -313,7 +311,11 @@ void JSMorixConfig::setSoundGarbageCollectionTime(int32_t ms) {
 
 void JSMorixConfig::setImageReleaseSpaceTime(int32_t ms) {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
-  if (!runtime || JMSystemConfig::getInstance().threadMode != 2) return;
+  if (!runtime) return;
+  if (JMSystemConfig::getInstance().threadMode != 2) {
+    if (auto render = currentRender()) render->setImageReleaseSpaceTime(ms);
+    return;
+  }
   runtime->flushRootCommandEncoder();
   runtime->commandBuffer().appendInt32(67);
   runtime->commandBuffer().appendInt32(ms);

@@ -3,9 +3,12 @@
 #include "IHostFunctions.h"
 #include "JMAssetPath.h"
 #include "JMFileSource.h"
-#include "JMImageEncode.h"
+#include "JMEngineEnv.h"
+#include "JMIGLRender.h"
+#include "JMJpegCodec.h"
 #include "JMLog.h"
 #include "JMMorix.h"
+#include "JMPngCodec.h"
 #include "JMScriptEnvironment.h"
 #include "JMScriptRuntime.h"
 #include "JMSystemConfig.h"
@@ -173,7 +176,7 @@ std::string JSRuntime::callMethod(int32_t objectId, bool, const char* className,
 }
 
 void JSRuntime::printCorpseImages() {
-  // The image manager arrives with the rendering layer; no images yet.
+  if (auto render = currentRender()) render->printImageMemory(engineCacheDir() + "/imagesLog.txt");
 }
 
 void JSRuntime::setExternalLink(const char* url) {
@@ -195,9 +198,9 @@ void JSRuntime::captureScreen(JSValueRef value) {
 }
 
 const uint8_t* JSRuntime::pixelsOf(JSValueRef pixels, int32_t width, int32_t height,
-                                   const char* method) {
+                                   const char* method, size_t& length) {
   void* bytes = nullptr;
-  size_t length = 0;
+  length = 0;
   if (!getJSArrayBufferData(currentJSContext(), pixels, &bytes, &length) || !bytes) return nullptr;
   if (!pixelRequestFits(length, width, height)) {
     JM_LOG_ERROR("JSRuntime::%s %dx%d pixels do not fit in %zu bytes", method, width, height,
@@ -208,25 +211,29 @@ const uint8_t* JSRuntime::pixelsOf(JSValueRef pixels, int32_t width, int32_t hei
 }
 
 bool JSRuntime::saveAsPng(JSValueRef pixels, int32_t width, int32_t height, const char* path) {
-  const uint8_t* bytes = pixelsOf(pixels, width, height, "saveAsPng");
-  return bytes && path && saveRGBAAsPNGFile(bytes, width, height, path);
+  size_t length = 0;
+  const uint8_t* bytes = pixelsOf(pixels, width, height, "saveAsPng", length);
+  return bytes && path && saveRGBAAsPNGFile(bytes, length, width, height, path);
 }
 
 bool JSRuntime::saveAsJpeg(JSValueRef pixels, int32_t width, int32_t height, const char* path) {
-  const uint8_t* bytes = pixelsOf(pixels, width, height, "saveAsJpeg");
-  return bytes && path && saveRGBAAsJPEGFile(bytes, width, height, path);
+  size_t length = 0;
+  const uint8_t* bytes = pixelsOf(pixels, width, height, "saveAsJpeg", length);
+  return bytes && path && saveRGBAAsJPEGFile(bytes, length, width, height, path);
 }
 
 JSValueRef JSRuntime::convertBitmapToPng(JSValueRef pixels, int32_t width, int32_t height) {
-  const uint8_t* bytes = pixelsOf(pixels, width, height, "convertBitmapToPng");
+  size_t length = 0;
+  const uint8_t* bytes = pixelsOf(pixels, width, height, "convertBitmapToPng", length);
   if (!bytes) return JSValueMakeNull(currentJSContext());
-  return bufferOrNull(currentJSContext(), encodeRGBAToPNGMemory(bytes, width, height));
+  return bufferOrNull(currentJSContext(), encodeRGBAToPNGMemory(bytes, length, width, height));
 }
 
 JSValueRef JSRuntime::convertBitmapToJpeg(JSValueRef pixels, int32_t width, int32_t height) {
-  const uint8_t* bytes = pixelsOf(pixels, width, height, "convertBitmapToJpeg");
+  size_t length = 0;
+  const uint8_t* bytes = pixelsOf(pixels, width, height, "convertBitmapToJpeg", length);
   if (!bytes) return JSValueMakeNull(currentJSContext());
-  return bufferOrNull(currentJSContext(), encodeRGBAToJPEGMemory(bytes, width, height, 32));
+  return bufferOrNull(currentJSContext(), encodeRGBAToJPEGMemory(bytes, length, width, height, 32));
 }
 
 void JSRuntime::callWebviewJS(const char* functionName, const char* jsonParam,

@@ -67,7 +67,8 @@ public:
 private:
   void setSlot(int which, JSValueRef value);
   // The pixel bytes of a request that fits, or null (logged).
-  const uint8_t* pixelsOf(JSValueRef pixels, int32_t width, int32_t height, const char* method);
+  const uint8_t* pixelsOf(JSValueRef pixels, int32_t width, int32_t height, const char* method,
+                          size_t& length);
 
   JMScriptRuntime* m_runtime;
   std::string m_answer;

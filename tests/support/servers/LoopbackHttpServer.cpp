@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// From the source tree: __FILE__ may be relative to the build folder (the
+// shared compiler cache rewrites paths), and tests run in folders of their own.
 std::string serverScript() {
   return std::string(MORIX_SOURCE_DIR) + "/tests/support/servers/http_test_server.py";
 }

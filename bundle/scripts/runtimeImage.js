@@ -1,0 +1,153 @@
+// The browser's image element over the engine's "morixImage": new Image(),
+// document.createElement('img'), src (URLs and base64 data URLs), load and
+// error events, natural and displayed size, complete and decode(). The
+// WebGL context uploads a loaded image straight from the engine by its id
+// (the engine flips rows for UNPACK_FLIP_Y_WEBGL), or from a premultiplied
+// copy of its pixels under UNPACK_PREMULTIPLY_ALPHA_WEBGL.
+(function (global) {
+  'use strict';
+
+  var UNPACK_PREMULTIPLY_ALPHA_WEBGL = 0x9241;
+  var Base = global.HTMLImageElement || global.EventTarget;
+
+  function event(type, target) {
+    return { type: type, target: target, currentTarget: target, defaultPrevented: false,
+             timeStamp: performance.now(), preventDefault: function () {},
+             stopPropagation: function () {} };
+  }
+
+  function Image(width, height) {
+    Base.call(this);
+    if (!this._listeners) this._listeners = {};
+    this.tagName = 'IMG';
+    this.nodeName = 'IMG';
+    this.style = {};
+    this.crossOrigin = null;
+    this.alt = '';
+    this._src = '';
+    this._width = width === undefined ? -1 : width | 0;
+    this._height = height === undefined ? -1 : height | 0;
+    this._complete = true;
+    this._loaded = false;
+    this._waiters = [];
+    this._native = null;
+  }
+  Image.prototype = Object.create(Base.prototype);
+  Image.prototype.constructor = Image;
+
+  function native(image) {
+    if (image._native) return image._native;
+    var n = new morixImage();
+    n.onload = function () { settle(image, true); };
+    n.onerror = function (code) { image._errorCode = code; settle(image, false); };
+    image._native = n;
+    return n;
+  }
+
+  function settle(image, ok) {
+    image._complete = true;
+    image._loaded = ok;
+    var waiters = image._waiters;
+    image._waiters = [];
+    image.dispatchEvent(event(ok ? 'load' : 'error', image));
+    for (var i = 0; i < waiters.length; i++) waiters[i](ok);
+  }
+
+  // Relative URLs resolve against the page, as a browser's do.
+  function absoluteUrl(url) {
+    if (/^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(url)) return url;
+    var href = location.href;
+    if (url.charAt(0) === '/') return location.origin + url;
+    return href.substring(0, href.lastIndexOf('/') + 1) + url;
+  }
+
+  function dataUrlBase64(url) {
+    var comma = url.indexOf(',');
+    if (comma < 0 || url.substring(0, comma).indexOf(';base64') < 0) return null;
+    return url.substring(comma + 1);
+  }
+
+  Object.defineProperties(Image.prototype, {
+    src: {
+      get: function () { return this._src; },
+      set: function (value) {
+        var url = String(value);
+        this._src = url;
+        this._complete = false;
+        this._loaded = false;
+        var n = native(this);
+        if (url.substring(0, 5) === 'data:') {
+          var text = dataUrlBase64(url);
+          if (text === null) {
+            var self = this;
+            setTimeout(function () { settle(self, false); }, 0);
+          } else {
+            n.setBase64(text);
+          }
+        } else {
+          n.src = absoluteUrl(url);
+        }
+      }
+    },
+    complete: { get: function () { return this._complete; } },
+    naturalWidth: { get: function () { return this._loaded ? this._native.width : 0; } },
+    naturalHeight: { get: function () { return this._loaded ? this._native.height : 0; } },
+    width: {
+      get: function () { return this._width >= 0 ? this._width : this.naturalWidth; },
+      set: function (v) { this._width = v | 0; }
+    },
+    height: {
+      get: function () { return this._height >= 0 ? this._height : this.naturalHeight; },
+      set: function (v) { this._height = v | 0; }
+    }
+  });
+
+  Image.prototype.decode = function () {
+    var self = this;
+    return new Promise(function (resolve, reject) {
+      if (self._complete) {
+        if (self._loaded) resolve(); else reject(new Error('EncodingError'));
+        return;
+      }
+      self._waiters.push(function (ok) { if (ok) resolve(); else reject(new Error('EncodingError')); });
+    });
+  };
+  Image.prototype.getAttribute = function (name) { return name === 'src' ? this._src : this[name]; };
+  Image.prototype.setAttribute = function (name, value) { this[name] = value; };
+
+  // For the WebGL context: the engine image id when the upload can read the
+  // engine's pixels as they are, else -1.
+  Image.prototype._morixImageId = function (pixelStore) {
+    if (!this._loaded) return -1;
+    if (pixelStore && pixelStore[UNPACK_PREMULTIPLY_ALPHA_WEBGL]) return -1;
+    return this._native.morixImgId;
+  };
+  // A copy of the pixels, premultiplied when the unpack state says so.
+  Image.prototype._pixels = function (gl) {
+    if (!this._loaded) return null;
+    var w = this._native.width, h = this._native.height;
+    var buffer = this._native.getImageData(0, 0, w, h);
+    if (!buffer) return null;
+    var data = new Uint8Array(buffer);
+    var store = gl && gl._state ? gl._state.pixelStore : null;
+    if (store && store[UNPACK_PREMULTIPLY_ALPHA_WEBGL]) {
+      for (var i = 0; i < data.length; i += 4) {
+        var a = data[i + 3];
+        if (a === 255) continue;
+        data[i] = Math.round(data[i] * a / 255);
+        data[i + 1] = Math.round(data[i + 1] * a / 255);
+        data[i + 2] = Math.round(data[i + 2] * a / 255);
+      }
+    }
+    return { width: w, height: h, data: data };
+  };
+
+  global.Image = Image;
+  if (!global.HTMLImageElement) global.HTMLImageElement = Image;
+
+  var createElement = document.createElement;
+  document.createElement = function (tag) {
+    if (String(tag).toLowerCase() === 'img') return new Image();
+    return createElement.apply(document, arguments);
+  };
+})(this);

@@ -1,0 +1,134 @@
+#include "JMJpegCodec.h"
+
+#include "JMFileUtil.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+
+namespace zelo {
+
+namespace {
+
+constexpr int32_t kScriptQuality = 80;
+
+// The library's error exit returns here instead of ending the process.
+struct JpegError {
+  jpeg_error_mgr manager;
+  jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr info) {
+  (*info->err->output_message)(info);
+  longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+bool colourSpaceFor(int32_t bpp, J_COLOR_SPACE& space, int& components) {
+  switch (bpp) {
+  case 8: space = JCS_GRAYSCALE; components = 1; return true;
+  case 24: space = JCS_RGB; components = 3; return true;
+  case 32: space = JCS_EXT_RGBA; components = 4; return true;
+  default: return false;
+  }
+}
+
+// Reads every row straight into out's RGBA block. A warning means the data
+// was damaged (truncated, bad Huffman codes), which fails the decode too.
+bool readRows(jpeg_decompress_struct& info, BitmapData& out) {
+  if (!BitmapData::sizeAllowed(info.image_width, info.image_height)) return false;
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  if (info.output_components != 4 ||
+      !out.setSize(static_cast<int32_t>(info.output_width),
+                   static_cast<int32_t>(info.output_height), 32, BitmapData::kJpeg))
+    return false;
+  size_t stride = static_cast<size_t>(info.output_width) * 4;
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = out.pixels() + info.output_scanline * stride;
+    if (jpeg_read_scanlines(&info, &row, 1) != 1) return false;
+  }
+  jpeg_finish_decompress(&info);
+  return info.err->num_warnings == 0;
+}
+
+} // namespace
+
+bool decodeJPEGFromMemory(BitmapData& out, const unsigned char* bytes, size_t length) {
+  if (!bytes || length == 0) return false;
+  jpeg_decompress_struct info {};
+  JpegError error {};
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = jpegErrorExit;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    out.releasePixels();
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes, static_cast<unsigned long>(length));
+  jpeg_read_header(&info, TRUE);
+  bool ok = readRows(info, out);
+  jpeg_destroy_decompress(&info);
+  if (!ok) out.releasePixels();
+  return ok;
+}
+
+std::vector<unsigned char> encodeJPEGToMemory(int32_t width, int32_t height, int32_t bpp,
+                                              const unsigned char* pixels, size_t length,
+                                              int32_t quality) {
+  J_COLOR_SPACE space = JCS_UNKNOWN;
+  int components = 0;
+  if (!pixels || !colourSpaceFor(bpp, space, components) ||
+      !pixelRequestFits(length, width, height, bpp) || width > JPEG_MAX_DIMENSION ||
+      height > JPEG_MAX_DIMENSION)
+    return {};
+  jpeg_compress_struct info {};
+  JpegError error {};
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = jpegErrorExit;
+  unsigned char* block = nullptr;
+  unsigned long size = 0;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_compress(&info);
+    free(block);
+    return {};
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, &block, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = components;
+  info.in_color_space = space;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  size_t stride = static_cast<size_t>(width) * components;
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(pixels + info.next_scanline * stride);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<unsigned char> out(block, block + size);
+  jpeg_destroy_compress(&info);
+  free(block);
+  return out;
+}
+
+bool saveJPEGFile(int32_t width, int32_t height, int32_t bpp, const unsigned char* pixels,
+                  size_t length, int32_t quality, const std::string& path) {
+  std::vector<unsigned char> jpeg = encodeJPEGToMemory(width, height, bpp, pixels, length, quality);
+  return !jpeg.empty() && writeFileFromData(path.c_str(), jpeg.data(), jpeg.size());
+}
+
+std::vector<unsigned char> encodeRGBAToJPEGMemory(const unsigned char* pixels, size_t length,
+                                                  int32_t width, int32_t height, int32_t bpp) {
+  return encodeJPEGToMemory(width, height, bpp, pixels, length, kScriptQuality);
+}
+
+bool saveRGBAAsJPEGFile(const unsigned char* pixels, size_t length, int32_t width,
+                        int32_t height, const std::string& path) {
+  return saveJPEGFile(width, height, 32, pixels, length, kScriptQuality, path);
+}
+
+} // namespace zelo
