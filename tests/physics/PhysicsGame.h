@@ -3,6 +3,8 @@
 // the alerts the script raised, in order, and the whole output.
 #include "ScratchDir.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -48,6 +50,10 @@ inline GameRun runGame(const std::string& mainJs, int threadMode, int frames = 1
   char chunk[4096];
   while (size_t n = fread(chunk, 1, sizeof chunk, pipe)) run.output.append(chunk, n);
   run.status = pclose(pipe);
+  // Under the sanitizers a memory or undefined-behaviour fault in the
+  // program shows in its output whatever the script printed.
+  EXPECT_EQ(run.output.find("ERROR: AddressSanitizer"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("runtime error:"), std::string::npos) << run.output;
   return run;
 }
 
