@@ -6,6 +6,7 @@
 #include "JMLinuxHost.h"
 #include "JMLoadingLayer.h"
 #include "JMLog.h"
+#include "JMMemoryBudget.h"
 #include "JMPngFile.h"
 #include "JMProgramOptions.h"
 #include "JMSdlWindow.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.logLevel != -1) zelo::logLevel = options.logLevel;
+  zelo::JMMemoryBudget::instance().setLimit(static_cast<uint64_t>(options.memoryBudgetMB) << 20);
   signal(SIGINT, onSignal);
   signal(SIGTERM, onSignal);
 

@@ -17,6 +17,9 @@
 
 #include <GLES3/gl3.h>
 
+#include "JMGpuMemoryLedger.h"
+#include "JMVertexArrayTable.h"
+
 namespace zelo {
 
 class IImageManager;
@@ -30,6 +33,10 @@ class JMZeloGL {
 public:
   // Script object and location ids at or above this are refused.
   static constexpr int64_t kMaxId = 1 << 20;
+  // Vertices (times instances) one draw may ask for, and one frame in all:
+  // a draw fed by no array could otherwise keep the driver busy for hours.
+  static constexpr int64_t kMaxDrawVertices = int64_t{1} << 26;
+  static constexpr int64_t kMaxFrameVertices = int64_t{1} << 29;
 
   JMZeloGL(int32_t mainWidth, int32_t mainHeight, JMArrayBufferManager* arrayBuffers,
            IImageManager* images, std::vector<uint32_t>* objectIds,
@@ -229,6 +236,13 @@ public:
   virtual void perfUpdateDt(int32_t id, float value);
   virtual void setMainContextSize(int32_t width, int32_t height);
 
+  // The first error this target found in the script's calls since the last
+  // getError (INVALID_VALUE, INVALID_OPERATION, OUT_OF_MEMORY...), then GL's.
+  // Refused calls make no GL call.
+  void recordError(GLenum code, const char* caller);
+  // Thread: GL. A new frame: the frame's vertex count starts again.
+  void beginFrame() { m_frameVertices = 0; }
+
   // Binds a vertex array name as it is (the overlay binds 0).
   void bindVertexArrayName(GLuint name);
   // Binds the 21 uniform setters of the module to this target.
@@ -272,7 +286,16 @@ private:
                        GLenum type, const void* data, int64_t byteLength) const;
   int32_t unpackAlignment() const;
   bool fitsTextureSize(int32_t width, int32_t height);
-  bool elementBufferBound() const;
+  // GL_NO_ERROR when the draw may run; also counts the frame's vertices.
+  GLenum checkDraw(GLenum mode, int64_t vertices, int64_t instances, GLenum tableCheck);
+  bool readLargestIndex(int64_t offset, int64_t count, GLenum type, uint32_t& largest);
+  GLenum checkTextureImage(GLenum target, int32_t level, int32_t width, int32_t height,
+                           int32_t border) const;
+  // Charges a texture level to the memory budget (OUT_OF_MEMORY recorded).
+  bool chargeTexture(GLenum target, int32_t level, uint64_t bytes, const char* caller);
+  GLenum bufferTargetError(GLenum target) const;
+  // Reads GL's attribute count on first use (the context is current then).
+  void ensureAttribCount();
 
   JMWebGLPlus* m_pWebGLPlus;
   IImageManager* m_pImageManager;
@@ -299,6 +322,12 @@ private:
   std::vector<unsigned char> m_flipScratch;
   std::vector<unsigned char> m_flipTextureScratch;
   int32_t m_maxTextureSize = 0;
+  JMVertexArrayTable m_vertexArrays;
+  JMGpuMemoryLedger m_memory;
+  GLenum m_error = GL_NO_ERROR;
+  int64_t m_frameVertices = 0;
+  bool m_frameCutLogged = false;
+  bool m_attribCountKnown = false;
 };
 
 } // namespace zelo

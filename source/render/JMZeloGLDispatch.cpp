@@ -67,6 +67,11 @@ struct Entry {
 #define JM_FAST_TLS __attribute__((tls_model("initial-exec"))) thread_local
 JM_FAST_TLS uint32_t t_lastOpcode = 0;
 JM_FAST_TLS int32_t t_depth = 0;
+// Commands left to the current frame; 0 once the frame was cut.
+JM_FAST_TLS uint32_t t_frameBudget = JMZeloGLDispatch::kMaxFrameCommands;
+// A list nested too deep is logged once a frame: a list that runs itself
+// several times would otherwise log at every leaf.
+JM_FAST_TLS bool t_nestingLogged = false;
 
 // ---- [reader loop] ------------------------------------------------------------
 
@@ -85,8 +90,37 @@ void reportWrongOpcode(uint32_t op) {
                static_cast<int32_t>(op));
 }
 
-// One command; false when the stream ended inside it (logged).
+void reportCut() {
+  JM_LOG_ERROR("JMZeloGLDispatch cut the frame after %u commands (last command %u)",
+               JMZeloGLDispatch::kMaxFrameCommands, t_lastOpcode);
+}
+
+// A new top-level run: a new frame for the command and vertex budgets.
+void beginFrame(JMZeloGL& gl) {
+  t_frameBudget = JMZeloGLDispatch::kMaxFrameCommands;
+  t_nestingLogged = false;
+  gl.beginFrame();
+}
+
+// One run of a stream; the outermost starts a frame.
+struct RunScope {
+  explicit RunScope(JMZeloGL& gl) {
+    if (t_depth == 0) beginFrame(gl);
+    ++t_depth;
+  }
+  ~RunScope() { --t_depth; }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+};
+
+// One command; false when the stream ended inside it (logged) or the frame
+// ran out of commands.
 inline bool step(JMZeloGL& gl, JMStreamReader& r) {
+  if (t_frameBudget == 0) return false;
+  if (--t_frameBudget == 0) {
+    reportCut();
+    return false;
+  }
   uint32_t start = r.position();
   if (!r.need(1)) {
     reportTruncated(r, start);
@@ -945,6 +979,7 @@ int32_t JMZeloGLDispatch::dispatchScriptCmd(JMCommandBuffer& buffer) {
     buffer.setReadPos(buffer.written());
     return 1;
   }
+  RunScope scope(*gl);
   JMStreamReader r(buffer.data(), buffer.written(), buffer.align());
   r.seek(buffer.readPos());
   step(*gl, r);
@@ -957,21 +992,26 @@ void JMZeloGLDispatch::runCommandBuffer(JMCommandBuffer& buffer) {
   if (buffer.written() == 0 || !buffer.data()) return;
   JMZeloGL* gl = target("runCommandBuffer");
   if (!gl) return;
+  RunScope scope(*gl);
   JMStreamReader r(buffer.data(), buffer.written(), buffer.align());
   runAll(*gl, r);
-  buffer.setReadPos(r.failed() ? buffer.written() : r.position());
+  buffer.setReadPos(r.failed() || t_frameBudget == 0 ? buffer.written() : r.position());
 }
 
 void JMZeloGLDispatch::runStream(JMZeloGL& gl, const unsigned char* data, uint32_t length,
                                  bool align) {
-  if (t_depth >= kMaxNesting) {
-    JM_LOG_ERROR("JMZeloGLDispatch::runSharedCommandBuffer nested more than %d deep", kMaxNesting);
+  // The top-level run counts as one: lists may nest kMaxNesting deep below it.
+  if (t_depth > kMaxNesting) {
+    if (!t_nestingLogged) {
+      JM_LOG_ERROR("JMZeloGLDispatch::runSharedCommandBuffer nested more than %d deep",
+                   kMaxNesting);
+    }
+    t_nestingLogged = true;
     return;
   }
-  ++t_depth;
+  RunScope scope(gl);
   JMStreamReader r(data, length, align);
   runAll(gl, r);
-  --t_depth;
 }
 
 void JMZeloGLDispatch::runCommandView(const JMCommandView& view) {
