@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libjpeg-dev libpng-dev libogg-dev libvorbis-dev zlib1g-dev libzip-dev
   libboost-filesystem-dev librapidxml-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
   xvfb xauth python3-websockets
   fonts-wqy-microhei fonts-noto-cjk fonts-dejavu-core
 )

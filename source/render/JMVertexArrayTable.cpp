@@ -126,9 +126,11 @@ void JMVertexArrayTable::vertexArrayDeleted(GLuint name) {
   m_vertexArrays.erase(found);
 }
 
-void JMVertexArrayTable::bindVertexArray(GLuint name) {
+bool JMVertexArrayTable::bindVertexArray(GLuint name) {
   auto found = m_vertexArrays.find(name);
-  m_current = found != m_vertexArrays.end() ? &found->second : &m_vertexArrays[0];
+  if (found == m_vertexArrays.end()) return false;
+  m_current = &found->second;
+  return true;
 }
 
 // ---- attributes -------------------------------------------------------------------

@@ -73,7 +73,8 @@ public:
 
   void vertexArrayCreated(GLuint name);
   void vertexArrayDeleted(GLuint name);
-  void bindVertexArray(GLuint name);
+  // False (nothing changes) when name is no vertex array of the table.
+  bool bindVertexArray(GLuint name);
 
   // GL error of the call, or GL_NO_ERROR when it was recorded.
   GLenum pointer(GLuint index, int32_t size, GLenum type, int32_t stride, int32_t offset);

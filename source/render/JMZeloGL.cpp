@@ -74,28 +74,39 @@ bool JMZeloGL::checkId(int64_t id, const char* caller) const {
   return false;
 }
 
-GLuint JMZeloGL::objectName(int32_t id) const {
+GLuint JMZeloGL::objectName(int32_t id, Kind kind) const {
   if (id < 0 || static_cast<size_t>(id) >= m_pObjectIds->size()) return 0;
+  if (static_cast<size_t>(id) >= m_idKinds.size() || m_idKinds[id] != kind) return 0;
   return (*m_pObjectIds)[id];
 }
 
-GLuint JMZeloGL::boundName(int32_t id) const { return id == 0 ? 0 : objectName(id); }
+bool JMZeloGL::boundName(int32_t id, Kind kind, const char* caller, GLuint& name) {
+  name = id == 0 ? 0 : objectName(id, kind);
+  if (id == 0 || name != 0) return true;
+  recordError(GL_INVALID_OPERATION, caller);
+  return false;
+}
 
 GLint JMZeloGL::location(uint32_t locationId) const {
   if (locationId >= m_pLocationIds->size()) return 0;
   return (*m_pLocationIds)[locationId];
 }
 
-GLuint JMZeloGL::track(NameSet& names, int32_t id, GLuint name) {
+GLuint JMZeloGL::track(NameSet& names, Kind kind, int32_t id, GLuint name) {
   names[name] = 1;
   if (static_cast<size_t>(id) >= m_pObjectIds->size()) m_pObjectIds->resize(id + 1, 0);
+  if (static_cast<size_t>(id) >= m_idKinds.size()) m_idKinds.resize(id + 1, Kind::none);
   (*m_pObjectIds)[id] = name;
+  m_idKinds[id] = kind;
   return name;
 }
 
-GLuint JMZeloGL::forget(int32_t id) {
-  GLuint name = objectName(id);
-  if (name != 0) (*m_pObjectIds)[id] = 0;
+GLuint JMZeloGL::forget(int32_t id, Kind kind) {
+  GLuint name = objectName(id, kind);
+  if (name != 0) {
+    (*m_pObjectIds)[id] = 0;
+    m_idKinds[id] = Kind::none;
+  }
   return name;
 }
 
@@ -109,81 +120,82 @@ size_t JMZeloGL::trackedCount() const {
 
 GLuint JMZeloGL::createBuffer(int32_t id) {
   if (!checkId(id, "createBuffer")) return 0;
-  GLuint name = track(m_bufferNames, id, genOne(glGenBuffers));
+  GLuint name = track(m_bufferNames, Kind::buffer, id, genOne(glGenBuffers));
   m_vertexArrays.bufferCreated(name);
   return name;
 }
 
 GLuint JMZeloGL::createFramebuffer(int32_t id) {
   if (!checkId(id, "createFramebuffer")) return 0;
-  return track(m_framebufferNames, id, genOne(glGenFramebuffers));
+  return track(m_framebufferNames, Kind::framebuffer, id, genOne(glGenFramebuffers));
 }
 
 GLuint JMZeloGL::createProgram(int32_t id) {
   if (!checkId(id, "createProgram")) return 0;
-  return track(m_programNames, id, glCreateProgram());
+  return track(m_programNames, Kind::program, id, glCreateProgram());
 }
 
 GLuint JMZeloGL::createRenderbuffer(int32_t id) {
   if (!checkId(id, "createRenderbuffer")) return 0;
-  return track(m_renderbufferNames, id, genOne(glGenRenderbuffers));
+  return track(m_renderbufferNames, Kind::renderbuffer, id, genOne(glGenRenderbuffers));
 }
 
 GLuint JMZeloGL::createShader(int32_t id, GLenum type) {
   if (!checkId(id, "createShader")) return 0;
-  return track(m_shaderNames, id, glCreateShader(type));
+  return track(m_shaderNames, Kind::shader, id, glCreateShader(type));
 }
 
 GLuint JMZeloGL::createTexture(int32_t id) {
   if (!checkId(id, "createTexture")) return 0;
-  return track(m_textureNames, id, genOne(glGenTextures));
+  return track(m_textureNames, Kind::texture, id, genOne(glGenTextures));
 }
 
 GLuint JMZeloGL::createVertexArray(int32_t id) {
   if (!checkId(id, "createVertexArray")) return 0;
-  GLuint name = track(m_vertexArrayNames, id, genOne(glGenVertexArrays));
+  GLuint name = track(m_vertexArrayNames, Kind::vertexArray, id, genOne(glGenVertexArrays));
   m_vertexArrays.vertexArrayCreated(name);
   return name;
 }
 
-void JMZeloGL::deleteTracked(int32_t id, NameSet& names, void (*deleteOne)(GLuint)) {
-  GLuint name = forget(id);
+void JMZeloGL::deleteTracked(int32_t id, Kind kind, NameSet& names, void (*deleteOne)(GLuint)) {
+  GLuint name = forget(id, kind);
+  if (name == 0) return;
   names.erase(name);
   deleteOne(name);
 }
 
 void JMZeloGL::deleteBuffer(int32_t id) {
-  GLuint name = objectName(id);
+  GLuint name = objectName(id, Kind::buffer);
   if (name == 0) return;
   if (name == m_nBoundBuffer) m_nBoundBuffer = 0;
   m_vertexArrays.bufferDeleted(name);
   m_memory.drop(JMGpuMemoryLedger::Kind::buffer, name);
-  deleteTracked(id, m_bufferNames, deleteBufferName);
+  deleteTracked(id, Kind::buffer, m_bufferNames, deleteBufferName);
 }
 
 void JMZeloGL::deleteFramebuffer(int32_t id) {
-  deleteTracked(id, m_framebufferNames, deleteFramebufferName);
+  deleteTracked(id, Kind::framebuffer, m_framebufferNames, deleteFramebufferName);
 }
 
-void JMZeloGL::deleteProgram(int32_t id) { deleteTracked(id, m_programNames, deleteProgramName); }
+void JMZeloGL::deleteProgram(int32_t id) { deleteTracked(id, Kind::program, m_programNames, deleteProgramName); }
 
 void JMZeloGL::deleteRenderbuffer(int32_t id) {
-  m_memory.drop(JMGpuMemoryLedger::Kind::renderbuffer, objectName(id));
-  deleteTracked(id, m_renderbufferNames, deleteRenderbufferName);
+  m_memory.drop(JMGpuMemoryLedger::Kind::renderbuffer, objectName(id, Kind::renderbuffer));
+  deleteTracked(id, Kind::renderbuffer, m_renderbufferNames, deleteRenderbufferName);
 }
 
-void JMZeloGL::deleteShader(int32_t id) { deleteTracked(id, m_shaderNames, deleteShaderName); }
+void JMZeloGL::deleteShader(int32_t id) { deleteTracked(id, Kind::shader, m_shaderNames, deleteShaderName); }
 
 void JMZeloGL::deleteTexture(int32_t id) {
-  m_memory.drop(JMGpuMemoryLedger::Kind::texture, objectName(id));
-  deleteTracked(id, m_textureNames, deleteTextureName);
+  m_memory.drop(JMGpuMemoryLedger::Kind::texture, objectName(id, Kind::texture));
+  deleteTracked(id, Kind::texture, m_textureNames, deleteTextureName);
 }
 
 void JMZeloGL::deleteVertexArray(int32_t id) {
   if (id == 0) return;
   // The entry is cleared too: a later bind of the id must not reach a name
   // GL may hand out again for something else.
-  GLuint name = forget(id);
+  GLuint name = forget(id, Kind::vertexArray);
   if (name == 0) return;
   glDeleteVertexArrays(1, &name);
   m_vertexArrays.vertexArrayDeleted(name);
@@ -215,6 +227,7 @@ void JMZeloGL::deleteAllObjects() {
   deleteNames(m_bufferNames, deleteBufferName);
   deleteNames(m_vertexArrayNames, deleteVertexArrayName);
   m_memory.dropAll();
+  m_idKinds.clear();
   m_error = GL_NO_ERROR;
   // The default vertex array outlives the objects: no attribute of it may
   // stay enabled without a buffer.
@@ -230,8 +243,10 @@ void JMZeloGL::deleteAllObjects() {
 // ---- binding --------------------------------------------------------------
 
 void JMZeloGL::bindBuffer(GLenum target, int32_t bufferId) {
-  if (!checkId(bufferId, "bindBuffer")) return;
-  GLuint name = boundName(bufferId);
+  GLuint name = 0;
+  if (!checkId(bufferId, "bindBuffer") || !boundName(bufferId, Kind::buffer, "bindBuffer", name)) {
+    return;
+  }
   if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER) {
     return recordError(GL_INVALID_ENUM, "bindBuffer");
   }
@@ -245,79 +260,102 @@ void JMZeloGL::bindBuffer(GLenum target, int32_t bufferId) {
 }
 
 void JMZeloGL::bindFramebuffer(GLenum target, int32_t framebufferId) {
-  if (!checkId(framebufferId, "bindFramebuffer")) return;
-  glBindFramebuffer(target, framebufferId == 0 ? m_nDefaultFramebuffer : objectName(framebufferId));
+  GLuint name = 0;
+  if (!checkId(framebufferId, "bindFramebuffer") ||
+      !boundName(framebufferId, Kind::framebuffer, "bindFramebuffer", name)) {
+    return;
+  }
+  glBindFramebuffer(target, framebufferId == 0 ? m_nDefaultFramebuffer : name);
 }
 
 void JMZeloGL::bindRenderbuffer(GLenum target, int32_t renderbufferId) {
-  if (!checkId(renderbufferId, "bindRenderbuffer")) return;
-  glBindRenderbuffer(target, boundName(renderbufferId));
+  GLuint name = 0;
+  if (!checkId(renderbufferId, "bindRenderbuffer") ||
+      !boundName(renderbufferId, Kind::renderbuffer, "bindRenderbuffer", name)) {
+    return;
+  }
+  glBindRenderbuffer(target, name);
 }
 
 void JMZeloGL::bindTexture(GLenum target, int32_t textureId) {
-  if (!checkId(textureId, "bindTexture")) return;
-  glBindTexture(target, boundName(textureId));
+  GLuint name = 0;
+  if (!checkId(textureId, "bindTexture") ||
+      !boundName(textureId, Kind::texture, "bindTexture", name)) {
+    return;
+  }
+  glBindTexture(target, name);
 }
 
 void JMZeloGL::bindVertexArray(int32_t id) {
-  if (!checkId(id, "bindVertexArray")) return;
-  GLuint name = boundName(id);
-  m_vertexArrays.bindVertexArray(name);
-  glBindVertexArray(name);
+  GLuint name = 0;
+  if (!checkId(id, "bindVertexArray") || !boundName(id, Kind::vertexArray, "bindVertexArray", name)) {
+    return;
+  }
+  bindVertexArrayName(name);
 }
 
 void JMZeloGL::bindVertexArrayName(GLuint name) {
-  m_vertexArrays.bindVertexArray(name);
+  // A name that is no vertex array of this target would leave GL on the old
+  // array while the table moved: refused.
+  if (!m_vertexArrays.bindVertexArray(name)) {
+    return recordError(GL_INVALID_OPERATION, "bindVertexArray");
+  }
   glBindVertexArray(name);
 }
 
 void JMZeloGL::useProgram(int32_t programId) {
   if (!checkId(programId, "useProgram")) return;
-  m_nCurrentProgram = objectName(programId);
+  GLuint name = 0;
+  if (!boundName(programId, Kind::program, "useProgram", name)) return;
+  m_nCurrentProgram = name;
   glUseProgram(m_nCurrentProgram);
 }
 
 void JMZeloGL::attachShader(int32_t programId, int32_t shaderId) {
-  glAttachShader(objectName(programId), objectName(shaderId));
+  glAttachShader(objectName(programId, Kind::program), objectName(shaderId, Kind::shader));
 }
 
 void JMZeloGL::detachShader(int32_t programId, int32_t shaderId) {
-  glDetachShader(objectName(programId), objectName(shaderId));
+  glDetachShader(objectName(programId, Kind::program), objectName(shaderId, Kind::shader));
 }
 
 void JMZeloGL::bindAttribLocation(int32_t programId, GLuint index, const std::string& name) {
-  glBindAttribLocation(objectName(programId), index, name.c_str());
+  glBindAttribLocation(objectName(programId, Kind::program), index, name.c_str());
 }
 
 void JMZeloGL::framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rbTarget,
                                        int32_t renderbufferId) {
-  glFramebufferRenderbuffer(target, attachment, rbTarget, boundName(renderbufferId));
+  GLuint name = 0;
+  if (!boundName(renderbufferId, Kind::renderbuffer, "framebufferRenderbuffer", name)) return;
+  glFramebufferRenderbuffer(target, attachment, rbTarget, name);
 }
 
 void JMZeloGL::framebufferTexture2D(GLenum target, GLenum attachment, GLenum texTarget,
                                     int32_t textureId, int32_t level) {
-  glFramebufferTexture2D(target, attachment, texTarget, boundName(textureId), level);
+  GLuint name = 0;
+  if (!boundName(textureId, Kind::texture, "framebufferTexture2D", name)) return;
+  glFramebufferTexture2D(target, attachment, texTarget, name, level);
 }
 
 // ---- shaders and programs -------------------------------------------------
 
-void JMZeloGL::compileShader(int32_t shaderId) { glCompileShader(objectName(shaderId)); }
-void JMZeloGL::linkProgram(int32_t programId) { glLinkProgram(objectName(programId)); }
-void JMZeloGL::validateProgram(int32_t programId) { glValidateProgram(objectName(programId)); }
+void JMZeloGL::compileShader(int32_t shaderId) { glCompileShader(objectName(shaderId, Kind::shader)); }
+void JMZeloGL::linkProgram(int32_t programId) { glLinkProgram(objectName(programId, Kind::program)); }
+void JMZeloGL::validateProgram(int32_t programId) { glValidateProgram(objectName(programId, Kind::program)); }
 
 void JMZeloGL::shaderSource(int32_t shaderId, const std::string& source) {
   const char* text = source.c_str();
   GLint length = static_cast<GLint>(source.size());
-  glShaderSource(objectName(shaderId), 1, &text, &length);
+  glShaderSource(objectName(shaderId, Kind::shader), 1, &text, &length);
 }
 
 int32_t JMZeloGL::getAttribLocation(int32_t programId, const std::string& name) {
-  return glGetAttribLocation(objectName(programId), name.c_str());
+  return glGetAttribLocation(objectName(programId, Kind::program), name.c_str());
 }
 
 int32_t JMZeloGL::getUniformLocation(int32_t programId, int32_t locationId,
                                      const std::string& name) {
-  GLint where = glGetUniformLocation(objectName(programId), name.c_str());
+  GLint where = glGetUniformLocation(objectName(programId, Kind::program), name.c_str());
   if (!checkId(locationId, "getUniformLocation")) return where;
   if (static_cast<size_t>(locationId) >= m_pLocationIds->size()) {
     m_pLocationIds->resize(static_cast<size_t>(locationId) + 1, 0);
@@ -328,13 +366,13 @@ int32_t JMZeloGL::getUniformLocation(int32_t programId, int32_t locationId,
 
 int32_t JMZeloGL::getProgramParameter(int32_t programId, GLenum pname) {
   GLint value = 0;
-  glGetProgramiv(objectName(programId), pname, &value);
+  glGetProgramiv(objectName(programId, Kind::program), pname, &value);
   return value;
 }
 
 int32_t JMZeloGL::getShaderParameter(int32_t shaderId, GLenum pname) {
   GLint value = 0;
-  glGetShaderiv(objectName(shaderId), pname, &value);
+  glGetShaderiv(objectName(shaderId, Kind::shader), pname, &value);
   return value;
 }
 
@@ -354,22 +392,22 @@ std::string readGLText(GLuint name, GLenum lengthName, LengthQuery lengthQuery,
 } // namespace
 
 std::string JMZeloGL::getProgramInfoLog(int32_t programId) {
-  return readGLText(objectName(programId), GL_INFO_LOG_LENGTH, glGetProgramiv,
+  return readGLText(objectName(programId, Kind::program), GL_INFO_LOG_LENGTH, glGetProgramiv,
                     glGetProgramInfoLog);
 }
 
 std::string JMZeloGL::getShaderInfoLog(int32_t shaderId) {
-  return readGLText(objectName(shaderId), GL_INFO_LOG_LENGTH, glGetShaderiv, glGetShaderInfoLog);
+  return readGLText(objectName(shaderId, Kind::shader), GL_INFO_LOG_LENGTH, glGetShaderiv, glGetShaderInfoLog);
 }
 
 std::string JMZeloGL::getShaderSource(int32_t shaderId) {
-  return readGLText(objectName(shaderId), GL_SHADER_SOURCE_LENGTH, glGetShaderiv,
+  return readGLText(objectName(shaderId, Kind::shader), GL_SHADER_SOURCE_LENGTH, glGetShaderiv,
                     glGetShaderSource);
 }
 
 int32_t JMZeloGL::getUniform(int32_t programId, int32_t where) {
   GLint values[16] = {};
-  glGetUniformiv(objectName(programId), where, values);
+  glGetUniformiv(objectName(programId, Kind::program), where, values);
   return values[0];
 }
 
@@ -424,13 +462,13 @@ int32_t JMZeloGL::getVertexAttribOffset(GLuint, GLenum) {
   return 0;
 }
 
-GLboolean JMZeloGL::isBuffer(int32_t id) { return glIsBuffer(objectName(id)); }
+GLboolean JMZeloGL::isBuffer(int32_t id) { return glIsBuffer(objectName(id, Kind::buffer)); }
 GLboolean JMZeloGL::isEnabled(GLenum cap) { return glIsEnabled(cap); }
-GLboolean JMZeloGL::isFramebuffer(int32_t id) { return glIsFramebuffer(objectName(id)); }
-GLboolean JMZeloGL::isProgram(int32_t id) { return glIsProgram(objectName(id)); }
-GLboolean JMZeloGL::isRenderbuffer(int32_t id) { return glIsRenderbuffer(objectName(id)); }
-GLboolean JMZeloGL::isShader(int32_t id) { return glIsShader(objectName(id)); }
-GLboolean JMZeloGL::isTexture(int32_t id) { return glIsTexture(objectName(id)); }
+GLboolean JMZeloGL::isFramebuffer(int32_t id) { return glIsFramebuffer(objectName(id, Kind::framebuffer)); }
+GLboolean JMZeloGL::isProgram(int32_t id) { return glIsProgram(objectName(id, Kind::program)); }
+GLboolean JMZeloGL::isRenderbuffer(int32_t id) { return glIsRenderbuffer(objectName(id, Kind::renderbuffer)); }
+GLboolean JMZeloGL::isShader(int32_t id) { return glIsShader(objectName(id, Kind::shader)); }
+GLboolean JMZeloGL::isTexture(int32_t id) { return glIsTexture(objectName(id, Kind::texture)); }
 
 // ---- state ------------------------------------------------------------------
 
@@ -721,6 +759,15 @@ void JMZeloGL::bindUniformSetters(JMWebGLPlus& webGLPlus) {
 
 // ---- screen placement ------------------------------------------------------------
 
+namespace {
+// Script values scaled to screen pixels may leave int's range: saturated.
+int32_t toPixels(float v) {
+  if (!(v > -2147483520.0f)) return v != v ? 0 : INT32_MIN;
+  if (v > 2147483520.0f) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+} // namespace
+
 bool JMZeloGL::placeOnScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const {
   GLint bound = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -729,21 +776,23 @@ bool JMZeloGL::placeOnScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& he
   float ox = JMScreenPlacement::offsetX, oy = JMScreenPlacement::offsetY;
   float h = static_cast<float>(screenHeight.load());
   float mainHeight = static_cast<float>(m_nMainContextHeight);
-  x = static_cast<int32_t>(ox + sx * static_cast<float>(x));
-  y = static_cast<int32_t>(sy * static_cast<float>(y) +
-                           ((h - oy) - static_cast<float>(static_cast<int32_t>(sy * mainHeight))));
-  width = static_cast<int32_t>(sx * static_cast<float>(width));
-  height = static_cast<int32_t>(sy * static_cast<float>(height));
+  x = toPixels(ox + sx * static_cast<float>(x));
+  y = toPixels(sy * static_cast<float>(y) +
+               ((h - oy) - static_cast<float>(toPixels(sy * mainHeight))));
+  width = toPixels(sx * static_cast<float>(width));
+  height = toPixels(sy * static_cast<float>(height));
   return true;
 }
 
 void JMZeloGL::viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (width < 0 || height < 0) return recordError(GL_INVALID_VALUE, "viewport");
   if (width == 0 || height == 0) return;
   placeOnScreen(x, y, width, height);
   glViewport(x, y, width, height);
 }
 
 void JMZeloGL::scissor(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (width < 0 || height < 0) return recordError(GL_INVALID_VALUE, "scissor");
   placeOnScreen(x, y, width, height);
   glScissor(x, y, width, height);
 }
@@ -1051,7 +1100,8 @@ void JMZeloGL::flipTextureY(int32_t width, int32_t height, int32_t textureId) {
   JMMemoryReservation block(rowBytes * static_cast<uint64_t>(height));
   if (!block.ok()) return recordError(GL_OUT_OF_MEMORY, "flipTextureY");
   m_flipTextureScratch.resize(rowBytes * static_cast<uint64_t>(height));
-  GLuint texture = objectName(textureId);
+  GLuint texture = objectName(textureId, Kind::texture);
+  if (texture == 0) return recordError(GL_INVALID_OPERATION, "flipTextureY");
   GLint savedFramebuffer = 0, savedTexture = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &savedTexture);

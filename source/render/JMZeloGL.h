@@ -31,6 +31,12 @@ class JMWebGLPlus;
 
 class JMZeloGL {
 public:
+  // What an object id names; ids of one kind never reach GL as another, so
+  // no bind makes GL create an object out of the target's sight.
+  enum class Kind : uint8_t {
+    none, buffer, framebuffer, program, renderbuffer, shader, texture, vertexArray
+  };
+
   // Script object and location ids at or above this are refused.
   static constexpr int64_t kMaxId = 1 << 20;
   // Vertices (times instances) one draw may ask for, and one frame in all:
@@ -265,19 +271,22 @@ public:
 protected:
   // False (with a log naming the caller) for an id outside 0 .. kMaxId - 1.
   bool checkId(int64_t id, const char* caller) const;
-  // The GL name of an object id: 0 for an id the table does not hold.
-  GLuint objectName(int32_t id) const;
-  // For binds and attachments: id 0 always means no object.
-  GLuint boundName(int32_t id) const;
+  // The GL name of an object id of kind: 0 for an id the table does not
+  // hold as that kind.
+  GLuint objectName(int32_t id, Kind kind) const;
   GLint location(uint32_t locationId) const;
 
 private:
   using NameSet = std::unordered_map<GLuint, int32_t>;
-  GLuint track(NameSet& names, int32_t id, GLuint name);
+  GLuint track(NameSet& names, Kind kind, int32_t id, GLuint name);
+  // For binds and attachments: id 0 means no object (answer 0, true);
+  // false (INVALID_OPERATION recorded) for an id that is no live object of
+  // kind.
+  bool boundName(int32_t id, Kind kind, const char* caller, GLuint& name);
   // Clears the id's entry and answers the name it held.
-  GLuint forget(int32_t id);
+  GLuint forget(int32_t id, Kind kind);
   void deleteNames(NameSet& names, void (*deleteOne)(GLuint));
-  void deleteTracked(int32_t id, NameSet& names, void (*deleteOne)(GLuint));
+  void deleteTracked(int32_t id, Kind kind, NameSet& names, void (*deleteOne)(GLuint));
   bool placeOnScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
   // data after the flip rule: the caller's bytes or the flipped scratch copy.
   const void* flippedForUpload(const void* data, int32_t width, int32_t height, GLenum format,
@@ -303,6 +312,7 @@ private:
   JMRegister* m_pRegister;
   GLuint m_nDefaultFramebuffer = 1;
   std::vector<uint32_t>* m_pObjectIds;
+  std::vector<Kind> m_idKinds;
   std::vector<int32_t>* m_pLocationIds;
   unsigned char m_bFlipY = 0;
   GLuint m_nBoundBuffer = 0;
