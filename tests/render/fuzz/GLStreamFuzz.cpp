@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "FuzzInit.h"
 #include "JMHeadlessGL.h"
-#include "JMLog.h"
-#include "JMMemoryBudget.h"
 #include "JMRegister.h"
 #include "JMWebGLPlus.h"
 #include "JMZeloGL.h"
@@ -113,7 +112,6 @@ Words shape(const uint8_t* data, size_t size) {
 
 struct World {
   World() : gl(64, 64) {
-    JMMemoryBudget::instance().setLimit(uint64_t{512} << 20);
     plus = JMWebGLPlus::getInstance();
     plus->init(1);
     target = std::make_unique<JMZeloGL>(64, 64, plus->renderManager(), nullptr, &objectIds,
@@ -129,13 +127,6 @@ struct World {
 };
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("LP_NUM_THREADS", "1", 0);
-  // The refusals the inputs provoke would flood the output.
-  zelo::logLevel = 0;
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World* world = new World();

@@ -13,10 +13,9 @@
 
 #include <unistd.h>
 
+#include "FuzzInit.h"
 #include "JMHeadlessGL.h"
-#include "JMLog.h"
 #include "JMLinuxHost.h"
-#include "JMMemoryBudget.h"
 #include "JMSystemConfig.h"
 #include "morixRuntime.h"
 
@@ -103,12 +102,12 @@ struct Engine {
     namespace fs = std::filesystem;
     root = fs::temp_directory_path() / ("morix-webgl-fuzz-" + std::to_string(getpid()));
     fs::remove_all(root);
+    fs::create_directories(root);
     fs::copy(MORIX_BUNDLE_DIR, root / "bundle", fs::copy_options::recursive);
     std::ofstream(root / "bundle" / "config.ini") << "ThreadMode=1\n";
     fs::create_directories(root / "game");
     fs::create_directories(root / "cache");
     std::ofstream(root / "game" / "main.js") << kGame;
-    JMMemoryBudget::instance().setLimit(uint64_t{512} << 20);
     host = std::make_unique<JMLinuxHost>((root / "cache").string());
     morixRuntime::Params params;
     params.bundleDir = (root / "bundle").string();
@@ -128,13 +127,6 @@ struct Engine {
 };
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("LP_NUM_THREADS", "1", 0);
-  // The refusals the inputs provoke would flood the output.
-  zelo::logLevel = 0;
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Engine* engine = new Engine();
