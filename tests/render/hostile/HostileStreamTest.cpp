@@ -76,7 +76,7 @@ struct Case {
   const char* args;
 };
 
-// GL error numbers: INVALID_VALUE 1281, INVALID_OPERATION 1282, OUT_OF_MEMORY 1285.
+// GL error numbers: INVALID_ENUM 1280, INVALID_VALUE 1281, INVALID_OPERATION 1282, OUT_OF_MEMORY 1285.
 const Case kCases[] = {
     {"attributeOfADeletedBufferIsNotAClientAddress", R"JS(
 program(1);
@@ -149,6 +149,27 @@ op(6, list.id);
 say('nested', zelogl.getErrorEx());
 )JS",
      "cut the frame after\nCASE nested 0\n", false, "--thread-mode 1"},
+
+    {"idsOfOneKindNeverBindAnother", R"JS(
+buffer(40, ARRAY, 16);
+op(138, TEX, 40);
+say('textureFromBuffer', zelogl.getErrorEx());
+op(268, 40);
+say('vertexArrayFromBuffer', zelogl.getErrorEx());
+op(135, 0x88EC, 40);
+say('unpackTarget', zelogl.getErrorEx());
+)JS",
+     "CASE textureFromBuffer 1282\nCASE vertexArrayFromBuffer 1282\nCASE unpackTarget 1280\n", true,
+     ""},
+
+    {"viewportsPastIntRange", R"JS(
+op(262, 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff);
+op(220, -0x80000000, 0, 0x7fffffff, 0x7fffffff);
+say('huge', zelogl.getErrorEx());
+op(262, 0, 0, -1, 4);
+say('negative', zelogl.getErrorEx());
+)JS",
+     "CASE huge 0\nCASE negative 1281\n", true, ""},
 
     {"memoryPastTheBudgetIsOutOfMemory", R"JS(
 buffer(30, ARRAY, 0x7fffffff);
