@@ -91,6 +91,21 @@ inline const unsigned char* blockStep(JMZeloGL& gl, const unsigned char* p,
   return r.failed() ? nullptr : r.cursor();
 }
 
+// The same steps where the loop knows the command's fixed words are there.
+template <uint8_t Words, Handler H>
+inline const unsigned char* fixedFastStep(JMZeloGL& gl, const unsigned char* p,
+                                          const unsigned char*, JMStreamReader& r) {
+  H(gl, Args{p}, r);
+  return p + Words * 4u;
+}
+template <uint8_t Words, Handler H>
+inline const unsigned char* blockFastStep(JMZeloGL& gl, const unsigned char* p,
+                                          const unsigned char* end, JMStreamReader& r) {
+  return blockStep<Words, H>(gl, p, end, r);
+}
+// No command has more fixed words than this.
+constexpr ptrdiff_t kMostFixedWords = 9;
+
 // Per thread, with the cheap TLS model: the loop writes it on every command.
 #define JM_FAST_TLS __attribute__((tls_model("initial-exec"))) thread_local
 JM_FAST_TLS uint32_t t_lastOpcode = 0;
@@ -797,29 +812,29 @@ void texStorage2D(JMZeloGL& gl, Args a, JMStreamReader&) {
 // Commands of nearly every draw: the loop dispatches them by a switch, so
 // their handlers inline into it; the rest go through the table.
 #define JM_HOT_COMMANDS(X)                                                                  \
-  X(132, fixedStep<1, enumOp<&JMZeloGL::activeTexture>>)                                    \
-  X(135, fixedStep<2, enumIdOp<&JMZeloGL::bindBuffer>>)                                     \
-  X(138, fixedStep<2, enumIdOp<&JMZeloGL::bindTexture>>)                                    \
-  X(143, fixedStep<2, enum2Op<&JMZeloGL::blendFunc>>)                                       \
-  X(174, fixedStep<1, enumOp<&JMZeloGL::disable>>)                                          \
-  X(176, fixedStep<3, drawArrays>)                                                          \
-  X(177, fixedStep<4, drawElements>)                                                        \
-  X(178, fixedStep<1, enumOp<&JMZeloGL::enable>>)                                           \
-  X(179, fixedStep<1, indexOp<&JMZeloGL::enableVertexAttribArray>>)                         \
-  X(232, fixedStep<2, uniform1f>)                                                           \
-  X(234, fixedStep<2, uniform1i>)                                                           \
-  X(244, fixedStep<5, uniform4f>)                                                           \
-  X(245, blockStep<2, uniformVector<float, 16, &JMZeloGL::uniform4fv>>)                     \
-  X(250, blockStep<3, uniformMatrix<64, &JMZeloGL::uniformMatrix4fv>>)                      \
-  X(251, fixedStep<1, idOp<&JMZeloGL::useProgram>>)                                         \
-  X(261, fixedStep<6, vertexAttribPointer>)
+  X(132, fixed, 1, enumOp<&JMZeloGL::activeTexture>)                                    \
+  X(135, fixed, 2, enumIdOp<&JMZeloGL::bindBuffer>)                                     \
+  X(138, fixed, 2, enumIdOp<&JMZeloGL::bindTexture>)                                    \
+  X(143, fixed, 2, enum2Op<&JMZeloGL::blendFunc>)                                       \
+  X(174, fixed, 1, enumOp<&JMZeloGL::disable>)                                          \
+  X(176, fixed, 3, drawArrays)                                                          \
+  X(177, fixed, 4, drawElements)                                                        \
+  X(178, fixed, 1, enumOp<&JMZeloGL::enable>)                                           \
+  X(179, fixed, 1, indexOp<&JMZeloGL::enableVertexAttribArray>)                         \
+  X(232, fixed, 2, uniform1f)                                                           \
+  X(234, fixed, 2, uniform1i)                                                           \
+  X(244, fixed, 5, uniform4f)                                                           \
+  X(245, block, 2, uniformVector<float, 16, &JMZeloGL::uniform4fv>)                     \
+  X(250, block, 3, uniformMatrix<64, &JMZeloGL::uniformMatrix4fv>)                      \
+  X(251, fixed, 1, idOp<&JMZeloGL::useProgram>)                                         \
+  X(261, fixed, 6, vertexAttribPointer)
 
 // ---- [table] ---------------------------------------------------------------------
 
 Table makeTable() {
   Table t;
   t.fill(fixedStep<0, nothing>);
-#define JM_TABLE_ENTRY(opcode, ...) t[opcode] = __VA_ARGS__;
+#define JM_TABLE_ENTRY(opcode, kind, words, ...) t[opcode] = kind##Step<words, __VA_ARGS__>;
   JM_HOT_COMMANDS(JM_TABLE_ENTRY)
 #undef JM_TABLE_ENTRY
   t[0] = fixedStep<3, uniformMatrixEx<&JMWebGLPlus::uniformMatrix2fvEx>>;
@@ -980,6 +995,48 @@ Table makeTable() {
 
 constexpr uint32_t kRunSharedList = 6;
 
+// Runs commands while the stream is at least kMostFixedWords + 1 words from
+// its end and the frame has more commands left than the bytes ahead could
+// hold commands: there no fixed argument word can pass the end and the
+// budget cannot run out, so the commands of every draw run unchecked. Stops
+// before a shared list (which moves the budget) and where the rest needs the
+// checked loop. Answers null when a command failed (reader failed), with
+// command at its start.
+const unsigned char* runFast(JMZeloGL& gl, JMStreamReader& r, const unsigned char* p,
+                             const unsigned char* end, uint32_t& budget,
+                             const unsigned char*& command) {
+  ptrdiff_t room = end - p - 4 * (kMostFixedWords + 1);
+  ptrdiff_t allowed = 4 * (static_cast<ptrdiff_t>(budget) - 1);
+  if (room <= 0 || allowed <= 0) return p;
+  const unsigned char* const fastEnd = p + (room < allowed ? room : allowed);
+  uint32_t ran = 0;
+  while (p < fastEnd) {
+    command = p;
+    uint32_t op;
+    std::memcpy(&op, p, 4);
+    t_lastOpcode = op;
+    switch (op) {
+#define JM_FAST_CASE(opcode, kind, words, ...)                                                   \
+  case opcode: p = kind##FastStep<words, __VA_ARGS__>(gl, p + 4, end, r); break;
+      JM_HOT_COMMANDS(JM_FAST_CASE)
+#undef JM_FAST_CASE
+    case kRunSharedList:
+      budget -= ran;
+      return p;
+    default:
+      if (op >= JMZeloGLDispatch::kHandlerCount) {
+        budget -= ran;
+        return p;
+      }
+      p = g_table[op](gl, p + 4, end, r);
+    }
+    ++ran;
+    if (__builtin_expect(p == nullptr, 0)) break;
+  }
+  budget -= ran;
+  return p;
+}
+
 // Runs commands from the reader's position to its end (only one when One),
 // until the stream ends inside a command (logged, reader failed) or the
 // frame runs out of commands (logged once).
@@ -990,13 +1047,22 @@ void runCommands(JMZeloGL& gl, JMStreamReader& r) {
   const unsigned char* const end = r.endPointer();
   uint32_t budget = t_frameBudget;
   while (p < end) {
+    const unsigned char* command = p;
+    if (!One) {
+      p = runFast(gl, r, p, end, budget, command);
+      if (__builtin_expect(p == nullptr, 0)) {
+        reportTruncated(r, static_cast<uint32_t>(command - start));
+        break;
+      }
+      if (p >= end) break;
+      command = p;
+    }
     if (__builtin_expect(budget <= 1, 0)) {
       if (budget == 1) reportCut();
       budget = 0;
       break;
     }
     --budget;
-    const unsigned char* command = p;
     if (__builtin_expect(end - p < 4, 0)) {
       r.fail();
       reportTruncated(r, static_cast<uint32_t>(command - start));
@@ -1005,24 +1071,16 @@ void runCommands(JMZeloGL& gl, JMStreamReader& r) {
     uint32_t op;
     std::memcpy(&op, p, 4);
     t_lastOpcode = op;
-    switch (op) {
-#define JM_HOT_CASE(opcode, ...)                                                                \
-  case opcode: p = __VA_ARGS__(gl, p + 4, end, r); break;
-      JM_HOT_COMMANDS(JM_HOT_CASE)
-#undef JM_HOT_CASE
-    case kRunSharedList:
+    if (op == kRunSharedList) {
       t_frameBudget = budget;
       p = g_table[op](gl, p + 4, end, r);
       budget = t_frameBudget;
       t_lastOpcode = op;
-      break;
-    default:
-      if (op < JMZeloGLDispatch::kHandlerCount) {
-        p = g_table[op](gl, p + 4, end, r);
-      } else {
-        reportWrongOpcode(op);
-        p += 4;
-      }
+    } else if (op < JMZeloGLDispatch::kHandlerCount) {
+      p = g_table[op](gl, p + 4, end, r);
+    } else {
+      reportWrongOpcode(op);
+      p += 4;
     }
     if (__builtin_expect(p == nullptr, 0)) {
       reportTruncated(r, static_cast<uint32_t>(command - start));
