@@ -530,7 +530,11 @@ void JMZeloGL::pixelStorei(GLenum pname, int32_t param) {
 // ---- buffers and drawing ------------------------------------------------------
 
 void JMZeloGL::recordError(GLenum code, const char* caller) {
-  JM_LOG_ERROR("JMZeloGL::%s refused (GL error 0x%x)", caller, code);
+  // A game that repeats a bad call every frame gets a few lines a frame.
+  if (m_refusalsLogged < kRefusalsLoggedPerFrame) {
+    ++m_refusalsLogged;
+    JM_LOG_ERROR("JMZeloGL::%s refused (GL error 0x%x)", caller, code);
+  }
   if (m_error == GL_NO_ERROR) m_error = code;
 }
 

@@ -247,7 +247,10 @@ public:
   // Refused calls make no GL call.
   void recordError(GLenum code, const char* caller);
   // Thread: GL. A new frame: the frame's vertex count starts again.
-  void beginFrame() { m_frameVertices = 0; }
+  void beginFrame() {
+    m_frameVertices = 0;
+    m_refusalsLogged = 0;
+  }
 
   // Binds a vertex array name as it is (the overlay binds 0).
   void bindVertexArrayName(GLuint name);
@@ -336,6 +339,8 @@ private:
   JMGpuMemoryLedger m_memory;
   GLenum m_error = GL_NO_ERROR;
   int64_t m_frameVertices = 0;
+  static constexpr int32_t kRefusalsLoggedPerFrame = 4;
+  int32_t m_refusalsLogged = 0;
   bool m_frameCutLogged = false;
   bool m_attribCountKnown = false;
 };
