@@ -10,6 +10,7 @@
 #include "JMPngFile.h"
 #include "JMProgramOptions.h"
 #include "JMSdlWindow.h"
+#include "JMStopWatchdog.h"
 #include "morixRuntime.h"
 
 #include <atomic>
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
   int frames = 0;
   size_t alerts = 0;
   int written = 0;
+  zelo::JMStopWatchdog watchdog(quitRequested, std::chrono::seconds(2));
   {
     zelo::morixRuntime runtime(host, params);
     uint64_t shown = 0;
@@ -138,6 +140,7 @@ int main(int argc, char** argv) {
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
   }
+  watchdog.disarm();
   if (written > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());
   fprintf(stderr, "morix: stopped after %d frames, %zu alerts\n", frames, alerts);

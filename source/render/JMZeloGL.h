@@ -40,9 +40,10 @@ public:
   // Script object and location ids at or above this are refused.
   static constexpr int64_t kMaxId = 1 << 20;
   // Vertices (times instances) one draw may ask for, and one frame in all:
-  // a draw fed by no array could otherwise keep the driver busy for hours.
-  static constexpr int64_t kMaxDrawVertices = int64_t{1} << 26;
-  static constexpr int64_t kMaxFrameVertices = int64_t{1} << 29;
+  // a draw fed by no array could otherwise keep the driver busy for hours
+  // (a software rasteriser draws a few million points a second).
+  static constexpr int64_t kMaxDrawVertices = int64_t{1} << 24;
+  static constexpr int64_t kMaxFrameVertices = int64_t{1} << 26;
 
   JMZeloGL(int32_t mainWidth, int32_t mainHeight, JMArrayBufferManager* arrayBuffers,
            IImageManager* images, std::vector<uint32_t>* objectIds,

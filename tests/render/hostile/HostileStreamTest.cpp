@@ -4,9 +4,17 @@
 // keep running to its last frame.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "ScratchDir.h"
 
@@ -217,6 +225,47 @@ TEST_P(HostileStream, AnswersTheErrorAndRunsOn) {
 
 INSTANTIATE_TEST_SUITE_P(Games, HostileStream, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A frame the driver takes seconds over: SIGTERM still ends the program
+// within the stop limit, with one line that says why.
+TEST(HostileFrame, StopIsNotHeldByABusyGLThread) {
+  ScratchDir game;
+  game.write("main.js", std::string(kPrelude) + R"JS(
+program(1);
+function frame() {
+  for (var i = 0; i < 4; i++) op(176, 0, 0, 1 << 24);
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+)JS");
+  std::string log = game.file("log.txt");
+  std::string program = MORIX_PROGRAM;
+  std::string dir = game.path();
+  const char* argv[] = {program.c_str(), dir.c_str(), "--thread-mode", "1", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv),
+                        environ),
+            0);
+  posix_spawn_file_actions_destroy(&actions);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(pid, SIGTERM);
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 100 && ended == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ended = waitpid(pid, &status, WNOHANG);
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_EQ(ended, pid) << "still running 10 s after SIGTERM";
+  EXPECT_NE(ScratchDir::read(log).find("the stop did not finish in time"), std::string::npos)
+      << ScratchDir::read(log);
+}
 
 } // namespace
 } // namespace zelo::test
