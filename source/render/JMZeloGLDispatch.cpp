@@ -995,6 +995,21 @@ Table makeTable() {
 
 constexpr uint32_t kRunSharedList = 6;
 
+// Switch slots of the fast loop: 0 for a command of the table, one slot per
+// command of every draw, kStopSlot where the checked loop takes over (a
+// shared list, which moves the budget; an opcode past the table).
+constexpr uint8_t kStopSlot = 255;
+constexpr std::array<uint8_t, JMZeloGLDispatch::kHandlerCount> fastSlots() {
+  std::array<uint8_t, JMZeloGLDispatch::kHandlerCount> slots{};
+  uint8_t next = 0;
+#define JM_FAST_SLOT(opcode, ...) slots[opcode] = ++next;
+  JM_HOT_COMMANDS(JM_FAST_SLOT)
+#undef JM_FAST_SLOT
+  slots[kRunSharedList] = kStopSlot;
+  return slots;
+}
+constexpr std::array<uint8_t, JMZeloGLDispatch::kHandlerCount> kFastSlots = fastSlots();
+
 // Runs commands while the stream is at least kMostFixedWords + 1 words from
 // its end and the frame has more commands left than the bytes ahead could
 // hold commands: there no fixed argument word can pass the end and the
@@ -1015,19 +1030,16 @@ const unsigned char* runFast(JMZeloGL& gl, JMStreamReader& r, const unsigned cha
     uint32_t op;
     std::memcpy(&op, p, 4);
     t_lastOpcode = op;
-    switch (op) {
+    // A dense slot number makes the switch one jump table.
+    switch (op < JMZeloGLDispatch::kHandlerCount ? kFastSlots[op] : kStopSlot) {
 #define JM_FAST_CASE(opcode, kind, words, ...)                                                   \
-  case opcode: p = kind##FastStep<words, __VA_ARGS__>(gl, p + 4, end, r); break;
+  case kFastSlots[opcode]: p = kind##FastStep<words, __VA_ARGS__>(gl, p + 4, end, r); break;
       JM_HOT_COMMANDS(JM_FAST_CASE)
 #undef JM_FAST_CASE
-    case kRunSharedList:
+    case kStopSlot:
       budget -= ran;
       return p;
     default:
-      if (op >= JMZeloGLDispatch::kHandlerCount) {
-        budget -= ran;
-        return p;
-      }
       p = g_table[op](gl, p + 4, end, r);
     }
     ++ran;
