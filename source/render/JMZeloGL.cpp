@@ -87,8 +87,10 @@ bool JMZeloGL::boundName(int32_t id, Kind kind, const char* caller, GLuint& name
   return false;
 }
 
+// -1 for an id no getUniformLocation filled: GL ignores location -1, where
+// 0 would write the program's first uniform.
 GLint JMZeloGL::location(uint32_t locationId) const {
-  if (locationId >= m_pLocationIds->size()) return 0;
+  if (locationId >= m_pLocationIds->size()) return -1;
   return (*m_pLocationIds)[locationId];
 }
 
@@ -358,7 +360,7 @@ int32_t JMZeloGL::getUniformLocation(int32_t programId, int32_t locationId,
   GLint where = glGetUniformLocation(objectName(programId, Kind::program), name.c_str());
   if (!checkId(locationId, "getUniformLocation")) return where;
   if (static_cast<size_t>(locationId) >= m_pLocationIds->size()) {
-    m_pLocationIds->resize(static_cast<size_t>(locationId) + 1, 0);
+    m_pLocationIds->resize(static_cast<size_t>(locationId) + 1, -1);
   }
   (*m_pLocationIds)[locationId] = where;
   return where;
