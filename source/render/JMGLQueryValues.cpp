@@ -31,6 +31,7 @@ int32_t JMGLQueryValues::count(GLenum pname) {
   case GL_SHADER_BINARY_FORMATS: return std::max(1, listLength(GL_NUM_SHADER_BINARY_FORMATS));
   case GL_PROGRAM_BINARY_FORMATS: return std::max(1, listLength(GL_NUM_PROGRAM_BINARY_FORMATS));
   case 0x92BE: return 8; // PRIMITIVE_BOUNDING_BOX
+  case 0x8267: return 3; // COMPUTE_WORK_GROUP_SIZE
   case GL_VIEWPORT:
   case GL_SCISSOR_BOX:
   case GL_COLOR_CLEAR_VALUE:

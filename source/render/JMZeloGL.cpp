@@ -367,9 +367,9 @@ int32_t JMZeloGL::getUniformLocation(int32_t programId, int32_t locationId,
 }
 
 int32_t JMZeloGL::getProgramParameter(int32_t programId, GLenum pname) {
-  GLint value = 0;
-  glGetProgramiv(objectName(programId, Kind::program), pname, &value);
-  return value;
+  GLint* values = JMGLQueryValues::integers(pname);
+  glGetProgramiv(objectName(programId, Kind::program), pname, values);
+  return values[0];
 }
 
 int32_t JMZeloGL::getShaderParameter(int32_t shaderId, GLenum pname) {

@@ -242,7 +242,11 @@ int32_t JSZeloGL::getProgramParameterEx(const char* vs, const char* fs, const ch
   m_programParameter = 0;
   post([&, v = text(vs), f = text(fs), d = text(defines)] {
     GLuint program = queryProgram(v, f, d);
-    if (program) glGetProgramiv(program, static_cast<GLenum>(pname), &m_programParameter);
+    if (!program) return;
+    GLint* values = JMGLQueryValues::integers(static_cast<GLenum>(pname));
+    values[0] = m_programParameter;
+    glGetProgramiv(program, static_cast<GLenum>(pname), values);
+    m_programParameter = values[0];
   });
   return m_programParameter;
 }

@@ -234,6 +234,7 @@ TEST(HostileFrame, StopIsNotHeldByABusyGLThread) {
 program(1);
 function frame() {
   for (var i = 0; i < 4; i++) op(176, 0, 0, 1 << 24);
+  say('busy', 1);
   requestAnimationFrame(frame);
 }
 requestAnimationFrame(frame);
@@ -244,13 +245,18 @@ requestAnimationFrame(frame);
   const char* argv[] = {program.c_str(), dir.c_str(), "--thread-mode", "1", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv),
                         environ),
             0);
   posix_spawn_file_actions_destroy(&actions);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Once the first busy frame was written, the GL thread is about to run it.
+  for (int i = 0; i < 300 && ScratchDir::read(log).find("CASE busy") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   kill(pid, SIGTERM);
   int status = 0;
   pid_t ended = 0;
