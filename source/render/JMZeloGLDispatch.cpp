@@ -1025,11 +1025,12 @@ const unsigned char* runFast(JMZeloGL& gl, JMStreamReader& r, const unsigned cha
   if (room <= 0 || allowed <= 0) return p;
   const unsigned char* const fastEnd = p + (room < allowed ? room : allowed);
   uint32_t ran = 0;
+  uint32_t op = t_lastOpcode;
+  // The loop keeps the opcode and the command's start in registers; they
+  // reach the thread's record before anything that reads them.
   while (p < fastEnd) {
-    command = p;
-    uint32_t op;
+    const unsigned char* at = p;
     std::memcpy(&op, p, 4);
-    t_lastOpcode = op;
     // A dense slot number makes the switch one jump table.
     switch (op < JMZeloGLDispatch::kHandlerCount ? kFastSlots[op] : kStopSlot) {
 #define JM_FAST_CASE(opcode, kind, words, ...)                                                   \
@@ -1040,11 +1041,16 @@ const unsigned char* runFast(JMZeloGL& gl, JMStreamReader& r, const unsigned cha
       budget -= ran;
       return p;
     default:
+      t_lastOpcode = op;
       p = g_table[op](gl, p + 4, end, r);
     }
     ++ran;
-    if (__builtin_expect(p == nullptr, 0)) break;
+    if (__builtin_expect(p == nullptr, 0)) {
+      command = at;
+      break;
+    }
   }
+  t_lastOpcode = op;
   budget -= ran;
   return p;
 }
