@@ -124,6 +124,21 @@ say('rangePastIndices', zelogl.getErrorEx());
      "CASE indexPastVertices 1282\nCASE rangePastIndices 1282\n",
      true, ""},
 
+    {"instancedDrawsStayInsideTheirBuffers", R"JS(
+program(1);
+buffer(50, ARRAY, 48);
+op(261, 0, 4, FLOAT, 0, 0, 0); op(179, 0);
+buffer(51, ARRAY, 32);
+op(261, 1, 4, FLOAT, 0, 0, 0); op(179, 1); op(272, 1, 1);
+op(273, 4, 0, 3, 2);
+say('fits', zelogl.getErrorEx());
+op(273, 4, 0, 3, 3);
+say('instancePastTheEnd', zelogl.getErrorEx());
+op(272, 1, 2); op(273, 4, 0, 3, 4);
+say('divisorStretches', zelogl.getErrorEx());
+)JS",
+     "CASE fits 0\nCASE instancePastTheEnd 1282\nCASE divisorStretches 0\n", true, ""},
+
     {"hugeDrawWithNoArrayIsRefused", R"JS(
 program(1);
 op(176, 0, 0, 0x7fffffff);
