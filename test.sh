@@ -48,12 +48,22 @@ if [[ "${MORIX_SANITIZE:-1}" != 0 ]]; then
     run_ctest "asan+ubsan" build-asan -LE no-asan --repeat until-pass:2
 
   echo "=== fuzzing the image decoders under AddressSanitizer ==="
-  mkdir -p build-fuzz
-  if tools/fuzz-images.sh >build-fuzz/fuzz.log 2>&1; then
+  mkdir -p build-fuzz-images
+  if FUZZ_DIR=build-fuzz-images tools/fuzz-images.sh >build-fuzz-images/fuzz.log 2>&1; then
     summary+=("image decoder fuzzing: clean")
   else
-    summary+=("image decoder fuzzing: FAILED (see build-fuzz/fuzz.log)")
+    summary+=("image decoder fuzzing: FAILED (see build-fuzz-images/fuzz.log)")
     failed=1
+  fi
+
+  if command -v clang++ >/dev/null; then
+    echo "=== building the fuzz targets with clang (libFuzzer + AddressSanitizer) ==="
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DMORIX_SANITIZE=asan -DMORIX_FUZZ=ON -DMORIX_WERROR=OFF -DMORIX_BENCH=OFF >/dev/null || exit 1
+    fuzz_targets=$(cmake --build build-fuzz --target help | sed -nE 's/^([a-z_]+_fuzz):.*/\1/p')
+    cmake --build build-fuzz -j "$jobs" --target $fuzz_targets || exit 1
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+      run_ctest "fuzz" build-fuzz -L fuzz
   fi
 
   echo "=== building the thread tests with ThreadSanitizer ==="

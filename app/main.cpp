@@ -7,9 +7,11 @@
 #include "JMLoadingLayer.h"
 #include "JMMediaLayer.h"
 #include "JMLog.h"
+#include "JMMemoryBudget.h"
 #include "JMPngFile.h"
 #include "JMProgramOptions.h"
 #include "JMSdlWindow.h"
+#include "JMStopWatchdog.h"
 #include "morixRuntime.h"
 
 #include <atomic>
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.logLevel != -1) zelo::logLevel = options.logLevel;
+  zelo::JMMemoryBudget::instance().setLimit(static_cast<uint64_t>(options.memoryBudgetMB) << 20);
   signal(SIGINT, onSignal);
   signal(SIGTERM, onSignal);
 
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
   int frames = 0;
   size_t alerts = 0;
   int written = 0;
+  zelo::JMStopWatchdog watchdog(quitRequested, std::chrono::seconds(2));
   {
     zelo::morixRuntime runtime(host, params);
     uint64_t shown = 0;
@@ -142,6 +146,7 @@ int main(int argc, char** argv) {
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
   }
+  watchdog.disarm();
   if (written > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());
   fprintf(stderr, "morix: stopped after %d frames, %zu alerts\n", frames, alerts);

@@ -14,6 +14,14 @@ elseif(MORIX_SANITIZE STREQUAL "tsan")
   add_link_options(-fsanitize=thread)
 endif()
 
+# libFuzzer coverage for every library; the fuzz targets link the fuzzer.
+if(MORIX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "MORIX_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Sources are picked up from the folder, so adding a file never touches
 # a shared list.
 function(morix_glob_sources out dir)

@@ -51,7 +51,7 @@ const char* const kProgramUsage =
     "usage: morix [START-URL-OR-DIR] [--headless|--window] [--frames N]\n"
     "             [--thread-mode 1|2] [--size WxH] [--bundle DIR] [--cache DIR]\n"
     "             [--log-level N] [--screenshot FILE.png]\n"
-    "             [--screenshot-every N DIR]\n"
+    "             [--screenshot-every N DIR] [--memory-budget MB]\n"
     "  START-URL-OR-DIR  an http(s) URL, or a local directory (its index.js or\n"
     "                    main.js runs) or script file; none: the bundled demo\n"
     "  --frames N        stop cleanly after N script frames\n"
@@ -63,7 +63,10 @@ const char* const kProgramUsage =
     "  --window          draw in a window (needs a display)\n"
     "  --screenshot F    write the last frame to the PNG file F on exit\n"
     "  --screenshot-every N DIR\n"
-    "                    write every Nth frame as DIR/frame-NNNNNN.png\n";
+    "                    write every Nth frame as DIR/frame-NNNNNN.png\n"
+    "  --memory-budget MB\n"
+    "                    memory the game may hold in textures, buffers and\n"
+    "                    read-back blocks (default: half the machine's)\n";
 
 JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
                                      const std::string& defaultBundle,
@@ -113,6 +116,10 @@ JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
       if (options.error.empty() && !parseInt(v, 1, 100000000, &options.screenshotEvery))
         options.error = "--screenshot-every needs a positive number, not '" + v + "'";
       if (options.error.empty()) options.screenshotDir = value("a directory");
+    } else if (arg == "--memory-budget") {
+      std::string v = value("a number of megabytes");
+      if (options.error.empty() && !parseInt(v, 1, 1 << 30, &options.memoryBudgetMB))
+        options.error = "--memory-budget needs a positive number of megabytes, not '" + v + "'";
     } else if (arg.rfind("--", 0) == 0) {
       options.error = "unknown option " + arg;
     } else if (!start.empty()) {

@@ -3,6 +3,7 @@
 //   morix [START-URL-OR-DIR] [--headless|--window] [--frames N]
 //         [--thread-mode 1|2] [--size WxH] [--bundle DIR] [--cache DIR]
 //         [--log-level N] [--screenshot FILE.png] [--screenshot-every N DIR]
+//         [--memory-budget MB]
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct JMProgramOptions {
   std::string screenshot;      // the last frame, written on exit
   int screenshotEvery = 0;     // every Nth frame into screenshotDir
   std::string screenshotDir;
+  int memoryBudgetMB = 0;      // 0: half the machine's memory
   bool help = false;
   std::string error;    // one line when the command line is refused
 };

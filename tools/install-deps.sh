@@ -11,7 +11,8 @@ packages=(
   libfreetype-dev libjpeg-dev libpng-dev libgif-dev libogg-dev libvorbis-dev zlib1g-dev libzip-dev
   libmpg123-dev libmp3lame-dev
   libboost-filesystem-dev librapidxml-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev clang
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
   xvfb xauth python3-websockets
   fonts-wqy-microhei fonts-noto-cjk fonts-dejavu-core
 )

@@ -87,6 +87,12 @@ public:
   }
 
   void fail() { m_failed = true; }
+  // The read position and the end as addresses.
+  const unsigned char* cursor() const { return m_data + m_pos; }
+  const unsigned char* endPointer() const { return m_data + m_end; }
+  // Moves to an address inside the stream (from cursor() and an advance
+  // checked against endPointer()).
+  void seekPointer(const unsigned char* at) { m_pos = static_cast<uint32_t>(at - m_data); }
   // Starts reading at pos (clamped to the end).
   void seek(uint32_t pos) { m_pos = pos < m_end ? pos : m_end; }
 

@@ -9,8 +9,10 @@
 #include "IPerfOverlay.h"
 #include "IPixelReadback.h"
 #include "JMArrayBufferManager.h"
+#include "JMGLQueryValues.h"
 #include "JMImageTokens.h"
 #include "JMLog.h"
+#include "JMMemoryBudget.h"
 #include "JMTexturePixels.h"
 #include "JMWebGLPlus.h"
 #include "JMScreenPlacement.h"
@@ -72,28 +74,41 @@ bool JMZeloGL::checkId(int64_t id, const char* caller) const {
   return false;
 }
 
-GLuint JMZeloGL::objectName(int32_t id) const {
+GLuint JMZeloGL::objectName(int32_t id, Kind kind) const {
   if (id < 0 || static_cast<size_t>(id) >= m_pObjectIds->size()) return 0;
+  if (static_cast<size_t>(id) >= m_idKinds.size() || m_idKinds[id] != kind) return 0;
   return (*m_pObjectIds)[id];
 }
 
-GLuint JMZeloGL::boundName(int32_t id) const { return id == 0 ? 0 : objectName(id); }
+bool JMZeloGL::boundName(int32_t id, Kind kind, const char* caller, GLuint& name) {
+  name = id == 0 ? 0 : objectName(id, kind);
+  if (id == 0 || name != 0) return true;
+  recordError(GL_INVALID_OPERATION, caller);
+  return false;
+}
 
+// -1 for an id no getUniformLocation filled: GL ignores location -1, where
+// 0 would write the program's first uniform.
 GLint JMZeloGL::location(uint32_t locationId) const {
-  if (locationId >= m_pLocationIds->size()) return 0;
+  if (locationId >= m_pLocationIds->size()) return -1;
   return (*m_pLocationIds)[locationId];
 }
 
-GLuint JMZeloGL::track(NameSet& names, int32_t id, GLuint name) {
+GLuint JMZeloGL::track(NameSet& names, Kind kind, int32_t id, GLuint name) {
   names[name] = 1;
   if (static_cast<size_t>(id) >= m_pObjectIds->size()) m_pObjectIds->resize(id + 1, 0);
+  if (static_cast<size_t>(id) >= m_idKinds.size()) m_idKinds.resize(id + 1, Kind::none);
   (*m_pObjectIds)[id] = name;
+  m_idKinds[id] = kind;
   return name;
 }
 
-GLuint JMZeloGL::forget(int32_t id) {
-  GLuint name = objectName(id);
-  if (name != 0) (*m_pObjectIds)[id] = 0;
+GLuint JMZeloGL::forget(int32_t id, Kind kind) {
+  GLuint name = objectName(id, kind);
+  if (name != 0) {
+    (*m_pObjectIds)[id] = 0;
+    m_idKinds[id] = Kind::none;
+  }
   return name;
 }
 
@@ -107,71 +122,85 @@ size_t JMZeloGL::trackedCount() const {
 
 GLuint JMZeloGL::createBuffer(int32_t id) {
   if (!checkId(id, "createBuffer")) return 0;
-  return track(m_bufferNames, id, genOne(glGenBuffers));
+  GLuint name = track(m_bufferNames, Kind::buffer, id, genOne(glGenBuffers));
+  m_vertexArrays.bufferCreated(name);
+  return name;
 }
 
 GLuint JMZeloGL::createFramebuffer(int32_t id) {
   if (!checkId(id, "createFramebuffer")) return 0;
-  return track(m_framebufferNames, id, genOne(glGenFramebuffers));
+  return track(m_framebufferNames, Kind::framebuffer, id, genOne(glGenFramebuffers));
 }
 
 GLuint JMZeloGL::createProgram(int32_t id) {
   if (!checkId(id, "createProgram")) return 0;
-  return track(m_programNames, id, glCreateProgram());
+  return track(m_programNames, Kind::program, id, glCreateProgram());
 }
 
 GLuint JMZeloGL::createRenderbuffer(int32_t id) {
   if (!checkId(id, "createRenderbuffer")) return 0;
-  return track(m_renderbufferNames, id, genOne(glGenRenderbuffers));
+  return track(m_renderbufferNames, Kind::renderbuffer, id, genOne(glGenRenderbuffers));
 }
 
 GLuint JMZeloGL::createShader(int32_t id, GLenum type) {
   if (!checkId(id, "createShader")) return 0;
-  return track(m_shaderNames, id, glCreateShader(type));
+  return track(m_shaderNames, Kind::shader, id, glCreateShader(type));
 }
 
 GLuint JMZeloGL::createTexture(int32_t id) {
   if (!checkId(id, "createTexture")) return 0;
-  return track(m_textureNames, id, genOne(glGenTextures));
+  return track(m_textureNames, Kind::texture, id, genOne(glGenTextures));
 }
 
 GLuint JMZeloGL::createVertexArray(int32_t id) {
   if (!checkId(id, "createVertexArray")) return 0;
-  return track(m_vertexArrayNames, id, genOne(glGenVertexArrays));
+  GLuint name = track(m_vertexArrayNames, Kind::vertexArray, id, genOne(glGenVertexArrays));
+  m_vertexArrays.vertexArrayCreated(name);
+  return name;
 }
 
-void JMZeloGL::deleteTracked(int32_t id, NameSet& names, void (*deleteOne)(GLuint)) {
-  GLuint name = forget(id);
+void JMZeloGL::deleteTracked(int32_t id, Kind kind, NameSet& names, void (*deleteOne)(GLuint)) {
+  GLuint name = forget(id, kind);
+  if (name == 0) return;
   names.erase(name);
   deleteOne(name);
 }
 
 void JMZeloGL::deleteBuffer(int32_t id) {
-  if (objectName(id) == m_nBoundBuffer) m_nBoundBuffer = 0;
-  deleteTracked(id, m_bufferNames, deleteBufferName);
+  GLuint name = objectName(id, Kind::buffer);
+  if (name == 0) return;
+  if (name == m_nBoundBuffer) m_nBoundBuffer = 0;
+  m_vertexArrays.bufferDeleted(name);
+  m_memory.drop(JMGpuMemoryLedger::Kind::buffer, name);
+  deleteTracked(id, Kind::buffer, m_bufferNames, deleteBufferName);
 }
 
 void JMZeloGL::deleteFramebuffer(int32_t id) {
-  deleteTracked(id, m_framebufferNames, deleteFramebufferName);
+  deleteTracked(id, Kind::framebuffer, m_framebufferNames, deleteFramebufferName);
 }
 
-void JMZeloGL::deleteProgram(int32_t id) { deleteTracked(id, m_programNames, deleteProgramName); }
+void JMZeloGL::deleteProgram(int32_t id) { deleteTracked(id, Kind::program, m_programNames, deleteProgramName); }
 
 void JMZeloGL::deleteRenderbuffer(int32_t id) {
-  deleteTracked(id, m_renderbufferNames, deleteRenderbufferName);
+  m_memory.drop(JMGpuMemoryLedger::Kind::renderbuffer, objectName(id, Kind::renderbuffer));
+  deleteTracked(id, Kind::renderbuffer, m_renderbufferNames, deleteRenderbufferName);
 }
 
-void JMZeloGL::deleteShader(int32_t id) { deleteTracked(id, m_shaderNames, deleteShaderName); }
+void JMZeloGL::deleteShader(int32_t id) { deleteTracked(id, Kind::shader, m_shaderNames, deleteShaderName); }
 
-void JMZeloGL::deleteTexture(int32_t id) { deleteTracked(id, m_textureNames, deleteTextureName); }
+void JMZeloGL::deleteTexture(int32_t id) {
+  m_memory.drop(JMGpuMemoryLedger::Kind::texture, objectName(id, Kind::texture));
+  deleteTracked(id, Kind::texture, m_textureNames, deleteTextureName);
+}
 
 void JMZeloGL::deleteVertexArray(int32_t id) {
   if (id == 0) return;
   // The entry is cleared too: a later bind of the id must not reach a name
   // GL may hand out again for something else.
-  GLuint name = forget(id);
+  GLuint name = forget(id, Kind::vertexArray);
   if (name == 0) return;
   glDeleteVertexArrays(1, &name);
+  m_vertexArrays.vertexArrayDeleted(name);
   untrackVertexArray(name);
 }
 
@@ -199,103 +228,153 @@ void JMZeloGL::deleteAllObjects() {
   deleteNames(m_renderbufferNames, deleteRenderbufferName);
   deleteNames(m_bufferNames, deleteBufferName);
   deleteNames(m_vertexArrayNames, deleteVertexArrayName);
+  m_memory.dropAll();
+  m_idKinds.clear();
+  m_error = GL_NO_ERROR;
+  // The default vertex array outlives the objects: no attribute of it may
+  // stay enabled without a buffer.
+  ensureAttribCount();
+  glBindVertexArray(0);
+  for (GLuint i = 0; i < m_vertexArrays.attribCount(); ++i) {
+    glDisableVertexAttribArray(i);
+    glVertexAttribDivisor(i, 0);
+  }
+  m_vertexArrays.reset();
 }
 
 // ---- binding --------------------------------------------------------------
 
 void JMZeloGL::bindBuffer(GLenum target, int32_t bufferId) {
-  if (!checkId(bufferId, "bindBuffer")) return;
-  GLuint name = boundName(bufferId);
+  GLuint name = 0;
+  if (!checkId(bufferId, "bindBuffer") || !boundName(bufferId, Kind::buffer, "bindBuffer", name)) {
+    return;
+  }
+  if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER) {
+    return recordError(GL_INVALID_ENUM, "bindBuffer");
+  }
+  // An id that names no live buffer binds nothing: GL would make a buffer
+  // of any name, out of the table's sight.
+  if (!m_vertexArrays.bindBuffer(target, name)) {
+    return recordError(GL_INVALID_OPERATION, "bindBuffer");
+  }
   m_nBoundBuffer = name;
   glBindBuffer(target, name);
 }
 
 void JMZeloGL::bindFramebuffer(GLenum target, int32_t framebufferId) {
-  if (!checkId(framebufferId, "bindFramebuffer")) return;
-  glBindFramebuffer(target, framebufferId == 0 ? m_nDefaultFramebuffer : objectName(framebufferId));
+  GLuint name = 0;
+  if (!checkId(framebufferId, "bindFramebuffer") ||
+      !boundName(framebufferId, Kind::framebuffer, "bindFramebuffer", name)) {
+    return;
+  }
+  glBindFramebuffer(target, framebufferId == 0 ? m_nDefaultFramebuffer : name);
 }
 
 void JMZeloGL::bindRenderbuffer(GLenum target, int32_t renderbufferId) {
-  if (!checkId(renderbufferId, "bindRenderbuffer")) return;
-  glBindRenderbuffer(target, boundName(renderbufferId));
+  GLuint name = 0;
+  if (!checkId(renderbufferId, "bindRenderbuffer") ||
+      !boundName(renderbufferId, Kind::renderbuffer, "bindRenderbuffer", name)) {
+    return;
+  }
+  glBindRenderbuffer(target, name);
 }
 
 void JMZeloGL::bindTexture(GLenum target, int32_t textureId) {
-  if (!checkId(textureId, "bindTexture")) return;
-  glBindTexture(target, boundName(textureId));
+  GLuint name = 0;
+  if (!checkId(textureId, "bindTexture") ||
+      !boundName(textureId, Kind::texture, "bindTexture", name)) {
+    return;
+  }
+  glBindTexture(target, name);
 }
 
 void JMZeloGL::bindVertexArray(int32_t id) {
-  if (!checkId(id, "bindVertexArray")) return;
-  glBindVertexArray(boundName(id));
+  GLuint name = 0;
+  if (!checkId(id, "bindVertexArray") || !boundName(id, Kind::vertexArray, "bindVertexArray", name)) {
+    return;
+  }
+  bindVertexArrayName(name);
 }
 
-void JMZeloGL::bindVertexArrayName(GLuint name) { glBindVertexArray(name); }
+void JMZeloGL::bindVertexArrayName(GLuint name) {
+  // A name that is no vertex array of this target would leave GL on the old
+  // array while the table moved: refused.
+  if (!m_vertexArrays.bindVertexArray(name)) {
+    return recordError(GL_INVALID_OPERATION, "bindVertexArray");
+  }
+  glBindVertexArray(name);
+}
 
 void JMZeloGL::useProgram(int32_t programId) {
   if (!checkId(programId, "useProgram")) return;
-  m_nCurrentProgram = objectName(programId);
+  GLuint name = 0;
+  if (!boundName(programId, Kind::program, "useProgram", name)) return;
+  m_nCurrentProgram = name;
   glUseProgram(m_nCurrentProgram);
 }
 
 void JMZeloGL::attachShader(int32_t programId, int32_t shaderId) {
-  glAttachShader(objectName(programId), objectName(shaderId));
+  glAttachShader(objectName(programId, Kind::program), objectName(shaderId, Kind::shader));
 }
 
 void JMZeloGL::detachShader(int32_t programId, int32_t shaderId) {
-  glDetachShader(objectName(programId), objectName(shaderId));
+  glDetachShader(objectName(programId, Kind::program), objectName(shaderId, Kind::shader));
 }
 
 void JMZeloGL::bindAttribLocation(int32_t programId, GLuint index, const std::string& name) {
-  glBindAttribLocation(objectName(programId), index, name.c_str());
+  glBindAttribLocation(objectName(programId, Kind::program), index, name.c_str());
 }
 
 void JMZeloGL::framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rbTarget,
                                        int32_t renderbufferId) {
-  glFramebufferRenderbuffer(target, attachment, rbTarget, boundName(renderbufferId));
+  GLuint name = 0;
+  if (!boundName(renderbufferId, Kind::renderbuffer, "framebufferRenderbuffer", name)) return;
+  glFramebufferRenderbuffer(target, attachment, rbTarget, name);
 }
 
 void JMZeloGL::framebufferTexture2D(GLenum target, GLenum attachment, GLenum texTarget,
                                     int32_t textureId, int32_t level) {
-  glFramebufferTexture2D(target, attachment, texTarget, boundName(textureId), level);
+  GLuint name = 0;
+  if (!boundName(textureId, Kind::texture, "framebufferTexture2D", name)) return;
+  glFramebufferTexture2D(target, attachment, texTarget, name, level);
 }
 
 // ---- shaders and programs -------------------------------------------------
 
-void JMZeloGL::compileShader(int32_t shaderId) { glCompileShader(objectName(shaderId)); }
-void JMZeloGL::linkProgram(int32_t programId) { glLinkProgram(objectName(programId)); }
-void JMZeloGL::validateProgram(int32_t programId) { glValidateProgram(objectName(programId)); }
+void JMZeloGL::compileShader(int32_t shaderId) { glCompileShader(objectName(shaderId, Kind::shader)); }
+void JMZeloGL::linkProgram(int32_t programId) { glLinkProgram(objectName(programId, Kind::program)); }
+void JMZeloGL::validateProgram(int32_t programId) { glValidateProgram(objectName(programId, Kind::program)); }
 
 void JMZeloGL::shaderSource(int32_t shaderId, const std::string& source) {
   const char* text = source.c_str();
   GLint length = static_cast<GLint>(source.size());
-  glShaderSource(objectName(shaderId), 1, &text, &length);
+  glShaderSource(objectName(shaderId, Kind::shader), 1, &text, &length);
 }
 
 int32_t JMZeloGL::getAttribLocation(int32_t programId, const std::string& name) {
-  return glGetAttribLocation(objectName(programId), name.c_str());
+  return glGetAttribLocation(objectName(programId, Kind::program), name.c_str());
 }
 
 int32_t JMZeloGL::getUniformLocation(int32_t programId, int32_t locationId,
                                      const std::string& name) {
-  GLint where = glGetUniformLocation(objectName(programId), name.c_str());
+  GLint where = glGetUniformLocation(objectName(programId, Kind::program), name.c_str());
   if (!checkId(locationId, "getUniformLocation")) return where;
   if (static_cast<size_t>(locationId) >= m_pLocationIds->size()) {
-    m_pLocationIds->resize(static_cast<size_t>(locationId) + 1, 0);
+    m_pLocationIds->resize(static_cast<size_t>(locationId) + 1, -1);
   }
   (*m_pLocationIds)[locationId] = where;
   return where;
 }
 
 int32_t JMZeloGL::getProgramParameter(int32_t programId, GLenum pname) {
-  GLint value = 0;
-  glGetProgramiv(objectName(programId), pname, &value);
-  return value;
+  GLint* values = JMGLQueryValues::integers(pname);
+  glGetProgramiv(objectName(programId, Kind::program), pname, values);
+  return values[0];
 }
 
 int32_t JMZeloGL::getShaderParameter(int32_t shaderId, GLenum pname) {
   GLint value = 0;
-  glGetShaderiv(objectName(shaderId), pname, &value);
+  glGetShaderiv(objectName(shaderId, Kind::shader), pname, &value);
   return value;
 }
 
@@ -315,22 +394,22 @@ std::string readGLText(GLuint name, GLenum lengthName, LengthQuery lengthQuery,
 } // namespace
 
 std::string JMZeloGL::getProgramInfoLog(int32_t programId) {
-  return readGLText(objectName(programId), GL_INFO_LOG_LENGTH, glGetProgramiv,
+  return readGLText(objectName(programId, Kind::program), GL_INFO_LOG_LENGTH, glGetProgramiv,
                     glGetProgramInfoLog);
 }
 
 std::string JMZeloGL::getShaderInfoLog(int32_t shaderId) {
-  return readGLText(objectName(shaderId), GL_INFO_LOG_LENGTH, glGetShaderiv, glGetShaderInfoLog);
+  return readGLText(objectName(shaderId, Kind::shader), GL_INFO_LOG_LENGTH, glGetShaderiv, glGetShaderInfoLog);
 }
 
 std::string JMZeloGL::getShaderSource(int32_t shaderId) {
-  return readGLText(objectName(shaderId), GL_SHADER_SOURCE_LENGTH, glGetShaderiv,
+  return readGLText(objectName(shaderId, Kind::shader), GL_SHADER_SOURCE_LENGTH, glGetShaderiv,
                     glGetShaderSource);
 }
 
 int32_t JMZeloGL::getUniform(int32_t programId, int32_t where) {
   GLint values[16] = {};
-  glGetUniformiv(objectName(programId), where, values);
+  glGetUniformiv(objectName(programId, Kind::program), where, values);
   return values[0];
 }
 
@@ -341,7 +420,8 @@ int32_t JMZeloGL::isContextLost() { return 0; }
 int32_t JMZeloGL::getParameter() { return 0; }
 
 GLenum JMZeloGL::getError() {
-  GLenum code = glGetError();
+  GLenum code = m_error != GL_NO_ERROR ? m_error : glGetError();
+  m_error = GL_NO_ERROR;
   if (code != GL_NO_ERROR) JM_LOG_ERROR("GL_ERROR (0x%x)", code);
   return code;
 }
@@ -368,9 +448,9 @@ int32_t JMZeloGL::getRenderbufferParameter(GLenum target, GLenum pname) {
 }
 
 int32_t JMZeloGL::getTexParameter(GLenum target, GLenum pname) {
-  GLint value = 0;
-  glGetTexParameteriv(target, pname, &value);
-  return value;
+  GLint* values = JMGLQueryValues::integers(pname);
+  glGetTexParameteriv(target, pname, values);
+  return values[0];
 }
 
 int32_t JMZeloGL::getVertexAttrib(GLuint index, GLenum pname) {
@@ -384,13 +464,13 @@ int32_t JMZeloGL::getVertexAttribOffset(GLuint, GLenum) {
   return 0;
 }
 
-GLboolean JMZeloGL::isBuffer(int32_t id) { return glIsBuffer(objectName(id)); }
+GLboolean JMZeloGL::isBuffer(int32_t id) { return glIsBuffer(objectName(id, Kind::buffer)); }
 GLboolean JMZeloGL::isEnabled(GLenum cap) { return glIsEnabled(cap); }
-GLboolean JMZeloGL::isFramebuffer(int32_t id) { return glIsFramebuffer(objectName(id)); }
-GLboolean JMZeloGL::isProgram(int32_t id) { return glIsProgram(objectName(id)); }
-GLboolean JMZeloGL::isRenderbuffer(int32_t id) { return glIsRenderbuffer(objectName(id)); }
-GLboolean JMZeloGL::isShader(int32_t id) { return glIsShader(objectName(id)); }
-GLboolean JMZeloGL::isTexture(int32_t id) { return glIsTexture(objectName(id)); }
+GLboolean JMZeloGL::isFramebuffer(int32_t id) { return glIsFramebuffer(objectName(id, Kind::framebuffer)); }
+GLboolean JMZeloGL::isProgram(int32_t id) { return glIsProgram(objectName(id, Kind::program)); }
+GLboolean JMZeloGL::isRenderbuffer(int32_t id) { return glIsRenderbuffer(objectName(id, Kind::renderbuffer)); }
+GLboolean JMZeloGL::isShader(int32_t id) { return glIsShader(objectName(id, Kind::shader)); }
+GLboolean JMZeloGL::isTexture(int32_t id) { return glIsTexture(objectName(id, Kind::texture)); }
 
 // ---- state ------------------------------------------------------------------
 
@@ -415,8 +495,6 @@ void JMZeloGL::depthMask(unsigned char flag) { glDepthMask(flag); }
 void JMZeloGL::depthRange(float zNear, float zFar) { glDepthRangef(zNear, zFar); }
 void JMZeloGL::disable(GLenum cap) { glDisable(cap); }
 void JMZeloGL::enable(GLenum cap) { glEnable(cap); }
-void JMZeloGL::disableVertexAttribArray(GLuint index) { glDisableVertexAttribArray(index); }
-void JMZeloGL::enableVertexAttribArray(GLuint index) { glEnableVertexAttribArray(index); }
 void JMZeloGL::finish() { glFinish(); }
 void JMZeloGL::flush() { glFlush(); }
 void JMZeloGL::frontFace(GLenum mode) { glFrontFace(mode); }
@@ -441,13 +519,6 @@ void JMZeloGL::texParameterf(GLenum target, GLenum pname, float param) {
 void JMZeloGL::texParameteri(GLenum target, GLenum pname, int32_t param) {
   glTexParameteri(target, pname, param);
 }
-void JMZeloGL::vertexAttribDivisor(GLuint index, GLuint divisor) {
-  glVertexAttribDivisor(index, divisor);
-}
-void JMZeloGL::texStorage2D(GLenum target, int32_t levels, GLenum internalformat, int32_t width,
-                            int32_t height) {
-  glTexStorage2D(target, levels, internalformat, width, height);
-}
 
 void JMZeloGL::pixelStorei(GLenum pname, int32_t param) {
   if (pname == GL_UNPACK_ALIGNMENT || pname == GL_PACK_ALIGNMENT) {
@@ -457,67 +528,157 @@ void JMZeloGL::pixelStorei(GLenum pname, int32_t param) {
   }
 }
 
-void JMZeloGL::renderbufferStorage(GLenum target, GLenum internalformat, int32_t width,
-                                   int32_t height) {
-  if (internalformat == 34041) internalformat = GL_DEPTH24_STENCIL8_OES;
-  glRenderbufferStorage(target, internalformat, width, height);
-}
 
 // ---- buffers and drawing ------------------------------------------------------
 
+void JMZeloGL::recordError(GLenum code, const char* caller) {
+  // A game that repeats a bad call every frame gets a few lines a frame.
+  if (m_refusalsLogged < kRefusalsLoggedPerFrame) {
+    ++m_refusalsLogged;
+    JM_LOG_ERROR("JMZeloGL::%s refused (GL error 0x%x)", caller, code);
+  }
+  if (m_error == GL_NO_ERROR) m_error = code;
+}
+
+GLenum JMZeloGL::bufferTargetError(GLenum target) const {
+  if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER) return GL_INVALID_ENUM;
+  return m_vertexArrays.boundSize(target) < 0 ? GL_INVALID_OPERATION : GL_NO_ERROR;
+}
+
 void JMZeloGL::bufferData(GLenum target, int32_t size, GLenum usage) {
-  glBufferData(target, size, nullptr, usage);
+  bufferData(target, size, nullptr, usage);
 }
 
 void JMZeloGL::bufferData(GLenum target, int32_t byteLength, const void* data, GLenum usage) {
+  GLenum error = byteLength < 0 ? GL_INVALID_VALUE : bufferTargetError(target);
+  if (error != GL_NO_ERROR) return recordError(error, "bufferData");
+  if (!m_memory.charge(JMGpuMemoryLedger::Kind::buffer, m_vertexArrays.boundName(target), 0,
+                       static_cast<uint64_t>(byteLength))) {
+    return recordError(GL_OUT_OF_MEMORY, "bufferData");
+  }
   glBufferData(target, byteLength, data, usage);
+  m_vertexArrays.bufferResized(target, byteLength);
 }
 
 void JMZeloGL::bufferSubData(GLenum target, int32_t offset, int32_t byteLength, const void* data) {
+  GLenum error = offset < 0 || byteLength < 0 ? GL_INVALID_VALUE : bufferTargetError(target);
+  if (error == GL_NO_ERROR &&
+      static_cast<int64_t>(offset) + byteLength > m_vertexArrays.boundSize(target)) {
+    error = GL_INVALID_VALUE;
+  }
+  if (error != GL_NO_ERROR) return recordError(error, "bufferSubData");
   glBufferSubData(target, offset, byteLength, data);
+  m_vertexArrays.bufferWritten(target);
 }
 
-bool JMZeloGL::elementBufferBound() const {
-  GLint element = 0;
-  glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &element);
-  return element != 0;
+GLenum JMZeloGL::checkDraw(GLenum mode, int64_t vertices, int64_t instances, GLenum tableCheck) {
+  if (mode > GL_TRIANGLE_FAN) return GL_INVALID_ENUM;
+  if (tableCheck != GL_NO_ERROR) return tableCheck;
+  if (m_nCurrentProgram == 0) return GL_INVALID_OPERATION;
+  int64_t asked = vertices * (instances < 1 ? 1 : instances);
+  if (asked > kMaxDrawVertices) return GL_OUT_OF_MEMORY;
+  m_frameVertices += asked;
+  if (m_frameVertices > kMaxFrameVertices) {
+    if (!m_frameCutLogged) {
+      JM_LOG_ERROR("JMZeloGL cut the frame's draws after %lld vertices",
+                   static_cast<long long>(kMaxFrameVertices));
+    }
+    m_frameCutLogged = true;
+    return GL_OUT_OF_MEMORY;
+  }
+  m_frameCutLogged = false;
+  return GL_NO_ERROR;
+}
+
+bool JMZeloGL::readLargestIndex(int64_t offset, int64_t count, GLenum type, uint32_t& largest) {
+  int64_t width = type == GL_UNSIGNED_BYTE ? 1 : type == GL_UNSIGNED_SHORT ? 2 : 4;
+  largest = 0;
+  if (count <= 0) return true;
+  const void* mapped = glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, offset, count * width,
+                                        GL_MAP_READ_BIT);
+  if (!mapped) return false;
+  const auto* bytes = static_cast<const unsigned char*>(mapped);
+  for (int64_t i = 0; i < count; ++i) {
+    uint32_t index = 0;
+    std::memcpy(&index, bytes + i * width, static_cast<size_t>(width));
+    if (index > largest) largest = index;
+  }
+  glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+  return true;
 }
 
 void JMZeloGL::drawArrays(GLenum mode, int32_t first, int32_t count) {
-  if (m_nCurrentProgram == 0 || m_nBoundBuffer == 0) return;
-  glDrawArrays(mode, first, count);
+  drawArraysInstanced(mode, first, count, 0);
 }
 
 void JMZeloGL::drawElements(GLenum mode, int32_t count, GLenum type, int32_t offset) {
-  // Without an element buffer the offset would be read as a client address.
-  if (m_nCurrentProgram == 0 || !elementBufferBound()) return;
-  glDrawElements(mode, count, type, reinterpret_cast<const void*>(static_cast<intptr_t>(offset)));
+  drawElementsInstanced(mode, count, type, offset, 0);
 }
 
+// instanceCount 0 stands for the plain draw.
 void JMZeloGL::drawArraysInstanced(GLenum mode, int32_t first, int32_t count,
                                    int32_t instanceCount) {
-  glDrawArraysInstanced(mode, first, count, instanceCount);
+  int32_t instances = instanceCount == 0 ? 1 : instanceCount;
+  GLenum error = checkDraw(mode, count, instances,
+                           m_vertexArrays.checkArrays(first, count, instances));
+  if (error != GL_NO_ERROR) return recordError(error, "drawArrays");
+  if (count == 0) return;
+  if (instanceCount == 0) glDrawArrays(mode, first, count);
+  else glDrawArraysInstanced(mode, first, count, instanceCount);
 }
 
 void JMZeloGL::drawElementsInstanced(GLenum mode, int32_t count, GLenum type, int32_t offset,
                                      int32_t instanceCount) {
-  if (!elementBufferBound()) return;
-  glDrawElementsInstanced(mode, count, type,
-                          reinterpret_cast<const void*>(static_cast<intptr_t>(offset)),
-                          instanceCount);
+  int32_t instances = instanceCount == 0 ? 1 : instanceCount;
+  GLenum tableCheck = m_vertexArrays.checkElements(
+      count, type, offset, instances,
+      [this](int64_t at, int64_t n, GLenum t, uint32_t& largest) {
+        return readLargestIndex(at, n, t, largest);
+      });
+  GLenum error = checkDraw(mode, count, instances, tableCheck);
+  if (error != GL_NO_ERROR) return recordError(error, "drawElements");
+  if (count == 0) return;
+  const void* at = reinterpret_cast<const void*>(static_cast<intptr_t>(offset));
+  if (instanceCount == 0) glDrawElements(mode, count, type, at);
+  else glDrawElementsInstanced(mode, count, type, at, instanceCount);
 }
 
 void JMZeloGL::vertexAttribPointer(GLuint index, int32_t size, GLenum type,
                                    unsigned char normalized, int32_t stride, int32_t offset) {
-  // With no array buffer the offset would become a client-memory pointer.
-  GLint arrayBuffer = 0;
-  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-  if (arrayBuffer == 0) {
-    JM_LOG_ERROR("JMZeloGL::vertexAttribPointer refused: no ARRAY_BUFFER bound");
-    return;
-  }
+  ensureAttribCount();
+  GLenum error = m_vertexArrays.pointer(index, size, type, stride, offset);
+  if (error != GL_NO_ERROR) return recordError(error, "vertexAttribPointer");
   glVertexAttribPointer(index, size, type, normalized, stride,
                         reinterpret_cast<const void*>(static_cast<intptr_t>(offset)));
+}
+
+void JMZeloGL::disableVertexAttribArray(GLuint index) {
+  ensureAttribCount();
+  GLenum error = m_vertexArrays.enable(index, false);
+  if (error != GL_NO_ERROR) return recordError(error, "disableVertexAttribArray");
+  glDisableVertexAttribArray(index);
+}
+
+void JMZeloGL::enableVertexAttribArray(GLuint index) {
+  ensureAttribCount();
+  GLenum error = m_vertexArrays.enable(index, true);
+  if (error != GL_NO_ERROR) return recordError(error, "enableVertexAttribArray");
+  glEnableVertexAttribArray(index);
+}
+
+void JMZeloGL::vertexAttribDivisor(GLuint index, GLuint divisor) {
+  ensureAttribCount();
+  GLenum error = m_vertexArrays.divisor(index, divisor);
+  if (error != GL_NO_ERROR) return recordError(error, "vertexAttribDivisor");
+  glVertexAttribDivisor(index, divisor);
+}
+
+void JMZeloGL::ensureAttribCount() {
+  if (m_attribCountKnown) return;
+  GLint count = 0;
+  glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &count);
+  if (count > 0) m_vertexArrays.setAttribCount(static_cast<uint32_t>(count));
+  m_attribCountKnown = true;
 }
 
 // ---- uniforms and attributes ---------------------------------------------------
@@ -604,6 +765,15 @@ void JMZeloGL::bindUniformSetters(JMWebGLPlus& webGLPlus) {
 
 // ---- screen placement ------------------------------------------------------------
 
+namespace {
+// Script values scaled to screen pixels may leave int's range: saturated.
+int32_t toPixels(float v) {
+  if (!(v > -2147483520.0f)) return v != v ? 0 : INT32_MIN;
+  if (v > 2147483520.0f) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+} // namespace
+
 bool JMZeloGL::placeOnScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const {
   GLint bound = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -612,21 +782,23 @@ bool JMZeloGL::placeOnScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& he
   float ox = JMScreenPlacement::offsetX, oy = JMScreenPlacement::offsetY;
   float h = static_cast<float>(screenHeight.load());
   float mainHeight = static_cast<float>(m_nMainContextHeight);
-  x = static_cast<int32_t>(ox + sx * static_cast<float>(x));
-  y = static_cast<int32_t>(sy * static_cast<float>(y) +
-                           ((h - oy) - static_cast<float>(static_cast<int32_t>(sy * mainHeight))));
-  width = static_cast<int32_t>(sx * static_cast<float>(width));
-  height = static_cast<int32_t>(sy * static_cast<float>(height));
+  x = toPixels(ox + sx * static_cast<float>(x));
+  y = toPixels(sy * static_cast<float>(y) +
+               ((h - oy) - static_cast<float>(toPixels(sy * mainHeight))));
+  width = toPixels(sx * static_cast<float>(width));
+  height = toPixels(sy * static_cast<float>(height));
   return true;
 }
 
 void JMZeloGL::viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (width < 0 || height < 0) return recordError(GL_INVALID_VALUE, "viewport");
   if (width == 0 || height == 0) return;
   placeOnScreen(x, y, width, height);
   glViewport(x, y, width, height);
 }
 
 void JMZeloGL::scissor(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (width < 0 || height < 0) return recordError(GL_INVALID_VALUE, "scissor");
   placeOnScreen(x, y, width, height);
   glScissor(x, y, width, height);
 }
@@ -775,10 +947,46 @@ const void* JMZeloGL::flippedForUpload(const void* data, int32_t width, int32_t 
   return m_flipScratch.data();
 }
 
+GLenum JMZeloGL::checkTextureImage(GLenum target, int32_t level, int32_t width, int32_t height,
+                                   int32_t border) const {
+  (void)target;
+  if (level < 0 || level > 31 || width < 0 || height < 0 || border != 0) return GL_INVALID_VALUE;
+  GLint most = m_maxTextureSize;
+  if (most == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+  if (width > most || height > most) return GL_INVALID_VALUE;
+  return GL_NO_ERROR;
+}
+
+bool JMZeloGL::chargeTexture(GLenum target, int32_t level, uint64_t bytes, const char* caller) {
+  bool cube = target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
+  GLint name = 0;
+  glGetIntegerv(cube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &name);
+  uint32_t face = cube ? target - GL_TEXTURE_CUBE_MAP_POSITIVE_X : 0;
+  if (m_memory.charge(JMGpuMemoryLedger::Kind::texture, static_cast<GLuint>(name),
+                      face * 64 + static_cast<uint32_t>(level), bytes)) {
+    return true;
+  }
+  recordError(GL_OUT_OF_MEMORY, caller);
+  return false;
+}
+
+namespace {
+// What GL keeps for a level: at most 16 bytes a pixel (RGBA32F).
+uint64_t levelBytes(int32_t width, int32_t height, GLenum format, GLenum type) {
+  uint32_t bpp = JMTexturePixels::bytesPerPixel(format, type);
+  return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * (bpp ? bpp : 16);
+}
+} // namespace
+
 void JMZeloGL::texImage2D(GLenum target, int32_t level, int32_t internalformat, int32_t width,
                           int32_t height, int32_t border, GLenum format, GLenum type,
                           const void* data, int64_t byteLength) {
-  if (!checkUploadSize("texImage2D", width, height, format, type, data, byteLength)) return;
+  GLenum error = checkTextureImage(target, level, width, height, border);
+  if (error != GL_NO_ERROR) return recordError(error, "texImage2D");
+  if (!checkUploadSize("texImage2D", width, height, format, type, data, byteLength)) {
+    return recordError(GL_INVALID_OPERATION, "texImage2D");
+  }
+  if (!chargeTexture(target, level, levelBytes(width, height, format, type), "texImage2D")) return;
   ZeroAllocation large;
   const void* pixels = data;
   if (data) {
@@ -789,12 +997,9 @@ void JMZeloGL::texImage2D(GLenum target, int32_t level, int32_t internalformat, 
     if (bytes <= kSharedZeroBytes) {
       pixels = sharedZeroBlock();
     } else if (bpp != 0) {
-      large.bytes = std::calloc(bytes, 1);
-      if (!large.bytes) {
-        JM_LOG_ERROR("JMZeloGL::texImage2D out of memory for %llu zero bytes",
-                     static_cast<unsigned long long>(bytes));
-        return;
-      }
+      JMMemoryReservation zeros(bytes);
+      large.bytes = zeros.ok() ? std::calloc(bytes, 1) : nullptr;
+      if (!large.bytes) return recordError(GL_OUT_OF_MEMORY, "texImage2D");
       pixels = large.bytes;
     }
   }
@@ -804,7 +1009,16 @@ void JMZeloGL::texImage2D(GLenum target, int32_t level, int32_t internalformat, 
 void JMZeloGL::texSubImage2D(GLenum target, int32_t level, int32_t xoffset, int32_t yoffset,
                              int32_t width, int32_t height, GLenum format, GLenum type,
                              const void* data, int64_t byteLength) {
-  if (!checkUploadSize("texSubImage2D", width, height, format, type, data, byteLength)) return;
+  GLenum error = checkTextureImage(target, level, width, height, 0);
+  if (error == GL_NO_ERROR && (xoffset < 0 || yoffset < 0)) error = GL_INVALID_VALUE;
+  if (error != GL_NO_ERROR) return recordError(error, "texSubImage2D");
+  if (!data) {
+    if (width > 0 && height > 0) recordError(GL_INVALID_VALUE, "texSubImage2D");
+    return;
+  }
+  if (!checkUploadSize("texSubImage2D", width, height, format, type, data, byteLength)) {
+    return recordError(GL_INVALID_OPERATION, "texSubImage2D");
+  }
   glTexSubImage2D(target, level, xoffset, yoffset, width, height, format, type,
                   flippedForUpload(data, width, height, format, type));
 }
@@ -812,24 +1026,74 @@ void JMZeloGL::texSubImage2D(GLenum target, int32_t level, int32_t xoffset, int3
 void JMZeloGL::compressedTexImage2D(GLenum target, int32_t level, GLenum internalformat,
                                     int32_t width, int32_t height, int32_t border,
                                     int32_t imageSize, const void* data) {
+  GLenum error = checkTextureImage(target, level, width, height, border);
+  if (error == GL_NO_ERROR && imageSize < 0) error = GL_INVALID_VALUE;
+  if (error != GL_NO_ERROR) return recordError(error, "compressedTexImage2D");
+  if (!chargeTexture(target, level, static_cast<uint64_t>(imageSize), "compressedTexImage2D")) {
+    return;
+  }
   glCompressedTexImage2D(target, level, internalformat, width, height, border, imageSize, data);
 }
 
 void JMZeloGL::compressedTexSubImage2D(GLenum target, int32_t level, int32_t xoffset,
                                        int32_t yoffset, int32_t width, int32_t height,
                                        GLenum format, int32_t imageSize, const void* data) {
+  GLenum error = checkTextureImage(target, level, width, height, 0);
+  if (error == GL_NO_ERROR && (xoffset < 0 || yoffset < 0 || imageSize < 0)) {
+    error = GL_INVALID_VALUE;
+  }
+  if (error != GL_NO_ERROR) return recordError(error, "compressedTexSubImage2D");
   glCompressedTexSubImage2D(target, level, xoffset, yoffset, width, height, format, imageSize,
                             data);
 }
 
 void JMZeloGL::copyTexImage2D(GLenum target, int32_t level, GLenum internalformat, int32_t x,
                               int32_t y, int32_t width, int32_t height, int32_t border) {
+  GLenum error = checkTextureImage(target, level, width, height, border);
+  if (error != GL_NO_ERROR) return recordError(error, "copyTexImage2D");
+  if (!chargeTexture(target, level, levelBytes(width, height, GL_RGBA, GL_FLOAT),
+                     "copyTexImage2D")) {
+    return;
+  }
   glCopyTexImage2D(target, level, internalformat, x, y, width, height, border);
 }
 
 void JMZeloGL::copyTexSubImage2D(GLenum target, int32_t level, int32_t xoffset, int32_t yoffset,
                                  int32_t x, int32_t y, int32_t width, int32_t height) {
+  GLenum error = checkTextureImage(target, level, width, height, 0);
+  if (error == GL_NO_ERROR && (xoffset < 0 || yoffset < 0)) error = GL_INVALID_VALUE;
+  if (error != GL_NO_ERROR) return recordError(error, "copyTexSubImage2D");
   glCopyTexSubImage2D(target, level, xoffset, yoffset, x, y, width, height);
+}
+
+void JMZeloGL::texStorage2D(GLenum target, int32_t levels, GLenum internalformat, int32_t width,
+                            int32_t height) {
+  GLenum error = checkTextureImage(target, 0, width, height, 0);
+  if (error == GL_NO_ERROR && (levels < 1 || levels > 32 || width < 1 || height < 1)) {
+    error = GL_INVALID_VALUE;
+  }
+  if (error != GL_NO_ERROR) return recordError(error, "texStorage2D");
+  // The levels together hold a third more than the first.
+  uint64_t first = levelBytes(width, height, GL_RGBA, GL_FLOAT);
+  if (!chargeTexture(target, 0, first + first / 3, "texStorage2D")) return;
+  glTexStorage2D(target, levels, internalformat, width, height);
+}
+
+void JMZeloGL::renderbufferStorage(GLenum target, GLenum internalformat, int32_t width,
+                                   int32_t height) {
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &most);
+  if (width < 0 || height < 0 || width > most || height > most) {
+    return recordError(GL_INVALID_VALUE, "renderbufferStorage");
+  }
+  GLint name = 0;
+  glGetIntegerv(GL_RENDERBUFFER_BINDING, &name);
+  if (!m_memory.charge(JMGpuMemoryLedger::Kind::renderbuffer, static_cast<GLuint>(name), 0,
+                       levelBytes(width, height, GL_RGBA, GL_FLOAT))) {
+    return recordError(GL_OUT_OF_MEMORY, "renderbufferStorage");
+  }
+  if (internalformat == 34041) internalformat = GL_DEPTH24_STENCIL8_OES;
+  glRenderbufferStorage(target, internalformat, width, height);
 }
 
 void JMZeloGL::flipTextureY(int32_t width, int32_t height, int32_t textureId) {
@@ -839,8 +1103,11 @@ void JMZeloGL::flipTextureY(int32_t width, int32_t height, int32_t textureId) {
     return;
   }
   uint64_t rowBytes = static_cast<uint64_t>(width) * 4;
+  JMMemoryReservation block(rowBytes * static_cast<uint64_t>(height));
+  if (!block.ok()) return recordError(GL_OUT_OF_MEMORY, "flipTextureY");
   m_flipTextureScratch.resize(rowBytes * static_cast<uint64_t>(height));
-  GLuint texture = objectName(textureId);
+  GLuint texture = objectName(textureId, Kind::texture);
+  if (texture == 0) return recordError(GL_INVALID_OPERATION, "flipTextureY");
   GLint savedFramebuffer = 0, savedTexture = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &savedTexture);
@@ -868,6 +1135,7 @@ void JMZeloGL::flipTextureY(int32_t width, int32_t height, int32_t textureId) {
                static_cast<int64_t>(m_flipTextureScratch.size()));
   }
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(savedTexture));
+  m_flipTextureScratch = std::vector<unsigned char>();
   glDeleteFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
 }
@@ -904,7 +1172,11 @@ void JMZeloGL::readPixelsToCallback(int32_t x, int32_t y, int32_t width, int32_t
     JM_LOG_ERROR("ZeloGL Invalid parameter");
     return;
   }
-  std::vector<unsigned char> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  uint64_t rgbaBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
+  // The RGBA rows and the converted copy (up to 4 floats a pixel) live at once.
+  JMMemoryReservation block(rgbaBytes * 5);
+  if (!block.ok()) return recordError(GL_OUT_OF_MEMORY, "readPixelsToCallback");
+  std::vector<unsigned char> rgba(rgbaBytes);
   {
     PixelStoreScope pack(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -17,6 +17,9 @@
 
 #include <GLES3/gl3.h>
 
+#include "JMGpuMemoryLedger.h"
+#include "JMVertexArrayTable.h"
+
 namespace zelo {
 
 class IImageManager;
@@ -28,8 +31,19 @@ class JMWebGLPlus;
 
 class JMZeloGL {
 public:
+  // What an object id names; ids of one kind never reach GL as another, so
+  // no bind makes GL create an object out of the target's sight.
+  enum class Kind : uint8_t {
+    none, buffer, framebuffer, program, renderbuffer, shader, texture, vertexArray
+  };
+
   // Script object and location ids at or above this are refused.
   static constexpr int64_t kMaxId = 1 << 20;
+  // Vertices (times instances) one draw may ask for, and one frame in all:
+  // a draw fed by no array could otherwise keep the driver busy for hours
+  // (a software rasteriser draws a few million points a second).
+  static constexpr int64_t kMaxDrawVertices = int64_t{1} << 24;
+  static constexpr int64_t kMaxFrameVertices = int64_t{1} << 26;
 
   JMZeloGL(int32_t mainWidth, int32_t mainHeight, JMArrayBufferManager* arrayBuffers,
            IImageManager* images, std::vector<uint32_t>* objectIds,
@@ -229,6 +243,16 @@ public:
   virtual void perfUpdateDt(int32_t id, float value);
   virtual void setMainContextSize(int32_t width, int32_t height);
 
+  // The first error this target found in the script's calls since the last
+  // getError (INVALID_VALUE, INVALID_OPERATION, OUT_OF_MEMORY...), then GL's.
+  // Refused calls make no GL call.
+  void recordError(GLenum code, const char* caller);
+  // Thread: GL. A new frame: the frame's vertex count starts again.
+  void beginFrame() {
+    m_frameVertices = 0;
+    m_refusalsLogged = 0;
+  }
+
   // Binds a vertex array name as it is (the overlay binds 0).
   void bindVertexArrayName(GLuint name);
   // Binds the 21 uniform setters of the module to this target.
@@ -251,19 +275,22 @@ public:
 protected:
   // False (with a log naming the caller) for an id outside 0 .. kMaxId - 1.
   bool checkId(int64_t id, const char* caller) const;
-  // The GL name of an object id: 0 for an id the table does not hold.
-  GLuint objectName(int32_t id) const;
-  // For binds and attachments: id 0 always means no object.
-  GLuint boundName(int32_t id) const;
+  // The GL name of an object id of kind: 0 for an id the table does not
+  // hold as that kind.
+  GLuint objectName(int32_t id, Kind kind) const;
   GLint location(uint32_t locationId) const;
 
 private:
   using NameSet = std::unordered_map<GLuint, int32_t>;
-  GLuint track(NameSet& names, int32_t id, GLuint name);
+  GLuint track(NameSet& names, Kind kind, int32_t id, GLuint name);
+  // For binds and attachments: id 0 means no object (answer 0, true);
+  // false (INVALID_OPERATION recorded) for an id that is no live object of
+  // kind.
+  bool boundName(int32_t id, Kind kind, const char* caller, GLuint& name);
   // Clears the id's entry and answers the name it held.
-  GLuint forget(int32_t id);
+  GLuint forget(int32_t id, Kind kind);
   void deleteNames(NameSet& names, void (*deleteOne)(GLuint));
-  void deleteTracked(int32_t id, NameSet& names, void (*deleteOne)(GLuint));
+  void deleteTracked(int32_t id, Kind kind, NameSet& names, void (*deleteOne)(GLuint));
   bool placeOnScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
   // data after the flip rule: the caller's bytes or the flipped scratch copy.
   const void* flippedForUpload(const void* data, int32_t width, int32_t height, GLenum format,
@@ -272,7 +299,16 @@ private:
                        GLenum type, const void* data, int64_t byteLength) const;
   int32_t unpackAlignment() const;
   bool fitsTextureSize(int32_t width, int32_t height);
-  bool elementBufferBound() const;
+  // GL_NO_ERROR when the draw may run; also counts the frame's vertices.
+  GLenum checkDraw(GLenum mode, int64_t vertices, int64_t instances, GLenum tableCheck);
+  bool readLargestIndex(int64_t offset, int64_t count, GLenum type, uint32_t& largest);
+  GLenum checkTextureImage(GLenum target, int32_t level, int32_t width, int32_t height,
+                           int32_t border) const;
+  // Charges a texture level to the memory budget (OUT_OF_MEMORY recorded).
+  bool chargeTexture(GLenum target, int32_t level, uint64_t bytes, const char* caller);
+  GLenum bufferTargetError(GLenum target) const;
+  // Reads GL's attribute count on first use (the context is current then).
+  void ensureAttribCount();
 
   JMWebGLPlus* m_pWebGLPlus;
   IImageManager* m_pImageManager;
@@ -280,6 +316,7 @@ private:
   JMRegister* m_pRegister;
   GLuint m_nDefaultFramebuffer = 1;
   std::vector<uint32_t>* m_pObjectIds;
+  std::vector<Kind> m_idKinds;
   std::vector<int32_t>* m_pLocationIds;
   unsigned char m_bFlipY = 0;
   GLuint m_nBoundBuffer = 0;
@@ -299,6 +336,14 @@ private:
   std::vector<unsigned char> m_flipScratch;
   std::vector<unsigned char> m_flipTextureScratch;
   int32_t m_maxTextureSize = 0;
+  JMVertexArrayTable m_vertexArrays;
+  JMGpuMemoryLedger m_memory;
+  GLenum m_error = GL_NO_ERROR;
+  int64_t m_frameVertices = 0;
+  static constexpr int32_t kRefusalsLoggedPerFrame = 4;
+  int32_t m_refusalsLogged = 0;
+  bool m_frameCutLogged = false;
+  bool m_attribCountKnown = false;
 };
 
 } // namespace zelo

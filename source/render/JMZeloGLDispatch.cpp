@@ -58,19 +58,68 @@ struct Args {
 };
 
 using Handler = void (*)(JMZeloGL&, Args, JMStreamReader&);
-struct Entry {
-  uint8_t words;
-  Handler handler;
-};
+
+// A table entry: carries out one command whose argument words start at p
+// and answers where the next command starts (null: the stream ended inside
+// this one, the reader is failed). The handler is a template argument, so it
+// is inlined, and a command without a block advances by a constant: the
+// next position never waits on a load.
+using Step = const unsigned char* (*)(JMZeloGL&, const unsigned char* p,
+                                      const unsigned char* end, JMStreamReader&);
+
+template <uint8_t Words, Handler H>
+inline const unsigned char* fixedStep(JMZeloGL& gl, const unsigned char* p,
+                                      const unsigned char* end, JMStreamReader& r) {
+  if (static_cast<size_t>(end - p) < Words * 4u) {
+    r.fail();
+    return nullptr;
+  }
+  H(gl, Args{p}, r);
+  return p + Words * 4u;
+}
+
+// For commands with a block: the handler takes it through the reader.
+template <uint8_t Words, Handler H>
+inline const unsigned char* blockStep(JMZeloGL& gl, const unsigned char* p,
+                                      const unsigned char* end, JMStreamReader& r) {
+  if (static_cast<size_t>(end - p) < Words * 4u) {
+    r.fail();
+    return nullptr;
+  }
+  r.seekPointer(p + Words * 4u);
+  H(gl, Args{p}, r);
+  return r.failed() ? nullptr : r.cursor();
+}
+
+// The same steps where the loop knows the command's fixed words are there.
+template <uint8_t Words, Handler H>
+inline const unsigned char* fixedFastStep(JMZeloGL& gl, const unsigned char* p,
+                                          const unsigned char*, JMStreamReader& r) {
+  H(gl, Args{p}, r);
+  return p + Words * 4u;
+}
+template <uint8_t Words, Handler H>
+inline const unsigned char* blockFastStep(JMZeloGL& gl, const unsigned char* p,
+                                          const unsigned char* end, JMStreamReader& r) {
+  return blockStep<Words, H>(gl, p, end, r);
+}
+// No command has more fixed words than this.
+constexpr ptrdiff_t kMostFixedWords = 9;
 
 // Per thread, with the cheap TLS model: the loop writes it on every command.
 #define JM_FAST_TLS __attribute__((tls_model("initial-exec"))) thread_local
 JM_FAST_TLS uint32_t t_lastOpcode = 0;
 JM_FAST_TLS int32_t t_depth = 0;
+// Commands left to the current frame; 0 once the frame was cut. A run keeps
+// its own copy and hands it over around a nested run (opcode 6).
+JM_FAST_TLS uint32_t t_frameBudget = JMZeloGLDispatch::kMaxFrameCommands;
+// A list nested too deep is logged once a frame: a list that runs itself
+// several times would otherwise log at every leaf.
+JM_FAST_TLS bool t_nestingLogged = false;
 
 // ---- [reader loop] ------------------------------------------------------------
 
-using Table = std::array<Entry, JMZeloGLDispatch::kHandlerCount>;
+using Table = std::array<Step, JMZeloGLDispatch::kHandlerCount>;
 Table makeTable();
 // Built before main: the hot loop reads it with no guard.
 const Table g_table = makeTable();
@@ -85,30 +134,31 @@ void reportWrongOpcode(uint32_t op) {
                static_cast<int32_t>(op));
 }
 
-// One command; false when the stream ended inside it (logged).
-inline bool step(JMZeloGL& gl, JMStreamReader& r) {
-  uint32_t start = r.position();
-  if (!r.need(1)) {
-    reportTruncated(r, start);
-    return false;
-  }
-  uint32_t op = r.u32();
-  t_lastOpcode = op;
-  if (op >= JMZeloGLDispatch::kHandlerCount) {
-    reportWrongOpcode(op);
-    return true;
-  }
-  const Entry& entry = g_table[op];
-  if (r.need(entry.words)) entry.handler(gl, Args{r.skip(entry.words)}, r);
-  if (!r.failed()) return true;
-  reportTruncated(r, start);
-  return false;
+void reportCut() {
+  JM_LOG_ERROR("JMZeloGLDispatch cut the frame after %u commands (last command %u)",
+               JMZeloGLDispatch::kMaxFrameCommands, t_lastOpcode);
 }
 
-void runAll(JMZeloGL& gl, JMStreamReader& r) {
-  while (!r.atEnd() && step(gl, r)) {
-  }
+// A new top-level run: a new frame for the command and vertex budgets.
+void beginFrame(JMZeloGL& gl) {
+  t_frameBudget = JMZeloGLDispatch::kMaxFrameCommands;
+  t_nestingLogged = false;
+  gl.beginFrame();
 }
+
+// One run of a stream; the outermost starts a frame.
+struct RunScope {
+  explicit RunScope(JMZeloGL& gl) {
+    if (t_depth == 0) beginFrame(gl);
+    ++t_depth;
+  }
+  ~RunScope() { --t_depth; }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+};
+
+template <bool One>
+void runCommands(JMZeloGL& gl, JMStreamReader& r);
 
 JMZeloGL* target(const char* caller) {
   JMZeloGL* gl = JMZeloGL::current();
@@ -761,180 +811,305 @@ void texStorage2D(JMZeloGL& gl, Args a, JMStreamReader&) {
   gl.texStorage2D(target, levels, internalformat, w, a.i32());
 }
 
+// Commands of nearly every draw: the loop dispatches them by a switch, so
+// their handlers inline into it; the rest go through the table.
+#define JM_HOT_COMMANDS(X)                                                                  \
+  X(132, fixed, 1, enumOp<&JMZeloGL::activeTexture>)                                    \
+  X(135, fixed, 2, enumIdOp<&JMZeloGL::bindBuffer>)                                     \
+  X(138, fixed, 2, enumIdOp<&JMZeloGL::bindTexture>)                                    \
+  X(143, fixed, 2, enum2Op<&JMZeloGL::blendFunc>)                                       \
+  X(174, fixed, 1, enumOp<&JMZeloGL::disable>)                                          \
+  X(176, fixed, 3, drawArrays)                                                          \
+  X(177, fixed, 4, drawElements)                                                        \
+  X(178, fixed, 1, enumOp<&JMZeloGL::enable>)                                           \
+  X(179, fixed, 1, indexOp<&JMZeloGL::enableVertexAttribArray>)                         \
+  X(232, fixed, 2, uniform1f)                                                           \
+  X(234, fixed, 2, uniform1i)                                                           \
+  X(244, fixed, 5, uniform4f)                                                           \
+  X(245, block, 2, uniformVector<float, 16, &JMZeloGL::uniform4fv>)                     \
+  X(250, block, 3, uniformMatrix<64, &JMZeloGL::uniformMatrix4fv>)                      \
+  X(251, fixed, 1, idOp<&JMZeloGL::useProgram>)                                         \
+  X(261, fixed, 6, vertexAttribPointer)
+
 // ---- [table] ---------------------------------------------------------------------
 
 Table makeTable() {
   Table t;
-  t.fill({0, nothing});
-  t[0] = {3, uniformMatrixEx<&JMWebGLPlus::uniformMatrix2fvEx>};
-  t[1] = {3, uniformMatrixEx<&JMWebGLPlus::uniformMatrix3fvEx>};
-  t[2] = {3, uniformMatrixEx<&JMWebGLPlus::uniformMatrix4fvEx>};
-  t[3] = {5, addShaderUniform};
-  t[4] = {2, uploadShaderUniforms};
-  t[5] = {2, uploadShaderUniformsBuffer};
-  t[6] = {1, runSharedCommandBuffer};
-  t[7] = {3, writeRegister};
-  t[8] = {4, loadRegister};
-  for (uint32_t op = 9; op <= 14; ++op) t[op] = {2, skipTwo};
-  t[15] = {6, operateRegister};
-  t[16] = {4, storeRegister};
-  t[64] = {3, setImage};
-  t[65] = {1, deleteImage};
-  t[66] = {1, releaseImagePixels};
-  t[67] = {1, setImageReleaseSpaceTime};
-  t[68] = {2, setPremultiplyAlpha};
-  t[69] = {4, perfAddData};
-  t[70] = {2, perfUpdateDt};
-  t[71] = {2, setMainContextSize};
+  t.fill(fixedStep<0, nothing>);
+#define JM_TABLE_ENTRY(opcode, kind, words, ...) t[opcode] = kind##Step<words, __VA_ARGS__>;
+  JM_HOT_COMMANDS(JM_TABLE_ENTRY)
+#undef JM_TABLE_ENTRY
+  t[0] = fixedStep<3, uniformMatrixEx<&JMWebGLPlus::uniformMatrix2fvEx>>;
+  t[1] = fixedStep<3, uniformMatrixEx<&JMWebGLPlus::uniformMatrix3fvEx>>;
+  t[2] = fixedStep<3, uniformMatrixEx<&JMWebGLPlus::uniformMatrix4fvEx>>;
+  t[3] = fixedStep<5, addShaderUniform>;
+  t[4] = fixedStep<2, uploadShaderUniforms>;
+  t[5] = blockStep<2, uploadShaderUniformsBuffer>;
+  t[6] = fixedStep<1, runSharedCommandBuffer>;
+  t[7] = blockStep<3, writeRegister>;
+  t[8] = fixedStep<4, loadRegister>;
+  for (uint32_t op = 9; op <= 14; ++op) t[op] = fixedStep<2, skipTwo>;
+  t[15] = fixedStep<6, operateRegister>;
+  t[16] = fixedStep<4, storeRegister>;
+  t[64] = fixedStep<3, setImage>;
+  t[65] = fixedStep<1, deleteImage>;
+  t[66] = fixedStep<1, releaseImagePixels>;
+  t[67] = fixedStep<1, setImageReleaseSpaceTime>;
+  t[68] = fixedStep<2, setPremultiplyAlpha>;
+  t[69] = fixedStep<4, perfAddData>;
+  t[70] = fixedStep<2, perfUpdateDt>;
+  t[71] = fixedStep<2, setMainContextSize>;
 
-  t[128] = {0, unsupported<kGetContextAttributes>};
-  t[129] = {0, unsupported<kIsContextLost>};
-  t[130] = {0, unsupported<kGetSupportedExtensions>};
-  t[131] = {0, unsupported<kGetExtension>};
-  t[132] = {1, enumOp<&JMZeloGL::activeTexture>};
-  t[133] = {2, id2Op<&JMZeloGL::attachShader>};
-  t[134] = {3, bindAttribLocation};
-  t[135] = {2, enumIdOp<&JMZeloGL::bindBuffer>};
-  t[136] = {2, enumIdOp<&JMZeloGL::bindFramebuffer>};
-  t[137] = {2, enumIdOp<&JMZeloGL::bindRenderbuffer>};
-  t[138] = {2, enumIdOp<&JMZeloGL::bindTexture>};
-  t[139] = {1, useTexture};
-  t[140] = {4, float4Op<&JMZeloGL::blendColor>};
-  t[141] = {1, enumOp<&JMZeloGL::blendEquation>};
-  t[142] = {2, enum2Op<&JMZeloGL::blendEquationSeparate>};
-  t[143] = {2, enum2Op<&JMZeloGL::blendFunc>};
-  t[144] = {4, blendFuncSeparate};
-  t[145] = {3, bufferDataSize};
-  t[146] = {3, bufferDataBlock};
-  t[147] = {3, bufferSubData};
-  t[148] = {0, unsupported<kCheckFramebufferStatus>};
-  t[149] = {1, enumOp<&JMZeloGL::clear>};
-  t[150] = {4, float4Op<&JMZeloGL::clearColor>};
-  t[151] = {1, clearDepth};
-  t[152] = {1, clearStencil};
-  t[153] = {4, colorMask};
-  t[154] = {1, idOp<&JMZeloGL::compileShader>};
-  t[155] = {8, copyTexImage2D};
-  t[156] = {8, copyTexSubImage2D};
-  t[157] = {1, createOp<&JMZeloGL::createBuffer>};
-  t[158] = {1, createOp<&JMZeloGL::createFramebuffer>};
-  t[159] = {1, createOp<&JMZeloGL::createProgram>};
-  t[160] = {1, createOp<&JMZeloGL::createRenderbuffer>};
-  t[161] = {2, createShader};
-  t[162] = {1, createOp<&JMZeloGL::createTexture>};
-  t[163] = {1, enumOp<&JMZeloGL::cullFace>};
-  t[164] = {1, idOp<&JMZeloGL::deleteBuffer>};
-  t[165] = {1, idOp<&JMZeloGL::deleteFramebuffer>};
-  t[166] = {1, idOp<&JMZeloGL::deleteProgram>};
-  t[167] = {1, idOp<&JMZeloGL::deleteRenderbuffer>};
-  t[168] = {1, idOp<&JMZeloGL::deleteShader>};
-  t[169] = {1, idOp<&JMZeloGL::deleteTexture>};
-  t[170] = {1, enumOp<&JMZeloGL::depthFunc>};
-  t[171] = {1, depthMask};
-  t[172] = {2, depthRange};
-  t[173] = {2, id2Op<&JMZeloGL::detachShader>};
-  t[174] = {1, enumOp<&JMZeloGL::disable>};
-  t[175] = {1, indexOp<&JMZeloGL::disableVertexAttribArray>};
-  t[176] = {3, drawArrays};
-  t[177] = {4, drawElements};
-  t[178] = {1, enumOp<&JMZeloGL::enable>};
-  t[179] = {1, indexOp<&JMZeloGL::enableVertexAttribArray>};
-  t[180] = {0, finish};
-  t[181] = {0, flush};
-  t[182] = {4, framebufferRenderbuffer};
-  t[183] = {5, framebufferTexture2D};
-  t[184] = {1, enumOp<&JMZeloGL::frontFace>};
-  t[185] = {1, enumOp<&JMZeloGL::generateMipmap>};
-  t[186] = {0, unsupported<kGetActiveAttrib>};
-  t[187] = {0, unsupported<kGetActiveUniform>};
-  t[188] = {0, unsupported<kGetAttribLocation>};
-  t[190] = {0, unsupported<kGetBufferParameter>};
-  t[191] = {0, getError};
-  t[192] = {0, unsupported<kGetFramebufferAttachmentParameter>};
-  t[193] = {0, unsupported<kGetProgramParameter>};
-  t[194] = {0, unsupported<kGetProgramInfoLog>};
-  t[195] = {0, unsupported<kGetRenderbufferParameter>};
-  t[196] = {0, unsupported<kGetShaderPrecision>};
-  t[197] = {0, unsupported<kGetShaderParameter>};
-  t[198] = {0, unsupported<kGetShaderInfoLog>};
-  t[199] = {0, unsupported<kGetShaderSource>};
-  t[200] = {0, unsupported<kGetTexParameter>};
-  t[201] = {0, unsupported<kGetUniform>};
-  t[202] = {3, getUniformLocation};
-  t[203] = {0, unsupported<kGetVertexAttrib>};
-  t[204] = {0, unsupported<kGetVertexAttribOffset>};
-  t[205] = {2, enum2Op<&JMZeloGL::hint>};
-  t[206] = {0, unsupported<kIsBuffer>};
-  t[207] = {0, unsupported<kIsEnabled>};
-  t[208] = {0, unsupported<kIsFramebuffer>};
-  t[209] = {0, unsupported<kIsProgram>};
-  t[210] = {0, unsupported<kIsRenderbuffer>};
-  t[211] = {0, unsupported<kIsShader>};
-  t[212] = {0, unsupported<kIsTexture>};
-  t[213] = {1, lineWidth};
-  t[214] = {1, idOp<&JMZeloGL::linkProgram>};
-  t[215] = {2, pixelStorei};
-  t[216] = {2, polygonOffset};
-  t[217] = {0, unsupported<kReadPixels>};
-  t[218] = {4, renderbufferStorage};
-  t[219] = {2, sampleCoverage};
-  t[220] = {4, rectOp<&JMZeloGL::scissor>};
-  t[221] = {2, shaderSource};
-  t[222] = {3, stencilFunc};
-  t[223] = {4, stencilFuncSeparate};
-  t[224] = {1, stencilMask};
-  t[225] = {2, stencilMaskSeparate};
-  t[226] = {3, stencilOp};
-  t[227] = {4, stencilOpSeparate};
-  t[228] = {6, texImage2DImage};
-  t[229] = {3, texParameterf};
-  t[230] = {3, texParameteri};
-  t[231] = {7, texSubImage2DImage};
-  t[232] = {2, uniform1f};
-  t[233] = {2, uniformVector<float, 4, &JMZeloGL::uniform1fv>};
-  t[234] = {2, uniform1i};
-  t[235] = {2, uniformVector<int32_t, 4, &JMZeloGL::uniform1iv>};
-  t[236] = {3, uniform2f};
-  t[237] = {2, uniformVector<float, 8, &JMZeloGL::uniform2fv>};
-  t[238] = {3, uniform2i};
-  t[239] = {2, uniformVector<int32_t, 8, &JMZeloGL::uniform2iv>};
-  t[240] = {4, uniform3f};
-  t[241] = {2, uniformVector<float, 12, &JMZeloGL::uniform3fv>};
-  t[242] = {4, uniform3i};
-  t[243] = {2, uniformVector<int32_t, 12, &JMZeloGL::uniform3iv>};
-  t[244] = {5, uniform4f};
-  t[245] = {2, uniformVector<float, 16, &JMZeloGL::uniform4fv>};
-  t[246] = {5, uniform4i};
-  t[247] = {2, uniformVector<int32_t, 16, &JMZeloGL::uniform4iv>};
-  t[248] = {3, uniformMatrix<16, &JMZeloGL::uniformMatrix2fv>};
-  t[249] = {3, uniformMatrix<36, &JMZeloGL::uniformMatrix3fv>};
-  t[250] = {3, uniformMatrix<64, &JMZeloGL::uniformMatrix4fv>};
-  t[251] = {1, idOp<&JMZeloGL::useProgram>};
-  t[252] = {1, idOp<&JMZeloGL::validateProgram>};
-  t[253] = {2, attrib1<&JMZeloGL::vertexAttrib1f>};
-  t[254] = {2, attribVector<1, &JMZeloGL::vertexAttrib1fv>};
-  t[255] = {3, vertexAttrib2f};
-  t[256] = {2, attribVector<2, &JMZeloGL::vertexAttrib2fv>};
-  t[257] = {4, vertexAttrib3f};
-  t[258] = {2, attribVector<3, &JMZeloGL::vertexAttrib3fv>};
-  t[259] = {5, vertexAttrib4f};
-  t[260] = {2, attribVector<4, &JMZeloGL::vertexAttrib4fv>};
-  t[261] = {6, vertexAttribPointer};
-  t[262] = {4, rectOp<&JMZeloGL::viewport>};
-  t[264] = {7, compressedTexImage2D};
-  t[265] = {9, texImage2DData};
-  t[266] = {9, texSubImage2DData};
-  t[267] = {1, createOp<&JMZeloGL::createVertexArray>};
-  t[268] = {1, idOp<&JMZeloGL::bindVertexArray>};
-  t[269] = {1, idOp<&JMZeloGL::deleteVertexArray>};
-  t[270] = {8, readPixelsToCallback};
-  t[271] = {8, compressedTexSubImage2D};
-  t[272] = {2, vertexAttribDivisor};
-  t[273] = {4, drawArraysInstanced};
-  t[274] = {5, drawElementsInstanced};
-  t[275] = {8, flipTextureY};
-  t[276] = {5, texStorage2D};
+  t[128] = fixedStep<0, unsupported<kGetContextAttributes>>;
+  t[129] = fixedStep<0, unsupported<kIsContextLost>>;
+  t[130] = fixedStep<0, unsupported<kGetSupportedExtensions>>;
+  t[131] = fixedStep<0, unsupported<kGetExtension>>;
+  t[133] = fixedStep<2, id2Op<&JMZeloGL::attachShader>>;
+  t[134] = blockStep<3, bindAttribLocation>;
+  t[136] = fixedStep<2, enumIdOp<&JMZeloGL::bindFramebuffer>>;
+  t[137] = fixedStep<2, enumIdOp<&JMZeloGL::bindRenderbuffer>>;
+  t[139] = fixedStep<1, useTexture>;
+  t[140] = fixedStep<4, float4Op<&JMZeloGL::blendColor>>;
+  t[141] = fixedStep<1, enumOp<&JMZeloGL::blendEquation>>;
+  t[142] = fixedStep<2, enum2Op<&JMZeloGL::blendEquationSeparate>>;
+  t[144] = fixedStep<4, blendFuncSeparate>;
+  t[145] = fixedStep<3, bufferDataSize>;
+  t[146] = blockStep<3, bufferDataBlock>;
+  t[147] = blockStep<3, bufferSubData>;
+  t[148] = fixedStep<0, unsupported<kCheckFramebufferStatus>>;
+  t[149] = fixedStep<1, enumOp<&JMZeloGL::clear>>;
+  t[150] = fixedStep<4, float4Op<&JMZeloGL::clearColor>>;
+  t[151] = fixedStep<1, clearDepth>;
+  t[152] = fixedStep<1, clearStencil>;
+  t[153] = fixedStep<4, colorMask>;
+  t[154] = fixedStep<1, idOp<&JMZeloGL::compileShader>>;
+  t[155] = fixedStep<8, copyTexImage2D>;
+  t[156] = fixedStep<8, copyTexSubImage2D>;
+  t[157] = fixedStep<1, createOp<&JMZeloGL::createBuffer>>;
+  t[158] = fixedStep<1, createOp<&JMZeloGL::createFramebuffer>>;
+  t[159] = fixedStep<1, createOp<&JMZeloGL::createProgram>>;
+  t[160] = fixedStep<1, createOp<&JMZeloGL::createRenderbuffer>>;
+  t[161] = fixedStep<2, createShader>;
+  t[162] = fixedStep<1, createOp<&JMZeloGL::createTexture>>;
+  t[163] = fixedStep<1, enumOp<&JMZeloGL::cullFace>>;
+  t[164] = fixedStep<1, idOp<&JMZeloGL::deleteBuffer>>;
+  t[165] = fixedStep<1, idOp<&JMZeloGL::deleteFramebuffer>>;
+  t[166] = fixedStep<1, idOp<&JMZeloGL::deleteProgram>>;
+  t[167] = fixedStep<1, idOp<&JMZeloGL::deleteRenderbuffer>>;
+  t[168] = fixedStep<1, idOp<&JMZeloGL::deleteShader>>;
+  t[169] = fixedStep<1, idOp<&JMZeloGL::deleteTexture>>;
+  t[170] = fixedStep<1, enumOp<&JMZeloGL::depthFunc>>;
+  t[171] = fixedStep<1, depthMask>;
+  t[172] = fixedStep<2, depthRange>;
+  t[173] = fixedStep<2, id2Op<&JMZeloGL::detachShader>>;
+  t[175] = fixedStep<1, indexOp<&JMZeloGL::disableVertexAttribArray>>;
+  t[180] = fixedStep<0, finish>;
+  t[181] = fixedStep<0, flush>;
+  t[182] = fixedStep<4, framebufferRenderbuffer>;
+  t[183] = fixedStep<5, framebufferTexture2D>;
+  t[184] = fixedStep<1, enumOp<&JMZeloGL::frontFace>>;
+  t[185] = fixedStep<1, enumOp<&JMZeloGL::generateMipmap>>;
+  t[186] = fixedStep<0, unsupported<kGetActiveAttrib>>;
+  t[187] = fixedStep<0, unsupported<kGetActiveUniform>>;
+  t[188] = fixedStep<0, unsupported<kGetAttribLocation>>;
+  t[190] = fixedStep<0, unsupported<kGetBufferParameter>>;
+  t[191] = fixedStep<0, getError>;
+  t[192] = fixedStep<0, unsupported<kGetFramebufferAttachmentParameter>>;
+  t[193] = fixedStep<0, unsupported<kGetProgramParameter>>;
+  t[194] = fixedStep<0, unsupported<kGetProgramInfoLog>>;
+  t[195] = fixedStep<0, unsupported<kGetRenderbufferParameter>>;
+  t[196] = fixedStep<0, unsupported<kGetShaderPrecision>>;
+  t[197] = fixedStep<0, unsupported<kGetShaderParameter>>;
+  t[198] = fixedStep<0, unsupported<kGetShaderInfoLog>>;
+  t[199] = fixedStep<0, unsupported<kGetShaderSource>>;
+  t[200] = fixedStep<0, unsupported<kGetTexParameter>>;
+  t[201] = fixedStep<0, unsupported<kGetUniform>>;
+  t[202] = blockStep<3, getUniformLocation>;
+  t[203] = fixedStep<0, unsupported<kGetVertexAttrib>>;
+  t[204] = fixedStep<0, unsupported<kGetVertexAttribOffset>>;
+  t[205] = fixedStep<2, enum2Op<&JMZeloGL::hint>>;
+  t[206] = fixedStep<0, unsupported<kIsBuffer>>;
+  t[207] = fixedStep<0, unsupported<kIsEnabled>>;
+  t[208] = fixedStep<0, unsupported<kIsFramebuffer>>;
+  t[209] = fixedStep<0, unsupported<kIsProgram>>;
+  t[210] = fixedStep<0, unsupported<kIsRenderbuffer>>;
+  t[211] = fixedStep<0, unsupported<kIsShader>>;
+  t[212] = fixedStep<0, unsupported<kIsTexture>>;
+  t[213] = fixedStep<1, lineWidth>;
+  t[214] = fixedStep<1, idOp<&JMZeloGL::linkProgram>>;
+  t[215] = fixedStep<2, pixelStorei>;
+  t[216] = fixedStep<2, polygonOffset>;
+  t[217] = fixedStep<0, unsupported<kReadPixels>>;
+  t[218] = fixedStep<4, renderbufferStorage>;
+  t[219] = fixedStep<2, sampleCoverage>;
+  t[220] = fixedStep<4, rectOp<&JMZeloGL::scissor>>;
+  t[221] = blockStep<2, shaderSource>;
+  t[222] = fixedStep<3, stencilFunc>;
+  t[223] = fixedStep<4, stencilFuncSeparate>;
+  t[224] = fixedStep<1, stencilMask>;
+  t[225] = fixedStep<2, stencilMaskSeparate>;
+  t[226] = fixedStep<3, stencilOp>;
+  t[227] = fixedStep<4, stencilOpSeparate>;
+  t[228] = fixedStep<6, texImage2DImage>;
+  t[229] = fixedStep<3, texParameterf>;
+  t[230] = fixedStep<3, texParameteri>;
+  t[231] = fixedStep<7, texSubImage2DImage>;
+  t[233] = blockStep<2, uniformVector<float, 4, &JMZeloGL::uniform1fv>>;
+  t[235] = blockStep<2, uniformVector<int32_t, 4, &JMZeloGL::uniform1iv>>;
+  t[236] = fixedStep<3, uniform2f>;
+  t[237] = blockStep<2, uniformVector<float, 8, &JMZeloGL::uniform2fv>>;
+  t[238] = fixedStep<3, uniform2i>;
+  t[239] = blockStep<2, uniformVector<int32_t, 8, &JMZeloGL::uniform2iv>>;
+  t[240] = fixedStep<4, uniform3f>;
+  t[241] = blockStep<2, uniformVector<float, 12, &JMZeloGL::uniform3fv>>;
+  t[242] = fixedStep<4, uniform3i>;
+  t[243] = blockStep<2, uniformVector<int32_t, 12, &JMZeloGL::uniform3iv>>;
+  t[246] = fixedStep<5, uniform4i>;
+  t[247] = blockStep<2, uniformVector<int32_t, 16, &JMZeloGL::uniform4iv>>;
+  t[248] = blockStep<3, uniformMatrix<16, &JMZeloGL::uniformMatrix2fv>>;
+  t[249] = blockStep<3, uniformMatrix<36, &JMZeloGL::uniformMatrix3fv>>;
+  t[252] = fixedStep<1, idOp<&JMZeloGL::validateProgram>>;
+  t[253] = fixedStep<2, attrib1<&JMZeloGL::vertexAttrib1f>>;
+  t[254] = blockStep<2, attribVector<1, &JMZeloGL::vertexAttrib1fv>>;
+  t[255] = fixedStep<3, vertexAttrib2f>;
+  t[256] = blockStep<2, attribVector<2, &JMZeloGL::vertexAttrib2fv>>;
+  t[257] = fixedStep<4, vertexAttrib3f>;
+  t[258] = blockStep<2, attribVector<3, &JMZeloGL::vertexAttrib3fv>>;
+  t[259] = fixedStep<5, vertexAttrib4f>;
+  t[260] = blockStep<2, attribVector<4, &JMZeloGL::vertexAttrib4fv>>;
+  t[262] = fixedStep<4, rectOp<&JMZeloGL::viewport>>;
+  t[264] = blockStep<7, compressedTexImage2D>;
+  t[265] = blockStep<9, texImage2DData>;
+  t[266] = blockStep<9, texSubImage2DData>;
+  t[267] = fixedStep<1, createOp<&JMZeloGL::createVertexArray>>;
+  t[268] = fixedStep<1, idOp<&JMZeloGL::bindVertexArray>>;
+  t[269] = fixedStep<1, idOp<&JMZeloGL::deleteVertexArray>>;
+  t[270] = fixedStep<8, readPixelsToCallback>;
+  t[271] = blockStep<8, compressedTexSubImage2D>;
+  t[272] = fixedStep<2, vertexAttribDivisor>;
+  t[273] = fixedStep<4, drawArraysInstanced>;
+  t[274] = fixedStep<5, drawElementsInstanced>;
+  t[275] = fixedStep<8, flipTextureY>;
+  t[276] = fixedStep<5, texStorage2D>;
   return t;
+}
+
+
+constexpr uint32_t kRunSharedList = 6;
+
+// Switch slots of the fast loop: 0 for a command of the table, one slot per
+// command of every draw, kStopSlot where the checked loop takes over (a
+// shared list, which moves the budget; an opcode past the table).
+constexpr uint8_t kStopSlot = 255;
+constexpr std::array<uint8_t, JMZeloGLDispatch::kHandlerCount> fastSlots() {
+  std::array<uint8_t, JMZeloGLDispatch::kHandlerCount> slots{};
+  uint8_t next = 0;
+#define JM_FAST_SLOT(opcode, ...) slots[opcode] = ++next;
+  JM_HOT_COMMANDS(JM_FAST_SLOT)
+#undef JM_FAST_SLOT
+  slots[kRunSharedList] = kStopSlot;
+  return slots;
+}
+constexpr std::array<uint8_t, JMZeloGLDispatch::kHandlerCount> kFastSlots = fastSlots();
+
+// Runs commands while the stream is at least kMostFixedWords + 1 words from
+// its end and the frame has more commands left than the bytes ahead could
+// hold commands: there no fixed argument word can pass the end and the
+// budget cannot run out, so the commands of every draw run unchecked. Stops
+// before a shared list (which moves the budget) and where the rest needs the
+// checked loop. Answers null when a command failed (reader failed), with
+// command at its start.
+const unsigned char* runFast(JMZeloGL& gl, JMStreamReader& r, const unsigned char* p,
+                             const unsigned char* end, uint32_t& budget,
+                             const unsigned char*& command) {
+  ptrdiff_t room = end - p - 4 * (kMostFixedWords + 1);
+  ptrdiff_t allowed = 4 * (static_cast<ptrdiff_t>(budget) - 1);
+  if (room <= 0 || allowed <= 0) return p;
+  const unsigned char* const fastEnd = p + (room < allowed ? room : allowed);
+  uint32_t ran = 0;
+  uint32_t op = t_lastOpcode;
+  // The loop keeps the opcode and the command's start in registers; they
+  // reach the thread's record before anything that reads them.
+  while (p < fastEnd) {
+    const unsigned char* at = p;
+    std::memcpy(&op, p, 4);
+    // A dense slot number makes the switch one jump table.
+    switch (op < JMZeloGLDispatch::kHandlerCount ? kFastSlots[op] : kStopSlot) {
+#define JM_FAST_CASE(opcode, kind, words, ...)                                                   \
+  case kFastSlots[opcode]: p = kind##FastStep<words, __VA_ARGS__>(gl, p + 4, end, r); break;
+      JM_HOT_COMMANDS(JM_FAST_CASE)
+#undef JM_FAST_CASE
+    case kStopSlot:
+      budget -= ran;
+      return p;
+    default:
+      t_lastOpcode = op;
+      p = g_table[op](gl, p + 4, end, r);
+    }
+    ++ran;
+    if (__builtin_expect(p == nullptr, 0)) {
+      command = at;
+      break;
+    }
+  }
+  t_lastOpcode = op;
+  budget -= ran;
+  return p;
+}
+
+// Runs commands from the reader's position to its end (only one when One),
+// until the stream ends inside a command (logged, reader failed) or the
+// frame runs out of commands (logged once).
+template <bool One>
+void runCommands(JMZeloGL& gl, JMStreamReader& r) {
+  const unsigned char* p = r.cursor();
+  const unsigned char* const start = p - r.position();
+  const unsigned char* const end = r.endPointer();
+  uint32_t budget = t_frameBudget;
+  while (p < end) {
+    const unsigned char* command = p;
+    if (!One) {
+      p = runFast(gl, r, p, end, budget, command);
+      if (__builtin_expect(p == nullptr, 0)) {
+        reportTruncated(r, static_cast<uint32_t>(command - start));
+        break;
+      }
+      if (p >= end) break;
+      command = p;
+    }
+    if (__builtin_expect(budget <= 1, 0)) {
+      if (budget == 1) reportCut();
+      budget = 0;
+      break;
+    }
+    --budget;
+    if (__builtin_expect(end - p < 4, 0)) {
+      r.fail();
+      reportTruncated(r, static_cast<uint32_t>(command - start));
+      break;
+    }
+    uint32_t op;
+    std::memcpy(&op, p, 4);
+    t_lastOpcode = op;
+    if (op == kRunSharedList) {
+      t_frameBudget = budget;
+      p = g_table[op](gl, p + 4, end, r);
+      budget = t_frameBudget;
+      t_lastOpcode = op;
+    } else if (op < JMZeloGLDispatch::kHandlerCount) {
+      p = g_table[op](gl, p + 4, end, r);
+    } else {
+      reportWrongOpcode(op);
+      p += 4;
+    }
+    if (__builtin_expect(p == nullptr, 0)) {
+      reportTruncated(r, static_cast<uint32_t>(command - start));
+      break;
+    }
+    if (One) break;
+  }
+  t_frameBudget = budget;
+  if (p) r.seekPointer(p);
 }
 
 } // namespace
@@ -947,9 +1122,10 @@ int32_t JMZeloGLDispatch::dispatchScriptCmd(JMCommandBuffer& buffer) {
     buffer.setReadPos(buffer.written());
     return 1;
   }
+  RunScope scope(*gl);
   JMStreamReader r(buffer.data(), buffer.written(), buffer.align());
   r.seek(buffer.readPos());
-  step(*gl, r);
+  runCommands<true>(*gl, r);
   buffer.setReadPos(r.failed() ? buffer.written() : r.position());
   return 1;
 }
@@ -959,21 +1135,26 @@ void JMZeloGLDispatch::runCommandBuffer(JMCommandBuffer& buffer) {
   if (buffer.written() == 0 || !buffer.data()) return;
   JMZeloGL* gl = target("runCommandBuffer");
   if (!gl) return;
+  RunScope scope(*gl);
   JMStreamReader r(buffer.data(), buffer.written(), buffer.align());
-  runAll(*gl, r);
-  buffer.setReadPos(r.failed() ? buffer.written() : r.position());
+  runCommands<false>(*gl, r);
+  buffer.setReadPos(r.failed() || t_frameBudget == 0 ? buffer.written() : r.position());
 }
 
 void JMZeloGLDispatch::runStream(JMZeloGL& gl, const unsigned char* data, uint32_t length,
                                  bool align) {
-  if (t_depth >= kMaxNesting) {
-    JM_LOG_ERROR("JMZeloGLDispatch::runSharedCommandBuffer nested more than %d deep", kMaxNesting);
+  // The top-level run counts as one: lists may nest kMaxNesting deep below it.
+  if (t_depth > kMaxNesting) {
+    if (!t_nestingLogged) {
+      JM_LOG_ERROR("JMZeloGLDispatch::runSharedCommandBuffer nested more than %d deep",
+                   kMaxNesting);
+    }
+    t_nestingLogged = true;
     return;
   }
-  ++t_depth;
+  RunScope scope(gl);
   JMStreamReader r(data, length, align);
-  runAll(gl, r);
-  --t_depth;
+  runCommands<false>(gl, r);
 }
 
 void JMZeloGLDispatch::runCommandView(const JMCommandView& view) {

@@ -3,7 +3,9 @@
 // target. The stream is the script's, so it is read through a checked
 // reader: a command whose arguments or block would pass the written length
 // logs "truncated" and ends the run; nested lists (opcode 6) go at most
-// kMaxNesting deep.
+// kMaxNesting deep, and one top-level run (a frame) carries out at most
+// kMaxFrameCommands commands, nested ones included: past that the rest of
+// the frame is cut, with one log line.
 //
 // Thread: the thread that owns the GL context; nested runs happen there too.
 #include <cstdint>
@@ -19,6 +21,7 @@ class JMZeloGLDispatch {
 public:
   static constexpr uint32_t kHandlerCount = 277;
   static constexpr int32_t kMaxNesting = 16;
+  static constexpr uint32_t kMaxFrameCommands = 1u << 22;
 
   // Carries out the one command at the read position; always answers 1.
   static int32_t dispatchScriptCmd(JMCommandBuffer& buffer);

@@ -73,15 +73,18 @@ TEST_F(ZeloGLTest, IdZeroBindsNothingEvenWhenAnObjectWasMadeUnderIt) {
   EXPECT_NE(m_objectIds[0], 0u);
 }
 
-TEST_F(ZeloGLTest, UniformWithUnknownLocationIdSetsLocationZero) {
+// An id no getUniformLocation filled (a null location) writes nothing, as
+// WebGL says, not the program's first uniform.
+TEST_F(ZeloGLTest, UniformWithUnknownLocationIdSetsNothing) {
   StreamBuilder s;
   addProgram(s, "precision mediump float;\nuniform float u;\n"
                 "void main() { gl_FragColor = vec4(u); }\n", 1);
   run(s);
   m_gl->uniform1f(77, 0.5f);
+  m_gl->uniform1f(0, 0.5f);
   GLfloat value = 0;
   glGetUniformfv(m_objectIds[1], 0, &value);
-  EXPECT_EQ(value, 0.5f);
+  EXPECT_EQ(value, 0.0f);
 }
 
 TEST_F(ZeloGLTest, ViewportAndScissorOnTheMainFramebufferArePlaced) {

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <set>
 
+#include "JMGLQueryValues.h"
 #include "JMGpuProgramTemplate.h"
 #include "JMLog.h"
+#include "JMMemoryBudget.h"
 #include "JMMemorySurvey.h"
 #include "JMMorixRender.h"
 #include "JMScriptRuntime.h"
@@ -118,7 +120,7 @@ JSZeloGL* JSZeloGL::instanceIfAny() { return g_instance.load(); }
 
 void JSZeloGL::deleteLeftOver() { delete g_instance.load(); }
 
-JSZeloGL::JSZeloGL() : m_floatStorage(kMinQueryValues, 0.0f) {
+JSZeloGL::JSZeloGL() {
   g_instance = this;
   reportExternalMemory(kMemoryHint);
   JMMemorySurvey::GetInstance()->newClass("zelogl", kMemoryHint, this);
@@ -169,6 +171,7 @@ void JSZeloGL::defineJSObject(JSZeloGL* instance) {
   c.addMethod("flushCommand", &Z::flushCommand);
   c.addMethod("readPixels", &Z::readPixels);
   c.addMethod("setMainContextSize", &Z::setMainContextSize);
+  c.addMethod("getErrorEx", &Z::getErrorEx);
   c.exportAsGlobalObject("zelogl", instance);
 }
 
@@ -239,7 +242,11 @@ int32_t JSZeloGL::getProgramParameterEx(const char* vs, const char* fs, const ch
   m_programParameter = 0;
   post([&, v = text(vs), f = text(fs), d = text(defines)] {
     GLuint program = queryProgram(v, f, d);
-    if (program) glGetProgramiv(program, static_cast<GLenum>(pname), &m_programParameter);
+    if (!program) return;
+    GLint* values = JMGLQueryValues::integers(static_cast<GLenum>(pname));
+    values[0] = m_programParameter;
+    glGetProgramiv(program, static_cast<GLenum>(pname), values);
+    m_programParameter = values[0];
   });
   return m_programParameter;
 }
@@ -370,23 +377,10 @@ std::string JSZeloGL::getStringEx(uint32_t name) {
 
 // ---- state queries --------------------------------------------------------------
 
-int32_t* JSZeloGL::intStorage() {
-  if (m_intStorage.empty()) {
-    GLint counts[3] = {0, 0, 0};
-    glGetIntegerv(GL_NUM_COMPRESSED_TEXTURE_FORMATS, &counts[0]);
-    glGetIntegerv(GL_NUM_SHADER_BINARY_FORMATS, &counts[1]);
-    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &counts[2]);
-    int32_t most = std::max({counts[0], counts[1], counts[2], kMinQueryValues});
-    m_intStorage.assign(static_cast<size_t>(most), 0);
-  }
-  std::fill(m_intStorage.begin(), m_intStorage.end(), 0);
-  return m_intStorage.data();
-}
-
 int32_t JSZeloGL::getParameter(int32_t pname) {
   m_intSlot = 0;
   post([&] {
-    int32_t* values = intStorage();
+    GLint* values = JMGLQueryValues::integers(static_cast<GLenum>(pname));
     glGetIntegerv(static_cast<GLenum>(pname), values);
     m_intSlot = values[0];
   });
@@ -402,7 +396,7 @@ int32_t JSZeloGL::getIntegerv(int32_t pname) {
   }
   post([&] {
     if (one && pendingIntegerNames().count(pname)) runPending();
-    int32_t* values = intStorage();
+    GLint* values = JMGLQueryValues::integers(static_cast<GLenum>(pname));
     glGetIntegerv(static_cast<GLenum>(pname), values);
     m_intSlot = values[0];
   });
@@ -417,7 +411,7 @@ bool JSZeloGL::getBooleanv(int32_t pname) {
   }
   post([&] {
     if (pendingBooleanNames().count(pname)) runPending();
-    GLboolean values[kMinQueryValues] = {0};
+    GLboolean* values = JMGLQueryValues::booleans(static_cast<GLenum>(pname));
     glGetBooleanv(static_cast<GLenum>(pname), values);
     m_boolSlot = values[0] != 0;
   });
@@ -429,9 +423,9 @@ float JSZeloGL::getFloatv(int32_t pname) {
   if (!modeOne()) return 0;
   post([&] {
     if (pname == 0x80AA || pname == 0x0B73) runPending();
-    std::fill(m_floatStorage.begin(), m_floatStorage.end(), 0.0f);
-    glGetFloatv(static_cast<GLenum>(pname), m_floatStorage.data());
-    m_floatSlot = m_floatStorage[0];
+    GLfloat* values = JMGLQueryValues::floats(static_cast<GLenum>(pname));
+    glGetFloatv(static_cast<GLenum>(pname), values);
+    m_floatSlot = values[0];
   });
   return m_floatSlot;
 }
@@ -446,7 +440,7 @@ JSValueRef JSZeloGL::getIntegerArrayv(int32_t pname) {
   if (one || entry->modeTwo) {
     post([&] {
       if (one && entry->pendingFirst) runPending();
-      int32_t* values = intStorage();
+      GLint* values = JMGLQueryValues::integers(static_cast<GLenum>(pname));
       glGetIntegerv(static_cast<GLenum>(pname), values);
       for (int32_t i = 0; i < entry->count; ++i) m_numbers[i] = static_cast<float>(values[i]);
     });
@@ -464,9 +458,9 @@ JSValueRef JSZeloGL::getFloatArrayv(int32_t pname) {
   if (one || entry->modeTwo) {
     post([&] {
       if (one && entry->pendingFirst) runPending();
-      std::fill(m_floatStorage.begin(), m_floatStorage.end(), 0.0f);
-      glGetFloatv(static_cast<GLenum>(pname), m_floatStorage.data());
-      for (int32_t i = 0; i < entry->count; ++i) m_numbers[i] = m_floatStorage[i];
+      GLfloat* values = JMGLQueryValues::floats(static_cast<GLenum>(pname));
+      glGetFloatv(static_cast<GLenum>(pname), values);
+      for (int32_t i = 0; i < entry->count; ++i) m_numbers[i] = values[i];
     });
   }
   return numberList();
@@ -542,12 +536,22 @@ JSValueRef JSZeloGL::readPixels(int32_t x, int32_t y, int32_t width, int32_t hei
     return createJSArrayBuffer(nullptr, 0);
   }
   bool one = modeOne();
+  uint64_t rgbaBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
+  // The RGBA rows, the converted copy (up to 4 floats a pixel) and the
+  // script's ArrayBuffer live at once.
+  JMMemoryReservation block(rgbaBytes * 6);
   post([&] {
     // Thread mode 2 reads after the frames already handed over and the
     // commands this frame wrote so far, as thread mode 1 does.
     if (one) runPending();
     else if (JMMorixRender* render = morixRender()) render->runPendingInTask();
-    std::vector<unsigned char> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (!block.ok()) {
+      if (JMMorixRender* render = morixRender()) {
+        render->commandTarget().recordError(GL_OUT_OF_MEMORY, "readPixels");
+      }
+      return;
+    }
+    std::vector<unsigned char> rgba(rgbaBytes);
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -557,7 +561,23 @@ JSValueRef JSZeloGL::readPixels(int32_t x, int32_t y, int32_t width, int32_t hei
     else JMTexturePixels::convertReadback(rgba.data(), width, height, static_cast<uint32_t>(format),
                                           static_cast<uint32_t>(type), m_bytes);
   });
-  return createJSArrayBuffer(m_bytes.data(), m_bytes.size());
+  JSValueRef pixels = createJSArrayBuffer(m_bytes.data(), m_bytes.size());
+  m_bytes = std::vector<unsigned char>();
+  return pixels;
+}
+
+int32_t JSZeloGL::getErrorEx() {
+  m_intSlot = 0;
+  bool one = modeOne();
+  post([&] {
+    JMMorixRender* render = morixRender();
+    if (!render) return;
+    // The error of a command written earlier is seen, as GL would see it.
+    if (one) runPending();
+    else render->runPendingInTask();
+    m_intSlot = static_cast<int32_t>(render->commandTarget().getError());
+  });
+  return m_intSlot;
 }
 
 // ---- direct members ---------------------------------------------------------------
@@ -595,9 +615,9 @@ int32_t JSZeloGL::getRenderbufferParameterEx(int32_t target, int32_t pname) {
 
 int32_t JSZeloGL::getTexParameterEx(int32_t target, int32_t pname) {
   return directQuery("getTexParameter not supported", [&] {
-    GLint value = 0;
-    glGetTexParameteriv(static_cast<GLenum>(target), static_cast<GLenum>(pname), &value);
-    return value;
+    GLint* values = JMGLQueryValues::integers(static_cast<GLenum>(pname));
+    glGetTexParameteriv(static_cast<GLenum>(target), static_cast<GLenum>(pname), values);
+    return values[0];
   });
 }
 

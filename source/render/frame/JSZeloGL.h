@@ -81,6 +81,8 @@ public:
   JSValueRef readPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
                         int32_t type);
   void setMainContextSize(int32_t width, int32_t height);
+  // The first error of the command target (its own refusals, then GL's).
+  int32_t getErrorEx();
 
 private:
   struct ActiveInfo {
@@ -97,8 +99,6 @@ private:
   static void runPending();
   // GL thread: the query program of the three texts, rebuilt when one changes.
   uint32_t queryProgram(const std::string& vs, const std::string& fs, const std::string& defines);
-  // GL thread: value storage big enough for any state the name can answer.
-  int32_t* intStorage();
   JSObjectRef activeInfo(bool uniform, const char* vs, const char* fs, const char* defines,
                          int32_t index);
   JSValueRef numberList();
@@ -125,8 +125,6 @@ private:
   std::string m_cachedDefines;
   std::string m_infoLog;
   std::string m_glString;
-  std::vector<int32_t> m_intStorage;
-  std::vector<float> m_floatStorage;
 };
 
 } // namespace zelo

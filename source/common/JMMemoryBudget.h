@@ -1,0 +1,57 @@
+#pragma once
+// The budget of memory a game's script can make live at once: GL textures,
+// renderbuffers and buffers, read-back blocks and the like. Whoever makes
+// such a block reserves its bytes first and releases them when it goes; a
+// reservation past the limit fails, and the caller answers the script with
+// its usual out-of-memory failure while the engine runs on.
+//
+// The limit is a setting ("--memory-budget" in megabytes); by default half
+// of the machine's memory.
+//
+// Thread: any; the count is one atomic.
+#include <atomic>
+#include <cstdint>
+
+namespace zelo {
+
+class JMMemoryBudget {
+public:
+  static JMMemoryBudget& instance();
+
+  // Half of the machine's memory, at least 256 MiB.
+  static uint64_t defaultLimit();
+
+  // 0 restores the default.
+  void setLimit(uint64_t bytes);
+  uint64_t limit() const { return m_limit.load(std::memory_order_relaxed); }
+  uint64_t used() const { return m_used.load(std::memory_order_relaxed); }
+
+  // False (nothing reserved) when bytes would pass the limit.
+  bool reserve(uint64_t bytes);
+  void release(uint64_t bytes);
+
+private:
+  JMMemoryBudget();
+
+  std::atomic<uint64_t> m_limit;
+  std::atomic<uint64_t> m_used{0};
+};
+
+// Holds a reservation for the life of a temporary block.
+class JMMemoryReservation {
+public:
+  explicit JMMemoryReservation(uint64_t bytes)
+      : m_bytes(JMMemoryBudget::instance().reserve(bytes) ? bytes : 0), m_ok(m_bytes == bytes) {}
+  ~JMMemoryReservation() {
+    if (m_bytes) JMMemoryBudget::instance().release(m_bytes);
+  }
+  JMMemoryReservation(const JMMemoryReservation&) = delete;
+  JMMemoryReservation& operator=(const JMMemoryReservation&) = delete;
+  bool ok() const { return m_ok; }
+
+private:
+  uint64_t m_bytes;
+  bool m_ok;
+};
+
+} // namespace zelo
