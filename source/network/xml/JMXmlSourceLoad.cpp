@@ -8,6 +8,7 @@
 #include "JMAssetPath.h"
 #include "JMEngineEnv.h"
 #include "JMFileSource.h"
+#include "JMFsSandbox.h"
 #include "JMLog.h"
 #include "Uri.h"
 
@@ -114,7 +115,9 @@ bool JMXmlSourceLoad::readLocal(std::string& bytes, int& code) {
     }
   }
   std::string path = startsWith(m_url, "file://") ? m_url.substr(7) : resourceRootPath() + m_url;
-  std::ifstream in(path, std::ios::binary);
+  auto allowed = JMFsSandbox::check("JMXmlSourceLoad::readLocal", path.c_str(), JMFsSandbox::Access::Read);
+  if (!allowed) return false;
+  std::ifstream in(*allowed, std::ios::binary);
   if (!in) return false;
   std::ostringstream content;
   content << in.rdbuf();

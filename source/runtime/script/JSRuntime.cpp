@@ -3,6 +3,7 @@
 #include "IHostFunctions.h"
 #include "JMAssetPath.h"
 #include "JMFileSource.h"
+#include "JMFsSandbox.h"
 #include "JMImageEncode.h"
 #include "JMLog.h"
 #include "JMMorix.h"
@@ -201,12 +202,16 @@ const uint8_t* JSRuntime::pixelsOf(JSValueRef pixels, int32_t width, int32_t hei
 
 bool JSRuntime::saveAsPng(JSValueRef pixels, int32_t width, int32_t height, const char* path) {
   const uint8_t* bytes = pixelsOf(pixels, width, height, "saveAsPng");
-  return bytes && path && saveRGBAAsPNGFile(bytes, width, height, path);
+  if (!bytes) return false;
+  auto target = JMFsSandbox::check("JSRuntime::saveAsPng", path, JMFsSandbox::Access::Write);
+  return target && saveRGBAAsPNGFile(bytes, width, height, target->c_str());
 }
 
 bool JSRuntime::saveAsJpeg(JSValueRef pixels, int32_t width, int32_t height, const char* path) {
   const uint8_t* bytes = pixelsOf(pixels, width, height, "saveAsJpeg");
-  return bytes && path && saveRGBAAsJPEGFile(bytes, width, height, path);
+  if (!bytes) return false;
+  auto target = JMFsSandbox::check("JSRuntime::saveAsJpeg", path, JMFsSandbox::Access::Write);
+  return target && saveRGBAAsJPEGFile(bytes, width, height, target->c_str());
 }
 
 JSValueRef JSRuntime::convertBitmapToPng(JSValueRef pixels, int32_t width, int32_t height) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "../ScriptHarness.h"
+#include "JMEngineEnv.h"
 #include "XmlClasses.h"
 #include "LogCapture.h"
 #include "PythonPeerProcess.h"
@@ -21,10 +22,13 @@ protected:
     fs::create_directories(*dir);
     std::ofstream(*dir / "level.xml") << "<level n=\"3\"><tile/></level>";
     std::ofstream(*dir / "broken.xml") << "<level";
+    // File URLs are read only inside the game's roots.
+    setEngineCacheDir(dir->string());
     server = new test::PythonPeerProcess(
         std::string(MORIX_SOURCE_DIR) + "/tests/support/servers/xml_http_peer.py", {dir->string()});
   }
   static void TearDownTestSuite() {
+    setEngineCacheDir("");
     delete server;
     fs::remove_all(*dir);
     delete dir;
