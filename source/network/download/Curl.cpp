@@ -258,6 +258,10 @@ void Curl::transfer(const CurlRequest& request, JMBuffer& bodyOut) {
     setHeaderOnly(request.headerOnly);
     m_curlCode = curl_easy_perform(m_handle);
     bool kept = checkResult(request.url);
+    // An answer into memory that ended short (cut off, stalled, timed out)
+    // is no answer: its status line must never make a partial or empty body
+    // look whole. A file keeps its status: its part stays for a resume.
+    if (m_curlCode != CURLE_OK && !request.localFile) m_httpStatus = 0;
     if (!kept) m_body.rewind();
     else if (request.headerOnly) m_body.assign(m_responseHeaders.data(), m_responseHeaders.size());
     m_body.handOver(bodyOut);

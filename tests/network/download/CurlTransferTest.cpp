@@ -212,7 +212,8 @@ TEST_F(CurlTransferTest, StalledOrSilentServerFreesTheThreadWithCode42) {
   for (const char* route : {"/stall/1000", "/never"}) {
     get(server.url(route));
     EXPECT_EQ(curl.curlCode(), 42) << route;
-    EXPECT_EQ(curl.httpStatus(), std::string(route) == "/never" ? 0 : 200) << route;
+    // The stalled answer's status line came, but an answer cut short has none.
+    EXPECT_EQ(curl.httpStatus(), 0) << route;
   }
   // A to-file download stalled in its size probe ends there.
   toFile(server.url("/never"), scratch("never.bin"));
