@@ -9,10 +9,9 @@
 #include "JMPngFile.h"
 #include "JMProgramOptions.h"
 #include "JMSdlWindow.h"
+#include "JMStopSignals.h"
 #include "morixRuntime.h"
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,10 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::atomic<bool> quitRequested{false};
-
-void onSignal(int) { quitRequested = true; }
 
 std::string envText(const char* name) {
   const char* value = getenv(name);
@@ -81,8 +76,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.logLevel != -1) zelo::logLevel = options.logLevel;
-  signal(SIGINT, onSignal);
-  signal(SIGTERM, onSignal);
+  zelo::JMStopSignals stopSignals;
 
   zelo::installLoadingLayer();
   zelo::JMLinuxHost host(options.cacheDir);
@@ -110,7 +104,7 @@ int main(int argc, char** argv) {
   {
     zelo::morixRuntime runtime(host, params);
     uint64_t shown = 0;
-    while (!quitRequested && runtime.refresh()) {
+    while (!stopSignals.stopRequested() && runtime.refresh()) {
       if (zelo::JMSdlWindow* window = surface.window()) {
         std::vector<zelo::JMRawTouches> touches;
         if (!window->pollEvents(touches)) break;
@@ -136,6 +130,7 @@ int main(int argc, char** argv) {
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
   }
+  stopSignals.finish();
   if (written > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());
   fprintf(stderr, "morix: stopped after %d frames, %zu alerts\n", frames, alerts);
