@@ -1,5 +1,6 @@
 #include "Curl.h"
 
+#include "JMBodyBudget.h"
 #include "JMDownloadSettings.h"
 #include "JMDownloadText.h"
 #include "JMLog.h"
@@ -307,7 +308,9 @@ bool Curl::checkResult(const char* url) {
   case CURLE_ABORTED_BY_CALLBACK: m_stalled = false; break;
   case CURLE_GOT_NOTHING: JM_LOG_WARN("download error: the server has nothing responce %s", shown.c_str()); break;
   default:
-    if (m_bodyRefused) JM_LOG_ERROR("Curl::onWriteMemory body over %d bytes, aborted", JMBuffer::kMaxLength);
+    if (m_bodyRefused)
+      JM_LOG_ERROR("Curl::onWriteMemory body over the memory budget of %lld bytes, aborted",
+                   static_cast<long long>(bodyBudgetBytes()));
     JM_LOG_WARN("curl_easy_perform failed, code=%d\nsrc=%s", m_curlCode, shown.c_str());
     return false;
   }
@@ -341,16 +344,18 @@ size_t Curl::onWriteMemory(char* data, size_t size, size_t count, void* self) {
   auto* curl = static_cast<Curl*>(self);
   if (!curl) return 0;
   size_t bytes = size * count;
+  int64_t budget = bodyBudgetBytes();
   if (curl->m_body.length() == 0) {
     curl_off_t expected = -1;
     curl_easy_getinfo(curl->m_handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-    if (expected > JMBuffer::kMaxLength) {
+    if (expected > budget) {
       curl->m_bodyRefused = true;
       return 0;
     }
     curl->m_body.reserve(expected);
   }
-  if (!curl->m_body.append(data, bytes)) {
+  // The decoded length counts: a small compressed body may inflate past it.
+  if (!curl->m_body.append(data, bytes, budget)) {
     curl->m_bodyRefused = true;
     return 0;
   }

@@ -27,6 +27,8 @@ Routes (GET, HEAD and POST unless said otherwise):
   /cookie/echo          the request's Cookie header as the body
   /echo                 JSON: method, path, headers, body
   /gzip                 a gzip-encoded text body
+     ?size=N            instead N zero bytes, gzip-encoded (a small answer
+                        that inflates to N bytes)
   /chunked              a chunked text body
   /requests/PATH        JSON list of the Range headers seen for PATH
 """
@@ -43,6 +45,7 @@ import sys
 import threading
 import time
 import urllib.parse
+import zlib
 
 BLOCK = 1 << 20
 _BASE_BLOCK = bytes((i * 7 + (i >> 8)) & 0xFF for i in range(BLOCK))
@@ -80,6 +83,18 @@ def file_md5(path):
         for piece in iter(lambda: f.read(BLOCK), b""):
             digest.update(piece)
     return digest.hexdigest()
+
+
+def gzip_zeros(size):
+    """size zero bytes gzip-encoded, made a block at a time."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, 31)
+    block = bytes(BLOCK)
+    pieces = []
+    while size > 0:
+        pieces.append(packer.compress(block[:min(BLOCK, size)]))
+        size -= BLOCK
+    pieces.append(packer.flush())
+    return b"".join(pieces)
 
 
 def parse_range(header, size):
@@ -152,7 +167,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path == "/echo":
             return self.route_echo(path, body)
         if path == "/gzip":
-            data = gzip.compress(b"gzip body " * 100)
+            size = int(self.query.get("size", "0"))
+            data = gzip_zeros(size) if size > 0 else gzip.compress(b"gzip body " * 100)
             return self.reply(200, data, [("Content-Encoding", "gzip")])
         if path == "/chunked":
             return self.route_chunked()
