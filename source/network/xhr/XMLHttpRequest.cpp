@@ -118,7 +118,11 @@ void XMLHttpRequest::bindCompletion() {
                                               int curlCode, int httpStatus, const std::string&) {
     if (!target || weak.expired()) return;
     if (curlCode == 0 && httpStatus >= 200 && httpStatus <= 299) {
-      auto body = std::make_shared<Body>(takeBody(data));
+      // The body's block moves to the script unchanged: never copied on the way.
+      auto body = std::make_shared<Body>();
+      body->length = data.data() && data.length() > 0 ? static_cast<size_t>(data.length()) : 0;
+      body->bytes = data.takeShared();
+      if (!body->bytes) body->length = 0;
       target->postToScriptThread([self, weak, body, binary] {
         if (!weak.expired()) self->onAnswer(*body, binary);
       });
@@ -128,22 +132,6 @@ void XMLHttpRequest::bindCompletion() {
       if (!weak.expired()) self->m_onErr.callWithInts(curlCode, httpStatus);
     });
   };
-}
-
-// The body's block moves from the transfer to the script unchanged: a large
-// answer is never copied on the way.
-XMLHttpRequest::Body XMLHttpRequest::takeBody(JMBuffer& data) {
-  Body body;
-  if (!data.data() || data.length() <= 0) return body;
-  body.length = static_cast<size_t>(data.length());
-  if (data.owns()) {
-    body.bytes.reset(data.data());
-    data.setData(nullptr, 0, false);
-  } else {
-    body.bytes.reset(new unsigned char[body.length]);
-    std::memcpy(body.bytes.get(), data.data(), body.length);
-  }
-  return body;
 }
 
 void XMLHttpRequest::onAnswer(const Body& body, bool binary) {

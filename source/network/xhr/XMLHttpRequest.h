@@ -63,7 +63,6 @@ private:
     std::shared_ptr<unsigned char[]> bytes;
     size_t length = 0;
   };
-  static Body takeBody(JMBuffer& data);
   void onAnswer(const Body& body, bool binary);
 
   DownloadCompleteFn m_completion;
