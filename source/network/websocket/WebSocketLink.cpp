@@ -127,10 +127,13 @@ bool WebSocketLink::connect(lws_context* context, lws_vhost* vhost) {
   info.host = m_target.host.c_str();
   info.origin = m_target.origin.c_str();
   info.ietf_version_or_minus_one = -1;
+  // No pwsi: the library would write through it after this link is gone.
   info.opaque_user_data = this;
-  info.pwsi = &m_wsi;
   lws* wsi = lws_client_connect_via_info(&info);
-  if (wsi && !m_ended) return true;
+  if (wsi && !m_ended) {
+    m_wsi = wsi;
+    return true;
+  }
   // Refused at once; the library may already have reported the error.
   fail(kCloseAbnormal);
   end();
@@ -158,6 +161,7 @@ void WebSocketLink::failHandshake() {
 }
 
 int WebSocketLink::onCallback(lws* wsi, int reason, void* in, size_t length) {
+  if (!m_wsi && !m_ended) m_wsi = wsi;
   switch (reason) {
   case LWS_CALLBACK_CLIENT_CONNECTION_ERROR: onConnectionError(in); return 0;
   case LWS_CALLBACK_CLIENT_ESTABLISHED:
