@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -28,6 +29,7 @@ struct MorixRunOptions {
   std::chrono::seconds limit{60};
   int signal = 0;             // sent once signalWhen appears in the output
   std::string signalWhen;
+  std::function<void(pid_t)> beforeSignal;  // looks at the running program first
 };
 
 inline std::string readWhole(const std::string& path) { return ScratchDir::read(path); }
@@ -66,6 +68,7 @@ inline MorixRun runMorix(const std::vector<std::string>& args, const MorixRunOpt
     }
     if (options.signal && signalled == Clock::time_point{} &&
         readWhole(outPath).find(options.signalWhen) != std::string::npos) {
+      if (options.beforeSignal) options.beforeSignal(pid);
       kill(pid, options.signal);
       signalled = Clock::now();
     }
