@@ -26,6 +26,7 @@ thread_local bool protocolFault = false;
 } // namespace
 
 void WebSocketLink::noteProtocolFault() { protocolFault = true; }
+void WebSocketLink::forgetProtocolFault() { protocolFault = false; }
 
 WebSocketLink::WebSocketLink(WebSocket* client, WebSocketTarget target)
     : m_target(std::move(target)), m_client(client) {}

@@ -79,6 +79,8 @@ public:
   // The library is dropping the connection it serves now for a framing
   // fault of the peer: the next close it reports is a protocol error.
   static void noteProtocolFault();
+  // A fault noted during one service call belongs to that call only.
+  static void forgetProtocolFault();
 
 private:
   void raise(WebSocketMessage::Kind kind, std::unique_ptr<WebSocketData> data = nullptr);

@@ -113,6 +113,7 @@ void WebSocketService::run() {
       if (m_stop) break;
     }
     if (made) {
+      WebSocketLink::forgetProtocolFault();
       lws_service(m_context, 0);
     } else {
       // Without a context every start fails at once; wait for the next post.
