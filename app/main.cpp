@@ -11,11 +11,9 @@
 #include "JMPngFile.h"
 #include "JMProgramOptions.h"
 #include "JMSdlWindow.h"
-#include "JMStopWatchdog.h"
+#include "JMStopSignals.h"
 #include "morixRuntime.h"
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,10 +22,6 @@
 #include <vector>
 
 namespace {
-
-std::atomic<bool> quitRequested{false};
-
-void onSignal(int) { quitRequested = true; }
 
 std::string envText(const char* name) {
   const char* value = getenv(name);
@@ -85,8 +79,7 @@ int main(int argc, char** argv) {
   }
   if (options.logLevel != -1) zelo::logLevel = options.logLevel;
   zelo::JMMemoryBudget::instance().setLimit(static_cast<uint64_t>(options.memoryBudgetMB) << 20);
-  signal(SIGINT, onSignal);
-  signal(SIGTERM, onSignal);
+  zelo::JMStopSignals stopSignals;
 
   zelo::installLoadingLayer();
   zelo::installMediaLayer();
@@ -112,11 +105,10 @@ int main(int argc, char** argv) {
   int frames = 0;
   size_t alerts = 0;
   int written = 0;
-  zelo::JMStopWatchdog watchdog(quitRequested, std::chrono::seconds(2));
   {
     zelo::morixRuntime runtime(host, params);
     uint64_t shown = 0;
-    while (!quitRequested && runtime.refresh()) {
+    while (!stopSignals.stopRequested() && runtime.refresh()) {
       if (zelo::JMSdlWindow* window = surface.window()) {
         std::vector<zelo::JMRawTouches> touches;
         std::vector<zelo::JMMouseRecord> mice;
@@ -146,7 +138,7 @@ int main(int argc, char** argv) {
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
   }
-  watchdog.disarm();
+  stopSignals.finish();
   if (written > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());
   fprintf(stderr, "morix: stopped after %d frames, %zu alerts\n", frames, alerts);

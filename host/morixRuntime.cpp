@@ -63,6 +63,7 @@ void morixRuntime::onGLReady(int width, int height, int downloadThreadNum) {
   setEngineCacheDir(m_params.cacheDir);
   std::string root = m_params.bundleDir + "/";
   setResourceRootPath(root);
+  setGameRootPath(m_params.gameDir);
   m_fileSource = std::make_unique<JMBundleFileSource>(m_params.bundleDir);
   if (!m_params.gameDir.empty()) m_fileSource->mount("game", m_params.gameDir);
   setPackagedFileSource(m_fileSource.get());

@@ -50,6 +50,17 @@ function readGameFile(href, done) {
   reader.readAsText(new File(href));
 }
 
+// A file table is pairs of hexadecimal numbers (resource id, checksum);
+// anything else, an empty answer included, must never replace the kept one.
+function isFileTable(text) {
+  if (typeof text !== 'string') return false;
+  var tokens = text.split(/[ \r\n]+/).filter(function (t) { return t.length > 0; });
+  if (tokens.length === 0 || tokens.length % 2 !== 0) return false;
+  for (var i = 0; i < tokens.length; i++)
+    if (!/^[0-9a-fA-F]{1,8}$/.test(tokens[i])) return false;
+  return true;
+}
+
 function loadRemote(href) {
   var base = href.substring(0, href.lastIndexOf('/') + 1);
   var entry = href.substring(base.length) || 'main.js';
@@ -59,11 +70,11 @@ function loadRemote(href) {
   var request = new XMLHttpRequest();
   request.open('GET', base + 'filetable.txt');
   request.onloadend = function () {
-    if (request.status === 200) {
+    if (request.status === 200 && isFileTable(request.responseText)) {
       cache.saveFileTable(request.responseText);
       cache.setFileTable(request.responseText);
     } else {
-      console.log('apploader: no file table from the server (status ' + request.status +
+      console.log('apploader: no usable file table from the server (status ' + request.status +
                   '); using the cached one');
     }
     readGameFile(base + entry, function (text) {

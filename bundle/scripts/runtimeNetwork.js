@@ -76,12 +76,16 @@
         self.dispatchEvent(makeEvent('message', self, { data: data, origin: self._origin(), lastEventId: '' }));
       };
       // The native object reports a failed or broken connection as an error
-      // only; a browser follows it with a close.
+      // only; a browser follows it with a close. Its closeCode is the code
+      // that ended the connection.
       native.onerror = function () {
         self.dispatchEvent(makeEvent('error', self, {}));
-        self._fireClose(1006, '', false);
+        self._fireClose(native.closeCode || 1006, '', false);
       };
-      native.onclose = function () { self._fireClose(1000, '', true); };
+      native.onclose = function () {
+        var code = native.closeCode || 1000;
+        self._fireClose(code, '', code !== 1006);
+      };
     };
 
     WebSocket.prototype._origin = function () {

@@ -1,5 +1,6 @@
 #include "JMBuffer.h"
 
+#include <cstring>
 #include <new>
 
 namespace zelo {
@@ -28,6 +29,23 @@ bool JMBuffer::create(int64_t length) {
   setLength(static_cast<int32_t>(length));
   m_owns = 1;
   return true;
+}
+
+std::shared_ptr<unsigned char[]> JMBuffer::takeShared() {
+  std::shared_ptr<unsigned char[]> block;
+  int32_t n = length();
+  if (m_data && n > 0) {
+    if (m_owns) {
+      block.reset(m_data);
+      m_owns = 0;
+    } else if (unsigned char* copy = new (std::nothrow) unsigned char[n]) {
+      std::memcpy(copy, m_data, static_cast<size_t>(n));
+      block.reset(copy);
+    }
+  }
+  clear();
+  m_data = nullptr;
+  return block;
 }
 
 void JMBuffer::clear() {

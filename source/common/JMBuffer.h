@@ -3,6 +3,7 @@
 //
 //   word: bits 0-29 length (signed 30-bit), bit 30 reserved, bit 31 owns
 #include <cstdint>
+#include <memory>
 
 namespace zelo {
 
@@ -23,6 +24,10 @@ public:
   bool create(int64_t length);
   // Length 0; an owned block is freed, a borrowed pointer is kept.
   void clear();
+  // The bytes as a block the caller shares from now on: an owned block
+  // itself, never copied, or a copy of a borrowed one. Null when there are
+  // no bytes or no memory. The buffer is left empty.
+  std::shared_ptr<unsigned char[]> takeShared();
 
   unsigned char* data() const { return m_data; }
   char* chars() const { return reinterpret_cast<char*>(m_data); }

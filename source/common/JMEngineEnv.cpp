@@ -17,6 +17,7 @@ struct EnvTexts {
   std::string resourceRoot;
   std::string packagedCache;
   std::string engineCache;
+  std::string gameRoot;
 };
 
 EnvTexts& env() {
@@ -44,6 +45,8 @@ std::string packagedCacheDir() { return readText(env().packagedCache); }
 void setPackagedCacheDir(const std::string& path) { writeText(env().packagedCache, path); }
 std::string engineCacheDir() { return readText(env().engineCache); }
 void setEngineCacheDir(const std::string& path) { writeText(env().engineCache, path); }
+std::string gameRootPath() { return readText(env().gameRoot); }
+void setGameRootPath(const std::string& path) { writeText(env().gameRoot, path); }
 
 JMFileSource* packagedFileSource() { return fileSource.load(); }
 void setPackagedFileSource(JMFileSource* source) { fileSource.store(source); }

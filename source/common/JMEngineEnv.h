@@ -15,6 +15,9 @@ void setPackagedCacheDir(const std::string& path);
 // The host's cache directory; "/appCache" and "/localstorage/" go below it.
 std::string engineCacheDir();
 void setEngineCacheDir(const std::string& path);
+// The local directory a game was started from; empty for a served game.
+std::string gameRootPath();
+void setGameRootPath(const std::string& path);
 
 // Screen size in pixels; the host swaps them when the device turns.
 extern std::atomic<int> screenWidth;

@@ -72,4 +72,36 @@ void splitUtf8Chars(const char* text, int length, std::vector<std::string>& out)
   }
 }
 
+bool isWellFormedUtf8(const unsigned char* bytes, size_t length) {
+  size_t i = 0;
+  while (i < length) {
+    unsigned char lead = bytes[i];
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t count;
+    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      count = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      count = 3;
+      if (lead == 0xE0) low = 0xA0;   // overlong
+      if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      count = 4;
+      if (lead == 0xF0) low = 0x90;   // overlong
+      if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+    } else {
+      return false;
+    }
+    if (length - i < count) return false;
+    if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
+    for (size_t k = 2; k < count; ++k)
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+    i += count;
+  }
+  return true;
+}
+
 } // namespace zelo

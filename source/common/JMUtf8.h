@@ -33,4 +33,8 @@ int utf8ToUtf16(const char* text, uint16_t* out, int count);
 // would run past length (4- to 6-byte sequences are taken unchecked).
 void splitUtf8Chars(const char* text, int length, std::vector<std::string>& out);
 
+// Well-formed UTF-8 as RFC 3629 defines it: no overlong forms, no
+// surrogates, nothing above U+10FFFF, no cut-off sequence.
+bool isWellFormedUtf8(const unsigned char* bytes, size_t length);
+
 } // namespace zelo

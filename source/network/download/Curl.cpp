@@ -1,5 +1,6 @@
 #include "Curl.h"
 
+#include "JMBodyBudget.h"
 #include "JMDownloadSettings.h"
 #include "JMDownloadText.h"
 #include "JMLog.h"
@@ -257,6 +258,10 @@ void Curl::transfer(const CurlRequest& request, JMBuffer& bodyOut) {
     setHeaderOnly(request.headerOnly);
     m_curlCode = curl_easy_perform(m_handle);
     bool kept = checkResult(request.url);
+    // An answer into memory that ended short (cut off, stalled, timed out)
+    // is no answer: its status line must never make a partial or empty body
+    // look whole. A file keeps its status: its part stays for a resume.
+    if (m_curlCode != CURLE_OK && !request.localFile) m_httpStatus = 0;
     if (!kept) m_body.rewind();
     else if (request.headerOnly) m_body.assign(m_responseHeaders.data(), m_responseHeaders.size());
     m_body.handOver(bodyOut);
@@ -302,7 +307,9 @@ bool Curl::checkResult(const char* url) {
   case CURLE_ABORTED_BY_CALLBACK: m_stalled = false; break;
   case CURLE_GOT_NOTHING: JM_LOG_WARN("download error: the server has nothing responce %s", shown.c_str()); break;
   default:
-    if (m_bodyRefused) JM_LOG_ERROR("Curl::onWriteMemory body over %d bytes, aborted", JMBuffer::kMaxLength);
+    if (m_bodyRefused)
+      JM_LOG_ERROR("Curl::onWriteMemory body over the memory budget of %lld bytes, aborted",
+                   static_cast<long long>(bodyBudgetBytes()));
     JM_LOG_WARN("curl_easy_perform failed, code=%d\nsrc=%s", m_curlCode, shown.c_str());
     return false;
   }
@@ -336,16 +343,18 @@ size_t Curl::onWriteMemory(char* data, size_t size, size_t count, void* self) {
   auto* curl = static_cast<Curl*>(self);
   if (!curl) return 0;
   size_t bytes = size * count;
+  int64_t budget = bodyBudgetBytes();
   if (curl->m_body.length() == 0) {
     curl_off_t expected = -1;
     curl_easy_getinfo(curl->m_handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-    if (expected > JMBuffer::kMaxLength) {
+    if (expected > budget) {
       curl->m_bodyRefused = true;
       return 0;
     }
     curl->m_body.reserve(expected);
   }
-  if (!curl->m_body.append(data, bytes)) {
+  // The decoded length counts: a small compressed body may inflate past it.
+  if (!curl->m_body.append(data, bytes, budget)) {
     curl->m_bodyRefused = true;
     return 0;
   }

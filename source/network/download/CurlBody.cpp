@@ -1,5 +1,6 @@
 #include "CurlBody.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -7,12 +8,13 @@ namespace zelo {
 
 CurlBody::~CurlBody() { delete[] m_data; }
 
-bool CurlBody::grow(int64_t needed) {
-  if (needed > JMBuffer::kMaxLength) return false;
+bool CurlBody::grow(int64_t needed, int64_t limit) {
+  limit = std::min<int64_t>(limit, JMBuffer::kMaxLength);
+  if (needed > limit) return false;
   if (needed <= m_capacity) return true;
   int64_t capacity = m_capacity > 0 ? m_capacity : kInitialCapacity;
   while (capacity < needed) capacity *= 2;
-  if (capacity > JMBuffer::kMaxLength) capacity = JMBuffer::kMaxLength;
+  if (capacity > limit) capacity = limit;
   return reallocate(capacity);
 }
 
@@ -27,10 +29,10 @@ bool CurlBody::reallocate(int64_t capacity) {
   return true;
 }
 
-bool CurlBody::append(const void* bytes, size_t count) {
+bool CurlBody::append(const void* bytes, size_t count, int64_t limit) {
   if (count == 0) return true;
   int64_t needed = m_length + static_cast<int64_t>(count);
-  if (!grow(needed)) return false;
+  if (!grow(needed, limit)) return false;
   std::memcpy(m_data + m_length, bytes, count);
   m_length = needed;
   return true;

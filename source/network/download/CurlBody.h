@@ -18,9 +18,10 @@ public:
   CurlBody(const CurlBody&) = delete;
   CurlBody& operator=(const CurlBody&) = delete;
 
-  // False, with nothing appended, when the body would pass
-  // JMBuffer::kMaxLength or memory runs out.
-  bool append(const void* bytes, size_t count);
+  // False, with nothing appended, when the body would pass limit (at most
+  // JMBuffer::kMaxLength) or memory runs out. The storage never grows past
+  // the limit either.
+  bool append(const void* bytes, size_t count, int64_t limit = JMBuffer::kMaxLength);
   // Makes room for a body of that many bytes when it fits a JMBuffer.
   void reserve(int64_t expected);
   void assign(const void* bytes, size_t count);
@@ -33,7 +34,7 @@ public:
   void handOver(JMBuffer& out);
 
 private:
-  bool grow(int64_t needed);
+  bool grow(int64_t needed, int64_t limit);
   bool reallocate(int64_t capacity);
 
   unsigned char* m_data = nullptr;

@@ -1,5 +1,6 @@
 #include "JsFileReader.h"
 
+#include "JMBodyBudget.h"
 #include "JMBuffer.h"
 #include "JMClock.h"
 #include "JMFileRes.h"
@@ -163,28 +164,11 @@ bool JsFileReader::onFileResReady(JMFileRes* res) {
     finishRead(false, "NotFoundError");
     return false;
   }
-  std::unique_ptr<unsigned char[]> inflated;
   int32_t declared = 0;
   if (hasCompressedMarker(bytes, length, declared) && declared != 0) {
-    if (declared < 0 || declared > JMBuffer::kMaxLength) {
-      JM_LOG_ERROR("JsFileReader::onFileResReady bad inflated size %d for %s", declared,
-                   m_file->url().c_str());
-      finishRead(false, nullptr);
-      return false;
-    }
-    double start = tmGetCurms();
-    inflated.reset(new unsigned char[declared]());
-    uLongf inflatedLength = static_cast<uLongf>(declared);
-    int rc = uncompress(inflated.get(), &inflatedLength, bytes + kCompressedPayloadOffset,
-                        static_cast<uLong>(length - kCompressedPayloadOffset));
-    if (rc != Z_OK) {
-      finishRead(false, nullptr);
-      return false;
-    }
-    bytes = inflated.get();
-    length = static_cast<int32_t>(inflatedLength);
-    JM_LOG_INFO("ZeloUncompress time=%d fileName=%s", static_cast<int>(tmGetCurms() - start),
-                m_file->name().c_str());
+    bool done = inflateIntoFile(bytes, length, declared);
+    finishRead(done, nullptr);
+    return done;
   }
   if (m_asArrayBuffer) {
     if (!storeBytes(bytes, length)) return false;
@@ -192,6 +176,40 @@ bool JsFileReader::onFileResReady(JMFileRes* res) {
     storeText(bytes, length);
   }
   finishRead(true, nullptr);
+  return true;
+}
+
+// Inflated once, straight into the file's own block (one byte more for the
+// end of a text), and only within the memory budget of decoded bodies.
+bool JsFileReader::inflateIntoFile(const unsigned char* bytes, int32_t length, int32_t declared) {
+  if (declared < 0 || declared > JMBuffer::kMaxLength || declared > bodyBudgetBytes()) {
+    JM_LOG_ERROR("JsFileReader::onFileResReady inflated size %d of %s is over the memory budget of %lld bytes",
+                 declared, m_file->url().c_str(), static_cast<long long>(bodyBudgetBytes()));
+    return false;
+  }
+  double start = tmGetCurms();
+  bool text = !m_asArrayBuffer;
+  if (!m_file->resizeData(static_cast<uint64_t>(declared) + (text ? 1 : 0))) return false;
+  uLongf inflated = static_cast<uLongf>(declared);
+  if (uncompress(m_file->data(), &inflated, bytes + kCompressedPayloadOffset,
+                 static_cast<uLong>(length - kCompressedPayloadOffset)) != Z_OK) {
+    m_file->close();
+    return false;
+  }
+  JM_LOG_INFO("ZeloUncompress time=%d fileName=%s", static_cast<int>(tmGetCurms() - start), m_file->name().c_str());
+  if (!text) {
+    m_file->setSize(static_cast<uint64_t>(inflated));
+    return true;
+  }
+  unsigned char* data = m_file->data();
+  size_t size = static_cast<size_t>(inflated);
+  if (!isValidUtf8(data, static_cast<int32_t>(size)))
+    JM_LOG_ERROR("严重错误 iOS does not support non utf8 format files url=%s", m_file->url().c_str());
+  size_t skip = 0;
+  while (size - skip >= 3 && data[skip] == 0xEF && data[skip + 1] == 0xBB && data[skip + 2] == 0xBF) skip += 3;
+  if (skip) std::memmove(data, data + skip, size - skip);
+  data[size - skip] = 0;
+  m_file->setSize(static_cast<uint64_t>(size - skip));
   return true;
 }
 

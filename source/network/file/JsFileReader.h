@@ -67,6 +67,7 @@ public:
 private:
   void read(JSValueRef file, bool asArrayBuffer);
   void load();
+  bool inflateIntoFile(const unsigned char* bytes, int32_t length, int32_t declared);
   bool storeBytes(const unsigned char* bytes, int32_t length);
   void storeText(const unsigned char* bytes, int32_t length);
   void finishRead(bool success, const char* text);

@@ -7,6 +7,7 @@
 #include "JMFileResDownload.h"
 #include "JMFileResManager.h"
 #include "JMFileUtil.h"
+#include "JMFsSandbox.h"
 #include "JMLog.h"
 #include "JMResourceScrambler.h"
 #include "JMServerFileCache.h"
@@ -87,8 +88,14 @@ void JMFileRes::load(const char* url) {
 }
 
 void JMFileRes::loadLocalFile() {
+  auto path = JMFsSandbox::check("JMFileRes::load", localPath().c_str(), JMFsSandbox::Access::Read);
+  if (!path) {
+    // Refused as a missing file is, with the refusal as its only log line.
+    postOrRun([this] { onLoadError(1, 0); });
+    return;
+  }
   JMBuffer file;
-  if (!readFileToBuffer(localPath().c_str(), file, false)) {
+  if (!readFileToBuffer(path->c_str(), file, false)) {
     reportError(1, 0);
     return;
   }
@@ -262,7 +269,8 @@ bool JMFileRes::getLocalFile(JMBuffer& out, bool check) {
   parsed.parse(m_url.c_str());
   if (parsed.schemeCode == JMUrl::kFile) {
     std::string path = m_url.rfind("file:///", 0) == 0 ? localPath() : m_url;
-    return readFileToBuffer(path.c_str(), out, false);
+    auto allowed = JMFsSandbox::check("JMFileRes::getLocalFile", path.c_str(), JMFsSandbox::Access::Read);
+    return allowed && readFileToBuffer(allowed->c_str(), out, false);
   }
   std::shared_ptr<JMServerFileCache> cache = m_manager ? m_manager->currentCache() : nullptr;
   if (m_downloading || !cache) return false;

@@ -4,7 +4,6 @@
 #include "JMLog.h"
 #include "JMServerFileCache.h"
 
-#include <cstring>
 
 namespace zelo {
 
@@ -33,8 +32,12 @@ void JMFileResDownload::operator()(JMBuffer& data, const std::string&, const std
     return;
   }
   JMSharedBytes bytes;
-  bytes.allocate(data.length());
-  std::memcpy(bytes.data.get(), data.data(), static_cast<size_t>(data.length()));
+  bytes.length = data.length();
+  bytes.data = data.takeShared();
+  if (!bytes.data) {
+    onError(curlCode, 0, serverIp);
+    return;
+  }
   store(bytes.data.get(), bytes.length);
   onData(std::move(bytes), serverIp);
 }

@@ -91,9 +91,8 @@ void completeHeader(const JSDownloadHandlePtr& handle, int code, int status, con
 double jsDownloadBigFile(const char* url, const char* localPath, JSValueRef onProgress, JSValueRef onComplete,
                          int32_t, int32_t timeout) {
   JSDownloadHandlePtr handle = makeHandle(onProgress, onComplete);
-  auto local = JMFsSandbox::resolve(localPath, JMFsSandbox::Access::Write);
+  auto local = JMFsSandbox::check("JSDownloadGlobals::downloadBigFile", localPath, JMFsSandbox::Access::Write);
   if (!local) {
-    JM_LOG_WARN("JSDownloadGlobals::downloadBigFile refused local path %s", localPath ? localPath : "(null)");
     // As a file that cannot be opened: the script still hears back.
     postToScript([handle] { completeBigFile(handle, 52, 0); });
     return handle->id;

@@ -33,6 +33,7 @@ void JSWebSocket::defineJSClass() {
   cls.addProperty("binaryType", &JSWebSocket::binaryType, &JSWebSocket::setBinaryType);
   cls.addProperty("timegap", &JSWebSocket::timegap);
   cls.addProperty("readyState", &JSWebSocket::getReadState);
+  cls.addProperty("closeCode", &JSWebSocket::closeCode);
   cls.addMethod("close", &JSWebSocket::close);
   cls.addMethod("send", &JSWebSocket::JsSend);
   cls.addConstructor<>();
@@ -90,6 +91,8 @@ int64_t JSWebSocket::timegap() const {
   if (closeTime == 0) return 0;
   return static_cast<int64_t>(tmGetCurms()) - closeTime;
 }
+
+int32_t JSWebSocket::closeCode() const { return m_client ? m_client->closeCode() : 0; }
 
 void JSWebSocket::close() {
   JM_LOG_INFO("JSWebSocket::close this=%x deletgate=%x", shortAddress(this),

@@ -42,6 +42,9 @@ public:
   void setBinaryType(std::string type);
   int64_t timegap() const;
   int32_t getReadState() const { return m_readyState.load(); }
+  // The close code of the connection (RFC 6455), 0 while it lives: set
+  // before the close or error handler runs.
+  int32_t closeCode() const;
   void close();
   void JsSend(JSValueRef value);
 

@@ -1,5 +1,7 @@
 #include "WebSocketSettings.h"
 
+#include "JMDownloadSettings.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -22,6 +24,11 @@ int websocketPendingLimit() { return pendingLimit.load(std::memory_order_relaxed
 
 void setWebsocketPendingLimit(int messages) {
   pendingLimit.store(std::max(messages, 1), std::memory_order_relaxed);
+}
+
+int websocketHandshakeSeconds() {
+  int seconds = defaultConnTimeout.load(std::memory_order_relaxed);
+  return seconds > 0 ? seconds : kDefaultWebSocketHandshakeSeconds;
 }
 
 } // namespace zelo

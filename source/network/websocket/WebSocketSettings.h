@@ -19,4 +19,10 @@ constexpr int kDefaultWebSocketPendingLimit = 1024;
 int websocketPendingLimit();
 void setWebsocketPendingLimit(int messages);
 
+// Time a connection may take from its start to the end of its handshake;
+// past it the client reports an error, then a close. The script's connect
+// time-out ("setDownloadConnTimeout") when set, else 15 s. Thread: any.
+constexpr int kDefaultWebSocketHandshakeSeconds = 15;
+int websocketHandshakeSeconds();
+
 } // namespace zelo

@@ -118,8 +118,11 @@ void XMLHttpRequest::bindCompletion() {
                                               int curlCode, int httpStatus, const std::string&) {
     if (!target || weak.expired()) return;
     if (curlCode == 0 && httpStatus >= 200 && httpStatus <= 299) {
-      auto body = std::make_shared<std::vector<char>>();
-      if (data.data() && data.length() > 0) body->assign(data.chars(), data.chars() + data.length());
+      // The body's block moves to the script unchanged: never copied on the way.
+      auto body = std::make_shared<Body>();
+      body->length = data.data() && data.length() > 0 ? static_cast<size_t>(data.length()) : 0;
+      body->bytes = data.takeShared();
+      if (!body->bytes) body->length = 0;
       target->postToScriptThread([self, weak, body, binary] {
         if (!weak.expired()) self->onAnswer(*body, binary);
       });
@@ -131,12 +134,14 @@ void XMLHttpRequest::bindCompletion() {
   };
 }
 
-void XMLHttpRequest::onAnswer(const std::vector<char>& body, bool binary) {
+void XMLHttpRequest::onAnswer(const Body& body, bool binary) {
   JSContextRef ctx = currentJSContext();
-  std::string text(body.begin(), body.end());
+  const char* chars = reinterpret_cast<const char*>(body.bytes.get());
+  // The text ends at the first NUL byte, as a C string would.
+  size_t textLength = chars ? strnlen(chars, body.length) : 0;
   if (binary) {
-    JSValueRef args[2] = {createJSArrayBuffer(body.data(), body.size()), nullptr};
-    args[1] = makeJSString(ctx, text.c_str());
+    JSValueRef args[2] = {createJSArrayBuffer(body.bytes.get(), body.length), nullptr};
+    args[1] = makeJSString(ctx, chars ? chars : "", textLength);
     JSValueRef held = m_onOk.value();
     JSObjectRef ok = held && JSValueIsObject(ctx, held) ? JSValueToObject(ctx, held, nullptr) : nullptr;
     if (ok && JSObjectIsFunction(ctx, ok)) {
@@ -147,8 +152,8 @@ void XMLHttpRequest::onAnswer(const std::vector<char>& body, bool binary) {
     }
     return;
   }
-  size_t skip = text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  m_onOk.callWithCStr(text.c_str() + skip);
+  size_t skip = textLength >= 3 && std::memcmp(chars, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+  m_onOk.callWithValue(makeJSString(ctx, chars ? chars + skip : "", textLength - skip));
 }
 
 std::vector<std::string> XMLHttpRequest::headerLines() const {

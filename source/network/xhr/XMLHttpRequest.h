@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,11 @@ private:
   std::vector<std::string> headerLines() const;
   void callReadyStateHandler();
   // Thread: script.
-  void onAnswer(const std::vector<char>& body, bool binary);
+  struct Body {
+    std::shared_ptr<unsigned char[]> bytes;
+    size_t length = 0;
+  };
+  void onAnswer(const Body& body, bool binary);
 
   DownloadCompleteFn m_completion;
   int32_t m_readyState = 0;

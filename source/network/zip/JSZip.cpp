@@ -1,6 +1,7 @@
 #include "JSZip.h"
 
 #include "JMBuffer.h"
+#include "JMFsSandbox.h"
 #include "JMLog.h"
 #include "JSCClass.h"
 #include "JSRun.h"
@@ -38,8 +39,10 @@ void JSZip::close() {
 
 bool JSZip::setSrc(const char* path) {
   close();
+  auto allowed = JMFsSandbox::check("JSZip::setSrc", path, JMFsSandbox::Access::Read);
+  if (!allowed) return false;
   int error = 0;
-  m_archive = path ? zip_open(path, 0, &error) : nullptr;
+  m_archive = zip_open(allowed->c_str(), ZIP_RDONLY, &error);
   if (m_archive) return true;
   JM_LOG_ERROR("JSZip can't open zip: %d", error);
   return false;

@@ -22,9 +22,8 @@ namespace {
 
 std::optional<fs::path> allowed(const char* function, const char* path, Access access,
                                 LastLink last = LastLink::Follow) {
-  auto resolved = JMFsSandbox::resolve(path, access, last);
-  if (!resolved) JM_LOG_WARN("JSFileSystemGlobals::%s refused path %s", function, path ? path : "(null)");
-  return resolved;
+  std::string who = std::string("JSFileSystemGlobals::") + function;
+  return JMFsSandbox::check(who.c_str(), path, access, last);
 }
 
 JSValueRef jsNull() { return JSValueMakeNull(currentJSContext()); }

@@ -6,6 +6,7 @@
 #include "JMEngineEnv.h"
 #include "JMIGLRender.h"
 #include "JMJpegCodec.h"
+#include "JMFsSandbox.h"
 #include "JMLog.h"
 #include "JMMorix.h"
 #include "JMPngCodec.h"
@@ -213,13 +214,17 @@ const uint8_t* JSRuntime::pixelsOf(JSValueRef pixels, int32_t width, int32_t hei
 bool JSRuntime::saveAsPng(JSValueRef pixels, int32_t width, int32_t height, const char* path) {
   size_t length = 0;
   const uint8_t* bytes = pixelsOf(pixels, width, height, "saveAsPng", length);
-  return bytes && path && saveRGBAAsPNGFile(bytes, length, width, height, path);
+  if (!bytes) return false;
+  auto target = JMFsSandbox::check("JSRuntime::saveAsPng", path, JMFsSandbox::Access::Write);
+  return target && saveRGBAAsPNGFile(bytes, length, width, height, target->c_str());
 }
 
 bool JSRuntime::saveAsJpeg(JSValueRef pixels, int32_t width, int32_t height, const char* path) {
   size_t length = 0;
   const uint8_t* bytes = pixelsOf(pixels, width, height, "saveAsJpeg", length);
-  return bytes && path && saveRGBAAsJPEGFile(bytes, length, width, height, path);
+  if (!bytes) return false;
+  auto target = JMFsSandbox::check("JSRuntime::saveAsJpeg", path, JMFsSandbox::Access::Write);
+  return target && saveRGBAAsJPEGFile(bytes, length, width, height, target->c_str());
 }
 
 JSValueRef JSRuntime::convertBitmapToPng(JSValueRef pixels, int32_t width, int32_t height) {

@@ -211,7 +211,8 @@ TEST_F(CurlTransferTest, StalledServerFreesTheThreadWithCode42) {
   LogCapture log(1);
   get(server.url("/stall/1000"));
   EXPECT_EQ(curl.curlCode(), 42);
-  EXPECT_EQ(curl.httpStatus(), 200);
+  // The status line came, but an answer cut short reports none.
+  EXPECT_EQ(curl.httpStatus(), 0);
   EXPECT_TRUE(log.contains("no received data over 700 second,retry"));
 }
 

@@ -149,7 +149,7 @@ TEST_F(JSDownloadGlobalsTest, LocalPathOutsideTheCacheIsRefused) {
   ASSERT_TRUE(pumpUntil("refused"));
   EXPECT_EQ(script->json("return refused"), "[52,0]");
   EXPECT_FALSE(fs::exists(outside));
-  EXPECT_TRUE(log.contains("JSDownloadGlobals::downloadBigFile refused local path"));
+  EXPECT_TRUE(log.contains("JSDownloadGlobals::downloadBigFile refused path " + outside));
 }
 
 } // namespace

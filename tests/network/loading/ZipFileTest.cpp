@@ -1,6 +1,7 @@
 // "ZipFile" over archives made by the zip command: listing, reads by index
 // and name, stored, deflated and encrypted entries, and archives whose
 // headers claim more than they hold.
+#include "JMEngineEnv.h"
 #include "JSCClass.h"
 #include "JSZip.h"
 #include "ScratchDir.h"
@@ -45,8 +46,15 @@ std::string withClaimedSize(std::string zip, uint32_t size) {
 
 class ZipFileTest : public testing::Test {
 protected:
-  void SetUp() override { JSZip::defineJSClass(); }
-  void TearDown() override { JSCClass<JSZip>::reset(); }
+  // Archives opened by path must lie inside the game's roots.
+  void SetUp() override {
+    JSZip::defineJSClass();
+    setEngineCacheDir(dir.path());
+  }
+  void TearDown() override {
+    setEngineCacheDir("");
+    JSCClass<JSZip>::reset();
+  }
 
   void setBuffer(const char* name, const std::string& bytes) {
     JSObjectRef buffer = createJSArrayBuffer(bytes.data(), bytes.size());

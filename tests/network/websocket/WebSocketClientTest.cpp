@@ -214,6 +214,28 @@ TEST_F(WebSocketClientTest, ManySocketsOpenAndCloseAtOnce) {
   for (auto& d : delegates) EXPECT_EQ(d.kinds(), (Kinds{"open", "message", "close"}));
 }
 
+size_t threadCount() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                           std::filesystem::directory_iterator()));
+}
+
+// Every client shares one service thread, however many are open.
+TEST_F(WebSocketClientTest, ManySocketsShareOneServiceThread) {
+  constexpr int kCount = 50;
+  std::vector<RecordingDelegate> delegates(kCount);
+  std::vector<std::unique_ptr<WebSocket>> sockets;
+  sockets.push_back(std::make_unique<WebSocket>());
+  sockets.back()->init(&delegates[0], url("/echo"));
+  ASSERT_TRUE(delegates[0].waitFor("open"));
+  size_t withOne = threadCount();
+  for (int i = 1; i < kCount; ++i) {
+    sockets.push_back(std::make_unique<WebSocket>());
+    sockets.back()->init(&delegates[i], url("/echo"));
+  }
+  for (int i = 0; i < kCount; ++i) ASSERT_TRUE(delegates[i].waitFor("open"));
+  EXPECT_EQ(threadCount(), withOne);
+}
+
 TEST_F(WebSocketClientTest, DestroyWithTrafficAfterClearingTheDelegate) {
   RecordingDelegate d;
   auto ws = open(d, "/big");

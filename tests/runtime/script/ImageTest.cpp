@@ -84,14 +84,18 @@ alert('STR ' + new Uint8Array(morix.strTobufer('abc')).length + ' ' +
 }
 
 TEST(DataUrl, SaveAsPngWritesWhatTheEncoderMade) {
-  zelo::test::ScratchDir out;
-  std::string game = std::string(kPixels) + "alert('SAVED ' + morix.saveAsPng(px, 3, 2, '" +
-                     out.file("a.png") + "') + ' ' + morix.saveAsPng(px, 3, 2, '/no/such/dir/b.png')"
-                     " + ' ' + morix.saveAsJpeg(px, 3, 2, '" + out.file("a.jpg") + "'));";
+  std::string game = std::string(kPixels) +
+                     // The storage folder the engine makes below the cache root.
+                     "var out = morix.getCachePath() + '/../localstorage/';"
+                     "alert('SAVED ' + morix.saveAsPng(px, 3, 2, out + 'a.png') + ' ' +"
+                     " morix.saveAsPng(px, 3, 2, out + 'no/such/dir/b.png') + ' ' +"
+                     " morix.saveAsJpeg(px, 3, 2, out + 'a.jpg'));"
+                     "alert('OUT ' + out);";
   Engine engine(2, {{"main.js", game}});
-  ASSERT_TRUE(engine.runUntil([&] { return engine.hasAlert("SAVED "); }));
+  ASSERT_TRUE(engine.runUntil([&] { return engine.hasAlert("OUT "); }));
   EXPECT_EQ(engine.alertsWith("SAVED ")[0], "true false true");
-  EXPECT_TRUE(std::filesystem::file_size(out.file("a.png")) > 8);
+  auto png = std::filesystem::path(engine.alertsWith("OUT ")[0] + "a.png").lexically_normal();
+  EXPECT_TRUE(std::filesystem::file_size(png) > 8);
 }
 
 TEST(Assets, ReadsStayInsideTheBundle) {

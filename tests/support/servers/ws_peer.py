@@ -11,6 +11,10 @@ Prints "PORT <n>" once listening. Behaviour by request path:
   /reject       answers the handshake with 403
   /stall        never answers the handshake
   /headers      sends back the request's Origin and Host headers as text
+  /badutf8      sends a text frame that is not UTF-8, then prints
+                "CLOSE <code>" with the code the client closed with
+  /badframe     the same with a frame that sets a reserved bit
+  /drop         drops the connection right after the handshake
 Runs until killed or its standard input closes.
 """
 import argparse
@@ -28,7 +32,21 @@ def pattern(n):
     return bytes(i % 251 for i in range(n))
 
 
+BROKEN_FRAMES = {"/badutf8": b"\x81\x02\xc3\x28", "/badframe": b"\xc1\x01a"}
+
+
 async def handler(ws, path):
+    if path in BROKEN_FRAMES:
+        ws.transport.write(BROKEN_FRAMES[path])
+        try:
+            await asyncio.wait_for(ws.wait_closed(), 10)
+        except asyncio.TimeoutError:
+            pass
+        print("CLOSE %s" % ws.close_code, flush=True)
+        return
+    if path == "/drop":
+        ws.transport.abort()
+        return
     if path == "/close":
         await ws.close(1000, "bye")
         return

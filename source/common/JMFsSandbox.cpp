@@ -1,6 +1,7 @@
 #include "JMFsSandbox.h"
 
 #include "JMEngineEnv.h"
+#include "JMLog.h"
 
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ std::optional<fs::path> canonicalRoot(const std::string& root) {
 std::vector<fs::path> roots(JMFsSandbox::Access access) {
   std::vector<fs::path> found;
   if (auto cache = canonicalRoot(engineCacheDir())) found.push_back(*cache);
-  if (access == JMFsSandbox::Access::Read)
-    if (auto resources = canonicalRoot(resourceRootPath())) found.push_back(*resources);
+  if (access == JMFsSandbox::Access::Write) return found;
+  if (auto resources = canonicalRoot(resourceRootPath())) found.push_back(*resources);
+  if (auto game = canonicalRoot(gameRootPath())) found.push_back(*game);
   return found;
 }
 
@@ -55,6 +57,14 @@ std::optional<fs::path> JMFsSandbox::resolve(const char* path, Access access, La
   for (const fs::path& root : roots(access))
     if (within(checked, root)) return checked;
   return std::nullopt;
+}
+
+std::optional<fs::path> JMFsSandbox::check(const char* who, const char* path, Access access, LastLink last) {
+  auto resolved = resolve(path, access, last);
+  if (!resolved)
+    JM_LOG_WARN("%s refused path %s (%s)", who, path ? path : "(null)",
+                access == Access::Read ? "read" : "write");
+  return resolved;
 }
 
 bool JMFsSandbox::isRoot(const fs::path& path) {

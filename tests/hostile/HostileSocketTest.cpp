@@ -1,0 +1,95 @@
+// WebSocket peers that misbehave, met by a game run in the program: a
+// handshake that never ends, frames that break the protocol, a dropped
+// connection, and closes made while connecting.
+#include "MorixRun.h"
+#include "PythonPeerProcess.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace zelo::test {
+namespace {
+
+const char* kGame = R"JS(
+morixConfig.setDownloadConnTimeout(1);
+function watch(name) {
+  var socket = new WebSocket(BASE + '/' + name), seen = [];
+  socket.onopen = function () { seen.push('open'); };
+  socket.onerror = function () { seen.push('error'); };
+  socket.onclose = function (e) {
+    seen.push('close ' + e.code + (e.wasClean ? ' clean' : ''));
+    console.log('RESULT ' + name + ' ' + seen.join(','));
+  };
+}
+['stall', 'badutf8', 'badframe', 'drop', 'close'].forEach(watch);
+var start = Date.now();
+for (var i = 0; i < 100; i++) new WebSocket(BASE + '/stall').close();
+console.log('RESULT closes-while-connecting ' + (Date.now() - start < 1000 ? 'quick' : 'slow'));
+)JS";
+
+bool has(const MorixRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
+
+std::string withBase(std::string script, const PythonPeerProcess& peer) {
+  std::string base = "'ws://127.0.0.1:" + std::to_string(peer.port()) + "'";
+  for (size_t at = script.find("BASE"); at != std::string::npos; at = script.find("BASE", at + base.size()))
+    script.replace(at, 4, base);
+  return script;
+}
+
+TEST(HostileSockets, EndWithTheRightEventsAndCloseCodes) {
+  PythonPeerProcess peer(std::string(MORIX_SOURCE_DIR) + "/tests/support/servers/ws_peer.py");
+  ASSERT_NE(peer.port(), 0);
+  ScratchDir game;
+  ScratchDir cache;
+  writeGame(game, withBase(kGame, peer));
+  MorixRunOptions options;
+  options.signal = SIGTERM;
+  options.signalWhen = "RESULT stall ";
+  MorixRun run = runMorix({game.path(), "--cache", cache.path()}, options);
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_TRUE(has(run, "RESULT stall error,close 1006\n")) << run.output;
+  EXPECT_TRUE(has(run, "RESULT badutf8 open,error,close 1007\n")) << run.output;
+  EXPECT_TRUE(has(run, "RESULT badframe open,error,close 1002\n")) << run.output;
+  EXPECT_TRUE(has(run, "RESULT drop open,close 1006\n")) << run.output;
+  EXPECT_TRUE(has(run, "RESULT close open,close 1000 clean\n")) << run.output;
+  EXPECT_TRUE(has(run, "RESULT closes-while-connecting quick")) << run.output;
+  // What the peer heard back: a close frame with 1007 for the text that is
+  // not UTF-8; the framing fault drops the connection at once.
+  std::string heard = peer.readLine(5000) + " " + peer.readLine(5000);
+  EXPECT_NE(heard.find("CLOSE 1007"), std::string::npos) << heard;
+  EXPECT_NE(heard.find("CLOSE 1006"), std::string::npos) << heard;
+}
+
+const char* kManySockets = R"JS(
+var open = 0;
+for (var i = 0; i < 200; i++) {
+  new WebSocket(BASE + '/echo').onopen = function () {
+    if (++open === 200) console.log('ALL SOCKETS OPEN');
+  };
+}
+)JS";
+
+// Sockets cost no thread each: 200 open ones run on the program's usual few.
+TEST(HostileSockets, ManyOpenSocketsShareOneThread) {
+  PythonPeerProcess peer(std::string(MORIX_SOURCE_DIR) + "/tests/support/servers/ws_peer.py");
+  ASSERT_NE(peer.port(), 0);
+  ScratchDir game;
+  ScratchDir cache;
+  writeGame(game, withBase(kManySockets, peer));
+  size_t threads = 0;
+  MorixRunOptions options;
+  options.signal = SIGTERM;
+  options.signalWhen = "ALL SOCKETS OPEN";
+  options.beforeSignal = [&](pid_t pid) {
+    std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    threads = static_cast<size_t>(std::distance(std::filesystem::directory_iterator(tasks),
+                                                std::filesystem::directory_iterator()));
+  };
+  MorixRun run = runMorix({game.path(), "--cache", cache.path()}, options);
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_GT(threads, 0u) << run.output;
+  EXPECT_LT(threads, 100u);
+}
+
+} // namespace
+} // namespace zelo::test
