@@ -6,7 +6,8 @@
 #include "JMWebGLPlus.h"
 #include "JSShaderActiveInfo.h"
 #include "JSShaderPrecisionFormat.h"
-#include "JSWebGLPlusBuffers.h"
+#include "JSTlsData.h"
+#include "JSWebGLPlus.h"
 #include "JSZeloGL.h"
 
 namespace zelo {
@@ -41,10 +42,13 @@ void installMorixRender() {
   });
   provideEnvStep(JMEnvStep::WebGLPlus, [] {
     clearScriptSideBuffers();
-    JSWebGLPlusBuffers::defineJSObject();
+    JSContextRef ctx = currentJSContext();
+    JSWebGLPlus::defineJSClasses(ctx, JSContextGetGlobalObject(ctx));
     // At script-thread exit, while the context still lives: buffers that
-    // borrow its ArrayBuffers let go of them before the context goes.
+    // borrow its ArrayBuffers let go of them before the context goes, and
+    // the binders give back their method objects.
     getJSClassResetList().push_back(&clearScriptSideBuffers);
+    getJSClassResetList().push_back(&JSWebGLPlus::releaseBinders);
   });
 }
 
