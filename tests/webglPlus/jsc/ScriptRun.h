@@ -1,6 +1,7 @@
 #pragma once
 // Runs a game script in the whole engine and collects what it reports with
-// report(name, value): a map of names to the values' string forms.
+// report(name, value): a map of names to the values' string forms, and the
+// engine's log lines under "#log".
 #include <map>
 #include <sstream>
 #include <string>
@@ -33,6 +34,7 @@ function bitsOf(f32) { return Array.prototype.map.call(new Uint32Array(f32.buffe
     size_t eq = line.find('=');
     if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
   }
+  for (const auto& line : log.lines()) out["#log"] += line + "\n";
   return out;
 }
 
