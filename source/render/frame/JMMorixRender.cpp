@@ -9,6 +9,8 @@
 #include "JMArrayBufferManager.h"
 #include "JMGpuProgramTemplate.h"
 #include "JMLog.h"
+#include "JMPerfDataRender.h"
+#include "JMPerfHUDCommands.h"
 #include "JMRegister.h"
 #include "JMScriptRuntime.h"
 #include "JMSystemConfig.h"
@@ -64,6 +66,9 @@ JMMorixRender::JMMorixRender(JMWebGLPlus& webGLPlus)
                                         nullptr, &m_objectIds, &m_locationIds, m_register.get(),
                                         &webGLPlus);
   m_zeloGL->bindUniformSetters(webGLPlus);
+  m_perfCommands = std::make_unique<JMPerfHUDCommands>();
+  m_zeloGL->setPerfOverlay(m_perfCommands.get());
+  m_perfRender = std::make_unique<JMPerfDataRender>(*m_zeloGL);
 }
 
 JMMorixRender::~JMMorixRender() {
@@ -215,8 +220,11 @@ void JMMorixRender::clearNow() {
   if (render && render != m_webGLPlus.scriptManager()) render->clear();
 }
 
+void JMMorixRender::drawOverlay() { m_perfRender->render(); }
+
 void JMMorixRender::clearGLSide() {
   JM_LOG_INFO(">>>JMMorixRender::clearGLSide tracked objects=%zu", m_zeloGL->trackedCount());
+  m_perfRender->release();
   m_zeloGL->deleteAllObjects();
   m_objectIds.clear();
   m_locationIds.clear();

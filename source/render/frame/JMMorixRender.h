@@ -27,6 +27,8 @@ namespace zelo {
 
 class JMArrayBufferManager;
 class JMGpuProgramTemplate;
+class JMPerfDataRender;
+class JMPerfHUDCommands;
 class JMRegister;
 class JMWebGLPlus;
 class JMZeloGL;
@@ -73,6 +75,7 @@ protected:
   void runCommandBuffer(JMCommandBuffer& buffer) override;
   void onClearAllData() override;
   void onHandOver() override;
+  void drawOverlay() override;
 
 private:
   // Thread: GL. Clears once for each new script context.
@@ -87,6 +90,8 @@ private:
   std::vector<int32_t> m_locationIds;
   std::unique_ptr<JMRegister> m_register;
   std::unique_ptr<JMZeloGL> m_zeloGL;
+  std::unique_ptr<JMPerfHUDCommands> m_perfCommands;
+  std::unique_ptr<JMPerfDataRender> m_perfRender;
   // Written by the script thread before the state goes up, read by the GL
   // thread after it saw it: ordered by the wait object's lock.
   uint64_t m_handedGeneration = 0;
