@@ -125,6 +125,7 @@ var spriteAt = locations(spriteProgram, ['@corner', 'place', 'aspect', 'tex', 't
 
 function draw(now) {
   drawn++;
+  var drawStart = performance.now();
   var t = now / 1000;
   var w = gl.drawingBufferWidth, h = gl.drawingBufferHeight;
   gl.viewport(0, 0, w, h);
@@ -180,9 +181,16 @@ function draw(now) {
     gl.uniform3f(spriteAt.tint, 0.5 + 0.5 * Math.sin(i), 0.5 + 0.5 * Math.sin(i + 2), 0.5 + 0.5 * Math.sin(i + 4));
     gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
   }
+  PerfUpdateDt(10, performance.now() - drawStart);
   requestAnimationFrame(draw);
 }
 requestAnimationFrame(draw);
+
+// The engine's performance overlay: frame delay (white), render time (red),
+// script frame time (green) and the demo's own draw time (orange, 4 pixels
+// a millisecond).
+PerfShow(1);
+PerfAddData(10, 0xFFFFAA00, 4, 0);
 
 document.addEventListener('touchstart', function (e) {
   touches++;
