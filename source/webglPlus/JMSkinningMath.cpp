@@ -11,7 +11,13 @@ namespace {
 
 constexpr int32_t kMatrixBytes = 64;
 
-void load(const JMBytes& array, int32_t index, int32_t floats, float* out) {
+// Floats starting at a float offset; fixed counts let the copies inline.
+inline void loadAt(const JMBytes& array, int32_t floatOffset, int32_t count, float* out) {
+  std::memcpy(out, array.data + static_cast<size_t>(floatOffset) * 4, static_cast<size_t>(count) * 4);
+}
+
+// Element index of elements of floats floats each.
+inline void load(const JMBytes& array, int32_t index, int32_t floats, float* out) {
   std::memcpy(out, array.data + static_cast<size_t>(index) * floats * 4,
               static_cast<size_t>(floats) * 4);
 }
@@ -163,16 +169,17 @@ int32_t JMSkinningMath::culling(int32_t count, JMBytes frustum, JMBytes bounds, 
     if (at < 0 || at >= boundsFloats) {
       ++outside;
     } else {
-      float entry[7] = {};
-      load(bounds, at, 1, entry);
+      float entry[7];
+      loadAt(bounds, at, 1, entry);
       int32_t kind = entry[0] >= 1.0f && entry[0] < 3.0f ? static_cast<int32_t>(entry[0]) : 0;
-      int32_t need = kind == 1 ? 5 : kind == 2 ? 7 : 1;
-      if (need > boundsFloats - at) {
+      if (kind == 1 && boundsFloats - at >= 5) {
+        loadAt(bounds, at, 5, entry);
+        visible = sphereVisible(planes, entry + 1);
+      } else if (kind == 2 && boundsFloats - at >= 7) {
+        loadAt(bounds, at, 7, entry);
+        visible = boxVisible(planes, entry + 1);
+      } else if (kind != 0) {
         ++outside;
-      } else {
-        std::memcpy(entry, bounds.data + static_cast<size_t>(at) * 4, static_cast<size_t>(need) * 4);
-        if (kind == 1) visible = sphereVisible(planes, entry + 1);
-        else if (kind == 2) visible = boxVisible(planes, entry + 1);
       }
     }
     std::memcpy(results.data + static_cast<size_t>(i) * 4, &visible, 4);
