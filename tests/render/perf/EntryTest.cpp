@@ -85,6 +85,7 @@ var n = 0;
 morix.setOnDraw(function () {
   clearTo(255, 255, 255);
   n++;
+  if (n > 120) return;
   PerfShow(n % 3);
   PerfAddData(9, 0xFF000000 + n, 1, 0);
   PerfUpdateDt(9, n % 50);

@@ -115,8 +115,12 @@ TEST_P(BothModes, OverlayDrawsTheBoxLinesAndEntriesAndLeavesTheGLStateAlone) {
   EXPECT_NEAR(box.g, 153, 2);
   // The 100 and 167 ms marks, blue at a third, over the box.
   auto blueMark = [](Rgb p) { return p.b > p.r + 40 && p.r < 130; };
-  EXPECT_TRUE(nearRow(rgba, 300, 500 - 100, blueMark));
-  EXPECT_TRUE(nearRow(rgba, 300, 500 - 167, blueMark));
+  // (Three columns: a spike of a timing line may cross one of them.)
+  for (int mark : {100, 167}) {
+    int seen = 0;
+    for (int x : {150, 300, 450}) seen += nearRow(rgba, x, 500 - mark, blueMark);
+    EXPECT_GE(seen, 2) << mark;
+  }
   // The script's line at 200 units from the bottom, newest samples on the right.
   auto opaqueBlue = [](Rgb p) { return p.b > 240 && p.r < 20 && p.g < 20; };
   EXPECT_TRUE(nearRow(rgba, 490, 500 - 200, opaqueBlue));
