@@ -172,6 +172,7 @@ var spriteAt = locations(spriteProgram, ['@corner', 'place', 'aspect', 'tex', 't
 
 function draw(now) {
   drawn++;
+  var drawStart = performance.now();
   var t = now / 1000;
   var w = gl.drawingBufferWidth, h = gl.drawingBufferHeight;
   gl.viewport(0, 0, w, h);
@@ -228,6 +229,7 @@ function draw(now) {
     gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
   }
   drawLabel(w, h);
+  PerfUpdateDt(10, performance.now() - drawStart);
   requestAnimationFrame(draw);
 }
 requestAnimationFrame(draw);
@@ -244,6 +246,11 @@ music.play().then(function () {
 }, function () {
   console.log('demo: no music: the demo runs from the bundle, not from its directory');
 });
+// The engine's performance overlay: frame delay (white), render time (red),
+// script frame time (green) and the demo's own draw time (orange, 4 pixels
+// a millisecond).
+PerfShow(1);
+PerfAddData(10, 0xFFFFAA00, 4, 0);
 
 document.addEventListener('touchstart', function (e) {
   touches++;

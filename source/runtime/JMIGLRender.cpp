@@ -4,6 +4,7 @@
 #include "JMScriptRuntime.h"
 #include "JMSystemConfig.h"
 #include "JMClock.h"
+#include "JMPerfHUD.h"
 
 #include <thread>
 
@@ -61,6 +62,7 @@ bool JMIGLRender::runSyncQuery(std::function<void()> query, std::chrono::millise
 void JMIGLRender::renderFrame() {
   if (m_exit) return;
   double frameStart = tmGetCurms();
+  uint64_t framesBefore = m_frames;
   if (JMSystemConfig::getInstance().threadMode == 2) {
     // Skip mode looks once: a frame or a query already handed over is
     // served, so the script thread waiting on it is never stranded.
@@ -68,9 +70,15 @@ void JMIGLRender::renderFrame() {
     else if (waitForFrame()) runHandedOver();
   } else if (!m_skip) {
     if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance()) runtime->runOnce();
+    noteFrameDelay(m_frames + 1);
+    // The frame's GL work ran inside the script's flush; what is left of
+    // the render step is measured as its render time.
+    double start = tmGetCurms();
+    JMPerfHUD::updateData(1, static_cast<float>(tmGetCurms() - start));
     afterFrame(++m_frames);
   }
-  if (overlayValue != 0.0f) drawOverlay();
+  // Over new frames only: a second pass would darken the same picture.
+  if (overlayValue != 0.0f && m_frames != framesBefore) drawOverlay();
   pace(frameStart);
 }
 
@@ -99,10 +107,26 @@ bool JMIGLRender::serveHandOver() {
 }
 
 void JMIGLRender::runHandedOver() {
+  noteFrameDelay(m_frames + 1);
+  double start = tmGetCurms();
   runCommandBuffer(*m_renderBuffer);
   m_renderBuffer->rewind();
+  JMPerfHUD::updateData(1, static_cast<float>(tmGetCurms() - start));
   afterFrame(++m_frames);
   m_wait.setCount(0);
+}
+
+void JMIGLRender::noteFrameDelay(uint64_t frameNumber) {
+  double now = tmGetCurms();
+  if (m_lastFrameTime == 0) m_lastFrameTime = now;
+  double delay = now - m_lastFrameTime;
+  JMPerfHUD::updateData(0, static_cast<float>(delay));
+  m_lastFrameTime = now;
+  m_frameDelaySum += delay;
+  if (frameNumber % 10 != 0) return;
+  if (m_frameDelaySum > 0) m_fps = 10000.0 / m_frameDelaySum;
+  m_frameMs = m_frameDelaySum / 10;
+  m_frameDelaySum = 0;
 }
 
 void JMIGLRender::runQuery() {
@@ -117,11 +141,6 @@ void JMIGLRender::runQuery() {
 
 void JMIGLRender::pace(double frameStart) {
   double now = tmGetCurms();
-  if (m_lastFrameTime > 0) {
-    m_frameMs = now - m_lastFrameTime;
-    if (m_frameMs > 0) m_fps = 1000.0 / m_frameMs;
-  }
-  m_lastFrameTime = now;
   auto& config = JMSystemConfig::getInstance();
   int mode = config.limitMode;
   if (mode == 1) return;

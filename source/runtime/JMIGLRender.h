@@ -81,6 +81,9 @@ public:
   virtual void printImageMemory(const std::string& reportPath) { (void)reportPath; }
   // Thread: any. Frames the render side has run.
   uint64_t framesRendered() const { return m_frames; }
+  // Thread: any. Refreshed every 10 frames from the delays between them.
+  double fps() const { return m_fps; }
+  double averageFrameTime() const { return m_frameMs; }
 
   // Hooks of the GL layer into the script runtime's frame flush.
   // Thread: script, at the start of every flush (both modes).
@@ -113,6 +116,9 @@ private:
   bool waitForFrame();
   void runHandedOver();
   void runQuery();
+  // Thread: main. A frame ran: its delay to the previous one feeds the
+  // overlay's entry 0 and, every 10 frames, the fps and average.
+  void noteFrameDelay(uint64_t frameNumber);
   void pace(double frameStart);
 
   JMWaitSignal m_wait;
@@ -126,6 +132,7 @@ private:
   std::atomic<double> m_fps{0};
   std::atomic<double> m_frameMs{0};
   double m_lastFrameTime = 0;
+  double m_frameDelaySum = 0;
 };
 
 // The process-wide render object (one at a time).

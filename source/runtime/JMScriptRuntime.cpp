@@ -11,6 +11,7 @@
 #include "JMSystemConfig.h"
 #include "JMHandlerCall.h"
 #include "JMOrderResManager.h"
+#include "JMPerfHUD.h"
 #include "JSCClassResetList.h"
 #include "JSCGlobal.h"
 #include "JSInput.h"
@@ -239,6 +240,7 @@ bool JMScriptRuntime::runFrame() {
   deliverQueuedTouches();
   if (screenSizeChanged.exchange(false)) m_slots[kResize].callWithInts(screenWidth, screenHeight);
   m_slots[kFrame].callNoArgs();
+  JMPerfHUD::updateData(2, static_cast<float>(tmGetCurms() - frameTime));
   return true;
 }
 

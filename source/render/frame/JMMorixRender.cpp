@@ -11,6 +11,8 @@
 #include "JMImageManager.h"
 #include "JMLog.h"
 #include "JMMorixBridge.h"
+#include "JMPerfDataRender.h"
+#include "JMPerfHUDCommands.h"
 #include "JMRegister.h"
 #include "JMScriptRuntime.h"
 #include "JMSystemConfig.h"
@@ -71,6 +73,9 @@ JMMorixRender::JMMorixRender(JMWebGLPlus& webGLPlus)
                                         &webGLPlus);
   m_zeloGL->bindUniformSetters(webGLPlus);
   m_zeloGL->setPixelReadback(m_bridge.get());
+  m_perfCommands = std::make_unique<JMPerfHUDCommands>();
+  m_zeloGL->setPerfOverlay(m_perfCommands.get());
+  m_perfRender = std::make_unique<JMPerfDataRender>(*m_zeloGL);
 }
 
 JMMorixRender::~JMMorixRender() {
@@ -234,8 +239,11 @@ void JMMorixRender::clearNow() {
   if (render && render != m_webGLPlus.scriptManager()) render->clear();
 }
 
+void JMMorixRender::drawOverlay() { m_perfRender->render(); }
+
 void JMMorixRender::clearGLSide() {
   JM_LOG_INFO(">>>JMMorixRender::clearGLSide tracked objects=%zu", m_zeloGL->trackedCount());
+  m_perfRender->release();
   m_zeloGL->deleteAllObjects();
   m_imageManager->deleteAllImages();
   m_objectIds.clear();

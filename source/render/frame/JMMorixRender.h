@@ -30,6 +30,8 @@ class JMArrayBufferManager;
 class JMGpuProgramTemplate;
 class JMImageManager;
 class JMMorixBridge;
+class JMPerfDataRender;
+class JMPerfHUDCommands;
 class JMRegister;
 class JMWebGLPlus;
 class JMZeloGL;
@@ -81,6 +83,7 @@ protected:
   void runCommandBuffer(JMCommandBuffer& buffer) override;
   void onClearAllData() override;
   void onHandOver() override;
+  void drawOverlay() override;
   void afterFrame(uint64_t frames) override;
 
 public:
@@ -103,6 +106,8 @@ private:
   std::unique_ptr<JMImageManager> m_imageManager;
   std::unique_ptr<JMMorixBridge> m_bridge;
   std::unique_ptr<JMZeloGL> m_zeloGL;
+  std::unique_ptr<JMPerfHUDCommands> m_perfCommands;
+  std::unique_ptr<JMPerfDataRender> m_perfRender;
   // Written by the script thread before the state goes up, read by the GL
   // thread after it saw it: ordered by the wait object's lock.
   uint64_t m_handedGeneration = 0;

@@ -11,7 +11,8 @@
 #include "JSImage.h"
 #include "JSShaderActiveInfo.h"
 #include "JSShaderPrecisionFormat.h"
-#include "JSWebGLPlusBuffers.h"
+#include "JSTlsData.h"
+#include "JSWebGLPlus.h"
 #include "JSZeloGL.h"
 
 namespace zelo {
@@ -52,10 +53,13 @@ void installMorixRender() {
   });
   provideEnvStep(JMEnvStep::WebGLPlus, [] {
     clearScriptSideBuffers();
-    JSWebGLPlusBuffers::defineJSObject();
+    JSContextRef ctx = currentJSContext();
+    JSWebGLPlus::defineJSClasses(ctx, JSContextGetGlobalObject(ctx));
     // At script-thread exit, while the context still lives: buffers that
-    // borrow its ArrayBuffers let go of them before the context goes.
+    // borrow its ArrayBuffers let go of them before the context goes, and
+    // the binders give back their method objects.
     getJSClassResetList().push_back(&clearScriptSideBuffers);
+    getJSClassResetList().push_back(&JSWebGLPlus::releaseBinders);
   });
   // "morix".updateArrayBufferRef is the same update as the module's own.
   JSRuntime::provideArrayBufferRefUpdate([](int32_t id, bool flag, JSValueRef typedArray) {

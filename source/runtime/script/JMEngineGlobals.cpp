@@ -13,6 +13,7 @@
 #include "JMMd5.h"
 #include "JMMorix.h"
 #include "JMPngCodec.h"
+#include "JMPerfHUD.h"
 #include "JMScriptRuntime.h"
 #include "JMSystemConfig.h"
 #include "JMUrlCoding.h"
@@ -20,6 +21,7 @@
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -33,6 +35,13 @@ int32_t floatBits(float value) {
   int32_t bits;
   memcpy(&bits, &value, sizeof bits);
   return bits;
+}
+
+uint32_t colourBits(double colour) {
+  if (!std::isfinite(colour)) return 0;
+  double wrapped = std::fmod(std::trunc(colour), 4294967296.0);
+  if (wrapped < 0) wrapped += 4294967296.0;
+  return static_cast<uint32_t>(wrapped);
 }
 
 // Thread mode 2: engine commands follow the GL commands written before them.
@@ -66,27 +75,34 @@ void alert(const char* text) {
 void print(const char* text) { JM_LOG_INFO("%s\n", text ? text : ""); }
 
 void PerfShow(float value) {
-  // The overlay itself arrives with the rendering layer; the render object
-  // keeps whether it is shown.
+  JMPerfHUD::setGlobalScale(value);
+  JMPerfHUD::init();
   if (auto render = currentRender()) render->overlayValue = value;
 }
 
-void PerfAddData(int32_t id, int32_t colour, float scale, float extra) {
-  if (JMCommandBuffer* stream = commandStream()) {
-    stream->appendInt32(69);
-    stream->appendInt32(id);
-    stream->appendInt32(colour);
-    stream->appendInt32(floatBits(scale));
-    stream->appendInt32(floatBits(extra));
+void PerfAddData(int32_t id, double colour, float scale, float extra) {
+  uint32_t argb = colourBits(colour);
+  JMCommandBuffer* stream = commandStream();
+  if (!stream) {
+    JMPerfHUD::AddData(id, argb, "", scale, extra);
+    return;
   }
+  stream->appendInt32(69);
+  stream->appendInt32(id);
+  stream->appendInt32(static_cast<int32_t>(argb));
+  stream->appendInt32(floatBits(scale));
+  stream->appendInt32(floatBits(extra));
 }
 
 void PerfUpdateDt(int32_t id, float value) {
-  if (JMCommandBuffer* stream = commandStream()) {
-    stream->appendInt32(70);
-    stream->appendInt32(id);
-    stream->appendInt32(floatBits(value));
+  JMCommandBuffer* stream = commandStream();
+  if (!stream) {
+    JMPerfHUD::updateData(id, value);
+    return;
   }
+  stream->appendInt32(70);
+  stream->appendInt32(id);
+  stream->appendInt32(floatBits(value));
 }
 
 std::string readTextAsset(const char* path) {

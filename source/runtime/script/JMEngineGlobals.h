@@ -20,7 +20,9 @@ int32_t getDevicePixelRatio();
 void alert(const char* text);
 void print(const char* text);
 void PerfShow(float value);
-void PerfAddData(int32_t id, int32_t colour, float scale, float extra);
+// colour is 0xAARRGGBB as a script number, taken modulo 2^32 as the
+// script's own bit operations do (0xFF0000FF and 0xFF0000FF | 0 alike).
+void PerfAddData(int32_t id, double colour, float scale, float extra);
 void PerfUpdateDt(int32_t id, float value);
 std::string readTextAsset(const char* path);
 std::string decodeTemp(const char* text);

@@ -8,11 +8,13 @@
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
 #include "JMMorix.h"
+#include "JMPerfHUD.h"
 #include "JMScriptRuntime.h"
 #include "JMSystemConfig.h"
 #include "JSCClass.h"
 #include "JSInput.h"
 #include "JSTlsData.h"
+#include "perfBarData.h"
 #include "JSValueConvert.h"
 
 #include <algorithm>
@@ -325,8 +327,23 @@ void JSMorixConfig::enableMemorySurvey(bool enable) {
   JMMemorySurvey::GetInstance()->setEnable(enable);
 }
 
-void JSMorixConfig::showInternalPerfBar(int32_t, float) {
-  // The performance overlay arrives with the rendering layer.
+void JSMorixConfig::showInternalPerfBar(int32_t show, float scale) {
+  struct Bar {
+    int16_t id;
+    uint32_t colour;
+    const char* name;
+  };
+  static const Bar kBars[] = {{3, 0x6600FF00u, "jsbar"},
+                              {4, 0x66FF0000u, "renderbar"},
+                              {5, 0x66003300u, "jswait"},
+                              {6, 0x66330000u, "glwait"}};
+  for (const Bar& bar : kBars) {
+    if (show > 0)
+      JMPerfHUD::AddData(std::make_unique<perfBarData>(bar.id, bar.colour, bar.name,
+                                                       scale == 0 ? 10.0f : scale));
+    else
+      JMPerfHUD::removeData(bar.id);
+  }
 }
 
 void JSMorixConfig::useChoreographer(int32_t) {

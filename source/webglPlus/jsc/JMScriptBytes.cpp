@@ -5,11 +5,13 @@
 namespace zelo {
 
 bool JMScriptBytes::read(JSContextRef ctx, JSValueRef value, JMScriptBytes& out) {
-  if (!value || !JSValueIsObject(ctx, value)) return false;
+  if (!value) return false;
+  // None for anything that is not an ArrayBuffer or typed array, so what
+  // passes is an object: its value is its object reference, without the
+  // two further locked calls a conversion would cost on every frame.
   JSTypedArrayType kind = JSValueGetTypedArrayType(ctx, value, nullptr);
   if (kind == kJSTypedArrayTypeNone) return false;
-  JSObjectRef object = JSValueToObject(ctx, value, nullptr);
-  if (!object) return false;
+  JSObjectRef object = const_cast<JSObjectRef>(value);
   size_t length;
   unsigned char* bytes;
   if (kind == kJSTypedArrayTypeArrayBuffer) {

@@ -1,8 +1,21 @@
 #include "JSArrayBufferRef.h"
 
 #include "JMWebGLPlus.h"
+#include "JSCBinder.h"
 
 namespace zelo {
+
+namespace {
+using Binder = JSCBinder<JSArrayBufferRef>;
+} // namespace
+
+void JSArrayBufferRef::defineJSClass(JSObjectRef globalObject) {
+  auto& b = Binder::getInstance();
+  b.addProperty("id", Binder::getter<&JSArrayBufferRef::getId>, nullptr);
+  b.addMethod("isSyncToRender", Binder::method<&JSArrayBufferRef::isSyncToRenderMethod>);
+  b.m_bIsGlobal = false;
+  b.endImpl(globalObject, "ArrayBufferRef", nullptr);
+}
 
 JSArrayBufferRef::~JSArrayBufferRef() {
   JMWebGLPlus* module = JMWebGLPlus::instanceIfAny();
@@ -14,6 +27,12 @@ JSArrayBufferRef::~JSArrayBufferRef() {
   } else {
     module->scriptManager()->deleteArrayBuffer(m_id);
   }
+}
+
+JSValueRef JSArrayBufferRef::getId(JSContextRef ctx) { return JSValueMakeNumber(ctx, m_id); }
+
+JSValueRef JSArrayBufferRef::isSyncToRenderMethod(JSContextRef ctx, size_t, const JSValueRef[]) {
+  return JSValueMakeBoolean(ctx, m_isSyncToRender);
 }
 
 } // namespace zelo

@@ -3,20 +3,27 @@
 // buffer, addressed by (syncToRender, id). Its release gives the buffer back.
 //
 // Thread: the script thread.
+#include <JavaScriptCore/JavaScript.h>
+
 #include <cstdint>
+
+#include "JMListNode.h"
 
 namespace zelo {
 
-class JSArrayBufferRef {
+class JSArrayBufferRef : public JMListNode {
 public:
+  static void defineJSClass(JSObjectRef globalObject);
+
   JSArrayBufferRef() = default;
   JSArrayBufferRef(int32_t id, bool isSyncToRender) : m_id(id), m_isSyncToRender(isSyncToRender) {}
-  ~JSArrayBufferRef();
-  JSArrayBufferRef(const JSArrayBufferRef&) = delete;
-  JSArrayBufferRef& operator=(const JSArrayBufferRef&) = delete;
+  ~JSArrayBufferRef() override;
 
   int32_t id() const { return m_id; }
   bool isSyncToRender() const { return m_isSyncToRender; }
+
+  JSValueRef getId(JSContextRef ctx);
+  JSValueRef isSyncToRenderMethod(JSContextRef ctx, size_t argc, const JSValueRef argv[]);
 
 private:
   int32_t m_id = 0;
