@@ -284,7 +284,7 @@ requestAnimationFrame(frame);
     waitpid(pid, &status, 0);
   }
   EXPECT_EQ(ended, pid) << "still running 10 s after SIGTERM";
-  EXPECT_NE(ScratchDir::read(log).find("the stop did not finish in time"), std::string::npos)
+  EXPECT_NE(ScratchDir::read(log).find("the stop did not finish within"), std::string::npos)
       << ScratchDir::read(log);
 }
 
