@@ -1,0 +1,29 @@
+#include "NetWorkManager.h"
+
+namespace zelo {
+
+NetWorkManager::NetWorkManager(JMAccountHttp& http, const DecodeGzipBase64& codec, std::string baseAddress)
+    : m_http(http), m_codec(codec), m_baseAddress(std::move(baseAddress)) {}
+
+void NetWorkManager::PostCouponURL(const std::string& path, const JMJson& params, Success success,
+                                   Failure failure) {
+  POST(m_baseAddress + path, params, std::move(success), std::move(failure));
+}
+
+void NetWorkManager::POST(const std::string& url, const JMJson& params, Success success, Failure failure) {
+  JMHttpRequest request;
+  request.url = url;
+  request.contentType = "text/html";
+  request.body = m_codec.codingJSON(params).value_or(std::string());
+  request.timeoutSeconds = 10;
+  const DecodeGzipBase64* codec = &m_codec;
+  m_http.send(std::move(request), [codec, success = std::move(success), failure = std::move(failure)](JMHttpReply reply) {
+    if (reply.answered && !reply.body.empty()) {
+      success(codec->decodingJSON(reply.body));
+      return;
+    }
+    failure(reply.answered ? "HTTP status " + std::to_string(reply.status) + " without a body" : reply.error);
+  });
+}
+
+} // namespace zelo
