@@ -8,8 +8,6 @@
 
 namespace zelo {
 
-using JMOptText = std::optional<std::string>;
-
 class JMHttpParams {
 public:
   // Missing: the empty text.
