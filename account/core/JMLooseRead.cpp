@@ -31,8 +31,11 @@ long long JMLooseRead::integer(const JMJson& value) {
   bool negative = start > 0 && text[start - 1] == '-';
   long long result = 0;
   for (size_t at = start; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-    if (result > (std::numeric_limits<long long>::max() - 9) / 10) break;
-    result = result * 10 + (text[at] - '0');
+    int digit = text[at] - '0';
+    if (result > (std::numeric_limits<long long>::max() - digit) / 10) {
+      return negative ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+    }
+    result = result * 10 + digit;
   }
   return negative ? -result : result;
 }
