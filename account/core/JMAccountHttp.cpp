@@ -2,6 +2,7 @@
 
 #include "JMLog.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <memory>
@@ -20,7 +21,9 @@ int abortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_o
 }
 
 bool isLoopbackHost(const std::string& host) {
-  return host == "localhost" || host == "[::1]" || host == "::1" || host.rfind("127.", 0) == 0;
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  return host == "localhost" || host == "[::1]" || host == "::1";
 }
 
 } // namespace
