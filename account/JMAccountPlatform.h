@@ -4,6 +4,7 @@
 // both channels on the bundle's account base address, and the login and
 // payment request groups. Thread: main; replies arrive through mainQueue.
 #include "BXLoginAPI.h"
+#include "BXPayAPI.h"
 #include "DecodeGzipBase64.h"
 #include "JMAccountHttp.h"
 #include "NetWorkManager.h"
@@ -23,6 +24,7 @@ public:
   NetWorkManager& encoded() { return m_encoded; }
   QZVFormNetTool& plain() { return m_plain; }
   BXLoginAPI& login() { return m_login; }
+  BXPayAPI& pay() { return m_pay; }
 
 private:
   ShareVale m_session;
@@ -31,6 +33,7 @@ private:
   NetWorkManager m_encoded;
   QZVFormNetTool m_plain;
   BXLoginAPI m_login;
+  BXPayAPI m_pay;
 };
 
 } // namespace zelo

@@ -10,6 +10,16 @@ void NetWorkManager::PostCouponURL(const std::string& path, const JMJson& params
   POST(m_baseAddress + path, params, std::move(success), std::move(failure));
 }
 
+void NetWorkManager::PostForObject(const std::string& path, const JMJson& params,
+                                   std::function<void(const JMJson&)> answered, std::function<void()> unreachable) {
+  PostCouponURL(
+      path, params,
+      [answered = std::move(answered)](const std::optional<JMJson>& reply) {
+        answered(reply && reply->is_object() ? *reply : JMJson::object());
+      },
+      [unreachable = std::move(unreachable)](const std::string&) { unreachable(); });
+}
+
 void NetWorkManager::POST(const std::string& url, const JMJson& params, Success success, Failure failure) {
   JMHttpRequest request;
   request.url = url;

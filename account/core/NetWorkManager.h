@@ -22,6 +22,10 @@ public:
   // The base address followed directly by path.
   void PostCouponURL(const std::string& path, const JMJson& params, Success success, Failure failure);
   void POST(const std::string& url, const JMJson& params, Success success, Failure failure);
+  // PostCouponURL for callers that read a reply object: a reply that did not
+  // decode to an object arrives as an empty one; the error is dropped.
+  void PostForObject(const std::string& path, const JMJson& params, std::function<void(const JMJson&)> answered,
+                     std::function<void()> unreachable);
 
   const std::string& baseAddress() const { return m_baseAddress; }
 

@@ -23,16 +23,6 @@ JMJson value(const JMJson& reply, const char* key) { return JMLooseRead::field(r
 BXLoginAPI::BXLoginAPI(NetWorkManager& encoded, QZVFormNetTool& plain, ShareVale& session)
     : m_encoded(encoded), m_plain(plain), m_session(session) {}
 
-void BXLoginAPI::postEncoded(const std::string& path, const JMJson& params,
-                             std::function<void(const JMJson&)> answered, std::function<void()> unreachable) {
-  m_encoded.PostCouponURL(
-      path, params,
-      [answered = std::move(answered)](const std::optional<JMJson>& reply) {
-        answered(reply && reply->is_object() ? *reply : JMJson::object());
-      },
-      [unreachable = std::move(unreachable)](const std::string&) { unreachable(); });
-}
-
 // c phone type, d game, e advertising id, f channel, x application: the
 // device block of the login-type requests.
 void BXLoginAPI::putDevice(JMJson& params) {
@@ -51,7 +41,7 @@ void BXLoginAPI::doPhoneYzmLoginWithNumber(const JMOptText& phone, const JMOptTe
   put(params, "h", m_session.version());
   put(params, "i", code);
   ShareVale* session = &m_session;
-  postEncoded(
+  m_encoded.PostForObject(
       "Login/telregister", params,
       [session, success, failed](const JMJson& reply) {
         if (status(reply, "z") != 1) return failed(value(reply, "x"), value(reply, "z"));
@@ -69,7 +59,7 @@ void BXLoginAPI::doNoPwdLoginWithSuccess(Success<LoginResult> success, MessageAn
   putDevice(params);
   put(params, "tk", m_session.loginToken());
   ShareVale* session = &m_session;
-  postEncoded(
+  m_encoded.PostForObject(
       "Login/auto_login", params,
       [session, success, failed](const JMJson& reply) {
         if (status(reply, "z") != 1) return failed(value(reply, "x"), value(reply, "z"));
@@ -103,7 +93,7 @@ void BXLoginAPI::LonginWithUsername(const JMOptText& userName, const JMOptText& 
   put(params, "b", passWorld);
   putDevice(params);
   ShareVale* session = &m_session;
-  postEncoded(
+  m_encoded.PostForObject(
       "login/dologin", params,
       [session, success, failed](const JMJson& reply) {
         if (status(reply, "z") != 1) return failed(value(reply, "x"), value(reply, "z"));
@@ -122,7 +112,7 @@ void BXLoginAPI::registerNewWithUsername(const JMOptText& userName, const JMOptT
   put(params, "b", passWorld);
   putDevice(params);
   put(params, "h", m_session.version());
-  postEncoded(
+  m_encoded.PostForObject(
       "login/register", params,
       [success, failed](const JMJson& reply) {
         if (status(reply, "z") != 1) return failed(value(reply, "d"));
@@ -138,7 +128,7 @@ void BXLoginAPI::postRealNameToServerWithRealName(const JMOptText& realName, con
   put(params, "r", realName);
   put(params, "i", m_session.userName());
   put(params, "g", m_session.gameID());
-  postEncoded(
+  m_encoded.PostForObject(
       "login/idcheck", params,
       [success, failed](const JMJson& reply) {
         if (status(reply, "z") != 1) return failed(value(reply, "b"));
@@ -152,7 +142,7 @@ void BXLoginAPI::GetNoticeWithSuccess(Success<GetNotice> success, MessageAndCode
   put(params, "z", m_session.userName());
   put(params, "b", m_session.chanelid());
   put(params, "c", m_session.gameID());
-  postEncoded(
+  m_encoded.PostForObject(
       "Sdkmsg/getmsg", params,
       [success, failed](const JMJson& reply) {
         if (status(reply, "code") != 1) return failed("获取失败", value(reply, "code"));
@@ -171,7 +161,7 @@ void BXLoginAPI::LonginOutSendToService() {
   put(params, "h", m_session.version());
   put(params, "d", m_session.advertisingId());
   m_session.clearAfterLogout();
-  postEncoded("login/logout", params, [](const JMJson&) {}, [] {});
+  m_encoded.PostForObject("login/logout", params, [](const JMJson&) {}, [] {});
 }
 
 void BXLoginAPI::SetRoleInfoWithInfoDic(const JMJson& role, std::function<void()> success, Message failed) {
@@ -186,7 +176,7 @@ void BXLoginAPI::SetRoleInfoWithInfoDic(const JMJson& role, std::function<void()
   }
   put(params, "i", m_session.appID());
   put(params, "xh", m_session.subUserName());
-  postEncoded(
+  m_encoded.PostForObject(
       "User/setRole", params,
       [success, failed](const JMJson& reply) {
         if (status(reply, "code") != 1) return failed("信息错误");
@@ -199,7 +189,7 @@ void BXLoginAPI::doUploadUserOlineTimeBlock(Message stop) {
   JMJson params = JMJson::object();
   put(params, "n", m_session.userName());
   put(params, "g", m_session.gameID());
-  postEncoded(
+  m_encoded.PostForObject(
       "login/setTime", params,
       [stop](const JMJson& reply) {
         JM_LOG_INFO("心跳返回 = %s", URLEncode::description(reply).c_str());

@@ -54,8 +54,6 @@ public:
 
 private:
   void putDevice(JMJson& params);
-  void postEncoded(const std::string& path, const JMJson& params, std::function<void(const JMJson&)> answered,
-                   std::function<void()> unreachable);
 
   NetWorkManager& m_encoded;
   QZVFormNetTool& m_plain;

@@ -11,6 +11,16 @@
 
 namespace zelo::test {
 
+// What a request ended in: ["ok", values...] or ["failed", args...].
+struct Outcome {
+  bool done = false;
+  JMJson value;
+  void set(JMJson v) {
+    value = std::move(v);
+    done = true;
+  }
+};
+
 class AccountHarness {
 public:
   // reachable false: the base address is a loopback port nobody listens on.

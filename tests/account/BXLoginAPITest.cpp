@@ -6,16 +6,7 @@ namespace zelo {
 namespace {
 
 using test::AccountHarness;
-
-// What a request ended in: ["ok", model values...] or ["failed", args...].
-struct Outcome {
-  bool done = false;
-  JMJson value;
-  void set(JMJson v) {
-    value = std::move(v);
-    done = true;
-  }
-};
+using test::Outcome;
 
 BXLoginAPI::MessageAndCode failedInto(Outcome& out) {
   return [&out](const JMJson& message, const JMJson& code) { out.set({"failed", message, code}); };
