@@ -94,7 +94,8 @@ JMHttpReply JMAccountHttp::perform(const JMHttpRequest& request) {
   }
   CURL* handle = curl.get();
   curl_slist* headers = nullptr;
-  if (!request.contentType.empty()) headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
+  // No content type given: none is sent (curl would otherwise name a form).
+  headers = curl_slist_append(headers, ("Content-Type:" + (request.contentType.empty() ? "" : " " + request.contentType)).c_str());
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);

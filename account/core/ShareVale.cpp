@@ -1,15 +1,13 @@
 #include "ShareVale.h"
 
 #include "JMLooseRead.h"
+#include "JMPlistFile.h"
 
-#include <rapidxml/rapidxml.hpp>
 #include <sys/utsname.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace zelo {
@@ -17,37 +15,6 @@ namespace zelo {
 namespace fs = std::filesystem;
 
 namespace {
-
-// "<dict><key>K</key><string>V</string>...</dict>" inside "<plist>"; other
-// value kinds are read as their element text.
-std::optional<std::map<std::string, std::string>> readPlistDict(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::vector<char> text;
-  std::string all = bytes.str();
-  text.assign(all.begin(), all.end());
-  text.push_back('\0');
-  rapidxml::xml_document<char> document;
-  try {
-    document.parse<0>(text.data());
-  } catch (const rapidxml::parse_error&) {
-    return std::nullopt;
-  }
-  rapidxml::xml_node<char>* plist = document.first_node("plist");
-  rapidxml::xml_node<char>* dict = plist ? plist->first_node("dict") : nullptr;
-  if (!dict) return std::nullopt;
-  std::map<std::string, std::string> values;
-  for (auto* key = dict->first_node("key"); key; key = key->next_sibling("key")) {
-    auto* value = key->next_sibling();
-    if (!value) break;
-    std::string kind(value->name(), value->name_size());
-    values[std::string(key->value(), key->value_size())] =
-        kind == "true" || kind == "false" ? kind : std::string(value->value(), value->value_size());
-  }
-  return values;
-}
 
 std::string withoutBlanksAndNewlines(std::string text) {
   text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }), text.end());
@@ -80,7 +47,7 @@ std::string ShareVale::defaultDataDir() {
 }
 
 std::optional<std::map<std::string, std::string>> ShareVale::getBXPlist() const {
-  return readPlistDict(m_bundleDir + "/BX.plist");
+  return JMPlistFile::readDict(m_bundleDir + "/BX.plist");
 }
 
 JMOptText ShareVale::cached(JMOptText& slot, const char* key) {
