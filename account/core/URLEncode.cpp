@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 namespace zelo {
@@ -190,6 +191,17 @@ std::string URLEncode::getWebViewURLArgument(ShareVale& session) {
       md5String("username=" + user + "&appkey=" + session.signKey().value_or("") + "&logintime=" + loginTime);
   return "?gid=" + escapedValue(game) + "&gameid=" + escapedValue(game) + "&sid=" + escapedValue(sid) +
          "&username=" + escapedValue(user) + "&logintime=" + loginTime + "&sign=" + sign + "&device=ios";
+}
+
+std::string URLEncode::getBundlePath(const std::string& mainBundleDir) {
+  std::string resources = mainBundleDir + "/BXSDK.bundle";
+  std::error_code error;
+  return std::filesystem::is_directory(resources, error) ? resources : mainBundleDir;
+}
+
+std::string URLEncode::getImagePath(const std::string& name, const std::string& mainBundleDir) {
+  std::error_code error;
+  return std::filesystem::is_directory(mainBundleDir + "/BXSDK.bundle", error) ? "BXSDK.bundle/" + name : name;
 }
 
 std::string URLEncode::description(const JMJson& value) {

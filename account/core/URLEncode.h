@@ -49,6 +49,12 @@ public:
   // signed with the bundle's signing key; every value percent-encoded.
   static std::string getWebViewURLArgument(ShareVale& session);
 
+  // The platform's resource folder "BXSDK.bundle" inside the application
+  // bundle, or the application bundle itself when there is none.
+  static std::string getBundlePath(const std::string& mainBundleDir);
+  // "BXSDK.bundle/<name>" when that folder exists, else the name unchanged.
+  static std::string getImagePath(const std::string& name, const std::string& mainBundleDir);
+
   // The readable log form of a dictionary or array: one entry a line, the
   // comma after the last one dropped.
   static std::string description(const JMJson& value);

@@ -1,4 +1,5 @@
 #include "AccountHarness.h"
+#include "QZVNetTool.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,26 @@ TEST(AccountChannels, OnlyHttpsOrLoopbackAddressesAreFetched) {
                         [&](const std::string& e) { error = e, done = true; });
   ASSERT_TRUE(queue.runUntil([&] { return done; }, std::chrono::seconds(10)));
   EXPECT_NE(error.find("refused"), std::string::npos) << error;
+}
+
+TEST(AccountChannels, PlainGzipClientKeepsEachRequestsCallbacks) {
+  AccountHarness harness;
+  ASSERT_GT(harness.server().port(), 0);
+  DecodeGzipBase64 codec(test::kTestTable);
+  JMAccountHttp http(harness.mainQueue());
+  QZVNetTool tool(http, codec);
+  harness.server().replyGzipJson("g/one", {{"n", 1}});
+  std::vector<std::string> seen;
+  tool.POST(harness.server().base() + "g/one", {{"a", 1}},
+            [&](const std::optional<JMJson>& reply) { seen.push_back("first:" + (reply ? reply->dump() : "none")); },
+            [&](const std::string&) { seen.push_back("first:failed"); });
+  tool.POST("http://127.0.0.1:1/none", JMJson::object(),
+            [&](const std::optional<JMJson>&) { seen.push_back("second:ok"); },
+            [&](const std::string&) { seen.push_back("second:failed"); });
+  harness.mainQueue().runUntil([&] { return seen.size() >= 2; }, std::chrono::seconds(10));
+  harness.drainFor(100);
+  EXPECT_EQ(seen, (std::vector<std::string>{"first:{\"n\":1}", "second:failed"})) << "one call each, to its own caller";
+  EXPECT_EQ(harness.server().lastRequest("g/one")["params"], JMJson({{"a", 1}}));
 }
 
 } // namespace

@@ -54,6 +54,10 @@ void FakeAccountServer::replyEmpty(const std::string& path) {
   control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"empty", true}}.dump(), true);
 }
 
+void FakeAccountServer::replyGzipJson(const std::string& path, const JMJson& value) {
+  control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"gzip", value}}.dump(), true);
+}
+
 JMJson FakeAccountServer::log() { return JMJson::parse(control("/_log", "", false), nullptr, false); }
 
 void FakeAccountServer::clearLog() { control("/_clear", "", true); }

@@ -24,6 +24,8 @@ public:
   void reply(const std::string& path, const JMJson& reply);
   void replyRaw(const std::string& path, const std::string& body);
   void replyEmpty(const std::string& path);
+  // A gzip body of plain JSON.
+  void replyGzipJson(const std::string& path, const JMJson& value);
 
   JMJson log();
   void clearLog();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 namespace zelo {
@@ -78,6 +79,11 @@ TEST(URLEncode, SignedWebPageQuery) {
   ASSERT_TRUE(std::regex_match(query, parts,
                                std::regex(R"(\?gid=9&gameid=9&sid=s1&username=a%20b%26c&logintime=([0-9]+)&sign=([0-9a-f]{32})&device=ios)")))
       << query;
+  EXPECT_EQ(URLEncode::getImagePath("close.png", dir.path()), "close.png");
+  EXPECT_EQ(URLEncode::getBundlePath(dir.path()), dir.path());
+  std::filesystem::create_directories(dir.file("BXSDK.bundle"));
+  EXPECT_EQ(URLEncode::getImagePath("close.png", dir.path()), "BXSDK.bundle/close.png");
+  EXPECT_EQ(URLEncode::getBundlePath(dir.path()), dir.file("BXSDK.bundle"));
   EXPECT_EQ(parts[2].str(), URLEncode::md5String("username=a b&c&appkey=k3yk3yk3y&logintime=" + parts[1].str()));
 }
 

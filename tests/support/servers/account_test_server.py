@@ -15,7 +15,8 @@ standard input closes. It speaks both request channels:
 Control routes:
   POST /_reply   {"path": P, "reply": VALUE} scripts the reply for P (kept
                  until replaced); {"path": P, "raw": TEXT} sends TEXT as the
-                 body as it stands; {"path": P, "empty": true} sends no body.
+                 body as it stands; {"path": P, "gzip": VALUE} a gzip body of
+                 plain JSON; {"path": P, "empty": true} sends no body.
   GET  /_log     JSON list of the requests seen: path, method, channel,
                  keys (in order) and params (decoded); POST /_clear empties it.
   POST /_decode  body: a client wire body; reply {"ok": bool, "value": V}.
@@ -133,6 +134,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             order = _replies.get(path, {"reply": {}})
         if order.get("empty"):
             return self.send_body(b"")
+        if "gzip" in order:
+            return self.send_body(gzip.compress(json.dumps(order["gzip"]).encode("utf-8")))
         if "raw" in order:
             return self.send_body(order["raw"].encode("utf-8"))
         if channel == "encoded":

@@ -1,0 +1,27 @@
+#include "QZVNetTool.h"
+
+#include "JMLog.h"
+
+namespace zelo {
+
+QZVNetTool::QZVNetTool(JMAccountHttp& http, const DecodeGzipBase64& codec) : m_http(http), m_codec(codec) {}
+
+void QZVNetTool::POST(const std::string& url, const JMJson& params, Success success, Failure failure) {
+  JMHttpRequest request;
+  request.url = url;
+  request.contentType = "text/html";
+  request.body = m_codec.codingJSON(params).value_or(std::string());
+  request.timeoutSeconds = 10;
+  m_http.send(std::move(request), [success = std::move(success), failure = std::move(failure)](JMHttpReply reply) {
+    if (!reply.answered) {
+      JM_LOG_ERROR("***********************请求失败**************");
+      JM_LOG_ERROR("失败信息: %s", reply.error.c_str());
+      failure(reply.error);
+      return;
+    }
+    JM_LOG_INFO("*********************请求开始*********************");
+    success(DecodeGzipBase64::qzv_decodingJSON(reply.body));
+  });
+}
+
+} // namespace zelo
