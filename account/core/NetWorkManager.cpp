@@ -10,6 +10,16 @@ void NetWorkManager::PostCouponURL(const std::string& path, const JMJson& params
   POST(m_baseAddress + path, params, std::move(success), std::move(failure));
 }
 
+JMHttpRequest NetWorkManager::encodedRequest(const DecodeGzipBase64& codec, const std::string& url,
+                                            const JMJson& params) {
+  JMHttpRequest request;
+  request.url = url;
+  request.contentType = "text/html";
+  request.body = codec.codingJSON(params).value_or(std::string());
+  request.timeoutSeconds = 10;
+  return request;
+}
+
 void NetWorkManager::PostForObject(const std::string& path, const JMJson& params,
                                    std::function<void(const JMJson&)> answered, std::function<void()> unreachable) {
   PostCouponURL(
@@ -21,13 +31,8 @@ void NetWorkManager::PostForObject(const std::string& path, const JMJson& params
 }
 
 void NetWorkManager::POST(const std::string& url, const JMJson& params, Success success, Failure failure) {
-  JMHttpRequest request;
-  request.url = url;
-  request.contentType = "text/html";
-  request.body = m_codec.codingJSON(params).value_or(std::string());
-  request.timeoutSeconds = 10;
   const DecodeGzipBase64* codec = &m_codec;
-  m_http.send(std::move(request), [codec, success = std::move(success), failure = std::move(failure)](JMHttpReply reply) {
+  m_http.send(encodedRequest(m_codec, url, params), [codec, success = std::move(success), failure = std::move(failure)](JMHttpReply reply) {
     if (reply.answered && !reply.body.empty()) {
       success(codec->decodingJSON(reply.body));
       return;

@@ -29,6 +29,10 @@ public:
 
   const std::string& baseAddress() const { return m_baseAddress; }
 
+  // The encoded request: the codec's body (empty when the parameters are no
+  // JSON), "text/html", 10 s.
+  static JMHttpRequest encodedRequest(const DecodeGzipBase64& codec, const std::string& url, const JMJson& params);
+
 private:
   JMAccountHttp& m_http;
   const DecodeGzipBase64& m_codec;

@@ -1,18 +1,14 @@
 #include "QZVNetTool.h"
 
 #include "JMLog.h"
+#include "NetWorkManager.h"
 
 namespace zelo {
 
 QZVNetTool::QZVNetTool(JMAccountHttp& http, const DecodeGzipBase64& codec) : m_http(http), m_codec(codec) {}
 
 void QZVNetTool::POST(const std::string& url, const JMJson& params, Success success, Failure failure) {
-  JMHttpRequest request;
-  request.url = url;
-  request.contentType = "text/html";
-  request.body = m_codec.codingJSON(params).value_or(std::string());
-  request.timeoutSeconds = 10;
-  m_http.send(std::move(request), [success = std::move(success), failure = std::move(failure)](JMHttpReply reply) {
+  m_http.send(NetWorkManager::encodedRequest(m_codec, url, params), [success = std::move(success), failure = std::move(failure)](JMHttpReply reply) {
     if (!reply.answered) {
       JM_LOG_ERROR("***********************请求失败**************");
       JM_LOG_ERROR("失败信息: %s", reply.error.c_str());
