@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string serverScript() {
-  return (fs::path(__FILE__).parent_path() / "http_test_server.py").string();
+  return std::string(MORIX_SOURCE_DIR) + "/tests/support/servers/http_test_server.py";
 }
 
 std::string makeTempRoot() {
