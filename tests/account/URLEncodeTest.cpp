@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <regex>
 
 namespace zelo {
 namespace {
+
+bool allDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
 
 TEST(URLEncode, WholeTextValidators) {
   struct Case {
@@ -63,8 +68,9 @@ TEST(URLEncode, OrderNumbersAndTimestamps) {
   EXPECT_EQ(URLEncode::orderNumberAt(1700000000123.4, 9000), "17000000001230");
   EXPECT_EQ(URLEncode::orderNumberAt(1700000000123.4, 4294967295u), "1700000000123999") << "wraps at 2^32";
   std::string order = URLEncode::getOrderNumber([] { return 5u; });
-  EXPECT_TRUE(std::regex_match(order, std::regex("[0-9]{13}1005"))) << order;
-  EXPECT_TRUE(std::regex_match(URLEncode::getNowTimeTimestamp(), std::regex("[0-9]{10}")));
+  EXPECT_TRUE(order.size() == 17 && allDigits(order) && order.ends_with("1005")) << order;
+  std::string now = URLEncode::getNowTimeTimestamp();
+  EXPECT_TRUE(now.size() == 10 && allDigits(now)) << now;
 }
 
 TEST(URLEncode, SignedWebPageQuery) {
@@ -74,17 +80,21 @@ TEST(URLEncode, SignedWebPageQuery) {
   ShareVale session(dir.path(), dir.file("data"));
   session.setUserName("a b&c");
   session.setSid("s1");
-  std::smatch parts;
   std::string query = URLEncode::getWebViewURLArgument(session);
-  ASSERT_TRUE(std::regex_match(query, parts,
-                               std::regex(R"(\?gid=9&gameid=9&sid=s1&username=a%20b%26c&logintime=([0-9]+)&sign=([0-9a-f]{32})&device=ios)")))
-      << query;
+  const std::string head = "?gid=9&gameid=9&sid=s1&username=a%20b%26c&logintime=";
+  const std::string tail = "&device=ios";
+  ASSERT_TRUE(query.starts_with(head) && query.ends_with(tail)) << query;
+  std::string middle = query.substr(head.size(), query.size() - head.size() - tail.size());
+  size_t signAt = middle.find("&sign=");
+  ASSERT_NE(signAt, std::string::npos) << query;
+  std::string loginTime = middle.substr(0, signAt);
+  EXPECT_TRUE(allDigits(loginTime)) << query;
   EXPECT_EQ(URLEncode::getImagePath("close.png", dir.path()), "close.png");
   EXPECT_EQ(URLEncode::getBundlePath(dir.path()), dir.path());
   std::filesystem::create_directories(dir.file("BXSDK.bundle"));
   EXPECT_EQ(URLEncode::getImagePath("close.png", dir.path()), "BXSDK.bundle/close.png");
   EXPECT_EQ(URLEncode::getBundlePath(dir.path()), dir.file("BXSDK.bundle"));
-  EXPECT_EQ(parts[2].str(), URLEncode::md5String("username=a b&c&appkey=k3yk3yk3y&logintime=" + parts[1].str()));
+  EXPECT_EQ(middle.substr(signAt + 6), URLEncode::md5String("username=a b&c&appkey=k3yk3yk3y&logintime=" + loginTime));
 }
 
 TEST(URLEncode, DescriptionsAndDeviceNames) {
