@@ -1,6 +1,7 @@
 #include "URLEncode.h"
 
 #include "JMMd5.h"
+#include "JMTextHeight.h"
 #include "ShareVale.h"
 
 #include <curl/curl.h>
@@ -191,6 +192,10 @@ std::string URLEncode::getWebViewURLArgument(ShareVale& session) {
       md5String("username=" + user + "&appkey=" + session.signKey().value_or("") + "&logintime=" + loginTime);
   return "?gid=" + escapedValue(game) + "&gameid=" + escapedValue(game) + "&sid=" + escapedValue(sid) +
          "&username=" + escapedValue(user) + "&logintime=" + loginTime + "&sign=" + sign + "&device=ios";
+}
+
+float URLEncode::getHeightWithText(const std::string& text, float width, float fontSize) {
+  return JMTextHeight::measure(text.empty() ? "无" : text, width > 0 ? width : 0, fontSize > 0 ? fontSize : 13);
 }
 
 std::string URLEncode::getBundlePath(const std::string& mainBundleDir) {

@@ -49,6 +49,10 @@ public:
   // signed with the bundle's signing key; every value percent-encoded.
   static std::string getWebViewURLArgument(ShareVale& session);
 
+  // The height the text needs at the width, with the system font of the
+  // size (13 when the size is 0 or less); an empty text is measured as "无".
+  static float getHeightWithText(const std::string& text, float width, float fontSize);
+
   // The platform's resource folder "BXSDK.bundle" inside the application
   // bundle, or the application bundle itself when there is none.
   static std::string getBundlePath(const std::string& mainBundleDir);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 namespace zelo {
@@ -95,6 +96,21 @@ TEST(URLEncode, SignedWebPageQuery) {
   EXPECT_EQ(URLEncode::getImagePath("close.png", dir.path()), "BXSDK.bundle/close.png");
   EXPECT_EQ(URLEncode::getBundlePath(dir.path()), dir.file("BXSDK.bundle"));
   EXPECT_EQ(middle.substr(signAt + 6), URLEncode::md5String("username=a b&c&appkey=k3yk3yk3y&logintime=" + loginTime));
+}
+
+TEST(URLEncode, TextHeightGrowsByWholeLines) {
+  float one = URLEncode::getHeightWithText("无", 200, 13);
+  ASSERT_GT(one, 10.0f);
+  EXPECT_EQ(std::floor(one), one) << "rounded up to a whole number";
+  EXPECT_EQ(URLEncode::getHeightWithText("", 200, 13), one) << "an empty text measures as one line";
+  EXPECT_EQ(URLEncode::getHeightWithText("无", 200, 0), one) << "size 13 when none is given";
+  EXPECT_EQ(URLEncode::getHeightWithText("a\nb", 200, 13), 2 * one);
+  std::string words = "one two three four five six seven eight nine ten";
+  EXPECT_EQ(URLEncode::getHeightWithText(words, 0, 13), one) << "no width, no wrapping";
+  float narrow = URLEncode::getHeightWithText(words, 60, 13);
+  EXPECT_GE(narrow, 4 * one);
+  EXPECT_GT(URLEncode::getHeightWithText("中文中文中文中文中文中文", 40, 13), 2 * one) << "CJK wraps between characters";
+  EXPECT_GT(URLEncode::getHeightWithText("无", 200, 30), one);
 }
 
 TEST(URLEncode, DescriptionsAndDeviceNames) {
