@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libjpeg-dev libpng-dev libgif-dev libogg-dev libvorbis-dev zlib1g-dev libzip-dev
   libmpg123-dev libmp3lame-dev
   libboost-filesystem-dev librapidxml-dev
+  nlohmann-json3-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth python3-websockets

@@ -1,0 +1,35 @@
+#include "JMMainQueue.h"
+
+namespace zelo {
+
+void JMMainQueue::post(Task task) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tasks.push_back(std::move(task));
+  }
+  m_ready.notify_all();
+}
+
+size_t JMMainQueue::runPending() {
+  std::deque<Task> tasks;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    tasks.swap(m_tasks);
+  }
+  for (Task& task : tasks) task();
+  return tasks.size();
+}
+
+bool JMMainQueue::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      if (!m_ready.wait_until(lock, deadline, [this] { return !m_tasks.empty(); })) return done();
+    }
+    runPending();
+  }
+  return true;
+}
+
+} // namespace zelo

@@ -1,0 +1,47 @@
+#pragma once
+// The account platform set up as the host sets it up, on a bundle whose
+// settings point at the loopback account server (or at a closed port), with
+// a main queue the test drains.
+#include "FakeAccountServer.h"
+#include "JMAccountPlatform.h"
+#include "JMMainQueue.h"
+#include "ScratchDir.h"
+
+#include <memory>
+
+namespace zelo::test {
+
+// What a request ended in: ["ok", values...] or ["failed", args...].
+struct Outcome {
+  bool done = false;
+  JMJson value;
+  void set(JMJson v) {
+    value = std::move(v);
+    done = true;
+  }
+};
+
+class AccountHarness {
+public:
+  // reachable false: the base address is a loopback port nobody listens on.
+  explicit AccountHarness(bool reachable = true);
+
+  FakeAccountServer& server() { return *m_server; }
+  JMAccountPlatform& platform() { return *m_platform; }
+  ShareVale& session() { return m_platform->session(); }
+  JMMainQueue& mainQueue() { return m_mainQueue; }
+  const ScratchDir& dir() const { return m_dir; }
+
+  // Drains the main queue until flag is set (10 s at most).
+  bool waitFor(const bool& flag);
+  // Drains the main queue for a while.
+  void drainFor(int milliseconds);
+
+private:
+  ScratchDir m_dir;
+  std::unique_ptr<FakeAccountServer> m_server;
+  JMMainQueue m_mainQueue;
+  std::unique_ptr<JMAccountPlatform> m_platform;
+};
+
+} // namespace zelo::test

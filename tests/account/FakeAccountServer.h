@@ -1,0 +1,46 @@
+#pragma once
+// The loopback account server (tests/support/servers/account_test_server.py)
+// with blocking helpers to script its replies and read its request log.
+#include "JMAccountJson.h"
+#include "PythonPeerProcess.h"
+
+#include <optional>
+#include <string>
+
+namespace zelo::test {
+
+// The shift table both sides use in the tests.
+inline const char* const kTestTable = "lNdO!3HV[~L^Q#7C0,x2I]ab:8';_ZSB?6roA/%{qUR9wJnGskM`}FeDy<4ujE$f";
+
+class FakeAccountServer {
+public:
+  FakeAccountServer();
+
+  int port() const { return m_peer.port(); }
+  std::string url(const std::string& path) const;
+  // The account base address the client is given.
+  std::string base() const { return url("/sdkapicoupon2/"); }
+
+  void reply(const std::string& path, const JMJson& reply);
+  void replyRaw(const std::string& path, const std::string& body);
+  void replyEmpty(const std::string& path);
+  // A gzip body of plain JSON.
+  void replyGzipJson(const std::string& path, const JMJson& value);
+
+  JMJson log();
+  void clearLog();
+  // The last request seen for a path (relative to the base), or null.
+  JMJson lastRequest(const std::string& path);
+
+  // The server's own decoding of a client wire body.
+  std::optional<JMJson> serverDecode(const std::string& body);
+  // The server's wire body for a reply value.
+  std::string serverEncode(const JMJson& value);
+
+private:
+  std::string control(const std::string& path, const std::string& body, bool post);
+
+  PythonPeerProcess m_peer;
+};
+
+} // namespace zelo::test

@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+"""Loopback account server for the account platform's tests.
+
+Usage: account_test_server.py --table TABLE
+
+Listens on 127.0.0.1 on a free port, prints "PORT <n>" and exits when its
+standard input closes. It speaks both request channels:
+
+  encoded  POST with Content-Type text/html: gzip of "x" n_n_..._n "y", each
+           number a Base64 character plus the code of TABLE[i % 64]. The
+           client breaks its Base64 into CR LF lines, so they are dropped
+           after unshifting. Replies use the same form with unbroken Base64.
+  plain    form POST (or GET with a query); the reply is plain JSON.
+
+Control routes:
+  POST /_reply   {"path": P, "reply": VALUE} scripts the reply for P (kept
+                 until replaced); {"path": P, "raw": TEXT} sends TEXT as the
+                 body as it stands; {"path": P, "gzip": VALUE} a gzip body of
+                 plain JSON; {"path": P, "empty": true} sends no body.
+  GET  /_log     JSON list of the requests seen: path, method, channel,
+                 keys (in order) and params (decoded); POST /_clear empties it.
+  POST /_decode  body: a client wire body; reply {"ok": bool, "value": V}.
+  POST /_encode  body: JSON; reply: the server's wire body for it.
+  GET  /pages/NAME  a small static HTML page.
+  POST /v2/...   statistics events: the JSON body is logged (channel "stats").
+Unscripted account paths answer {} on their channel.
+"""
+import argparse
+import base64
+import gzip
+import http.server
+import json
+import sys
+import threading
+import urllib.parse
+
+TABLE = ""
+_lock = threading.Lock()
+_log = []
+_replies = {}
+
+
+def decode_wire(body):
+    text = gzip.decompress(body).decode("utf-8")
+    pieces = text[1:-1].split("_")
+    chars = [chr((int(p) - ord(TABLE[i % 64])) % 65536) for i, p in enumerate(pieces)]
+    b64 = "".join(chars).replace("\r", "").replace("\n", "")
+    return json.loads(base64.b64decode(b64, validate=True).decode("utf-8"))
+
+
+def encode_wire(value):
+    b64 = base64.b64encode(json.dumps(value, ensure_ascii=False, separators=(",", ":")).encode("utf-8")).decode()
+    numbers = "_".join(str(ord(c) + ord(TABLE[i % 64])) for i, c in enumerate(b64))
+    return gzip.compress(("x" + numbers + "y").encode("ascii"))
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def send_body(self, body, content_type="text/html", status=200):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length else b""
+
+    def record(self, path, channel, pairs):
+        with _lock:
+            _log.append({"path": path, "method": self.command, "channel": channel,
+                         "keys": [k for k, _ in pairs], "params": dict(pairs)})
+
+    def do_GET(self):
+        url = urllib.parse.urlsplit(self.path)
+        if url.path == "/_log":
+            with _lock:
+                body = json.dumps(_log, ensure_ascii=False).encode("utf-8")
+            return self.send_body(body, "application/json")
+        if url.path.startswith("/pages/"):
+            name = url.path[len("/pages/"):]
+            return self.send_body(("<html><body>%s</body></html>" % name).encode("utf-8"))
+        pairs = urllib.parse.parse_qsl(url.query, keep_blank_values=True)
+        self.answer(url.path, "plain", pairs)
+
+    def do_POST(self):
+        url = urllib.parse.urlsplit(self.path)
+        body = self.read_body()
+        if url.path == "/_reply":
+            order = json.loads(body)
+            with _lock:
+                _replies[order["path"]] = order
+            return self.send_body(b"{}", "application/json")
+        if url.path == "/_clear":
+            with _lock:
+                _log.clear()
+            return self.send_body(b"{}", "application/json")
+        if url.path == "/_decode":
+            try:
+                result = {"ok": True, "value": decode_wire(body)}
+            except Exception:
+                result = {"ok": False, "value": None}
+            return self.send_body(json.dumps(result, ensure_ascii=False).encode("utf-8"), "application/json")
+        if url.path == "/_encode":
+            return self.send_body(encode_wire(json.loads(body)))
+        if url.path.startswith("/v2/"):
+            try:
+                event = json.loads(body)
+            except Exception:
+                event = None
+            with _lock:
+                _log.append({"path": url.path, "method": "POST", "channel": "stats",
+                             "keys": list(event) if isinstance(event, dict) else [], "params": event})
+            return self.send_body(b'{"code":1}', "application/json")
+        content_type = self.headers.get("Content-Type", "")
+        if content_type.startswith("text/html"):
+            try:
+                params = decode_wire(body)
+                pairs = list(params.items()) if isinstance(params, dict) else []
+            except Exception:
+                pairs = [("__undecodable__", True)]
+            return self.answer(url.path, "encoded", pairs)
+        pairs = urllib.parse.parse_qsl(body.decode("utf-8"), keep_blank_values=True)
+        self.answer(url.path, "plain", pairs)
+
+    def answer(self, path, channel, pairs):
+        self.record(path, channel, pairs)
+        with _lock:
+            order = _replies.get(path, {"reply": {}})
+        if order.get("empty"):
+            return self.send_body(b"")
+        if "gzip" in order:
+            return self.send_body(gzip.compress(json.dumps(order["gzip"]).encode("utf-8")))
+        if "raw" in order:
+            return self.send_body(order["raw"].encode("utf-8"))
+        if channel == "encoded":
+            return self.send_body(encode_wire(order["reply"]))
+        return self.send_body(json.dumps(order["reply"], ensure_ascii=False).encode("utf-8"), "application/json")
+
+
+def main():
+    global TABLE
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--table", required=True)
+    TABLE = parser.parse_args().table
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    print("PORT %d" % server.server_address[1], flush=True)
+    sys.stdin.read()
+
+
+if __name__ == "__main__":
+    main()
