@@ -1,4 +1,5 @@
-// The browser's video element over the engine's "MorixVideo":
+// The browser's video element over the engine's "MorixVideo" (after the
+// audio element, whose media helpers it shares):
 // document.createElement('video') gives an HTMLVideoElement whose src,
 // play() (a promise), pause(), loop, muted, volume, currentTime, duration,
 // readyState, videoWidth/videoHeight, paused and ended behave as a game
@@ -12,21 +13,9 @@
   var Base = global.HTMLVideoElement || global.HTMLElement || global.EventTarget;
   var EVENTS = ['loadedmetadata', 'canplay', 'ended', 'error'];
 
-  function absoluteUrl(url) {
-    url = String(url);
-    if (url === '' || /^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(url)) return url;
-    var href = global.location ? global.location.href : '';
-    if (url.charAt(0) === '/') return global.location.origin + url;
-    return href.substring(0, href.lastIndexOf('/') + 1) + url;
-  }
-
-  function videoEvent(element, type) {
-    return {
-      type: type, target: element, currentTarget: element, defaultPrevented: false,
-      timeStamp: global.performance ? global.performance.now() : 0,
-      preventDefault: function () {}, stopPropagation: function () {}
-    };
-  }
+  var media = global._morixMedia;
+  var absoluteUrl = media.absoluteUrl;
+  var videoEvent = media.event;
 
   function HTMLVideoElement() {
     Base.call(this, 'video');
@@ -76,14 +65,7 @@
     this.dispatchEvent(videoEvent(this, name));
   };
 
-  proto._settle = function (ok) {
-    var waiting = this._waiting;
-    this._waiting = [];
-    for (var i = 0; i < waiting.length; i++) {
-      if (ok) waiting[i].resolve();
-      else waiting[i].reject(new Error('NotSupportedError: the video source cannot be played'));
-    }
-  };
+  proto._settle = function (ok) { media.settle(this, ok, 'video'); };
 
   Object.defineProperty(proto, 'src', {
     get: function () { return this._native.src; },
