@@ -339,6 +339,7 @@ void ZeloVideoPlayer::setAutoplay(bool on) {
 // ---- frames (render thread) -----------------------------------------------------------
 
 void ZeloVideoPlayer::storeSample(GstSample* sample) {
+  ++m_framesDecoded;
   std::lock_guard<std::mutex> lock(m_frameMutex);
   if (m_latestSample) gst_sample_unref(m_latestSample);
   m_latestSample = sample;

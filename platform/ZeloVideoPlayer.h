@@ -60,6 +60,9 @@ public:
   bool autoplay() const;
   void setAutoplay(bool on);
 
+  // Thread: any. Frames the decoder has delivered since creation.
+  uint64_t framesDecoded() const { return m_framesDecoded; }
+
   // Thread: render.
   bool isFrameUpdate() const { return m_renderTargetType == kFrameOutput; }
   // Copies the newest frame for the player's time as RGBA rows of 4 x width
@@ -106,6 +109,7 @@ private:
   // render thread.
   std::mutex m_frameMutex;
   GstSample* m_latestSample = nullptr;
+  std::atomic<uint64_t> m_framesDecoded{0};
 };
 
 } // namespace zelo
