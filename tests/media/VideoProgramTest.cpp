@@ -158,6 +158,44 @@ TEST_F(VideoProgramTest, BrowserVideoPlaysLoopsSeeksAndReachesATexture) {
   EXPECT_EQ(count(log, "event error"), 0u) << log;
 }
 
+// Thread mode 1 hands the video image to the render side at once; a new
+// source starts over from ready state 0, the same source only pauses.
+TEST_F(VideoProgramTest, ANewSourceStartsOverInThreadModeOne) {
+  std::filesystem::copy_file(clipPath(), dir.file("game/again.mp4"));
+  std::string log = runGame(std::string(kDrawVideo) + R"(
+    function log(text) { console.log('event ' + text); }
+    var v = document.createElement('video');
+    var loads = 0, textured = 0;
+    v.addEventListener('canplay', function () {
+      log('canplay ' + (++loads) + ' ' + v.readyState);
+      v.play();
+    });
+    v.src = 'bars.mp4';
+    setInterval(function () {
+      if (textured >= loads || v.currentTime < 0.5) return;
+      textured = loads;
+      log('frame ' + loads + ' bars ' + barsOf(v));
+      if (loads === 1) {
+        v.src = 'again.mp4';
+        log('reloaded ' + v.readyState);
+      } else {
+        v.src = 'again.mp4';
+        log('same ' + v.readyState + ' ' + v.paused);
+      }
+    }, 16);
+  )", 200, 1);
+  EXPECT_NE(at(log, "event canplay 1 4"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event reloaded 0"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event canplay 2 4"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event same 4 true"), std::string::npos) << log;
+  for (const char* label : {"frame 1 bars ", "frame 2 bars "}) {
+    std::vector<std::vector<int>> bars = barsIn(log, label);
+    ASSERT_EQ(bars.size(), 7u) << label << log;
+    for (int i = 0; i < 7; ++i)
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(bars[i][c], kBars[i][c], 24) << label << i;
+  }
+}
+
 TEST_F(VideoProgramTest, MorixVideoMembersErrorsAndRelease) {
   dir.write("game/broken.mp4", std::string(3000, 'x'));
   std::string log = runGame(R"(
