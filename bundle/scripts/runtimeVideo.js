@@ -54,8 +54,10 @@
       return;
     }
     if (name === 'ended') {
-      if (!this.loop) this.ended = true;
-      if (!this.loop) this.dispatchEvent(videoEvent(this, 'pause'));
+      // A looping element starts over without ending, as in a browser.
+      if (this.loop) return;
+      this.ended = true;
+      this.dispatchEvent(videoEvent(this, 'pause'));
     }
     if (name === 'error') {
       this.error = { code: 4, message: 'the video source cannot be played' };

@@ -124,22 +124,25 @@ TEST_F(VideoProgramTest, BrowserVideoPlaysLoopsSeeksAndReachesATexture) {
     v.addEventListener('canplay', function () {
       log('size ' + v.videoWidth + 'x' + v.videoHeight + ' duration ' + v.duration.toFixed(2));
     });
-    var textured = false;
+    var textured = false, wrapped = 0, last = 0;
     setInterval(function () {
-      if (!textured && v.currentTime >= 1.0) {
+      var time = v.currentTime;
+      if (!textured && time >= 1.0) {
         textured = true;
-        log('frame at ' + v.currentTime.toFixed(1) + ' bars ' + barsOf(v));
+        log('frame at ' + time.toFixed(1) + ' bars ' + barsOf(v));
       }
+      if (time + 0.5 < last && ++wrapped === 2) {
+        log('looped twice, ended ' + v.ended + ' paused ' + v.paused);
+        v.loop = false;
+        v.currentTime = 1.5;
+        setTimeout(function () {
+          log('seeked ' + (v.currentTime >= 1.5 && v.currentTime < 1.9) + ' paused ' + v.paused);
+        }, 100);
+      }
+      last = time;
     }, 16);
     v.addEventListener('ended', function () {
-      ++ends;
-      if (ends === 3) log('done ended ' + v.ended + ' paused ' + v.paused);
-      if (ends !== 2) return;
-      v.loop = false;
-      v.currentTime = 1.5;
-      setTimeout(function () {
-        log('seeked ' + (v.currentTime >= 1.5 && v.currentTime < 1.9) + ' paused ' + v.paused);
-      }, 100);
+      log('done ended ' + v.ended + ' paused ' + v.paused);
     });
   )", 480);
   EXPECT_NE(at(log, "event before 0 NaN true maybe||"), std::string::npos) << log;
@@ -152,8 +155,9 @@ TEST_F(VideoProgramTest, BrowserVideoPlaysLoopsSeeksAndReachesATexture) {
   ASSERT_EQ(bars.size(), 7u) << log;
   for (int i = 0; i < 7; ++i)
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(bars[i][c], kBars[i][c], 24) << "bar " << i << log;
+  EXPECT_NE(at(log, "event looped twice, ended false paused false"), std::string::npos) << log;
   EXPECT_NE(at(log, "event seeked true paused false"), std::string::npos) << log;
-  EXPECT_EQ(count(log, "event ended"), 3u) << log;
+  EXPECT_EQ(count(log, "event ended"), 1u) << log;
   EXPECT_NE(at(log, "event done ended true paused true"), std::string::npos) << log;
   EXPECT_EQ(count(log, "event error"), 0u) << log;
 }
@@ -234,6 +238,20 @@ TEST_F(VideoProgramTest, MorixVideoMembersErrorsAndRelease) {
                            self.videoWidth].join(','));
       }, 400);
     });
+    // Looping, every pass ends with "ended" and playback starts over.
+    var looping = new MorixVideo();
+    looping.addEvent('ended');
+    looping._setDispatchEventFunc(function () {
+      log('loop ended ' + this.readyState);
+      if (++ends === 2) {
+        this.pause();
+        log('loop paused ' + this.paused);
+      }
+    });
+    var ends = 0;
+    looping.loop = true;
+    looping.autoplay = true;
+    looping.src = base + 'bars.mp4';
     // A video collected while it plays stops and hears nothing more.
     (function () {
       var lost = watch('lost', new MorixVideo());
@@ -241,8 +259,10 @@ TEST_F(VideoProgramTest, MorixVideoMembersErrorsAndRelease) {
       lost.src = base + 'bars.mp4';
     })();
     setTimeout(function () { gc(); log('collected'); }, 300);
-  )", 150);
+  )", 330);
   EXPECT_NE(at(log, "event types true,false,false,false"), std::string::npos) << log;
+  EXPECT_EQ(count(log, "event loop ended 4"), 2u) << log;
+  EXPECT_NE(at(log, "event loop paused true"), std::string::npos) << log;
   EXPECT_NE(at(log, "event box 0,0,320,240"), std::string::npos) << log;
   EXPECT_NE(at(log, "event volume 1\n"), std::string::npos) << log;
   EXPECT_NE(at(log, "event volume 0\n"), std::string::npos) << log;
