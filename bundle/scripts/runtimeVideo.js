@@ -54,8 +54,9 @@
       return;
     }
     if (name === 'ended') {
-      // A looping element starts over without ending, as in a browser.
-      if (this.loop) return;
+      // A looping element starts over without ending, as in a browser; the
+      // player, still playing, says whether it looped when the end came.
+      if (!this._native.paused) return;
       this.ended = true;
       this.dispatchEvent(videoEvent(this, 'pause'));
     }

@@ -60,24 +60,28 @@ void VideoCache::download(const std::string& url) {
 
 bool VideoCache::onResReady(JMFileRes* res, const std::weak_ptr<int>& token) {
   if (token.expired()) return false;
-  std::string url = m_curUrl;
   m_busy = false;
-  bool stored = store(res);
-  if (!stored && m_onError) m_onError(url);
-  if (token.expired()) return false;
+  if (!store(res)) return fail(token);
   next();
-  return stored;
+  return true;
 }
 
 bool VideoCache::onResError(JMFileRes*, int code, const std::weak_ptr<int>& token) {
   if (token.expired()) return false;
   JM_LOG_WARN("VideoCache::onResError %s (%d)\n", m_curUrl.c_str(), code);
-  std::string url = m_curUrl;
   m_busy = false;
-  if (m_onError) m_onError(url);
-  if (token.expired()) return false;
-  next();
+  fail(token);
   return true;
+}
+
+// The last URL asked for failed when the queue is empty: its completion
+// would only load it again, so the callback goes instead of running.
+bool VideoCache::fail(const std::weak_ptr<int>& token) {
+  if (m_onError) m_onError(m_curUrl);
+  if (token.expired()) return false;
+  if (m_queue.empty()) m_callback = nullptr;
+  next();
+  return false;
 }
 
 // Writes the bytes of the current URL unless another video cached it first.

@@ -7,7 +7,8 @@
 //
 // A download that fails, answers no bytes or cannot be written clears the
 // busy state, goes on with the queue and reports the URL to the error
-// callback; nothing is entered in the map, so a later load tries again.
+// callback; nothing is entered in the map, so a later load tries again, but
+// nothing retries by itself.
 //
 // Thread: script; resource completions arrive there too. The listeners
 // hold a weak reference to the cache's token and do nothing once it is
@@ -51,6 +52,7 @@ public:
 private:
   bool onResReady(JMFileRes* res, const std::weak_ptr<int>& token);
   bool onResError(JMFileRes* res, int code, const std::weak_ptr<int>& token);
+  bool fail(const std::weak_ptr<int>& token);
   bool store(JMFileRes* res);
   void next();
 

@@ -2,9 +2,11 @@
 // test pattern (2 s, 160x120 H.264 colour bars with a 1 kHz AAC tone); what
 // they see is logged and checked, frames are read back from GL.
 #include "ScratchDir.h"
+#include "servers/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -273,9 +275,47 @@ TEST_F(VideoProgramTest, MorixVideoMembersErrorsAndRelease) {
   EXPECT_NE(at(log, "event playing true true"), std::string::npos) << log;
   EXPECT_NE(at(log, "event released false,0,0,0,0,0"), std::string::npos) << log;
   EXPECT_NE(at(log, "event missing error"), std::string::npos) << log;
+  // A failed download is reported once and not tried again by itself.
+  EXPECT_EQ(count(log, "VideoCache::onResError"), 1u) << log;
   EXPECT_NE(at(log, "PlayerItem has error : "), std::string::npos) << log;
   EXPECT_NE(at(log, "event broken error"), std::string::npos) << log;
   EXPECT_NE(at(log, "event collected"), std::string::npos) << log;
+}
+
+// Sources set while a download runs wait their turn; the player opens only
+// the source current when the last one is in, and each file is cached once.
+TEST_F(VideoProgramTest, SourcesQueueBehindARunningDownload) {
+  test::LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  std::string clip = test::ScratchDir::read(clipPath());
+  server.writeFile("first.mp4", clip);
+  server.writeFile("second.mp4", clip);
+  std::string log = runGame(R"(
+    function log(text) { console.log('event ' + text); }
+    var v = new MorixVideo();
+    v.addEvent('canplay');
+    v.addEvent('error');
+    v._setDispatchEventFunc(function (event) { log('queue ' + event + ' ' + this.videoWidth); });
+    v.src = ')" + server.url("/files/first.mp4?rate=20000") + R"(';
+    v.src = ')" + server.url("/files/missing.mp4") + R"(';
+    v.src = ')" + server.url("/files/second.mp4") + R"(';
+    var twin = new MorixVideo();
+    twin.addEvent('canplay');
+    twin._setDispatchEventFunc(function (event) { log('twin ' + event); });
+    twin.src = ')" + server.url("/files/first.mp4?rate=20000") + R"(';
+  )", 150);
+  EXPECT_EQ(count(log, "event queue canplay 160"), 1u) << log;
+  EXPECT_EQ(count(log, "event queue error"), 1u) << log;
+  EXPECT_EQ(count(log, "event twin canplay"), 1u) << log;
+  std::vector<std::string> cached;
+  for (auto& entry : std::filesystem::recursive_directory_iterator(dir.file("cache")))
+    if (entry.path().extension() == ".mp4") cached.push_back(entry.path().filename().string());
+  std::sort(cached.begin(), cached.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(a.find('_')) < b.substr(b.find('_'));
+  });
+  ASSERT_EQ(cached.size(), 2u) << log;
+  EXPECT_NE(cached[0].find("_first.mp4"), std::string::npos);
+  EXPECT_NE(cached[1].find("_second.mp4"), std::string::npos);
 }
 
 } // namespace
