@@ -9,7 +9,8 @@ packages=(
   libsdl2-dev libopenal-dev libbullet-dev
   libcurl4-openssl-dev libwebsockets-dev libssl-dev
   libfreetype-dev libjpeg-dev libpng-dev libgif-dev libogg-dev libvorbis-dev zlib1g-dev libzip-dev
-  libmpg123-dev libmp3lame-dev
+  libmpg123-dev libmp3lame-dev ffmpeg
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libboost-filesystem-dev librapidxml-dev
   nlohmann-json3-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

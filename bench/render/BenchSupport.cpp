@@ -6,15 +6,15 @@
 
 namespace zelo::bench {
 
-World::World(bool nullTarget) {
+World::World(bool nullTarget, IImageManager* images) {
   JMWebGLPlus::deleteInstance();
   plus = JMWebGLPlus::getInstance();
   plus->init(1);
   if (nullTarget) {
-    gl = std::make_unique<NullGL>(64, 64, plus->renderManager(), nullptr, &objectIds, &locationIds,
+    gl = std::make_unique<NullGL>(64, 64, plus->renderManager(), images, &objectIds, &locationIds,
                                   &registers, plus);
   } else {
-    gl = std::make_unique<JMZeloGL>(64, 64, plus->renderManager(), nullptr, &objectIds,
+    gl = std::make_unique<JMZeloGL>(64, 64, plus->renderManager(), images, &objectIds,
                                     &locationIds, &registers, plus);
   }
   gl->bindUniformSetters(*plus);

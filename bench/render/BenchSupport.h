@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "IImageManager.h"
 #include "JMHeadlessGL.h"
 #include "JMRegister.h"
 #include "JMWebGLPlus.h"
@@ -47,9 +48,10 @@ public:
   void activeTexture(GLenum) override {}
 };
 
-// The GL world of a benchmark: tables, module object (thread mode 1) and a target.
+// The GL world of a benchmark: tables, module object (thread mode 1), a
+// target and the engine images uploads name (none by default).
 struct World {
-  explicit World(bool nullTarget);
+  explicit World(bool nullTarget, IImageManager* images = nullptr);
   ~World();
   std::vector<uint32_t> objectIds;
   std::vector<int32_t> locationIds;

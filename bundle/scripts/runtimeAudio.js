@@ -18,7 +18,7 @@
     return href.substring(0, href.lastIndexOf('/') + 1) + url;
   }
 
-  function audioEvent(element, type) {
+  function mediaEvent(element, type) {
     return {
       type: type, target: element, currentTarget: element, defaultPrevented: false,
       timeStamp: global.performance ? global.performance.now() : 0,
@@ -45,7 +45,7 @@
       self.readyState = 4;
       self.error = null;
       ['loadeddata', 'canplay', 'canplaythrough'].forEach(function (type) {
-        self.dispatchEvent(audioEvent(self, type));
+        self.dispatchEvent(mediaEvent(self, type));
       });
       self._settle(true);
     });
@@ -56,13 +56,13 @@
       }
       self.paused = true;
       self.ended = true;
-      self.dispatchEvent(audioEvent(self, 'pause'));
-      self.dispatchEvent(audioEvent(self, 'ended'));
+      self.dispatchEvent(mediaEvent(self, 'pause'));
+      self.dispatchEvent(mediaEvent(self, 'ended'));
     });
     native.addEventListener('error', function (code) {
       self.error = { code: code === 404 ? 4 : 2, status: code };
       self.paused = true;
-      self.dispatchEvent(audioEvent(self, 'error'));
+      self.dispatchEvent(mediaEvent(self, 'error'));
       self._settle(false);
     });
   }
@@ -70,14 +70,16 @@
   HTMLAudioElement.prototype.constructor = HTMLAudioElement;
   var proto = HTMLAudioElement.prototype;
 
-  proto._settle = function (ok) {
-    var waiting = this._waiting;
-    this._waiting = [];
+  // Settles the promises of play() calls made before the source was ready.
+  function settle(element, ok, what) {
+    var waiting = element._waiting;
+    element._waiting = [];
     for (var i = 0; i < waiting.length; i++) {
       if (ok) waiting[i].resolve();
-      else waiting[i].reject(new Error('NotSupportedError: the audio source cannot be played'));
+      else waiting[i].reject(new Error('NotSupportedError: the ' + what + ' source cannot be played'));
     }
-  };
+  }
+  proto._settle = function (ok) { settle(this, ok, 'audio'); };
 
   Object.defineProperty(proto, 'src', {
     get: function () { return this._native.src; },
@@ -112,7 +114,7 @@
     this.paused = false;
     this.ended = false;
     this._native.play();
-    this.dispatchEvent(audioEvent(this, 'play'));
+    this.dispatchEvent(mediaEvent(this, 'play'));
     if (this.readyState === 4) return Promise.resolve();
     return new Promise(function (resolve, reject) {
       self._waiting.push({ resolve: resolve, reject: reject });
@@ -122,7 +124,7 @@
     if (this.paused) return;
     this.paused = true;
     this._native.pause();
-    this.dispatchEvent(audioEvent(this, 'pause'));
+    this.dispatchEvent(mediaEvent(this, 'pause'));
   };
   proto.load = function () {};
   proto.canPlayType = function (type) {
@@ -145,6 +147,10 @@
 
   global.HTMLAudioElement = HTMLAudioElement;
   global.Audio = Audio;
+  // Shared with the video element.
+  Object.defineProperty(global, '_morixMedia', {
+    value: { absoluteUrl: absoluteUrl, event: mediaEvent, settle: settle }
+  });
 
   var document = global.document;
   if (document && typeof document.createElement === 'function') {

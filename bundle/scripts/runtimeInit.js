@@ -608,3 +608,7 @@ evalJS(readTextAsset('scripts/runtimeCanvas2D.js'), 'scripts/runtimeCanvas2D.js'
 // ---- Audio --------------------------------------------------------------------
 // The browser's audio element over "MorixAudio", in its own file.
 evalJS(readTextAsset('scripts/runtimeAudio.js'), 'scripts/runtimeAudio.js');
+
+// ---- Video --------------------------------------------------------------------
+// The browser's video element over "MorixVideo", in its own file.
+evalJS(readTextAsset('scripts/runtimeVideo.js'), 'scripts/runtimeVideo.js');

@@ -4,6 +4,7 @@
 #include "JMMp3Bridge.h"
 #include "JMScriptEnvironment.h"
 #include "JSAudio.h"
+#include "JSVideo.h"
 #include "JMScriptRuntime.h"
 
 namespace zelo {
@@ -29,6 +30,7 @@ void installMediaLayer() {
   layer.interruptionEnded = [] { JMAudioManager::getInstance()->resumeAfterInterruption(); };
   JMScriptRuntime::provideMediaLayer(std::move(layer));
   provideEnvStep(JMEnvStep::Audio, [] { JSAudio::defineJSClass(); });
+  provideEnvStep(JMEnvStep::Video, [] { JSVideo::defineJSClass(); });
 }
 
 } // namespace zelo

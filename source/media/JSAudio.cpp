@@ -1,5 +1,6 @@
 #include "JSAudio.h"
 
+#include "JMAppCacheFile.h"
 #include "JMAudioManager.h"
 #include "JMBuffer.h"
 #include "JMCacheChecksum.h"
@@ -43,21 +44,6 @@ std::string extensionOf(const std::string& src) {
   size_t dot = text.rfind('.');
   if (dot == std::string::npos) return text;
   return dot + 1 == text.size() ? std::string() : text.substr(dot + 1);
-}
-
-// "<crc32 of src in hex>_<file name of src without its query>" in the app's
-// cache folder (or the engine's own when no app cache is in use).
-std::string musicPathFor(const std::string& src) {
-  size_t slash = src.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? src : src.substr(slash + 1);
-  name = name.substr(0, name.rfind('?'));
-  char prefix[16];
-  snprintf(prefix, sizeof prefix, "%x_", crc32String(src.c_str()));
-  std::string dir;
-  JMFileResManager* resources = currentFileResManager();
-  if (auto cache = resources ? resources->currentCache() : nullptr) dir = cache->getAppPath();
-  if (dir.empty() && JMMorix::getInstance()) dir = JMMorix::getInstance()->appCachePath() + "/music";
-  return dir + "/" + prefix + name;
 }
 
 } // namespace
@@ -173,7 +159,7 @@ bool JSAudio::saveMusic(JMFileRes* res) {
     m_localFile = found->second;
     return true;
   }
-  std::string path = musicPathFor(m_src);
+  std::string path = appCacheFileFor(m_src, "music");
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
   if (!writeFileFromData(path.c_str(), res->data(), static_cast<size_t>(res->length()))) {

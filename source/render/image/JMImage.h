@@ -65,6 +65,11 @@ public:
   // premultiplyBitmapAlpha: PNG and GIF pixels only; true when it applied.
   static bool premultiplyBitmapAlpha(BitmapData& bitmap);
 
+protected:
+  // The pixels, for a subclass that fills them itself; the caller holds
+  // the image's lock.
+  BitmapData& bitmapLocked() { return m_kBitmapData; }
+
 private:
   bool restoreLocked();
 

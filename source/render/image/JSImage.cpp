@@ -7,9 +7,9 @@
 #include "JMCommandBuffer.h"
 #include "JMFileUtil.h"
 #include "JMImage.h"
+#include "JMImageCommands.h"
 #include "JMImageDecode.h"
 #include "JMImageManager.h"
-#include "JMImageTokens.h"
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
 #include "JMMorixRender.h"
@@ -27,18 +27,11 @@ namespace {
 constexpr const char* kSurveyName = "image";
 constexpr int32_t kSurveySize = 1024;
 constexpr int32_t kImageRecordBytes = 272;
-constexpr int32_t kCommandSetImage = 64;
-constexpr int32_t kCommandDeleteImage = 65;
 constexpr int32_t kCommandPremultiply = 68;
 
 JMMorixRender* morixRender() { return dynamic_cast<JMMorixRender*>(currentRender().get()); }
 
 bool threadMode2() { return JMSystemConfig::getInstance().threadMode == 2; }
-
-uint64_t scriptGeneration() {
-  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
-  return runtime ? runtime->generation() : 0;
-}
 
 // Engine commands that must follow the GL commands the script wrote so far.
 JMCommandBuffer* mainCommands() {
@@ -74,7 +67,7 @@ void JSImage::defineJSClass() {
   cls.exportAsConstructor("morixImage");
 }
 
-JSImage::JSImage() : m_nGeneration(scriptGeneration()) {
+JSImage::JSImage() : m_nGeneration(currentScriptGeneration()) {
   m_pImage = new JMImage();
   if (JMMorixRender* render = morixRender()) m_nID = render->imageManager().allocImageID();
   m_pImage->setImageID(m_nID);
@@ -246,22 +239,7 @@ JSValueRef JSImage::getImageData(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 void JSImage::registerImage() {
   if (m_bHanded) return;
-  JMMorixRender* render = morixRender();
-  if (!render) return;
-  if (!threadMode2()) {
-    render->clearIfNewScript();
-    render->imageManager().setImage(m_nID, m_pImage);
-    m_bHanded = true;
-    return;
-  }
-  JMCommandBuffer* commands = mainCommands();
-  if (!commands) return;
-  uint64_t token = JMImageTokens::instance().registerImage(m_pImage);
-  m_pImage->setToken(token);
-  commands->appendInt32(kCommandSetImage);
-  commands->appendInt32(m_nID);
-  commands->append(&token, sizeof token);
-  m_bHanded = true;
+  m_bHanded = sendSetImage(m_nID, m_pImage);
 }
 
 void JSImage::setPremultiplyAlpha(bool on) {
@@ -286,12 +264,6 @@ void JSImage::destroy() {
   m_bLoading = false;
 }
 
-void JSImage::sendDeleteImage() {
-  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
-  if (!runtime || m_nID < 0 || runtime->generation() != m_nGeneration) return;
-  JMCommandBuffer& secondary = runtime->secondaryBuffer();
-  secondary.appendInt32(kCommandDeleteImage);
-  secondary.appendInt32(m_nID);
-}
+void JSImage::sendDeleteImage() { zelo::sendDeleteImage(m_nID, m_nGeneration); }
 
 } // namespace zelo

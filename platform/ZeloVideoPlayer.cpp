@@ -1,0 +1,378 @@
+#include "ZeloVideoPlayer.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "JMLog.h"
+
+namespace zelo {
+
+namespace {
+
+constexpr GstClockTime kBusPoll = 50 * GST_MSECOND;
+
+void initGStreamerOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+bool sinkWorks(const char* factory) {
+  GstElement* sink = gst_element_factory_make(factory, nullptr);
+  if (!sink) return false;
+  gst_object_ref_sink(sink);
+  bool works = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+  gst_element_set_state(sink, GST_STATE_NULL);
+  gst_object_unref(sink);
+  return works;
+}
+
+// The audio sink factory: the first device sink that opens, probed once for
+// the process; without one, sound goes to a clocked fake sink.
+const char* audioSinkFactory() {
+  static const char* factory = [] {
+    for (const char* candidate : {"pulsesink", "alsasink"})
+      if (sinkWorks(candidate)) return candidate;
+    JM_LOG_INFO("ZeloVideoPlayer: no audio device, video sound goes to a fake sink\n");
+    return "fakesink";
+  }();
+  return factory;
+}
+
+std::string playableUri(const std::string& url) {
+  static const std::string kFile = "file://";
+  if (url.compare(0, kFile.size(), kFile) != 0) return url;
+  gchar* uri = gst_filename_to_uri(url.c_str() + kFile.size(), nullptr);
+  std::string result = uri ? uri : url;
+  g_free(uri);
+  return result;
+}
+
+} // namespace
+
+ZeloVideoPlayer::ZeloVideoPlayer(int32_t renderTargetType)
+    : m_renderTargetType(renderTargetType) {
+  initGStreamerOnce();
+  m_pipeline = gst_element_factory_make("playbin", nullptr);
+  if (!m_pipeline) {
+    JM_LOG_ERROR("ZeloVideoPlayer: GStreamer has no playbin\n");
+    return;
+  }
+  gst_object_ref_sink(m_pipeline);
+  m_appsink = gst_element_factory_make("appsink", nullptr);
+  if (m_appsink) {
+    gst_object_ref_sink(m_appsink);
+    GstCaps* caps = gst_caps_from_string("video/x-raw,format=RGBA");
+    g_object_set(m_appsink, "caps", caps, "sync", TRUE, "max-buffers", 1u, "drop", TRUE,
+                 "enable-last-sample", FALSE, nullptr);
+    gst_caps_unref(caps);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = [](GstAppSink* sink, gpointer self) {
+      if (GstSample* sample = gst_app_sink_pull_sample(sink))
+        static_cast<ZeloVideoPlayer*>(self)->storeSample(sample);
+      return GST_FLOW_OK;
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(m_appsink), &callbacks, this, nullptr);
+    g_object_set(m_pipeline, "video-sink", m_appsink, nullptr);
+  }
+  const char* audioFactory = audioSinkFactory();
+  if (GstElement* audio = gst_element_factory_make(audioFactory, nullptr)) {
+    if (strcmp(audioFactory, "fakesink") == 0) g_object_set(audio, "sync", TRUE, nullptr);
+    g_object_set(m_pipeline, "audio-sink", audio, nullptr);
+  }
+  m_busThread = std::thread([this] { watchBus(); });
+}
+
+ZeloVideoPlayer::~ZeloVideoPlayer() {
+  m_stopping = true;
+  if (m_busThread.joinable()) m_busThread.join();
+  if (m_pipeline) {
+    gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    gst_object_unref(m_pipeline);
+  }
+  if (m_appsink) gst_object_unref(m_appsink);
+  if (m_latestSample) gst_sample_unref(m_latestSample);
+}
+
+void ZeloVideoPlayer::setEmit(EmitFunc emit) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_emitFunc = std::move(emit);
+}
+
+void ZeloVideoPlayer::emit(const char* event) {
+  EmitFunc func;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    func = m_emitFunc;
+  }
+  if (func) func(event);
+}
+
+// ---- the bus thread ------------------------------------------------------------------
+
+void ZeloVideoPlayer::watchBus() {
+  if (!m_pipeline) return;
+  GstBus* bus = gst_element_get_bus(m_pipeline);
+  auto types = static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS |
+                                           GST_MESSAGE_ASYNC_DONE);
+  while (!m_stopping) {
+    GstMessage* message = gst_bus_timed_pop_filtered(bus, kBusPoll, types);
+    if (!message) continue;
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE) {
+      onReady();
+    } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+      onEnded();
+    } else {
+      GError* error = nullptr;
+      gst_message_parse_error(message, &error, nullptr);
+      onFailed(error ? error->message : "unknown");
+      if (error) g_error_free(error);
+    }
+    gst_message_unref(message);
+  }
+  gst_object_unref(bus);
+}
+
+void ZeloVideoPlayer::onReady() {
+  bool autoplay;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_readyState == 4 || !m_hasItem) return;
+    if (GstPad* pad = m_appsink ? gst_element_get_static_pad(m_appsink, "sink") : nullptr) {
+      if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+        const GstStructure* format = gst_caps_get_structure(caps, 0);
+        int width = 0, height = 0;
+        if (gst_structure_get_int(format, "width", &width) &&
+            gst_structure_get_int(format, "height", &height)) {
+          m_videoWidth = static_cast<float>(width);
+          m_videoHeight = static_cast<float>(height);
+        }
+        gst_caps_unref(caps);
+      }
+      gst_object_unref(pad);
+    }
+    m_readyState = 4;
+    if (m_pendingSeek >= 0) seekLocked(m_pendingSeek);
+    m_pendingSeek = -1;
+    autoplay = m_autoplay;
+  }
+  emit("loadedmetadata");
+  emit("canplay");
+  if (autoplay) play();
+}
+
+void ZeloVideoPlayer::onFailed(const std::string& message) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_readyState == 4 || !m_hasItem) return;
+  }
+  JM_LOG_ERROR("PlayerItem has error : %s\n", message.c_str());
+  emit("error");
+}
+
+void ZeloVideoPlayer::onEnded() {
+  bool loop;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_isEnded || m_readyState != 4) return;
+    m_isEnded = true;
+    loop = m_isLoop;
+    if (!loop) m_playing = false;
+  }
+  emit("ended");
+  if (loop) play();
+}
+
+// ---- script-thread controls -----------------------------------------------------------
+
+void ZeloVideoPlayer::load(const char* url) {
+  pause();
+  std::string text = url ? url : "";
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_hasItem && m_curUrlStr == text) return;
+  m_curUrlStr = text;
+  m_readyState = 0;
+  m_hasItem = true;
+  m_playing = false;
+  m_pendingSeek = -1;
+  if (!m_pipeline) return;
+  gst_element_set_state(m_pipeline, GST_STATE_NULL);
+  g_object_set(m_pipeline, "uri", playableUri(text).c_str(), nullptr);
+  applyVolumeLocked();
+  gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+}
+
+void ZeloVideoPlayer::play() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  playLocked();
+}
+
+void ZeloVideoPlayer::playLocked() {
+  if (m_readyState == 0 || !m_pipeline) return;
+  if (m_isEnded) {
+    m_isEnded = false;
+    seekLocked(0);
+  }
+  gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+  m_playing = true;
+}
+
+void ZeloVideoPlayer::pause() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_readyState == 0 || !m_pipeline) return;
+  gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+  m_playing = false;
+}
+
+bool ZeloVideoPlayer::isPaused() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return !m_playing;
+}
+
+float ZeloVideoPlayer::getVideoWidth() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_videoWidth;
+}
+
+float ZeloVideoPlayer::getVideoHeight() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_videoHeight;
+}
+
+uint16_t ZeloVideoPlayer::getReadyState() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_readyState;
+}
+
+float ZeloVideoPlayer::currentTime() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_pendingSeek >= 0) return m_pendingSeek;
+  gint64 position = 0;
+  if (!m_pipeline || m_readyState == 0 ||
+      !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
+    return 0;
+  return static_cast<float>(static_cast<double>(position) / GST_SECOND);
+}
+
+void ZeloVideoPlayer::setCurrentTime(float seconds) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!(seconds >= 0)) seconds = 0;
+  if (m_readyState == 0) {
+    m_pendingSeek = seconds;
+    return;
+  }
+  seekLocked(seconds);
+}
+
+void ZeloVideoPlayer::seekLocked(float seconds) {
+  if (!m_pipeline) return;
+  auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+  gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, flags,
+                          static_cast<gint64>(static_cast<double>(seconds) * GST_SECOND));
+}
+
+float ZeloVideoPlayer::duration() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  gint64 length = 0;
+  if (!m_pipeline || !m_hasItem || m_readyState == 0 ||
+      !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &length) || length < 0)
+    return std::numeric_limits<float>::quiet_NaN();
+  return static_cast<float>(static_cast<double>(length) / GST_SECOND);
+}
+
+float ZeloVideoPlayer::getVolume() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_pipeline) return m_isMuted ? 0 : m_volume;
+  gdouble volume = 0;
+  g_object_get(m_pipeline, "volume", &volume, nullptr);
+  return static_cast<float>(volume);
+}
+
+void ZeloVideoPlayer::setVolume(float volume) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+  applyVolumeLocked();
+}
+
+void ZeloVideoPlayer::applyVolumeLocked() {
+  if (m_pipeline)
+    g_object_set(m_pipeline, "volume", static_cast<gdouble>(m_isMuted ? 0.0f : m_volume), nullptr);
+}
+
+void ZeloVideoPlayer::setMuted(bool muted) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (muted == m_isMuted) return;
+  m_isMuted = muted;
+  applyVolumeLocked();
+}
+
+bool ZeloVideoPlayer::getMuted() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_isMuted;
+}
+
+void ZeloVideoPlayer::setLoop(bool loop) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_isLoop = loop;
+}
+
+bool ZeloVideoPlayer::getLoop() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_isLoop;
+}
+
+bool ZeloVideoPlayer::autoplay() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_autoplay;
+}
+
+void ZeloVideoPlayer::setAutoplay(bool on) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_autoplay = on;
+}
+
+// ---- frames (render thread) -----------------------------------------------------------
+
+void ZeloVideoPlayer::storeSample(GstSample* sample) {
+  ++m_framesDecoded;
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  if (m_latestSample) gst_sample_unref(m_latestSample);
+  m_latestSample = sample;
+}
+
+void ZeloVideoPlayer::copyFrame(const FrameTarget& sizeTo) {
+  if (isPaused()) return;
+  GstSample* sample = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_frameMutex);
+    if (m_latestSample) sample = gst_sample_ref(m_latestSample);
+  }
+  if (!sample) return;
+  copySample(sample, sizeTo);
+  gst_sample_unref(sample);
+}
+
+void ZeloVideoPlayer::copySample(GstSample* sample, const FrameTarget& sizeTo) {
+  GstVideoInfo info;
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  GstCaps* caps = gst_sample_get_caps(sample);
+  if (!buffer || !caps || !gst_video_info_from_caps(&info, caps)) return;
+  GstVideoFrame frame;
+  if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) return;
+  int32_t width = GST_VIDEO_FRAME_WIDTH(&frame), height = GST_VIDEO_FRAME_HEIGHT(&frame);
+  int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+  const auto* source = static_cast<const unsigned char*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+  if (unsigned char* target = sizeTo(width, height)) {
+    size_t row = static_cast<size_t>(width) * 4;
+    for (int32_t y = 0; y < height; ++y)
+      memcpy(target + row * y, source + static_cast<size_t>(stride) * y, row);
+  }
+  gst_video_frame_unmap(&frame);
+}
+
+} // namespace zelo

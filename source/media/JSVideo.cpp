@@ -1,0 +1,179 @@
+#include "JSVideo.h"
+
+#include <utility>
+
+#include "IOSVideoHandler.h"
+#include "JMImageCommands.h"
+#include "JMImageManager.h"
+#include "JMMemorySurvey.h"
+#include "JMMorixRender.h"
+#include "JMScriptRuntime.h"
+#include "JMVideo.h"
+#include "JMVideoGlue.h"
+#include "JSCClass.h"
+
+namespace zelo {
+
+namespace {
+
+constexpr const char* kSurveyName = "JSVideo";
+
+} // namespace
+
+const std::set<std::string> JSVideo::supportedTypes = {"video/mp4"};
+
+void JSVideo::defineJSClass() {
+  auto& cls = JSCClass<JSVideo>::getInstance();
+  cls.addMethod("load", &JSVideo::load);
+  cls.addMethod("play", &JSVideo::play);
+  cls.addMethod("pause", &JSVideo::pause);
+  cls.addMethod("stop", &JSVideo::stop);
+  cls.addMethod("addEvent", &JSVideo::addEvent);
+  cls.addMethod("removeEvent", &JSVideo::removeEvent);
+  cls.addMethod("_setDispatchEventFunc", &JSVideo::setDispatchEventFunc);
+  cls.addMethod("_releaseHandler", &JSVideo::releaseHandler);
+  cls.addMethod("canPlayType", &JSVideo::canPlayType);
+  cls.addProperty("paused", &JSVideo::paused);
+  cls.addProperty("loop", &JSVideo::loop, &JSVideo::setLoop);
+  cls.addProperty("x", &JSVideo::x, &JSVideo::setX);
+  cls.addProperty("y", &JSVideo::y, &JSVideo::setY);
+  cls.addProperty("videoWidth", &JSVideo::videoWidth);
+  cls.addProperty("videoHeight", &JSVideo::videoHeight);
+  cls.addProperty("readyState", &JSVideo::readyState);
+  cls.addProperty("morixImgId", &JSVideo::morixImgId);
+  cls.addProperty("autoplay", &JSVideo::autoplay, &JSVideo::setAutoplay);
+  cls.addProperty("width", &JSVideo::width, &JSVideo::setWidth);
+  cls.addProperty("height", &JSVideo::height, &JSVideo::setHeight);
+  cls.addProperty("currentTime", &JSVideo::currentTime, &JSVideo::setCurrentTime);
+  cls.addProperty("duration", &JSVideo::duration);
+  cls.addProperty("src", &JSVideo::src, &JSVideo::setSrc);
+  cls.addProperty("currentSrc", &JSVideo::src, &JSVideo::setSrc);
+  cls.addProperty("volume", &JSVideo::volume, &JSVideo::setVolume);
+  cls.addConstructor<>();
+  cls.exportAsConstructor("MorixVideo");
+}
+
+JSVideo::JSVideo() : m_generation(currentScriptGeneration()) {
+  createVideoImage();
+  reportExternalMemory(static_cast<int>(sizeof(JSVideo)));
+  JMMemorySurvey::GetInstance()->newClass(kSurveyName, static_cast<int32_t>(sizeof(JSVideo)), this);
+  std::weak_ptr<int> token = m_token;
+  std::shared_ptr<ZeloVideoPlayer> player;
+  iosCreateVideoPlayer([this, token](const char* name) { postEvent(this, token, name); }, &player);
+  m_player->set(std::move(player));
+  m_image->setHandler(std::make_unique<IOSVideoHandler>(m_player));
+  m_videoCache.setErrorCallback(
+      [this, token](const std::string&) { postEvent(this, token, "error"); });
+}
+
+JSVideo::~JSVideo() {
+  m_token.reset();
+  releaseVideoImage();
+  JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this);
+  m_dispatchEventFunc.release();
+  // A collected video stops playing; a frame copy in progress keeps the
+  // player until it is done.
+  m_player->release();
+  if (!m_imageHanded) delete m_image;
+}
+
+void JSVideo::createVideoImage() {
+  m_image = new JMVideo();
+  if (auto* render = dynamic_cast<JMMorixRender*>(currentRender().get())) {
+    m_imageId = render->imageManager().allocImageID();
+  }
+  m_image->setImageID(m_imageId);
+  m_src.clear();
+  if (m_imageId >= 0) m_imageHanded = sendSetImage(m_imageId, m_image);
+}
+
+void JSVideo::releaseVideoImage() {
+  if (m_imageHanded) sendDeleteImage(m_imageId, m_generation);
+}
+
+// ---- loading -------------------------------------------------------------------------
+
+void JSVideo::setSrc(std::string src) {
+  m_src = std::move(src);
+  load();
+}
+
+void JSVideo::load() {
+  std::string url = m_src;
+  if (url.empty()) return;
+  if (VideoCache::isCached(url)) {
+    if (auto player = m_player->get()) iosVideoLoad(player.get(), VideoCache::getLocalUrl(url).c_str());
+    m_videoCache.clearPending();
+    return;
+  }
+  // Installed first: a resource answered at once completes inside download.
+  m_videoCache.setCallback([this] { onVideoDownloaded(); });
+  m_videoCache.download(url);
+}
+
+// ---- events --------------------------------------------------------------------------
+
+void JSVideo::addEvent(std::string name) { ++m_events[name]; }
+
+void JSVideo::removeEvent(std::string name) {
+  auto found = m_events.find(name);
+  if (found == m_events.end()) return;
+  if (--found->second <= 0) m_events.erase(found);
+}
+
+// Touches nothing of the video on the calling thread: the task checks the
+// token on the script thread before it reaches the video.
+void JSVideo::postEvent(JSVideo* video, std::weak_ptr<int> token, const char* name) {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  IMorixThreadCmdMgr* target = runtime ? runtime->commandTarget() : nullptr;
+  if (!target || !name || token.expired()) return;
+  std::string event = name;
+  target->postToScriptThread([video, token, event] {
+    if (!token.expired()) video->dispatchEvent(event);
+  });
+}
+
+void JSVideo::dispatchEvent(const std::string& name) {
+  if (!m_events.count(name)) return;
+  m_dispatchEventFunc.callWithCStr(name.c_str());
+}
+
+// ---- the player ----------------------------------------------------------------------
+// After _releaseHandler every call does nothing and every read gives 0 or
+// false.
+
+template <typename T, typename Glue>
+T JSVideo::ask(Glue glue) const {
+  T value{};
+  if (auto player = m_player->get()) glue(player.get(), &value);
+  return value;
+}
+
+template <typename Glue, typename... Args>
+void JSVideo::tell(Glue glue, Args... args) {
+  if (auto player = m_player->get()) glue(player.get(), args...);
+}
+
+void JSVideo::play() { tell(iosVideoPlay); }
+void JSVideo::pause() { tell(iosVideoPause); }
+bool JSVideo::paused() const { return ask<bool>(iosVideoIsPaused); }
+bool JSVideo::loop() const { return ask<bool>(iosVideoGetLoop); }
+void JSVideo::setLoop(bool loop) { tell(iosVideoSetLoop, loop); }
+void JSVideo::setX(double x) { tell(iosVideoSetX, x); }
+void JSVideo::setY(double y) { tell(iosVideoSetY, y); }
+double JSVideo::videoWidth() const { return ask<double>(iosVideoGetVideoWidth); }
+double JSVideo::videoHeight() const { return ask<double>(iosVideoGetVideoHeight); }
+int32_t JSVideo::readyState() const { return ask<int32_t>(iosVideoGetReadyState); }
+bool JSVideo::autoplay() const { return ask<bool>(iosVideoGetAutoplay); }
+void JSVideo::setAutoplay(bool on) { tell(iosVideoSetAutoplay, on); }
+double JSVideo::width() const { return ask<double>(iosVideoGetWidth); }
+void JSVideo::setWidth(double width) { tell(iosVideoSetWidth, width); }
+double JSVideo::height() const { return ask<double>(iosVideoGetHeight); }
+void JSVideo::setHeight(double height) { tell(iosVideoSetHeight, height); }
+double JSVideo::currentTime() const { return ask<double>(iosVideoGetCurrentTime); }
+void JSVideo::setCurrentTime(double seconds) { tell(iosVideoSetCurrentTime, seconds); }
+double JSVideo::duration() const { return ask<double>(iosVideoGetDuration); }
+double JSVideo::volume() const { return ask<double>(iosVideoGetVolume); }
+void JSVideo::setVolume(double volume) { tell(iosVideoSetVolume, volume); }
+
+} // namespace zelo
