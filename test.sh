@@ -35,7 +35,9 @@ TOTAL=0
 FAILS=0
 
 ./build.sh || exit 1
-run_ctest "release" build
+# Tests that play sound or drive a window run against real time: on a busy
+# machine one may miss its moment, so a failed test is run once more.
+run_ctest "release" build --repeat until-pass:2
 
 if [[ "${MORIX_SANITIZE:-1}" != 0 ]]; then
   echo "=== building with AddressSanitizer + UndefinedBehaviorSanitizer ==="

@@ -38,7 +38,7 @@ protected:
   ProgramRun runDirectory(const std::string& game, int frames) {
     dir.write("al.conf", "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
                          "frequency = 44100\n[wave]\nfile = " + dir.file("out.wav") + "\n");
-    std::string command = "ALSOFT_CONF=" + dir.file("al.conf") + " " + MORIX_PROGRAM + " " +
+    std::string command = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + dir.file("al.conf") + " " + MORIX_PROGRAM + " " +
                           game + " --frames " + std::to_string(frames) +
                           " --thread-mode 2 --cache " + dir.file("cache") + " > " +
                           dir.file("log.txt") + " 2>&1";
