@@ -1,6 +1,7 @@
 // The morix program: runs a game script on the engine, from a URL, a local
 // directory or the bundled demo; draws headless (the default) or in a window,
 // and writes frames as PNG files when asked.
+#include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
 #include "JMIGLRender.h"
 #include "JMLinuxHost.h"
@@ -8,7 +9,6 @@
 #include "JMLog.h"
 #include "JMPngFile.h"
 #include "JMProgramOptions.h"
-#include "JMSdlWindow.h"
 #include "morixRuntime.h"
 
 #include <atomic>
@@ -36,7 +36,7 @@ class Surface {
 public:
   explicit Surface(const zelo::JMProgramOptions& options) {
     if (options.window) {
-      m_window = std::make_unique<zelo::JMSdlWindow>(options.width, options.height, "morix");
+      m_window = std::make_unique<zelo::JMGtkWindow>(options.width, options.height, "morix");
       if (!m_window->ok()) {
         fprintf(stderr, "morix: no window (%s); running headless\n", m_window->error().c_str());
         m_window.reset();
@@ -48,17 +48,18 @@ public:
     if (m_headless && !m_headless->ok()) return "no GL context: " + m_headless->error();
     return {};
   }
-  std::vector<unsigned char> readRGBA() const {
-    return m_window ? m_window->readRGBA() : m_headless->readRGBA();
+  // In a window: what the window shows, native views included.
+  std::vector<unsigned char> readRGBA() {
+    return m_window ? m_window->windowRGBA() : m_headless->readRGBA();
   }
-  zelo::JMSdlWindow* window() { return m_window.get(); }
+  zelo::JMGtkWindow* window() { return m_window.get(); }
 
 private:
-  std::unique_ptr<zelo::JMSdlWindow> m_window;
+  std::unique_ptr<zelo::JMGtkWindow> m_window;
   std::unique_ptr<zelo::JMHeadlessGL> m_headless;
 };
 
-bool writeFrame(const Surface& surface, const zelo::JMProgramOptions& options,
+bool writeFrame(Surface& surface, const zelo::JMProgramOptions& options,
                 const std::string& path) {
   if (zelo::JMPngFile::write(path, options.width, options.height, surface.readRGBA())) return true;
   fprintf(stderr, "morix: cannot write %s\n", path.c_str());
@@ -111,10 +112,11 @@ int main(int argc, char** argv) {
     zelo::morixRuntime runtime(host, params);
     uint64_t shown = 0;
     while (!quitRequested && runtime.refresh()) {
-      if (zelo::JMSdlWindow* window = surface.window()) {
+      if (zelo::JMGtkWindow* window = surface.window()) {
         std::vector<zelo::JMRawTouches> touches;
         if (!window->pollEvents(touches)) break;
         for (const auto& touch : touches) runtime.sendTouchEvent(touch, 1.0f, 0);
+        window->makeCurrent();
       }
       auto render = zelo::currentRender();
       uint64_t drawn = render ? render->framesRendered() : 0;

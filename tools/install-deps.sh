@@ -6,11 +6,11 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git python3 openssl zip unzip
   libjavascriptcoregtk-4.1-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libsdl2-dev libopenal-dev libbullet-dev
+  libgtk-3-dev libopenal-dev libbullet-dev
   libcurl4-openssl-dev libwebsockets-dev libssl-dev
   libfreetype-dev libjpeg-dev libpng-dev libogg-dev libvorbis-dev zlib1g-dev libzip-dev
   libboost-filesystem-dev librapidxml-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth python3-websockets
   fonts-wqy-microhei fonts-noto-cjk fonts-dejavu-core
 )

@@ -1,5 +1,6 @@
 // A served game is fetched, cached and started again with its server gone:
 // in process through the engine, and through the morix program.
+#include "RunProgram.h"
 #include "LoadingEngine.h"
 #include "ServedGame.h"
 
@@ -54,15 +55,7 @@ TEST_P(BothModes, ServedGameStartsAgainFromTheCacheWithTheServerGone) {
 INSTANTIATE_TEST_SUITE_P(Modes, BothModes, testing::Values(1, 2));
 
 std::string runProgram(const std::string& args) {
-  std::string command = std::string(MORIX_PROGRAM) + " " + args + " 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char chunk[4096];
-  while (size_t n = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
-  int status = pclose(pipe);
-  output += "\nEXIT " + std::to_string(status);
-  return output;
+  return zelo::test::runProgram(MORIX_PROGRAM, args);
 }
 
 TEST(MorixProgram, RunsAServedGameThatStillStartsAfterTheServerStopped) {
