@@ -1,6 +1,7 @@
 // The morix program: runs a game script on the engine, from a URL, a local
 // directory or the bundled demo; draws headless (the default) or in a window,
 // and writes frames as PNG files when asked.
+#include "JMGtkViews.h"
 #include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
 #include "JMIGLRender.h"
@@ -23,8 +24,11 @@
 namespace {
 
 std::atomic<bool> quitRequested{false};
+std::atomic<bool> memoryWarning{false};
 
 void onSignal(int) { quitRequested = true; }
+// SIGUSR1 stands for the system's low-memory warning.
+void onMemoryWarning(int) { memoryWarning = true; }
 
 std::string envText(const char* name) {
   const char* value = getenv(name);
@@ -51,6 +55,10 @@ public:
   // In a window: what the window shows, native views included.
   std::vector<unsigned char> readRGBA() {
     return m_window ? m_window->windowRGBA() : m_headless->readRGBA();
+  }
+  // The engine's frame alone.
+  std::vector<unsigned char> frameRGBA() {
+    return m_window ? m_window->readRGBA() : m_headless->readRGBA();
   }
   zelo::JMGtkWindow* window() { return m_window.get(); }
 
@@ -84,6 +92,7 @@ int main(int argc, char** argv) {
   if (options.logLevel != -1) zelo::logLevel = options.logLevel;
   signal(SIGINT, onSignal);
   signal(SIGTERM, onSignal);
+  signal(SIGUSR1, onMemoryWarning);
 
   zelo::installLoadingLayer();
   zelo::JMLinuxHost host(options.cacheDir);
@@ -108,10 +117,24 @@ int main(int argc, char** argv) {
   int frames = 0;
   size_t alerts = 0;
   int written = 0;
+  host.setFrameReader([&surface, &options](int& width, int& height) {
+    width = options.width;
+    height = options.height;
+    return surface.frameRGBA();
+  });
   {
+    std::unique_ptr<zelo::JMGtkViews> views;
     zelo::morixRuntime runtime(host, params);
+    // The launch overlay comes after the engine has started, over the game view.
+    if (zelo::JMGtkWindow* window = surface.window()) {
+      views = std::make_unique<zelo::JMGtkViews>(GTK_OVERLAY(window->overlay()), options.width,
+                                                 options.height, options.bundleDir);
+      host.setNativeViews(views.get());
+      window->setActiveHandler([&runtime](bool active) { runtime.setActive(active); });
+    }
     uint64_t shown = 0;
     while (!quitRequested && runtime.refresh()) {
+      if (memoryWarning.exchange(false)) runtime.didReceiveMemoryWarning();
       if (zelo::JMGtkWindow* window = surface.window()) {
         std::vector<zelo::JMRawTouches> touches;
         if (!window->pollEvents(touches)) break;
@@ -137,6 +160,7 @@ int main(int argc, char** argv) {
     runtime.destory();
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
+    host.setNativeViews(nullptr);
   }
   if (written > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());

@@ -35,12 +35,14 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
     if (JMMorix* engine = JMMorix::getInstance()) engine->onMainThreadCmd(cmd, a, b);
   });
   m_host.setScreenInfo(m_params.width, m_params.height, m_params.scale);
+  m_host.reflection().setScriptPoster([this](const std::string& script) { runJS(script); });
   JM_LOG_INFO("AppVersion=%s", m_config.m_sAppVersion.c_str());
   onGLReady(m_params.width, m_params.height, m_params.downloadThreadNum);
 }
 
 morixRuntime::~morixRuntime() {
   destory();
+  m_host.reflection().setScriptPoster({});
   setPackagedFileSource(nullptr);
   setRenderFactory({});
   setHostFunctions(nullptr);
@@ -86,6 +88,11 @@ void morixRuntime::didReceiveMemoryWarning() {
 void morixRuntime::networkStateChange() {
   if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance())
     runtime->onNetworkChange(m_host.networkType());
+}
+
+void morixRuntime::setActive(bool active) {
+  // The engine keeps running either way; the change is only reported.
+  JM_LOG_INFO("%s", active ? "applicationDidBecomeActive" : "applicationWillResignActive");
 }
 
 void morixRuntime::sendTouchEvent(const JMRawTouches& touches, float ratio, int offset) {

@@ -47,6 +47,8 @@ public:
   void runJS(const std::string& text);
   void didReceiveMemoryWarning();
   void networkStateChange();
+  // The window gained (true) or lost the focus.
+  void setActive(bool active);
   void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
   void destory();
 

@@ -184,6 +184,10 @@ function draw(now) {
 }
 requestAnimationFrame(draw);
 
+// Everything is made: the launch overlay may go (it stays at least 2 s).
+morix.callMethod(-1, false, 'JSBridge', 'setTips:', '[["Made in script"]]');
+morix.callMethod(-1, false, 'JSBridge', 'loading:', '[100]');
+
 document.addEventListener('touchstart', function (e) {
   touches++;
   console.log('demo: touch ' + e.changedTouches[0].identifier + ' at ' +

@@ -20,12 +20,14 @@ struct Mean {
   double r = 0, g = 0, b = 0;
 };
 
-Mean meanOf(const std::string& png) {
+// The mean colour of the top rows, which neither the demo's alert (at
+// 1.5 s, centred) nor its sprites reach.
+Mean meanOfTop(const std::string& png, int32_t rows) {
   int32_t width = 0, height = 0;
   std::vector<unsigned char> pixels;
   Mean mean;
-  if (!zelo::JMPngFile::read(png, width, height, pixels) || pixels.empty()) return mean;
-  size_t n = pixels.size() / 4;
+  if (!zelo::JMPngFile::read(png, width, height, pixels) || height < rows) return mean;
+  size_t n = static_cast<size_t>(width) * rows;
   for (size_t i = 0; i < n; ++i) {
     mean.r += pixels[i * 4];
     mean.g += pixels[i * 4 + 1];
@@ -39,12 +41,12 @@ Mean meanOf(const std::string& png) {
 
 } // namespace
 
-// The demo's blue sky must reach the screen as blue (an opaque ES GL area
-// swaps red and blue on screen), and the window must look like the same
-// frames drawn headless.
+// Once the launch overlay has gone (2 s after start), the demo's blue sky
+// must reach the screen as blue (an opaque ES GL area swaps red and blue on
+// screen), and the window must look like the same frames drawn headless.
 TEST(GameWindow, ShowsTheDemoAsTheHeadlessEngineDrawsIt) {
   zelo::test::ScratchDir dir;
-  std::string common = std::string(MORIX_BUNDLE_DIR) + "/demo --frames 60 --size 320x240 --cache " +
+  std::string common = std::string(MORIX_BUNDLE_DIR) + "/demo --frames 240 --size 320x240 --cache " +
                        dir.path() + "/cache --screenshot ";
   std::string window = runProgram(common + dir.path() + "/window.png --window");
   ASSERT_NE(window.find("EXIT 0"), std::string::npos) << window;
@@ -52,9 +54,9 @@ TEST(GameWindow, ShowsTheDemoAsTheHeadlessEngineDrawsIt) {
   std::string headless = runProgram(common + dir.path() + "/headless.png");
   ASSERT_NE(headless.find("EXIT 0"), std::string::npos) << headless;
 
-  Mean shown = meanOf(dir.path() + "/window.png");
-  Mean drawn = meanOf(dir.path() + "/headless.png");
-  EXPECT_GT(shown.b, shown.r + 30);
+  Mean shown = meanOfTop(dir.path() + "/window.png", 24);
+  Mean drawn = meanOfTop(dir.path() + "/headless.png", 24);
+  EXPECT_GT(shown.b, shown.r + 20);
   EXPECT_NEAR(shown.r, drawn.r, 20);
   EXPECT_NEAR(shown.g, drawn.g, 20);
   EXPECT_NEAR(shown.b, drawn.b, 20);

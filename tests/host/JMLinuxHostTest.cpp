@@ -59,9 +59,9 @@ TEST(LinuxHost, CallMethodAnswersEmptyAndLogsNoSecrets) {
   JMLinuxHost host(dir.path());
   zelo::test::LogCapture log;
   EXPECT_EQ(host.callMethod(1, "JSBridge", "Login", "[\"password123\"]"), "{}");
-  host.reflection().registerMethod("JSBridge", "Echo",
-                                   [](int, const std::string& p) { return "{\"v\":" + p + "}"; });
-  EXPECT_EQ(host.callMethod(1, "JSBridge", "Echo", "7"), "{\"v\":7}");
+  host.reflection().addClassMethod("JSBridge", "Echo:",
+                                   [](const zelo::Reflection::Json& args) { return args[0]; });
+  EXPECT_EQ(host.callMethod(-1, "JSBridge", "Echo:", "[7]"), "{\n  \"v\": 7\n}");
   for (const auto& line : log.lines()) EXPECT_EQ(line.find("password123"), std::string::npos);
 }
 
