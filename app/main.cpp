@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+// Exported by JavaScriptCore, declared only in its private headers.
+extern "C" bool JSConfigureSignalForGC(int signal);
+
 namespace {
 
 std::atomic<bool> quitRequested{false};
@@ -77,6 +80,11 @@ bool writeFrame(Surface& surface, const zelo::JMProgramOptions& options,
 } // namespace
 
 int main(int argc, char** argv) {
+  // JavaScriptCore suspends threads for its collector with SIGUSR1 unless
+  // told otherwise before it starts, and a SIGUSR1 from outside then
+  // crashes the process; SIGUSR1 is ours (the memory warning), so the
+  // collector gets SIGPWR.
+  JSConfigureSignalForGC(SIGPWR);
   std::vector<std::string> args(argv + 1, argv + argc);
   zelo::JMProgramOptions options = zelo::parseProgramOptions(
       args, MORIX_BUNDLE_DIR, envText("XDG_CACHE_HOME"), envText("HOME"));

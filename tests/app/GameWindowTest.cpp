@@ -61,3 +61,28 @@ TEST(GameWindow, ShowsTheDemoAsTheHeadlessEngineDrawsIt) {
   EXPECT_NEAR(shown.g, drawn.g, 20);
   EXPECT_NEAR(shown.b, drawn.b, 20);
 }
+
+// A game's morix.callMethod(-1, false, "ZeloToast", "showWithText:",
+// '["hi"]') puts the toast's box over the game, centred 80 points above the
+// bottom; the rest of the green game view is untouched.
+TEST(GameWindow, AToastAskedByNameShowsOverTheGame) {
+  zelo::test::ScratchDir dir;
+  std::string output = runProgram(std::string(MORIX_TEST_DATA_DIR) +
+                                   "/games/toast --window --frames 200 --size 320x240 --cache " +
+                                   dir.path() + "/cache --screenshot " + dir.path() + "/shot.png");
+  ASSERT_NE(output.find("EXIT 0"), std::string::npos) << output;
+  int32_t width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  ASSERT_TRUE(zelo::JMPngFile::read(dir.path() + "/shot.png", width, height, pixels));
+  auto green = [&](int x, int y) {
+    const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    return p[0] < 10 && p[1] > 245 && p[2] < 10;
+  };
+  int covered = 0;
+  for (int y = 140; y < 180; ++y)
+    for (int x = 140; x < 180; ++x) covered += !green(x, y);
+  EXPECT_GT(covered, 400);
+  EXPECT_TRUE(green(10, 10));
+  EXPECT_TRUE(green(160, 100));
+  EXPECT_TRUE(green(160, 230));
+}
