@@ -37,6 +37,8 @@ public:
   void makeCurrent();
   // Has the finished frame copied to the window at the next paint.
   void present();
+  // Has the frame copied and painted, waiting at most two seconds.
+  void waitForPaint();
   // Runs pending GTK events; false once the window was closed. touches gets
   // the input as touch records.
   bool pollEvents(std::vector<JMRawTouches>& touches);
@@ -60,7 +62,6 @@ private:
   static int onEvent(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onDelete(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onFocus(GtkWidget* widget, void* event, JMGtkWindow* self);
-  void waitForPaint();
   void mouseEvent(int type, double x, double y, unsigned button);
   void touchEvent(int type, GdkEventSequence* sequence, double x, double y);
 

@@ -1,6 +1,7 @@
 // The morix program: runs a game script on the engine, from a URL, a local
 // directory or the bundled demo; draws headless (the default) or in a window,
 // and writes frames as PNG files when asked.
+#include "JMAppDelegate.h"
 #include "JMGtkViews.h"
 #include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
   int frames = 0;
   size_t alerts = 0;
   int written = 0;
+  zelo::JMLoggingChannel channel;
   host.setFrameReader([&surface, &options](int& width, int& height) {
     width = options.width;
     height = options.height;
@@ -133,13 +135,15 @@ int main(int argc, char** argv) {
   {
     std::unique_ptr<zelo::JMGtkViews> views;
     zelo::morixRuntime runtime(host, params);
-    // The launch overlay comes after the engine has started, over the game view.
-    if (zelo::JMGtkWindow* window = surface.window()) {
+    zelo::JMAppDelegate delegate(channel, channel);
+    delegate.didFinishLaunching([&] {
+      zelo::JMGtkWindow* window = surface.window();
+      if (!window) return;
       views = std::make_unique<zelo::JMGtkViews>(GTK_OVERLAY(window->overlay()), options.width,
                                                  options.height, options.bundleDir);
       host.setNativeViews(views.get());
-      window->setActiveHandler([&runtime](bool active) { runtime.setActive(active); });
-    }
+      window->setActiveHandler([&delegate](bool active) { delegate.setActive(active); });
+    });
     uint64_t shown = 0;
     while (!quitRequested && runtime.refresh()) {
       if (memoryWarning.exchange(false)) runtime.didReceiveMemoryWarning();
@@ -169,6 +173,7 @@ int main(int argc, char** argv) {
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
     host.setNativeViews(nullptr);
+    if (surface.window()) surface.window()->setActiveHandler({});
   }
   if (written > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());

@@ -90,11 +90,6 @@ void morixRuntime::networkStateChange() {
     runtime->onNetworkChange(m_host.networkType());
 }
 
-void morixRuntime::setActive(bool active) {
-  // The engine keeps running either way; the change is only reported.
-  JM_LOG_INFO("%s", active ? "applicationDidBecomeActive" : "applicationWillResignActive");
-}
-
 void morixRuntime::sendTouchEvent(const JMRawTouches& touches, float ratio, int offset) {
   if (m_bIgnoreCurEvent) return;
   m_touchFilter.filter(touches, offset + m_nGLViewOffset, ratio);
@@ -114,6 +109,7 @@ bool morixRuntime::refresh() {
   auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(16);
   m_host.bridge().drain();
   if (!m_engine) return false;
+  if (m_pNetworkListener.poll()) networkStateChange();
   renderFrame();
   std::this_thread::sleep_until(next);
   return true;

@@ -7,6 +7,7 @@
 #include "JMBundleFileSource.h"
 #include "JMInputEvents.h"
 #include "JMLinuxHost.h"
+#include "JMNetworkListener.h"
 #include "JMTouchFilter.h"
 #include "morixConfig.h"
 
@@ -47,8 +48,6 @@ public:
   void runJS(const std::string& text);
   void didReceiveMemoryWarning();
   void networkStateChange();
-  // The window gained (true) or lost the focus.
-  void setActive(bool active);
   void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
   void destory();
 
@@ -67,6 +66,7 @@ private:
   morixConfig m_config;
   std::unique_ptr<JMBundleFileSource> m_fileSource;
   JMTouchFilter m_touchFilter;
+  JMNetworkListener m_pNetworkListener;
   JMMorix* m_engine = nullptr;
   bool m_bEngineInited = false;
   bool m_bIgnoreCurEvent = false;

@@ -1,5 +1,6 @@
 // The host shell as a game reaches it in the morix program: native classes
-// by name, the screen capture and the memory warning (SIGUSR1).
+// by name, the screen capture, the memory warning (SIGUSR1) and the order
+// of the start-up.
 #include "RunProgram.h"
 #include "ScratchDir.h"
 
@@ -22,6 +23,17 @@ TEST(ShellProgram, NativeClassesCaptureAndMemoryWarningReachTheGame) {
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   EXPECT_EQ(output.find("GC 3"), std::string::npos) << output;
   EXPECT_NE(output.find("can not find class [Nobody]"), std::string::npos) << output;
+
+  // Start-up: the engine first, then the application's own steps in order.
+  size_t at = 0;
+  for (const char* step : {"=============onGLReady", "launch overlay over the game view",
+                           "statistics: splash sp.png", "channel: init",
+                           "channel: config value com.tarvolo.channel",
+                           "statistics: init with channel 1200"}) {
+    size_t found = output.find(step, at);
+    ASSERT_NE(found, std::string::npos) << step << "\n" << output;
+    at = found;
+  }
 }
 
 } // namespace
