@@ -72,16 +72,49 @@ void JMGtkWindow::makeCurrent() {
   if (m_area) gtk_gl_area_make_current(GTK_GL_AREA(m_area));
 }
 
+// The game view shares its context with the engine. Before it calls the
+// render handler GTK binds its own framebuffer, texture and renderbuffer
+// there, so the engine's bindings are saved before GTK runs and put back
+// once the frame is copied.
+void JMGtkWindow::saveEngineState() {
+  if (!m_ok) return;
+  EngineState& s = m_engineState;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &s.activeTexture);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture);
+  glGetIntegerv(GL_RENDERBUFFER_BINDING, &s.renderbuffer);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s.drawFramebuffer);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &s.readFramebuffer);
+  glGetIntegerv(GL_VIEWPORT, s.viewport);
+  s.scissor = glIsEnabled(GL_SCISSOR_TEST);
+  s.saved = true;
+}
+
+void JMGtkWindow::restoreEngineState() {
+  const EngineState& s = m_engineState;
+  if (!s.saved) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_default.name());
+    return;
+  }
+  glActiveTexture(static_cast<GLenum>(s.activeTexture));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(s.texture));
+  glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(s.renderbuffer));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(s.drawFramebuffer));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(s.readFramebuffer));
+  glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+  if (s.scissor) glEnable(GL_SCISSOR_TEST);
+}
+
 int JMGtkWindow::onRender(GtkWidget*, void*, JMGtkWindow* self) {
   if (!self->m_ok) return TRUE;
   // GTK has bound its own framebuffer (not 0) for this paint.
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  glDisable(GL_SCISSOR_TEST); // it would clip the copy
   glBindFramebuffer(GL_READ_FRAMEBUFFER, self->m_default.name());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glBlitFramebuffer(0, 0, self->m_width, self->m_height, 0, 0, self->m_width, self->m_height,
                     GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, self->m_default.name());
+  self->restoreEngineState();
   ++self->m_painted;
   return TRUE;
 }
@@ -91,6 +124,7 @@ void JMGtkWindow::present() {
 }
 
 bool JMGtkWindow::pollEvents(std::vector<JMRawTouches>& touches) {
+  saveEngineState();
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   touches.insert(touches.end(), m_pending.begin(), m_pending.end());
   m_pending.clear();
@@ -187,6 +221,8 @@ std::vector<unsigned char> JMGtkWindow::readRGBA() {
 
 void JMGtkWindow::waitForPaint() {
   uint64_t painted = m_painted;
+  makeCurrent();
+  saveEngineState();
   present();
   gint64 deadline = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
   while (m_painted == painted && g_get_monotonic_time() < deadline) {

@@ -40,7 +40,7 @@ public:
   // Has the frame copied and painted, waiting at most two seconds.
   void waitForPaint();
   // Runs pending GTK events; false once the window was closed. touches gets
-  // the input as touch records.
+  // the input as touch records. Call with the game view's context current.
   bool pollEvents(std::vector<JMRawTouches>& touches);
   // The engine's frame as RGBA rows, top row first.
   std::vector<unsigned char> readRGBA();
@@ -62,6 +62,8 @@ private:
   static int onEvent(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onDelete(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onFocus(GtkWidget* widget, void* event, JMGtkWindow* self);
+  void saveEngineState();
+  void restoreEngineState();
   void mouseEvent(int type, double x, double y, unsigned button);
   void touchEvent(int type, GdkEventSequence* sequence, double x, double y);
 
@@ -74,6 +76,13 @@ private:
   GtkWidget* m_overlay = nullptr;
   GtkWidget* m_area = nullptr;
   JMDefaultFramebuffer m_default;
+  struct EngineState {
+    bool saved = false;
+    int activeTexture = 0, texture = 0, renderbuffer = 0;
+    int drawFramebuffer = 0, readFramebuffer = 0;
+    int viewport[4] = {};
+    bool scissor = false;
+  } m_engineState;
   uint64_t m_painted = 0;
   bool m_mouseDown = false;
   GdkEventSequence* m_slots[10] = {};

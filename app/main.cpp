@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
                                                  options.height, options.bundleDir);
       host.setNativeViews(views.get());
       window->setActiveHandler([&delegate](bool active) { delegate.setActive(active); });
+      window->makeCurrent();
     });
     uint64_t shown = 0;
     while (!quitRequested && runtime.refresh()) {

@@ -62,6 +62,25 @@ TEST(GameWindow, ShowsTheDemoAsTheHeadlessEngineDrawsIt) {
   EXPECT_NEAR(shown.b, drawn.b, 20);
 }
 
+// The window copies the whole frame even when a game ends its frames with
+// the scissor test on.
+TEST(GameWindow, TheWholeFrameReachesTheWindowWhateverTheScissor) {
+  zelo::test::ScratchDir dir;
+  std::string output = runProgram(std::string(MORIX_TEST_DATA_DIR) +
+                                   "/games/scissor --window --frames 180 --size 320x240 --cache " +
+                                   dir.path() + "/cache --screenshot " + dir.path() + "/shot.png");
+  ASSERT_NE(output.find("EXIT 0"), std::string::npos) << output;
+  int32_t width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  ASSERT_TRUE(zelo::JMPngFile::read(dir.path() + "/shot.png", width, height, pixels));
+  auto at = [&](int x, int y) {
+    const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(at(160, 120), (std::vector<int>{0, 255, 0}));
+  EXPECT_EQ(at(4, 235), (std::vector<int>{255, 0, 0}));
+}
+
 // A game's morix.callMethod(-1, false, "ZeloToast", "showWithText:",
 // '["hi"]') puts the toast's box over the game, centred 80 points above the
 // bottom; the rest of the green game view is untouched.
