@@ -62,46 +62,54 @@ TEST(GameWindow, ShowsTheDemoAsTheHeadlessEngineDrawsIt) {
   EXPECT_NEAR(shown.b, drawn.b, 20);
 }
 
+// What the window of a test game shows at 320x240 after some frames.
+class WindowShot {
+public:
+  WindowShot(const std::string& game, int frames) {
+    std::string output = runProgram(std::string(MORIX_TEST_DATA_DIR) + "/games/" + game +
+                                    " --window --frames " + std::to_string(frames) +
+                                    " --size 320x240 --cache " + m_dir.path() +
+                                    "/cache --screenshot " + m_dir.path() + "/shot.png");
+    EXPECT_NE(output.find("EXIT 0"), std::string::npos) << output;
+    zelo::JMPngFile::read(m_dir.path() + "/shot.png", m_width, m_height, m_pixels);
+  }
+  bool ok() const { return m_width == 320 && m_height == 240; }
+  std::vector<int> at(int x, int y) const {
+    const unsigned char* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  bool green(int x, int y) const {
+    std::vector<int> p = at(x, y);
+    return p[0] < 10 && p[1] > 245 && p[2] < 10;
+  }
+
+private:
+  zelo::test::ScratchDir m_dir;
+  int32_t m_width = 0;
+  int32_t m_height = 0;
+  std::vector<unsigned char> m_pixels;
+};
+
 // The window copies the whole frame even when a game ends its frames with
 // the scissor test on.
 TEST(GameWindow, TheWholeFrameReachesTheWindowWhateverTheScissor) {
-  zelo::test::ScratchDir dir;
-  std::string output = runProgram(std::string(MORIX_TEST_DATA_DIR) +
-                                   "/games/scissor --window --frames 180 --size 320x240 --cache " +
-                                   dir.path() + "/cache --screenshot " + dir.path() + "/shot.png");
-  ASSERT_NE(output.find("EXIT 0"), std::string::npos) << output;
-  int32_t width = 0, height = 0;
-  std::vector<unsigned char> pixels;
-  ASSERT_TRUE(zelo::JMPngFile::read(dir.path() + "/shot.png", width, height, pixels));
-  auto at = [&](int x, int y) {
-    const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-    return std::vector<int>{p[0], p[1], p[2]};
-  };
-  EXPECT_EQ(at(160, 120), (std::vector<int>{0, 255, 0}));
-  EXPECT_EQ(at(4, 235), (std::vector<int>{255, 0, 0}));
+  WindowShot shot("scissor", 180);
+  ASSERT_TRUE(shot.ok());
+  EXPECT_EQ(shot.at(160, 120), (std::vector<int>{0, 255, 0}));
+  EXPECT_EQ(shot.at(4, 235), (std::vector<int>{255, 0, 0}));
 }
 
 // A game's morix.callMethod(-1, false, "ZeloToast", "showWithText:",
 // '["hi"]') puts the toast's box over the game, centred 80 points above the
 // bottom; the rest of the green game view is untouched.
 TEST(GameWindow, AToastAskedByNameShowsOverTheGame) {
-  zelo::test::ScratchDir dir;
-  std::string output = runProgram(std::string(MORIX_TEST_DATA_DIR) +
-                                   "/games/toast --window --frames 200 --size 320x240 --cache " +
-                                   dir.path() + "/cache --screenshot " + dir.path() + "/shot.png");
-  ASSERT_NE(output.find("EXIT 0"), std::string::npos) << output;
-  int32_t width = 0, height = 0;
-  std::vector<unsigned char> pixels;
-  ASSERT_TRUE(zelo::JMPngFile::read(dir.path() + "/shot.png", width, height, pixels));
-  auto green = [&](int x, int y) {
-    const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-    return p[0] < 10 && p[1] > 245 && p[2] < 10;
-  };
+  WindowShot shot("toast", 200);
+  ASSERT_TRUE(shot.ok());
   int covered = 0;
   for (int y = 140; y < 180; ++y)
-    for (int x = 140; x < 180; ++x) covered += !green(x, y);
+    for (int x = 140; x < 180; ++x) covered += !shot.green(x, y);
   EXPECT_GT(covered, 400);
-  EXPECT_TRUE(green(10, 10));
-  EXPECT_TRUE(green(160, 100));
-  EXPECT_TRUE(green(160, 230));
+  EXPECT_TRUE(shot.green(10, 10));
+  EXPECT_TRUE(shot.green(160, 100));
+  EXPECT_TRUE(shot.green(160, 230));
 }
