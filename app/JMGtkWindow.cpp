@@ -12,7 +12,11 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
     : m_width(width), m_height(height) {
   // On X11 GTK 3 makes GLX contexts and ignores gtk_gl_area_set_use_es:
   // only this variable, set before gtk_init, gives an OpenGL ES 3 context.
-  setenv("GDK_GL", "gles", 0);
+  // software-draw-surface has GDK read the game view back into its
+  // software-drawn window instead of compositing it with GL: on Mesa's
+  // llvmpipe the demo runs at 43 fps that way against 31 (measured under
+  // Xvfb). A GDK_GL of the user's own is kept.
+  setenv("GDK_GL", "gles,software-draw-surface", 0);
   if (!gtk_init_check(nullptr, nullptr)) {
     m_error = "cannot open the display";
     return;

@@ -145,20 +145,31 @@ int main(int argc, char** argv) {
       window->setActiveHandler([&delegate](bool active) { delegate.setActive(active); });
       window->makeCurrent();
     });
-    uint64_t shown = 0;
-    while (!quitRequested && runtime.refresh()) {
-      if (memoryWarning.exchange(false)) runtime.didReceiveMemoryWarning();
-      if (zelo::JMGtkWindow* window = surface.window()) {
-        std::vector<zelo::JMRawTouches> touches;
-        if (!window->pollEvents(touches)) break;
-        for (const auto& touch : touches) runtime.sendTouchEvent(touch, 1.0f, 0);
-        window->makeCurrent();
+    // In a window the new frame goes to GTK and GTK's events run inside the
+    // refresh's 16 ms, so the window's paint overlaps the wait.
+    uint64_t presented = 0;
+    bool closed = false;
+    auto runWindow = [&] {
+      zelo::JMGtkWindow* window = surface.window();
+      if (!window) return;
+      auto render = zelo::currentRender();
+      uint64_t drawn = render ? render->framesRendered() : 0;
+      if (drawn != presented) {
+        presented = drawn;
+        window->present();
       }
+      std::vector<zelo::JMRawTouches> touches;
+      closed = !window->pollEvents(touches);
+      for (const auto& touch : touches) runtime.sendTouchEvent(touch, 1.0f, 0);
+      window->makeCurrent();
+    };
+    uint64_t shown = 0;
+    while (!quitRequested && runtime.refresh(runWindow) && !closed) {
+      if (memoryWarning.exchange(false)) runtime.didReceiveMemoryWarning();
       auto render = zelo::currentRender();
       uint64_t drawn = render ? render->framesRendered() : 0;
       if (drawn != shown) {
         shown = drawn;
-        if (surface.window()) surface.window()->present();
         if (options.screenshotEvery > 0 && drawn % options.screenshotEvery == 0) {
           char name[32];
           snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(drawn));

@@ -104,13 +104,14 @@ void morixRuntime::destory() {
   m_host.bridge().drain(); // alerts of the last frames still show
 }
 
-bool morixRuntime::refresh() {
+bool morixRuntime::refresh(const std::function<void()>& beforeWait) {
   if (!m_engine) return false;
   auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(16);
   m_host.bridge().drain();
   if (!m_engine) return false;
   if (m_pNetworkListener.poll()) networkStateChange();
   renderFrame();
+  if (beforeWait) beforeWait();
   std::this_thread::sleep_until(next);
   return true;
 }

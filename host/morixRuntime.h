@@ -51,9 +51,10 @@ public:
   void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
   void destory();
 
-  // One refresh of the host: main-thread requests, then a render call, then
-  // the rest of the 16 ms. Returns false once the engine is gone.
-  bool refresh();
+  // One refresh of the host: main-thread requests, then a render call,
+  // then beforeWait, then the rest of the 16 ms. Returns false once the
+  // engine is gone.
+  bool refresh(const std::function<void()>& beforeWait = {});
   // Script frames run so far.
   int frames() const;
   JMMorix* engine() { return m_engine; }

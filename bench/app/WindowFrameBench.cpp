@@ -2,7 +2,7 @@
 // the engine's framebuffer, copied into GTK's and painted to the display)
 // against the same frame drawn on the headless context. The frame is a
 // full-screen shaded quad, the demo's sky. GDK_GL picks GTK's GL path: run
-// once as is (OpenGL ES) and once with GDK_GL=gles,software-draw-surface.
+// once as is (gles,software-draw-surface) and once with GDK_GL=gles.
 #include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
 
