@@ -41,6 +41,7 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
   g_signal_connect(m_window, "delete-event", G_CALLBACK(onDelete), this);
   g_signal_connect(m_window, "focus-in-event", G_CALLBACK(onFocus), this);
   g_signal_connect(m_window, "focus-out-event", G_CALLBACK(onFocus), this);
+  g_signal_connect(m_window, "window-state-event", G_CALLBACK(onWindowState), this);
   gtk_container_add(GTK_CONTAINER(m_overlay), m_area);
   gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
   gtk_widget_show_all(m_window);
@@ -143,6 +144,16 @@ int JMGtkWindow::onDelete(GtkWidget*, void*, JMGtkWindow* self) {
 int JMGtkWindow::onFocus(GtkWidget*, void* event, JMGtkWindow* self) {
   bool in = reinterpret_cast<GdkEventFocus*>(event)->in != 0;
   if (self->m_onActive) self->m_onActive(in);
+  return FALSE;
+}
+
+int JMGtkWindow::onWindowState(GtkWidget*, void* event, JMGtkWindow* self) {
+  auto* state = reinterpret_cast<GdkEventWindowState*>(event);
+  bool minimised = (state->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (minimised != self->m_minimised) {
+    self->m_minimised = minimised;
+    if (self->m_onBackground) self->m_onBackground(minimised);
+  }
   return FALSE;
 }
 

@@ -50,6 +50,10 @@ public:
   std::vector<unsigned char> windowRGBA();
   // Called with true when the window gains the focus, false when it loses it.
   void setActiveHandler(std::function<void(bool)> handler) { m_onActive = std::move(handler); }
+  // Called with true when the window is minimised, false when it comes back.
+  void setBackgroundHandler(std::function<void(bool)> handler) {
+    m_onBackground = std::move(handler);
+  }
 
   GtkWidget* overlay() const { return m_overlay; }
   GtkWidget* toplevel() const { return m_window; }
@@ -62,6 +66,7 @@ private:
   static int onEvent(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onDelete(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onFocus(GtkWidget* widget, void* event, JMGtkWindow* self);
+  static int onWindowState(GtkWidget* widget, void* event, JMGtkWindow* self);
   void saveEngineState();
   void restoreEngineState();
   void mouseEvent(int type, double x, double y, unsigned button);
@@ -90,6 +95,8 @@ private:
   int32_t m_slotY[10] = {};
   std::vector<JMRawTouches> m_pending;
   std::function<void(bool)> m_onActive;
+  std::function<void(bool)> m_onBackground;
+  bool m_minimised = false;
 };
 
 } // namespace zelo

@@ -143,6 +143,10 @@ int main(int argc, char** argv) {
                                                  options.height, options.bundleDir);
       host.setNativeViews(views.get());
       window->setActiveHandler([&delegate](bool active) { delegate.setActive(active); });
+      window->setBackgroundHandler([&delegate, &runtime](bool background) {
+        delegate.setBackground(background);
+        background ? runtime.enterBackground() : runtime.enterForeground();
+      });
       window->makeCurrent();
     });
     // In a window the new frame goes to GTK and GTK's events run inside the
@@ -185,7 +189,10 @@ int main(int argc, char** argv) {
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
     host.setNativeViews(nullptr);
-    if (surface.window()) surface.window()->setActiveHandler({});
+    if (zelo::JMGtkWindow* window = surface.window()) {
+      window->setActiveHandler({});
+      window->setBackgroundHandler({});
+    }
   }
   if (written > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());

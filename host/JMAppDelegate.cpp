@@ -23,6 +23,15 @@ void JMAppDelegate::setActive(bool active) {
   m_channel.lifecycle("applicationWillResignActive:");
 }
 
+void JMAppDelegate::setBackground(bool background) {
+  if (!background) {
+    m_channel.lifecycle("applicationWillEnterForeground:");
+    return;
+  }
+  JM_LOG_INFO("%s", "-[AppDelegate applicationDidEnterBackground:]");
+  m_channel.lifecycle("applicationDidEnterBackground:");
+}
+
 int JMAppDelegate::supportedInterfaceOrientationsForWindow() {
   int type = m_channel.channelType();
   int channelMask = m_channel.windowOrientationMask();

@@ -25,6 +25,8 @@ public:
   void didFinishLaunching(const std::function<void()>& showLaunchView);
   // The window gained (true) or lost the focus.
   void setActive(bool active);
+  // The window was minimised (true) or brought back.
+  void setBackground(bool background);
   // The orientations the window allows.
   int supportedInterfaceOrientationsForWindow();
   // The channel code sent with the statistics init.

@@ -2,6 +2,7 @@
 
 #include "JMEngineEnv.h"
 #include "JMFileSource.h"
+#include "JMHandlerCall.h"
 #include "JMIGLRender.h"
 #include "JMLog.h"
 #include "JMMorix.h"
@@ -88,6 +89,15 @@ void morixRuntime::didReceiveMemoryWarning() {
 void morixRuntime::networkStateChange() {
   if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance())
     runtime->onNetworkChange(m_host.networkType());
+}
+
+void morixRuntime::enterBackground() { callLifecycleHandler(JMScriptRuntime::kBlur); }
+void morixRuntime::enterForeground() { callLifecycleHandler(JMScriptRuntime::kFocus); }
+
+void morixRuntime::callLifecycleHandler(int slot) {
+  if (JMSystemConfig::getInstance().threadMode != 1) return;
+  if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance())
+    callHandler(runtime->slot(static_cast<JMScriptRuntime::Slot>(slot)), {});
 }
 
 void morixRuntime::sendTouchEvent(const JMRawTouches& touches, float ratio, int offset) {

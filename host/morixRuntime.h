@@ -48,6 +48,11 @@ public:
   void runJS(const std::string& text);
   void didReceiveMemoryWarning();
   void networkStateChange();
+  // The window was minimised (background) or brought back (foreground): in
+  // thread mode 1 the script's blur or focus function runs; in mode 2 the
+  // script is not told.
+  void enterBackground();
+  void enterForeground();
   void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
   void destory();
 
@@ -62,6 +67,9 @@ public:
   const morixConfig& config() const { return m_config; }
 
 private:
+  // Thread mode 1 only, where the script runs on this thread.
+  void callLifecycleHandler(int slot);
+
   JMLinuxHost& m_host;
   Params m_params;
   morixConfig m_config;

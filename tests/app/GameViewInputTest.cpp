@@ -90,3 +90,36 @@ TEST_F(GameViewInput, FingersAreTrackedBySlot) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameViewInput, MinimisingAndFocusAreReportedOncePerChange) {
+  std::vector<std::string> seen;
+  window->setBackgroundHandler([&](bool b) { seen.push_back(b ? "background" : "foreground"); });
+  window->setActiveHandler([&](bool a) { seen.push_back(a ? "active" : "inactive"); });
+  GtkWidget* top = window->toplevel();
+  auto state = [&](GdkWindowState value) {
+    GdkEvent* event = gdk_event_new(GDK_WINDOW_STATE);
+    event->window_state.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
+    event->window_state.new_window_state = value;
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(top, "window-state-event", event, &handled);
+    gdk_event_free(event);
+  };
+  auto focus = [&](bool in) {
+    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+    event->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
+    event->focus_change.in = in;
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(top, in ? "focus-in-event" : "focus-out-event", event, &handled);
+    gdk_event_free(event);
+  };
+  focus(false);
+  state(GDK_WINDOW_STATE_ICONIFIED);
+  state(GDK_WINDOW_STATE_ICONIFIED);
+  state(GDK_WINDOW_STATE_FOCUSED);
+  focus(true);
+  EXPECT_EQ(seen, (std::vector<std::string>{"inactive", "background", "foreground", "active"}));
+}
+
+} // namespace
