@@ -142,7 +142,10 @@ int main(int argc, char** argv) {
       views = std::make_unique<zelo::JMGtkViews>(GTK_OVERLAY(window->overlay()), options.width,
                                                  options.height, options.bundleDir);
       host.setNativeViews(views.get());
-      window->setActiveHandler([&delegate](bool active) { delegate.setActive(active); });
+      window->setActiveHandler([&delegate, &runtime](bool active) {
+        delegate.setActive(active);
+        runtime.setApplicationActive(active);
+      });
       window->setBackgroundHandler([&delegate, &runtime](bool background) {
         delegate.setBackground(background);
         background ? runtime.enterBackground() : runtime.enterForeground();

@@ -94,6 +94,24 @@ void morixRuntime::networkStateChange() {
 void morixRuntime::enterBackground() { callLifecycleHandler(JMScriptRuntime::kBlur); }
 void morixRuntime::enterForeground() { callLifecycleHandler(JMScriptRuntime::kFocus); }
 
+void morixRuntime::setApplicationActive(bool active) {
+  m_active = active;
+  if (!active || !m_audioResumePending) return;
+  m_audioResumePending = false;
+  if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance()) runtime->onAudioInterruption();
+}
+
+// The audio layer keeps its own OpenAL context across an interruption;
+// what the facade decides is when the music resumes.
+void morixRuntime::handleInterruption(bool began) {
+  if (began) return;
+  if (!m_active) {
+    m_audioResumePending = true;
+    return;
+  }
+  if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance()) runtime->onAudioInterruption();
+}
+
 void morixRuntime::callLifecycleHandler(int slot) {
   if (JMSystemConfig::getInstance().threadMode != 1) return;
   if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance())

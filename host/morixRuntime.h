@@ -53,6 +53,13 @@ public:
   // script is not told.
   void enterBackground();
   void enterForeground();
+  // The window gained (true) or lost the focus.
+  void setApplicationActive(bool active);
+  // An audio-session interruption began (true) or ended. Linux has no audio
+  // session, so only tests fire these. One that ends while the application
+  // is inactive resumes the audio at the next activation.
+  void handleInterruption(bool began);
+  bool audioResumePending() const { return m_audioResumePending; }
   void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
   void destory();
 
@@ -79,6 +86,8 @@ private:
   JMMorix* m_engine = nullptr;
   bool m_bEngineInited = false;
   bool m_bIgnoreCurEvent = false;
+  bool m_active = true;
+  bool m_audioResumePending = false;
   int m_nGLViewOffset = 0;
 };
 

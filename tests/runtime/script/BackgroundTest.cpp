@@ -1,5 +1,6 @@
 // The window going to the background and back: the script's blur and focus
-// functions run in thread mode 1 only.
+// functions run in thread mode 1 only; audio resumes after an interruption
+// only while the application is active.
 #include "EngineFixture.h"
 
 using zelo::test::Engine;
@@ -21,6 +22,22 @@ TEST(Background, BlurAndFocusReachTheScriptInThreadModeOneOnly) {
                                                : std::vector<std::string>{}) << mode;
     EXPECT_EQ(engine.hasAlert("FOCUS"), told) << mode;
   }
+}
+
+TEST(Background, AnInterruptionEndingWhileInactiveResumesAtTheNextActivation) {
+  Engine engine(2, {{"main.js", "alert('READY');"}});
+  ASSERT_TRUE(engine.runUntil([&] { return engine.hasAlert("READY"); }));
+  zelo::morixRuntime& runtime = engine.runtime();
+  runtime.handleInterruption(true);
+  runtime.handleInterruption(false);
+  EXPECT_FALSE(runtime.audioResumePending());
+
+  runtime.setApplicationActive(false);
+  runtime.handleInterruption(true);
+  runtime.handleInterruption(false);
+  EXPECT_TRUE(runtime.audioResumePending());
+  runtime.setApplicationActive(true);
+  EXPECT_FALSE(runtime.audioResumePending());
 }
 
 } // namespace
