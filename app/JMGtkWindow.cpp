@@ -239,7 +239,7 @@ void JMGtkWindow::waitForPaint() {
   makeCurrent();
   saveEngineState();
   present();
-  gint64 deadline = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+  gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
   while (m_painted == painted && g_get_monotonic_time() < deadline) {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
     g_usleep(2000);

@@ -37,7 +37,7 @@ public:
   void makeCurrent();
   // Has the finished frame copied to the window at the next paint.
   void present();
-  // Has the frame copied and painted, waiting at most two seconds.
+  // Has the frame copied and painted, waiting at most ten seconds.
   void waitForPaint();
   // Runs pending GTK events; false once the window was closed. touches gets
   // the input as touch records. Call with the game view's context current.

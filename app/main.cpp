@@ -2,7 +2,6 @@
 // directory or the bundled demo; draws headless (the default) or in a window,
 // and writes frames as PNG files when asked.
 #include "JMAppDelegate.h"
-#include "JMGtkViews.h"
 #include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
 #include "JMIGLRender.h"
@@ -11,6 +10,7 @@
 #include "JMLog.h"
 #include "JMPngFile.h"
 #include "JMProgramOptions.h"
+#include "JMWindowShell.h"
 #include "morixRuntime.h"
 
 #include <atomic>
@@ -133,45 +133,19 @@ int main(int argc, char** argv) {
     return surface.frameRGBA();
   });
   {
-    std::unique_ptr<zelo::JMGtkViews> views;
     zelo::morixRuntime runtime(host, params);
     zelo::JMAppDelegate delegate(channel, channel);
+    std::unique_ptr<zelo::JMWindowShell> shell;
     delegate.didFinishLaunching([&] {
-      zelo::JMGtkWindow* window = surface.window();
-      if (!window) return;
-      views = std::make_unique<zelo::JMGtkViews>(GTK_OVERLAY(window->overlay()), options.width,
-                                                 options.height, options.bundleDir);
-      host.setNativeViews(views.get());
-      window->setActiveHandler([&delegate, &runtime](bool active) {
-        delegate.setActive(active);
-        runtime.setApplicationActive(active);
-      });
-      window->setBackgroundHandler([&delegate, &runtime](bool background) {
-        delegate.setBackground(background);
-        background ? runtime.enterBackground() : runtime.enterForeground();
-      });
-      window->makeCurrent();
+      if (zelo::JMGtkWindow* window = surface.window())
+        shell = std::make_unique<zelo::JMWindowShell>(*window, host, runtime, delegate,
+                                                      options.bundleDir);
     });
-    // In a window the new frame goes to GTK and GTK's events run inside the
-    // refresh's 16 ms, so the window's paint overlaps the wait.
-    uint64_t presented = 0;
-    bool closed = false;
-    auto runWindow = [&] {
-      zelo::JMGtkWindow* window = surface.window();
-      if (!window) return;
-      auto render = zelo::currentRender();
-      uint64_t drawn = render ? render->framesRendered() : 0;
-      if (drawn != presented) {
-        presented = drawn;
-        window->present();
-      }
-      std::vector<zelo::JMRawTouches> touches;
-      closed = !window->pollEvents(touches);
-      for (const auto& touch : touches) runtime.sendTouchEvent(touch, 1.0f, 0);
-      window->makeCurrent();
+    auto runWindow = [&shell] {
+      if (shell) shell->refresh();
     };
     uint64_t shown = 0;
-    while (!quitRequested && runtime.refresh(runWindow) && !closed) {
+    while (!quitRequested && runtime.refresh(runWindow) && !(shell && shell->closed())) {
       if (memoryWarning.exchange(false)) runtime.didReceiveMemoryWarning();
       auto render = zelo::currentRender();
       uint64_t drawn = render ? render->framesRendered() : 0;
@@ -191,11 +165,6 @@ int main(int argc, char** argv) {
     runtime.destory();
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
-    host.setNativeViews(nullptr);
-    if (zelo::JMGtkWindow* window = surface.window()) {
-      window->setActiveHandler({});
-      window->setBackgroundHandler({});
-    }
   }
   if (written > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());

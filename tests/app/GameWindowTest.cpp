@@ -54,6 +54,7 @@ TEST(GameWindow, ShowsTheDemoAsTheHeadlessEngineDrawsIt) {
   std::string headless = runProgram(common + dir.path() + "/headless.png");
   ASSERT_NE(headless.find("EXIT 0"), std::string::npos) << headless;
 
+  SCOPED_TRACE(window.substr(window.size() > 3000 ? window.size() - 3000 : 0));
   Mean shown = meanOfTop(dir.path() + "/window.png", 24);
   Mean drawn = meanOfTop(dir.path() + "/headless.png", 24);
   EXPECT_GT(shown.b, shown.r + 20);
