@@ -119,6 +119,10 @@ int JMGtkWindow::onRender(GtkWidget*, void*, JMGtkWindow* self) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glBlitFramebuffer(0, 0, self->m_width, self->m_height, 0, 0, self->m_width, self->m_height,
                     GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // GDK reads GTK's buffer through another context as soon as this returns:
+  // unfinished, the copy is sometimes not there yet and the game view shows
+  // the bare window (seen under load).
+  glFinish();
   self->restoreEngineState();
   ++self->m_painted;
   return TRUE;
