@@ -30,7 +30,10 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
   // With an opaque area and an ES context red and blue come out swapped on
   // screen; with alpha they are right, and the engine writes alpha 1.
   gtk_gl_area_set_has_alpha(GTK_GL_AREA(m_area), TRUE);
-  gtk_gl_area_set_auto_render(GTK_GL_AREA(m_area), FALSE);
+  // Every paint copies the engine's last frame: GTK reallocates its buffer,
+  // empty, whenever the overlay lays its children out again (a label's text
+  // changes), and a paint without a render would then show no game.
+  gtk_gl_area_set_auto_render(GTK_GL_AREA(m_area), TRUE);
   gtk_widget_add_events(m_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                     GDK_POINTER_MOTION_MASK | GDK_TOUCH_MASK);
   g_signal_connect_after(m_area, "realize", G_CALLBACK(onRealize), this);
@@ -119,9 +122,7 @@ int JMGtkWindow::onRender(GtkWidget*, void*, JMGtkWindow* self) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glBlitFramebuffer(0, 0, self->m_width, self->m_height, 0, 0, self->m_width, self->m_height,
                     GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  // GDK reads GTK's buffer through another context as soon as this returns:
-  // unfinished, the copy is sometimes not there yet and the game view shows
-  // the bare window (seen under load).
+  // GDK reads GTK's buffer through another context as soon as this returns.
   glFinish();
   self->restoreEngineState();
   ++self->m_painted;
