@@ -14,8 +14,8 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
   // only this variable, set before gtk_init, gives an OpenGL ES 3 context.
   // software-draw-surface has GDK read the game view back into its
   // software-drawn window instead of compositing it with GL: on Mesa's
-  // llvmpipe the demo runs at 43 fps that way against 31 (measured under
-  // Xvfb). A GDK_GL of the user's own is kept.
+  // llvmpipe the demo at 960x640 runs at 58 fps that way against 50
+  // (measured under Xvfb; headless: 61). A GDK_GL of the user's own is kept.
   setenv("GDK_GL", "gles,software-draw-surface", 0);
   if (!gtk_init_check(nullptr, nullptr)) {
     m_error = "cannot open the display";
