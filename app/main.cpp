@@ -1,6 +1,8 @@
 // The morix program: runs a game script on the engine, from a URL, a local
 // directory or the bundled demo; draws headless (the default) or in a window,
 // and writes frames as PNG files when asked.
+#include "JMAppDelegate.h"
+#include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
 #include "JMIGLRender.h"
 #include "JMLinuxHost.h"
@@ -10,10 +12,12 @@
 #include "JMMemoryBudget.h"
 #include "JMPngFile.h"
 #include "JMProgramOptions.h"
-#include "JMSdlWindow.h"
 #include "JMStopSignals.h"
+#include "JMWindowShell.h"
 #include "morixRuntime.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +25,15 @@
 #include <string>
 #include <vector>
 
+// Exported by JavaScriptCore, declared only in its private headers.
+extern "C" bool JSConfigureSignalForGC(int signal);
+
 namespace {
+
+std::atomic<bool> memoryWarning{false};
+
+// SIGUSR1 stands for the system's low-memory warning.
+void onMemoryWarning(int) { memoryWarning = true; }
 
 std::string envText(const char* name) {
   const char* value = getenv(name);
@@ -33,7 +45,7 @@ class Surface {
 public:
   explicit Surface(const zelo::JMProgramOptions& options) {
     if (options.window) {
-      m_window = std::make_unique<zelo::JMSdlWindow>(options.width, options.height, "morix");
+      m_window = std::make_unique<zelo::JMGtkWindow>(options.width, options.height, "morix");
       if (!m_window->ok()) {
         fprintf(stderr, "morix: no window (%s); running headless\n", m_window->error().c_str());
         m_window.reset();
@@ -45,17 +57,22 @@ public:
     if (m_headless && !m_headless->ok()) return "no GL context: " + m_headless->error();
     return {};
   }
-  std::vector<unsigned char> readRGBA() const {
+  // In a window: what the window shows, native views included.
+  std::vector<unsigned char> readRGBA() {
+    return m_window ? m_window->windowRGBA() : m_headless->readRGBA();
+  }
+  // The engine's frame alone.
+  std::vector<unsigned char> frameRGBA() {
     return m_window ? m_window->readRGBA() : m_headless->readRGBA();
   }
-  zelo::JMSdlWindow* window() { return m_window.get(); }
+  zelo::JMGtkWindow* window() { return m_window.get(); }
 
 private:
-  std::unique_ptr<zelo::JMSdlWindow> m_window;
+  std::unique_ptr<zelo::JMGtkWindow> m_window;
   std::unique_ptr<zelo::JMHeadlessGL> m_headless;
 };
 
-bool writeFrame(const Surface& surface, const zelo::JMProgramOptions& options,
+bool writeFrame(Surface& surface, const zelo::JMProgramOptions& options,
                 const std::string& path) {
   if (zelo::JMPngFile::write(path, options.width, options.height, surface.readRGBA())) return true;
   fprintf(stderr, "morix: cannot write %s\n", path.c_str());
@@ -65,6 +82,11 @@ bool writeFrame(const Surface& surface, const zelo::JMProgramOptions& options,
 } // namespace
 
 int main(int argc, char** argv) {
+  // JavaScriptCore suspends threads for its collector with SIGUSR1 unless
+  // told otherwise before it starts, and a SIGUSR1 from outside then
+  // crashes the process; SIGUSR1 is ours (the memory warning), so the
+  // collector gets SIGPWR.
+  JSConfigureSignalForGC(SIGPWR);
   std::vector<std::string> args(argv + 1, argv + argc);
   zelo::JMProgramOptions options = zelo::parseProgramOptions(
       args, MORIX_BUNDLE_DIR, envText("XDG_CACHE_HOME"), envText("HOME"));
@@ -80,6 +102,7 @@ int main(int argc, char** argv) {
   if (options.logLevel != -1) zelo::logLevel = options.logLevel;
   zelo::JMMemoryBudget::instance().setLimit(static_cast<uint64_t>(options.memoryBudgetMB) << 20);
   zelo::JMStopSignals stopSignals;
+  signal(SIGUSR1, onMemoryWarning);
 
   zelo::installLoadingLayer();
   zelo::installMediaLayer();
@@ -105,24 +128,31 @@ int main(int argc, char** argv) {
   int frames = 0;
   size_t alerts = 0;
   int written = 0;
+  zelo::JMLoggingChannel channel;
+  host.setFrameReader([&surface, &options](int& width, int& height) {
+    width = options.width;
+    height = options.height;
+    return surface.frameRGBA();
+  });
   {
     zelo::morixRuntime runtime(host, params);
+    zelo::JMAppDelegate delegate(channel, channel);
+    std::unique_ptr<zelo::JMWindowShell> shell;
+    delegate.didFinishLaunching([&] {
+      if (zelo::JMGtkWindow* window = surface.window())
+        shell = std::make_unique<zelo::JMWindowShell>(*window, host, runtime, delegate,
+                                                      options.bundleDir);
+    });
+    auto runWindow = [&shell] {
+      if (shell) shell->refresh();
+    };
     uint64_t shown = 0;
-    while (!stopSignals.stopRequested() && runtime.refresh()) {
-      if (zelo::JMSdlWindow* window = surface.window()) {
-        std::vector<zelo::JMRawTouches> touches;
-        std::vector<zelo::JMMouseRecord> mice;
-        if (!window->pollEvents(touches, mice)) break;
-        // Mouse records first: the browser layer then knows a mouse is there
-        // before the touches the window also makes of it arrive.
-        for (const auto& mouse : mice) runtime.sendMouseEvent(mouse);
-        for (const auto& touch : touches) runtime.sendTouchEvent(touch, 1.0f, 0);
-      }
+    while (!stopSignals.stopRequested() && runtime.refresh(runWindow) && !(shell && shell->closed())) {
+      if (memoryWarning.exchange(false)) runtime.didReceiveMemoryWarning();
       auto render = zelo::currentRender();
       uint64_t drawn = render ? render->framesRendered() : 0;
       if (drawn != shown) {
         shown = drawn;
-        if (surface.window()) surface.window()->present();
         if (options.screenshotEvery > 0 && drawn % options.screenshotEvery == 0) {
           char name[32];
           snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(drawn));

@@ -55,17 +55,22 @@ int64_t totalMemKB() { return procTotalMemKB(); }
 int64_t usedMemKB() { return procUsedMemKB(); }
 int64_t availableMemKB() { return procAvailableMemKB(); }
 
-int checkNetworkState() {
-  std::ifstream in("/proc/net/route");
+bool hasRoute(const std::string& routeFile) {
+  std::ifstream in(routeFile);
   std::string line;
   std::getline(in, line); // header
   while (std::getline(in, line)) {
     std::istringstream fields(line);
     std::string iface;
-    if (fields >> iface && iface != "lo") {
-      JM_LOG_INFO(">>>>>>>checkNetworkState 有网络");
-      return 5;
-    }
+    if (fields >> iface && iface != "lo") return true;
+  }
+  return false;
+}
+
+int checkNetworkState() {
+  if (hasRoute()) {
+    JM_LOG_INFO(">>>>>>>checkNetworkState 有网络");
+    return 5;
   }
   JM_LOG_INFO(">>>>>>>checkNetworkState 没有网络");
   return 0;

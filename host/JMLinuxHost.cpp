@@ -3,10 +3,19 @@
 #include "JMAssetPath.h"
 #include "JMDeviceInfo.h"
 #include "JMLog.h"
+#include "JSInput.h"
+#include "NativeClasses.h"
 
 namespace zelo {
 
-JMLinuxHost::JMLinuxHost(std::string cacheRoot) : m_cacheRoot(std::move(cacheRoot)) {}
+JMLinuxHost::JMLinuxHost(std::string cacheRoot) : m_cacheRoot(std::move(cacheRoot)) {
+  registerNativeClasses(m_reflection, m_bridge, [this]() -> INativeViews& { return views(); });
+}
+
+void JMLinuxHost::setNativeViews(INativeViews* views) {
+  m_views = views;
+  m_alerts.setViews(views ? views : &m_headlessViews);
+}
 
 JMLinuxHost::~JMLinuxHost() {
   if (&hostFunctions() == this) setHostFunctions(nullptr);
@@ -80,7 +89,32 @@ void JMLinuxHost::callWebviewJS(const std::string& function, const std::string&,
   request("callWebviewJS " + function);
 }
 
-void JMLinuxHost::captureScreen() { request("captureScreen"); }
+void JMLinuxHost::captureScreen() {
+  request("captureScreen", [this] { deliverCapture(); });
+}
+
+// The frame's pixels with colour premultiplied by alpha, rows of width * 4
+// bytes, top row first; the script gets them as an array buffer.
+void JMLinuxHost::deliverCapture() {
+  int width = 0, height = 0;
+  std::vector<unsigned char> pixels = m_frameReader ? m_frameReader(width, height)
+                                                    : std::vector<unsigned char>();
+  size_t length = static_cast<size_t>(width) * height * 4;
+  if (width <= 0 || height <= 0 || pixels.size() != length) {
+    JM_LOG_ERROR("JMLinuxHost::captureScreen no frame to capture");
+    return;
+  }
+  auto* bytes = new unsigned char[length];
+  for (size_t i = 0; i < length; i += 4) {
+    unsigned alpha = pixels[i + 3];
+    for (size_t c = 0; c < 3; ++c) bytes[i + c] = static_cast<unsigned char>((pixels[i + c] * alpha + 127) / 255);
+    bytes[i + 3] = static_cast<unsigned char>(alpha);
+  }
+  if (JSInput* input = JSInput::getInstance())
+    input->captureScreenCallback(bytes, static_cast<int>(length), width, height);
+  else
+    delete[] bytes;
+}
 
 void JMLinuxHost::setScreenOrientation(int orientation) {
   request("setScreenOrientation " + std::to_string(orientation));

@@ -3,6 +3,7 @@
 // through the bridge, alerts to the alert queue, the script run loop of
 // thread mode 2 is a steady timer, device queries read /proc.
 #include "IHostFunctions.h"
+#include "JMHeadlessViews.h"
 #include "JMScriptRunLoop.h"
 #include "MainThreadBridge.h"
 #include "Reflection.h"
@@ -27,6 +28,13 @@ public:
   // Thread: main, before the engine starts.
   void setMainCmdHandler(MainCmdHandler handler);
   void setScreenInfo(int width, int height, float scale);
+  // The views laid over the game view; none (nullptr) means headless.
+  void setNativeViews(INativeViews* views);
+  INativeViews& views() { return m_views ? *m_views : m_headlessViews; }
+  // (width, height) -> the current frame as RGBA rows, top row first; the
+  // screen capture reads it on the main thread.
+  using FrameReader = std::function<std::vector<unsigned char>(int& width, int& height)>;
+  void setFrameReader(FrameReader reader) { m_frameReader = std::move(reader); }
 
   MainThreadBridge& bridge() { return m_bridge; }
   ZeloAlert& alertQueue() { return m_alerts; }
@@ -74,10 +82,15 @@ public:
 private:
   // Thread: any. Records the request and runs it on the main thread.
   void request(std::string what, MainThreadBridge::Task task = {});
+  // Thread: main.
+  void deliverCapture();
 
   std::string m_cacheRoot;
   MainThreadBridge m_bridge;
-  ZeloAlert m_alerts;
+  JMHeadlessViews m_headlessViews;
+  INativeViews* m_views = nullptr;
+  FrameReader m_frameReader;
+  ZeloAlert m_alerts{&m_headlessViews};
   Reflection m_reflection;
   JMScriptRunLoop m_runLoop;
   MainCmdHandler m_mainCmd;

@@ -2,8 +2,6 @@
 
 #include "JMLog.h"
 
-#include <cstdio>
-
 namespace zelo {
 
 namespace {
@@ -11,22 +9,29 @@ constexpr size_t kTooMuchAlert = 50;
 } // namespace
 
 void ZeloAlert::alert(const std::string& text) {
-  m_queue.push_back(text);
-  // Standard error is never "on screen", so each text is shown and
-  // dismissed at once, in posting order.
-  showAlert();
-  if (m_queue.size() >= kTooMuchAlert) JM_LOG_INFO(">>>>Too much alert");
+  m_vSaveInfo.push_back(text);
+  if (!m_bShow) showAlert();
+  if (m_vSaveInfo.size() >= kTooMuchAlert) JM_LOG_INFO(">>>>Too much alert");
 }
 
 void ZeloAlert::showAlert() {
-  while (!m_queue.empty()) {
-    std::string text = std::move(m_queue.front());
-    m_queue.erase(m_queue.begin());
-    fprintf(stderr, "[alert] %s\n", text.c_str());
-    m_shown.push_back(std::move(text));
-  }
+  if (m_vSaveInfo.empty()) return;
+  std::string text = std::move(m_vSaveInfo.front());
+  m_vSaveInfo.pop_front();
+  m_shown.push_back(text);
+  m_bShow = true;
+  unsigned generation = m_generation;
+  m_views->showAlert(text, [this, generation] {
+    if (generation != m_generation) return;
+    m_bShow = false;
+    showAlert();
+  });
 }
 
-void ZeloAlert::reset() { m_queue.clear(); }
+void ZeloAlert::reset() {
+  m_bShow = false;
+  m_vSaveInfo.clear();
+  ++m_generation;
+}
 
 } // namespace zelo

@@ -1,7 +1,13 @@
 #pragma once
-// The native alert queue. On Linux an alert is "shown" by printing it to
-// standard error; the texts are also kept so tests and the program can
-// read what the engine reported.
+// The native alert queue: texts are shown one at a time in an alert with
+// the title "alert" and one button "OK"; texts that arrive while an alert
+// is on screen wait in posting order. The texts shown are also kept, so
+// tests and the program can read what the engine reported.
+//
+// Thread: main.
+#include "INativeViews.h"
+
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -9,18 +15,25 @@ namespace zelo {
 
 class ZeloAlert {
 public:
-  // Thread: main.
+  explicit ZeloAlert(INativeViews* views) : m_views(views) {}
+  void setViews(INativeViews* views) { m_views = views; }
   void alert(const std::string& text);
-  // Thread: main. Forgets the queued texts (the engine reloads).
+  // Forgets the queued texts (the engine reloads); an alert on screen stays
+  // until dismissed.
   void reset();
-  // Thread: main.
   std::vector<std::string> shown() const { return m_shown; }
+  size_t queued() const { return m_vSaveInfo.size(); }
 
 private:
   void showAlert();
 
-  std::vector<std::string> m_queue;
+  INativeViews* m_views;
+  std::deque<std::string> m_vSaveInfo;
   std::vector<std::string> m_shown;
+  bool m_bShow = false;
+  // Bumped by reset, so a dismissal of an alert from before it does not
+  // end the showing of a newer one.
+  unsigned m_generation = 0;
 };
 
 } // namespace zelo

@@ -2,6 +2,7 @@
 
 #include "JMEngineEnv.h"
 #include "JMFileSource.h"
+#include "JMHandlerCall.h"
 #include "JMIGLRender.h"
 #include "JMLog.h"
 #include "JMMorix.h"
@@ -43,12 +44,14 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
     if (JMMorix* engine = JMMorix::getInstance()) engine->onMainThreadCmd(cmd, a, b);
   });
   m_host.setScreenInfo(m_params.width, m_params.height, m_params.scale);
+  m_host.reflection().setScriptPoster([this](const std::string& script) { runJS(script); });
   JM_LOG_INFO("AppVersion=%s", m_config.m_sAppVersion.c_str());
   onGLReady(m_params.width, m_params.height, m_params.downloadThreadNum);
 }
 
 morixRuntime::~morixRuntime() {
   destory();
+  m_host.reflection().setScriptPoster({});
   setPackagedFileSource(nullptr);
   setRenderFactory({});
   setHostFunctions(nullptr);
@@ -97,13 +100,35 @@ void morixRuntime::networkStateChange() {
     runtime->onNetworkChange(m_host.networkType());
 }
 
-void morixRuntime::audioInterruption(bool began) {
+void morixRuntime::enterBackground() { callLifecycleHandler(JMScriptRuntime::kBlur); }
+void morixRuntime::enterForeground() { callLifecycleHandler(JMScriptRuntime::kFocus); }
+
+void morixRuntime::setApplicationActive(bool active) {
+  m_active = active;
+  if (!active || !m_audioResumePending) return;
+  m_audioResumePending = false;
+  if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance()) runtime->onAudioInterruption();
+}
+
+// A beginning releases the sound output at once; an end while the
+// application is inactive resumes the audio at the next activation.
+void morixRuntime::handleInterruption(bool began) {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
-  if (!runtime) return;
-  if (began)
-    runtime->onAudioInterruptionBegan();
-  else
-    runtime->onAudioInterruption();
+  if (began) {
+    if (runtime) runtime->onAudioInterruptionBegan();
+    return;
+  }
+  if (!m_active) {
+    m_audioResumePending = true;
+    return;
+  }
+  if (runtime) runtime->onAudioInterruption();
+}
+
+void morixRuntime::callLifecycleHandler(int slot) {
+  if (JMSystemConfig::getInstance().threadMode != 1) return;
+  if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance())
+    callHandler(runtime->slot(static_cast<JMScriptRuntime::Slot>(slot)), {});
 }
 
 void morixRuntime::sendTouchEvent(const JMRawTouches& touches, float ratio, int offset) {
@@ -136,12 +161,14 @@ void morixRuntime::destory() {
   m_host.bridge().drain(); // alerts of the last frames still show
 }
 
-bool morixRuntime::refresh() {
+bool morixRuntime::refresh(const std::function<void()>& beforeWait) {
   if (!m_engine) return false;
   auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(16);
   m_host.bridge().drain();
   if (!m_engine) return false;
+  if (m_pNetworkListener.poll()) networkStateChange();
   renderFrame();
+  if (beforeWait) beforeWait();
   std::this_thread::sleep_until(next);
   return true;
 }

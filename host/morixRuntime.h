@@ -7,6 +7,7 @@
 #include "JMBundleFileSource.h"
 #include "JMInputEvents.h"
 #include "JMLinuxHost.h"
+#include "JMNetworkListener.h"
 #include "JMTouchFilter.h"
 #include "morixConfig.h"
 
@@ -48,16 +49,30 @@ public:
   void runJS(const std::string& text);
   void didReceiveMemoryWarning();
   void networkStateChange();
-  // The system took the sound output away (began) or gave it back.
-  void audioInterruption(bool began);
+  // The window was minimised (background) or brought back (foreground): in
+  // thread mode 1 the script's blur or focus function runs; in mode 2 the
+  // script is not told.
+  void enterBackground();
+  void enterForeground();
+  // The window gained (true) or lost the focus.
+  void setApplicationActive(bool active);
+  // An audio-session interruption began (true) or ended. Linux has no audio
+  // session, so only tests fire these. One that ends while the application
+  // is inactive resumes the audio at the next activation.
+  void handleInterruption(bool began);
+  bool audioResumePending() const { return m_audioResumePending; }
+  // The system took the sound output away (began) or gave it back: the
+  // same as handleInterruption.
+  void audioInterruption(bool began) { handleInterruption(began); }
   void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
   // Goes to the script's mouse handler as (button, name, x, y, buttons).
   void sendMouseEvent(const JMMouseRecord& mouse);
   void destory();
 
-  // One refresh of the host: main-thread requests, then a render call, then
-  // the rest of the 16 ms. Returns false once the engine is gone.
-  bool refresh();
+  // One refresh of the host: main-thread requests, then a render call,
+  // then beforeWait, then the rest of the 16 ms. Returns false once the
+  // engine is gone.
+  bool refresh(const std::function<void()>& beforeWait = {});
   // Script frames run so far.
   int frames() const;
   JMMorix* engine() { return m_engine; }
@@ -67,15 +82,21 @@ public:
   const morixConfig& config() const { return m_config; }
 
 private:
+  // Thread mode 1 only, where the script runs on this thread.
+  void callLifecycleHandler(int slot);
+
   JMLinuxHost& m_host;
   Params m_params;
   morixConfig m_config;
   std::unique_ptr<JMBundleFileSource> m_fileSource;
   JMTouchFilter m_touchFilter;
   std::unique_ptr<JMMp3Player> m_pMp3Player;
+  JMNetworkListener m_pNetworkListener;
   JMMorix* m_engine = nullptr;
   bool m_bEngineInited = false;
   bool m_bIgnoreCurEvent = false;
+  bool m_active = true;
+  bool m_audioResumePending = false;
   int m_nGLViewOffset = 0;
 };
 

@@ -251,6 +251,9 @@ music.play().then(function () {
 // a millisecond).
 PerfShow(1);
 PerfAddData(10, 0xFFFFAA00, 4, 0);
+// Everything is made: the launch overlay may go (it stays at least 2 s).
+morix.callMethod(-1, false, 'JSBridge', 'setTips:', '[["Made in script"]]');
+morix.callMethod(-1, false, 'JSBridge', 'loading:', '[100]');
 
 document.addEventListener('touchstart', function (e) {
   touches++;

@@ -7,6 +7,8 @@
 //
 // Thread: the creating thread, where the context is current; release() or
 // the destructor makes it current nowhere.
+#include "JMDefaultFramebuffer.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ public:
   const std::string& error() const { return m_error; }
   int32_t width() const { return m_width; }
   int32_t height() const { return m_height; }
-  uint32_t framebuffer() const { return m_framebuffer; }
+  uint32_t framebuffer() const { return m_default.name(); }
 
   // The default framebuffer as RGBA rows, top row first.
   std::vector<unsigned char> readRGBA() const;
@@ -43,9 +45,7 @@ private:
   std::string m_error;
   void* m_display = nullptr;
   void* m_context = nullptr;
-  uint32_t m_framebuffer = 0;
-  uint32_t m_colour = 0;
-  uint32_t m_depthStencil = 0;
+  JMDefaultFramebuffer m_default;
 };
 
 } // namespace zelo

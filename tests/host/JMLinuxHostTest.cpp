@@ -1,4 +1,5 @@
 #include "JMDeviceInfo.h"
+#include "JMAppDelegate.h"
 #include "JMLinuxHost.h"
 #include "LogCapture.h"
 #include "ScratchDir.h"
@@ -59,9 +60,9 @@ TEST(LinuxHost, CallMethodAnswersEmptyAndLogsNoSecrets) {
   JMLinuxHost host(dir.path());
   zelo::test::LogCapture log;
   EXPECT_EQ(host.callMethod(1, "JSBridge", "Login", "[\"password123\"]"), "{}");
-  host.reflection().registerMethod("JSBridge", "Echo",
-                                   [](int, const std::string& p) { return "{\"v\":" + p + "}"; });
-  EXPECT_EQ(host.callMethod(1, "JSBridge", "Echo", "7"), "{\"v\":7}");
+  host.reflection().addClassMethod("JSBridge", "Echo:",
+                                   [](const zelo::Reflection::Json& args) { return args[0]; });
+  EXPECT_EQ(host.callMethod(-1, "JSBridge", "Echo:", "[7]"), "{\n  \"v\": 7\n}");
   for (const auto& line : log.lines()) EXPECT_EQ(line.find("password123"), std::string::npos);
 }
 
@@ -73,6 +74,31 @@ TEST(LinuxHost, ExternalLinkLogsNoCredentials) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].find("pw@"), std::string::npos);
   EXPECT_NE(requests[0].find("***@example.test"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A channel SDK that answers with fixed values.
+struct FixedChannel : zelo::IChannelAggregator {
+  int type = 0;
+  int mask = 2;
+  void init(const std::string&, const std::string&) override {}
+  std::optional<std::string> configValue(const std::string&) override { return std::nullopt; }
+  int channelType() override { return type; }
+  int windowOrientationMask() override { return mask; }
+  void lifecycle(const std::string&) override {}
+};
+
+TEST(AppDelegate, WindowOrientationsFollowTheChannelOnlyForItsOwnTypes) {
+  FixedChannel channel;
+  zelo::JMLoggingChannel statistics;
+  zelo::JMAppDelegate delegate(channel, statistics);
+  for (auto [type, expected] : {std::pair{711, 2}, {39, 2}, {0, 30}, {712, 30}}) {
+    channel.type = type;
+    EXPECT_EQ(delegate.supportedInterfaceOrientationsForWindow(), expected) << type;
+  }
 }
 
 } // namespace

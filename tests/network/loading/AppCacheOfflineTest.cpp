@@ -1,5 +1,6 @@
 // A served game is fetched, cached and started again with its server gone:
 // in process through the engine, and through the morix program.
+#include "RunProgram.h"
 #include "LoadingEngine.h"
 #include "ProgramRun.h"
 #include "ServedGame.h"

@@ -1,0 +1,75 @@
+#include "JMGtkViews.h"
+
+#include "ZeloToast.h"
+
+namespace zelo {
+
+namespace {
+const char* kAlertCss =
+    "frame.alert { background-color: #f2f2f2; border-radius: 8px; padding: 12px; }"
+    "frame.alert label { color: #000000; }";
+
+struct Dismissal {
+  std::function<void()> dismissed;
+  GtkWidget* alert;
+};
+} // namespace
+
+JMGtkViews::JMGtkViews(GtkOverlay* overlay, int viewWidth, int viewHeight,
+                       const std::string& bundleDir)
+    : m_overlay(overlay), m_width(viewWidth), m_height(viewHeight),
+      m_launchView(std::make_unique<LaunchView>(overlay, bundleDir + "/ui/LaunchScreen.ui")) {}
+
+void JMGtkViews::showAlert(const std::string& text, std::function<void()> dismissed) {
+  GtkWidget* alert = gtk_frame_new(nullptr);
+  gtk_widget_set_name(alert, "ZeloAlert");
+  gtk_style_context_add_class(gtk_widget_get_style_context(alert), "alert");
+  static bool styled = false;
+  if (!styled) {
+    styled = true;
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, kAlertCss, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+  }
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+  GtkWidget* title = gtk_label_new(nullptr);
+  gtk_label_set_markup(GTK_LABEL(title), "<b>alert</b>");
+  GtkWidget* message = gtk_label_new(text.c_str());
+  gtk_widget_set_name(message, "message");
+  gtk_label_set_line_wrap(GTK_LABEL(message), TRUE);
+  gtk_label_set_max_width_chars(GTK_LABEL(message), 40);
+  GtkWidget* ok = gtk_button_new_with_label("OK");
+  gtk_widget_set_name(ok, "OK");
+  gtk_box_pack_start(GTK_BOX(box), title, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), message, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), ok, FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(alert), box);
+  gtk_widget_set_halign(alert, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(alert, GTK_ALIGN_CENTER);
+  auto* dismissal = new Dismissal{std::move(dismissed), alert};
+  g_signal_connect_data(ok, "clicked", G_CALLBACK(+[](GtkButton*, Dismissal* d) {
+                          gtk_widget_destroy(d->alert);
+                          if (d->dismissed) d->dismissed();
+                        }),
+                        dismissal, +[](gpointer d, GClosure*) { delete static_cast<Dismissal*>(d); },
+                        GConnectFlags(0));
+  gtk_overlay_add_overlay(m_overlay, alert);
+  gtk_widget_show_all(alert);
+}
+
+void JMGtkViews::showToast(const std::string& text) {
+  ZeloToast::showWithText(m_overlay, m_width, m_height, text);
+}
+
+void JMGtkViews::setLaunchTips(const std::vector<std::string>& tips) { m_launchView->setTips(tips); }
+void JMGtkViews::setLaunchPercent(int64_t percent) { m_launchView->setPercent(percent); }
+void JMGtkViews::setLaunchFontColor(const std::string& hex) { m_launchView->setFontColor(hex); }
+void JMGtkViews::setLaunchBackgroundColor(const std::string& hex) {
+  m_launchView->setBackgroundColor(hex);
+}
+void JMGtkViews::showLaunchText(bool show) { m_launchView->showTextInfo(show); }
+void JMGtkViews::hideLaunch() { m_launchView->hide(); }
+
+} // namespace zelo

@@ -1,0 +1,39 @@
+#pragma once
+// The native views of the window, as GTK widgets laid over the game view:
+// the launch overlay, alerts (a box with the title "alert", the text and
+// an "OK" button, centred over the game) and toasts.
+//
+// Thread: main.
+#include "INativeViews.h"
+#include "LaunchView.h"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+namespace zelo {
+
+class JMGtkViews : public INativeViews {
+public:
+  // The launch overlay is laid over the game view at once.
+  JMGtkViews(GtkOverlay* overlay, int viewWidth, int viewHeight, const std::string& bundleDir);
+
+  void showAlert(const std::string& text, std::function<void()> dismissed) override;
+  void showToast(const std::string& text) override;
+  void setLaunchTips(const std::vector<std::string>& tips) override;
+  void setLaunchPercent(int64_t percent) override;
+  void setLaunchFontColor(const std::string& hex) override;
+  void setLaunchBackgroundColor(const std::string& hex) override;
+  void showLaunchText(bool show) override;
+  void hideLaunch() override;
+
+  LaunchView& launchView() { return *m_launchView; }
+
+private:
+  GtkOverlay* m_overlay;
+  int m_width;
+  int m_height;
+  std::unique_ptr<LaunchView> m_launchView;
+};
+
+} // namespace zelo

@@ -1,0 +1,320 @@
+#include "JMGtkWindow.h"
+
+#include <GLES3/gl3.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zelo {
+
+JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title)
+    : m_width(width), m_height(height) {
+  // On X11 GTK 3 makes GLX contexts and ignores gtk_gl_area_set_use_es:
+  // only this variable, set before gtk_init, gives an OpenGL ES 3 context.
+  // software-draw-surface has GDK read the game view back into its
+  // software-drawn window instead of compositing it with GL: on Mesa's
+  // llvmpipe the demo at 960x640 runs at 58 fps that way against 50
+  // (measured under Xvfb; headless: 61). A GDK_GL of the user's own is kept.
+  setenv("GDK_GL", "gles,software-draw-surface", 0);
+  if (!gtk_init_check(nullptr, nullptr)) {
+    m_error = "cannot open the display";
+    return;
+  }
+  m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(m_window), title.c_str());
+  gtk_window_set_resizable(GTK_WINDOW(m_window), FALSE);
+  m_overlay = gtk_overlay_new();
+  m_area = gtk_gl_area_new();
+  gtk_widget_set_size_request(m_area, width, height);
+  // With an opaque area and an ES context red and blue come out swapped on
+  // screen; with alpha they are right, and the engine writes alpha 1.
+  gtk_gl_area_set_has_alpha(GTK_GL_AREA(m_area), TRUE);
+  // Every paint copies the engine's last frame: GTK reallocates its buffer,
+  // empty, whenever the overlay lays its children out again (a label's text
+  // changes), and a paint without a render would then show no game.
+  gtk_gl_area_set_auto_render(GTK_GL_AREA(m_area), TRUE);
+  gtk_widget_add_events(m_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                    GDK_POINTER_MOTION_MASK | GDK_TOUCH_MASK);
+  g_signal_connect_after(m_area, "realize", G_CALLBACK(onRealize), this);
+  g_signal_connect(m_area, "render", G_CALLBACK(onRender), this);
+  for (const char* name : {"button-press-event", "button-release-event", "motion-notify-event",
+                           "touch-event"})
+    g_signal_connect(m_area, name, G_CALLBACK(onEvent), this);
+  g_signal_connect(m_window, "delete-event", G_CALLBACK(onDelete), this);
+  g_signal_connect(m_window, "focus-in-event", G_CALLBACK(onFocus), this);
+  g_signal_connect(m_window, "focus-out-event", G_CALLBACK(onFocus), this);
+  g_signal_connect(m_window, "window-state-event", G_CALLBACK(onWindowState), this);
+  gtk_container_add(GTK_CONTAINER(m_overlay), m_area);
+  gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
+  gtk_widget_show_all(m_window);
+  gtk_widget_realize(m_area);
+  if (!m_default.name() && m_error.empty()) m_error = "the game view has no GL context";
+  m_ok = m_error.empty();
+  if (m_ok) makeCurrent();
+}
+
+JMGtkWindow::~JMGtkWindow() {
+  if (!m_window) return;
+  if (m_default.name()) {
+    makeCurrent();
+    m_default.destroy();
+  }
+  gtk_widget_destroy(m_window);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+void JMGtkWindow::onRealize(GtkWidget* area, JMGtkWindow* self) {
+  GtkGLArea* gl = GTK_GL_AREA(area);
+  gtk_gl_area_make_current(gl);
+  if (GError* error = gtk_gl_area_get_error(gl)) {
+    self->m_error = error->message;
+    return;
+  }
+  // GTK names its own framebuffer only when it first draws, so this one,
+  // made first, takes the name 1.
+  self->m_error = self->m_default.create(self->m_width, self->m_height);
+}
+
+void JMGtkWindow::makeCurrent() {
+  if (m_area) gtk_gl_area_make_current(GTK_GL_AREA(m_area));
+}
+
+// The game view shares its context with the engine. Before it calls the
+// render handler GTK binds its own framebuffer, texture and renderbuffer
+// there, so the engine's bindings are saved before GTK runs and put back
+// once the frame is copied.
+void JMGtkWindow::saveEngineState() {
+  if (!m_ok) return;
+  EngineState& s = m_engineState;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &s.activeTexture);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture);
+  glGetIntegerv(GL_RENDERBUFFER_BINDING, &s.renderbuffer);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s.drawFramebuffer);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &s.readFramebuffer);
+  glGetIntegerv(GL_VIEWPORT, s.viewport);
+  s.scissor = glIsEnabled(GL_SCISSOR_TEST);
+  s.saved = true;
+}
+
+void JMGtkWindow::restoreEngineState() {
+  const EngineState& s = m_engineState;
+  if (!s.saved) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_default.name());
+    return;
+  }
+  glActiveTexture(static_cast<GLenum>(s.activeTexture));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(s.texture));
+  glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(s.renderbuffer));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(s.drawFramebuffer));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(s.readFramebuffer));
+  glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+  if (s.scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+int JMGtkWindow::onRender(GtkWidget*, void*, JMGtkWindow* self) {
+  if (!self->m_ok) return TRUE;
+  // GTK has bound its own framebuffer (not 0) for this paint.
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  glDisable(GL_SCISSOR_TEST); // it would clip the copy
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, self->m_default.name());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+  glBlitFramebuffer(0, 0, self->m_width, self->m_height, 0, 0, self->m_width, self->m_height,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // GDK reads GTK's buffer through another context as soon as this returns.
+  glFinish();
+  self->restoreEngineState();
+  ++self->m_painted;
+  return TRUE;
+}
+
+void JMGtkWindow::present() {
+  if (m_area) gtk_gl_area_queue_render(GTK_GL_AREA(m_area));
+}
+
+bool JMGtkWindow::pollEvents(std::vector<JMRawTouches>& touches,
+                             std::vector<JMMouseRecord>& mice) {
+  saveEngineState();
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  touches.insert(touches.end(), m_pending.begin(), m_pending.end());
+  m_pending.clear();
+  mice.insert(mice.end(), m_pendingMice.begin(), m_pendingMice.end());
+  m_pendingMice.clear();
+  return m_open;
+}
+
+int JMGtkWindow::onDelete(GtkWidget*, void*, JMGtkWindow* self) {
+  self->m_open = false;
+  return TRUE; // the window goes with this object
+}
+
+int JMGtkWindow::onFocus(GtkWidget*, void* event, JMGtkWindow* self) {
+  bool in = reinterpret_cast<GdkEventFocus*>(event)->in != 0;
+  if (self->m_onActive) self->m_onActive(in);
+  return FALSE;
+}
+
+int JMGtkWindow::onWindowState(GtkWidget*, void* event, JMGtkWindow* self) {
+  auto* state = reinterpret_cast<GdkEventWindowState*>(event);
+  bool minimised = (state->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (minimised != self->m_minimised) {
+    self->m_minimised = minimised;
+    if (self->m_onBackground) self->m_onBackground(minimised);
+  }
+  return FALSE;
+}
+
+int JMGtkWindow::onEvent(GtkWidget*, void* raw, JMGtkWindow* self) {
+  GdkEvent* event = static_cast<GdkEvent*>(raw);
+  switch (event->type) {
+  case GDK_BUTTON_PRESS:
+  case GDK_BUTTON_RELEASE:
+    self->mouseEvent(event->type, event->button.x, event->button.y, event->button.button);
+    return TRUE;
+  case GDK_MOTION_NOTIFY:
+    self->mouseEvent(event->type, event->motion.x, event->motion.y, 0);
+    return TRUE;
+  case GDK_TOUCH_BEGIN:
+  case GDK_TOUCH_UPDATE:
+  case GDK_TOUCH_END:
+  case GDK_TOUCH_CANCEL:
+    self->touchEvent(event->type, event->touch.sequence, event->touch.x, event->touch.y);
+    return TRUE;
+  default:
+    return FALSE;
+  }
+}
+
+namespace {
+
+// GDK numbers buttons 1 left, 2 middle, 3 right, 8 and 9 the side ones; a
+// browser numbers them 0 left, 1 middle, 2 right, 3 back, 4 forward, and
+// its "buttons" bits are 1 left, 4 middle, 2 right, 8 back, 16 forward.
+int32_t browserButton(unsigned gdkButton) {
+  switch (gdkButton) {
+  case 1: return 0;
+  case 2: return 1;
+  case 3: return 2;
+  case 8: return 3;
+  case 9: return 4;
+  default: return -1;
+  }
+}
+
+int32_t browserButtonBit(int32_t button) {
+  static const int32_t kBits[] = {1, 4, 2, 8, 16};
+  return button >= 0 && button <= 4 ? kBits[button] : 0;
+}
+
+} // namespace
+
+void JMGtkWindow::mouseRecord(int type, double x, double y, unsigned gdkButton) {
+  auto ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
+  if (type == GDK_MOTION_NOTIFY) {
+    m_pendingMice.push_back({kMouseMove, ix, iy, 0, m_buttons});
+    return;
+  }
+  int32_t button = browserButton(gdkButton);
+  if (button < 0 || (type != GDK_BUTTON_PRESS && type != GDK_BUTTON_RELEASE)) return;
+  bool down = type == GDK_BUTTON_PRESS;
+  if (down) m_buttons |= browserButtonBit(button);
+  else m_buttons &= ~browserButtonBit(button);
+  m_pendingMice.push_back({down ? kMouseDown : kMouseUp, ix, iy, button, m_buttons});
+}
+
+void JMGtkWindow::mouseEvent(int type, double x, double y, unsigned button) {
+  mouseRecord(type, x, y, button);
+  JMRawTouches touch{};
+  touch.count = 1;
+  touch.xs[0] = static_cast<int32_t>(x);
+  touch.ys[0] = static_cast<int32_t>(y);
+  if (type == GDK_BUTTON_PRESS) {
+    if (button != 1 || m_mouseDown) return;
+    m_mouseDown = true;
+    touch.action = 0;
+  } else if (type == GDK_BUTTON_RELEASE) {
+    if (button != 1 || !m_mouseDown) return;
+    m_mouseDown = false;
+    touch.action = 1;
+  } else {
+    if (!m_mouseDown) return;
+    touch.action = 2;
+  }
+  m_pending.push_back(touch);
+}
+
+// A touch's slot index is its id for the engine; the record carries the
+// touch that changed.
+void JMGtkWindow::touchEvent(int type, GdkEventSequence* sequence, double x, double y) {
+  int slot = -1, used = 0;
+  for (int i = 0; i < 10; ++i) {
+    if (m_slots[i]) ++used;
+    if (m_slots[i] == sequence) slot = i;
+  }
+  JMRawTouches touch{};
+  touch.count = 1;
+  if (type == GDK_TOUCH_BEGIN) {
+    if (slot != -1) return;
+    for (int i = 0; i < 10 && slot == -1; ++i)
+      if (!m_slots[i]) slot = i;
+    if (slot == -1) return; // an eleventh finger is not tracked
+    m_slots[slot] = sequence;
+    touch.action = used == 0 ? 0 : 5;
+  } else if (slot == -1) {
+    return;
+  } else if (type == GDK_TOUCH_UPDATE) {
+    touch.action = 2;
+  } else {
+    m_slots[slot] = nullptr;
+    touch.action = used == 1 ? 1 : 6;
+  }
+  touch.ids[0] = slot;
+  touch.xs[0] = static_cast<int32_t>(x);
+  touch.ys[0] = static_cast<int32_t>(y);
+  m_pending.push_back(touch);
+}
+
+std::vector<unsigned char> JMGtkWindow::readRGBA() {
+  makeCurrent();
+  return m_default.readRGBA();
+}
+
+void JMGtkWindow::waitForPaint() {
+  uint64_t painted = m_painted;
+  makeCurrent();
+  saveEngineState();
+  present();
+  gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  while (m_painted == painted && g_get_monotonic_time() < deadline) {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    g_usleep(2000);
+  }
+  gdk_display_sync(gdk_display_get_default());
+}
+
+std::vector<unsigned char> JMGtkWindow::windowRGBA() {
+  std::vector<unsigned char> pixels(static_cast<size_t>(m_width) * m_height * 4);
+  waitForPaint();
+  GdkWindow* window = m_area ? gtk_widget_get_window(m_area) : nullptr;
+  if (!window) return pixels;
+  GtkAllocation at;
+  gtk_widget_get_allocation(m_area, &at);
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, at.x, at.y, m_width, m_height);
+  if (!shot) return pixels;
+  int stride = gdk_pixbuf_get_rowstride(shot);
+  int channels = gdk_pixbuf_get_n_channels(shot);
+  const guchar* rows = gdk_pixbuf_read_pixels(shot);
+  for (int32_t y = 0; y < m_height; ++y) {
+    for (int32_t x = 0; x < m_width; ++x) {
+      const guchar* from = rows + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * channels;
+      unsigned char* to = pixels.data() + (static_cast<size_t>(y) * m_width + x) * 4;
+      std::memcpy(to, from, 3);
+      to[3] = channels == 4 ? from[3] : 255;
+    }
+  }
+  g_object_unref(shot);
+  return pixels;
+}
+
+} // namespace zelo

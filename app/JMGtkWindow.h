@@ -1,0 +1,106 @@
+#pragma once
+// The morix window on GTK 3: GtkWindow > GtkOverlay > GtkGLArea. The GL
+// area is the game view; native views (launch overlay, alerts, toasts) are
+// overlay children above it.
+//
+// The engine draws into its own framebuffer of the window's size, made
+// when the GL area is realized so that it is the context's first one
+// (name 1, the engine's default framebuffer, as on the headless context).
+// The area's render handler only copies that framebuffer into GTK's; it
+// never waits for the engine. Mouse buttons and motion become one touch,
+// touch-screen events become multi-touch records.
+//
+// Thread: main, everything here; GL only after makeCurrent.
+#include "JMDefaultFramebuffer.h"
+#include "JMInputEvents.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkEventSequence GdkEventSequence;
+
+namespace zelo {
+
+class JMGtkWindow {
+public:
+  JMGtkWindow(int32_t width, int32_t height, const std::string& title);
+  ~JMGtkWindow();
+  JMGtkWindow(const JMGtkWindow&) = delete;
+  JMGtkWindow& operator=(const JMGtkWindow&) = delete;
+
+  bool ok() const { return m_ok; }
+  const std::string& error() const { return m_error; }
+  // Makes the game view's context current for the engine.
+  void makeCurrent();
+  // Has the finished frame copied to the window at the next paint.
+  void present();
+  // Has the frame copied and painted, waiting at most ten seconds.
+  void waitForPaint();
+  // Runs pending GTK events; false once the window was closed. touches gets
+  // the input as touch records, mice the mouse as a browser reports it.
+  // Call with the game view's context current.
+  bool pollEvents(std::vector<JMRawTouches>& touches, std::vector<JMMouseRecord>& mice);
+  // The engine's frame as RGBA rows, top row first.
+  std::vector<unsigned char> readRGBA();
+  // What the window shows (game view and native views), read back from the
+  // display server once the current frame was painted, RGBA rows top row
+  // first.
+  std::vector<unsigned char> windowRGBA();
+  // Called with true when the window gains the focus, false when it loses it.
+  void setActiveHandler(std::function<void(bool)> handler) { m_onActive = std::move(handler); }
+  // Called with true when the window is minimised, false when it comes back.
+  void setBackgroundHandler(std::function<void(bool)> handler) {
+    m_onBackground = std::move(handler);
+  }
+
+  GtkWidget* overlay() const { return m_overlay; }
+  GtkWidget* toplevel() const { return m_window; }
+  int32_t width() const { return m_width; }
+  int32_t height() const { return m_height; }
+
+private:
+  static void onRealize(GtkWidget* area, JMGtkWindow* self);
+  static int onRender(GtkWidget* area, void* context, JMGtkWindow* self);
+  static int onEvent(GtkWidget* widget, void* event, JMGtkWindow* self);
+  static int onDelete(GtkWidget* widget, void* event, JMGtkWindow* self);
+  static int onFocus(GtkWidget* widget, void* event, JMGtkWindow* self);
+  static int onWindowState(GtkWidget* widget, void* event, JMGtkWindow* self);
+  void saveEngineState();
+  void restoreEngineState();
+  void mouseEvent(int type, double x, double y, unsigned button);
+  void touchEvent(int type, GdkEventSequence* sequence, double x, double y);
+  void mouseRecord(int type, double x, double y, unsigned gdkButton);
+
+  int32_t m_width;
+  int32_t m_height;
+  bool m_ok = false;
+  bool m_open = true;
+  std::string m_error;
+  GtkWidget* m_window = nullptr;
+  GtkWidget* m_overlay = nullptr;
+  GtkWidget* m_area = nullptr;
+  JMDefaultFramebuffer m_default;
+  struct EngineState {
+    bool saved = false;
+    int activeTexture = 0, texture = 0, renderbuffer = 0;
+    int drawFramebuffer = 0, readFramebuffer = 0;
+    int viewport[4] = {};
+    bool scissor = false;
+  } m_engineState;
+  uint64_t m_painted = 0;
+  bool m_mouseDown = false;
+  GdkEventSequence* m_slots[10] = {};
+  int32_t m_slotX[10] = {};
+  int32_t m_slotY[10] = {};
+  std::vector<JMRawTouches> m_pending;
+  std::vector<JMMouseRecord> m_pendingMice;
+  int32_t m_buttons = 0; // held buttons, as a browser's "buttons"
+  std::function<void(bool)> m_onActive;
+  std::function<void(bool)> m_onBackground;
+  bool m_minimised = false;
+};
+
+} // namespace zelo

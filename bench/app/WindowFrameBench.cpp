@@ -1,0 +1,96 @@
+// One frame of the game view at 960x640 shown in the GTK window (drawn into
+// the engine's framebuffer, copied into GTK's and painted to the display)
+// against the same frame drawn on the headless context. The frame is a
+// full-screen shaded quad, the demo's sky. GDK_GL picks GTK's GL path: run
+// once as is (gles,software-draw-surface) and once with GDK_GL=gles.
+#include "JMGtkWindow.h"
+#include "JMHeadlessGL.h"
+
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 640;
+
+const char* kVertex = "#version 300 es\nin vec2 pos; out vec2 v;"
+                      "void main() { v = pos * 0.5 + 0.5; gl_Position = vec4(pos, 0.0, 1.0); }";
+const char* kFragment = "#version 300 es\nprecision mediump float; in vec2 v; out vec4 colour;"
+                        "uniform float time; void main() {"
+                        " float w = 0.5 + 0.5 * sin(time * 0.7 + v.x * 3.0);"
+                        " colour = vec4(mix(vec3(0.05, 0.05, 0.2), vec3(0.2, 0.4, 0.7), v.y)"
+                        " + 0.08 * w, 1.0); }";
+
+// The sky quad, made on the current context.
+class Sky {
+public:
+  Sky() {
+    m_program = glCreateProgram();
+    for (auto [type, source] : {std::pair{GL_VERTEX_SHADER, kVertex}, {GL_FRAGMENT_SHADER, kFragment}}) {
+      GLuint shader = glCreateShader(type);
+      glShaderSource(shader, 1, &source, nullptr);
+      glCompileShader(shader);
+      glAttachShader(m_program, shader);
+      glDeleteShader(shader);
+    }
+    glLinkProgram(m_program);
+    static const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenBuffers(1, &m_buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    m_time = glGetUniformLocation(m_program, "time");
+  }
+  void draw(float time) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 1);
+    glViewport(0, 0, kWidth, kHeight);
+    glUseProgram(m_program);
+    glUniform1f(m_time, time);
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
+
+private:
+  GLuint m_program = 0;
+  GLuint m_buffer = 0;
+  GLint m_time = -1;
+};
+
+void BM_FrameInGtkWindow(benchmark::State& state) {
+  zelo::JMGtkWindow window(kWidth, kHeight, "bench");
+  if (!window.ok()) {
+    state.SkipWithError(("no window: " + window.error()).c_str());
+    return;
+  }
+  Sky sky;
+  float time = 0;
+  for (auto _ : state) {
+    window.makeCurrent();
+    sky.draw(time += 0.016f);
+    window.waitForPaint();
+  }
+}
+BENCHMARK(BM_FrameInGtkWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FrameHeadless(benchmark::State& state) {
+  zelo::JMHeadlessGL gl(kWidth, kHeight);
+  if (!gl.ok()) {
+    state.SkipWithError(("no context: " + gl.error()).c_str());
+    return;
+  }
+  Sky sky;
+  float time = 0;
+  for (auto _ : state) {
+    sky.draw(time += 0.016f);
+    glFinish();
+  }
+}
+BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,41 @@
+#pragma once
+// The application's own steps around the engine: after the game view and
+// the engine have started, the launch overlay, the statistics splash, the
+// channel SDK's start and the statistics init, in that order; lifecycle
+// callbacks go to the channel SDK.
+//
+// Thread: main.
+#include "IChannelAggregator.h"
+
+#include <functional>
+#include <string>
+
+namespace zelo {
+
+class JMAppDelegate {
+public:
+  static constexpr const char* kProductKey = "40718352";
+  static constexpr const char* kProductCode = "81470926153748206915374028164739";
+
+  JMAppDelegate(IChannelAggregator& channel, IStatisticsClient& statistics)
+      : m_channel(channel), m_statistics(statistics) {}
+
+  // Runs once the engine has started; showLaunchView lays the overlay over
+  // the game view (it does nothing without a window).
+  void didFinishLaunching(const std::function<void()>& showLaunchView);
+  // The window gained (true) or lost the focus.
+  void setActive(bool active);
+  // The window was minimised (true) or brought back.
+  void setBackground(bool background);
+  // The orientations the window allows.
+  int supportedInterfaceOrientationsForWindow();
+  // The channel code sent with the statistics init.
+  const std::string& channelCode() const { return m_channelCode; }
+
+private:
+  IChannelAggregator& m_channel;
+  IStatisticsClient& m_statistics;
+  std::string m_channelCode;
+};
+
+} // namespace zelo

@@ -1,0 +1,26 @@
+#include "JMHeadlessViews.h"
+
+#include "JMLog.h"
+
+#include <cstdio>
+
+namespace zelo {
+
+void JMHeadlessViews::showAlert(const std::string& text, std::function<void()> dismissed) {
+  fprintf(stderr, "[alert] %s\n", text.c_str());
+  if (dismissed) dismissed();
+}
+
+void JMHeadlessViews::notShown(const std::string& view) {
+  if (m_logged.insert(view).second) JM_LOG_INFO("headless: no %s is shown", view.c_str());
+}
+
+void JMHeadlessViews::showToast(const std::string&) { notShown("toast"); }
+void JMHeadlessViews::setLaunchTips(const std::vector<std::string>&) { notShown("launch overlay"); }
+void JMHeadlessViews::setLaunchPercent(int64_t) { notShown("launch overlay"); }
+void JMHeadlessViews::setLaunchFontColor(const std::string&) { notShown("launch overlay"); }
+void JMHeadlessViews::setLaunchBackgroundColor(const std::string&) { notShown("launch overlay"); }
+void JMHeadlessViews::showLaunchText(bool) { notShown("launch overlay"); }
+void JMHeadlessViews::hideLaunch() { notShown("launch overlay"); }
+
+} // namespace zelo

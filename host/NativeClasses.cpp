@@ -1,0 +1,82 @@
+#include "NativeClasses.h"
+
+#include "JMLog.h"
+
+#include <cstdlib>
+
+namespace zelo {
+
+namespace {
+
+using Json = Reflection::Json;
+using Views = std::function<INativeViews&()>;
+
+// A number, or the leading integer of a numeric text; anything else is 0.
+int64_t integerOf(const Json& value) {
+  if (value.is_number()) return static_cast<int64_t>(value.get<double>());
+  if (value.is_string()) return std::strtoll(value.get_ref<const std::string&>().c_str(), nullptr, 10);
+  return 0;
+}
+
+// Texts pass as they are; other values are refused with a log line.
+bool textOf(const Json& value, const char* method, std::string& text) {
+  if (value.is_string()) {
+    text = value.get<std::string>();
+    return true;
+  }
+  JM_LOG_ERROR("reflection error: %s takes a text", method);
+  return false;
+}
+
+Reflection::ClassMethod onMain(MainThreadBridge& bridge, Views views,
+                               std::function<void(INativeViews&, const Json&)> work) {
+  return [&bridge, views, work](const Json& args) -> Reflection::Result {
+    bridge.post([views, work, args] { work(views(), args); });
+    return std::nullopt;
+  };
+}
+
+Reflection::ClassMethod withText(MainThreadBridge& bridge, Views views, const char* method,
+                                 void (INativeViews::*apply)(const std::string&)) {
+  return [&bridge, views, method, apply](const Json& args) -> Reflection::Result {
+    std::string text;
+    if (!textOf(args[0], method, text)) return std::nullopt;
+    bridge.post([views, apply, text] { (views().*apply)(text); });
+    return std::nullopt;
+  };
+}
+
+} // namespace
+
+void registerNativeClasses(Reflection& reflection, MainThreadBridge& bridge, Views views) {
+  reflection.addClassMethod("ZeloToast", "showWithText:",
+                            withText(bridge, views, "showWithText:", &INativeViews::showToast));
+  reflection.addClassMethod("JSBridge", "setFontColor:",
+                            withText(bridge, views, "setFontColor:",
+                                     &INativeViews::setLaunchFontColor));
+  reflection.addClassMethod("JSBridge", "bgColor:",
+                            withText(bridge, views, "bgColor:",
+                                     &INativeViews::setLaunchBackgroundColor));
+  reflection.addClassMethod("JSBridge", "hideSplash",
+                            onMain(bridge, views, [](INativeViews& v, const Json&) {
+                              v.hideLaunch();
+                            }));
+  reflection.addClassMethod("JSBridge", "loading:",
+                            onMain(bridge, views, [](INativeViews& v, const Json& args) {
+                              v.setLaunchPercent(integerOf(args[0]));
+                            }));
+  reflection.addClassMethod("JSBridge", "showTextInfo:",
+                            onMain(bridge, views, [](INativeViews& v, const Json& args) {
+                              v.showLaunchText(integerOf(args[0]) > 0);
+                            }));
+  reflection.addClassMethod("JSBridge", "setTips:",
+                            onMain(bridge, views, [](INativeViews& v, const Json& args) {
+                              std::vector<std::string> tips;
+                              if (args[0].is_array())
+                                for (const Json& tip : args[0])
+                                  if (tip.is_string()) tips.push_back(tip.get<std::string>());
+                              v.setLaunchTips(tips);
+                            }));
+}
+
+} // namespace zelo

@@ -1,0 +1,116 @@
+// The morix program in its GTK window, checked through what the display
+// server shows.
+#include "JMPngFile.h"
+#include "RunProgram.h"
+#include "ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string runProgram(const std::string& args) {
+  return zelo::test::runProgram(MORIX_PROGRAM, args);
+}
+
+struct Mean {
+  double r = 0, g = 0, b = 0;
+};
+
+// The mean colour of the top rows, which neither the demo's alert (at
+// 1.5 s, centred) nor its sprites reach.
+Mean meanOfTop(const std::string& png, int32_t rows) {
+  int32_t width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  Mean mean;
+  if (!zelo::JMPngFile::read(png, width, height, pixels) || height < rows) return mean;
+  size_t n = static_cast<size_t>(width) * rows;
+  for (size_t i = 0; i < n; ++i) {
+    mean.r += pixels[i * 4];
+    mean.g += pixels[i * 4 + 1];
+    mean.b += pixels[i * 4 + 2];
+  }
+  mean.r /= n;
+  mean.g /= n;
+  mean.b /= n;
+  return mean;
+}
+
+} // namespace
+
+// Once the launch overlay has gone (2 s after start), the demo's blue sky
+// must reach the screen as blue (an opaque ES GL area swaps red and blue on
+// screen), and the window must look like the same frames drawn headless.
+TEST(GameWindow, ShowsTheDemoAsTheHeadlessEngineDrawsIt) {
+  zelo::test::ScratchDir dir;
+  std::string common = std::string(MORIX_BUNDLE_DIR) + "/demo --frames 240 --size 320x240 --cache " +
+                       dir.path() + "/cache --screenshot ";
+  std::string window = runProgram(common + dir.path() + "/window.png --window");
+  ASSERT_NE(window.find("EXIT 0"), std::string::npos) << window;
+  EXPECT_EQ(window.find("running headless"), std::string::npos) << window;
+  std::string headless = runProgram(common + dir.path() + "/headless.png");
+  ASSERT_NE(headless.find("EXIT 0"), std::string::npos) << headless;
+
+  SCOPED_TRACE(window.substr(window.size() > 3000 ? window.size() - 3000 : 0));
+  Mean shown = meanOfTop(dir.path() + "/window.png", 24);
+  Mean drawn = meanOfTop(dir.path() + "/headless.png", 24);
+  EXPECT_GT(shown.b, shown.r + 20);
+  EXPECT_NEAR(shown.r, drawn.r, 20);
+  EXPECT_NEAR(shown.g, drawn.g, 20);
+  EXPECT_NEAR(shown.b, drawn.b, 20);
+}
+
+// What the window of a test game shows at 320x240 after some frames.
+class WindowShot {
+public:
+  WindowShot(const std::string& game, int frames) {
+    std::string output = runProgram(std::string(MORIX_TEST_DATA_DIR) + "/games/" + game +
+                                    " --window --frames " + std::to_string(frames) +
+                                    " --size 320x240 --cache " + m_dir.path() +
+                                    "/cache --screenshot " + m_dir.path() + "/shot.png");
+    EXPECT_NE(output.find("EXIT 0"), std::string::npos) << output;
+    zelo::JMPngFile::read(m_dir.path() + "/shot.png", m_width, m_height, m_pixels);
+  }
+  bool ok() const { return m_width == 320 && m_height == 240; }
+  std::vector<int> at(int x, int y) const {
+    const unsigned char* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  bool green(int x, int y) const {
+    std::vector<int> p = at(x, y);
+    return p[0] < 10 && p[1] > 245 && p[2] < 10;
+  }
+
+private:
+  zelo::test::ScratchDir m_dir;
+  int32_t m_width = 0;
+  int32_t m_height = 0;
+  std::vector<unsigned char> m_pixels;
+};
+
+// The window copies the whole frame even when a game ends its frames with
+// the scissor test on.
+TEST(GameWindow, TheWholeFrameReachesTheWindowWhateverTheScissor) {
+  WindowShot shot("scissor", 180);
+  ASSERT_TRUE(shot.ok());
+  EXPECT_EQ(shot.at(160, 120), (std::vector<int>{0, 255, 0}));
+  EXPECT_EQ(shot.at(4, 235), (std::vector<int>{255, 0, 0}));
+}
+
+// A game's morix.callMethod(-1, false, "ZeloToast", "showWithText:",
+// '["hi"]') puts the toast's box over the game, centred 80 points above the
+// bottom; the rest of the green game view is untouched.
+TEST(GameWindow, AToastAskedByNameShowsOverTheGame) {
+  WindowShot shot("toast", 200);
+  ASSERT_TRUE(shot.ok());
+  int covered = 0;
+  for (int y = 140; y < 180; ++y)
+    for (int x = 140; x < 180; ++x) covered += !shot.green(x, y);
+  EXPECT_GT(covered, 400);
+  EXPECT_TRUE(shot.green(10, 10));
+  EXPECT_TRUE(shot.green(160, 100));
+  EXPECT_TRUE(shot.green(160, 230));
+}

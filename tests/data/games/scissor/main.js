@@ -1,0 +1,15 @@
+// Ends every frame with the scissor test on around a small red corner: the
+// whole green frame must still reach the window.
+var gl = document.createElement('canvas').getContext('webgl');
+morix.callMethod(-1, false, 'JSBridge', 'hideSplash', '[]');
+function draw() {
+  gl.disable(gl.SCISSOR_TEST);
+  gl.clearColor(0, 1, 0, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  gl.enable(gl.SCISSOR_TEST);
+  gl.scissor(0, 0, 16, 16);
+  gl.clearColor(1, 0, 0, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  requestAnimationFrame(draw);
+}
+requestAnimationFrame(draw);
