@@ -1,7 +1,7 @@
 // The morix program in its GTK window, checked through what the display
 // server shows.
 #include "JMPngFile.h"
-#include "RunProgram.h"
+#include "ProgramRun.h"
 #include "ScratchDir.h"
 
 #include <gtest/gtest.h>

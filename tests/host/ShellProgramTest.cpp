@@ -1,7 +1,7 @@
 // The host shell as a game reaches it in the morix program: native classes
 // by name, the screen capture, the memory warning (SIGUSR1) and the order
 // of the start-up.
-#include "RunProgram.h"
+#include "ProgramRun.h"
 #include "ScratchDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,7 @@
 // A served game is fetched, cached and started again with its server gone:
 // in process through the engine, and through the morix program.
-#include "RunProgram.h"
-#include "LoadingEngine.h"
 #include "ProgramRun.h"
+#include "LoadingEngine.h"
 #include "ServedGame.h"
 
 #include <memory>
