@@ -76,6 +76,7 @@ JMOptText ShareVale::chanelid() {
 }
 
 std::string ShareVale::version() const {
+  if (m_version) return *m_version;
   utsname name{};
   return uname(&name) == 0 ? std::string(name.release) : std::string();
 }

@@ -36,8 +36,12 @@ public:
   void setAppID(JMOptText value) { m_appID = std::move(value); }
   void setGameID(JMOptText value) { m_gameID = std::move(value); }
   void setChanelid(JMOptText value) { m_chanelid = std::move(value); }
+  // Replace the cached value in memory only.
+  void setAppKey(JMOptText value) { m_appKey = std::move(value); }
+  void setPhoneType(JMOptText value) { m_phoneType = std::move(value); }
+  void setVersion(JMOptText value) { m_version = std::move(value); }
 
-  std::string phoneType() const { return "3"; }
+  std::string phoneType() const { return m_phoneType.value_or("3"); }
   std::string version() const;
   // The device's advertising identifier; none on this system.
   JMOptText advertisingId() const { return std::nullopt; }
@@ -96,6 +100,8 @@ private:
   JMOptText m_gameID;
   JMOptText m_appID;
   JMOptText m_chanelid;
+  JMOptText m_phoneType;
+  JMOptText m_version;
   JMOptText m_serverAddress;
   JMOptText m_codecTable;
   JMOptText m_signKey;

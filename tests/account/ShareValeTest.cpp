@@ -61,6 +61,16 @@ TEST(ShareVale, ConfigurationIsReadUntilFoundThenKept) {
   EXPECT_EQ(session.gameID(), "77") << "kept once read";
   EXPECT_EQ(session.chanelid(), "12");
   EXPECT_EQ(session.phoneType(), "3");
+  // The setters replace values in memory only: a new session reads them anew.
+  session.setAppKey("k1");
+  session.setPhoneType("9");
+  session.setVersion("1.2");
+  EXPECT_EQ(session.appKey(), "k1");
+  EXPECT_EQ(session.phoneType(), "9");
+  EXPECT_EQ(session.version(), "1.2");
+  ShareVale fresh(bundle.path(), bundle.file("data"));
+  EXPECT_EQ(fresh.phoneType(), "3");
+  EXPECT_NE(fresh.version(), "1.2");
 }
 
 TEST(ShareVale, SessionValuesSurviveARestartAndSecretsStayPrivate) {
