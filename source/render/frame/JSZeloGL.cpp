@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 
+#include "JMGLStateQuery.h"
 #include "JMGpuProgramTemplate.h"
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
@@ -169,6 +170,7 @@ void JSZeloGL::defineJSObject(JSZeloGL* instance) {
   c.addMethod("flushCommand", &Z::flushCommand);
   c.addMethod("readPixels", &Z::readPixels);
   c.addMethod("setMainContextSize", &Z::setMainContextSize);
+  c.addMethod("queryGL", &Z::queryGL);
   c.exportAsGlobalObject("zelogl", instance);
 }
 
@@ -558,6 +560,20 @@ JSValueRef JSZeloGL::readPixels(int32_t x, int32_t y, int32_t width, int32_t hei
                                           static_cast<uint32_t>(type), m_bytes);
   });
   return createJSArrayBuffer(m_bytes.data(), m_bytes.size());
+}
+
+JSValueRef JSZeloGL::queryGL(int32_t kind, int32_t a, int32_t b, int32_t c) {
+  std::vector<double> answer;
+  bool one = modeOne();
+  post([&] {
+    JMMorixRender* render = morixRender();
+    if (!render) return;
+    if (one) runPending();
+    else render->runPendingInTask();
+    answer = JMGLStateQuery::run(render->commandTarget(), kind, a, b, c);
+  });
+  m_numbers.assign(answer.begin(), answer.end());
+  return numberList();
 }
 
 // ---- direct members ---------------------------------------------------------------

@@ -81,6 +81,9 @@ public:
   JSValueRef readPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
                         int32_t type);
   void setMainContextSize(int32_t width, int32_t height);
+  // A state question of JMGLStateQuery, asked after the commands written so
+  // far have run, in either thread mode.
+  JSValueRef queryGL(int32_t kind, int32_t a, int32_t b, int32_t c);
 
 private:
   struct ActiveInfo {
