@@ -306,6 +306,10 @@
     gl._drawing = null;
     if (!screenContext) screenContext = gl;
     else gl._makeDrawingBuffer();
+    gl._lostReported = false; gl._restorable = false;
+    Object.keys(gl).forEach(function (key) {
+      if (key.charAt(0) === '_') Object.defineProperty(gl, key, { enumerable: false });
+    });
     switchTo(gl);
     emit(178, GL.DITHER);
     return gl;
@@ -411,7 +415,7 @@
   // ---- errors ----------------------------------------------------------------------------
   // The layer's own errors come first; GL's are asked for only when the
   // script asks and commands ran since the last time.
-  P._fail = function (code) { if (!this._error) this._error = code; return null; };
+  P._fail = function (code) { if (!this._error) this._error = code; };
   P.getError = function () {
     if (this._lost) return this._lostReported ? 0 : (this._lostReported = true, GL.CONTEXT_LOST_WEBGL);
     var e = this._error;
@@ -507,8 +511,8 @@
   };
   P.depthMask = function (f) { this._state.depthMask = !!f; emit(171, f ? 1 : 0); };
   P.depthRange = function (n, f) {
-    n = clamp01(n); f = clamp01(f);
     if (n > f) return this._fail(GL.INVALID_OPERATION);
+    n = clamp01(n); f = clamp01(f);
     this._state.depthRange = [n, f]; emitF(172, n, f);
   };
   P.disable = function (cap) {
@@ -747,7 +751,9 @@
     var b = this._bound(target);
     if (b === undefined || !oneOf(usage, usages)) return this._fail(GL.INVALID_ENUM);
     if (!b) return this._fail(GL.INVALID_OPERATION);
-    if (typeof data === 'number') {
+    if (data === null || data === undefined) return this._fail(GL.INVALID_VALUE);
+    if (!(data instanceof ArrayBuffer) && !ArrayBuffer.isView(data)) {
+      data = Number(data) || 0;
       if (data < 0) return this._fail(GL.INVALID_VALUE);
       data = Math.floor(data);
       b._size = data; b._usage = usage;
@@ -1212,8 +1218,8 @@
     var s = WebGLShader._make(this, type); emit(161, s._id, type); return s;
   };
   P.deleteShader = function (s) {
-    if (!this._own(s, WebGLShader) || !s || s._deleted) return;
-    emit(168, s._id); s._deleted = true;
+    if (!this._own(s, WebGLShader) || !s || s._deleted || s._flagged) return;
+    emit(168, s._id); s._flagged = true;
     if (!s._attached) release(s);
   };
   P.isShader = function (s) { return s instanceof WebGLShader && s._ctx === this && !s._deleted; };
@@ -1228,6 +1234,7 @@
     var text = source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/\/\/[^\n]*/g, '');
     return !/[^\x09-\x0D\x20-\x7E]/.test(text) && !/[$@`'"\\]/.test(text.replace(/^\s*#.*$/gm, ''));
   }
+  function validName(name) { return !/[^\x20-\x7E]|[$@`'"\\]/.test(name); }
   P.getShaderSource = function (s) {
     if (!this._live(s, WebGLShader) || !s) return s ? null : this._fail(GL.INVALID_VALUE);
     return s._source;
@@ -1246,7 +1253,7 @@
     if (!this._own(s, WebGLShader) || !s) return s ? null : this._fail(GL.INVALID_VALUE);
     switch (pname) {
       case GL.SHADER_TYPE: return s._type;
-      case GL.DELETE_STATUS: return s._deleted;
+      case GL.DELETE_STATUS: return !!s._flagged;
       case GL.COMPILE_STATUS: return s._compiled;
       default: return this._fail(GL.INVALID_ENUM);
     }
@@ -1264,14 +1271,14 @@
   P.createProgram = function () { var p = WebGLProgram._make(this); emit(159, p._id); return p; };
   P.deleteProgram = function (p) {
     if (!this._own(p, WebGLProgram) || !p || p._deleted) return;
-    emit(166, p._id); p._deleted = true;
-    if (this._state.program !== p) this._releaseProgram(p);
+    emit(166, p._id); p._flagged = true;
+    if (this._state.program !== p) { p._deleted = true; this._releaseProgram(p); }
   };
   // The ids of a program's uniform locations go back with it.
   P._releaseProgram = function (p) {
-    for (var k in p._locations) { release(p._locations[k]); }
+    for (var k in p._locations) freeIds.push(p._locations[k]);
     p._locations = {};
-    p._shaders.forEach(function (s) { if (--s._attached === 0 && s._deleted) freeIds.push(s._id); });
+    p._shaders.forEach(function (s) { if (--s._attached === 0 && s._flagged) release(s); });
     p._shaders = [];
     freeIds.push(p._id);
   };
@@ -1291,7 +1298,7 @@
     if (i < 0) return this._fail(GL.INVALID_OPERATION);
     p._shaders.splice(i, 1);
     emit(173, p._id, s._id);
-    if (--s._attached === 0 && s._deleted) freeIds.push(s._id);
+    if (--s._attached === 0 && s._flagged) release(s);
   };
   P.getAttachedShaders = function (p) {
     if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
@@ -1303,7 +1310,7 @@
     if (index >= limit(GL.MAX_VERTEX_ATTRIBS) || index < 0) return this._fail(GL.INVALID_VALUE);
     if (name.length > 256) return this._fail(GL.INVALID_VALUE);
     if (/^(webgl_|_webgl_|gl_)/.test(name)) return this._fail(GL.INVALID_OPERATION);
-    if (!validCharacters(name)) return this._fail(GL.INVALID_VALUE);
+    if (!validName(name)) return this._fail(GL.INVALID_VALUE);
     p._bound[name] = index;
     emitBlock(134, [p._id, index], utf8(name));
   };
@@ -1316,8 +1323,9 @@
     var vs = null, fs = null;
     p._shaders.forEach(function (s) { if (s._type === GL.VERTEX_SHADER) vs = s; else fs = s; });
     p._uniforms = {}; p._attribs = {}; p._uniformList = []; p._attribList = [];
-    for (var k in p._locations) release(p._locations[k]);
+    for (var k in p._locations) freeIds.push(p._locations[k]);
     p._locations = {};
+    p._link = (p._link || 0) + 1;
     p._linked = false; p._log = '';
     if (!vs || !fs || !vs._compiled || !fs._compiled) {
       p._log = 'a vertex and a fragment shader, both compiled, are needed';
@@ -1392,7 +1400,7 @@
     if (!this._own(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
     switch (pname) {
       case GL.LINK_STATUS: return p._linked;
-      case GL.DELETE_STATUS: return p._deleted;
+      case GL.DELETE_STATUS: return !!p._flagged;
       case GL.VALIDATE_STATUS: return p._validated;
       case GL.ATTACHED_SHADERS: return p._shaders.length;
       case GL.ACTIVE_ATTRIBUTES: return p._attribList.length;
@@ -1406,18 +1414,20 @@
   };
   P.getActiveAttrib = function (p, i) {
     if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
-    if (i < 0 || i >= p._attribList.length) return this._fail(GL.INVALID_VALUE);
+    i = i >>> 0;
+    if (i >= p._attribList.length) return this._fail(GL.INVALID_VALUE);
     return p._attribList[i];
   };
   P.getActiveUniform = function (p, i) {
     if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
-    if (i < 0 || i >= p._uniformList.length) return this._fail(GL.INVALID_VALUE);
+    i = i >>> 0;
+    if (i >= p._uniformList.length) return this._fail(GL.INVALID_VALUE);
     return p._uniformList[i];
   };
   P.getAttribLocation = function (p, name) {
     if (!this._live(p, WebGLProgram) || !p) return p ? -1 : (this._fail(GL.INVALID_VALUE), -1);
     name = String(name);
-    if (name.length > 256) { this._fail(GL.INVALID_VALUE); return -1; }
+    if (name.length > 256 || !validName(name)) { this._fail(GL.INVALID_VALUE); return -1; }
     if (!p._linked) { this._fail(GL.INVALID_OPERATION); return -1; }
     return name in p._attribs ? p._attribs[name].location : -1;
   };
@@ -1425,18 +1435,19 @@
   P.getUniformLocation = function (p, name) {
     if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
     name = String(name);
-    if (name.length > 256) return this._fail(GL.INVALID_VALUE);
+    if (name.length > 256 || !validName(name)) return this._fail(GL.INVALID_VALUE);
     if (!p._linked) return this._fail(GL.INVALID_OPERATION);
     if (/^(webgl_|_webgl_|gl_)/.test(name)) return null;
     var entry = p._uniforms[name];
     if (!entry) return null;
-    var location = p._locations[name];
-    if (!location) {
-      location = WebGLUniformLocation._make(this);
-      location._program = p; location._entry = entry; location._linkId = p._linkCount;
-      p._locations[name] = location;
-      emitBlock(202, [p._id, location._id], utf8(name));
+    var locationId = p._locations[name];
+    if (!locationId) {
+      locationId = p._locations[name] = takeId();
+      emitBlock(202, [p._id, locationId], utf8(name));
     }
+    var location = Object.create(WebGLUniformLocation.prototype);
+    location._ctx = this; location._id = locationId; location._program = p; location._entry = entry;
+    location._link = p._link;
     return location;
   };
   P.useProgram = function (p) {
@@ -1445,7 +1456,7 @@
     var old = this._state.program;
     this._state.program = p || null;
     emit(251, id(p));
-    if (old && old !== p && old._deleted) this._releaseProgram(old);
+    if (old && old !== p && old._flagged && !old._deleted) { old._deleted = true; this._releaseProgram(old); }
   };
   var uniformShapes = {};
   uniformShapes[GL.FLOAT] = [1, 0]; uniformShapes[GL.FLOAT_VEC2] = [2, 0]; uniformShapes[GL.FLOAT_VEC3] = [3, 0];
@@ -1457,8 +1468,7 @@
   P.getUniform = function (p, location) {
     if (!this._live(p, WebGLProgram) || !this._own(location, WebGLUniformLocation)) return null;
     if (!p || !location) return this._fail(GL.INVALID_VALUE);
-    if (!p._linked || location._program !== p || p._locations[location._entry.name] !== location &&
-        !isLocationOf(p, location)) return this._fail(GL.INVALID_OPERATION);
+    if (!p._linked || !isLocationOf(p, location)) return this._fail(GL.INVALID_OPERATION);
     var shape = uniformShapes[location._entry.type];
     if (!shape) return null;
     var values = zelogl.queryGL(shape[1] ? 10 : 9, p._id, location._id, shape[0]);
@@ -1468,10 +1478,8 @@
     if (shape[1] === 1) return new Int32Array(values);
     return values;
   };
-  function isLocationOf(p, location) {
-    for (var k in p._locations) if (p._locations[k] === location) return true;
-    return false;
-  }
+  // A location stays valid until its program links again.
+  function isLocationOf(p, location) { return location._program === p && location._link === p._link; }
 
   // ---- uniforms --------------------------------------------------------------------------
   // The location's id, or 0 when nothing is to be written: null is a quiet
@@ -1481,7 +1489,7 @@
     if (!this._own(l, WebGLUniformLocation)) return 0;
     var p = this._state.program;
     if (!p) return this._fail(GL.INVALID_OPERATION), 0;
-    if (l._program !== p || !isLocationOf(p, l)) return this._fail(GL.INVALID_OPERATION), 0;
+    if (!isLocationOf(p, l)) return this._fail(GL.INVALID_OPERATION), 0;
     var shape = uniformShapes[l._entry.type];
     var sampler = l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE;
     if (kind === 'f' && shape[1] === 1) return this._fail(GL.INVALID_OPERATION), 0;
@@ -1530,6 +1538,10 @@
     if (values.length > count && l._entry.size === 1 && !l._entry.element) return this._fail(GL.INVALID_OPERATION);
     var most = count * (l._entry.size || 1);
     if (values.length > most) values = values.subarray(0, most);
+    if (l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE) {
+      for (var i = 0; i < values.length; i++)
+        if (values[i] < 0 || values[i] >= limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS)) return this._fail(GL.INVALID_VALUE);
+    }
     emitBlock(op, [target], bytesOf(values));
   };
   [1, 2, 3, 4].forEach(function (count) {
@@ -1580,20 +1592,22 @@
   attribTypes[GL.BYTE] = 1; attribTypes[GL.UNSIGNED_BYTE] = 1; attribTypes[GL.SHORT] = 2;
   attribTypes[GL.UNSIGNED_SHORT] = 2; attribTypes[GL.FLOAT] = 4;
   P._vertexArray = function () { var vao = this._state.vao; return vao ? vao._state : this._state.defaultVao; };
+  // The index as the interface converts it (unsigned), or -1 after an error.
   P._attribIndex = function (i) {
-    if (i < 0 || i >= limit(GL.MAX_VERTEX_ATTRIBS)) return this._fail(GL.INVALID_VALUE), false;
-    return true;
+    i = i >>> 0;
+    if (i >= limit(GL.MAX_VERTEX_ATTRIBS)) return this._fail(GL.INVALID_VALUE), -1;
+    return i;
   };
   P.enableVertexAttribArray = function (i) {
-    if (!this._attribIndex(i)) return;
+    if ((i = this._attribIndex(i)) < 0) return;
     this._vertexArray().attribs[i].enabled = true; emit(179, i);
   };
   P.disableVertexAttribArray = function (i) {
-    if (!this._attribIndex(i)) return;
+    if ((i = this._attribIndex(i)) < 0) return;
     this._vertexArray().attribs[i].enabled = false; emit(175, i);
   };
   P.vertexAttribPointer = function (i, size, type, normalized, stride, offset) {
-    if (!this._attribIndex(i)) return;
+    if ((i = this._attribIndex(i)) < 0) return;
     if (size < 1 || size > 4 || stride < 0 || stride > 255 || offset < 0) return this._fail(GL.INVALID_VALUE);
     var bytes = attribTypes[type];
     if (!bytes) return this._fail(GL.INVALID_ENUM);
@@ -1607,7 +1621,7 @@
   function defineAttribSetters() {
     [1, 2, 3, 4].forEach(function (count) {
       P['vertexAttrib' + count + 'f'] = function (i) {
-        if (!this._attribIndex(i)) return;
+        if ((i = this._attribIndex(i)) < 0) return;
         var v = [0, 0, 0, 1];
         for (var k = 0; k < count; k++) v[k] = +arguments[k + 1];
         this._setAttrib(i, v);
@@ -1615,7 +1629,7 @@
       P['vertexAttrib' + count + 'fv'] = function (i, values) {
         var list = arrayOf(values, Float32Array);
         if (!list) throw new TypeError('vertexAttrib: not an array');
-        if (!this._attribIndex(i)) return;
+        if ((i = this._attribIndex(i)) < 0) return;
         if (list.length < count) return this._fail(GL.INVALID_VALUE);
         var v = [0, 0, 0, 1];
         for (var k = 0; k < count; k++) v[k] = list[k];
@@ -1629,7 +1643,7 @@
     encoder.op(259, 5); encoder.i(i); encoder.f(v[0]); encoder.f(v[1]); encoder.f(v[2]); encoder.f(v[3]);
   };
   P.getVertexAttrib = function (i, pname) {
-    if (!this._attribIndex(i)) return null;
+    if ((i = this._attribIndex(i)) < 0) return null;
     var at = this._vertexArray().attribs[i];
     switch (pname) {
       case GL.VERTEX_ATTRIB_ARRAY_BUFFER_BINDING: return at.buffer && !at.buffer._deleted ? at.buffer : null;
@@ -1645,7 +1659,7 @@
     }
   };
   P.getVertexAttribOffset = function (i, pname) {
-    if (!this._attribIndex(i)) return 0;
+    if ((i = this._attribIndex(i)) < 0) return 0;
     if (pname !== GL.VERTEX_ATTRIB_ARRAY_POINTER) { this._fail(GL.INVALID_ENUM); return 0; }
     return this._vertexArray().attribs[i].offset;
   };
@@ -1653,21 +1667,30 @@
   // WebGL's checks before a draw: a usable program and framebuffer, and
   // every attribute the program reads backed by enough buffer.
   P._drawable = function (vertices, instances) {
-    var p = this._state.program;
+    var p = this._state.program, front = this._state.stencilFront, back = this._state.stencilBack;
     if (!p || !p._linked) return this._fail(GL.INVALID_OPERATION), false;
+    // WebGL keeps one stencil reference, value mask and write mask for both faces.
+    if ((front.write & 0xFF) !== (back.write & 0xFF) || (front.mask & 0xFF) !== (back.mask & 0xFF) ||
+        Math.min(Math.max(front.ref, 0), 0xFF) !== Math.min(Math.max(back.ref, 0), 0xFF))
+      return this._fail(GL.INVALID_OPERATION), false;
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION), false;
+    if (vertices === 0 || instances === 0) return false;
     var attribs = this._vertexArray().attribs, plain = instances === undefined, anyPlain = false;
+    for (var i = 0; i < attribs.length; i++) {
+      if (attribs[i].enabled && (!attribs[i].buffer || attribs[i].buffer._deleted))
+        return this._fail(GL.INVALID_OPERATION), false;
+    }
+    if (plain) instances = 1;
     for (var name in p._attribs) {
       var loc = p._attribs[name].location, at = attribs[loc];
       if (!at || !at.enabled) { anyPlain = true; continue; }
-      if (!at.buffer || at.buffer._deleted) return this._fail(GL.INVALID_OPERATION), false;
-      var count = at.divisor && !plain ? Math.ceil(instances / at.divisor) : vertices;
+      var count = at.divisor ? Math.ceil(instances / at.divisor) : vertices;
       if (!at.divisor) anyPlain = true;
       if (count <= 0) continue;
       var size = at.size * attribTypes[at.type], stride = at.stride || size;
       if (at.offset + (count - 1) * stride + size > at.buffer._size) return this._fail(GL.INVALID_OPERATION), false;
     }
-    if (!plain && !anyPlain && Object.keys(p._attribs).length) return this._fail(GL.INVALID_OPERATION), false;
+    if (!anyPlain && Object.keys(p._attribs).length) return this._fail(GL.INVALID_OPERATION), false;
     return true;
   };
   P._checkDrawArrays = function (mode, first, count, instances) {
@@ -1776,7 +1799,7 @@
         vertexAttribDivisorANGLE: function (i, divisor) {
           if (gl._lost) return;
           use(gl);
-          if (!gl._attribIndex(i)) return;
+          if ((i = gl._attribIndex(i)) < 0) return;
           gl._vertexArray().attribs[i].divisor = divisor >>> 0;
           emit(272, i, divisor);
         },
@@ -1864,6 +1887,11 @@
     if (name === 'checkFramebufferStatus') return GL.FRAMEBUFFER_UNSUPPORTED;
     return null;
   }
+  // Methods whose answer is null when they fail.
+  var answersNull = {};
+  Object.keys(P).forEach(function (name) {
+    if (/^(get|create)/.test(name) && name !== 'getError') answersNull[name] = true;
+  });
   // The least argument counts of the interface: fewer throw as browsers do.
   var leastArguments = { texImage2D: 6, texSubImage2D: 7 };
   Object.keys(P).forEach(function (name) {
@@ -1875,7 +1903,8 @@
       if (arguments.length < least) throw new TypeError(name + ': not enough arguments');
       if (this._lost && !whileLost[name]) return lostAnswer(name);
       if (current !== this) switchTo(this);
-      return method.apply(this, arguments);
+      var result = method.apply(this, arguments);
+      return result === undefined && answersNull[name] ? null : result;
     };
   });
 
@@ -1982,5 +2011,10 @@
       };
       return;
     }
+  });
+
+  // The layer's own members stay out of the interface's enumeration.
+  Object.keys(P).forEach(function (name) {
+    if (name.charAt(0) === '_') Object.defineProperty(P, name, { enumerable: false });
   });
 })(this);

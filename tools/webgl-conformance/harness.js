@@ -94,6 +94,16 @@
     end: report
   };
 
+  // The suite's window stand-in: a browser's window holds the WebGL classes.
+  var windowShim = load('lib/shims/window-shim.js');
+  cache['lib/shims/window-shim.js'].exports = function (environment) {
+    var window = windowShim(environment);
+    Object.getOwnPropertyNames(global).forEach(function (name) {
+      if (/^WebGL/.test(name)) window[name] = global[name];
+    });
+    return window;
+  };
+
   // Images of the suite carry their pixels as _width, _height and _data.
   var Image = load('lib/shims/image-shim.js');
   Object.defineProperty(Image.prototype, 'width', { get: function () { return this._width; } });
