@@ -306,7 +306,7 @@
     gl._drawing = null;
     if (!screenContext) screenContext = gl;
     else gl._makeDrawingBuffer();
-    gl._lostReported = false; gl._restorable = false;
+    gl._lostReported = false; gl._restorable = false; gl._drawBuffer = 0;
     Object.keys(gl).forEach(function (key) {
       if (key.charAt(0) === '_') Object.defineProperty(gl, key, { enumerable: false });
     });
@@ -1700,8 +1700,17 @@
     if (!this._drawable(count ? first + count : 0, instances)) return false;
     return count > 0 && instances !== 0;
   };
+  // The command target draws only while some array buffer is bound; the
+  // attributes' own buffers were given to GL with their pointers.
+  P._withArrayBuffer = function (draw) {
+    if (this._state.arrayBuffer) { draw(); return; }
+    if (!this._drawBuffer) { this._drawBuffer = takeId(); emit(157, this._drawBuffer); }
+    emit(135, GL.ARRAY_BUFFER, this._drawBuffer);
+    draw();
+    emit(135, GL.ARRAY_BUFFER, 0);
+  };
   P.drawArrays = function (mode, first, count) {
-    if (this._checkDrawArrays(mode, first, count)) emit(176, mode, first, count);
+    if (this._checkDrawArrays(mode, first, count)) this._withArrayBuffer(function () { emit(176, mode, first, count); });
   };
   P._checkDrawElements = function (mode, count, type, offset, instances) {
     if (!oneOf(mode, drawModes)) return this._fail(GL.INVALID_ENUM), false;
@@ -1806,7 +1815,8 @@
         drawArraysInstancedANGLE: function (mode, first, count, instances) {
           if (gl._lost) return;
           use(gl);
-          if (gl._checkDrawArrays(mode, first, count, instances)) emit(273, mode, first, count, instances);
+          if (gl._checkDrawArrays(mode, first, count, instances))
+            gl._withArrayBuffer(function () { emit(273, mode, first, count, instances); });
         },
         drawElementsInstancedANGLE: function (mode, count, type, offset, instances) {
           if (gl._lost) return;

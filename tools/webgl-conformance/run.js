@@ -129,7 +129,7 @@ function bundle(name) {
 // ---- running ------------------------------------------------------------------
 function runCase(name, mode, dir, done) {
   var cache = path.join(options.work, 'cache', mode + '-' + name);
-  var args = ['file://' + dir + '/', '--headless', '--thread-mode', String(mode), '--size', '256x256',
+  var args = ['file://' + dir + '/', '--headless', '--thread-mode', String(mode), '--size', '512x512',
               '--frames', '100000', '--cache', cache];
   var child = childProcess.spawn(options.morix, args, { stdio: ['ignore', 'pipe', 'pipe'] });
   var output = '', result = null, over = false;
