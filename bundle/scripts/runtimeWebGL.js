@@ -842,8 +842,7 @@
     var anisotropy = pname === 0x84FE && this._extensions.EXT_texture_filter_anisotropic;
     if (!texParameters[pname] && !anisotropy) return this._fail(GL.INVALID_ENUM);
     if (!this._boundTexture(target)) return this._fail(GL.INVALID_OPERATION);
-    return anisotropy ? zelogl.queryGL(2, 0, 0, 0) && zelogl.queryGL(3, target, pname, 0)[0]
-      : zelogl.queryGL(3, target, pname, 0)[0];
+    return zelogl.queryGL(anisotropy ? 12 : 3, target, pname, 0)[0];
   };
   function isPowerOfTwo(v) { return v > 0 && (v & (v - 1)) === 0; }
   P.generateMipmap = function (target) {
@@ -1062,6 +1061,7 @@
     if (this._state.framebuffer === f) {
       this._state.framebuffer = null;
       emit(136, GL.FRAMEBUFFER, this._framebufferId(null));
+      if (this === screenContext) this._placeRectangles();
     }
     emit(165, f._id); release(f);
   };
@@ -1071,8 +1071,18 @@
     if (target !== GL.FRAMEBUFFER) return this._fail(GL.INVALID_ENUM);
     if (f && f._deleted) return;
     if (f) f._bound = true;
+    var wasDefault = !this._state.framebuffer;
     this._state.framebuffer = f || null;
     emit(136, target, this._framebufferId(f));
+    // The command target places viewport and scissor on the screen when they
+    // are set with the screen's framebuffer bound; moving between it and a
+    // framebuffer object sets them again.
+    if (wasDefault !== !f && this === screenContext) this._placeRectangles();
+  };
+  P._placeRectangles = function () {
+    var v = this._state.viewport, c = this._state.scissor;
+    emit(262, v[0], v[1], v[2], v[3]);
+    emit(220, c[0], c[1], c[2], c[3]);
   };
   P._attach = function (target, attachment, object, info) {
     if (target !== GL.FRAMEBUFFER || !oneOf(attachment, attachmentPoints)) return this._fail(GL.INVALID_ENUM), false;
@@ -1584,7 +1594,19 @@
       error = 'ERROR: identifiers starting with webgl_ are reserved';
     if (!error && /\w{257,}/.test(source)) error = 'ERROR: identifier longer than 256 characters';
     if (!error && /^[ \t]*#[ \t]*version[ \t]+(?!100\b)/m.test(source)) error = 'ERROR: only #version 100 is supported';
-    return { source: source, error: error };
+    return { source: hideDisabledMacros(source, enabled), error: error };
+  }
+  // The driver predefines the macros of every extension it has; WebGL
+  // defines one only when the script enabled its extension.
+  var driverMacros = ['GL_OES_standard_derivatives', 'GL_EXT_shader_texture_lod', 'GL_EXT_frag_depth',
+                      'GL_EXT_draw_buffers', 'GL_OES_texture_3D', 'GL_OES_EGL_image_external'];
+  function hideDisabledMacros(source, enabled) {
+    var hidden = driverMacros.filter(function (name) { return !enabled[shaderExtensions[name]]; });
+    if (!hidden.length) return source;
+    var pattern = new RegExp('\\b(' + hidden.join('|') + ')\\b', 'g');
+    return source.split('\n').map(function (line) {
+      return /^\s*#\s*(if|ifdef|ifndef|elif)\b/.test(line) ? line.replace(pattern, 'WEBGL_OFF_$1') : line;
+    }).join('\n');
   }
 
   // ---- vertex attributes and drawing -----------------------------------------------------
@@ -1646,7 +1668,7 @@
     if ((i = this._attribIndex(i)) < 0) return null;
     var at = this._vertexArray().attribs[i];
     switch (pname) {
-      case GL.VERTEX_ATTRIB_ARRAY_BUFFER_BINDING: return at.buffer && !at.buffer._deleted ? at.buffer : null;
+      case GL.VERTEX_ATTRIB_ARRAY_BUFFER_BINDING: return at.buffer;
       case GL.VERTEX_ATTRIB_ARRAY_ENABLED: return at.enabled;
       case GL.VERTEX_ATTRIB_ARRAY_SIZE: return at.size;
       case GL.VERTEX_ATTRIB_ARRAY_STRIDE: return at.stride;
@@ -1694,6 +1716,7 @@
     return true;
   };
   P._checkDrawArrays = function (mode, first, count, instances) {
+    mode = mode >>> 0;
     if (!oneOf(mode, drawModes)) return this._fail(GL.INVALID_ENUM), false;
     if (first < 0 || count < 0 || instances < 0) return this._fail(GL.INVALID_VALUE), false;
     if (first + count > 0x7FFFFFFF) return this._fail(GL.INVALID_OPERATION), false;
@@ -1713,6 +1736,7 @@
     if (this._checkDrawArrays(mode, first, count)) this._withArrayBuffer(function () { emit(176, mode, first, count); });
   };
   P._checkDrawElements = function (mode, count, type, offset, instances) {
+    mode = mode >>> 0;
     if (!oneOf(mode, drawModes)) return this._fail(GL.INVALID_ENUM), false;
     var size = type === GL.UNSIGNED_BYTE ? 1 : type === GL.UNSIGNED_SHORT ? 2
       : type === GL.UNSIGNED_INT && this._extensions.OES_element_index_uint ? 4 : 0;
@@ -1960,8 +1984,7 @@
       emit(137, GL.RENDERBUFFER, id(this._state.renderbuffer));
     } else {
       zelogl.setMainContextSize(width, height);
-      emit(262, this._state.viewport[0], this._state.viewport[1], this._state.viewport[2], this._state.viewport[3]);
-      emit(220, this._state.scissor[0], this._state.scissor[1], this._state.scissor[2], this._state.scissor[3]);
+      if (!this._state.framebuffer) this._placeRectangles();
     }
   };
   function sizeProperty(canvas, name, initial) {

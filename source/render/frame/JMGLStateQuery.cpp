@@ -35,6 +35,9 @@ std::vector<double> JMGLStateQuery::run(JMZeloGL& gl, int32_t kind, int32_t a, i
     case kTexParameter:
       glGetTexParameteriv(static_cast<GLenum>(a), static_cast<GLenum>(b), ints);
       return firstValues(ints, 1);
+    case kTexParameterFloat:
+      glGetTexParameterfv(static_cast<GLenum>(a), static_cast<GLenum>(b), floats);
+      return firstValues(floats, 1);
     case kRenderbufferParameter:
       glGetRenderbufferParameteriv(static_cast<GLenum>(a), static_cast<GLenum>(b), ints);
       return firstValues(ints, 1);

@@ -29,6 +29,7 @@ public:
     kUniform = 9,                 // (program id, location id, count) -> count values
     kUniformInt = 10,             // (program id, location id, count) -> count integers
     kBufferParameter = 11,        // (target, pname) -> [value]
+    kTexParameterFloat = 12,      // (target, pname) -> [value]
   };
 
   static std::vector<double> run(JMZeloGL& gl, int32_t kind, int32_t a, int32_t b, int32_t c);
