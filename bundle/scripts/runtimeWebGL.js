@@ -211,6 +211,9 @@
     object._deleted = true;
     freeIds.push(object._id);
   }
+  // A shader or program flagged for deletion goes once nothing holds it:
+  // the command target forgets the id when the delete runs.
+  function releaseShader(s) { emit(168, s._id); release(s); }
 
   // ---- one context ----------------------------------------------------------------------
   var current = null;          // the context whose state GL holds now
@@ -888,15 +891,15 @@
       ((type === GL.UNSIGNED_SHORT || type === GL.UNSIGNED_INT || type === 0x84FA) && this._extensions.WEBGL_depth_texture);
   };
   // Checks shared by texImage2D and its relatives; the texture or null.
-  P._textureTarget = function (target, level, width, height) {
+  P._textureTarget = function (target, level, width, height, sub) {
     var t = this._boundTexture(target);
     if (t === undefined || target === GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
     var cube = target !== GL.TEXTURE_2D;
     var most = limit(cube ? GL.MAX_CUBE_MAP_TEXTURE_SIZE : GL.MAX_TEXTURE_SIZE);
     if (level < 0 || (1 << level) > most || width < 0 || height < 0) return this._fail(GL.INVALID_VALUE);
     if (width > most >> level || height > most >> level) return this._fail(GL.INVALID_VALUE);
-    if (cube && width !== height) return this._fail(GL.INVALID_VALUE);
-    if (level > 0 && (!isPowerOfTwo(width) || !isPowerOfTwo(height)) && !(width === 0 || height === 0)) {
+    if (cube && width !== height && !sub) return this._fail(GL.INVALID_VALUE);
+    if (level > 0 && !sub && (!isPowerOfTwo(width) || !isPowerOfTwo(height)) && !(width === 0 || height === 0)) {
       if (!isPowerOfTwo(width) && width > 0 || !isPowerOfTwo(height) && height > 0) return this._fail(GL.INVALID_VALUE);
     }
     if (!t) return this._fail(GL.INVALID_OPERATION);
@@ -916,6 +919,7 @@
     return padded * (height - 1) + row;
   };
   function premultiplied(bytes, format, type) {
+    if (type === GL.UNSIGNED_SHORT_4_4_4_4 || type === GL.UNSIGNED_SHORT_5_5_5_1) return premultipliedPacked(bytes, type);
     if (type !== GL.UNSIGNED_BYTE || (format !== GL.RGBA && format !== GL.LUMINANCE_ALPHA)) return bytes;
     var out = new Uint8Array(bytes), step = format === GL.RGBA ? 4 : 2;
     for (var i = 0; i + step <= out.length; i += step) {
@@ -923,6 +927,20 @@
       for (var c = 0; c < step - 1; c++) out[i + c] = Math.round(out[i + c] * alpha);
     }
     return out;
+  }
+  function premultipliedPacked(bytes, type) {
+    var words = new Uint16Array(bytes.slice().buffer, 0, bytes.length >> 1);
+    for (var i = 0; i < words.length; i++) {
+      var v = words[i];
+      if (type === GL.UNSIGNED_SHORT_5_5_5_1) {
+        if (!(v & 1)) words[i] = 0;
+      } else {
+        var a = (v & 0xF) / 15;
+        words[i] = (Math.round((v >> 12) * a) << 12) | (Math.round(((v >> 8) & 0xF) * a) << 8) |
+                   (Math.round(((v >> 4) & 0xF) * a) << 4) | (v & 0xF);
+      }
+    }
+    return new Uint8Array(words.buffer, 0, bytes.length & ~1);
   }
   P.texImage2D = function (target, level, internalformat, a, b, c, d, e, f) {
     var width, height, border, format, type, pixels, fromSource = arguments.length < 9;
@@ -979,7 +997,7 @@
     } else {
       width = a; height = b; format = c; type = d; pixels = e;
     }
-    var t = this._textureTarget(target, level, width, height);
+    var t = this._textureTarget(target, level, width, height, true);
     if (!t) return;
     if (!oneOf(format, formats.concat([GL.DEPTH_COMPONENT, GL.DEPTH_STENCIL])) || !this._typeKnown(type))
       return this._fail(GL.INVALID_ENUM);
@@ -1036,17 +1054,35 @@
     if ((fmt === GL.RGBA || fmt === GL.ALPHA || fmt === GL.LUMINANCE_ALPHA) && read !== GL.RGBA && read !== 0x8058 && read !== GL.RGBA4 && read !== GL.RGB5_A1)
       return this._fail(GL.INVALID_OPERATION);
     t._levels[target + ':' + level] = { width: w, height: h, format: fmt, type: GL.UNSIGNED_BYTE };
-    emit(155, target, level, fmt, x, this._screenY(y, h), w, h, border);
+    var size = this._framebufferSize();
+    if (x >= 0 && y >= 0 && x + w <= size[0] && y + h <= size[1]) {
+      emit(155, target, level, fmt, x, this._screenY(y, h), w, h, border);
+      return;
+    }
+    emitBlock(265, [target, level, fmt, w, h, 0, fmt, GL.UNSIGNED_BYTE], new Uint8Array(0));
+    this._copyInside(target, level, 0, 0, x, y, w, h, size);
+  };
+  // Copies the part of a rectangle that lies inside the framebuffer.
+  P._copyInside = function (target, level, xo, yo, x, y, w, h, size) {
+    var x0 = Math.max(x, 0), y0 = Math.max(y, 0), x1 = Math.min(x + w, size[0]), y1 = Math.min(y + h, size[1]);
+    if (x1 <= x0 || y1 <= y0) return;
+    emit(156, target, level, xo + x0 - x, yo + y0 - y, x0, this._screenY(y0, y1 - y0), x1 - x0, y1 - y0);
   };
   P.copyTexSubImage2D = function (target, level, xo, yo, x, y, w, h) {
-    var t = this._textureTarget(target, level, w, h);
+    var t = this._textureTarget(target, level, w, h, true);
     if (!t) return;
     var levelInfo = t._levels[target + ':' + level];
     if (xo < 0 || yo < 0) return this._fail(GL.INVALID_VALUE);
     if (!levelInfo) return this._fail(GL.INVALID_OPERATION);
     if (xo + w > levelInfo.width || yo + h > levelInfo.height) return this._fail(GL.INVALID_VALUE);
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
-    emit(156, target, level, xo, yo, x, this._screenY(y, h), w, h);
+    var size = this._framebufferSize();
+    if (x < 0 || y < 0 || x + w > size[0] || y + h > size[1]) {
+      var bytes = this._pixelSize(levelInfo.format, levelInfo.type);
+      emitBlock(266, [target, level, xo, yo, w, h, levelInfo.format, levelInfo.type],
+                new Uint8Array(this._uploadSize(w, h, bytes)));
+    }
+    this._copyInside(target, level, xo, yo, x, y, w, h, size);
   };
 
   // ---- framebuffers and renderbuffers -----------------------------------------------------
@@ -1122,7 +1158,8 @@
     if (!fb) return GL.FRAMEBUFFER_COMPLETE;
     var a = fb._attachments, list = [], width = -1, height = -1, bad = false;
     var depth = a[GL.DEPTH_ATTACHMENT], stencil = a[GL.STENCIL_ATTACHMENT], both = a[GL.DEPTH_STENCIL_ATTACHMENT];
-    if (both && (depth !== both || stencil !== both) || (!both && depth && stencil)) return GL.FRAMEBUFFER_UNSUPPORTED;
+    if (both && ((depth && depth.object) !== both.object || (stencil && stencil.object) !== both.object) ||
+        (!both && depth && stencil)) return GL.FRAMEBUFFER_UNSUPPORTED;
     [GL.COLOR_ATTACHMENT0, GL.DEPTH_ATTACHMENT, GL.STENCIL_ATTACHMENT].forEach(function (p) {
       var at = a[p];
       if (!at || at.object._deleted) return;
@@ -1229,8 +1266,8 @@
   };
   P.deleteShader = function (s) {
     if (!this._own(s, WebGLShader) || !s || s._deleted || s._flagged) return;
-    emit(168, s._id); s._flagged = true;
-    if (!s._attached) release(s);
+    s._flagged = true;
+    if (!s._attached) releaseShader(s);
   };
   P.isShader = function (s) { return s instanceof WebGLShader && s._ctx === this && !s._deleted; };
   P.shaderSource = function (s, source) {
@@ -1281,14 +1318,15 @@
   P.createProgram = function () { var p = WebGLProgram._make(this); emit(159, p._id); return p; };
   P.deleteProgram = function (p) {
     if (!this._own(p, WebGLProgram) || !p || p._deleted) return;
-    emit(166, p._id); p._flagged = true;
+    p._flagged = true;
     if (this._state.program !== p) { p._deleted = true; this._releaseProgram(p); }
   };
   // The ids of a program's uniform locations go back with it.
   P._releaseProgram = function (p) {
+    emit(166, p._id);
     for (var k in p._locations) freeIds.push(p._locations[k]);
     p._locations = {};
-    p._shaders.forEach(function (s) { if (--s._attached === 0 && s._flagged) release(s); });
+    p._shaders.forEach(function (s) { if (--s._attached === 0 && s._flagged) releaseShader(s); });
     p._shaders = [];
     freeIds.push(p._id);
   };
@@ -1308,7 +1346,7 @@
     if (i < 0) return this._fail(GL.INVALID_OPERATION);
     p._shaders.splice(i, 1);
     emit(173, p._id, s._id);
-    if (--s._attached === 0 && s._flagged) release(s);
+    if (--s._attached === 0 && s._flagged) releaseShader(s);
   };
   P.getAttachedShaders = function (p) {
     if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
