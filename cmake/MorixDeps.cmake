@@ -14,6 +14,7 @@ find_package(Boost REQUIRED COMPONENTS filesystem)
 find_package(libwebsockets CONFIG REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+find_package(glslang CONFIG REQUIRED)
 
 pkg_check_modules(JSC REQUIRED IMPORTED_TARGET javascriptcoregtk-4.1)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)

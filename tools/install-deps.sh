@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libopenal-dev libbullet-dev
   libcurl4-openssl-dev libwebsockets-dev libssl-dev
   libfreetype-dev libjpeg-dev libpng-dev libogg-dev libvorbis-dev zlib1g-dev libzip-dev
-  libboost-filesystem-dev librapidxml-dev
+  libboost-filesystem-dev librapidxml-dev glslang-dev glslang-tools nodejs npm
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3-websockets
   fonts-wqy-microhei fonts-noto-cjk fonts-dejavu-core

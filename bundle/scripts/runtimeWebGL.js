@@ -1632,7 +1632,41 @@
       error = 'ERROR: identifiers starting with webgl_ are reserved';
     if (!error && /\w{257,}/.test(source)) error = 'ERROR: identifier longer than 256 characters';
     if (!error && /^[ \t]*#[ \t]*version[ \t]+(?!100\b)/m.test(source)) error = 'ERROR: only #version 100 is supported';
+    if (!error) error = zelogl.validateShaderEx(source, type) || webglLimits(source);
     return { source: hideDisabledMacros(source, enabled), error: error };
+  }
+  // What WebGL forbids beyond GLSL ES 1.00: loops other than for loops with
+  // constant bounds, and structures nested more than four deep.
+  function webglLimits(source) {
+    var text = source.replace(/\/\*[\s\S]*?\*\//g, ' ').replace(/\/\/[^\n]*/g, ' ');
+    if (/\bwhile\b/.test(text)) return 'ERROR: WebGL allows only for loops';
+    var variables = {};
+    text.replace(/\b(uniform|attribute|varying)\s+(?:(?:lowp|mediump|highp)\s+)?\w+\s+(\w+)/g, function (all, kind, name) {
+      variables[name] = true;
+    });
+    text.replace(/(^|[;{}(,]\s*)(?!const\b)(?:(?:lowp|mediump|highp)\s+)?(?:int|float|bool)\s+(\w+)\s*(?==|;)/g,
+                 function (all, before, name) { variables[name] = true; });
+    var loop = /\bfor\s*\(([^;]*);([^;]*);/g, match;
+    while ((match = loop.exec(text))) {
+      var index = /(\w+)\s*=/.exec(match[1]);
+      var names = match[2].match(/[A-Za-z_]\w*/g) || [];
+      for (var i = 0; i < names.length; i++) {
+        if (index && names[i] === index[1]) continue;
+        if (variables[names[i]]) return 'ERROR: a loop condition may compare the index only with a constant';
+      }
+    }
+    var members = {};
+    text.replace(/\bstruct\s+(\w+)\s*\{([^}]*)\}/g, function (all, name, body) { members[name] = body; });
+    function depth(name, seen) {
+      if (seen > 8) return seen;
+      var most = 1;
+      for (var other in members) {
+        if (other !== name && new RegExp('\\b' + other + '\\b').test(members[name])) most = Math.max(most, 1 + depth(other, seen + 1));
+      }
+      return most;
+    }
+    for (var name in members) if (depth(name, 0) > 4) return 'ERROR: structures may nest at most four deep';
+    return null;
   }
   // The driver predefines the macros of every extension it has; WebGL
   // defines one only when the script enabled its extension.

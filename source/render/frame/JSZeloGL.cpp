@@ -13,6 +13,7 @@
 #include "JMMemorySurvey.h"
 #include "JMMorixRender.h"
 #include "JMScriptRuntime.h"
+#include "JMShaderValidator.h"
 #include "JMSystemConfig.h"
 #include "JMTexturePixels.h"
 #include "JMZeloGL.h"
@@ -28,7 +29,8 @@ namespace {
 
 std::atomic<JSZeloGL*> g_instance{nullptr};
 constexpr int kMemoryHint = 8192;
-constexpr int32_t kNameBuffer = 255;
+// Room for WebGL's longest names (256 characters) and the terminator.
+constexpr int32_t kNameBuffer = 257;
 
 JMMorixRender* morixRender() { return dynamic_cast<JMMorixRender*>(currentRender().get()); }
 
@@ -171,6 +173,7 @@ void JSZeloGL::defineJSObject(JSZeloGL* instance) {
   c.addMethod("readPixels", &Z::readPixels);
   c.addMethod("setMainContextSize", &Z::setMainContextSize);
   c.addMethod("queryGL", &Z::queryGL);
+  c.addMethod("validateShaderEx", &Z::validateShaderEx);
   c.exportAsGlobalObject("zelogl", instance);
 }
 
@@ -574,6 +577,10 @@ JSValueRef JSZeloGL::queryGL(int32_t kind, int32_t a, int32_t b, int32_t c) {
   });
   m_numbers.assign(answer.begin(), answer.end());
   return numberList();
+}
+
+std::string JSZeloGL::validateShaderEx(const char* source, int32_t type) {
+  return JMShaderValidator::check(text(source), type);
 }
 
 // ---- direct members ---------------------------------------------------------------
