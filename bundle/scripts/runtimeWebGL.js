@@ -439,6 +439,10 @@
     if (object && object._deleted) { this._fail(GL.INVALID_VALUE); return false; }
     return true;
   };
+  // Arguments of a WebGL object type take that type or null.
+  function typeOf(object, cls) {
+    if (object !== null && object !== undefined && !(object instanceof cls)) throw new TypeError('Argument is not a ' + cls.name);
+  }
   function isBadFloat(v) { return typeof v !== 'number' || v !== v; }
 
   P.getContextAttributes = function () {
@@ -734,7 +738,7 @@
     va.attribs.forEach(function (at) { if (at.buffer === b) at.buffer = null; });
     emit(164, b._id); release(b);
   };
-  P.isBuffer = function (b) { return b instanceof WebGLBuffer && b._ctx === this && !b._deleted && b._target !== 0; };
+  P.isBuffer = function (b) { typeOf(arguments[0], WebGLBuffer); return b instanceof WebGLBuffer && b._ctx === this && !b._deleted && b._target !== 0; };
   P.bindBuffer = function (target, b) {
     if (!this._own(b, WebGLBuffer)) return;
     if (target !== GL.ARRAY_BUFFER && target !== GL.ELEMENT_ARRAY_BUFFER) return this._fail(GL.INVALID_ENUM);
@@ -799,7 +803,7 @@
     this._detachEverywhere(t);
     emit(169, t._id); release(t);
   };
-  P.isTexture = function (t) { return t instanceof WebGLTexture && t._ctx === this && !t._deleted && t._target !== 0; };
+  P.isTexture = function (t) { typeOf(arguments[0], WebGLTexture); return t instanceof WebGLTexture && t._ctx === this && !t._deleted && t._target !== 0; };
   P.bindTexture = function (target, t) {
     if (!this._own(t, WebGLTexture)) return;
     if (target !== GL.TEXTURE_2D && target !== GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
@@ -909,8 +913,24 @@
   function pixelSource(source) {
     if (source && source.width !== undefined && source.data) return source;
     if (source && typeof source._pixels === 'function') return source._pixels();
+    if (source && source._context) return source._context._canvasPixels();
+    if (source !== null && source !== undefined) throw new TypeError('texImage2D: not an image source');
     return null;
   }
+  // The drawing buffer as an image: rows from the top.
+  P._canvasPixels = function () {
+    var w = this._width, h = this._height, rows = new Uint8Array(w * h * 4);
+    var gl = this, saved = this._state.framebuffer, pack = this._state.pack;
+    use(gl);
+    if (saved) emit(136, GL.FRAMEBUFFER, this._framebufferId(null));
+    emit(215, GL.PACK_ALIGNMENT, 4);
+    var bytes = new Uint8Array(zelogl.readPixels(0, this._screenYFor(0, h, null), w, h, GL.RGBA, GL.UNSIGNED_BYTE));
+    emit(215, GL.PACK_ALIGNMENT, pack);
+    if (saved) emit(136, GL.FRAMEBUFFER, this._framebufferId(saved));
+    for (var y = 0; y < h && (y + 1) * w * 4 <= bytes.length; y++)
+      rows.set(bytes.subarray(y * w * 4, (y + 1) * w * 4), (h - 1 - y) * w * 4);
+    return { width: w, height: h, data: rows };
+  };
   // Bytes a client upload of width x height needs under the unpack alignment.
   P._uploadSize = function (width, height, pixelSize) {
     if (width === 0 || height === 0) return 0;
@@ -1033,8 +1053,9 @@
   };
   // Framebuffer reads of the screen context: its canvas sits at the top of
   // the screen, where viewport and scissor place it.
-  P._screenY = function (y, height) {
-    if (this !== screenContext || this._state.framebuffer) return y;
+  P._screenY = function (y, height) { return this._screenYFor(y, height, this._state.framebuffer); };
+  P._screenYFor = function (y, height, framebuffer) {
+    if (this !== screenContext || framebuffer) return y;
     return y + Math.max(0, (innerHeight | 0) - this._height);
     void height;
   };
@@ -1101,7 +1122,7 @@
     }
     emit(165, f._id); release(f);
   };
-  P.isFramebuffer = function (f) { return f instanceof WebGLFramebuffer && f._ctx === this && !f._deleted && f._bound; };
+  P.isFramebuffer = function (f) { typeOf(arguments[0], WebGLFramebuffer); return f instanceof WebGLFramebuffer && f._ctx === this && !f._deleted && f._bound; };
   P.bindFramebuffer = function (target, f) {
     if (!this._own(f, WebGLFramebuffer)) return;
     if (target !== GL.FRAMEBUFFER) return this._fail(GL.INVALID_ENUM);
@@ -1225,7 +1246,7 @@
     this._detachEverywhere(r);
     emit(167, r._id); release(r);
   };
-  P.isRenderbuffer = function (r) { return r instanceof WebGLRenderbuffer && r._ctx === this && !r._deleted && r._bound; };
+  P.isRenderbuffer = function (r) { typeOf(arguments[0], WebGLRenderbuffer); return r instanceof WebGLRenderbuffer && r._ctx === this && !r._deleted && r._bound; };
   P.bindRenderbuffer = function (target, r) {
     if (!this._own(r, WebGLRenderbuffer)) return;
     if (target !== GL.RENDERBUFFER) return this._fail(GL.INVALID_ENUM);
@@ -1269,7 +1290,7 @@
     s._flagged = true;
     if (!s._attached) releaseShader(s);
   };
-  P.isShader = function (s) { return s instanceof WebGLShader && s._ctx === this && !s._deleted; };
+  P.isShader = function (s) { typeOf(arguments[0], WebGLShader); return s instanceof WebGLShader && s._ctx === this && !s._deleted; };
   P.shaderSource = function (s, source) {
     if (!this._live(s, WebGLShader) || !s) return s ? undefined : this._fail(GL.INVALID_VALUE);
     source = String(source);
@@ -1330,7 +1351,7 @@
     p._shaders = [];
     freeIds.push(p._id);
   };
-  P.isProgram = function (p) { return p instanceof WebGLProgram && p._ctx === this && !p._deleted; };
+  P.isProgram = function (p) { typeOf(arguments[0], WebGLProgram); return p instanceof WebGLProgram && p._ctx === this && !p._deleted; };
   P.attachShader = function (p, s) {
     if (!this._live(p, WebGLProgram) || !this._live(s, WebGLShader)) return;
     if (!p || !s) return this._fail(GL.INVALID_VALUE);
@@ -1569,8 +1590,7 @@
   defineScalarUniforms('i', 'i', 234);
   function arrayOf(v, Type) {
     if (v instanceof Type) return v;
-    if (Array.isArray(v) || (v && typeof v.length === 'number' && !ArrayBuffer.isView(v))) return new Type(v);
-    if (ArrayBuffer.isView(v) && Type === Int32Array && v instanceof Int32Array) return v;
+    if (Array.isArray(v)) return new Type(v);
     return null;
   }
   P._uniformVector = function (l, v, kind, count, op) {
@@ -1583,7 +1603,6 @@
     var target = this._uniformTarget(l, kind, count);
     if (!target) return;
     if (values.length === 0 || values.length % count) return this._fail(GL.INVALID_VALUE);
-    if (values.length > count && l._entry.size === 1 && !l._entry.element) return this._fail(GL.INVALID_OPERATION);
     var most = count * (l._entry.size || 1);
     if (values.length > most) values = values.subarray(0, most);
     if (l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE) {
@@ -2104,7 +2123,12 @@
     canvasShown(screenCanvas);
     return screenCanvas;
   };
-  // Putting a canvas into the document shows it.
+  // Putting a canvas into the document shows it. A document without
+  // children of its own still takes them into its body.
+  if (document.body && typeof document.body.appendChild !== 'function') {
+    document.body.children = [];
+    document.body.appendChild = function (node) { this.children.push(node); return node; };
+  }
   ['appendChild', 'insertBefore', 'replaceChild', 'append', 'prepend'].forEach(function (method) {
     for (var owner = document.body; owner; owner = Object.getPrototypeOf(owner)) {
       if (!Object.prototype.hasOwnProperty.call(owner, method) || typeof owner[method] !== 'function') continue;

@@ -104,6 +104,11 @@
     return window;
   };
 
+  // The suite's canvas stand-in holds the context the engine's canvas made.
+  var canvasShim = load('lib/shims/canvas-shim.js');
+  var shimPrototype = Object.getPrototypeOf(canvasShim({}, {}));
+  Object.defineProperty(shimPrototype, '_context', { get: function () { return this._gl && this._gl.canvas === this ? this._gl : null; } });
+
   // Images of the suite carry their pixels as _width, _height and _data.
   var Image = load('lib/shims/image-shim.js');
   Object.defineProperty(Image.prototype, 'width', { get: function () { return this._width; } });
