@@ -309,7 +309,7 @@
     gl._drawing = null;
     if (!screenContext) screenContext = gl;
     else gl._makeDrawingBuffer();
-    gl._lostReported = false; gl._restorable = false; gl._drawBuffer = 0;
+    gl._lostReported = false; gl._restorable = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
     Object.keys(gl).forEach(function (key) {
       if (key.charAt(0) === '_') Object.defineProperty(gl, key, { enumerable: false });
     });
@@ -913,7 +913,12 @@
   function pixelSource(source) {
     if (source && source.width !== undefined && source.data) return source;
     if (source && typeof source._pixels === 'function') return source._pixels();
-    if (source && source._context) return source._context._canvasPixels();
+    if (source && typeof source.getContext === 'function') {
+      // A canvas: a WebGL one gives its drawing buffer, one without a context is blank.
+      if (source._context) return source._context._canvasPixels();
+      var w = source.width | 0, h = source.height | 0;
+      return { width: w, height: h, data: new Uint8Array(w * h * 4) };
+    }
     if (source !== null && source !== undefined) throw new TypeError('texImage2D: not an image source');
     return null;
   }
@@ -1065,9 +1070,14 @@
     var color = fb._attachments[GL.COLOR_ATTACHMENT0];
     return color ? color.format : 0;
   };
+  P._copiesOntoItself = function (t, target, level) {
+    var fb = this._state.framebuffer, at = fb && fb._attachments[GL.COLOR_ATTACHMENT0];
+    return !!at && at.object === t && at.info.target === target && at.info.level === level;
+  };
   P.copyTexImage2D = function (target, level, fmt, x, y, w, h, border) {
     var t = this._textureTarget(target, level, w, h);
     if (!t) return;
+    if (this._copiesOntoItself(t, target, level)) return this._fail(GL.INVALID_OPERATION);
     if (!oneOf(fmt, formats)) return this._fail(GL.INVALID_ENUM);
     if (border !== 0) return this._fail(GL.INVALID_VALUE);
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
@@ -1092,6 +1102,7 @@
   P.copyTexSubImage2D = function (target, level, xo, yo, x, y, w, h) {
     var t = this._textureTarget(target, level, w, h, true);
     if (!t) return;
+    if (this._copiesOntoItself(t, target, level)) return this._fail(GL.INVALID_OPERATION);
     var levelInfo = t._levels[target + ':' + level];
     if (xo < 0 || yo < 0) return this._fail(GL.INVALID_VALUE);
     if (!levelInfo) return this._fail(GL.INVALID_OPERATION);
@@ -1264,6 +1275,31 @@
     r._width = w; r._height = h; r._format = fmt;
     // GL ES has no unsized depth-stencil renderbuffer format.
     emit(218, target, fmt === GL.DEPTH_STENCIL ? 0x88F0 : fmt, w, h);
+    if (w && h) this._zeroRenderbuffer(r);
+  };
+  // WebGL hands out renderbuffers cleared: a framebuffer of the layer's own
+  // clears it, and the context's state is put back.
+  P._zeroRenderbuffer = function (r) {
+    var s = this._state, f = r._format;
+    if (!this._scratchFramebuffer) { this._scratchFramebuffer = takeId(); emit(158, this._scratchFramebuffer); }
+    var point = f === GL.DEPTH_COMPONENT16 ? GL.DEPTH_ATTACHMENT : f === GL.STENCIL_INDEX8 ? GL.STENCIL_ATTACHMENT
+      : f === GL.DEPTH_STENCIL ? GL.DEPTH_STENCIL_ATTACHMENT : GL.COLOR_ATTACHMENT0;
+    var mask = point === GL.COLOR_ATTACHMENT0 ? GL.COLOR_BUFFER_BIT : point === GL.DEPTH_ATTACHMENT ? GL.DEPTH_BUFFER_BIT
+      : point === GL.STENCIL_ATTACHMENT ? GL.STENCIL_BUFFER_BIT : GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT;
+    emit(136, GL.FRAMEBUFFER, this._scratchFramebuffer);
+    emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, r._id);
+    emit(174, GL.SCISSOR_TEST);
+    emit(153, 1, 1, 1, 1); emit(171, 1); emit(225, GL.FRONT_AND_BACK, -1);
+    emitF(150, 0, 0, 0, 0); emitF(151, 1); emit(152, 0);
+    emit(149, mask);
+    emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, 0);
+    emit(136, GL.FRAMEBUFFER, this._framebufferId(s.framebuffer));
+    if (s.enabled[GL.SCISSOR_TEST]) emit(178, GL.SCISSOR_TEST);
+    emit(153, s.colorMask[0] ? 1 : 0, s.colorMask[1] ? 1 : 0, s.colorMask[2] ? 1 : 0, s.colorMask[3] ? 1 : 0);
+    emit(171, s.depthMask ? 1 : 0);
+    emit(225, GL.FRONT, s.stencilFront.write); emit(225, GL.BACK, s.stencilBack.write);
+    emitF(150, s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]);
+    emitF(151, s.clearDepth); emit(152, s.clearStencil);
   };
   P.getRenderbufferParameter = function (target, pname) {
     if (target !== GL.RENDERBUFFER) return this._fail(GL.INVALID_ENUM);
@@ -1575,9 +1611,10 @@
       P['uniform' + count + base] = function (l) {
         var target = this._uniformTarget(l, kind === 'f' ? 'f' : 'i', count);
         if (!target) return;
-        if (kind === 'i' && (l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE) &&
-            (arguments[1] < 0 || arguments[1] >= limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS)))
-          return this._fail(GL.INVALID_VALUE);
+        if (kind === 'i' && (l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE)) {
+          if (arguments[1] < 0 || arguments[1] >= limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS)) return this._fail(GL.INVALID_VALUE);
+          this._samplerUnits(l, [arguments[1]]);
+        }
         encoder.op(op + 4 * (count - 1), count + 1);
         encoder.i(target);
         for (var i = 1; i <= count; i++) {
@@ -1586,6 +1623,28 @@
       };
     });
   }
+  // The texture units a program's samplers read, for the feedback check.
+  P._samplerUnits = function (l, values) {
+    var units = l._program._units || (l._program._units = {});
+    for (var i = 0; i < values.length; i++) units[l._entry.base + '[' + ((l._entry.element || 0) + i) + ']'] = values[i];
+  };
+  // True when the bound framebuffer's colour texture is one the program reads.
+  P._feedbackLoop = function () {
+    var fb = this._state.framebuffer, p = this._state.program;
+    var at = fb && fb._attachments[GL.COLOR_ATTACHMENT0];
+    if (!at || !at.info.texture || !p) return false;
+    var units = p._units || {}, used = {};
+    for (var name in p._uniforms) {
+      var entry = p._uniforms[name];
+      if (entry.type !== GL.SAMPLER_2D && entry.type !== GL.SAMPLER_CUBE) continue;
+      for (var e = 0; e < entry.size; e++) used[units[entry.base + '[' + e + ']'] || 0] = true;
+    }
+    for (var unit in used) {
+      var bound = this._state.units[unit];
+      if (bound && (bound[2] === at.object || bound.cube === at.object)) return true;
+    }
+    return false;
+  };
   defineScalarUniforms('f', 'f', 232);
   defineScalarUniforms('i', 'i', 234);
   function arrayOf(v, Type) {
@@ -1603,8 +1662,10 @@
     var target = this._uniformTarget(l, kind, count);
     if (!target) return;
     if (values.length === 0 || values.length % count) return this._fail(GL.INVALID_VALUE);
+    if (values.length > count && l._entry.size === 1 && !l._entry.element) return this._fail(GL.INVALID_OPERATION);
     var most = count * (l._entry.size || 1);
     if (values.length > most) values = values.subarray(0, most);
+    if (l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE) this._samplerUnits(l, values);
     if (l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE) {
       for (var i = 0; i < values.length; i++)
         if (values[i] < 0 || values[i] >= limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS)) return this._fail(GL.INVALID_VALUE);
@@ -1788,6 +1849,7 @@
       return this._fail(GL.INVALID_OPERATION), false;
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION), false;
     if (vertices === 0 || instances === 0) return false;
+    if (this._feedbackLoop()) return this._fail(GL.INVALID_OPERATION), false;
     var attribs = this._vertexArray().attribs, plain = instances === undefined, anyPlain = false;
     for (var i = 0; i < attribs.length; i++) {
       if (attribs[i].enabled && (!attribs[i].buffer || attribs[i].buffer._deleted))
