@@ -315,6 +315,7 @@
     });
     switchTo(gl);
     emit(178, GL.DITHER);
+    gl._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
     return gl;
   }
 
@@ -1288,12 +1289,18 @@
       : point === GL.STENCIL_ATTACHMENT ? GL.STENCIL_BUFFER_BIT : GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT;
     emit(136, GL.FRAMEBUFFER, this._scratchFramebuffer);
     emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, r._id);
+    this._clearToZero(mask);
+    emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, 0);
+    emit(136, GL.FRAMEBUFFER, this._framebufferId(s.framebuffer));
+  };
+  // Clears the bound framebuffer to zeros (depth to 1), then puts the
+  // context's masks, clear values and scissor test back.
+  P._clearToZero = function (mask) {
+    var s = this._state;
     emit(174, GL.SCISSOR_TEST);
     emit(153, 1, 1, 1, 1); emit(171, 1); emit(225, GL.FRONT_AND_BACK, -1);
     emitF(150, 0, 0, 0, 0); emitF(151, 1); emit(152, 0);
     emit(149, mask);
-    emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, 0);
-    emit(136, GL.FRAMEBUFFER, this._framebufferId(s.framebuffer));
     if (s.enabled[GL.SCISSOR_TEST]) emit(178, GL.SCISSOR_TEST);
     emit(153, s.colorMask[0] ? 1 : 0, s.colorMask[1] ? 1 : 0, s.colorMask[2] ? 1 : 0, s.colorMask[3] ? 1 : 0);
     emit(171, s.depthMask ? 1 : 0);

@@ -119,7 +119,11 @@
     var canvas = document.createElement('canvas');
     canvas.width = width;
     canvas.height = height;
-    return canvas.getContext('webgl', options);
+    var gl = canvas.getContext('webgl', options);
+    // The suite's canvas stand-in resizes through this (a browser resizes
+    // the drawing buffer when the canvas changes size).
+    if (gl) Object.defineProperty(gl, 'resize', { value: function (w, h) { canvas.width = w; canvas.height = h; } });
+    return gl;
   }
 
   var run = load('node-test/' + __caseName + '.js');
