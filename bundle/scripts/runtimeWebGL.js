@@ -286,6 +286,12 @@
 
   var attributeNames = ['alpha', 'depth', 'stencil', 'antialias', 'premultipliedAlpha',
                         'preserveDrawingBuffer', 'failIfMajorPerformanceCaveat'];
+  // A drawing buffer side: at least 1, at most what a viewport can cover and
+  // a bound that keeps a huge canvas from taking the memory of the device.
+  var kLargestSide = 4096;
+  function bufferSide(value, axis) {
+    return Math.max(1, Math.min(value | 0, limit(GL.MAX_VIEWPORT_DIMS)[axis], limit(GL.MAX_RENDERBUFFER_SIZE), kLargestSide));
+  }
   function makeContext(canvas, options) {
     askLimits();
     if (!encoder) encoder = new Encoder();
@@ -299,8 +305,8 @@
       preserveDrawingBuffer: !!o.preserveDrawingBuffer,
       failIfMajorPerformanceCaveat: !!o.failIfMajorPerformanceCaveat
     };
-    gl._width = Math.max(1, canvas.width | 0);
-    gl._height = Math.max(1, canvas.height | 0);
+    gl._width = bufferSide(canvas.width, 0);
+    gl._height = bufferSide(canvas.height, 1);
     gl._error = 0;
     gl._glDirty = false;
     gl._lost = false;
@@ -2128,7 +2134,7 @@
     if (canvas._context) canvas._context._takeScreen();
   }
   P._resize = function (width, height) {
-    width = Math.max(1, width | 0); height = Math.max(1, height | 0);
+    width = bufferSide(width, 0); height = bufferSide(height, 1);
     if (width === this._width && height === this._height) return;
     this._width = width; this._height = height;
     use(this);
@@ -2146,6 +2152,11 @@
       zelogl.setMainContextSize(width, height);
       if (!this._state.framebuffer) this._placeRectangles();
     }
+    // A resized drawing buffer starts cleared.
+    var bound = this._state.framebuffer;
+    if (bound) emit(136, GL.FRAMEBUFFER, this._framebufferId(null));
+    this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
+    if (bound) emit(136, GL.FRAMEBUFFER, this._framebufferId(bound));
   };
   function sizeProperty(canvas, name, initial) {
     var value = initial;
