@@ -175,7 +175,7 @@
   var WebGLBuffer = defineClass('WebGLBuffer', function () {
     this._size = 0; this._usage = GL.STATIC_DRAW; this._target = 0; this._bytes = null;
   });
-  var WebGLTexture = defineClass('WebGLTexture', function () { this._target = 0; this._levels = {}; });
+  var WebGLTexture = defineClass('WebGLTexture', function () { this._target = 0; this._levels = {}; this._params = {}; });
   var WebGLFramebuffer = defineClass('WebGLFramebuffer', function () { this._attachments = {}; this._bound = false; });
   var WebGLRenderbuffer = defineClass('WebGLRenderbuffer', function () {
     this._width = 0; this._height = 0; this._format = GL.RGBA4; this._bound = false;
@@ -316,6 +316,7 @@
     if (!screenContext) screenContext = gl;
     else gl._makeDrawingBuffer();
     gl._lostReported = false; gl._restorable = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
+    gl._black2D = 0; gl._blackCube = 0;
     Object.keys(gl).forEach(function (key) {
       if (key.charAt(0) === '_') Object.defineProperty(gl, key, { enumerable: false });
     });
@@ -845,11 +846,63 @@
     return true;
   };
   P.texParameteri = function (target, pname, v) {
-    if (this._texParameterCheck(target, pname, v)) emit(230, target, pname, v);
+    if (!this._texParameterCheck(target, pname, v)) return;
+    this._boundTexture(target)._params[pname] = v;
+    emit(230, target, pname, v);
   };
   P.texParameterf = function (target, pname, v) {
     if (!this._texParameterCheck(target, pname, pname === 0x84FE ? v : Math.floor(v))) return;
+    this._boundTexture(target)._params[pname] = pname === 0x84FE ? v : Math.floor(v);
     encoder.op(229, 3); encoder.i(target); encoder.i(pname); encoder.f(v);
+  };
+  // WebGL 1 samples a texture whose size is not a power of two as black
+  // unless it clamps to the edge and does not use mipmaps; GL ES 3 would
+  // sample it.
+  function samplesBlack(t) {
+    var base = t._levels[(t._target === GL.TEXTURE_2D ? GL.TEXTURE_2D : GL.TEXTURE_CUBE_MAP_POSITIVE_X) + ':0'];
+    if (!base || (isPowerOfTwo(base.width) && isPowerOfTwo(base.height))) return false;
+    var p = t._params, min = p[GL.TEXTURE_MIN_FILTER] || GL.NEAREST_MIPMAP_LINEAR;
+    return (p[GL.TEXTURE_WRAP_S] || GL.REPEAT) !== GL.CLAMP_TO_EDGE ||
+      (p[GL.TEXTURE_WRAP_T] || GL.REPEAT) !== GL.CLAMP_TO_EDGE || (min !== GL.NEAREST && min !== GL.LINEAR);
+  }
+  // Binds black stand-ins on the units whose textures WebGL samples as
+  // black; answers the units to put back after the draw.
+  P._standInBlack = function () {
+    var p = this._state.program, swapped = [];
+    if (!p || !p._samplers) return swapped;
+    var units = p._units || {};
+    for (var i = 0; i < p._samplers.length; i++) {
+      var entry = p._samplers[i];
+      for (var e = 0; e < entry.size; e++) {
+        var unit = units[entry.base + '[' + e + ']'] || 0, slot = this._state.units[unit];
+        var cube = entry.type === GL.SAMPLER_CUBE, t = slot && (cube ? slot.cube : slot[2]);
+        if (!t || !samplesBlack(t) || swapped.indexOf(unit + (cube ? ':cube' : '')) >= 0) continue;
+        emit(132, GL.TEXTURE0 + unit);
+        emit(138, cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D, this._blackTexture(cube));
+        swapped.push(unit + (cube ? ':cube' : ''));
+      }
+    }
+    if (swapped.length) emit(132, GL.TEXTURE0 + this._state.activeTexture);
+    return swapped;
+  };
+  P._restoreUnits = function (swapped) {
+    for (var i = 0; i < swapped.length; i++) {
+      var unit = parseInt(swapped[i], 10), cube = /cube/.test(swapped[i]);
+      emit(132, GL.TEXTURE0 + unit);
+      emit(138, cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D, id(cube ? this._state.units[unit].cube : this._state.units[unit][2]));
+    }
+    if (swapped.length) emit(132, GL.TEXTURE0 + this._state.activeTexture);
+  };
+  P._blackTexture = function (cube) {
+    var key = cube ? '_blackCube' : '_black2D';
+    if (this[key]) return this[key];
+    var name = this[key] = takeId(), target = cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D;
+    emit(162, name);
+    emit(138, target, name);
+    (cube ? cubeFaces : [GL.TEXTURE_2D]).forEach(function (face) {
+      emitBlock(265, [face, 0, GL.RGBA, 1, 1, 0, GL.RGBA, GL.UNSIGNED_BYTE], new Uint8Array([0, 0, 0, 255]));
+    });
+    return name;
   };
   P.getTexParameter = function (target, pname) {
     if (target !== GL.TEXTURE_2D && target !== GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
@@ -1081,6 +1134,12 @@
     var fb = this._state.framebuffer, at = fb && fb._attachments[GL.COLOR_ATTACHMENT0];
     return !!at && at.object === t && at.info.target === target && at.info.level === level;
   };
+  // A copy into a format with alpha needs a framebuffer with alpha.
+  P._readCovers = function (format) {
+    var read = this._readFormat();
+    if (format !== GL.RGBA && format !== GL.ALPHA && format !== GL.LUMINANCE_ALPHA) return true;
+    return read === GL.RGBA || read === 0x8058 || read === GL.RGBA4 || read === GL.RGB5_A1;
+  };
   P.copyTexImage2D = function (target, level, fmt, x, y, w, h, border) {
     var t = this._textureTarget(target, level, w, h);
     if (!t) return;
@@ -1088,9 +1147,7 @@
     if (!oneOf(fmt, formats)) return this._fail(GL.INVALID_ENUM);
     if (border !== 0) return this._fail(GL.INVALID_VALUE);
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
-    var read = this._readFormat();
-    if ((fmt === GL.RGBA || fmt === GL.ALPHA || fmt === GL.LUMINANCE_ALPHA) && read !== GL.RGBA && read !== 0x8058 && read !== GL.RGBA4 && read !== GL.RGB5_A1)
-      return this._fail(GL.INVALID_OPERATION);
+    if (!this._readCovers(fmt)) return this._fail(GL.INVALID_OPERATION);
     t._levels[target + ':' + level] = { width: w, height: h, format: fmt, type: GL.UNSIGNED_BYTE };
     var size = this._framebufferSize();
     if (x >= 0 && y >= 0 && x + w <= size[0] && y + h <= size[1]) {
@@ -1115,6 +1172,7 @@
     if (!levelInfo) return this._fail(GL.INVALID_OPERATION);
     if (xo + w > levelInfo.width || yo + h > levelInfo.height) return this._fail(GL.INVALID_VALUE);
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
+    if (!this._readCovers(levelInfo.format)) return this._fail(GL.INVALID_OPERATION);
     var size = this._framebufferSize();
     if (x < 0 || y < 0 || x + w > size[0] || y + h > size[1]) {
       var bytes = this._pixelSize(levelInfo.format, levelInfo.type);
@@ -1188,7 +1246,7 @@
     if (!this._own(r, WebGLRenderbuffer)) return;
     if (rbtarget !== GL.RENDERBUFFER) return this._fail(GL.INVALID_ENUM);
     if (r && r._deleted) return this._fail(GL.INVALID_OPERATION);
-    if (!this._attach(target, attachment, r, r ? r : {})) return;
+    if (!this._attach(target, attachment, r, r ? { format: r._format } : {})) return;
     emit(182, target, attachment, rbtarget, id(r));
   };
   // Completeness by WebGL's rules, which are stricter than GL's.
@@ -1440,7 +1498,7 @@
     if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
     var vs = null, fs = null;
     p._shaders.forEach(function (s) { if (s._type === GL.VERTEX_SHADER) vs = s; else fs = s; });
-    p._uniforms = {}; p._attribs = {}; p._uniformList = []; p._attribList = [];
+    p._uniforms = {}; p._attribs = {}; p._uniformList = []; p._attribList = []; p._samplers = []; p._units = {};
     for (var k in p._locations) freeIds.push(p._locations[k]);
     p._locations = {};
     p._link = (p._link || 0) + 1;
@@ -1503,6 +1561,7 @@
       var base = u.name.replace(/\[0\]$/, '');
       var entry = { name: u.name, type: u.type, size: u.size, base: base };
       p._uniforms[base] = entry;
+      if (u.type === GL.SAMPLER_2D || u.type === GL.SAMPLER_CUBE) p._samplers.push(entry);
       if (u.size > 1 || base !== u.name) {
         p._uniforms[base + '[0]'] = entry;
         for (var e = 1; e < u.size; e++) p._uniforms[base + '[' + e + ']'] = { name: base + '[' + e + ']', type: u.type, size: u.size - e, base: base, element: e };
@@ -1892,6 +1951,11 @@
   // The command target draws only while some array buffer is bound; the
   // attributes' own buffers were given to GL with their pointers.
   P._withArrayBuffer = function (draw) {
+    var swapped = this._standInBlack();
+    this._withBoundBuffer(draw);
+    this._restoreUnits(swapped);
+  };
+  P._withBoundBuffer = function (draw) {
     if (this._state.arrayBuffer) { draw(); return; }
     if (!this._drawBuffer) { this._drawBuffer = takeId(); emit(157, this._drawBuffer); }
     emit(135, GL.ARRAY_BUFFER, this._drawBuffer);
@@ -1923,7 +1987,11 @@
     return count > 0 && instances !== 0;
   };
   P.drawElements = function (mode, count, type, offset) {
-    if (this._checkDrawElements(mode, count, type, offset)) emit(177, mode, count, type, offset);
+    if (this._checkDrawElements(mode, count, type, offset)) {
+      var swapped = this._standInBlack();
+      emit(177, mode, count, type, offset);
+      this._restoreUnits(swapped);
+    }
   };
 
   // ---- read-back -------------------------------------------------------------------------
