@@ -1128,7 +1128,10 @@
     var fb = this._state.framebuffer;
     if (!fb) return this._attributes.alpha ? GL.RGBA : GL.RGB;
     var color = fb._attachments[GL.COLOR_ATTACHMENT0];
-    return color ? color.format : 0;
+    if (!color) return 0;
+    if (!color.info.texture) return color.object._format;
+    var level = color.object._levels[color.info.target + ':' + color.info.level];
+    return level ? level.format : 0;
   };
   P._copiesOntoItself = function (t, target, level) {
     var fb = this._state.framebuffer, at = fb && fb._attachments[GL.COLOR_ATTACHMENT0];
