@@ -1927,7 +1927,8 @@
     if (this._feedbackLoop()) return this._fail(GL.INVALID_OPERATION), false;
     var attribs = this._vertexArray().attribs, plain = instances === undefined, anyPlain = false;
     for (var i = 0; i < attribs.length; i++) {
-      if (attribs[i].enabled && (!attribs[i].buffer || attribs[i].buffer._deleted))
+      // A deleted buffer still attached to an attribute lives on in GL.
+      if (attribs[i].enabled && !attribs[i].buffer)
         return this._fail(GL.INVALID_OPERATION), false;
     }
     if (plain) instances = 1;
