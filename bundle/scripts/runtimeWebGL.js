@@ -292,6 +292,19 @@
   function bufferSide(value, axis) {
     return Math.max(1, Math.min(value | 0, limit(GL.MAX_VIEWPORT_DIMS)[axis], limit(GL.MAX_RENDERBUFFER_SIZE), kLargestSide));
   }
+  // Frames shown so far: a drawing buffer that is not preserved starts each
+  // frame cleared, as a browser's does after it composited the page.
+  var framesShown = 0, counting = false;
+  function countFrames() {
+    if (counting || typeof requestAnimationFrame !== 'function') return;
+    counting = true;
+    requestAnimationFrame(function tick() { framesShown++; requestAnimationFrame(tick); });
+  }
+  P._touchDrawingBuffer = function () {
+    if (this._state.framebuffer || this._attributes.preserveDrawingBuffer) return;
+    if (this._drawnFrame !== -1 && this._drawnFrame < framesShown) this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
+    this._drawnFrame = framesShown;
+  };
   function makeContext(canvas, options) {
     askLimits();
     if (!encoder) encoder = new Encoder();
@@ -316,7 +329,8 @@
     if (!screenContext) screenContext = gl;
     else gl._makeDrawingBuffer();
     gl._lostReported = false; gl._restorable = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
-    gl._black2D = 0; gl._blackCube = 0;
+    gl._black2D = 0; gl._blackCube = 0; gl._drawnFrame = -1;
+    countFrames();
     Object.keys(gl).forEach(function (key) {
       if (key.charAt(0) === '_') Object.defineProperty(gl, key, { enumerable: false });
     });
@@ -506,6 +520,7 @@
   P.clear = function (mask) {
     if (mask & ~(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT)) return this._fail(GL.INVALID_VALUE);
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
+    this._touchDrawingBuffer();
     emit(149, mask);
   };
   P.clearColor = function (r, g, b, a) {
@@ -1955,6 +1970,7 @@
   // The command target draws only while some array buffer is bound; the
   // attributes' own buffers were given to GL with their pointers.
   P._withArrayBuffer = function (draw) {
+    this._touchDrawingBuffer();
     var swapped = this._standInBlack();
     this._withBoundBuffer(draw);
     this._restoreUnits(swapped);
@@ -1992,6 +2008,7 @@
   };
   P.drawElements = function (mode, count, type, offset) {
     if (this._checkDrawElements(mode, count, type, offset)) {
+      this._touchDrawingBuffer();
       var swapped = this._standInBlack();
       emit(177, mode, count, type, offset);
       this._restoreUnits(swapped);
@@ -2021,6 +2038,7 @@
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
     var row = width * 4, align = this._state.pack, stride = Math.ceil(row / align) * align;
     if (width && height && pixels.byteLength < stride * (height - 1) + row) return this._fail(GL.INVALID_OPERATION);
+    this._touchDrawingBuffer();
     var size = this._framebufferSize();
     var x0 = Math.max(0, x), y0 = Math.max(0, y), x1 = Math.min(size[0], x + width), y1 = Math.min(size[1], y + height);
     if (x1 <= x0 || y1 <= y0) return;
