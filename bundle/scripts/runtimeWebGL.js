@@ -292,8 +292,9 @@
   function bufferSide(value, axis) {
     return Math.max(1, Math.min(value | 0, limit(GL.MAX_VIEWPORT_DIMS)[axis], limit(GL.MAX_RENDERBUFFER_SIZE), kLargestSide));
   }
-  // Frames shown so far: a drawing buffer that is not preserved starts each
-  // frame cleared, as a browser's does after it composited the page.
+  // Frames shown so far: the screen's drawing buffer, when not preserved,
+  // starts each frame cleared, as a browser's does after it composited the
+  // page; canvases that are not shown keep what they hold.
   var framesShown = 0, counting = false;
   function countFrames() {
     if (counting || typeof requestAnimationFrame !== 'function') return;
@@ -301,7 +302,7 @@
     requestAnimationFrame(function tick() { framesShown++; requestAnimationFrame(tick); });
   }
   P._touchDrawingBuffer = function () {
-    if (this._state.framebuffer || this._attributes.preserveDrawingBuffer) return;
+    if (this !== screenContext || this._state.framebuffer || this._attributes.preserveDrawingBuffer) return;
     if (this._drawnFrame !== -1 && this._drawnFrame < framesShown) this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
     this._drawnFrame = framesShown;
   };
@@ -1277,7 +1278,8 @@
         (!both && depth && stencil)) return GL.FRAMEBUFFER_UNSUPPORTED;
     [GL.COLOR_ATTACHMENT0, GL.DEPTH_ATTACHMENT, GL.STENCIL_ATTACHMENT].forEach(function (p) {
       var at = a[p];
-      if (!at || at.object._deleted) return;
+      // An object deleted while this framebuffer was not bound stays attached.
+      if (!at) return;
       var w, h, f;
       if (at.info.texture) {
         var level = at.object._levels[at.info.target + ':0'];
