@@ -233,6 +233,10 @@
     limits[GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS] = Math.min(limits[GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS], 32);
     limits[GL.MAX_VERTEX_ATTRIBS] = Math.min(limits[GL.MAX_VERTEX_ATTRIBS], 16);
     limits[GL.MAX_VARYING_VECTORS] = Math.min(limits[GL.MAX_VARYING_VECTORS], 15);
+    // The driver's compiler does not survive arrays near its own uniform
+    // limit; shaders beyond these are refused before they reach it.
+    limits[GL.MAX_VERTEX_UNIFORM_VECTORS] = Math.min(limits[GL.MAX_VERTEX_UNIFORM_VECTORS], 1024);
+    limits[GL.MAX_FRAGMENT_UNIFORM_VECTORS] = Math.min(limits[GL.MAX_FRAGMENT_UNIFORM_VECTORS], 1024);
     limits[GL.MAX_VIEWPORT_DIMS] = zelogl.getIntegerArrayv(GL.MAX_VIEWPORT_DIMS);
     limits[GL.ALIASED_POINT_SIZE_RANGE] = zelogl.getFloatArrayv(GL.ALIASED_POINT_SIZE_RANGE);
     limits[GL.ALIASED_LINE_WIDTH_RANGE] = zelogl.getFloatArrayv(GL.ALIASED_LINE_WIDTH_RANGE);
@@ -1529,6 +1533,12 @@
       return;
     }
     p._vs = vs._compiledSource; p._fs = fs._compiledSource;
+    var varyings = rowsOf('varying', p._vs, GL.MAX_VARYING_VECTORS);
+    if (varyings) {
+      p._log = varyings;
+      emit(214, p._id);
+      return;
+    }
     var boundText = '';
     for (var n in p._bound) boundText += '#define __bound_' + n.replace(/\W/g, '_') + ' ' + p._bound[n] + '\n';
     void boundText;
@@ -1804,8 +1814,36 @@
       error = 'ERROR: identifiers starting with webgl_ are reserved';
     if (!error && /\w{257,}/.test(source)) error = 'ERROR: identifier longer than 256 characters';
     if (!error && /^[ \t]*#[ \t]*version[ \t]+(?!100\b)/m.test(source)) error = 'ERROR: only #version 100 is supported';
-    if (!error) error = zelogl.validateShaderEx(source, type) || webglLimits(source);
+    if (!error) error = uniformRows(source, type) || zelogl.validateShaderEx(source, type) || webglLimits(source);
     return { source: hideDisabledMacros(source, enabled), error: error };
+  }
+  // Rows of four components that the variables of one kind need at least,
+  // by GLSL ES 1.00's packing: a vec4, a vec3 and each column of a matrix
+  // take a row, two vec2 share a row, scalars fill what is left. A shader is
+  // refused only when even this least count is over the limit.
+  var shapes = { mat2: [4, 2], mat3: [3, 3], mat4: [4, 4], vec2: [2, 1], ivec2: [2, 1], bvec2: [2, 1],
+                 vec3: [3, 1], ivec3: [3, 1], bvec3: [3, 1], vec4: [4, 1], ivec4: [4, 1], bvec4: [4, 1] };
+  function rowsOf(kind, source, limitName) {
+    var text = source.replace(/\/\*[\s\S]*?\*\//g, ' ').replace(/\/\/[^\n]*/g, ' ');
+    var pattern = new RegExp('\\b' + kind + '\\s+(?:(?:lowp|mediump|highp)\\s+)?(\\w+)\\s+([^;]*);', 'g');
+    var most = limit(limitName), count = { 1: 0, 2: 0, 3: 0, 4: 0 }, longest = 0, match;
+    while ((match = pattern.exec(text))) {
+      var shape = shapes[match[1]] || [1, 1];
+      match[2].split(',').forEach(function (name) {
+        var size = /\[\s*(\d+)\s*\]/.exec(name), rows = shape[1] * (size ? parseInt(size[1], 10) : 1);
+        count[shape[0]] += rows;
+        // An array keeps its elements in one column, a row each.
+        longest = Math.max(longest, rows);
+      });
+    }
+    if (longest > most) return 'ERROR: ' + kind + ' storage exceeds ' + most + ' vectors';
+    var rows = count[4] + count[3] + Math.ceil(Math.max(0, 2 * count[2] + count[1] - count[3]) / 4);
+    return rows > most ? 'ERROR: ' + kind + ' storage exceeds ' + most + ' vectors' : null;
+  }
+  // Checked before the driver sees the text: it may not survive a shader
+  // far beyond its limits.
+  function uniformRows(source, type) {
+    return rowsOf('uniform', source, type === GL.VERTEX_SHADER ? GL.MAX_VERTEX_UNIFORM_VECTORS : GL.MAX_FRAGMENT_UNIFORM_VECTORS);
   }
   // What WebGL forbids beyond GLSL ES 1.00: loops other than for loops with
   // constant bounds, and structures nested more than four deep.
