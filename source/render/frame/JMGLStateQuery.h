@@ -4,8 +4,8 @@
 // and vertex-attribute parameters, uniform values, framebuffer
 // completeness. Each answer is a list of numbers.
 //
-// Thread: GL, every member; the script thread waits meanwhile (Part of the
-// synchronous hand-over of "zelogl").
+// Thread: GL, every member, while the script thread waits in the
+// synchronous hand-over of "zelogl".
 #include <cstdint>
 #include <vector>
 
