@@ -232,7 +232,6 @@
     });
     limits[GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS] = Math.min(limits[GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS], 32);
     limits[GL.MAX_VERTEX_ATTRIBS] = Math.min(limits[GL.MAX_VERTEX_ATTRIBS], 16);
-    limits[GL.MAX_VARYING_VECTORS] = Math.min(limits[GL.MAX_VARYING_VECTORS], 15);
     // The driver's compiler does not survive arrays near its own uniform
     // limit; shaders beyond these are refused before they reach it.
     limits[GL.MAX_VERTEX_UNIFORM_VECTORS] = Math.min(limits[GL.MAX_VERTEX_UNIFORM_VECTORS], 1024);
@@ -1533,9 +1532,9 @@
       return;
     }
     p._vs = vs._compiledSource; p._fs = fs._compiledSource;
-    var varyings = rowsOf('varying', p._vs, GL.MAX_VARYING_VECTORS);
-    if (varyings) {
-      p._log = varyings;
+    var refusal = rowsOf('varying', p._vs, GL.MAX_VARYING_VECTORS) || nameClash(p._vs, p._fs);
+    if (refusal) {
+      p._log = refusal;
       emit(214, p._id);
       return;
     }
@@ -1815,7 +1814,19 @@
     if (!error && /\w{257,}/.test(source)) error = 'ERROR: identifier longer than 256 characters';
     if (!error && /^[ \t]*#[ \t]*version[ \t]+(?!100\b)/m.test(source)) error = 'ERROR: only #version 100 is supported';
     if (!error) error = uniformRows(source, type) || zelogl.validateShaderEx(source, type) || webglLimits(source);
-    return { source: hideDisabledMacros(source, enabled), error: error };
+    return { source: invariantFragmentVaryings(hideDisabledMacros(source, enabled), type), error: error };
+  }
+  // "#pragma STDGL invariant(all)" makes a fragment shader's varyings
+  // invariant in GLSL ES 1.00; the driver ignores it there, so the
+  // varyings are declared invariant one by one.
+  function invariantFragmentVaryings(source, type) {
+    var pragma = /^[ \t]*#[ \t]*pragma[ \t]+STDGL[ \t]+invariant[ \t]*\([ \t]*all[ \t]*\)[ \t]*$/m;
+    if (type !== GL.FRAGMENT_SHADER || !pragma.test(source)) return source;
+    return source.replace(pragma, '').replace(/\bvarying\s+(?:(?:lowp|mediump|highp)\s+)?\w+\s+([^;]*);/g, function (all, names) {
+      return all + names.split(',').map(function (name) {
+        return ' invariant ' + name.replace(/\[.*$/, '').trim() + ';';
+      }).join('');
+    });
   }
   // Rows of four components that the variables of one kind need at least,
   // by GLSL ES 1.00's packing: a vec4, a vec3 and each column of a matrix
@@ -1839,6 +1850,19 @@
     if (longest > most) return 'ERROR: ' + kind + ' storage exceeds ' + most + ' vectors';
     var rows = count[4] + count[3] + Math.ceil(Math.max(0, 2 * count[2] + count[1] - count[3]) / 4);
     return rows > most ? 'ERROR: ' + kind + ' storage exceeds ' + most + ' vectors' : null;
+  }
+  // WebGL refuses a program whose attribute shares its name with a uniform.
+  function declared(kind, source) {
+    var names = {}, pattern = new RegExp('\\b' + kind + '\\s+(?:(?:lowp|mediump|highp)\\s+)?\\w+\\s+([^;]*);', 'g'), match;
+    while ((match = pattern.exec(source))) {
+      match[1].split(',').forEach(function (name) { names[name.replace(/\[.*$/, '').trim()] = true; });
+    }
+    return names;
+  }
+  function nameClash(vs, fs) {
+    var attributes = declared('attribute', vs), uniforms = declared('uniform', fs);
+    for (var name in attributes) if (uniforms[name]) return 'ERROR: attribute ' + name + ' is also a uniform';
+    return null;
   }
   // Checked before the driver sees the text: it may not survive a shader
   // far beyond its limits.
