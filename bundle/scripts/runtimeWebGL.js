@@ -2,11 +2,18 @@
 // answers an object with the WebGL 1 interface that writes the GL command
 // stream into a root command encoder registered on "zelogl".
 //
-// State queries are answered from the context's own shadow of the GL state,
-// because in thread mode 2 the GL runs on another thread and the commands of
-// the current frame have not run yet. Only what lives in the GL itself is
-// asked synchronously through "zelogl": shader and program status and logs,
-// active uniforms and attributes, limits, and readPixels.
+// Every canvas has a context of its own, with its own drawing buffer and its
+// own shadow of the GL state; they share the engine's one GL context, and a
+// context puts its state back into GL whenever it runs after another one.
+// State questions are answered from the shadow, because in thread mode 2
+// the GL runs on another thread and the commands of the current frame have
+// not run yet. What lives only in GL (compile and link results, uniform
+// values, texture parameters, GL's own errors) is asked synchronously
+// through "zelogl", and only when the script asks.
+//
+// The layer checks what WebGL checks on top of GL ES (enums, sizes,
+// bindings, objects of another context, framebuffer completeness, draws
+// beyond the end of a buffer) and keeps the first error for getError.
 (function (global) {
   'use strict';
 
@@ -111,6 +118,7 @@
     this.grow(size);
   };
   Encoder.prototype.op = function (code, count) {
+    if (current) current._glDirty = true;
     this.room(count + 1);
     this.words[this.words[0]++] = code;
   };
@@ -122,75 +130,297 @@
     this.bytes.set(bytes, at);
     this.words[0] += (bytes.length + 3) >> 2;
   };
-  function bytesOf(data) {
-    if (data instanceof ArrayBuffer) return new Uint8Array(data);
-    if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
-    if (Array.isArray(data)) return new Uint8Array(new Float32Array(data).buffer);
-    return null;
-  }
-  function utf8(text) {
-    var s = unescape(encodeURIComponent(String(text)));
-    var out = new Uint8Array(s.length + 1);
-    for (var i = 0; i < s.length; i++) out[i] = s.charCodeAt(i);
-    return out;
-  }
+  var MORE = {
+    STENCIL_BACK_FUNC: 0x8800, STENCIL_BACK_FAIL: 0x8801, STENCIL_BACK_PASS_DEPTH_FAIL: 0x8802,
+    STENCIL_BACK_PASS_DEPTH_PASS: 0x8803, STENCIL_BACK_REF: 0x8CA3, STENCIL_BACK_VALUE_MASK: 0x8CA4,
+    STENCIL_BACK_WRITEMASK: 0x8CA5, POLYGON_OFFSET_UNITS: 0x2A00, POLYGON_OFFSET_FACTOR: 0x8038,
+    SAMPLE_BUFFERS: 0x80A8, SAMPLES: 0x80A9, SAMPLE_COVERAGE_VALUE: 0x80AA,
+    SAMPLE_COVERAGE_INVERT: 0x80AB, COMPRESSED_TEXTURE_FORMATS: 0x86A3,
+    IMPLEMENTATION_COLOR_READ_TYPE: 0x8B9A, IMPLEMENTATION_COLOR_READ_FORMAT: 0x8B9B,
+    STENCIL_INDEX: 0x1901, RENDERBUFFER_RED_SIZE: 0x8D50, RENDERBUFFER_GREEN_SIZE: 0x8D51,
+    RENDERBUFFER_BLUE_SIZE: 0x8D52, RENDERBUFFER_ALPHA_SIZE: 0x8D53, RENDERBUFFER_DEPTH_SIZE: 0x8D54,
+    RENDERBUFFER_STENCIL_SIZE: 0x8D55, FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE: 0x8CD0,
+    FRAMEBUFFER_ATTACHMENT_OBJECT_NAME: 0x8CD1, FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL: 0x8CD2,
+    FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE: 0x8CD3, FRAMEBUFFER_INCOMPLETE_ATTACHMENT: 0x8CD6,
+    FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: 0x8CD7, FRAMEBUFFER_INCOMPLETE_DIMENSIONS: 0x8CD9,
+    FRAMEBUFFER_UNSUPPORTED: 0x8CDD
+  };
+  for (var more in MORE) GL[more] = MORE[more];
+  for (var unit = 1; unit < 32; unit++) GL['TEXTURE' + unit] = GL.TEXTURE0 + unit;
 
   // ---- script objects of the context ----------------------------------------------
-  var nextId = 1;
-  var nextLocation = 1;
-  function WebGLObject() { this._id = nextId++; this._deleted = false; }
-  function WebGLBuffer() { WebGLObject.call(this); this._size = 0; this._usage = GL.STATIC_DRAW; }
-  function WebGLTexture() { WebGLObject.call(this); }
-  function WebGLFramebuffer() { WebGLObject.call(this); }
-  function WebGLRenderbuffer() { WebGLObject.call(this); }
-  function WebGLShader(type) {
-    WebGLObject.call(this); this._type = type; this._source = ''; this._compiled = null;
+  // Ids name GL objects on the native side; an id comes back for reuse once
+  // its object is deleted, so a long-running game never runs out of them.
+  var nextId = 1, freeIds = [];
+  function takeId() { return freeIds.length ? freeIds.pop() : nextId++; }
+  function illegal() { throw new TypeError('Illegal constructor'); }
+  function defineClass(name, init) {
+    var cls = function () { illegal(); };
+    cls.prototype = Object.create(WebGLObject.prototype);
+    cls.prototype.constructor = cls;
+    Object.defineProperty(cls.prototype, Symbol.toStringTag, { value: name });
+    Object.defineProperty(cls, 'name', { value: name });
+    cls._make = function (ctx, arg) {
+      var o = Object.create(cls.prototype);
+      o._ctx = ctx; o._id = takeId(); o._deleted = false;
+      if (init) init.call(o, arg);
+      return o;
+    };
+    global[name] = cls;
+    return cls;
   }
-  function WebGLProgram() {
-    WebGLObject.call(this); this._shaders = {}; this._bound = {}; this._linked = false;
-    this._vs = ''; this._fs = ''; this._uniforms = null; this._attribs = {};
+  function WebGLObject() { illegal(); }
+  Object.defineProperty(WebGLObject.prototype, Symbol.toStringTag, { value: 'WebGLObject' });
+  global.WebGLObject = WebGLObject;
+  var WebGLBuffer = defineClass('WebGLBuffer', function () {
+    this._size = 0; this._usage = GL.STATIC_DRAW; this._target = 0; this._bytes = null;
+  });
+  var WebGLTexture = defineClass('WebGLTexture', function () { this._target = 0; this._levels = {}; this._params = {}; });
+  var WebGLFramebuffer = defineClass('WebGLFramebuffer', function () { this._attachments = {}; this._bound = false; });
+  var WebGLRenderbuffer = defineClass('WebGLRenderbuffer', function () {
+    this._width = 0; this._height = 0; this._format = GL.RGBA4; this._bound = false;
+  });
+  var WebGLShader = defineClass('WebGLShader', function (type) {
+    this._type = type; this._source = ''; this._compiled = false; this._log = ''; this._attached = 0;
+  });
+  var WebGLProgram = defineClass('WebGLProgram', function () {
+    this._shaders = []; this._bound = {}; this._linked = false; this._vs = ''; this._fs = '';
+    this._uniforms = {}; this._attribs = {}; this._uniformList = []; this._attribList = [];
+    this._locations = {}; this._log = ''; this._validated = false;
+  });
+  var WebGLVertexArrayObjectOES = defineClass('WebGLVertexArrayObjectOES', function () { this._state = null; });
+  var WebGLUniformLocation = defineClass('WebGLUniformLocation', null);
+  function plainClass(name, fields) {
+    var cls = function () { illegal(); };
+    Object.defineProperty(cls.prototype, Symbol.toStringTag, { value: name });
+    cls._make = function (values) {
+      var o = Object.create(cls.prototype);
+      for (var i = 0; i < fields.length; i++) o[fields[i]] = values[fields[i]];
+      return o;
+    };
+    global[name] = cls;
+    return cls;
   }
-  function WebGLUniformLocation(program, name) {
-    this._id = nextLocation++; this._program = program; this._name = name;
-  }
-  function WebGLActiveInfo(info) { this.name = info.name; this.size = info.size; this.type = info.type; }
-  function WebGLShaderPrecisionFormat(p) {
-    this.rangeMin = p.rangeMin; this.rangeMax = p.rangeMax; this.precision = p.precision;
-  }
-  global.WebGLBuffer = WebGLBuffer; global.WebGLTexture = WebGLTexture;
-  global.WebGLFramebuffer = WebGLFramebuffer; global.WebGLRenderbuffer = WebGLRenderbuffer;
-  global.WebGLShader = WebGLShader; global.WebGLProgram = WebGLProgram;
-  global.WebGLUniformLocation = WebGLUniformLocation; global.WebGLActiveInfo = WebGLActiveInfo;
-  global.WebGLShaderPrecisionFormat = WebGLShaderPrecisionFormat;
+  var WebGLActiveInfo = plainClass('WebGLActiveInfo', ['name', 'size', 'type']);
+  var WebGLShaderPrecisionFormat = plainClass('WebGLShaderPrecisionFormat', ['rangeMin', 'rangeMax', 'precision']);
+  global.WebGLContextEvent = function WebGLContextEvent(type, init) {
+    this.type = type; this.statusMessage = (init && init.statusMessage) || '';
+  };
 
-  function id(object) { return object && !object._deleted ? object._id : 0; }
+  function release(object) {
+    object._deleted = true;
+    freeIds.push(object._id);
+  }
+  // A shader or program flagged for deletion goes once nothing holds it:
+  // the command target forgets the id when the delete runs.
+  function releaseShader(s) { emit(168, s._id); release(s); }
 
-  // ---- the context --------------------------------------------------------------------
-  function WebGLRenderingContext(canvas) {
-    this.canvas = canvas;
-    this._error = 0;
-    this._limits = {};
-    var w = canvas.width, h = canvas.height;
-    this._state = {
-      viewport: [0, 0, w, h], scissor: [0, 0, w, h], clearColor: [0, 0, 0, 0], clearDepth: 1,
-      clearStencil: 0, enabled: {}, program: null, arrayBuffer: null, elementBuffer: null,
-      framebuffer: null, renderbuffer: null, activeTexture: GL.TEXTURE0, textures: {},
+  // ---- one context ----------------------------------------------------------------------
+  var current = null;          // the context whose state GL holds now
+  var screenContext = null;    // the context drawing to the screen
+  var limits = null;           // GL limits, asked once
+
+  function limit(pname) { return limits[pname]; }
+  function askLimits() {
+    if (limits) return;
+    limits = {};
+    [GL.MAX_TEXTURE_SIZE, GL.MAX_CUBE_MAP_TEXTURE_SIZE, GL.MAX_RENDERBUFFER_SIZE,
+     GL.MAX_VERTEX_ATTRIBS, GL.MAX_TEXTURE_IMAGE_UNITS, GL.MAX_VERTEX_TEXTURE_IMAGE_UNITS,
+     GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS, GL.MAX_VERTEX_UNIFORM_VECTORS,
+     GL.MAX_FRAGMENT_UNIFORM_VECTORS, GL.MAX_VARYING_VECTORS].forEach(function (name) {
+      limits[name] = zelogl.getIntegerv(name);
+    });
+    limits[GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS] = Math.min(limits[GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS], 32);
+    limits[GL.MAX_VERTEX_ATTRIBS] = Math.min(limits[GL.MAX_VERTEX_ATTRIBS], 16);
+    // The driver's compiler does not survive arrays near its own uniform
+    // limit; shaders beyond these are refused before they reach it.
+    limits[GL.MAX_VERTEX_UNIFORM_VECTORS] = Math.min(limits[GL.MAX_VERTEX_UNIFORM_VECTORS], 1024);
+    limits[GL.MAX_FRAGMENT_UNIFORM_VECTORS] = Math.min(limits[GL.MAX_FRAGMENT_UNIFORM_VECTORS], 1024);
+    limits[GL.MAX_VIEWPORT_DIMS] = zelogl.getIntegerArrayv(GL.MAX_VIEWPORT_DIMS);
+    limits[GL.ALIASED_POINT_SIZE_RANGE] = zelogl.getFloatArrayv(GL.ALIASED_POINT_SIZE_RANGE);
+    limits[GL.ALIASED_LINE_WIDTH_RANGE] = zelogl.getFloatArrayv(GL.ALIASED_LINE_WIDTH_RANGE);
+    limits.extensions = ' ' + zelogl.getStringEx(0x1F03) + ' ';
+    limits.renderer = zelogl.getStringEx(GL.RENDERER);
+    limits.vendor = zelogl.getStringEx(GL.VENDOR);
+    limits.anisotropy = limits.extensions.indexOf(' GL_EXT_texture_filter_anisotropic ') >= 0
+      ? zelogl.queryGL(2, 0x84FF, 0, 0)[0] : 0;
+  }
+
+  function vertexArrayState(max) {
+    var attribs = [];
+    for (var i = 0; i < max; i++) {
+      attribs.push({ enabled: false, buffer: null, size: 4, type: GL.FLOAT, normalized: false,
+                     stride: 0, offset: 0, divisor: 0 });
+    }
+    return { attribs: attribs, elementBuffer: null };
+  }
+
+  function initialState(width, height) {
+    var units = [];
+    for (var i = 0; i < limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS); i++) units.push({ 2: null, cube: null });
+    var values = [];
+    for (i = 0; i < limit(GL.MAX_VERTEX_ATTRIBS); i++) values.push([0, 0, 0, 1]);
+    var enabled = {};
+    enabled[GL.DITHER] = true;
+    return {
+      viewport: [0, 0, width, height], scissor: [0, 0, width, height], clearColor: [0, 0, 0, 0],
+      clearDepth: 1, clearStencil: 0, enabled: enabled, program: null, arrayBuffer: null,
+      framebuffer: null, renderbuffer: null, activeTexture: 0, units: units,
       blendFunc: [GL.ONE, GL.ZERO, GL.ONE, GL.ZERO], blendEquation: [GL.FUNC_ADD, GL.FUNC_ADD],
       blendColor: [0, 0, 0, 0], depthFunc: GL.LESS, depthMask: true,
-      colorMask: [true, true, true, true], cullFace: GL.BACK, frontFace: GL.CCW,
-      depthRange: [0, 1], lineWidth: 1, pixelStore: {}, attribs: {}
+      colorMask: [true, true, true, true], cullFace: GL.BACK, frontFace: GL.CCW, depthRange: [0, 1],
+      lineWidth: 1, polygonOffset: [0, 0], sampleCoverage: [1, false],
+      stencilFront: { func: GL.ALWAYS, ref: 0, mask: -1, fail: GL.KEEP, zfail: GL.KEEP, zpass: GL.KEEP, write: -1 },
+      stencilBack: { func: GL.ALWAYS, ref: 0, mask: -1, fail: GL.KEEP, zfail: GL.KEEP, zpass: GL.KEEP, write: -1 },
+      hint: GL.DONT_CARE, derivativeHint: GL.DONT_CARE,
+      pack: 4, unpack: 4, flipY: false, premultiply: false, colorspace: GL.BROWSER_DEFAULT_WEBGL,
+      attribValues: values, vao: null, defaultVao: vertexArrayState(limit(GL.MAX_VERTEX_ATTRIBS))
     };
-    this._state.enabled[GL.DITHER] = true;
-    if (!encoder) encoder = new Encoder();
-    encoder.op(262, 4); encoder.i(0); encoder.i(0); encoder.i(w); encoder.i(h);
-    encoder.op(220, 4); encoder.i(0); encoder.i(0); encoder.i(w); encoder.i(h);
   }
+
+  function WebGLRenderingContext() { illegal(); }
   var P = WebGLRenderingContext.prototype;
-  for (var name in GL) { P[name] = GL[name]; WebGLRenderingContext[name] = GL[name]; }
+  Object.defineProperty(P, Symbol.toStringTag, { value: 'WebGLRenderingContext' });
+  for (var name in GL) {
+    Object.defineProperty(P, name, { value: GL[name], enumerable: true });
+    Object.defineProperty(WebGLRenderingContext, name, { value: GL[name], enumerable: true });
+  }
   global.WebGLRenderingContext = WebGLRenderingContext;
 
-  Object.defineProperty(P, 'drawingBufferWidth', { get: function () { return this.canvas.width; } });
-  Object.defineProperty(P, 'drawingBufferHeight', { get: function () { return this.canvas.height; } });
+  var attributeNames = ['alpha', 'depth', 'stencil', 'antialias', 'premultipliedAlpha',
+                        'preserveDrawingBuffer', 'failIfMajorPerformanceCaveat'];
+  // A drawing buffer side: at least 1, at most what a viewport can cover and
+  // a bound that keeps a huge canvas from taking the memory of the device.
+  var kLargestSide = 4096;
+  function bufferSide(value, axis) {
+    return Math.max(1, Math.min(value | 0, limit(GL.MAX_VIEWPORT_DIMS)[axis], limit(GL.MAX_RENDERBUFFER_SIZE), kLargestSide));
+  }
+  // Frames shown so far: the screen's drawing buffer, when not preserved,
+  // starts each frame cleared, as a browser's does after it composited the
+  // page; canvases that are not shown keep what they hold.
+  var framesShown = 0, counting = false;
+  function countFrames() {
+    if (counting || typeof requestAnimationFrame !== 'function') return;
+    counting = true;
+    requestAnimationFrame(function tick() { framesShown++; requestAnimationFrame(tick); });
+  }
+  P._touchDrawingBuffer = function () {
+    if (this !== screenContext || this._state.framebuffer || this._attributes.preserveDrawingBuffer) return;
+    if (this._drawnFrame !== -1 && this._drawnFrame < framesShown) this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
+    this._drawnFrame = framesShown;
+  };
+  function makeContext(canvas, options) {
+    askLimits();
+    if (!encoder) encoder = new Encoder();
+    var gl = Object.create(P);
+    var o = options || {};
+    gl.canvas = canvas;
+    gl._attributes = {
+      alpha: o.alpha === undefined ? true : !!o.alpha, depth: o.depth === undefined ? true : !!o.depth,
+      stencil: !!o.stencil, antialias: false,
+      premultipliedAlpha: o.premultipliedAlpha === undefined ? true : !!o.premultipliedAlpha,
+      preserveDrawingBuffer: !!o.preserveDrawingBuffer,
+      failIfMajorPerformanceCaveat: !!o.failIfMajorPerformanceCaveat
+    };
+    gl._width = bufferSide(canvas.width, 0);
+    gl._height = bufferSide(canvas.height, 1);
+    gl._error = 0;
+    gl._glDirty = false;
+    gl._lost = false;
+    gl._extensions = {};
+    gl._state = initialState(gl._width, gl._height);
+    gl._drawing = null;
+    if (!screenContext) screenContext = gl;
+    else gl._makeDrawingBuffer();
+    gl._lostReported = false; gl._restorable = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
+    gl._black2D = 0; gl._blackCube = 0; gl._drawnFrame = -1;
+    countFrames();
+    Object.keys(gl).forEach(function (key) {
+      if (key.charAt(0) === '_') Object.defineProperty(gl, key, { enumerable: false });
+    });
+    switchTo(gl);
+    emit(178, GL.DITHER);
+    gl._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
+    return gl;
+  }
+
+  // A context that does not draw to the screen draws into a framebuffer of
+  // its own, with its own vertex array, so that its state never leaks into
+  // another context's.
+  P._makeDrawingBuffer = function () {
+    var a = this._attributes;
+    var d = { fbo: takeId(), color: takeId(), depth: 0, vao: takeId() };
+    emit(158, d.fbo); emit(160, d.color); emit(267, d.vao);
+    emit(136, GL.FRAMEBUFFER, d.fbo);
+    emit(137, GL.RENDERBUFFER, d.color);
+    emit(218, GL.RENDERBUFFER, a.alpha ? 0x8058 : 0x8051, this._width, this._height);
+    emit(182, GL.FRAMEBUFFER, GL.COLOR_ATTACHMENT0, GL.RENDERBUFFER, d.color);
+    if (a.depth || a.stencil) {
+      d.depth = takeId();
+      emit(160, d.depth);
+      emit(137, GL.RENDERBUFFER, d.depth);
+      var format = a.depth && a.stencil ? 0x88F0 : a.depth ? 0x81A6 : GL.STENCIL_INDEX8;
+      var point = a.depth && a.stencil ? GL.DEPTH_STENCIL_ATTACHMENT : a.depth ? GL.DEPTH_ATTACHMENT
+        : GL.STENCIL_ATTACHMENT;
+      emit(218, GL.RENDERBUFFER, format, this._width, this._height);
+      emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, d.depth);
+    }
+    emit(137, GL.RENDERBUFFER, 0);
+    this._drawing = d;
+    current = null;
+  };
+  P._framebufferId = function (fb) { return fb ? fb._id : this._drawing ? this._drawing.fbo : 0; };
+  P._vaoId = function (vao) { return vao ? vao._id : this._drawing ? this._drawing.vao : 0; };
+
+  // Puts this context's state into GL after another context ran.
+  function switchTo(gl) {
+    current = gl;
+    var s = gl._state;
+    // The size first: viewport and scissor are placed by it.
+    if (gl === screenContext) zelogl.setMainContextSize(gl._width, gl._height);
+    emit(136, GL.FRAMEBUFFER, gl._framebufferId(s.framebuffer));
+    emit(137, GL.RENDERBUFFER, id(s.renderbuffer));
+    emit(262, s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+    emit(220, s.scissor[0], s.scissor[1], s.scissor[2], s.scissor[3]);
+    [GL.BLEND, GL.CULL_FACE, GL.DEPTH_TEST, GL.DITHER, GL.POLYGON_OFFSET_FILL,
+     GL.SAMPLE_ALPHA_TO_COVERAGE, GL.SAMPLE_COVERAGE, GL.SCISSOR_TEST, GL.STENCIL_TEST].forEach(function (cap) {
+      emit(s.enabled[cap] ? 178 : 174, cap);
+    });
+    emit(144, s.blendFunc[0], s.blendFunc[1], s.blendFunc[2], s.blendFunc[3]);
+    emit(142, s.blendEquation[0], s.blendEquation[1]);
+    emitF(140, s.blendColor[0], s.blendColor[1], s.blendColor[2], s.blendColor[3]);
+    emit(170, s.depthFunc); emit(171, s.depthMask ? 1 : 0); emitF(172, s.depthRange[0], s.depthRange[1]);
+    emit(153, s.colorMask[0] ? 1 : 0, s.colorMask[1] ? 1 : 0, s.colorMask[2] ? 1 : 0, s.colorMask[3] ? 1 : 0);
+    emitF(150, s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]);
+    emitF(151, s.clearDepth); emit(152, s.clearStencil);
+    emit(163, s.cullFace); emit(184, s.frontFace); emitF(213, s.lineWidth);
+    emitF(216, s.polygonOffset[0], s.polygonOffset[1]);
+    encoder.op(219, 2); encoder.f(s.sampleCoverage[0]); encoder.i(s.sampleCoverage[1] ? 1 : 0);
+    [[GL.FRONT, s.stencilFront], [GL.BACK, s.stencilBack]].forEach(function (pair) {
+      var st = pair[1];
+      emit(223, pair[0], st.func, st.ref, st.mask);
+      emit(227, pair[0], st.fail, st.zfail, st.zpass);
+      emit(225, pair[0], st.write);
+    });
+    emit(215, GL.PACK_ALIGNMENT, s.pack); emit(215, GL.UNPACK_ALIGNMENT, s.unpack);
+    emit(215, GL.UNPACK_FLIP_Y_WEBGL, s.flipY ? 1 : 0);
+    emit(251, id(s.program));
+    for (var i = 0; i < s.units.length; i++) {
+      emit(132, GL.TEXTURE0 + i);
+      emit(138, GL.TEXTURE_2D, id(s.units[i][2]));
+      emit(138, GL.TEXTURE_CUBE_MAP, id(s.units[i].cube));
+    }
+    emit(132, GL.TEXTURE0 + s.activeTexture);
+    emit(268, gl._vaoId(s.vao));
+    emit(135, GL.ARRAY_BUFFER, id(s.arrayBuffer));
+    for (i = 0; i < s.attribValues.length; i++) {
+      var v = s.attribValues[i];
+      encoder.op(259, 5); encoder.i(i); encoder.f(v[0]); encoder.f(v[1]); encoder.f(v[2]); encoder.f(v[3]);
+    }
+  }
+
+  Object.defineProperty(P, 'drawingBufferWidth', { get: function () { return this._width; } });
+  Object.defineProperty(P, 'drawingBufferHeight', { get: function () { return this._height; } });
 
   function emit(code) {
     var n = arguments.length - 1;
@@ -209,80 +439,230 @@
     encoder.i(bytes.length);
     encoder.block(bytes);
   }
+  function id(object) { return object && !object._deleted ? object._id : 0; }
+
+  // ---- errors ----------------------------------------------------------------------------
+  // The layer's own errors come first; GL's are asked for only when the
+  // script asks and commands ran since the last time.
+  P._fail = function (code) { if (!this._error) this._error = code; };
+  P.getError = function () {
+    if (this._lost) return this._lostReported ? 0 : (this._lostReported = true, GL.CONTEXT_LOST_WEBGL);
+    var e = this._error;
+    if (e) { this._error = 0; return e; }
+    if (!this._glDirty) return 0;
+    this._glDirty = false;
+    return zelogl.queryGL(0, 0, 0, 0)[0] || 0;
+  };
+  function oneOf(value, list) { return list.indexOf(value) >= 0; }
+  P._own = function (object, cls) {
+    if (object === null || object === undefined) return true;
+    if (!(object instanceof cls)) throw new TypeError('Argument is not a ' + cls.name);
+    if (object._ctx !== this) { this._fail(GL.INVALID_OPERATION); return false; }
+    return true;
+  };
+  P._live = function (object, cls) {
+    if (!this._own(object, cls)) return false;
+    if (object && object._deleted) { this._fail(GL.INVALID_VALUE); return false; }
+    return true;
+  };
+  // Arguments of a WebGL object type take that type or null.
+  function typeOf(object, cls) {
+    if (object !== null && object !== undefined && !(object instanceof cls)) throw new TypeError('Argument is not a ' + cls.name);
+  }
+  function isBadFloat(v) { return typeof v !== 'number' || v !== v; }
 
   P.getContextAttributes = function () {
-    return { alpha: true, depth: true, stencil: true, antialias: false,
-             premultipliedAlpha: true, preserveDrawingBuffer: false };
+    if (this._lost) return null;
+    var out = {};
+    for (var i = 0; i < attributeNames.length; i++) out[attributeNames[i]] = this._attributes[attributeNames[i]];
+    return out;
   };
-  P.isContextLost = function () { return false; };
-  P.getSupportedExtensions = function () { return []; };
-  P.getExtension = function () { return null; };
-  P.getError = function () { var e = this._error; this._error = 0; return e; };
-  P._fail = function (code) { if (!this._error) this._error = code; };
+  P.isContextLost = function () { return this._lost; };
 
   // ---- state ----------------------------------------------------------------------
-  P.activeTexture = function (t) { this._state.activeTexture = t; emit(132, t); };
-  P.blendColor = function (r, g, b, a) { this._state.blendColor = [r, g, b, a]; emitF(140, r, g, b, a); };
-  P.blendEquation = function (m) { this._state.blendEquation = [m, m]; emit(141, m); };
-  P.blendEquationSeparate = function (c, a) { this._state.blendEquation = [c, a]; emit(142, c, a); };
-  P.blendFunc = function (s, d) { this._state.blendFunc = [s, d, s, d]; emit(143, s, d); };
+  var capabilities = [GL.BLEND, GL.CULL_FACE, GL.DEPTH_TEST, GL.DITHER, GL.POLYGON_OFFSET_FILL,
+                      GL.SAMPLE_ALPHA_TO_COVERAGE, GL.SAMPLE_COVERAGE, GL.SCISSOR_TEST, GL.STENCIL_TEST];
+  var blendFactors = [GL.ZERO, GL.ONE, GL.SRC_COLOR, GL.ONE_MINUS_SRC_COLOR, GL.DST_COLOR,
+                      GL.ONE_MINUS_DST_COLOR, GL.SRC_ALPHA, GL.ONE_MINUS_SRC_ALPHA, GL.DST_ALPHA,
+                      GL.ONE_MINUS_DST_ALPHA, GL.CONSTANT_COLOR, GL.ONE_MINUS_CONSTANT_COLOR,
+                      GL.CONSTANT_ALPHA, GL.ONE_MINUS_CONSTANT_ALPHA, GL.SRC_ALPHA_SATURATE];
+  var compareFuncs = [GL.NEVER, GL.LESS, GL.EQUAL, GL.LEQUAL, GL.GREATER, GL.NOTEQUAL, GL.GEQUAL, GL.ALWAYS];
+  var stencilOps = [GL.ZERO, GL.KEEP, GL.REPLACE, GL.INCR, GL.DECR, GL.INVERT, GL.INCR_WRAP, GL.DECR_WRAP];
+  var faces = [GL.FRONT, GL.BACK, GL.FRONT_AND_BACK];
+  P._blendEquations = function () {
+    return this._extensions.EXT_blend_minmax ? [GL.FUNC_ADD, GL.FUNC_SUBTRACT, GL.FUNC_REVERSE_SUBTRACT, 0x8007, 0x8008]
+      : [GL.FUNC_ADD, GL.FUNC_SUBTRACT, GL.FUNC_REVERSE_SUBTRACT];
+  };
+  // WebGL forbids constant colour and constant alpha together.
+  function constantClash(a, b) {
+    var colour = [GL.CONSTANT_COLOR, GL.ONE_MINUS_CONSTANT_COLOR], alpha = [GL.CONSTANT_ALPHA, GL.ONE_MINUS_CONSTANT_ALPHA];
+    return (oneOf(a, colour) && oneOf(b, alpha)) || (oneOf(a, alpha) && oneOf(b, colour));
+  }
+
+  P.activeTexture = function (t) {
+    var unit = t - GL.TEXTURE0;
+    if (unit < 0 || unit >= this._state.units.length) return this._fail(GL.INVALID_ENUM);
+    this._state.activeTexture = unit; emit(132, t);
+  };
+  P.blendColor = function (r, g, b, a) {
+    this._state.blendColor = [clamp01(r), clamp01(g), clamp01(b), clamp01(a)]; emitF(140, r, g, b, a);
+  };
+  function clamp01(v) { v = +v; return v < 0 ? 0 : v > 1 ? 1 : v; }
+  P.blendEquation = function (m) { this.blendEquationSeparate(m, m); };
+  P.blendEquationSeparate = function (c, a) {
+    var ok = this._blendEquations();
+    if (!oneOf(c, ok) || !oneOf(a, ok)) return this._fail(GL.INVALID_ENUM);
+    this._state.blendEquation = [c, a]; emit(142, c, a);
+  };
+  P.blendFunc = function (s, d) { this.blendFuncSeparate(s, d, s, d); };
   P.blendFuncSeparate = function (sc, dc, sa, da) {
+    if (!oneOf(sc, blendFactors) || !oneOf(dc, blendFactors) || !oneOf(sa, blendFactors) ||
+        !oneOf(da, blendFactors)) return this._fail(GL.INVALID_ENUM);
+    if (constantClash(sc, dc)) return this._fail(GL.INVALID_OPERATION);
     this._state.blendFunc = [sc, dc, sa, da]; emit(144, sc, dc, sa, da);
   };
-  P.clear = function (mask) { emit(149, mask); };
-  P.clearColor = function (r, g, b, a) { this._state.clearColor = [r, g, b, a]; emitF(150, r, g, b, a); };
-  P.clearDepth = function (d) { this._state.clearDepth = d; emitF(151, d); };
-  P.clearStencil = function (s) { this._state.clearStencil = s; emit(152, s); };
+  P.clear = function (mask) {
+    if (mask & ~(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT)) return this._fail(GL.INVALID_VALUE);
+    if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
+    this._touchDrawingBuffer();
+    emit(149, mask);
+  };
+  P.clearColor = function (r, g, b, a) {
+    this._state.clearColor = [clamp01(r), clamp01(g), clamp01(b), clamp01(a)]; emitF(150, r, g, b, a);
+  };
+  P.clearDepth = function (d) { this._state.clearDepth = clamp01(d); emitF(151, d); };
+  P.clearStencil = function (s) { this._state.clearStencil = s | 0; emit(152, s | 0); };
   P.colorMask = function (r, g, b, a) {
     this._state.colorMask = [!!r, !!g, !!b, !!a]; emit(153, r ? 1 : 0, g ? 1 : 0, b ? 1 : 0, a ? 1 : 0);
   };
-  P.cullFace = function (m) { this._state.cullFace = m; emit(163, m); };
-  P.depthFunc = function (f) { this._state.depthFunc = f; emit(170, f); };
+  P.cullFace = function (m) {
+    if (!oneOf(m, faces)) return this._fail(GL.INVALID_ENUM);
+    this._state.cullFace = m; emit(163, m);
+  };
+  P.depthFunc = function (f) {
+    if (!oneOf(f, compareFuncs)) return this._fail(GL.INVALID_ENUM);
+    this._state.depthFunc = f; emit(170, f);
+  };
   P.depthMask = function (f) { this._state.depthMask = !!f; emit(171, f ? 1 : 0); };
-  P.depthRange = function (n, f) { this._state.depthRange = [n, f]; emitF(172, n, f); };
-  P.disable = function (cap) { this._state.enabled[cap] = false; emit(174, cap); };
-  P.enable = function (cap) { this._state.enabled[cap] = true; emit(178, cap); };
-  P.isEnabled = function (cap) { return !!this._state.enabled[cap]; };
-  P.frontFace = function (m) { this._state.frontFace = m; emit(184, m); };
-  P.hint = function (t, m) { emit(205, t, m); };
-  P.lineWidth = function (w) { this._state.lineWidth = w; emitF(213, w); };
-  P.pixelStorei = function (p, v) { this._state.pixelStore[p] = v; emit(215, p, v | 0); };
-  P.polygonOffset = function (f, u) { emitF(216, f, u); };
-  P.sampleCoverage = function (v, inv) { encoder.op(219, 2); encoder.f(v); encoder.i(inv ? 1 : 0); };
-  P.scissor = function (x, y, w, h) { this._state.scissor = [x, y, w, h]; emit(220, x, y, w, h); };
-  P.viewport = function (x, y, w, h) { this._state.viewport = [x, y, w, h]; emit(262, x, y, w, h); };
-  P.stencilFunc = function (f, r, m) { emit(222, f, r, m); };
-  P.stencilFuncSeparate = function (face, f, r, m) { emit(223, face, f, r, m); };
-  P.stencilMask = function (m) { emit(224, m); };
-  P.stencilMaskSeparate = function (face, m) { emit(225, face, m); };
-  P.stencilOp = function (a, b, c) { emit(226, a, b, c); };
-  P.stencilOpSeparate = function (face, a, b, c) { emit(227, face, a, b, c); };
+  P.depthRange = function (n, f) {
+    if (n > f) return this._fail(GL.INVALID_OPERATION);
+    n = clamp01(n); f = clamp01(f);
+    this._state.depthRange = [n, f]; emitF(172, n, f);
+  };
+  P.disable = function (cap) {
+    if (!oneOf(cap, capabilities)) return this._fail(GL.INVALID_ENUM);
+    this._state.enabled[cap] = false; emit(174, cap);
+  };
+  P.enable = function (cap) {
+    if (!oneOf(cap, capabilities)) return this._fail(GL.INVALID_ENUM);
+    this._state.enabled[cap] = true; emit(178, cap);
+  };
+  P.isEnabled = function (cap) {
+    if (!oneOf(cap, capabilities)) { this._fail(GL.INVALID_ENUM); return false; }
+    return !!this._state.enabled[cap];
+  };
+  P.frontFace = function (m) {
+    if (m !== GL.CW && m !== GL.CCW) return this._fail(GL.INVALID_ENUM);
+    this._state.frontFace = m; emit(184, m);
+  };
+  P.hint = function (t, m) {
+    if (!oneOf(m, [GL.DONT_CARE, GL.FASTEST, GL.NICEST])) return this._fail(GL.INVALID_ENUM);
+    if (t === GL.GENERATE_MIPMAP_HINT) this._state.hint = m;
+    else if (t === 0x8B8B && this._extensions.OES_standard_derivatives) this._state.derivativeHint = m;
+    else return this._fail(GL.INVALID_ENUM);
+    emit(205, t, m);
+  };
+  P.lineWidth = function (w) {
+    if (isBadFloat(w) || w <= 0) return this._fail(GL.INVALID_VALUE);
+    this._state.lineWidth = w; emitF(213, w);
+  };
+  P.pixelStorei = function (p, v) {
+    var s = this._state;
+    switch (p) {
+      case GL.PACK_ALIGNMENT: case GL.UNPACK_ALIGNMENT:
+        if (!oneOf(v, [1, 2, 4, 8])) return this._fail(GL.INVALID_VALUE);
+        if (p === GL.PACK_ALIGNMENT) s.pack = v; else s.unpack = v;
+        emit(215, p, v);
+        return;
+      case GL.UNPACK_FLIP_Y_WEBGL: s.flipY = !!v; emit(215, p, v ? 1 : 0); return;
+      case GL.UNPACK_PREMULTIPLY_ALPHA_WEBGL: s.premultiply = !!v; return;
+      case GL.UNPACK_COLORSPACE_CONVERSION_WEBGL:
+        if (v !== GL.NONE && v !== GL.BROWSER_DEFAULT_WEBGL) return this._fail(GL.INVALID_ENUM);
+        s.colorspace = v; return;
+      default: return this._fail(GL.INVALID_ENUM);
+    }
+  };
+  P.polygonOffset = function (f, u) { this._state.polygonOffset = [+f, +u]; emitF(216, f, u); };
+  P.sampleCoverage = function (v, inv) {
+    this._state.sampleCoverage = [clamp01(v), !!inv];
+    encoder.op(219, 2); encoder.f(v); encoder.i(inv ? 1 : 0);
+  };
+  function rectangleBad(w, h) { return w < 0 || h < 0; }
+  P.scissor = function (x, y, w, h) {
+    if (rectangleBad(w, h)) return this._fail(GL.INVALID_VALUE);
+    this._state.scissor = [x | 0, y | 0, w | 0, h | 0]; emit(220, x, y, w, h);
+  };
+  P.viewport = function (x, y, w, h) {
+    if (rectangleBad(w, h)) return this._fail(GL.INVALID_VALUE);
+    var most = limit(GL.MAX_VIEWPORT_DIMS);
+    this._state.viewport = [x | 0, y | 0, Math.min(w | 0, most[0]), Math.min(h | 0, most[1])];
+    emit(262, x, y, w, h);
+  };
+  P._stencilFaces = function (face) {
+    var s = this._state;
+    if (face === GL.FRONT) return [s.stencilFront];
+    if (face === GL.BACK) return [s.stencilBack];
+    if (face === GL.FRONT_AND_BACK) return [s.stencilFront, s.stencilBack];
+    return null;
+  };
+  P.stencilFunc = function (f, r, m) { this.stencilFuncSeparate(GL.FRONT_AND_BACK, f, r, m); };
+  P.stencilFuncSeparate = function (face, f, r, m) {
+    var list = this._stencilFaces(face);
+    if (!list || !oneOf(f, compareFuncs)) return this._fail(GL.INVALID_ENUM);
+    list.forEach(function (st) { st.func = f; st.ref = r | 0; st.mask = m | 0; });
+    emit(223, face, f, r, m);
+  };
+  P.stencilMask = function (m) { this.stencilMaskSeparate(GL.FRONT_AND_BACK, m); };
+  P.stencilMaskSeparate = function (face, m) {
+    var list = this._stencilFaces(face);
+    if (!list) return this._fail(GL.INVALID_ENUM);
+    list.forEach(function (st) { st.write = m | 0; });
+    emit(225, face, m);
+  };
+  P.stencilOp = function (a, b, c) { this.stencilOpSeparate(GL.FRONT_AND_BACK, a, b, c); };
+  P.stencilOpSeparate = function (face, a, b, c) {
+    var list = this._stencilFaces(face);
+    if (!list || !oneOf(a, stencilOps) || !oneOf(b, stencilOps) || !oneOf(c, stencilOps)) return this._fail(GL.INVALID_ENUM);
+    list.forEach(function (st) { st.fail = a; st.zfail = b; st.zpass = c; });
+    emit(227, face, a, b, c);
+  };
   P.finish = function () { emit(180); };
   P.flush = function () { emit(181); };
 
-  P._limit = function (pname) {
-    if (!(pname in this._limits)) this._limits[pname] = zelogl.getParameter(pname);
-    return this._limits[pname];
-  };
+  // ---- getParameter -----------------------------------------------------------------
+  function ints(list) { return new Int32Array(list); }
+  function floats(list) { return new Float32Array(list); }
+  function uint(v) { return v >>> 0; }
   P.getParameter = function (pname) {
-    var s = this._state;
+    var s = this._state, unit = s.units[s.activeTexture], a = this._attributes;
+    var st = s.stencilFront, sb = s.stencilBack;
     switch (pname) {
-      case GL.VIEWPORT: return new Int32Array(s.viewport);
-      case GL.SCISSOR_BOX: return new Int32Array(s.scissor);
-      case GL.COLOR_CLEAR_VALUE: return new Float32Array(s.clearColor);
-      case GL.BLEND_COLOR: return new Float32Array(s.blendColor);
-      case GL.DEPTH_RANGE: return new Float32Array(s.depthRange);
+      case GL.VIEWPORT: return ints(s.viewport);
+      case GL.SCISSOR_BOX: return ints(s.scissor);
+      case GL.COLOR_CLEAR_VALUE: return floats(s.clearColor);
+      case GL.BLEND_COLOR: return floats(s.blendColor);
+      case GL.DEPTH_RANGE: return floats(s.depthRange);
       case GL.COLOR_WRITEMASK: return s.colorMask.slice();
       case GL.DEPTH_CLEAR_VALUE: return s.clearDepth;
       case GL.STENCIL_CLEAR_VALUE: return s.clearStencil;
       case GL.CURRENT_PROGRAM: return s.program;
       case GL.ARRAY_BUFFER_BINDING: return s.arrayBuffer;
-      case GL.ELEMENT_ARRAY_BUFFER_BINDING: return s.elementBuffer;
+      case GL.ELEMENT_ARRAY_BUFFER_BINDING: return this._vertexArray().elementBuffer;
       case GL.FRAMEBUFFER_BINDING: return s.framebuffer;
       case GL.RENDERBUFFER_BINDING: return s.renderbuffer;
-      case GL.TEXTURE_BINDING_2D: return s.textures[s.activeTexture + ':2d'] || null;
-      case GL.TEXTURE_BINDING_CUBE_MAP: return s.textures[s.activeTexture + ':cube'] || null;
-      case GL.ACTIVE_TEXTURE: return s.activeTexture;
+      case GL.TEXTURE_BINDING_2D: return unit[2];
+      case GL.TEXTURE_BINDING_CUBE_MAP: return unit.cube;
+      case GL.ACTIVE_TEXTURE: return GL.TEXTURE0 + s.activeTexture;
       case GL.BLEND_SRC_RGB: return s.blendFunc[0];
       case GL.BLEND_DST_RGB: return s.blendFunc[1];
       case GL.BLEND_SRC_ALPHA: return s.blendFunc[2];
@@ -294,194 +674,871 @@
       case GL.CULL_FACE_MODE: return s.cullFace;
       case GL.FRONT_FACE: return s.frontFace;
       case GL.LINE_WIDTH: return s.lineWidth;
-      case GL.UNPACK_ALIGNMENT: return s.pixelStore[pname] || 4;
-      case GL.PACK_ALIGNMENT: return s.pixelStore[pname] || 4;
-      case GL.UNPACK_FLIP_Y_WEBGL: case GL.UNPACK_PREMULTIPLY_ALPHA_WEBGL:
-        return !!s.pixelStore[pname];
+      case GL.POLYGON_OFFSET_FACTOR: return s.polygonOffset[0];
+      case GL.POLYGON_OFFSET_UNITS: return s.polygonOffset[1];
+      case GL.SAMPLE_COVERAGE_VALUE: return s.sampleCoverage[0];
+      case GL.SAMPLE_COVERAGE_INVERT: return s.sampleCoverage[1];
+      case GL.STENCIL_FUNC: return st.func;
+      case GL.STENCIL_REF: return st.ref;
+      case GL.STENCIL_VALUE_MASK: return uint(st.mask);
+      case GL.STENCIL_WRITEMASK: return uint(st.write);
+      case GL.STENCIL_FAIL: return st.fail;
+      case GL.STENCIL_PASS_DEPTH_FAIL: return st.zfail;
+      case GL.STENCIL_PASS_DEPTH_PASS: return st.zpass;
+      case GL.STENCIL_BACK_FUNC: return sb.func;
+      case GL.STENCIL_BACK_REF: return sb.ref;
+      case GL.STENCIL_BACK_VALUE_MASK: return uint(sb.mask);
+      case GL.STENCIL_BACK_WRITEMASK: return uint(sb.write);
+      case GL.STENCIL_BACK_FAIL: return sb.fail;
+      case GL.STENCIL_BACK_PASS_DEPTH_FAIL: return sb.zfail;
+      case GL.STENCIL_BACK_PASS_DEPTH_PASS: return sb.zpass;
+      case GL.GENERATE_MIPMAP_HINT: return s.hint;
+      case GL.UNPACK_ALIGNMENT: return s.unpack;
+      case GL.PACK_ALIGNMENT: return s.pack;
+      case GL.UNPACK_FLIP_Y_WEBGL: return s.flipY;
+      case GL.UNPACK_PREMULTIPLY_ALPHA_WEBGL: return s.premultiply;
+      case GL.UNPACK_COLORSPACE_CONVERSION_WEBGL: return s.colorspace;
       case GL.BLEND: case GL.DEPTH_TEST: case GL.CULL_FACE: case GL.SCISSOR_TEST:
       case GL.STENCIL_TEST: case GL.DITHER: case GL.POLYGON_OFFSET_FILL:
+      case GL.SAMPLE_ALPHA_TO_COVERAGE: case GL.SAMPLE_COVERAGE:
         return !!s.enabled[pname];
       case GL.VENDOR: return 'morix';
       case GL.RENDERER: return 'morix WebGL';
-      case GL.VERSION: return 'WebGL 1.0 (' + zelogl.getStringEx(GL.VERSION) + ')';
-      case GL.SHADING_LANGUAGE_VERSION: return 'WebGL GLSL ES 1.0';
-      case GL.MAX_VIEWPORT_DIMS: return new Int32Array(zelogl.getIntegerArrayv(pname));
-      case GL.ALIASED_POINT_SIZE_RANGE: case GL.ALIASED_LINE_WIDTH_RANGE:
-        return new Float32Array(zelogl.getFloatArrayv(pname));
-      case GL.RED_BITS: case GL.GREEN_BITS: case GL.BLUE_BITS: case GL.ALPHA_BITS: return 8;
-      case GL.DEPTH_BITS: return 24;
-      case GL.STENCIL_BITS: return 8;
-      default: return this._limit(pname);
+      case GL.VERSION: return 'WebGL 1.0 (morix)';
+      case GL.SHADING_LANGUAGE_VERSION: return 'WebGL GLSL ES 1.0 (morix)';
+      case GL.MAX_VIEWPORT_DIMS: return ints(limit(pname));
+      case GL.ALIASED_POINT_SIZE_RANGE: case GL.ALIASED_LINE_WIDTH_RANGE: return floats(limit(pname));
+      case GL.MAX_TEXTURE_SIZE: case GL.MAX_CUBE_MAP_TEXTURE_SIZE: case GL.MAX_RENDERBUFFER_SIZE:
+      case GL.MAX_VERTEX_ATTRIBS: case GL.MAX_TEXTURE_IMAGE_UNITS: case GL.MAX_VERTEX_TEXTURE_IMAGE_UNITS:
+      case GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS: case GL.MAX_VERTEX_UNIFORM_VECTORS:
+      case GL.MAX_FRAGMENT_UNIFORM_VECTORS: case GL.MAX_VARYING_VECTORS:
+        return limit(pname);
+      case GL.SUBPIXEL_BITS: return 4;
+      case GL.RED_BITS: case GL.GREEN_BITS: case GL.BLUE_BITS: case GL.ALPHA_BITS:
+      case GL.DEPTH_BITS: case GL.STENCIL_BITS:
+        return this._bits(pname);
+      case GL.SAMPLE_BUFFERS: case GL.SAMPLES: return 0;
+      case GL.COMPRESSED_TEXTURE_FORMATS: return new Uint32Array(0);
+      case GL.IMPLEMENTATION_COLOR_READ_FORMAT: return GL.RGBA;
+      case GL.IMPLEMENTATION_COLOR_READ_TYPE: return GL.UNSIGNED_BYTE;
+      case 0x85B5: return this._extensions.OES_vertex_array_object ? s.vao : this._fail(GL.INVALID_ENUM);
+      case 0x8B8B: return this._extensions.OES_standard_derivatives ? s.derivativeHint : this._fail(GL.INVALID_ENUM);
+      case 0x9245: return this._extensions.WEBGL_debug_renderer_info ? limits.vendor : this._fail(GL.INVALID_ENUM);
+      case 0x9246: return this._extensions.WEBGL_debug_renderer_info ? limits.renderer : this._fail(GL.INVALID_ENUM);
+      case 0x84FF: return this._extensions.EXT_texture_filter_anisotropic ? limits.anisotropy : this._fail(GL.INVALID_ENUM);
+      default: return this._fail(GL.INVALID_ENUM);
+    }
+    void a;
+  };
+  // Bits of the bound framebuffer: the drawing buffer's by its attributes,
+  // a framebuffer object's from GL.
+  P._bits = function (pname) {
+    var a = this._attributes;
+    if (this._state.framebuffer) return zelogl.queryGL(1, pname, 0, 0)[0] | 0;
+    switch (pname) {
+      case GL.ALPHA_BITS: return a.alpha ? 8 : 0;
+      case GL.DEPTH_BITS: return a.depth ? (this === screenContext ? 24 : 24) : 0;
+      case GL.STENCIL_BITS: return a.stencil ? 8 : 0;
+      default: return 8;
     }
   };
 
   // ---- buffers ---------------------------------------------------------------------------
-  P.createBuffer = function () { var b = new WebGLBuffer(); emit(157, b._id); return b; };
+  function bytesOf(data) {
+    if (data instanceof ArrayBuffer) return new Uint8Array(data);
+    if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+    return null;
+  }
+  function utf8(text) {
+    var s = unescape(encodeURIComponent(String(text)));
+    var out = new Uint8Array(s.length + 1);
+    for (var i = 0; i < s.length; i++) out[i] = s.charCodeAt(i);
+    return out;
+  }
+  var usages = [GL.STREAM_DRAW, GL.STATIC_DRAW, GL.DYNAMIC_DRAW];
+  P.createBuffer = function () { var b = WebGLBuffer._make(this); emit(157, b._id); return b; };
   P.deleteBuffer = function (b) {
-    if (!b || b._deleted) return;
-    emit(164, b._id); b._deleted = true;
-    if (this._state.arrayBuffer === b) this._state.arrayBuffer = null;
-    if (this._state.elementBuffer === b) this._state.elementBuffer = null;
+    if (!this._own(b, WebGLBuffer) || !b || b._deleted) return;
+    var s = this._state, va = this._vertexArray();
+    if (s.arrayBuffer === b) s.arrayBuffer = null;
+    if (va.elementBuffer === b) va.elementBuffer = null;
+    va.attribs.forEach(function (at) { if (at.buffer === b) at.buffer = null; });
+    emit(164, b._id); release(b);
   };
-  P.isBuffer = function (b) { return b instanceof WebGLBuffer && !b._deleted; };
+  P.isBuffer = function (b) { typeOf(arguments[0], WebGLBuffer); return b instanceof WebGLBuffer && b._ctx === this && !b._deleted && b._target !== 0; };
   P.bindBuffer = function (target, b) {
+    if (!this._own(b, WebGLBuffer)) return;
+    if (target !== GL.ARRAY_BUFFER && target !== GL.ELEMENT_ARRAY_BUFFER) return this._fail(GL.INVALID_ENUM);
+    if (b && b._deleted) return;
+    if (b && b._target && b._target !== target) return this._fail(GL.INVALID_OPERATION);
+    if (b) b._target = target;
     if (target === GL.ARRAY_BUFFER) this._state.arrayBuffer = b || null;
-    else this._state.elementBuffer = b || null;
+    else this._vertexArray().elementBuffer = b || null;
     emit(135, target, id(b));
   };
   P._bound = function (target) {
-    return target === GL.ARRAY_BUFFER ? this._state.arrayBuffer : this._state.elementBuffer;
+    if (target === GL.ARRAY_BUFFER) return this._state.arrayBuffer;
+    if (target === GL.ELEMENT_ARRAY_BUFFER) return this._vertexArray().elementBuffer;
+    return undefined;
   };
   P.bufferData = function (target, data, usage) {
     var b = this._bound(target);
-    if (typeof data === 'number') {
-      if (b) { b._size = data; b._usage = usage; }
+    if (b === undefined || !oneOf(usage, usages)) return this._fail(GL.INVALID_ENUM);
+    if (!b) return this._fail(GL.INVALID_OPERATION);
+    if (data === null || data === undefined) return this._fail(GL.INVALID_VALUE);
+    if (!(data instanceof ArrayBuffer) && !ArrayBuffer.isView(data)) {
+      data = Number(data) || 0;
+      if (data < 0) return this._fail(GL.INVALID_VALUE);
+      data = Math.floor(data);
+      b._size = data; b._usage = usage;
+      b._bytes = target === GL.ELEMENT_ARRAY_BUFFER ? new Uint8Array(data) : null;
       emit(145, target, data, usage);
       return;
     }
+    if (data === null || data === undefined) return this._fail(GL.INVALID_VALUE);
     var bytes = bytesOf(data);
-    if (!bytes) { this._fail(GL.INVALID_VALUE); return; }
-    if (b) { b._size = bytes.length; b._usage = usage; }
+    if (!bytes) throw new TypeError('bufferData: data is not an ArrayBuffer or view');
+    b._size = bytes.length; b._usage = usage;
+    b._bytes = target === GL.ELEMENT_ARRAY_BUFFER ? new Uint8Array(bytes) : null;
     emitBlock(146, [target, usage], bytes);
   };
   P.bufferSubData = function (target, offset, data) {
+    var b = this._bound(target);
+    if (b === undefined) return this._fail(GL.INVALID_ENUM);
+    if (!b) return this._fail(GL.INVALID_OPERATION);
+    if (data === null || data === undefined) return this._fail(GL.INVALID_VALUE);
     var bytes = bytesOf(data);
-    if (!bytes) { this._fail(GL.INVALID_VALUE); return; }
+    if (!bytes) throw new TypeError('bufferSubData: data is not an ArrayBuffer or view');
+    if (offset < 0 || offset + bytes.length > b._size) return this._fail(GL.INVALID_VALUE);
+    if (b._bytes) b._bytes.set(bytes, offset);
     emitBlock(147, [target, offset], bytes);
   };
   P.getBufferParameter = function (target, pname) {
     var b = this._bound(target);
-    if (!b) return null;
+    if (b === undefined || (pname !== GL.BUFFER_SIZE && pname !== GL.BUFFER_USAGE)) return this._fail(GL.INVALID_ENUM);
+    if (!b) return this._fail(GL.INVALID_OPERATION);
     return pname === GL.BUFFER_SIZE ? b._size : b._usage;
   };
 
   // ---- textures ---------------------------------------------------------------------------
-  P.createTexture = function () { var t = new WebGLTexture(); emit(162, t._id); return t; };
-  P.deleteTexture = function (t) { if (t && !t._deleted) { emit(169, t._id); t._deleted = true; } };
-  P.isTexture = function (t) { return t instanceof WebGLTexture && !t._deleted; };
+  var cubeFaces = [GL.TEXTURE_CUBE_MAP_POSITIVE_X, GL.TEXTURE_CUBE_MAP_NEGATIVE_X, GL.TEXTURE_CUBE_MAP_POSITIVE_Y,
+                   GL.TEXTURE_CUBE_MAP_NEGATIVE_Y, GL.TEXTURE_CUBE_MAP_POSITIVE_Z, GL.TEXTURE_CUBE_MAP_NEGATIVE_Z];
+  P.createTexture = function () { var t = WebGLTexture._make(this); emit(162, t._id); return t; };
+  P.deleteTexture = function (t) {
+    if (!this._own(t, WebGLTexture) || !t || t._deleted) return;
+    this._state.units.forEach(function (u) { if (u[2] === t) u[2] = null; if (u.cube === t) u.cube = null; });
+    this._detachEverywhere(t);
+    emit(169, t._id); release(t);
+  };
+  P.isTexture = function (t) { typeOf(arguments[0], WebGLTexture); return t instanceof WebGLTexture && t._ctx === this && !t._deleted && t._target !== 0; };
   P.bindTexture = function (target, t) {
-    this._state.textures[this._state.activeTexture + (target === GL.TEXTURE_2D ? ':2d' : ':cube')] = t || null;
+    if (!this._own(t, WebGLTexture)) return;
+    if (target !== GL.TEXTURE_2D && target !== GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
+    if (t && t._deleted) return;
+    if (t && t._target && t._target !== target) return this._fail(GL.INVALID_OPERATION);
+    if (t) t._target = target;
+    this._state.units[this._state.activeTexture][target === GL.TEXTURE_2D ? 2 : 'cube'] = t || null;
     emit(138, target, id(t));
   };
-  P.texParameteri = function (target, pname, v) { emit(230, target, pname, v); };
+  P._boundTexture = function (target) {
+    var unit = this._state.units[this._state.activeTexture];
+    if (target === GL.TEXTURE_2D) return unit[2];
+    if (target === GL.TEXTURE_CUBE_MAP || oneOf(target, cubeFaces)) return unit.cube;
+    return undefined;
+  };
+  var texParameters = {};
+  texParameters[GL.TEXTURE_MAG_FILTER] = [GL.NEAREST, GL.LINEAR];
+  texParameters[GL.TEXTURE_MIN_FILTER] = [GL.NEAREST, GL.LINEAR, GL.NEAREST_MIPMAP_NEAREST, GL.LINEAR_MIPMAP_NEAREST,
+                                          GL.NEAREST_MIPMAP_LINEAR, GL.LINEAR_MIPMAP_LINEAR];
+  texParameters[GL.TEXTURE_WRAP_S] = [GL.REPEAT, GL.CLAMP_TO_EDGE, GL.MIRRORED_REPEAT];
+  texParameters[GL.TEXTURE_WRAP_T] = texParameters[GL.TEXTURE_WRAP_S];
+  P._texParameterCheck = function (target, pname, value) {
+    if (target !== GL.TEXTURE_2D && target !== GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM), false;
+    var t = this._boundTexture(target);
+    if (pname === 0x84FE && this._extensions.EXT_texture_filter_anisotropic) {
+      if (!t) return this._fail(GL.INVALID_OPERATION), false;
+      if (!(value >= 1)) return this._fail(GL.INVALID_VALUE), false;
+      return true;
+    }
+    if (!texParameters[pname] || !oneOf(value, texParameters[pname])) return this._fail(GL.INVALID_ENUM), false;
+    if (!t) return this._fail(GL.INVALID_OPERATION), false;
+    return true;
+  };
+  P.texParameteri = function (target, pname, v) {
+    if (!this._texParameterCheck(target, pname, v)) return;
+    this._boundTexture(target)._params[pname] = v;
+    emit(230, target, pname, v);
+  };
   P.texParameterf = function (target, pname, v) {
+    if (!this._texParameterCheck(target, pname, pname === 0x84FE ? v : Math.floor(v))) return;
+    this._boundTexture(target)._params[pname] = pname === 0x84FE ? v : Math.floor(v);
     encoder.op(229, 3); encoder.i(target); encoder.i(pname); encoder.f(v);
   };
-  P.generateMipmap = function (target) { emit(185, target); };
-  function pixelSource(source, gl) {
-    if (source && source.width !== undefined && source.data) return source;
-    if (source && typeof source._pixels === 'function') return source._pixels(gl);
-    return null;
+  // WebGL 1 samples a texture whose size is not a power of two as black
+  // unless it clamps to the edge and does not use mipmaps; GL ES 3 would
+  // sample it.
+  function samplesBlack(t) {
+    var base = t._levels[(t._target === GL.TEXTURE_2D ? GL.TEXTURE_2D : GL.TEXTURE_CUBE_MAP_POSITIVE_X) + ':0'];
+    if (!base || (isPowerOfTwo(base.width) && isPowerOfTwo(base.height))) return false;
+    var p = t._params, min = p[GL.TEXTURE_MIN_FILTER] || GL.NEAREST_MIPMAP_LINEAR;
+    return (p[GL.TEXTURE_WRAP_S] || GL.REPEAT) !== GL.CLAMP_TO_EDGE ||
+      (p[GL.TEXTURE_WRAP_T] || GL.REPEAT) !== GL.CLAMP_TO_EDGE || (min !== GL.NEAREST && min !== GL.LINEAR);
   }
-  // An engine-backed image the engine uploads by its id, or -1.
+  // Binds black stand-ins on the units whose textures WebGL samples as
+  // black; answers the units to put back after the draw.
+  P._standInBlack = function () {
+    var p = this._state.program, swapped = [];
+    if (!p || !p._samplers) return swapped;
+    var units = p._units || {};
+    for (var i = 0; i < p._samplers.length; i++) {
+      var entry = p._samplers[i];
+      for (var e = 0; e < entry.size; e++) {
+        var unit = units[entry.base + '[' + e + ']'] || 0, slot = this._state.units[unit];
+        var cube = entry.type === GL.SAMPLER_CUBE, t = slot && (cube ? slot.cube : slot[2]);
+        if (!t || !samplesBlack(t) || swapped.indexOf(unit + (cube ? ':cube' : '')) >= 0) continue;
+        emit(132, GL.TEXTURE0 + unit);
+        emit(138, cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D, this._blackTexture(cube));
+        swapped.push(unit + (cube ? ':cube' : ''));
+      }
+    }
+    if (swapped.length) emit(132, GL.TEXTURE0 + this._state.activeTexture);
+    return swapped;
+  };
+  P._restoreUnits = function (swapped) {
+    for (var i = 0; i < swapped.length; i++) {
+      var unit = parseInt(swapped[i], 10), cube = /cube/.test(swapped[i]);
+      emit(132, GL.TEXTURE0 + unit);
+      emit(138, cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D, id(cube ? this._state.units[unit].cube : this._state.units[unit][2]));
+    }
+    if (swapped.length) emit(132, GL.TEXTURE0 + this._state.activeTexture);
+  };
+  P._blackTexture = function (cube) {
+    var key = cube ? '_blackCube' : '_black2D';
+    if (this[key]) return this[key];
+    var name = this[key] = takeId(), target = cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D;
+    emit(162, name);
+    emit(138, target, name);
+    (cube ? cubeFaces : [GL.TEXTURE_2D]).forEach(function (face) {
+      emitBlock(265, [face, 0, GL.RGBA, 1, 1, 0, GL.RGBA, GL.UNSIGNED_BYTE], new Uint8Array([0, 0, 0, 255]));
+    });
+    return name;
+  };
+  P.getTexParameter = function (target, pname) {
+    if (target !== GL.TEXTURE_2D && target !== GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
+    var anisotropy = pname === 0x84FE && this._extensions.EXT_texture_filter_anisotropic;
+    if (!texParameters[pname] && !anisotropy) return this._fail(GL.INVALID_ENUM);
+    if (!this._boundTexture(target)) return this._fail(GL.INVALID_OPERATION);
+    return zelogl.queryGL(anisotropy ? 12 : 3, target, pname, 0)[0];
+  };
+  function isPowerOfTwo(v) { return v > 0 && (v & (v - 1)) === 0; }
+  P.generateMipmap = function (target) {
+    var t = this._boundTexture(target);
+    if (t === undefined || oneOf(target, cubeFaces)) return this._fail(GL.INVALID_ENUM);
+    if (!t) return this._fail(GL.INVALID_OPERATION);
+    var base = t._levels[(target === GL.TEXTURE_2D ? target : GL.TEXTURE_CUBE_MAP_POSITIVE_X) + ':0'];
+    if (!base || !isPowerOfTwo(base.width) || !isPowerOfTwo(base.height) || base.compressed)
+      return this._fail(GL.INVALID_OPERATION);
+    if (target === GL.TEXTURE_CUBE_MAP && base.width !== base.height) return this._fail(GL.INVALID_OPERATION);
+    emit(185, target);
+  };
+
+  var formats = [GL.ALPHA, GL.RGB, GL.RGBA, GL.LUMINANCE, GL.LUMINANCE_ALPHA];
+  var channels = {};
+  channels[GL.ALPHA] = 1; channels[GL.LUMINANCE] = 1; channels[GL.LUMINANCE_ALPHA] = 2;
+  channels[GL.RGB] = 3; channels[GL.RGBA] = 4; channels[GL.DEPTH_COMPONENT] = 1; channels[GL.DEPTH_STENCIL] = 1;
+  // Bytes per pixel of a format and type pair; 0 when the pair is not allowed.
+  P._pixelSize = function (format, type) {
+    var ext = this._extensions;
+    if (format === GL.DEPTH_COMPONENT || format === GL.DEPTH_STENCIL) {
+      if (!ext.WEBGL_depth_texture) return 0;
+      if (format === GL.DEPTH_COMPONENT && type === GL.UNSIGNED_SHORT) return 2;
+      if (format === GL.DEPTH_COMPONENT && type === GL.UNSIGNED_INT) return 4;
+      if (format === GL.DEPTH_STENCIL && type === 0x84FA) return 4;
+      return 0;
+    }
+    if (!oneOf(format, formats)) return 0;
+    switch (type) {
+      case GL.UNSIGNED_BYTE: return channels[format];
+      case GL.UNSIGNED_SHORT_5_6_5: return format === GL.RGB ? 2 : 0;
+      case GL.UNSIGNED_SHORT_4_4_4_4: case GL.UNSIGNED_SHORT_5_5_5_1: return format === GL.RGBA ? 2 : 0;
+      case GL.FLOAT: return ext.OES_texture_float ? 4 * channels[format] : 0;
+      case 0x8D61: return ext.OES_texture_half_float ? 2 * channels[format] : 0;
+      default: return 0;
+    }
+  };
+  P._typeKnown = function (type) {
+    return oneOf(type, [GL.UNSIGNED_BYTE, GL.UNSIGNED_SHORT_5_6_5, GL.UNSIGNED_SHORT_4_4_4_4,
+                        GL.UNSIGNED_SHORT_5_5_5_1]) ||
+      (type === GL.FLOAT && this._extensions.OES_texture_float) ||
+      (type === 0x8D61 && this._extensions.OES_texture_half_float) ||
+      ((type === GL.UNSIGNED_SHORT || type === GL.UNSIGNED_INT || type === 0x84FA) && this._extensions.WEBGL_depth_texture);
+  };
+  // Checks shared by texImage2D and its relatives; the texture or null.
+  P._textureTarget = function (target, level, width, height, sub) {
+    var t = this._boundTexture(target);
+    if (t === undefined || target === GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
+    var cube = target !== GL.TEXTURE_2D;
+    var most = limit(cube ? GL.MAX_CUBE_MAP_TEXTURE_SIZE : GL.MAX_TEXTURE_SIZE);
+    if (level < 0 || (1 << level) > most || width < 0 || height < 0) return this._fail(GL.INVALID_VALUE);
+    if (width > most >> level || height > most >> level) return this._fail(GL.INVALID_VALUE);
+    if (cube && width !== height && !sub) return this._fail(GL.INVALID_VALUE);
+    if (level > 0 && !sub && (!isPowerOfTwo(width) || !isPowerOfTwo(height)) && !(width === 0 || height === 0)) {
+      if (!isPowerOfTwo(width) && width > 0 || !isPowerOfTwo(height) && height > 0) return this._fail(GL.INVALID_VALUE);
+    }
+    if (!t) return this._fail(GL.INVALID_OPERATION);
+    return t;
+  };
+  // An engine-backed image (Image, video) the engine uploads by its id, or
+  // -1 when its pixels must be read here (premultiplied on upload, say).
   function engineImage(source, gl) {
     if (!source || typeof source._morixImageId !== 'function') return -1;
-    return source._morixImageId(gl._state.pixelStore);
+    var store = {};
+    store[0x9241] = gl._state.premultiply; // UNPACK_PREMULTIPLY_ALPHA_WEBGL
+    return source._morixImageId(store);
+  }
+  // Uploads an engine image by its id after the checks a pixel upload gets.
+  P._uploadEngineImage = function (target, level, internalformat, format, type, source, imageId) {
+    var width = source.width | 0, height = source.height | 0;
+    var t = this._textureTarget(target, level, width, height);
+    if (!t) return;
+    if (!oneOf(internalformat, formats) || !oneOf(format, formats) || !this._typeKnown(type))
+      return this._fail(GL.INVALID_ENUM);
+    if (format !== internalformat || !this._pixelSize(format, type)) return this._fail(GL.INVALID_OPERATION);
+    t._levels[target + ':' + level] = { width: width, height: height, format: format, type: type };
+    emit(228, target, level, internalformat, format, type, imageId);
+  };
+  // Pixels from a DOM-like source: ImageData, an image of the engine, or a canvas.
+  function pixelSource(source) {
+    if (source && source.width !== undefined && source.data) return source;
+    if (source && typeof source._pixels === 'function') return source._pixels();
+    if (source && typeof source.getContext === 'function') {
+      // A canvas: a WebGL one gives its drawing buffer, one without a context is blank.
+      if (source._context) return source._context._canvasPixels();
+      var w = source.width | 0, h = source.height | 0;
+      return { width: w, height: h, data: new Uint8Array(w * h * 4) };
+    }
+    if (source !== null && source !== undefined) throw new TypeError('texImage2D: not an image source');
+    return null;
+  }
+  // The drawing buffer as an image: rows from the top.
+  P._canvasPixels = function () {
+    var w = this._width, h = this._height, rows = new Uint8Array(w * h * 4);
+    var gl = this, saved = this._state.framebuffer, pack = this._state.pack;
+    use(gl);
+    if (saved) emit(136, GL.FRAMEBUFFER, this._framebufferId(null));
+    emit(215, GL.PACK_ALIGNMENT, 4);
+    var bytes = new Uint8Array(zelogl.readPixels(0, this._screenYFor(0, h, null), w, h, GL.RGBA, GL.UNSIGNED_BYTE));
+    emit(215, GL.PACK_ALIGNMENT, pack);
+    if (saved) emit(136, GL.FRAMEBUFFER, this._framebufferId(saved));
+    for (var y = 0; y < h && (y + 1) * w * 4 <= bytes.length; y++)
+      rows.set(bytes.subarray(y * w * 4, (y + 1) * w * 4), (h - 1 - y) * w * 4);
+    return { width: w, height: h, data: rows };
+  };
+  // Bytes a client upload of width x height needs under the unpack alignment.
+  P._uploadSize = function (width, height, pixelSize) {
+    if (width === 0 || height === 0) return 0;
+    var row = width * pixelSize, align = this._state.unpack;
+    var padded = Math.ceil(row / align) * align;
+    return padded * (height - 1) + row;
+  };
+  function premultiplied(bytes, format, type) {
+    if (type === GL.UNSIGNED_SHORT_4_4_4_4 || type === GL.UNSIGNED_SHORT_5_5_5_1) return premultipliedPacked(bytes, type);
+    if (type !== GL.UNSIGNED_BYTE || (format !== GL.RGBA && format !== GL.LUMINANCE_ALPHA)) return bytes;
+    var out = new Uint8Array(bytes), step = format === GL.RGBA ? 4 : 2;
+    for (var i = 0; i + step <= out.length; i += step) {
+      var alpha = out[i + step - 1] / 255;
+      for (var c = 0; c < step - 1; c++) out[i + c] = Math.round(out[i + c] * alpha);
+    }
+    return out;
+  }
+  function premultipliedPacked(bytes, type) {
+    var words = new Uint16Array(bytes.slice().buffer, 0, bytes.length >> 1);
+    for (var i = 0; i < words.length; i++) {
+      var v = words[i];
+      if (type === GL.UNSIGNED_SHORT_5_5_5_1) {
+        if (!(v & 1)) words[i] = 0;
+      } else {
+        var a = (v & 0xF) / 15;
+        words[i] = (Math.round((v >> 12) * a) << 12) | (Math.round(((v >> 8) & 0xF) * a) << 8) |
+                   (Math.round(((v >> 4) & 0xF) * a) << 4) | (v & 0xF);
+      }
+    }
+    return new Uint8Array(words.buffer, 0, bytes.length & ~1);
   }
   P.texImage2D = function (target, level, internalformat, a, b, c, d, e, f) {
-    var width, height, border, format, type, pixels;
-    if (arguments.length >= 9) {
-      width = a; height = b; border = c; format = d; type = e; pixels = f;
-    } else {
-      // (target, level, internalformat, format, type, source)
+    var width, height, border, format, type, pixels, fromSource = arguments.length < 9;
+    if (fromSource) {
+      format = a; type = b;
       var imageId = engineImage(c, this);
-      if (imageId >= 0) { emit(228, target, level, internalformat, a, b, imageId); return; }
-      var src = pixelSource(c, this);
-      if (!src) { this._fail(GL.INVALID_VALUE); return; }
-      format = a; type = b; width = src.width; height = src.height; border = 0; pixels = src.data;
+      if (imageId >= 0) return this._uploadEngineImage(target, level, internalformat, a, b, c, imageId);
+      var src = pixelSource(c);
+      if (!src) {
+        if (c === null || c === undefined) throw new TypeError('texImage2D: no source');
+        return this._fail(GL.INVALID_VALUE);
+      }
+      width = src.width; height = src.height; border = 0; pixels = src.data;
+    } else {
+      width = a; height = b; border = c; format = d; type = e; pixels = f;
     }
-    var bytes = pixels ? bytesOf(pixels) : new Uint8Array(0);
+    var t = this._textureTarget(target, level, width, height);
+    if (!t) return;
+    if (!oneOf(internalformat, formats.concat([GL.DEPTH_COMPONENT, GL.DEPTH_STENCIL])) || !this._typeKnown(type))
+      return this._fail(GL.INVALID_ENUM);
+    if (!oneOf(format, formats.concat([GL.DEPTH_COMPONENT, GL.DEPTH_STENCIL]))) return this._fail(GL.INVALID_ENUM);
+    if (border !== 0) return this._fail(GL.INVALID_VALUE);
+    if (format !== internalformat) return this._fail(GL.INVALID_OPERATION);
+    var size = this._pixelSize(format, type);
+    if (!size) return this._fail(GL.INVALID_OPERATION);
+    if ((format === GL.DEPTH_COMPONENT || format === GL.DEPTH_STENCIL) &&
+        (target !== GL.TEXTURE_2D || level !== 0 || (pixels !== null && pixels !== undefined)))
+      return this._fail(GL.INVALID_OPERATION);
+    var bytes = new Uint8Array(0);
+    if (pixels !== null && pixels !== undefined) {
+      bytes = bytesOf(pixels);
+      if (!bytes) throw new TypeError('texImage2D: pixels is not an ArrayBufferView');
+      if (!fromSource && !typeMatchesArray(type, pixels)) return this._fail(GL.INVALID_OPERATION);
+      if (bytes.length < this._uploadSize(width, height, size)) return this._fail(GL.INVALID_OPERATION);
+      if (this._state.premultiply) bytes = premultiplied(bytes, format, type);
+    }
+    t._levels[target + ':' + level] = { width: width, height: height, format: format, type: type };
     emitBlock(265, [target, level, internalformat, width, height, border, format, type], bytes);
   };
+  function typeMatchesArray(type, view) {
+    if (type === GL.UNSIGNED_BYTE) return view instanceof Uint8Array || view instanceof Uint8ClampedArray;
+    if (type === GL.FLOAT) return view instanceof Float32Array;
+    if (type === GL.UNSIGNED_INT) return view instanceof Uint32Array;
+    return view instanceof Uint16Array;
+  }
   P.texSubImage2D = function (target, level, x, y, a, b, c, d, e) {
-    var width, height, format, type, pixels;
-    if (arguments.length >= 9) {
-      width = a; height = b; format = c; type = d; pixels = e;
+    var width, height, format, type, pixels, fromSource = arguments.length < 9;
+    if (fromSource) {
+      format = a; type = b;
+      var subImageId = engineImage(c, this);
+      if (subImageId >= 0) {
+        var sub = this._textureTarget(target, level, c.width | 0, c.height | 0, true);
+        if (!sub) return;
+        if (!sub._levels[target + ':' + level]) return this._fail(GL.INVALID_OPERATION);
+        emit(231, target, level, x, y, a, b, subImageId);
+        return;
+      }
+      var src = pixelSource(c);
+      if (!src) {
+        if (c === null || c === undefined) throw new TypeError('texSubImage2D: no source');
+        return this._fail(GL.INVALID_VALUE);
+      }
+      width = src.width; height = src.height; pixels = src.data;
     } else {
-      var imageId = engineImage(c, this);
-      if (imageId >= 0) { emit(231, target, level, x, y, a, b, imageId); return; }
-      var src = pixelSource(c, this);
-      if (!src) { this._fail(GL.INVALID_VALUE); return; }
-      format = a; type = b; width = src.width; height = src.height; pixels = src.data;
+      width = a; height = b; format = c; type = d; pixels = e;
+    }
+    var t = this._textureTarget(target, level, width, height, true);
+    if (!t) return;
+    if (!oneOf(format, formats.concat([GL.DEPTH_COMPONENT, GL.DEPTH_STENCIL])) || !this._typeKnown(type))
+      return this._fail(GL.INVALID_ENUM);
+    var size = this._pixelSize(format, type);
+    if (!size) return this._fail(GL.INVALID_OPERATION);
+    var levelInfo = t._levels[target + ':' + level];
+    if (x < 0 || y < 0) return this._fail(GL.INVALID_VALUE);
+    if (!levelInfo) return this._fail(GL.INVALID_OPERATION);
+    if (x + width > levelInfo.width || y + height > levelInfo.height) return this._fail(GL.INVALID_VALUE);
+    if (levelInfo.format !== format || levelInfo.type !== type) return this._fail(GL.INVALID_OPERATION);
+    if (format === GL.DEPTH_COMPONENT || format === GL.DEPTH_STENCIL) return this._fail(GL.INVALID_OPERATION);
+    if (pixels === null || pixels === undefined) {
+      if (fromSource) throw new TypeError('texSubImage2D: no pixels');
+      return this._fail(GL.INVALID_VALUE);
     }
     var bytes = bytesOf(pixels);
-    if (!bytes) { this._fail(GL.INVALID_VALUE); return; }
+    if (!bytes) throw new TypeError('texSubImage2D: pixels is not an ArrayBufferView');
+    if (!fromSource && !typeMatchesArray(type, pixels)) return this._fail(GL.INVALID_OPERATION);
+    if (bytes.length < this._uploadSize(width, height, size)) return this._fail(GL.INVALID_OPERATION);
+    if (this._state.premultiply) bytes = premultiplied(bytes, format, type);
+    if (width === 0 || height === 0) return;
     emitBlock(266, [target, level, x, y, width, height, format, type], bytes);
   };
   P.compressedTexImage2D = function (target, level, internalformat, width, height, border, data) {
-    emitBlock(264, [target, level, internalformat, width, height, border], bytesOf(data));
+    if (this._boundTexture(target) === undefined || target === GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
+    if (data === null || data === undefined) return this._fail(GL.INVALID_VALUE);
+    return this._fail(GL.INVALID_ENUM);
+  };
+  P.compressedTexSubImage2D = function (target, level, x, y, width, height, format, data) {
+    if (this._boundTexture(target) === undefined || target === GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
+    if (data === null || data === undefined) return this._fail(GL.INVALID_VALUE);
+    return this._fail(GL.INVALID_ENUM);
+  };
+  // Framebuffer reads of the screen context: its canvas sits at the top of
+  // the screen, where viewport and scissor place it.
+  P._screenY = function (y, height) { return this._screenYFor(y, height, this._state.framebuffer); };
+  P._screenYFor = function (y, height, framebuffer) {
+    if (this !== screenContext || framebuffer) return y;
+    return y + Math.max(0, (innerHeight | 0) - this._height);
+    void height;
+  };
+  P._readFormat = function () {
+    var fb = this._state.framebuffer;
+    if (!fb) return this._attributes.alpha ? GL.RGBA : GL.RGB;
+    var color = fb._attachments[GL.COLOR_ATTACHMENT0];
+    if (!color) return 0;
+    if (!color.info.texture) return color.object._format;
+    var level = color.object._levels[color.info.target + ':' + color.info.level];
+    return level ? level.format : 0;
+  };
+  P._copiesOntoItself = function (t, target, level) {
+    var fb = this._state.framebuffer, at = fb && fb._attachments[GL.COLOR_ATTACHMENT0];
+    return !!at && at.object === t && at.info.target === target && at.info.level === level;
+  };
+  // A copy into a format with alpha needs a framebuffer with alpha.
+  P._readCovers = function (format) {
+    var read = this._readFormat();
+    if (format !== GL.RGBA && format !== GL.ALPHA && format !== GL.LUMINANCE_ALPHA) return true;
+    return read === GL.RGBA || read === 0x8058 || read === GL.RGBA4 || read === GL.RGB5_A1;
   };
   P.copyTexImage2D = function (target, level, fmt, x, y, w, h, border) {
-    emit(155, target, level, fmt, x, y, w, h, border);
+    var t = this._textureTarget(target, level, w, h);
+    if (!t) return;
+    if (this._copiesOntoItself(t, target, level)) return this._fail(GL.INVALID_OPERATION);
+    if (!oneOf(fmt, formats)) return this._fail(GL.INVALID_ENUM);
+    if (border !== 0) return this._fail(GL.INVALID_VALUE);
+    if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
+    if (!this._readCovers(fmt)) return this._fail(GL.INVALID_OPERATION);
+    t._levels[target + ':' + level] = { width: w, height: h, format: fmt, type: GL.UNSIGNED_BYTE };
+    var size = this._framebufferSize();
+    if (x >= 0 && y >= 0 && x + w <= size[0] && y + h <= size[1]) {
+      emit(155, target, level, fmt, x, this._screenY(y, h), w, h, border);
+      return;
+    }
+    emitBlock(265, [target, level, fmt, w, h, 0, fmt, GL.UNSIGNED_BYTE], new Uint8Array(0));
+    this._copyInside(target, level, 0, 0, x, y, w, h, size);
+  };
+  // Copies the part of a rectangle that lies inside the framebuffer.
+  P._copyInside = function (target, level, xo, yo, x, y, w, h, size) {
+    var x0 = Math.max(x, 0), y0 = Math.max(y, 0), x1 = Math.min(x + w, size[0]), y1 = Math.min(y + h, size[1]);
+    if (x1 <= x0 || y1 <= y0) return;
+    emit(156, target, level, xo + x0 - x, yo + y0 - y, x0, this._screenY(y0, y1 - y0), x1 - x0, y1 - y0);
   };
   P.copyTexSubImage2D = function (target, level, xo, yo, x, y, w, h) {
-    emit(156, target, level, xo, yo, x, y, w, h);
+    var t = this._textureTarget(target, level, w, h, true);
+    if (!t) return;
+    if (this._copiesOntoItself(t, target, level)) return this._fail(GL.INVALID_OPERATION);
+    var levelInfo = t._levels[target + ':' + level];
+    if (xo < 0 || yo < 0) return this._fail(GL.INVALID_VALUE);
+    if (!levelInfo) return this._fail(GL.INVALID_OPERATION);
+    if (xo + w > levelInfo.width || yo + h > levelInfo.height) return this._fail(GL.INVALID_VALUE);
+    if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
+    if (!this._readCovers(levelInfo.format)) return this._fail(GL.INVALID_OPERATION);
+    var size = this._framebufferSize();
+    if (x < 0 || y < 0 || x + w > size[0] || y + h > size[1]) {
+      var bytes = this._pixelSize(levelInfo.format, levelInfo.type);
+      emitBlock(266, [target, level, xo, yo, w, h, levelInfo.format, levelInfo.type],
+                new Uint8Array(this._uploadSize(w, h, bytes)));
+    }
+    this._copyInside(target, level, xo, yo, x, y, w, h, size);
   };
-  P.getTexParameter = function () { return null; };
 
   // ---- framebuffers and renderbuffers -----------------------------------------------------
-  P.createFramebuffer = function () { var f = new WebGLFramebuffer(); emit(158, f._id); return f; };
+  var renderbufferFormats = {};
+  renderbufferFormats[GL.RGBA4] = 1; renderbufferFormats[GL.RGB565] = 1; renderbufferFormats[GL.RGB5_A1] = 1;
+  renderbufferFormats[GL.DEPTH_COMPONENT16] = 1; renderbufferFormats[GL.STENCIL_INDEX8] = 1;
+  renderbufferFormats[GL.DEPTH_STENCIL] = 1;
+  var attachmentPoints = [GL.COLOR_ATTACHMENT0, GL.DEPTH_ATTACHMENT, GL.STENCIL_ATTACHMENT, GL.DEPTH_STENCIL_ATTACHMENT];
+  P.createFramebuffer = function () { var f = WebGLFramebuffer._make(this); emit(158, f._id); return f; };
   P.deleteFramebuffer = function (f) {
-    if (!f || f._deleted) return;
-    emit(165, f._id); f._deleted = true;
-    if (this._state.framebuffer === f) this._state.framebuffer = null;
+    if (!this._own(f, WebGLFramebuffer) || !f || f._deleted) return;
+    if (this._state.framebuffer === f) {
+      this._state.framebuffer = null;
+      emit(136, GL.FRAMEBUFFER, this._framebufferId(null));
+      if (this === screenContext) this._placeRectangles();
+    }
+    emit(165, f._id); release(f);
   };
-  P.isFramebuffer = function (f) { return f instanceof WebGLFramebuffer && !f._deleted; };
-  P.bindFramebuffer = function (target, f) { this._state.framebuffer = f || null; emit(136, target, id(f)); };
+  P.isFramebuffer = function (f) { typeOf(arguments[0], WebGLFramebuffer); return f instanceof WebGLFramebuffer && f._ctx === this && !f._deleted && f._bound; };
+  P.bindFramebuffer = function (target, f) {
+    if (!this._own(f, WebGLFramebuffer)) return;
+    if (target !== GL.FRAMEBUFFER) return this._fail(GL.INVALID_ENUM);
+    if (f && f._deleted) return;
+    if (f) f._bound = true;
+    var wasDefault = !this._state.framebuffer;
+    this._state.framebuffer = f || null;
+    emit(136, target, this._framebufferId(f));
+    // The command target places viewport and scissor on the screen when they
+    // are set with the screen's framebuffer bound; moving between it and a
+    // framebuffer object sets them again.
+    if (wasDefault !== !f && this === screenContext) this._placeRectangles();
+  };
+  P._placeRectangles = function () {
+    var v = this._state.viewport, c = this._state.scissor;
+    emit(262, v[0], v[1], v[2], v[3]);
+    emit(220, c[0], c[1], c[2], c[3]);
+  };
+  P._attach = function (target, attachment, object, info) {
+    if (target !== GL.FRAMEBUFFER || !oneOf(attachment, attachmentPoints)) return this._fail(GL.INVALID_ENUM), false;
+    var fb = this._state.framebuffer;
+    if (!fb) return this._fail(GL.INVALID_OPERATION), false;
+    var points = attachment === GL.DEPTH_STENCIL_ATTACHMENT ? [GL.DEPTH_ATTACHMENT, GL.STENCIL_ATTACHMENT, attachment] : [attachment];
+    if (attachment === GL.DEPTH_ATTACHMENT || attachment === GL.STENCIL_ATTACHMENT) delete fb._attachments[GL.DEPTH_STENCIL_ATTACHMENT];
+    points.forEach(function (p) {
+      if (object) fb._attachments[p] = { object: object, info: info, format: info.format };
+      else delete fb._attachments[p];
+    });
+    return true;
+  };
   P.framebufferTexture2D = function (target, attachment, textarget, t, level) {
+    if (!this._own(t, WebGLTexture)) return;
+    if (textarget !== GL.TEXTURE_2D && !oneOf(textarget, cubeFaces)) return this._fail(GL.INVALID_ENUM);
+    if (t && t._deleted) return this._fail(GL.INVALID_OPERATION);
+    if (level !== 0) return this._fail(GL.INVALID_VALUE);
+    if (t && (t._target === GL.TEXTURE_2D) !== (textarget === GL.TEXTURE_2D)) return this._fail(GL.INVALID_OPERATION);
+    var level0 = t ? t._levels[textarget + ':0'] : null;
+    var info = { target: textarget, level: level, texture: true,
+                 format: level0 ? level0.format : 0, type: level0 ? level0.type : 0,
+                 width: level0 ? level0.width : 0, height: level0 ? level0.height : 0, levels: t ? t._levels : null };
+    if (!this._attach(target, attachment, t, info)) return;
     emit(183, target, attachment, textarget, id(t), level);
   };
   P.framebufferRenderbuffer = function (target, attachment, rbtarget, r) {
+    if (!this._own(r, WebGLRenderbuffer)) return;
+    if (rbtarget !== GL.RENDERBUFFER) return this._fail(GL.INVALID_ENUM);
+    if (r && r._deleted) return this._fail(GL.INVALID_OPERATION);
+    if (!this._attach(target, attachment, r, r ? { format: r._format } : {})) return;
     emit(182, target, attachment, rbtarget, id(r));
   };
-  P.checkFramebufferStatus = function (target) {
-    if (zelogl.getThreadMode() === 1) return zelogl.checkFramebufferStatusEx(target);
+  // Completeness by WebGL's rules, which are stricter than GL's.
+  P._framebufferStatus = function () {
+    var fb = this._state.framebuffer;
+    if (!fb) return GL.FRAMEBUFFER_COMPLETE;
+    var a = fb._attachments, list = [], width = -1, height = -1, bad = false;
+    var depth = a[GL.DEPTH_ATTACHMENT], stencil = a[GL.STENCIL_ATTACHMENT], both = a[GL.DEPTH_STENCIL_ATTACHMENT];
+    if (both && ((depth && depth.object) !== both.object || (stencil && stencil.object) !== both.object) ||
+        (!both && depth && stencil)) return GL.FRAMEBUFFER_UNSUPPORTED;
+    [GL.COLOR_ATTACHMENT0, GL.DEPTH_ATTACHMENT, GL.STENCIL_ATTACHMENT].forEach(function (p) {
+      var at = a[p];
+      // An object deleted while this framebuffer was not bound stays attached.
+      if (!at) return;
+      var w, h, f;
+      if (at.info.texture) {
+        var level = at.object._levels[at.info.target + ':0'];
+        if (!level) { bad = true; return; }
+        w = level.width; h = level.height; f = level.format;
+        if (p === GL.COLOR_ATTACHMENT0 && !(f === GL.RGBA || f === GL.RGB) ) bad = true;
+        if (p === GL.COLOR_ATTACHMENT0 && level.type === GL.FLOAT && f !== GL.RGBA) bad = true;
+        if (p === GL.DEPTH_ATTACHMENT && f !== GL.DEPTH_COMPONENT) bad = true;
+        if (both && p === GL.DEPTH_ATTACHMENT && f !== GL.DEPTH_STENCIL) bad = false;
+        if (p === GL.STENCIL_ATTACHMENT && f !== GL.DEPTH_STENCIL) bad = true;
+        if (p === GL.DEPTH_ATTACHMENT && !both && f === GL.DEPTH_STENCIL) bad = true;
+      } else {
+        w = at.object._width; h = at.object._height; f = at.object._format;
+        if (p === GL.COLOR_ATTACHMENT0 && !oneOf(f, [GL.RGBA4, GL.RGB565, GL.RGB5_A1, 0x8058, 0x8051])) bad = true;
+        if (p === GL.DEPTH_ATTACHMENT && !both && f !== GL.DEPTH_COMPONENT16) bad = true;
+        if (p === GL.STENCIL_ATTACHMENT && !both && f !== GL.STENCIL_INDEX8) bad = true;
+        if (both && f !== GL.DEPTH_STENCIL) bad = true;
+      }
+      if (w === 0 || h === 0) bad = true;
+      if (width >= 0 && (w !== width || h !== height)) list.push('dims');
+      width = w; height = h;
+      list.push(p);
+    });
+    if (bad) return GL.FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+    if (!list.length) return GL.FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
+    if (list.indexOf('dims') >= 0) return GL.FRAMEBUFFER_INCOMPLETE_DIMENSIONS;
+    if (!a[GL.COLOR_ATTACHMENT0]) return GL.FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
     return GL.FRAMEBUFFER_COMPLETE;
   };
-  P.createRenderbuffer = function () { var r = new WebGLRenderbuffer(); emit(160, r._id); return r; };
-  P.deleteRenderbuffer = function (r) { if (r && !r._deleted) { emit(167, r._id); r._deleted = true; } };
-  P.isRenderbuffer = function (r) { return r instanceof WebGLRenderbuffer && !r._deleted; };
-  P.bindRenderbuffer = function (target, r) { this._state.renderbuffer = r || null; emit(137, target, id(r)); };
-  P.renderbufferStorage = function (target, fmt, w, h) { emit(218, target, fmt, w, h); };
+  P._framebufferComplete = function () { return this._framebufferStatus() === GL.FRAMEBUFFER_COMPLETE; };
+  P.checkFramebufferStatus = function (target) {
+    if (target !== GL.FRAMEBUFFER) { this._fail(GL.INVALID_ENUM); return 0; }
+    var status = this._framebufferStatus();
+    if (status !== GL.FRAMEBUFFER_COMPLETE || !this._state.framebuffer) return status;
+    return zelogl.queryGL(6, target, 0, 0)[0];
+  };
+  P.getFramebufferAttachmentParameter = function (target, attachment, pname) {
+    if (target !== GL.FRAMEBUFFER || !oneOf(attachment, attachmentPoints)) return this._fail(GL.INVALID_ENUM);
+    var fb = this._state.framebuffer;
+    if (!fb) return this._fail(GL.INVALID_OPERATION);
+    var at = fb._attachments[attachment];
+    if (pname === GL.FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE)
+      return at ? (at.info.texture ? GL.TEXTURE : GL.RENDERBUFFER) : GL.NONE;
+    if (!at) return this._fail(GL.INVALID_ENUM);
+    if (pname === GL.FRAMEBUFFER_ATTACHMENT_OBJECT_NAME) return at.object;
+    if (at.info.texture && pname === GL.FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL) return at.info.level;
+    if (at.info.texture && pname === GL.FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE)
+      return at.info.target === GL.TEXTURE_2D ? 0 : at.info.target;
+    return this._fail(GL.INVALID_ENUM);
+  };
+  P._detachEverywhere = function (object) {
+    var fb = this._state.framebuffer;
+    if (!fb) return;
+    for (var p in fb._attachments) if (fb._attachments[p].object === object) delete fb._attachments[p];
+  };
+  P.createRenderbuffer = function () { var r = WebGLRenderbuffer._make(this); emit(160, r._id); return r; };
+  P.deleteRenderbuffer = function (r) {
+    if (!this._own(r, WebGLRenderbuffer) || !r || r._deleted) return;
+    if (this._state.renderbuffer === r) this._state.renderbuffer = null;
+    this._detachEverywhere(r);
+    emit(167, r._id); release(r);
+  };
+  P.isRenderbuffer = function (r) { typeOf(arguments[0], WebGLRenderbuffer); return r instanceof WebGLRenderbuffer && r._ctx === this && !r._deleted && r._bound; };
+  P.bindRenderbuffer = function (target, r) {
+    if (!this._own(r, WebGLRenderbuffer)) return;
+    if (target !== GL.RENDERBUFFER) return this._fail(GL.INVALID_ENUM);
+    if (r && r._deleted) return;
+    if (r) r._bound = true;
+    this._state.renderbuffer = r || null;
+    emit(137, target, id(r));
+  };
+  P.renderbufferStorage = function (target, fmt, w, h) {
+    if (target !== GL.RENDERBUFFER || !renderbufferFormats[fmt]) return this._fail(GL.INVALID_ENUM);
+    var r = this._state.renderbuffer;
+    if (!r) return this._fail(GL.INVALID_OPERATION);
+    var most = limit(GL.MAX_RENDERBUFFER_SIZE);
+    if (w < 0 || h < 0 || w > most || h > most) return this._fail(GL.INVALID_VALUE);
+    r._width = w; r._height = h; r._format = fmt;
+    // GL ES has no unsized depth-stencil renderbuffer format.
+    emit(218, target, fmt === GL.DEPTH_STENCIL ? 0x88F0 : fmt, w, h);
+    if (w && h) this._zeroRenderbuffer(r);
+  };
+  // WebGL hands out renderbuffers cleared: a framebuffer of the layer's own
+  // clears it, and the context's state is put back.
+  P._zeroRenderbuffer = function (r) {
+    var s = this._state, f = r._format;
+    if (!this._scratchFramebuffer) { this._scratchFramebuffer = takeId(); emit(158, this._scratchFramebuffer); }
+    var point = f === GL.DEPTH_COMPONENT16 ? GL.DEPTH_ATTACHMENT : f === GL.STENCIL_INDEX8 ? GL.STENCIL_ATTACHMENT
+      : f === GL.DEPTH_STENCIL ? GL.DEPTH_STENCIL_ATTACHMENT : GL.COLOR_ATTACHMENT0;
+    var mask = point === GL.COLOR_ATTACHMENT0 ? GL.COLOR_BUFFER_BIT : point === GL.DEPTH_ATTACHMENT ? GL.DEPTH_BUFFER_BIT
+      : point === GL.STENCIL_ATTACHMENT ? GL.STENCIL_BUFFER_BIT : GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT;
+    emit(136, GL.FRAMEBUFFER, this._scratchFramebuffer);
+    emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, r._id);
+    this._clearToZero(mask);
+    emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, 0);
+    emit(136, GL.FRAMEBUFFER, this._framebufferId(s.framebuffer));
+  };
+  // Clears the bound framebuffer to zeros (depth to 1), then puts the
+  // context's masks, clear values and scissor test back.
+  P._clearToZero = function (mask) {
+    var s = this._state;
+    emit(174, GL.SCISSOR_TEST);
+    emit(153, 1, 1, 1, 1); emit(171, 1); emit(225, GL.FRONT_AND_BACK, -1);
+    emitF(150, 0, 0, 0, 0); emitF(151, 1); emit(152, 0);
+    emit(149, mask);
+    if (s.enabled[GL.SCISSOR_TEST]) emit(178, GL.SCISSOR_TEST);
+    emit(153, s.colorMask[0] ? 1 : 0, s.colorMask[1] ? 1 : 0, s.colorMask[2] ? 1 : 0, s.colorMask[3] ? 1 : 0);
+    emit(171, s.depthMask ? 1 : 0);
+    emit(225, GL.FRONT, s.stencilFront.write); emit(225, GL.BACK, s.stencilBack.write);
+    emitF(150, s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]);
+    emitF(151, s.clearDepth); emit(152, s.clearStencil);
+  };
+  P.getRenderbufferParameter = function (target, pname) {
+    if (target !== GL.RENDERBUFFER) return this._fail(GL.INVALID_ENUM);
+    var r = this._state.renderbuffer;
+    if (!r) return this._fail(GL.INVALID_OPERATION);
+    switch (pname) {
+      case GL.RENDERBUFFER_WIDTH: return r._width;
+      case GL.RENDERBUFFER_HEIGHT: return r._height;
+      case GL.RENDERBUFFER_INTERNAL_FORMAT: return r._format;
+      case GL.RENDERBUFFER_RED_SIZE: case GL.RENDERBUFFER_GREEN_SIZE: case GL.RENDERBUFFER_BLUE_SIZE:
+      case GL.RENDERBUFFER_ALPHA_SIZE: case GL.RENDERBUFFER_DEPTH_SIZE: case GL.RENDERBUFFER_STENCIL_SIZE:
+        return zelogl.queryGL(4, target, pname, 0)[0] | 0;
+      default: return this._fail(GL.INVALID_ENUM);
+    }
+  };
 
   // ---- shaders and programs --------------------------------------------------------------
-  P.createShader = function (type) { var s = new WebGLShader(type); emit(161, s._id, type); return s; };
-  P.deleteShader = function (s) { if (s && !s._deleted) { emit(168, s._id); s._deleted = true; } };
-  P.isShader = function (s) { return s instanceof WebGLShader && !s._deleted; };
+  P.createShader = function (type) {
+    if (type !== GL.VERTEX_SHADER && type !== GL.FRAGMENT_SHADER) return this._fail(GL.INVALID_ENUM);
+    var s = WebGLShader._make(this, type); emit(161, s._id, type); return s;
+  };
+  P.deleteShader = function (s) {
+    if (!this._own(s, WebGLShader) || !s || s._deleted || s._flagged) return;
+    s._flagged = true;
+    if (!s._attached) releaseShader(s);
+  };
+  P.isShader = function (s) { typeOf(arguments[0], WebGLShader); return s instanceof WebGLShader && s._ctx === this && !s._deleted; };
   P.shaderSource = function (s, source) {
-    s._source = String(source); s._compiled = null;
-    emitBlock(221, [s._id], utf8(s._source));
+    if (!this._live(s, WebGLShader) || !s) return s ? undefined : this._fail(GL.INVALID_VALUE);
+    source = String(source);
+    if (!validCharacters(source)) return this._fail(GL.INVALID_VALUE);
+    s._source = source;
   };
-  P.getShaderSource = function (s) { return s._source; };
-  P.compileShader = function (s) { emit(154, s._id); };
+  // GLSL ES 1.00 takes ASCII only, apart from comments.
+  function validCharacters(source) {
+    var text = source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/\/\/[^\n]*/g, '');
+    return !/[^\x09-\x0D\x20-\x7E]/.test(text) && !/[$@`'"\\]/.test(text.replace(/^\s*#.*$/gm, ''));
+  }
+  function validName(name) { return !/[^\x20-\x7E]|[$@`'"\\]/.test(name); }
+  P.getShaderSource = function (s) {
+    if (!this._live(s, WebGLShader) || !s) return s ? null : this._fail(GL.INVALID_VALUE);
+    return s._source;
+  };
+  P.compileShader = function (s) {
+    if (!this._live(s, WebGLShader) || !s) return s ? undefined : this._fail(GL.INVALID_VALUE);
+    var text = glslForDriver(s._source, s._type, this._extensions);
+    s._compiledSource = text.source;
+    s._log = text.error || '';
+    s._compiled = !text.error && zelogl.getShaderParameter(text.source, s._type, GL.COMPILE_STATUS) === 1;
+    if (!s._compiled && !s._log) s._log = zelogl.getShaderInfoLogEx(text.source, s._type) || 'compile failed';
+    emitBlock(221, [s._id], utf8(text.source));
+    emit(154, s._id);
+  };
   P.getShaderParameter = function (s, pname) {
-    if (pname === GL.SHADER_TYPE) return s._type;
-    if (pname === GL.DELETE_STATUS) return s._deleted;
-    if (pname === GL.COMPILE_STATUS) {
-      if (s._compiled === null) s._compiled = zelogl.getShaderParameter(s._source, s._type, pname) === 1;
-      return s._compiled;
+    if (!this._own(s, WebGLShader) || !s) return s ? null : this._fail(GL.INVALID_VALUE);
+    switch (pname) {
+      case GL.SHADER_TYPE: return s._type;
+      case GL.DELETE_STATUS: return !!s._flagged;
+      case GL.COMPILE_STATUS: return s._compiled;
+      default: return this._fail(GL.INVALID_ENUM);
     }
-    return null;
   };
-  P.getShaderInfoLog = function (s) { return zelogl.getShaderInfoLogEx(s._source, s._type); };
+  P.getShaderInfoLog = function (s) {
+    if (!this._own(s, WebGLShader) || !s) return s ? null : this._fail(GL.INVALID_VALUE);
+    return s._log;
+  };
+  var precisions = [GL.LOW_FLOAT, GL.MEDIUM_FLOAT, GL.HIGH_FLOAT, GL.LOW_INT, GL.MEDIUM_INT, GL.HIGH_INT];
   P.getShaderPrecisionFormat = function (shaderType, precisionType) {
-    return new WebGLShaderPrecisionFormat(zelogl.getShaderPrecisionFormat(shaderType, precisionType));
+    if ((shaderType !== GL.VERTEX_SHADER && shaderType !== GL.FRAGMENT_SHADER) || !oneOf(precisionType, precisions))
+      return this._fail(GL.INVALID_ENUM);
+    return WebGLShaderPrecisionFormat._make(zelogl.getShaderPrecisionFormat(shaderType, precisionType));
   };
-  P.createProgram = function () { var p = new WebGLProgram(); emit(159, p._id); return p; };
+  P.createProgram = function () { var p = WebGLProgram._make(this); emit(159, p._id); return p; };
   P.deleteProgram = function (p) {
-    if (!p || p._deleted) return;
-    emit(166, p._id); p._deleted = true;
-    if (this._state.program === p) this._state.program = null;
+    if (!this._own(p, WebGLProgram) || !p || p._deleted) return;
+    p._flagged = true;
+    if (this._state.program !== p) { p._deleted = true; this._releaseProgram(p); }
   };
-  P.isProgram = function (p) { return p instanceof WebGLProgram && !p._deleted; };
-  P.attachShader = function (p, s) { p._shaders[s._type] = s; emit(133, p._id, s._id); };
-  P.detachShader = function (p, s) { delete p._shaders[s._type]; emit(173, p._id, s._id); };
+  // The ids of a program's uniform locations go back with it.
+  P._releaseProgram = function (p) {
+    emit(166, p._id);
+    for (var k in p._locations) freeIds.push(p._locations[k]);
+    p._locations = {};
+    p._shaders.forEach(function (s) { if (--s._attached === 0 && s._flagged) releaseShader(s); });
+    p._shaders = [];
+    freeIds.push(p._id);
+  };
+  P.isProgram = function (p) { typeOf(arguments[0], WebGLProgram); return p instanceof WebGLProgram && p._ctx === this && !p._deleted; };
+  P.attachShader = function (p, s) {
+    if (!this._live(p, WebGLProgram) || !this._live(s, WebGLShader)) return;
+    if (!p || !s) return this._fail(GL.INVALID_VALUE);
+    for (var i = 0; i < p._shaders.length; i++)
+      if (p._shaders[i] === s || p._shaders[i]._type === s._type) return this._fail(GL.INVALID_OPERATION);
+    p._shaders.push(s); s._attached++;
+    emit(133, p._id, s._id);
+  };
+  P.detachShader = function (p, s) {
+    if (!this._live(p, WebGLProgram) || !this._own(s, WebGLShader)) return;
+    if (!p || !s) return this._fail(GL.INVALID_VALUE);
+    var i = p._shaders.indexOf(s);
+    if (i < 0) return this._fail(GL.INVALID_OPERATION);
+    p._shaders.splice(i, 1);
+    emit(173, p._id, s._id);
+    if (--s._attached === 0 && s._flagged) releaseShader(s);
+  };
   P.getAttachedShaders = function (p) {
-    var out = [];
-    for (var k in p._shaders) out.push(p._shaders[k]);
-    return out;
+    if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
+    return p._shaders.slice();
   };
   P.bindAttribLocation = function (p, index, name) {
+    if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
+    name = String(name);
+    if (index >= limit(GL.MAX_VERTEX_ATTRIBS) || index < 0) return this._fail(GL.INVALID_VALUE);
+    if (name.length > 256) return this._fail(GL.INVALID_VALUE);
+    if (/^(webgl_|_webgl_|gl_)/.test(name)) return this._fail(GL.INVALID_OPERATION);
+    if (!validName(name)) return this._fail(GL.INVALID_VALUE);
     p._bound[name] = index;
     emitBlock(134, [p._id, index], utf8(name));
   };
@@ -490,136 +1547,824 @@
   // attribute is bound to the location that program gave it, so the two
   // agree.
   P.linkProgram = function (p) {
-    var vs = p._shaders[GL.VERTEX_SHADER], fs = p._shaders[GL.FRAGMENT_SHADER];
-    p._vs = vs ? vs._source : ''; p._fs = fs ? fs._source : '';
+    if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
+    var vs = null, fs = null;
+    p._shaders.forEach(function (s) { if (s._type === GL.VERTEX_SHADER) vs = s; else fs = s; });
+    p._uniforms = {}; p._attribs = {}; p._uniformList = []; p._attribList = []; p._samplers = []; p._units = {};
+    for (var k in p._locations) freeIds.push(p._locations[k]);
+    p._locations = {};
+    p._link = (p._link || 0) + 1;
+    p._linked = false; p._log = '';
+    if (!vs || !fs || !vs._compiled || !fs._compiled) {
+      p._log = 'a vertex and a fragment shader, both compiled, are needed';
+      emit(214, p._id);
+      return;
+    }
+    p._vs = vs._compiledSource; p._fs = fs._compiledSource;
+    var refusal = rowsOf('varying', p._vs, GL.MAX_VARYING_VECTORS) || nameClash(p._vs, p._fs);
+    if (refusal) {
+      p._log = refusal;
+      emit(214, p._id);
+      return;
+    }
+    var boundText = '';
+    for (var n in p._bound) boundText += '#define __bound_' + n.replace(/\W/g, '_') + ' ' + p._bound[n] + '\n';
+    void boundText;
     p._linked = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.LINK_STATUS) === 1;
-    p._uniforms = {}; p._attribs = {}; p._uniformList = []; p._attribList = [];
-    if (p._linked) {
-      var count = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.ACTIVE_ATTRIBUTES);
-      for (var i = 0; i < count; i++) {
-        var a = zelogl.getActiveAttribEx(p._vs, p._fs, '', i);
-        var loc = a.name in p._bound ? p._bound[a.name] : zelogl.getAttribLocationEx(p._vs, p._fs, '', a.name);
-        p._attribs[a.name] = loc;
-        p._attribList.push(new WebGLActiveInfo(a));
-        if (!(a.name in p._bound) && loc >= 0) emitBlock(134, [p._id, loc], utf8(a.name));
-      }
-      count = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.ACTIVE_UNIFORMS);
-      for (i = 0; i < count; i++) {
-        var u = zelogl.getActiveUniformEx(p._vs, p._fs, '', i);
-        p._uniformList.push(new WebGLActiveInfo(u));
-        var base = u.name.replace(/\[0\]$/, '');
-        p._uniforms[base] = u;
-        if (base !== u.name) p._uniforms[u.name] = u;
+    if (p._linked) this._readProgram(p);
+    if (!p._linked) p._log = zelogl.getProgramInfoLogEx(p._vs, p._fs, '') || 'link failed';
+    emit(214, p._id);
+    if (this._state.program === p && p._linked) emit(251, p._id);
+  };
+  P._readProgram = function (p) {
+    var count = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.ACTIVE_ATTRIBUTES);
+    var used = {}, i;
+    for (i = 0; i < count; i++) {
+      var a = zelogl.getActiveAttribEx(p._vs, p._fs, '', i);
+      if (/^gl_/.test(a.name)) continue;
+      var loc = a.name in p._bound ? p._bound[a.name] : -1;
+      p._attribList.push(WebGLActiveInfo._make(a));
+      p._attribs[a.name] = { location: loc, size: a.size, type: a.type };
+    }
+    // Locations: bound ones first, then the lowest free ones; a matrix takes
+    // one location per column. Two attributes on one location fail the link.
+    var columns = function (type) { return type === GL.FLOAT_MAT4 ? 4 : type === GL.FLOAT_MAT3 ? 3 : type === GL.FLOAT_MAT2 ? 2 : 1; };
+    var max = limit(GL.MAX_VERTEX_ATTRIBS);
+    for (var name in p._attribs) {
+      var at = p._attribs[name];
+      if (at.location < 0) continue;
+      for (i = 0; i < columns(at.type) * at.size; i++) {
+        if (used[at.location + i] || at.location + i >= max) { p._linked = false; return; }
+        used[at.location + i] = true;
       }
     }
-    emit(214, p._id);
+    for (name in p._attribs) {
+      at = p._attribs[name];
+      if (at.location >= 0) continue;
+      var need = columns(at.type) * at.size;
+      for (var start = 0; start + need <= max; start++) {
+        var free = true;
+        for (i = 0; i < need; i++) if (used[start + i]) free = false;
+        if (free) break;
+      }
+      if (start + need > max) { p._linked = false; return; }
+      at.location = start;
+      for (i = 0; i < need; i++) used[start + i] = true;
+      emitBlock(134, [p._id, start], utf8(name));
+    }
+    count = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.ACTIVE_UNIFORMS);
+    for (i = 0; i < count; i++) {
+      var u = zelogl.getActiveUniformEx(p._vs, p._fs, '', i);
+      p._uniformList.push(WebGLActiveInfo._make(u));
+      var base = u.name.replace(/\[0\]$/, '');
+      var entry = { name: u.name, type: u.type, size: u.size, base: base };
+      p._uniforms[base] = entry;
+      if (u.type === GL.SAMPLER_2D || u.type === GL.SAMPLER_CUBE) p._samplers.push(entry);
+      if (u.size > 1 || base !== u.name) {
+        p._uniforms[base + '[0]'] = entry;
+        for (var e = 1; e < u.size; e++) p._uniforms[base + '[' + e + ']'] = { name: base + '[' + e + ']', type: u.type, size: u.size - e, base: base, element: e };
+      }
+    }
   };
-  P.validateProgram = function (p) { emit(252, p._id); };
+  P.validateProgram = function (p) {
+    if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
+    p._validated = p._linked;
+    emit(252, p._id);
+  };
   P.getProgramParameter = function (p, pname) {
+    if (!this._own(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
     switch (pname) {
       case GL.LINK_STATUS: return p._linked;
-      case GL.DELETE_STATUS: return p._deleted;
-      case GL.VALIDATE_STATUS: return p._linked;
-      case GL.ATTACHED_SHADERS: return this.getAttachedShaders(p).length;
-      case GL.ACTIVE_ATTRIBUTES: return p._attribList ? p._attribList.length : 0;
-      case GL.ACTIVE_UNIFORMS: return p._uniformList ? p._uniformList.length : 0;
-      default: return null;
+      case GL.DELETE_STATUS: return !!p._flagged;
+      case GL.VALIDATE_STATUS: return p._validated;
+      case GL.ATTACHED_SHADERS: return p._shaders.length;
+      case GL.ACTIVE_ATTRIBUTES: return p._attribList.length;
+      case GL.ACTIVE_UNIFORMS: return p._uniformList.length;
+      default: return this._fail(GL.INVALID_ENUM);
     }
   };
   P.getProgramInfoLog = function (p) {
-    if (p._linked) return '';
-    return zelogl.getProgramInfoLogEx(p._vs, p._fs, '');
+    if (!this._own(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
+    return p._log;
   };
-  P.getActiveAttrib = function (p, i) { return (p._attribList && p._attribList[i]) || null; };
-  P.getActiveUniform = function (p, i) { return (p._uniformList && p._uniformList[i]) || null; };
+  P.getActiveAttrib = function (p, i) {
+    if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
+    i = i >>> 0;
+    if (i >= p._attribList.length) return this._fail(GL.INVALID_VALUE);
+    return p._attribList[i];
+  };
+  P.getActiveUniform = function (p, i) {
+    if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
+    i = i >>> 0;
+    if (i >= p._uniformList.length) return this._fail(GL.INVALID_VALUE);
+    return p._uniformList[i];
+  };
   P.getAttribLocation = function (p, name) {
-    return p._attribs && name in p._attribs ? p._attribs[name] : -1;
-  };
-  P.getUniformLocation = function (p, name) {
+    if (!this._live(p, WebGLProgram) || !p) return p ? -1 : (this._fail(GL.INVALID_VALUE), -1);
     name = String(name);
-    if (!p._uniforms) return null;
-    var base = name.replace(/\[\d+\]$/, '');
-    if (!(name in p._uniforms) && !(base in p._uniforms)) return null;
-    var loc = new WebGLUniformLocation(p, name);
-    emitBlock(202, [p._id, loc._id], utf8(name));
-    return loc;
+    if (name.length > 256 || !validName(name)) { this._fail(GL.INVALID_VALUE); return -1; }
+    if (!p._linked) { this._fail(GL.INVALID_OPERATION); return -1; }
+    return name in p._attribs ? p._attribs[name].location : -1;
   };
-  P.useProgram = function (p) { this._state.program = p || null; emit(251, id(p)); };
-  P.getUniform = function () { return null; };
+  // One location object per (program, name), released with the program.
+  P.getUniformLocation = function (p, name) {
+    if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
+    name = String(name);
+    if (name.length > 256 || !validName(name)) return this._fail(GL.INVALID_VALUE);
+    if (!p._linked) return this._fail(GL.INVALID_OPERATION);
+    if (/^(webgl_|_webgl_|gl_)/.test(name)) return null;
+    var entry = p._uniforms[name];
+    if (!entry) return null;
+    var locationId = p._locations[name];
+    if (!locationId) {
+      locationId = p._locations[name] = takeId();
+      emitBlock(202, [p._id, locationId], utf8(name));
+    }
+    var location = Object.create(WebGLUniformLocation.prototype);
+    location._ctx = this; location._id = locationId; location._program = p; location._entry = entry;
+    location._link = p._link;
+    return location;
+  };
+  P.useProgram = function (p) {
+    if (!this._live(p, WebGLProgram)) return;
+    if (p && !p._linked) return this._fail(GL.INVALID_OPERATION);
+    var old = this._state.program;
+    this._state.program = p || null;
+    emit(251, id(p));
+    if (old && old !== p && old._flagged && !old._deleted) { old._deleted = true; this._releaseProgram(old); }
+  };
+  var uniformShapes = {};
+  uniformShapes[GL.FLOAT] = [1, 0]; uniformShapes[GL.FLOAT_VEC2] = [2, 0]; uniformShapes[GL.FLOAT_VEC3] = [3, 0];
+  uniformShapes[GL.FLOAT_VEC4] = [4, 0]; uniformShapes[GL.FLOAT_MAT2] = [4, 0]; uniformShapes[GL.FLOAT_MAT3] = [9, 0];
+  uniformShapes[GL.FLOAT_MAT4] = [16, 0]; uniformShapes[GL.INT] = [1, 1]; uniformShapes[GL.INT_VEC2] = [2, 1];
+  uniformShapes[GL.INT_VEC3] = [3, 1]; uniformShapes[GL.INT_VEC4] = [4, 1]; uniformShapes[GL.SAMPLER_2D] = [1, 1];
+  uniformShapes[GL.SAMPLER_CUBE] = [1, 1]; uniformShapes[GL.BOOL] = [1, 2]; uniformShapes[GL.BOOL_VEC2] = [2, 2];
+  uniformShapes[GL.BOOL_VEC3] = [3, 2]; uniformShapes[GL.BOOL_VEC4] = [4, 2];
+  P.getUniform = function (p, location) {
+    if (!this._live(p, WebGLProgram) || !this._own(location, WebGLUniformLocation)) return null;
+    if (!p || !location) return this._fail(GL.INVALID_VALUE);
+    if (!p._linked || !isLocationOf(p, location)) return this._fail(GL.INVALID_OPERATION);
+    var shape = uniformShapes[location._entry.type];
+    if (!shape) return null;
+    var values = zelogl.queryGL(shape[1] ? 10 : 9, p._id, location._id, shape[0]);
+    if (shape[1] === 2) values = values.map(function (v) { return v !== 0; });
+    if (shape[0] === 1) return values.length ? values[0] : null;
+    if (shape[1] === 0) return new Float32Array(values);
+    if (shape[1] === 1) return new Int32Array(values);
+    return values;
+  };
+  // A location stays valid until its program links again.
+  function isLocationOf(p, location) { return location._program === p && location._link === p._link; }
 
   // ---- uniforms --------------------------------------------------------------------------
-  function loc(l) { return l ? l._id : 0; }
-  P.uniform1f = function (l, x) { encoder.op(232, 2); encoder.i(loc(l)); encoder.f(x); };
-  P.uniform2f = function (l, x, y) { encoder.op(236, 3); encoder.i(loc(l)); encoder.f(x); encoder.f(y); };
-  P.uniform3f = function (l, x, y, z) {
-    encoder.op(240, 4); encoder.i(loc(l)); encoder.f(x); encoder.f(y); encoder.f(z);
+  // The location's id, or 0 when nothing is to be written: null is a quiet
+  // no-op, a location of another program an error.
+  P._uniformTarget = function (l, kind, count) {
+    if (l === null || l === undefined) return 0;
+    if (!this._own(l, WebGLUniformLocation)) return 0;
+    var p = this._state.program;
+    if (!p) return this._fail(GL.INVALID_OPERATION), 0;
+    if (!isLocationOf(p, l)) return this._fail(GL.INVALID_OPERATION), 0;
+    var shape = uniformShapes[l._entry.type];
+    var sampler = l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE;
+    if (kind === 'f' && shape[1] === 1) return this._fail(GL.INVALID_OPERATION), 0;
+    if (kind === 'i' && shape[1] === 0) return this._fail(GL.INVALID_OPERATION), 0;
+    if (kind === 'm' && !(l._entry.type >= GL.FLOAT_MAT2 && l._entry.type <= GL.FLOAT_MAT4)) return this._fail(GL.INVALID_OPERATION), 0;
+    if (kind !== 'm' && l._entry.type >= GL.FLOAT_MAT2 && l._entry.type <= GL.FLOAT_MAT4) return this._fail(GL.INVALID_OPERATION), 0;
+    if (count !== shape[0] && kind !== 'm') return this._fail(GL.INVALID_OPERATION), 0;
+    if (kind === 'm' && count * count !== shape[0]) return this._fail(GL.INVALID_OPERATION), 0;
+    if (sampler && kind === 'f') return this._fail(GL.INVALID_OPERATION), 0;
+    return l._id;
   };
-  P.uniform4f = function (l, x, y, z, w) {
-    encoder.op(244, 5); encoder.i(loc(l)); encoder.f(x); encoder.f(y); encoder.f(z); encoder.f(w);
+  function defineScalarUniforms(kind, base, op) {
+    [1, 2, 3, 4].forEach(function (count) {
+      P['uniform' + count + base] = function (l) {
+        var target = this._uniformTarget(l, kind === 'f' ? 'f' : 'i', count);
+        if (!target) return;
+        if (kind === 'i' && (l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE)) {
+          if (arguments[1] < 0 || arguments[1] >= limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS)) return this._fail(GL.INVALID_VALUE);
+          this._samplerUnits(l, [arguments[1]]);
+        }
+        encoder.op(op + 4 * (count - 1), count + 1);
+        encoder.i(target);
+        for (var i = 1; i <= count; i++) {
+          if (kind === 'f') encoder.f(arguments[i]); else encoder.i(arguments[i]);
+        }
+      };
+    });
+  }
+  // The texture units a program's samplers read, for the feedback check.
+  P._samplerUnits = function (l, values) {
+    var units = l._program._units || (l._program._units = {});
+    for (var i = 0; i < values.length; i++) units[l._entry.base + '[' + ((l._entry.element || 0) + i) + ']'] = values[i];
   };
-  P.uniform1i = function (l, x) { emit(234, loc(l), x); };
-  P.uniform2i = function (l, x, y) { emit(238, loc(l), x, y); };
-  P.uniform3i = function (l, x, y, z) { emit(242, loc(l), x, y, z); };
-  P.uniform4i = function (l, x, y, z, w) { emit(246, loc(l), x, y, z, w); };
-  function floatBytes(v) { return bytesOf(v instanceof Float32Array ? v : new Float32Array(v)); }
-  function intBytes(v) { return bytesOf(v instanceof Int32Array ? v : new Int32Array(v)); }
-  [[233, 'uniform1fv', floatBytes], [237, 'uniform2fv', floatBytes], [241, 'uniform3fv', floatBytes],
-   [245, 'uniform4fv', floatBytes], [235, 'uniform1iv', intBytes], [239, 'uniform2iv', intBytes],
-   [243, 'uniform3iv', intBytes], [247, 'uniform4iv', intBytes]].forEach(function (entry) {
-    P[entry[1]] = function (l, v) { emitBlock(entry[0], [loc(l)], entry[2](v)); };
+  // True when the bound framebuffer's colour texture is one the program reads.
+  P._feedbackLoop = function () {
+    var fb = this._state.framebuffer, p = this._state.program;
+    var at = fb && fb._attachments[GL.COLOR_ATTACHMENT0];
+    if (!at || !at.info.texture || !p) return false;
+    var units = p._units || {}, used = {};
+    for (var name in p._uniforms) {
+      var entry = p._uniforms[name];
+      if (entry.type !== GL.SAMPLER_2D && entry.type !== GL.SAMPLER_CUBE) continue;
+      for (var e = 0; e < entry.size; e++) used[units[entry.base + '[' + e + ']'] || 0] = true;
+    }
+    for (var unit in used) {
+      var bound = this._state.units[unit];
+      if (bound && (bound[2] === at.object || bound.cube === at.object)) return true;
+    }
+    return false;
+  };
+  defineScalarUniforms('f', 'f', 232);
+  defineScalarUniforms('i', 'i', 234);
+  function arrayOf(v, Type) {
+    if (v instanceof Type) return v;
+    if (Array.isArray(v)) return new Type(v);
+    return null;
+  }
+  P._uniformVector = function (l, v, kind, count, op) {
+    if (l === null || l === undefined) {
+      if (!arrayOf(v, kind === 'f' ? Float32Array : Int32Array)) throw new TypeError('uniform: not an array');
+      return;
+    }
+    var values = arrayOf(v, kind === 'f' ? Float32Array : Int32Array);
+    if (!values) throw new TypeError('uniform: not an array');
+    var target = this._uniformTarget(l, kind, count);
+    if (!target) return;
+    if (values.length === 0 || values.length % count) return this._fail(GL.INVALID_VALUE);
+    if (values.length > count && l._entry.size === 1 && !l._entry.element) return this._fail(GL.INVALID_OPERATION);
+    var most = count * (l._entry.size || 1);
+    if (values.length > most) values = values.subarray(0, most);
+    if (l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE) this._samplerUnits(l, values);
+    if (l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE) {
+      for (var i = 0; i < values.length; i++)
+        if (values[i] < 0 || values[i] >= limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS)) return this._fail(GL.INVALID_VALUE);
+    }
+    emitBlock(op, [target], bytesOf(values));
+  };
+  [1, 2, 3, 4].forEach(function (count) {
+    P['uniform' + count + 'fv'] = function (l, v) { this._uniformVector(l, v, 'f', count, 233 + 4 * (count - 1)); };
+    P['uniform' + count + 'iv'] = function (l, v) { this._uniformVector(l, v, 'i', count, 235 + 4 * (count - 1)); };
   });
-  [[248, 'uniformMatrix2fv'], [249, 'uniformMatrix3fv'], [250, 'uniformMatrix4fv']].forEach(function (entry) {
-    P[entry[1]] = function (l, transpose, v) {
-      emitBlock(entry[0], [loc(l), transpose ? 1 : 0], floatBytes(v));
+  [[248, 2], [249, 3], [250, 4]].forEach(function (entry) {
+    P['uniformMatrix' + entry[1] + 'fv'] = function (l, transpose, v) {
+      var values = arrayOf(v, Float32Array);
+      if (!values) throw new TypeError('uniformMatrix: not an array');
+      if (l === null || l === undefined) return;
+      var target = this._uniformTarget(l, 'm', entry[1]);
+      if (!target) return;
+      if (transpose) return this._fail(GL.INVALID_VALUE);
+      var n = entry[1] * entry[1];
+      if (values.length === 0 || values.length % n) return this._fail(GL.INVALID_VALUE);
+      if (values.length > n && l._entry.size === 1) return this._fail(GL.INVALID_OPERATION);
+      emitBlock(entry[0], [target, 0], bytesOf(values));
     };
   });
 
+  // ---- shader texts for the driver ---------------------------------------------------------
+  // The extension directives a WebGL shader may use, by the extension the
+  // script must have enabled for each.
+  var shaderExtensions = {
+    GL_OES_standard_derivatives: 'OES_standard_derivatives',
+    GL_EXT_shader_texture_lod: 'EXT_shader_texture_lod',
+    GL_EXT_frag_depth: 'EXT_frag_depth'
+  };
+  function glslForDriver(source, type, enabled) {
+    var error = null;
+    source.replace(/^[ \t]*#[ \t]*extension[ \t]+(\w+)[ \t]*:[ \t]*(\w+)/gm, function (all, name, behaviour) {
+      var needed = shaderExtensions[name];
+      if (name === 'all') return all;
+      if ((!needed || !enabled[needed]) && (behaviour === 'require' || behaviour === 'enable'))
+        if (behaviour === 'require' || needed) error = error || 'ERROR: extension ' + name + ' is not supported';
+      return all;
+    });
+    if (!error && /\b(webgl_|_webgl_)\w*/.test(source.replace(/\/\*[\s\S]*?\*\/|\/\/[^\n]*/g, '')))
+      error = 'ERROR: identifiers starting with webgl_ are reserved';
+    if (!error && /\w{257,}/.test(source)) error = 'ERROR: identifier longer than 256 characters';
+    if (!error && /^[ \t]*#[ \t]*version[ \t]+(?!100\b)/m.test(source)) error = 'ERROR: only #version 100 is supported';
+    if (!error) error = uniformRows(source, type) || zelogl.validateShaderEx(source, type) || webglLimits(source);
+    return { source: invariantFragmentVaryings(hideDisabledMacros(source, enabled), type), error: error };
+  }
+  // "#pragma STDGL invariant(all)" makes a fragment shader's varyings
+  // invariant in GLSL ES 1.00; the driver ignores it there, so the
+  // varyings are declared invariant one by one.
+  function invariantFragmentVaryings(source, type) {
+    var pragma = /^[ \t]*#[ \t]*pragma[ \t]+STDGL[ \t]+invariant[ \t]*\([ \t]*all[ \t]*\)[ \t]*$/m;
+    if (type !== GL.FRAGMENT_SHADER || !pragma.test(source)) return source;
+    return source.replace(pragma, '').replace(/\bvarying\s+(?:(?:lowp|mediump|highp)\s+)?\w+\s+([^;]*);/g, function (all, names) {
+      return all + names.split(',').map(function (name) {
+        return ' invariant ' + name.replace(/\[.*$/, '').trim() + ';';
+      }).join('');
+    });
+  }
+  // Rows of four components that the variables of one kind need at least,
+  // by GLSL ES 1.00's packing: a vec4, a vec3 and each column of a matrix
+  // take a row, two vec2 share a row, scalars fill what is left. A shader is
+  // refused only when even this least count is over the limit.
+  var shapes = { mat2: [4, 2], mat3: [3, 3], mat4: [4, 4], vec2: [2, 1], ivec2: [2, 1], bvec2: [2, 1],
+                 vec3: [3, 1], ivec3: [3, 1], bvec3: [3, 1], vec4: [4, 1], ivec4: [4, 1], bvec4: [4, 1] };
+  function rowsOf(kind, source, limitName) {
+    var text = source.replace(/\/\*[\s\S]*?\*\//g, ' ').replace(/\/\/[^\n]*/g, ' ');
+    var pattern = new RegExp('\\b' + kind + '\\s+(?:(?:lowp|mediump|highp)\\s+)?(\\w+)\\s+([^;]*);', 'g');
+    var most = limit(limitName), count = { 1: 0, 2: 0, 3: 0, 4: 0 }, longest = 0, match;
+    while ((match = pattern.exec(text))) {
+      var shape = shapes[match[1]] || [1, 1];
+      match[2].split(',').forEach(function (name) {
+        var size = /\[\s*(\d+)\s*\]/.exec(name), rows = shape[1] * (size ? parseInt(size[1], 10) : 1);
+        count[shape[0]] += rows;
+        // An array keeps its elements in one column, a row each.
+        longest = Math.max(longest, rows);
+      });
+    }
+    if (longest > most) return 'ERROR: ' + kind + ' storage exceeds ' + most + ' vectors';
+    var rows = count[4] + count[3] + Math.ceil(Math.max(0, 2 * count[2] + count[1] - count[3]) / 4);
+    return rows > most ? 'ERROR: ' + kind + ' storage exceeds ' + most + ' vectors' : null;
+  }
+  // WebGL refuses a program whose attribute shares its name with a uniform.
+  function declared(kind, source) {
+    var names = {}, pattern = new RegExp('\\b' + kind + '\\s+(?:(?:lowp|mediump|highp)\\s+)?\\w+\\s+([^;]*);', 'g'), match;
+    while ((match = pattern.exec(source))) {
+      match[1].split(',').forEach(function (name) { names[name.replace(/\[.*$/, '').trim()] = true; });
+    }
+    return names;
+  }
+  function nameClash(vs, fs) {
+    var attributes = declared('attribute', vs), uniforms = declared('uniform', fs);
+    for (var name in attributes) if (uniforms[name]) return 'ERROR: attribute ' + name + ' is also a uniform';
+    return null;
+  }
+  // Checked before the driver sees the text: it may not survive a shader
+  // far beyond its limits.
+  function uniformRows(source, type) {
+    return rowsOf('uniform', source, type === GL.VERTEX_SHADER ? GL.MAX_VERTEX_UNIFORM_VECTORS : GL.MAX_FRAGMENT_UNIFORM_VECTORS);
+  }
+  // What WebGL forbids beyond GLSL ES 1.00: loops other than for loops with
+  // constant bounds, and structures nested more than four deep.
+  function webglLimits(source) {
+    var text = source.replace(/\/\*[\s\S]*?\*\//g, ' ').replace(/\/\/[^\n]*/g, ' ');
+    if (/\bwhile\b/.test(text)) return 'ERROR: WebGL allows only for loops';
+    var variables = {};
+    text.replace(/\b(uniform|attribute|varying)\s+(?:(?:lowp|mediump|highp)\s+)?\w+\s+(\w+)/g, function (all, kind, name) {
+      variables[name] = true;
+    });
+    text.replace(/(^|[;{}(,]\s*)(?!const\b)(?:(?:lowp|mediump|highp)\s+)?(?:int|float|bool)\s+(\w+)\s*(?==|;)/g,
+                 function (all, before, name) { variables[name] = true; });
+    var loop = /\bfor\s*\(([^;]*);([^;]*);/g, match;
+    while ((match = loop.exec(text))) {
+      var index = /(\w+)\s*=/.exec(match[1]);
+      var names = match[2].match(/[A-Za-z_]\w*/g) || [];
+      for (var i = 0; i < names.length; i++) {
+        if (index && names[i] === index[1]) continue;
+        if (variables[names[i]]) return 'ERROR: a loop condition may compare the index only with a constant';
+      }
+    }
+    var members = {};
+    text.replace(/\bstruct\s+(\w+)\s*\{([^}]*)\}/g, function (all, name, body) { members[name] = body; });
+    function depth(name, seen) {
+      if (seen > 8) return seen;
+      var most = 1;
+      for (var other in members) {
+        if (other !== name && new RegExp('\\b' + other + '\\b').test(members[name])) most = Math.max(most, 1 + depth(other, seen + 1));
+      }
+      return most;
+    }
+    for (var name in members) if (depth(name, 0) > 4) return 'ERROR: structures may nest at most four deep';
+    return null;
+  }
+  // The driver predefines the macros of every extension it has; WebGL
+  // defines one only when the script enabled its extension.
+  var driverMacros = ['GL_OES_standard_derivatives', 'GL_EXT_shader_texture_lod', 'GL_EXT_frag_depth',
+                      'GL_EXT_draw_buffers', 'GL_OES_texture_3D', 'GL_OES_EGL_image_external'];
+  function hideDisabledMacros(source, enabled) {
+    var hidden = driverMacros.filter(function (name) { return !enabled[shaderExtensions[name]]; });
+    if (!hidden.length) return source;
+    var pattern = new RegExp('\\b(' + hidden.join('|') + ')\\b', 'g');
+    return source.split('\n').map(function (line) {
+      return /^\s*#\s*(if|ifdef|ifndef|elif)\b/.test(line) ? line.replace(pattern, 'WEBGL_OFF_$1') : line;
+    }).join('\n');
+  }
+
   // ---- vertex attributes and drawing -----------------------------------------------------
-  P.enableVertexAttribArray = function (i) { emit(179, i); };
-  P.disableVertexAttribArray = function (i) { emit(175, i); };
+  var attribTypes = {};
+  attribTypes[GL.BYTE] = 1; attribTypes[GL.UNSIGNED_BYTE] = 1; attribTypes[GL.SHORT] = 2;
+  attribTypes[GL.UNSIGNED_SHORT] = 2; attribTypes[GL.FLOAT] = 4;
+  P._vertexArray = function () { var vao = this._state.vao; return vao ? vao._state : this._state.defaultVao; };
+  // The index as the interface converts it (unsigned), or -1 after an error.
+  P._attribIndex = function (i) {
+    i = i >>> 0;
+    if (i >= limit(GL.MAX_VERTEX_ATTRIBS)) return this._fail(GL.INVALID_VALUE), -1;
+    return i;
+  };
+  P.enableVertexAttribArray = function (i) {
+    if ((i = this._attribIndex(i)) < 0) return;
+    this._vertexArray().attribs[i].enabled = true; emit(179, i);
+  };
+  P.disableVertexAttribArray = function (i) {
+    if ((i = this._attribIndex(i)) < 0) return;
+    this._vertexArray().attribs[i].enabled = false; emit(175, i);
+  };
   P.vertexAttribPointer = function (i, size, type, normalized, stride, offset) {
-    if (!this._state.arrayBuffer) { this._fail(GL.INVALID_OPERATION); return; }
+    if ((i = this._attribIndex(i)) < 0) return;
+    if (size < 1 || size > 4 || stride < 0 || stride > 255 || offset < 0) return this._fail(GL.INVALID_VALUE);
+    var bytes = attribTypes[type];
+    if (!bytes) return this._fail(GL.INVALID_ENUM);
+    if (offset % bytes || stride % bytes) return this._fail(GL.INVALID_OPERATION);
+    var b = this._state.arrayBuffer;
+    if (!b) return this._fail(GL.INVALID_OPERATION);
+    var at = this._vertexArray().attribs[i];
+    at.buffer = b; at.size = size; at.type = type; at.normalized = !!normalized; at.stride = stride; at.offset = offset;
     emit(261, i, size, type, normalized ? 1 : 0, stride, offset);
   };
-  P.vertexAttrib1f = function (i, x) { encoder.op(253, 2); encoder.i(i); encoder.f(x); };
-  P.vertexAttrib2f = function (i, x, y) { encoder.op(255, 3); encoder.i(i); encoder.f(x); encoder.f(y); };
-  P.vertexAttrib3f = function (i, x, y, z) {
-    encoder.op(257, 4); encoder.i(i); encoder.f(x); encoder.f(y); encoder.f(z);
+  function defineAttribSetters() {
+    [1, 2, 3, 4].forEach(function (count) {
+      P['vertexAttrib' + count + 'f'] = function (i) {
+        if ((i = this._attribIndex(i)) < 0) return;
+        var v = [0, 0, 0, 1];
+        for (var k = 0; k < count; k++) v[k] = +arguments[k + 1];
+        this._setAttrib(i, v);
+      };
+      P['vertexAttrib' + count + 'fv'] = function (i, values) {
+        var list = arrayOf(values, Float32Array);
+        if (!list) throw new TypeError('vertexAttrib: not an array');
+        if ((i = this._attribIndex(i)) < 0) return;
+        if (list.length < count) return this._fail(GL.INVALID_VALUE);
+        var v = [0, 0, 0, 1];
+        for (var k = 0; k < count; k++) v[k] = list[k];
+        this._setAttrib(i, v);
+      };
+    });
+  }
+  defineAttribSetters();
+  P._setAttrib = function (i, v) {
+    this._state.attribValues[i] = v;
+    encoder.op(259, 5); encoder.i(i); encoder.f(v[0]); encoder.f(v[1]); encoder.f(v[2]); encoder.f(v[3]);
   };
-  P.vertexAttrib4f = function (i, x, y, z, w) {
-    encoder.op(259, 5); encoder.i(i); encoder.f(x); encoder.f(y); encoder.f(z); encoder.f(w);
+  P.getVertexAttrib = function (i, pname) {
+    if ((i = this._attribIndex(i)) < 0) return null;
+    var at = this._vertexArray().attribs[i];
+    switch (pname) {
+      case GL.VERTEX_ATTRIB_ARRAY_BUFFER_BINDING: return at.buffer;
+      case GL.VERTEX_ATTRIB_ARRAY_ENABLED: return at.enabled;
+      case GL.VERTEX_ATTRIB_ARRAY_SIZE: return at.size;
+      case GL.VERTEX_ATTRIB_ARRAY_STRIDE: return at.stride;
+      case GL.VERTEX_ATTRIB_ARRAY_TYPE: return at.type;
+      case GL.VERTEX_ATTRIB_ARRAY_NORMALIZED: return at.normalized;
+      case GL.CURRENT_VERTEX_ATTRIB: return new Float32Array(this._state.attribValues[i]);
+      case 0x88FE: if (this._extensions.ANGLE_instanced_arrays) return at.divisor;
+      // falls through
+      default: return this._fail(GL.INVALID_ENUM);
+    }
   };
-  [[254, 'vertexAttrib1fv'], [256, 'vertexAttrib2fv'], [258, 'vertexAttrib3fv'],
-   [260, 'vertexAttrib4fv']].forEach(function (entry) {
-    P[entry[1]] = function (i, v) { emitBlock(entry[0], [i], floatBytes(v)); };
-  });
-  P.drawArrays = function (mode, first, count) { emit(176, mode, first, count); };
+  P.getVertexAttribOffset = function (i, pname) {
+    if ((i = this._attribIndex(i)) < 0) return 0;
+    if (pname !== GL.VERTEX_ATTRIB_ARRAY_POINTER) { this._fail(GL.INVALID_ENUM); return 0; }
+    return this._vertexArray().attribs[i].offset;
+  };
+  var drawModes = [GL.POINTS, GL.LINES, GL.LINE_LOOP, GL.LINE_STRIP, GL.TRIANGLES, GL.TRIANGLE_STRIP, GL.TRIANGLE_FAN];
+  // WebGL's checks before a draw: a usable program and framebuffer, and
+  // every attribute the program reads backed by enough buffer.
+  P._drawable = function (vertices, instances) {
+    var p = this._state.program, front = this._state.stencilFront, back = this._state.stencilBack;
+    if (!p || !p._linked) return this._fail(GL.INVALID_OPERATION), false;
+    // WebGL keeps one stencil reference, value mask and write mask for both faces.
+    if ((front.write & 0xFF) !== (back.write & 0xFF) || (front.mask & 0xFF) !== (back.mask & 0xFF) ||
+        Math.min(Math.max(front.ref, 0), 0xFF) !== Math.min(Math.max(back.ref, 0), 0xFF))
+      return this._fail(GL.INVALID_OPERATION), false;
+    if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION), false;
+    if (vertices === 0 || instances === 0) return false;
+    if (this._feedbackLoop()) return this._fail(GL.INVALID_OPERATION), false;
+    var attribs = this._vertexArray().attribs, plain = instances === undefined, anyPlain = false;
+    for (var i = 0; i < attribs.length; i++) {
+      // A deleted buffer still attached to an attribute lives on in GL.
+      if (attribs[i].enabled && !attribs[i].buffer)
+        return this._fail(GL.INVALID_OPERATION), false;
+    }
+    if (plain) instances = 1;
+    for (var name in p._attribs) {
+      var loc = p._attribs[name].location, at = attribs[loc];
+      if (!at || !at.enabled) { anyPlain = true; continue; }
+      var count = at.divisor ? Math.ceil(instances / at.divisor) : vertices;
+      if (!at.divisor) anyPlain = true;
+      if (count <= 0) continue;
+      var size = at.size * attribTypes[at.type], stride = at.stride || size;
+      if (at.offset + (count - 1) * stride + size > at.buffer._size) return this._fail(GL.INVALID_OPERATION), false;
+    }
+    if (!anyPlain && Object.keys(p._attribs).length) return this._fail(GL.INVALID_OPERATION), false;
+    return true;
+  };
+  P._checkDrawArrays = function (mode, first, count, instances) {
+    mode = mode >>> 0;
+    if (!oneOf(mode, drawModes)) return this._fail(GL.INVALID_ENUM), false;
+    if (first < 0 || count < 0 || instances < 0) return this._fail(GL.INVALID_VALUE), false;
+    if (first + count > 0x7FFFFFFF) return this._fail(GL.INVALID_OPERATION), false;
+    if (!this._drawable(count ? first + count : 0, instances)) return false;
+    return count > 0 && instances !== 0;
+  };
+  // The command target draws only while some array buffer is bound; the
+  // attributes' own buffers were given to GL with their pointers.
+  P._withArrayBuffer = function (draw) {
+    this._touchDrawingBuffer();
+    var swapped = this._standInBlack();
+    this._withBoundBuffer(draw);
+    this._restoreUnits(swapped);
+  };
+  P._withBoundBuffer = function (draw) {
+    if (this._state.arrayBuffer) { draw(); return; }
+    if (!this._drawBuffer) { this._drawBuffer = takeId(); emit(157, this._drawBuffer); }
+    emit(135, GL.ARRAY_BUFFER, this._drawBuffer);
+    draw();
+    emit(135, GL.ARRAY_BUFFER, 0);
+  };
+  P.drawArrays = function (mode, first, count) {
+    if (this._checkDrawArrays(mode, first, count)) this._withArrayBuffer(function () { emit(176, mode, first, count); });
+  };
+  P._checkDrawElements = function (mode, count, type, offset, instances) {
+    mode = mode >>> 0;
+    if (!oneOf(mode, drawModes)) return this._fail(GL.INVALID_ENUM), false;
+    var size = type === GL.UNSIGNED_BYTE ? 1 : type === GL.UNSIGNED_SHORT ? 2
+      : type === GL.UNSIGNED_INT && this._extensions.OES_element_index_uint ? 4 : 0;
+    if (!size) return this._fail(GL.INVALID_ENUM), false;
+    if (count < 0 || offset < 0 || instances < 0) return this._fail(GL.INVALID_VALUE), false;
+    if (offset % size) return this._fail(GL.INVALID_OPERATION), false;
+    var b = this._vertexArray().elementBuffer;
+    if (!b) return this._fail(GL.INVALID_OPERATION), false;
+    if (offset + count * size > b._size) return this._fail(GL.INVALID_OPERATION), false;
+    var most = -1;
+    if (count > 0 && b._bytes) {
+      var view = size === 1 ? new Uint8Array(b._bytes.buffer, offset, count)
+        : size === 2 ? new Uint16Array(b._bytes.buffer.slice(offset, offset + count * 2))
+        : new Uint32Array(b._bytes.buffer.slice(offset, offset + count * 4));
+      for (var i = 0; i < view.length; i++) if (view[i] > most) most = view[i];
+    }
+    if (!this._drawable(most + 1, instances)) return false;
+    return count > 0 && instances !== 0;
+  };
   P.drawElements = function (mode, count, type, offset) {
-    if (!this._state.elementBuffer) { this._fail(GL.INVALID_OPERATION); return; }
-    emit(177, mode, count, type, offset);
+    if (this._checkDrawElements(mode, count, type, offset)) {
+      this._touchDrawingBuffer();
+      var swapped = this._standInBlack();
+      emit(177, mode, count, type, offset);
+      this._restoreUnits(swapped);
+    }
   };
 
   // ---- read-back -------------------------------------------------------------------------
+  var readTypes = [GL.UNSIGNED_BYTE, GL.UNSIGNED_SHORT_5_6_5, GL.UNSIGNED_SHORT_4_4_4_4, GL.UNSIGNED_SHORT_5_5_5_1, GL.FLOAT];
+  P._framebufferSize = function () {
+    var fb = this._state.framebuffer;
+    if (!fb) return [this._width, this._height];
+    var at = fb._attachments[GL.COLOR_ATTACHMENT0];
+    if (!at) return [0, 0];
+    if (at.info.texture) {
+      var level = at.object._levels[at.info.target + ':' + at.info.level];
+      return level ? [level.width, level.height] : [0, 0];
+    }
+    return [at.object._width, at.object._height];
+  };
   P.readPixels = function (x, y, width, height, format, type, pixels) {
-    var bytes = new Uint8Array(zelogl.readPixels(x, y, width, height, format, type));
-    var out = bytesOf(pixels);
-    if (!out) { this._fail(GL.INVALID_VALUE); return; }
-    out.set(bytes.subarray(0, Math.min(bytes.length, out.length)));
+    if (pixels === null || pixels === undefined) return this._fail(GL.INVALID_VALUE);
+    if (!ArrayBuffer.isView(pixels)) throw new TypeError('readPixels: pixels is not an ArrayBufferView');
+    if (!oneOf(format, [GL.ALPHA, GL.RGB, GL.RGBA]) || !oneOf(type, readTypes)) return this._fail(GL.INVALID_ENUM);
+    if (width < 0 || height < 0) return this._fail(GL.INVALID_VALUE);
+    if (format !== GL.RGBA || type !== GL.UNSIGNED_BYTE) return this._fail(GL.INVALID_OPERATION);
+    if (!(pixels instanceof Uint8Array) && !(pixels instanceof Uint8ClampedArray)) return this._fail(GL.INVALID_OPERATION);
+    if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
+    var row = width * 4, align = this._state.pack, stride = Math.ceil(row / align) * align;
+    if (width && height && pixels.byteLength < stride * (height - 1) + row) return this._fail(GL.INVALID_OPERATION);
+    this._touchDrawingBuffer();
+    var size = this._framebufferSize();
+    var x0 = Math.max(0, x), y0 = Math.max(0, y), x1 = Math.min(size[0], x + width), y1 = Math.min(size[1], y + height);
+    if (x1 <= x0 || y1 <= y0) return;
+    var bytes = new Uint8Array(zelogl.readPixels(x0, this._screenY(y0, y1 - y0), x1 - x0, y1 - y0, GL.RGBA, GL.UNSIGNED_BYTE));
+    var out = new Uint8Array(pixels.buffer, pixels.byteOffset, pixels.byteLength), inRow = (x1 - x0) * 4;
+    for (var r = 0; r < y1 - y0 && (r + 1) * inRow <= bytes.length; r++) {
+      out.set(bytes.subarray(r * inRow, (r + 1) * inRow), (y0 - y + r) * stride + (x0 - x) * 4);
+    }
   };
 
-  // ---- the canvas --------------------------------------------------------------------------
-  var mainContext = null;
-  function getContext(kind) {
+  // ---- extensions ------------------------------------------------------------------------
+  // Each extension is offered when the GL below has what it maps to: ES 3
+  // core, or the driver's own extension.
+  function driverHas(name) { return limits.extensions.indexOf(' ' + name + ' ') >= 0; }
+  var extensionMakers = {
+    OES_vertex_array_object: { ok: function () { return true; }, make: function (gl) {
+      return {
+        VERTEX_ARRAY_BINDING_OES: 0x85B5,
+        createVertexArrayOES: function () {
+          if (gl._lost) return null;
+          var vao = WebGLVertexArrayObjectOES._make(gl);
+          vao._state = vertexArrayState(limit(GL.MAX_VERTEX_ATTRIBS));
+          use(gl); emit(267, vao._id); return vao;
+        },
+        deleteVertexArrayOES: function (vao) {
+          if (gl._lost || !gl._own(vao, WebGLVertexArrayObjectOES) || !vao || vao._deleted) return;
+          use(gl);
+          if (gl._state.vao === vao) { gl._state.vao = null; emit(268, gl._vaoId(null)); }
+          emit(269, vao._id); release(vao);
+        },
+        isVertexArrayOES: function (vao) {
+          return vao instanceof WebGLVertexArrayObjectOES && vao._ctx === gl && !vao._deleted && !!vao._bound;
+        },
+        bindVertexArrayOES: function (vao) {
+          if (gl._lost || !gl._own(vao, WebGLVertexArrayObjectOES)) return;
+          if (vao && vao._deleted) return gl._fail(GL.INVALID_OPERATION);
+          use(gl);
+          if (vao) vao._bound = true;
+          gl._state.vao = vao || null;
+          emit(268, gl._vaoId(vao));
+        }
+      };
+    } },
+    ANGLE_instanced_arrays: { ok: function () { return true; }, make: function (gl) {
+      return {
+        VERTEX_ATTRIB_ARRAY_DIVISOR_ANGLE: 0x88FE,
+        vertexAttribDivisorANGLE: function (i, divisor) {
+          if (gl._lost) return;
+          use(gl);
+          if ((i = gl._attribIndex(i)) < 0) return;
+          gl._vertexArray().attribs[i].divisor = divisor >>> 0;
+          emit(272, i, divisor);
+        },
+        drawArraysInstancedANGLE: function (mode, first, count, instances) {
+          if (gl._lost) return;
+          use(gl);
+          if (gl._checkDrawArrays(mode, first, count, instances))
+            gl._withArrayBuffer(function () { emit(273, mode, first, count, instances); });
+        },
+        drawElementsInstancedANGLE: function (mode, count, type, offset, instances) {
+          if (gl._lost) return;
+          use(gl);
+          if (gl._checkDrawElements(mode, count, type, offset, instances)) emit(274, mode, count, type, offset, instances);
+        }
+      };
+    } },
+    OES_element_index_uint: { ok: function () { return true; }, make: function () { return {}; } },
+    OES_standard_derivatives: { ok: function () { return true; }, make: function () {
+      return { FRAGMENT_SHADER_DERIVATIVE_HINT_OES: 0x8B8B };
+    } },
+    OES_texture_float: { ok: function () { return driverHas('GL_OES_texture_float'); }, make: function () { return {}; } },
+    OES_texture_half_float: { ok: function () { return driverHas('GL_OES_texture_half_float'); }, make: function () {
+      return { HALF_FLOAT_OES: 0x8D61 };
+    } },
+    WEBGL_depth_texture: { ok: function () { return true; }, make: function () {
+      return { UNSIGNED_INT_24_8_WEBGL: 0x84FA };
+    } },
+    EXT_blend_minmax: { ok: function () { return true; }, make: function () { return { MIN_EXT: 0x8007, MAX_EXT: 0x8008 }; } },
+    EXT_shader_texture_lod: { ok: function () { return driverHas('GL_EXT_shader_texture_lod'); }, make: function () { return {}; } },
+    EXT_frag_depth: { ok: function () { return driverHas('GL_EXT_frag_depth'); }, make: function () { return {}; } },
+    EXT_texture_filter_anisotropic: { ok: function () { return driverHas('GL_EXT_texture_filter_anisotropic'); }, make: function () {
+      return { TEXTURE_MAX_ANISOTROPY_EXT: 0x84FE, MAX_TEXTURE_MAX_ANISOTROPY_EXT: 0x84FF };
+    } },
+    WEBGL_lose_context: { ok: function () { return true; }, make: function (gl) {
+      return {
+        loseContext: function () {
+          if (gl._lost) return gl._fail(GL.INVALID_OPERATION);
+          gl._lost = true; gl._lostReported = false; gl._restorable = true;
+          setTimeout(function () { dispatch(gl.canvas, 'webglcontextlost', gl); }, 0);
+        },
+        restoreContext: function () {
+          if (!gl._lost || !gl._restorable) return gl._fail(GL.INVALID_OPERATION);
+          gl._restorable = false;
+          setTimeout(function () {
+            gl._lost = false; gl._error = 0;
+            gl._state = initialState(gl._width, gl._height);
+            current = null;
+            dispatch(gl.canvas, 'webglcontextrestored', gl);
+          }, 0);
+        }
+      };
+    } },
+    WEBGL_debug_renderer_info: { ok: function () { return true; }, make: function () {
+      return { UNMASKED_VENDOR_WEBGL: 0x9245, UNMASKED_RENDERER_WEBGL: 0x9246 };
+    } }
+  };
+  function dispatch(canvas, type, gl) {
+    if (!canvas) return;
+    var event = { type: type, statusMessage: '', defaultPrevented: false, target: canvas,
+                  preventDefault: function () { event.defaultPrevented = true; } };
+    if (typeof canvas.dispatchEvent === 'function') canvas.dispatchEvent(event);
+    else if (typeof canvas['on' + type] === 'function') canvas['on' + type](event);
+    void gl;
+  }
+  P.getSupportedExtensions = function () {
+    if (this._lost) return null;
+    return Object.keys(extensionMakers).filter(function (n) { return extensionMakers[n].ok(); });
+  };
+  P.getExtension = function (name) {
+    name = String(name);
+    var found = null;
+    for (var n in extensionMakers) if (n.toLowerCase() === name.toLowerCase()) found = n;
+    if (!found || !extensionMakers[found].ok()) return null;
+    if (!this._extensions[found]) this._extensions[found] = extensionMakers[found].make(this);
+    return this._extensions[found];
+  };
+
+  // ---- every method runs against its own context's GL state -------------------------------
+  function use(gl) { if (current !== gl) switchTo(gl); }
+  var whileLost = {
+    isContextLost: true, getError: true, getExtension: true, getSupportedExtensions: true, getContextAttributes: true
+  };
+  function lostAnswer(name) {
+    if (/^is/.test(name)) return false;
+    if (name === 'getAttribLocation') return -1;
+    if (name === 'checkFramebufferStatus') return GL.FRAMEBUFFER_UNSUPPORTED;
+    return null;
+  }
+  // Methods whose answer is null when they fail.
+  var answersNull = {};
+  Object.keys(P).forEach(function (name) {
+    if (/^(get|create)/.test(name) && name !== 'getError') answersNull[name] = true;
+  });
+  // The least argument counts of the interface: fewer throw as browsers do.
+  var leastArguments = { texImage2D: 6, texSubImage2D: 7 };
+  Object.keys(P).forEach(function (name) {
+    var method = P[name];
+    if (typeof method !== 'function' || name.charAt(0) === '_') return;
+    var least = leastArguments[name] !== undefined ? leastArguments[name] : method.length;
+    P[name] = function () {
+      if (!(this instanceof WebGLRenderingContext) || !this._state) throw new TypeError('Illegal invocation');
+      if (arguments.length < least) throw new TypeError(name + ': not enough arguments');
+      if (this._lost && !whileLost[name]) return lostAnswer(name);
+      if (current !== this) switchTo(this);
+      var result = method.apply(this, arguments);
+      return result === undefined && answersNull[name] ? null : result;
+    };
+  });
+
+  // ---- canvases ----------------------------------------------------------------------------
+  // Every canvas has its own context. The screen shows the first canvas that
+  // is put into the document (or found by getElementById); until one is,
+  // the first canvas that made a context.
+  var screenShown = false;
+  P._takeScreen = function () {
+    if (screenContext === this) return;
+    var old = screenContext;
+    var d = this._drawing;
+    if (d) {
+      emit(165, d.fbo); emit(167, d.color); emit(269, d.vao);
+      freeIds.push(d.fbo, d.color, d.vao);
+      if (d.depth) { emit(167, d.depth); freeIds.push(d.depth); }
+      this._drawing = null;
+    }
+    screenContext = this;
+    if (old) old._makeDrawingBuffer();
+    current = null;
+  };
+  function canvasShown(canvas) {
+    if (screenShown || !canvas || !canvas._isCanvas) return;
+    screenShown = true;
+    canvas._shown = true;
+    if (canvas._context) canvas._context._takeScreen();
+  }
+  P._resize = function (width, height) {
+    width = bufferSide(width, 0); height = bufferSide(height, 1);
+    if (width === this._width && height === this._height) return;
+    this._width = width; this._height = height;
+    use(this);
+    var d = this._drawing;
+    if (d) {
+      emit(137, GL.RENDERBUFFER, d.color);
+      emit(218, GL.RENDERBUFFER, this._attributes.alpha ? 0x8058 : 0x8051, width, height);
+      if (d.depth) {
+        var a = this._attributes;
+        emit(137, GL.RENDERBUFFER, d.depth);
+        emit(218, GL.RENDERBUFFER, a.depth && a.stencil ? 0x88F0 : a.depth ? 0x81A6 : GL.STENCIL_INDEX8, width, height);
+      }
+      emit(137, GL.RENDERBUFFER, id(this._state.renderbuffer));
+    } else {
+      zelogl.setMainContextSize(width, height);
+      if (!this._state.framebuffer) this._placeRectangles();
+    }
+    // A resized drawing buffer starts cleared.
+    var bound = this._state.framebuffer;
+    if (bound) emit(136, GL.FRAMEBUFFER, this._framebufferId(null));
+    this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
+    if (bound) emit(136, GL.FRAMEBUFFER, this._framebufferId(bound));
+  };
+  function sizeProperty(canvas, name, initial) {
+    var value = initial;
+    Object.defineProperty(canvas, name, {
+      configurable: true, enumerable: true,
+      get: function () { return value; },
+      set: function (v) {
+        value = Math.max(0, Number(v) >>> 0);
+        if (canvas._context) canvas._context._resize(canvas.width, canvas.height);
+      }
+    });
+  }
+  function getContext(kind, options) {
+    kind = String(kind);
     if (kind !== 'webgl' && kind !== 'experimental-webgl') return null;
     if (!this._context) {
-      if (!mainContext) mainContext = new WebGLRenderingContext(this);
-      this._context = mainContext;
+      this._context = makeContext(this, options);
+      if (this._shown) this._context._takeScreen();
     }
     return this._context;
   }
   function makeCanvas(canvas) {
-    canvas.width = innerWidth;
-    canvas.height = innerHeight;
+    canvas._isCanvas = true;
+    sizeProperty(canvas, 'width', innerWidth);
+    sizeProperty(canvas, 'height', innerHeight);
     canvas.clientWidth = innerWidth;
     canvas.clientHeight = innerHeight;
     canvas.getContext = getContext;
@@ -631,8 +2376,38 @@
   }
   var createElement = document.createElement;
   document.createElement = function (tag) {
-    var element = createElement.call(document, tag);
+    var element = createElement.apply(document, arguments);
     if (String(tag).toLowerCase() === 'canvas') makeCanvas(element);
     return element;
   };
+  // A canvas found by its id is shown; unknown ids answer null.
+  var getElementById = document.getElementById;
+  document.getElementById = function () {
+    var element = getElementById.apply(document, arguments);
+    if (element && element._isCanvas) canvasShown(element);
+    return element;
+  };
+  // Putting a canvas into the document shows it. A document without
+  // children of its own still takes them into its body.
+  if (document.body && typeof document.body.appendChild !== 'function') {
+    document.body.children = [];
+    document.body.appendChild = function (node) { this.children.push(node); return node; };
+  }
+  ['appendChild', 'insertBefore', 'replaceChild', 'append', 'prepend'].forEach(function (method) {
+    for (var owner = document.body; owner; owner = Object.getPrototypeOf(owner)) {
+      if (!Object.prototype.hasOwnProperty.call(owner, method) || typeof owner[method] !== 'function') continue;
+      var original = owner[method];
+      owner[method] = function (node) {
+        var result = original.apply(this, arguments);
+        canvasShown(node);
+        return result;
+      };
+      return;
+    }
+  });
+
+  // The layer's own members stay out of the interface's enumeration.
+  Object.keys(P).forEach(function (name) {
+    if (name.charAt(0) === '_') Object.defineProperty(P, name, { enumerable: false });
+  });
 })(this);

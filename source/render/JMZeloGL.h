@@ -271,6 +271,9 @@ public:
   GLuint boundBuffer() const { return m_nBoundBuffer; }
   GLuint currentProgram() const { return m_nCurrentProgram; }
   size_t trackedCount() const;
+  // For state queries: the GL names behind script ids.
+  GLuint nameOf(int32_t id) const { return objectName(id); }
+  GLint locationOf(uint32_t locationId) const { return location(locationId); }
 
 protected:
   // False (with a log naming the caller) for an id outside 0 .. kMaxId - 1.

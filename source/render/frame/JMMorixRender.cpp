@@ -139,6 +139,7 @@ void JMMorixRender::runPendingInTask() {
   JMCommandBuffer& pending = runtime->commandBuffer();
   moveScriptCommands(pending);
   if (pending.written() == 0) return;
+  copyFrameSyncedBuffers();
   JMZeloGLDispatch::runCommandBuffer(pending);
   pending.rewind();
 }
@@ -158,15 +159,7 @@ void JMMorixRender::onHandOver() {
   if (generation != m_handedGeneration) render->clear();
   m_handedGeneration = generation;
   JSZeloGL* zelogl = JSZeloGL::instanceIfAny();
-  if (zelogl && zelogl->syncListId() != -1) {
-    JMArrayBufferData* list = m_webGLPlus.scriptManager()->get(zelogl->syncListId());
-    if (list && list->data()) {
-      int32_t count = std::clamp(zelogl->syncCount(), 0, list->byteLength() / 4);
-      std::vector<int32_t> ids(static_cast<size_t>(count));
-      if (count) std::memcpy(ids.data(), list->data(), ids.size() * 4);
-      render->copySyncedBuffers(*synced, ids.data(), count);
-    }
-  }
+  if (zelogl) copySyncList(zelogl->syncCount());
   render->applyPendingDeletes(*synced);
 }
 
@@ -180,6 +173,30 @@ void JMMorixRender::printImageMemory(const std::string& reportPath) {
 
 void JMMorixRender::afterFrame(uint64_t frames) {
   if (frames % kImageMaintenanceFrames == 0) m_imageManager->update(frames);
+}
+
+void JMMorixRender::copySyncList(int32_t syncCount) {
+  JMArrayBufferManager* render = m_webGLPlus.renderManager();
+  JMArrayBufferManager* synced = m_webGLPlus.syncedManager();
+  JSZeloGL* zelogl = JSZeloGL::instanceIfAny();
+  if (!render || !synced || !zelogl || zelogl->syncListId() == -1) return;
+  JMArrayBufferData* list = m_webGLPlus.scriptManager()->get(zelogl->syncListId());
+  if (!list || !list->data()) return;
+  int32_t count = std::clamp(syncCount, 0, list->byteLength() / 4);
+  std::vector<int32_t> ids(static_cast<size_t>(count));
+  if (count) std::memcpy(ids.data(), list->data(), ids.size() * 4);
+  render->copySyncedBuffers(*synced, ids.data(), count);
+}
+
+// The frame's shared buffers as the script has written them so far: the
+// commands run early must see what the flush would hand over with them.
+void JMMorixRender::copyFrameSyncedBuffers() {
+  JMArrayBufferManager* render = m_webGLPlus.renderManager();
+  JSZeloGL* zelogl = JSZeloGL::instanceIfAny();
+  if (!zelogl || !render || render == m_webGLPlus.scriptManager()) return;
+  JMArrayBufferData* counts = m_webGLPlus.scriptManager()->get(zelogl->frameAndSyncCountId());
+  if (!counts || !counts->data() || counts->byteLength() < 8) return;
+  copySyncList(readWord(counts->data(), 1));
 }
 
 void JMMorixRender::runCommandBuffer(JMCommandBuffer& buffer) {

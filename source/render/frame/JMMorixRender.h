@@ -96,6 +96,10 @@ private:
   void clearGLSide();
   void disposeGarbage();
   static uint64_t scriptGeneration();
+  // Thread: GL. Copies the first count buffers of the sync list to the
+  // render side.
+  void copySyncList(int32_t syncCount);
+  void copyFrameSyncedBuffers();
 
   JMWebGLPlus& m_webGLPlus;
   int32_t m_threadMode;

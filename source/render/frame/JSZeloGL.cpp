@@ -8,12 +8,14 @@
 #include <set>
 
 #include "JMGLQueryValues.h"
+#include "JMGLStateQuery.h"
 #include "JMGpuProgramTemplate.h"
 #include "JMLog.h"
 #include "JMMemoryBudget.h"
 #include "JMMemorySurvey.h"
 #include "JMMorixRender.h"
 #include "JMScriptRuntime.h"
+#include "JMShaderValidator.h"
 #include "JMSystemConfig.h"
 #include "JMTexturePixels.h"
 #include "JMZeloGL.h"
@@ -29,7 +31,8 @@ namespace {
 
 std::atomic<JSZeloGL*> g_instance{nullptr};
 constexpr int kMemoryHint = 8192;
-constexpr int32_t kNameBuffer = 255;
+// Room for WebGL's longest names (256 characters) and the terminator.
+constexpr int32_t kNameBuffer = 257;
 
 JMMorixRender* morixRender() { return dynamic_cast<JMMorixRender*>(currentRender().get()); }
 
@@ -172,6 +175,8 @@ void JSZeloGL::defineJSObject(JSZeloGL* instance) {
   c.addMethod("readPixels", &Z::readPixels);
   c.addMethod("setMainContextSize", &Z::setMainContextSize);
   c.addMethod("getErrorEx", &Z::getErrorEx);
+  c.addMethod("queryGL", &Z::queryGL);
+  c.addMethod("validateShaderEx", &Z::validateShaderEx);
   c.exportAsGlobalObject("zelogl", instance);
 }
 
@@ -578,6 +583,24 @@ int32_t JSZeloGL::getErrorEx() {
     m_intSlot = static_cast<int32_t>(render->commandTarget().getError());
   });
   return m_intSlot;
+}
+
+JSValueRef JSZeloGL::queryGL(int32_t kind, int32_t a, int32_t b, int32_t c) {
+  std::vector<double> answer;
+  bool one = modeOne();
+  post([&] {
+    JMMorixRender* render = morixRender();
+    if (!render) return;
+    if (one) runPending();
+    else render->runPendingInTask();
+    answer = JMGLStateQuery::run(render->commandTarget(), kind, a, b, c);
+  });
+  m_numbers.assign(answer.begin(), answer.end());
+  return numberList();
+}
+
+std::string JSZeloGL::validateShaderEx(const char* source, int32_t type) {
+  return JMShaderValidator::check(text(source), type);
 }
 
 // ---- direct members ---------------------------------------------------------------

@@ -83,6 +83,11 @@ public:
   void setMainContextSize(int32_t width, int32_t height);
   // The first error of the command target (its own refusals, then GL's).
   int32_t getErrorEx();
+  // A state question of JMGLStateQuery, asked after the commands written so
+  // far have run, in either thread mode.
+  JSValueRef queryGL(int32_t kind, int32_t a, int32_t b, int32_t c);
+  // The messages of a shader text that is not GLSL ES 1.00, empty when it is.
+  std::string validateShaderEx(const char* source, int32_t type);
 
 private:
   struct ActiveInfo {

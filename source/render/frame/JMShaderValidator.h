@@ -1,0 +1,19 @@
+#pragma once
+// Checks a shader text as GLSL ES 1.00, the language of WebGL 1 shaders,
+// before it reaches the driver: the driver below speaks a later language
+// version and accepts texts a WebGL implementation must refuse.
+//
+// Thread: script. The front end is set up once per process.
+#include <cstdint>
+#include <string>
+
+namespace zelo {
+
+class JMShaderValidator {
+public:
+  // The front end's messages for a text it refuses, empty for a good one.
+  // type is GL_VERTEX_SHADER or GL_FRAGMENT_SHADER.
+  static std::string check(const std::string& source, int32_t type);
+};
+
+} // namespace zelo
