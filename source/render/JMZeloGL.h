@@ -272,7 +272,7 @@ public:
   GLuint currentProgram() const { return m_nCurrentProgram; }
   size_t trackedCount() const;
   // For state queries: the GL names behind script ids.
-  GLuint nameOf(int32_t id) const { return objectName(id); }
+  GLuint nameOf(int32_t id, Kind kind) const { return objectName(id, kind); }
   GLint locationOf(uint32_t locationId) const { return location(locationId); }
 
 protected:

@@ -25,7 +25,9 @@ std::vector<double> JMGLStateQuery::run(JMZeloGL& gl, int32_t kind, int32_t a, i
   GLfloat floats[kMostValues] = {0};
   switch (kind) {
     case kError:
-      return {static_cast<double>(glGetError())};
+      // The command target's own refusals first (draw checks, the memory
+      // budget), then GL's.
+      return {static_cast<double>(gl.getError())};
     case kIntegers:
       glGetIntegerv(static_cast<GLenum>(a), ints);
       return firstValues(ints, kMostValues);
@@ -57,7 +59,7 @@ std::vector<double> JMGLStateQuery::run(JMZeloGL& gl, int32_t kind, int32_t a, i
     }
     case kUniform:
     case kUniformInt: {
-      GLuint program = gl.nameOf(a);
+      GLuint program = gl.nameOf(a, JMZeloGL::Kind::program);
       GLint location = gl.locationOf(static_cast<uint32_t>(b));
       if (!program || location < 0) return {};
       if (kind == kUniform) glGetUniformfv(program, location, floats);
