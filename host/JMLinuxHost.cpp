@@ -23,6 +23,10 @@ JMLinuxHost::~JMLinuxHost() {
 
 void JMLinuxHost::setMainCmdHandler(MainCmdHandler handler) { m_mainCmd = std::move(handler); }
 
+void JMLinuxHost::setOrientationHandler(std::function<void(int code)> handler) {
+  m_orientation = std::move(handler);
+}
+
 void JMLinuxHost::setScreenInfo(int width, int height, float scale) {
   m_width = width;
   m_height = height;
@@ -117,7 +121,9 @@ void JMLinuxHost::deliverCapture() {
 }
 
 void JMLinuxHost::setScreenOrientation(int orientation) {
-  request("setScreenOrientation " + std::to_string(orientation));
+  request("setScreenOrientation " + std::to_string(orientation), [this, orientation] {
+    if (m_orientation) m_orientation(orientation);
+  });
 }
 
 std::string JMLinuxHost::callMethod(int objectId, const std::string& className,

@@ -30,6 +30,7 @@ morixRuntime* morixRuntime::GetIOSMorixRuntime() { return facade; }
 
 morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
     : m_host(host), m_params(std::move(params)), m_config(m_params.bundleDir),
+      m_orientation(m_config.m_nOrientationType, m_params.width, m_params.height),
       m_pMp3Player(std::make_unique<JMMp3Player>()) {
   facade = this;
   if (m_params.threadMode == 1 || m_params.threadMode == 2)
@@ -45,6 +46,7 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
   });
   m_host.setScreenInfo(m_params.width, m_params.height, m_params.scale);
   m_host.reflection().setScriptPoster([this](const std::string& script) { runJS(script); });
+  m_host.setOrientationHandler([this](int code) { setScreenOrientation(code); });
   JM_LOG_INFO("AppVersion=%s", m_config.m_sAppVersion.c_str());
   onGLReady(m_params.width, m_params.height, m_params.downloadThreadNum);
 }
@@ -52,6 +54,7 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
 morixRuntime::~morixRuntime() {
   destory();
   m_host.reflection().setScriptPoster({});
+  m_host.setOrientationHandler({});
   setPackagedFileSource(nullptr);
   setRenderFactory({});
   setHostFunctions(nullptr);
@@ -75,6 +78,18 @@ void morixRuntime::onGLReady(int width, int height, int downloadThreadNum) {
   m_engine->onStart();
   if (auto render = currentRender()) render->probeGL();
   m_bEngineInited = true;
+  orientChange(width > height ? 3 : 1);
+}
+
+void morixRuntime::setScreenOrientation(int code) {
+  int turnTo = m_orientation.setScreenOrientation(code, m_orientation.current());
+  if (turnTo != 0) orientChange(turnTo);
+}
+
+void morixRuntime::orientChange(int deviceOrientation) {
+  if (m_orientation.orientChange(deviceOrientation))
+    JM_LOG_INFO("orientation %d: screen %dx%d", deviceOrientation, screenWidth.load(),
+                screenHeight.load());
 }
 
 void morixRuntime::renderFrame() {
