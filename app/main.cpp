@@ -14,8 +14,10 @@
 #include "JMPngFile.h"
 #include "JMProgramOptions.h"
 #include "JMScreenOrientation.h"
+#include "JMSensorProxySource.h"
 #include "JMStopSignals.h"
 #include "JMWindowShell.h"
+#include "ZeloDeviceSensor.h"
 #include "morixRuntime.h"
 
 #include <atomic>
@@ -134,6 +136,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(options.screenshotDir, error);
   }
+  zelo::JMSensorProxySource motionSource;
+  zelo::ZeloDeviceSensor::GetInstance().setSource(&motionSource);
   int frames = 0;
   size_t alerts = 0;
   int written = 0;
@@ -178,6 +182,7 @@ int main(int argc, char** argv) {
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
   }
+  zelo::ZeloDeviceSensor::GetInstance().setSource(nullptr);
   stopSignals.finish();
   if (written > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());

@@ -5,6 +5,7 @@
 #include "JMLog.h"
 #include "JSInput.h"
 #include "NativeClasses.h"
+#include "ZeloDeviceSensor.h"
 
 namespace zelo {
 
@@ -74,7 +75,18 @@ bool JMLinuxHost::engineStopFlag() const { return m_runLoop.stopFlag(); }
 void JMLinuxHost::postToJSLoop(Task task) { m_runLoop.post(std::move(task)); }
 
 void JMLinuxHost::setScreenWakeLock(bool on) { request(on ? "wakeLock on" : "wakeLock off"); }
-void JMLinuxHost::setSensorAble(bool on) { request(on ? "sensor on" : "sensor off"); }
+void JMLinuxHost::setSensorAble(bool on) {
+  request(on ? "sensor on" : "sensor off", [on] {
+    ZeloDeviceSensor& sensor = ZeloDeviceSensor::GetInstance();
+    if (on) {
+      sensor.active(true);
+      sensor.start();
+    } else {
+      sensor.stop();
+      sensor.active(false);
+    }
+  });
+}
 
 void JMLinuxHost::setExternalLink(const std::string& url, int x, int y, int w, int h,
                                   bool closeButton) {

@@ -15,6 +15,7 @@
 #include "JMTextCanvasInstall.h"
 #include "JSInput.h"
 #include "JSRun.h"
+#include "ZeloDeviceSensor.h"
 
 #include <chrono>
 #include <cstring>
@@ -115,8 +116,15 @@ void morixRuntime::networkStateChange() {
     runtime->onNetworkChange(m_host.networkType());
 }
 
-void morixRuntime::enterBackground() { callLifecycleHandler(JMScriptRuntime::kBlur); }
-void morixRuntime::enterForeground() { callLifecycleHandler(JMScriptRuntime::kFocus); }
+void morixRuntime::enterBackground() {
+  ZeloDeviceSensor::GetInstance().stop();
+  callLifecycleHandler(JMScriptRuntime::kBlur);
+}
+
+void morixRuntime::enterForeground() {
+  ZeloDeviceSensor::GetInstance().start();
+  callLifecycleHandler(JMScriptRuntime::kFocus);
+}
 
 void morixRuntime::setApplicationActive(bool active) {
   m_active = active;
@@ -167,6 +175,9 @@ void morixRuntime::sendMouseEvent(const JMMouseRecord& mouse) {
 
 void morixRuntime::destory() {
   if (!m_engine) return;
+  ZeloDeviceSensor& sensor = ZeloDeviceSensor::GetInstance();
+  sensor.stop();
+  sensor.active(false);
   m_host.stopJSLoop();
   m_engine->destroy();
   // No track end reaches the engine once it is going.
@@ -182,6 +193,7 @@ bool morixRuntime::refresh(const std::function<void()>& beforeWait) {
   m_host.bridge().drain();
   if (!m_engine) return false;
   if (m_pNetworkListener.poll()) networkStateChange();
+  ZeloDeviceSensor::GetInstance().tick(std::chrono::steady_clock::now());
   renderFrame();
   if (beforeWait) beforeWait();
   std::this_thread::sleep_until(next);
