@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -151,6 +152,7 @@ int JMGtkWindow::onDelete(GtkWidget*, void*, JMGtkWindow* self) {
 
 int JMGtkWindow::onFocus(GtkWidget*, void* event, JMGtkWindow* self) {
   bool in = reinterpret_cast<GdkEventFocus*>(event)->in != 0;
+  if (!in) self->cancelTouches();
   if (self->m_onActive) self->m_onActive(in);
   return FALSE;
 }
@@ -207,6 +209,10 @@ int32_t browserButtonBit(int32_t button) {
   return button >= 0 && button <= 4 ? kBits[button] : 0;
 }
 
+// GTK's touch sequences are small numbers cast to pointers; the mouse
+// needs a key none of them takes.
+constexpr uint64_t kMouseKey = UINT64_MAX;
+
 } // namespace
 
 void JMGtkWindow::mouseRecord(int type, double x, double y, unsigned gdkButton) {
@@ -225,54 +231,55 @@ void JMGtkWindow::mouseRecord(int type, double x, double y, unsigned gdkButton) 
 
 void JMGtkWindow::mouseEvent(int type, double x, double y, unsigned button) {
   mouseRecord(type, x, y, button);
-  JMRawTouches touch{};
-  touch.count = 1;
-  touch.xs[0] = static_cast<int32_t>(x);
-  touch.ys[0] = static_cast<int32_t>(y);
-  if (type == GDK_BUTTON_PRESS) {
-    if (button != 1 || m_mouseDown) return;
-    m_mouseDown = true;
-    touch.action = 0;
-  } else if (type == GDK_BUTTON_RELEASE) {
-    if (button != 1 || !m_mouseDown) return;
-    m_mouseDown = false;
-    touch.action = 1;
-  } else {
-    if (!m_mouseDown) return;
-    touch.action = 2;
-  }
-  m_pending.push_back(touch);
+  if (type != GDK_MOTION_NOTIFY && button != 1) return;
+  if (type == GDK_BUTTON_PRESS) pointerEvent(GDK_TOUCH_BEGIN, kMouseKey, x, y);
+  else if (type == GDK_BUTTON_RELEASE) pointerEvent(GDK_TOUCH_END, kMouseKey, x, y);
+  else if (type == GDK_MOTION_NOTIFY) pointerEvent(GDK_TOUCH_UPDATE, kMouseKey, x, y);
 }
 
-// A touch's slot index is its id for the engine; the record carries the
-// touch that changed.
 void JMGtkWindow::touchEvent(int type, GdkEventSequence* sequence, double x, double y) {
-  int slot = -1, used = 0;
-  for (int i = 0; i < 10; ++i) {
-    if (m_slots[i]) ++used;
-    if (m_slots[i] == sequence) slot = i;
-  }
-  JMRawTouches touch{};
-  touch.count = 1;
+  pointerEvent(type, reinterpret_cast<uintptr_t>(sequence), x, y);
+}
+
+// GTK reports one finger an event; the tracker is given every finger down,
+// the changed one with its new phase and place.
+void JMGtkWindow::pointerEvent(int type, uint64_t key, double x, double y) {
+  auto at = std::find_if(m_down.begin(), m_down.end(),
+                         [key](const JMTouchTracker::Touch& t) { return t.key == key; });
+  bool known = at != m_down.end();
+  if (type == GDK_TOUCH_BEGIN ? known : !known) return;
+  for (auto& touch : m_down) touch.phase = JMTouchTracker::kStationary;
+  JMTouchTracker::Touch changed{key, static_cast<int32_t>(x), static_cast<int32_t>(y),
+                                JMTouchTracker::kBegan};
+  std::vector<JMRawTouches> records;
   if (type == GDK_TOUCH_BEGIN) {
-    if (slot != -1) return;
-    for (int i = 0; i < 10 && slot == -1; ++i)
-      if (!m_slots[i]) slot = i;
-    if (slot == -1) return; // an eleventh finger is not tracked
-    m_slots[slot] = sequence;
-    touch.action = used == 0 ? 0 : 5;
-  } else if (slot == -1) {
-    return;
+    m_down.push_back(changed);
+    records = m_tracker.began(m_down);
+    // An eleventh finger got no slot and is left out from now on.
+    if (!m_tracker.tracks(key)) m_down.pop_back();
   } else if (type == GDK_TOUCH_UPDATE) {
-    touch.action = 2;
+    changed.phase = JMTouchTracker::kMoved;
+    *at = changed;
+    records = m_tracker.moved(m_down);
+  } else if (type == GDK_TOUCH_END) {
+    changed.phase = JMTouchTracker::kEnded;
+    *at = changed;
+    records = m_tracker.ended(m_down);
+    m_down.erase(std::find_if(m_down.begin(), m_down.end(),
+                              [key](const JMTouchTracker::Touch& t) { return t.key == key; }));
   } else {
-    m_slots[slot] = nullptr;
-    touch.action = used == 1 ? 1 : 6;
+    records = m_tracker.cancelled(m_down);
+    m_down.clear();
   }
-  touch.ids[0] = slot;
-  touch.xs[0] = static_cast<int32_t>(x);
-  touch.ys[0] = static_cast<int32_t>(y);
-  m_pending.push_back(touch);
+  m_pending.insert(m_pending.end(), records.begin(), records.end());
+}
+
+// Losing the focus ends every finger, as a cancelled gesture does.
+void JMGtkWindow::cancelTouches() {
+  if (m_down.empty()) return;
+  auto records = m_tracker.cancelled(m_down);
+  m_down.clear();
+  m_pending.insert(m_pending.end(), records.begin(), records.end());
 }
 
 std::vector<unsigned char> JMGtkWindow::readRGBA() {

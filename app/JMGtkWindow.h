@@ -13,6 +13,7 @@
 // Thread: main, everything here; GL only after makeCurrent.
 #include "JMDefaultFramebuffer.h"
 #include "JMInputEvents.h"
+#include "JMTouchTracker.h"
 
 #include <cstdint>
 #include <functional>
@@ -72,6 +73,8 @@ private:
   void restoreEngineState();
   void mouseEvent(int type, double x, double y, unsigned button);
   void touchEvent(int type, GdkEventSequence* sequence, double x, double y);
+  void pointerEvent(int type, uint64_t key, double x, double y);
+  void cancelTouches();
   void mouseRecord(int type, double x, double y, unsigned gdkButton);
 
   int32_t m_width;
@@ -91,10 +94,9 @@ private:
     bool scissor = false;
   } m_engineState;
   uint64_t m_painted = 0;
-  bool m_mouseDown = false;
-  GdkEventSequence* m_slots[10] = {};
-  int32_t m_slotX[10] = {};
-  int32_t m_slotY[10] = {};
+  // Fingers down (the mouse's left button is one), with their last place.
+  JMTouchTracker m_tracker;
+  std::vector<JMTouchTracker::Touch> m_down;
   std::vector<JMRawTouches> m_pending;
   std::vector<JMMouseRecord> m_pendingMice;
   int32_t m_buttons = 0; // held buttons, as a browser's "buttons"

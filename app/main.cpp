@@ -5,6 +5,7 @@
 #include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
 #include "JMIGLRender.h"
+#include "JMInputFile.h"
 #include "JMLinuxHost.h"
 #include "JMLoadingLayer.h"
 #include "JMMediaLayer.h"
@@ -12,8 +13,11 @@
 #include "JMMemoryBudget.h"
 #include "JMPngFile.h"
 #include "JMProgramOptions.h"
+#include "JMScreenOrientation.h"
+#include "JMSensorProxySource.h"
 #include "JMStopSignals.h"
 #include "JMWindowShell.h"
+#include "ZeloDeviceSensor.h"
 #include "morixRuntime.h"
 
 #include <atomic>
@@ -99,6 +103,13 @@ int main(int argc, char** argv) {
     fprintf(stderr, "morix: %s\n", options.error.c_str());
     return 2;
   }
+  zelo::JMScreenOrientation::startSize(zelo::morixConfig(options.bundleDir).m_nOrientationType,
+                                       options.width, options.height);
+  zelo::JMInputFile input;
+  if (!options.inputFile.empty() && !input.load(options.inputFile, options.error)) {
+    fprintf(stderr, "morix: %s\n", options.error.c_str());
+    return 2;
+  }
   if (options.logLevel != -1) zelo::logLevel = options.logLevel;
   zelo::JMMemoryBudget::instance().setLimit(static_cast<uint64_t>(options.memoryBudgetMB) << 20);
   zelo::JMStopSignals stopSignals;
@@ -125,6 +136,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(options.screenshotDir, error);
   }
+  zelo::JMSensorProxySource motionSource;
+  zelo::ZeloDeviceSensor::GetInstance().setSource(&motionSource);
   int frames = 0;
   size_t alerts = 0;
   int written = 0;
@@ -149,6 +162,7 @@ int main(int argc, char** argv) {
     uint64_t shown = 0;
     while (!stopSignals.stopRequested() && runtime.refresh(runWindow) && !(shell && shell->closed())) {
       if (memoryWarning.exchange(false)) runtime.didReceiveMemoryWarning();
+      for (const auto& touches : input.take(runtime.frames())) runtime.sendTouchEvent(touches, 1.0f, 0);
       auto render = zelo::currentRender();
       uint64_t drawn = render ? render->framesRendered() : 0;
       if (drawn != shown) {
@@ -168,6 +182,7 @@ int main(int argc, char** argv) {
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
   }
+  zelo::ZeloDeviceSensor::GetInstance().setSource(nullptr);
   stopSignals.finish();
   if (written > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());

@@ -5,6 +5,7 @@
 #include "JMLog.h"
 #include "JSInput.h"
 #include "NativeClasses.h"
+#include "ZeloDeviceSensor.h"
 
 namespace zelo {
 
@@ -22,6 +23,10 @@ JMLinuxHost::~JMLinuxHost() {
 }
 
 void JMLinuxHost::setMainCmdHandler(MainCmdHandler handler) { m_mainCmd = std::move(handler); }
+
+void JMLinuxHost::setOrientationHandler(std::function<void(int code)> handler) {
+  m_orientation = std::move(handler);
+}
 
 void JMLinuxHost::setScreenInfo(int width, int height, float scale) {
   m_width = width;
@@ -70,7 +75,18 @@ bool JMLinuxHost::engineStopFlag() const { return m_runLoop.stopFlag(); }
 void JMLinuxHost::postToJSLoop(Task task) { m_runLoop.post(std::move(task)); }
 
 void JMLinuxHost::setScreenWakeLock(bool on) { request(on ? "wakeLock on" : "wakeLock off"); }
-void JMLinuxHost::setSensorAble(bool on) { request(on ? "sensor on" : "sensor off"); }
+void JMLinuxHost::setSensorAble(bool on) {
+  request(on ? "sensor on" : "sensor off", [on] {
+    ZeloDeviceSensor& sensor = ZeloDeviceSensor::GetInstance();
+    if (on) {
+      sensor.active(true);
+      sensor.start();
+    } else {
+      sensor.stop();
+      sensor.active(false);
+    }
+  });
+}
 
 void JMLinuxHost::setExternalLink(const std::string& url, int x, int y, int w, int h,
                                   bool closeButton) {
@@ -117,7 +133,9 @@ void JMLinuxHost::deliverCapture() {
 }
 
 void JMLinuxHost::setScreenOrientation(int orientation) {
-  request("setScreenOrientation " + std::to_string(orientation));
+  request("setScreenOrientation " + std::to_string(orientation), [this, orientation] {
+    if (m_orientation) m_orientation(orientation);
+  });
 }
 
 std::string JMLinuxHost::callMethod(int objectId, const std::string& className,

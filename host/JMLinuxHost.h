@@ -27,6 +27,8 @@ public:
 
   // Thread: main, before the engine starts.
   void setMainCmdHandler(MainCmdHandler handler);
+  // Receives the script's orientation requests on the main thread.
+  void setOrientationHandler(std::function<void(int code)> handler);
   void setScreenInfo(int width, int height, float scale);
   // The views laid over the game view; none (nullptr) means headless.
   void setNativeViews(INativeViews* views);
@@ -94,6 +96,7 @@ private:
   Reflection m_reflection;
   JMScriptRunLoop m_runLoop;
   MainCmdHandler m_mainCmd;
+  std::function<void(int code)> m_orientation;
   std::atomic<int> m_width{0};
   std::atomic<int> m_height{0};
   std::atomic<float> m_scale{1.0f};

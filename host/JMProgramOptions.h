@@ -3,7 +3,7 @@
 //   morix [START-URL-OR-DIR] [--headless|--window] [--frames N]
 //         [--thread-mode 1|2] [--size WxH] [--bundle DIR] [--cache DIR]
 //         [--log-level N] [--screenshot FILE.png] [--screenshot-every N DIR]
-//         [--memory-budget MB]
+//         [--memory-budget MB] [--input FILE]
 #include <string>
 #include <vector>
 
@@ -24,6 +24,7 @@ struct JMProgramOptions {
   int screenshotEvery = 0;     // every Nth frame into screenshotDir
   std::string screenshotDir;
   int memoryBudgetMB = 0;      // 0: half the machine's memory
+  std::string inputFile;       // touch records to play, one a line
   bool help = false;
   std::string error;    // one line when the command line is refused
 };

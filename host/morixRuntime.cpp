@@ -15,6 +15,7 @@
 #include "JMTextCanvasInstall.h"
 #include "JSInput.h"
 #include "JSRun.h"
+#include "ZeloDeviceSensor.h"
 
 #include <chrono>
 #include <cstring>
@@ -30,6 +31,7 @@ morixRuntime* morixRuntime::GetIOSMorixRuntime() { return facade; }
 
 morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
     : m_host(host), m_params(std::move(params)), m_config(m_params.bundleDir),
+      m_orientation(m_config.m_nOrientationType, m_params.width, m_params.height),
       m_pMp3Player(std::make_unique<JMMp3Player>()) {
   facade = this;
   if (m_params.threadMode == 1 || m_params.threadMode == 2)
@@ -45,6 +47,7 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
   });
   m_host.setScreenInfo(m_params.width, m_params.height, m_params.scale);
   m_host.reflection().setScriptPoster([this](const std::string& script) { runJS(script); });
+  m_host.setOrientationHandler([this](int code) { setScreenOrientation(code); });
   JM_LOG_INFO("AppVersion=%s", m_config.m_sAppVersion.c_str());
   onGLReady(m_params.width, m_params.height, m_params.downloadThreadNum);
 }
@@ -52,6 +55,7 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
 morixRuntime::~morixRuntime() {
   destory();
   m_host.reflection().setScriptPoster({});
+  m_host.setOrientationHandler({});
   setPackagedFileSource(nullptr);
   setRenderFactory({});
   setHostFunctions(nullptr);
@@ -75,6 +79,18 @@ void morixRuntime::onGLReady(int width, int height, int downloadThreadNum) {
   m_engine->onStart();
   if (auto render = currentRender()) render->probeGL();
   m_bEngineInited = true;
+  orientChange(width > height ? 3 : 1);
+}
+
+void morixRuntime::setScreenOrientation(int code) {
+  int turnTo = m_orientation.setScreenOrientation(code, m_orientation.current());
+  if (turnTo != 0) orientChange(turnTo);
+}
+
+void morixRuntime::orientChange(int deviceOrientation) {
+  if (m_orientation.orientChange(deviceOrientation))
+    JM_LOG_INFO("orientation %d: screen %dx%d", deviceOrientation, screenWidth.load(),
+                screenHeight.load());
 }
 
 void morixRuntime::renderFrame() {
@@ -100,8 +116,15 @@ void morixRuntime::networkStateChange() {
     runtime->onNetworkChange(m_host.networkType());
 }
 
-void morixRuntime::enterBackground() { callLifecycleHandler(JMScriptRuntime::kBlur); }
-void morixRuntime::enterForeground() { callLifecycleHandler(JMScriptRuntime::kFocus); }
+void morixRuntime::enterBackground() {
+  ZeloDeviceSensor::GetInstance().stop();
+  callLifecycleHandler(JMScriptRuntime::kBlur);
+}
+
+void morixRuntime::enterForeground() {
+  ZeloDeviceSensor::GetInstance().start();
+  callLifecycleHandler(JMScriptRuntime::kFocus);
+}
 
 void morixRuntime::setApplicationActive(bool active) {
   m_active = active;
@@ -152,6 +175,9 @@ void morixRuntime::sendMouseEvent(const JMMouseRecord& mouse) {
 
 void morixRuntime::destory() {
   if (!m_engine) return;
+  ZeloDeviceSensor& sensor = ZeloDeviceSensor::GetInstance();
+  sensor.stop();
+  sensor.active(false);
   m_host.stopJSLoop();
   m_engine->destroy();
   // No track end reaches the engine once it is going.
@@ -167,6 +193,7 @@ bool morixRuntime::refresh(const std::function<void()>& beforeWait) {
   m_host.bridge().drain();
   if (!m_engine) return false;
   if (m_pNetworkListener.poll()) networkStateChange();
+  ZeloDeviceSensor::GetInstance().tick(std::chrono::steady_clock::now());
   renderFrame();
   if (beforeWait) beforeWait();
   std::this_thread::sleep_until(next);

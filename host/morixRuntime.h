@@ -8,6 +8,7 @@
 #include "JMInputEvents.h"
 #include "JMLinuxHost.h"
 #include "JMNetworkListener.h"
+#include "JMScreenOrientation.h"
 #include "JMTouchFilter.h"
 #include "morixConfig.h"
 
@@ -64,6 +65,12 @@ public:
   // The system took the sound output away (began) or gave it back: the
   // same as handleInterruption.
   void audioInterruption(bool began) { handleInterruption(began); }
+  // A script's orientation request: the mask by the request's code, and a
+  // desktop device turns at once to the orientation asked for.
+  void setScreenOrientation(int code);
+  // The device (the game view's aspect) turned.
+  void orientChange(int deviceOrientation);
+  const JMScreenOrientation& orientation() const { return m_orientation; }
   void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
   // Goes to the script's mouse handler as (button, name, x, y, buttons).
   void sendMouseEvent(const JMMouseRecord& mouse);
@@ -90,6 +97,7 @@ private:
   morixConfig m_config;
   std::unique_ptr<JMBundleFileSource> m_fileSource;
   JMTouchFilter m_touchFilter;
+  JMScreenOrientation m_orientation;
   std::unique_ptr<JMMp3Player> m_pMp3Player;
   JMNetworkListener m_pNetworkListener;
   JMMorix* m_engine = nullptr;

@@ -105,12 +105,40 @@ TEST_F(GameViewInput, FingersAreTrackedBySlot) {
   auto got = touches();
   ASSERT_EQ(got.size(), 5u);
   int actions[] = {0, 5, 2, 6, 1};
-  int ids[] = {0, 1, 1, 0, 1};
+  int ids[] = {0, 1, 0, 0, 1};
+  int xs[] = {1, 2, 1, 4, 5};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(got[i].action, actions[i]) << i;
     EXPECT_EQ(got[i].ids[0], ids[i]) << i;
-    EXPECT_EQ(got[i].xs[0], i + 1) << i;
+    EXPECT_EQ(got[i].xs[0], xs[i]) << i;
+    EXPECT_EQ(got[i].ids[got[i].count], -1) << i; // unused entries
   }
+  // A move reports every finger down, the one that stood still included.
+  EXPECT_EQ(got[2].count, 2);
+  EXPECT_EQ(got[2].ids[1], 1);
+  EXPECT_EQ(got[2].xs[1], 3);
+}
+
+TEST_F(GameViewInput, AnEleventhFingerIsLeftOutAndLosingTheFocusEndsTheRest) {
+  for (uintptr_t finger = 1; finger <= 11; ++finger)
+    send(GDK_TOUCH_BEGIN, 0, 0, 0, reinterpret_cast<GdkEventSequence*>(finger));
+  send(GDK_TOUCH_UPDATE, 7, 7, 0, reinterpret_cast<GdkEventSequence*>(11));
+  auto got = touches();
+  ASSERT_EQ(got.size(), 11u);
+  EXPECT_EQ(got[10].action, 5);
+  EXPECT_EQ(got[10].count, 0);
+  GtkWidget* top = window->toplevel();
+  GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+  event->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
+  gboolean handled = FALSE;
+  g_signal_emit_by_name(top, "focus-out-event", event, &handled);
+  gdk_event_free(event);
+  got = touches();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].action, 6);
+  EXPECT_EQ(got[0].count, 9);
+  EXPECT_EQ(got[1].action, 1);
+  EXPECT_EQ(got[1].ids[0], 9);
 }
 
 } // namespace
