@@ -12,7 +12,7 @@ packages=(
   libmpg123-dev libmp3lame-dev ffmpeg
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libboost-filesystem-dev librapidxml-dev
-  nlohmann-json3-dev libicu-dev glslang-dev glslang-tools nodejs npm
+  nlohmann-json3-dev libicu-dev glslang-dev glslang-tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth python3-websockets
@@ -24,6 +24,11 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
+# Node.js runs the WebGL conformance tool. A machine may have it from
+# elsewhere (with its own npm, which Debian's npm package conflicts with):
+# the packages are only asked for when the commands are missing.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 
 if ((${#missing[@]} == 0)); then
   exit 0
