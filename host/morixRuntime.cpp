@@ -14,10 +14,13 @@
 #include "JMSystemConfig.h"
 #include "JMTextCanvasInstall.h"
 #include "JSInput.h"
+#include "JSNotify.h"
 #include "JSRun.h"
+#include "ZeloNotifyManager.h"
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 namespace zelo {
@@ -38,6 +41,8 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
   setHostFunctions(&m_host);
   installTextCanvas();
   installPhysics();
+  JSNotify::install();
+  startNotifications();
   if (m_params.glRender) installMorixRender();
   else setRenderFactory([] { return std::make_shared<JMStandInRender>(); });
   m_host.setMainCmdHandler([](int cmd, int a, int b) {
@@ -56,6 +61,15 @@ morixRuntime::~morixRuntime() {
   setRenderFactory({});
   setHostFunctions(nullptr);
   facade = nullptr;
+}
+
+// What fell due while the program was not running is shown first; then a
+// start with notifications enabled clears the schedule.
+void morixRuntime::startNotifications() {
+  ZeloNotifyManager& notify = ZeloNotifyManager::GetInstance();
+  notify.setStorePath(m_params.cacheDir + "/notifications.json");
+  notify.showDue(static_cast<int64_t>(time(nullptr)));
+  if (m_config.m_bNotification) notify.deleteAllNotify();
 }
 
 void morixRuntime::onGLReady(int width, int height, int downloadThreadNum) {
@@ -167,6 +181,7 @@ bool morixRuntime::refresh(const std::function<void()>& beforeWait) {
   m_host.bridge().drain();
   if (!m_engine) return false;
   if (m_pNetworkListener.poll()) networkStateChange();
+  ZeloNotifyManager::GetInstance().showDue(static_cast<int64_t>(time(nullptr)));
   renderFrame();
   if (beforeWait) beforeWait();
   std::this_thread::sleep_until(next);

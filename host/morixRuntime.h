@@ -82,6 +82,7 @@ public:
   const morixConfig& config() const { return m_config; }
 
 private:
+  void startNotifications();
   // Thread mode 1 only, where the script runs on this thread.
   void callLifecycleHandler(int slot);
 
