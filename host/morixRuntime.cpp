@@ -1,5 +1,6 @@
 #include "morixRuntime.h"
 
+#include "IAPManager.h"
 #include "JMEngineEnv.h"
 #include "JMFileSource.h"
 #include "JMHandlerCall.h"
@@ -11,6 +12,7 @@
 #include "JMPhysicsInstall.h"
 #include "JMScriptRuntime.h"
 #include "JMStandInRender.h"
+#include "JMStoreStandIn.h"
 #include "JMSystemConfig.h"
 #include "JMTextCanvasInstall.h"
 #include "JSInput.h"
@@ -43,6 +45,7 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
   installPhysics();
   JSNotify::install();
   startNotifications();
+  startStore();
   if (m_params.glRender) installMorixRender();
   else setRenderFactory([] { return std::make_shared<JMStandInRender>(); });
   m_host.setMainCmdHandler([](int cmd, int a, int b) {
@@ -70,6 +73,24 @@ void morixRuntime::startNotifications() {
   notify.setStorePath(m_params.cacheDir + "/notifications.json");
   notify.showDue(static_cast<int64_t>(time(nullptr)));
   if (m_config.m_bNotification) notify.deleteAllNotify();
+}
+
+// Purchase results reach the script as asynchronous answers of the class
+// "IAPManager": "morix.platCallBack" gets [product id, quantity, order id].
+void morixRuntime::startStore() {
+  m_store = std::make_unique<JMStoreStandIn>(m_params.bundleDir, m_params.cacheDir,
+                                             [this](std::function<void()> task) {
+                                               m_host.bridge().post(std::move(task));
+                                             });
+  m_iap = std::make_unique<IAPManager>(*m_store);
+  auto answer = [this](const char* method) {
+    return [this, method](const std::string& product, int quantity, const std::string& order) {
+      m_host.reflection().callbackToJSWithClassName("IAPManager", method,
+                                                    Reflection::Json::array({product, quantity, order}));
+    };
+  };
+  m_iap->initWithGameID(m_config.m_sGameID, {answer("onSuccess:quantity:orderID:"),
+                                             answer("onFailed:quantity:orderID:")});
 }
 
 void morixRuntime::onGLReady(int width, int height, int downloadThreadNum) {
@@ -182,6 +203,7 @@ bool morixRuntime::refresh(const std::function<void()>& beforeWait) {
   if (!m_engine) return false;
   if (m_pNetworkListener.poll()) networkStateChange();
   ZeloNotifyManager::GetInstance().showDue(static_cast<int64_t>(time(nullptr)));
+  m_iap->pump();
   renderFrame();
   if (beforeWait) beforeWait();
   std::this_thread::sleep_until(next);

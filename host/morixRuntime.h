@@ -18,7 +18,9 @@
 
 namespace zelo {
 
+class IAPManager;
 class JMMorix;
+class JMStoreStandIn;
 class JMMp3Player;
 
 class morixRuntime {
@@ -83,6 +85,7 @@ public:
 
 private:
   void startNotifications();
+  void startStore();
   // Thread mode 1 only, where the script runs on this thread.
   void callLifecycleHandler(int slot);
 
@@ -93,6 +96,8 @@ private:
   JMTouchFilter m_touchFilter;
   std::unique_ptr<JMMp3Player> m_pMp3Player;
   JMNetworkListener m_pNetworkListener;
+  std::unique_ptr<JMStoreStandIn> m_store;
+  std::unique_ptr<IAPManager> m_iap;
   JMMorix* m_engine = nullptr;
   bool m_bEngineInited = false;
   bool m_bIgnoreCurEvent = false;

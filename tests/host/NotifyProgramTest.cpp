@@ -1,37 +1,22 @@
 // Local notifications as a game schedules them in the morix program: the
 // schedule kept under the cache root, due ones shown while the program runs
 // and at the next start, nothing at all when "config.ini" disables them.
-#include "ProgramRun.h"
-#include "ScratchDir.h"
+#include "ScratchBundle.h"
 #include "WriteTree.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <ctime>
-#include <filesystem>
+#include <map>
 
 namespace {
 
 using zelo::test::ScratchDir;
 
-// A bundle of the real scripts whose "config.ini" sets notification.
 std::string bundleWithNotification(const ScratchDir& dir, int flag) {
-  std::string bundle = dir.file("bundle");
-  for (const char* part : {"scripts", "ui", "demo"}) {
-    std::filesystem::create_directories(bundle);
-    std::filesystem::create_directory_symlink(std::string(MORIX_SOURCE_BUNDLE) + "/" + part,
-                                              bundle + "/" + part);
-  }
-  zelo::test::writeTree(bundle, "config.ini",
-                        "gameID=notify\nnotification=" + std::to_string(flag) + "\nThreadMode=2\n");
-  return bundle;
-}
-
-std::string runMorix(const std::string& bundle, const std::string& game, const std::string& cache,
-                     int frames) {
-  return zelo::test::runProgram(MORIX_PROGRAM, game + " --bundle " + bundle + " --cache " + cache +
-                                                   " --frames " + std::to_string(frames));
+  return zelo::test::scratchBundle(
+      dir, {{"config.ini", "gameID=notify\nnotification=" + std::to_string(flag) + "\nThreadMode=2\n"}});
 }
 
 size_t count(const std::string& text, const std::string& part) {
@@ -51,7 +36,7 @@ TEST(NotifyProgram, ScheduleReplacesRepeatsAndSurvivesARestart) {
   std::string bundle = bundleWithNotification(dir, 1);
   std::string cache = dir.file("cache");
   int64_t before = time(nullptr);
-  std::string output = runMorix(bundle, kGame, cache, 180);
+  std::string output = zelo::test::runMorix(bundle, kGame, cache, 180);
   int64_t after = time(nullptr);
 
   EXPECT_NE(output.find("[alert] SCHEDULED"), std::string::npos) << output;
@@ -76,7 +61,7 @@ TEST(NotifyProgram, ScheduleReplacesRepeatsAndSurvivesARestart) {
   // it, then clears the schedule.
   for (auto& n : store["notifications"]) n["fireDate"] = before - 10;
   zelo::test::writeTree(cache, "notifications.json", store.dump());
-  output = runMorix(bundle, "", cache, 20);
+  output = zelo::test::runMorix(bundle, "", cache, 20);
   EXPECT_EQ(count(output, "notification 8: T: in an hour"), 1u) << output;
   EXPECT_EQ(count(output, "notification 7: T: every second"), 1u) << output;
   EXPECT_TRUE(storeOf(cache)["notifications"].empty()) << output;
@@ -85,7 +70,7 @@ TEST(NotifyProgram, ScheduleReplacesRepeatsAndSurvivesARestart) {
 TEST(NotifyProgram, DisabledInTheConfigurationNothingIsScheduled) {
   ScratchDir dir;
   std::string cache = dir.file("cache");
-  std::string output = runMorix(bundleWithNotification(dir, 0), kGame, cache, 150);
+  std::string output = zelo::test::runMorix(bundleWithNotification(dir, 0), kGame, cache, 150);
   EXPECT_NE(output.find("JSNotify::setOnceNotify id=5"), std::string::npos) << output;
   EXPECT_EQ(output.find("notification 5"), std::string::npos) << output;
   EXPECT_EQ(output.find("notification 7"), std::string::npos) << output;
