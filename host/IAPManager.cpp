@@ -7,6 +7,9 @@
 
 #include <sys/utsname.h>
 
+#include <climits>
+#include <cstdlib>
+
 namespace zelo {
 
 namespace {
@@ -33,13 +36,16 @@ std::string textAt(const Json& object, const char* key) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// A number, or a numeric text read by its integer value; anything else 0.
+// A number, or a numeric text read by its integer value; anything else,
+// and a value past the int range, 0.
 int amountAt(const Json& object) {
   auto it = object.find("amount");
   if (it == object.end()) return 0;
-  if (it->is_number()) return static_cast<int>(it->get<double>());
-  if (it->is_string()) return std::atoi(it->get<std::string>().c_str());
-  return 0;
+  double value = 0;
+  if (it->is_number()) value = it->get<double>();
+  else if (it->is_string()) value = std::strtod(it->get<std::string>().c_str(), nullptr);
+  if (!(value > INT_MIN && value < INT_MAX)) return 0;
+  return static_cast<int>(value);
 }
 
 } // namespace

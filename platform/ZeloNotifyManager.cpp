@@ -23,12 +23,15 @@ Json toJson(const ZeloNotifyManager::Notification& n) {
 }
 
 bool fromJson(const Json& j, ZeloNotifyManager::Notification& n) {
+  using enum ZeloNotifyManager::Repeat;
   if (!j.is_object() || !j.value("id", Json()).is_number_integer() ||
       !j.value("fireDate", Json()).is_number_integer())
     return false;
   n.id = j["id"].get<int>();
-  n.fireDate = j["fireDate"].get<int64_t>();
-  n.repeat = j.value("repeat", Json()).is_number_integer() ? j["repeat"].get<int>() : -1;
+  // A date before the epoch is a damaged file; it is due at once.
+  n.fireDate = std::max<int64_t>(0, j["fireDate"].get<int64_t>());
+  int repeat = j.value("repeat", Json()).is_number_integer() ? j["repeat"].get<int>() : kNone;
+  n.repeat = repeat >= kYearly && repeat <= kSecondly ? repeat : kNone;
   n.ticker = j.value("ticker", Json("")).is_string() ? j["ticker"].get<std::string>() : "";
   n.title = j.value("title", Json("")).is_string() ? j["title"].get<std::string>() : "";
   n.desc = j.value("desc", Json("")).is_string() ? j["desc"].get<std::string>() : "";
@@ -106,7 +109,7 @@ void ZeloNotifyManager::showDue(int64_t now) {
         it = m_scheduled.erase(it);
         continue;
       }
-      while (it->fireDate <= now) it->fireDate = nextFireDate(it->fireDate, it->repeat);
+      it->fireDate = firstDateAfter(it->fireDate, it->repeat, now);
       ++it;
     }
     if (changed) save();
@@ -117,6 +120,17 @@ void ZeloNotifyManager::showDue(int64_t now) {
 std::vector<ZeloNotifyManager::Notification> ZeloNotifyManager::scheduled() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_scheduled;
+}
+
+// Fixed steps jump straight past now; calendar steps walk (a few thousand
+// steps at most, since dates start at the epoch).
+int64_t ZeloNotifyManager::firstDateAfter(int64_t fireDate, int repeat, int64_t now) {
+  if (repeat >= kHourly && fireDate <= now) {
+    int64_t step = nextFireDate(0, repeat);
+    return fireDate + ((now - fireDate) / step + 1) * step;
+  }
+  while (fireDate <= now) fireDate = nextFireDate(fireDate, repeat);
+  return fireDate;
 }
 
 int64_t ZeloNotifyManager::nextFireDate(int64_t fireDate, int repeat) {

@@ -53,6 +53,7 @@ public:
   // The date after fireDate of a repeat type: calendar steps for years,
   // months and days, fixed ones for hours, minutes and seconds.
   static int64_t nextFireDate(int64_t fireDate, int repeat);
+  static int64_t firstDateAfter(int64_t fireDate, int repeat, int64_t now);
 
 private:
   void schedule(Notification n);
