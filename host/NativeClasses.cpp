@@ -1,5 +1,6 @@
 #include "NativeClasses.h"
 
+#include "IAPManager.h"
 #include "JMLog.h"
 
 #include <cstdlib>
@@ -69,6 +70,14 @@ void registerNativeClasses(Reflection& reflection, MainThreadBridge& bridge, Vie
                             onMain(bridge, views, [](INativeViews& v, const Json& args) {
                               v.showLaunchText(integerOf(args[0]) > 0);
                             }));
+  reflection.addClassMethod("IAPManager", "CZ:", [&bridge](const Json& args) -> Reflection::Result {
+    std::optional<std::string> order;
+    if (args[0].is_string()) order = args[0].get<std::string>();
+    bridge.post([order] {
+      if (IAPManager* manager = IAPManager::getInstance()) manager->CZ(order);
+    });
+    return std::nullopt;
+  });
   reflection.addClassMethod("JSBridge", "setTips:",
                             onMain(bridge, views, [](INativeViews& v, const Json& args) {
                               std::vector<std::string> tips;

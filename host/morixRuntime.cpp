@@ -1,5 +1,6 @@
 #include "morixRuntime.h"
 
+#include "IAPManager.h"
 #include "JMEngineEnv.h"
 #include "JMFileSource.h"
 #include "JMHandlerCall.h"
@@ -11,14 +12,18 @@
 #include "JMPhysicsInstall.h"
 #include "JMScriptRuntime.h"
 #include "JMStandInRender.h"
+#include "JMStoreStandIn.h"
 #include "JMSystemConfig.h"
 #include "JMTextCanvasInstall.h"
 #include "JSInput.h"
+#include "JSNotify.h"
 #include "JSRun.h"
 #include "ZeloDeviceSensor.h"
+#include "ZeloNotifyManager.h"
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 namespace zelo {
@@ -40,6 +45,9 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
   setHostFunctions(&m_host);
   installTextCanvas();
   installPhysics();
+  JSNotify::install();
+  startNotifications();
+  startStore();
   if (m_params.glRender) installMorixRender();
   else setRenderFactory([] { return std::make_shared<JMStandInRender>(); });
   m_host.setMainCmdHandler([](int cmd, int a, int b) {
@@ -60,6 +68,33 @@ morixRuntime::~morixRuntime() {
   setRenderFactory({});
   setHostFunctions(nullptr);
   facade = nullptr;
+}
+
+// What fell due while the program was not running is shown first; then a
+// start with notifications enabled clears the schedule.
+void morixRuntime::startNotifications() {
+  ZeloNotifyManager& notify = ZeloNotifyManager::GetInstance();
+  notify.setStorePath(m_params.cacheDir + "/notifications.json");
+  notify.showDue(static_cast<int64_t>(time(nullptr)));
+  if (m_config.m_bNotification) notify.deleteAllNotify();
+}
+
+// Purchase results reach the script as asynchronous answers of the class
+// "IAPManager": "morix.platCallBack" gets [product id, quantity, order id].
+void morixRuntime::startStore() {
+  m_store = std::make_unique<JMStoreStandIn>(m_params.bundleDir, m_params.cacheDir,
+                                             [this](std::function<void()> task) {
+                                               m_host.bridge().post(std::move(task));
+                                             });
+  m_iap = std::make_unique<IAPManager>(*m_store);
+  auto answer = [this](const char* method) {
+    return [this, method](const std::string& product, int quantity, const std::string& order) {
+      m_host.reflection().callbackToJSWithClassName("IAPManager", method,
+                                                    Reflection::Json::array({product, quantity, order}));
+    };
+  };
+  m_iap->initWithGameID(m_config.m_sGameID, {answer("onSuccess:quantity:orderID:"),
+                                             answer("onFailed:quantity:orderID:")});
 }
 
 void morixRuntime::onGLReady(int width, int height, int downloadThreadNum) {
@@ -194,6 +229,8 @@ bool morixRuntime::refresh(const std::function<void()>& beforeWait) {
   if (!m_engine) return false;
   if (m_pNetworkListener.poll()) networkStateChange();
   ZeloDeviceSensor::GetInstance().tick(std::chrono::steady_clock::now());
+  ZeloNotifyManager::GetInstance().showDue(static_cast<int64_t>(time(nullptr)));
+  m_iap->pump();
   renderFrame();
   if (beforeWait) beforeWait();
   std::this_thread::sleep_until(next);

@@ -19,7 +19,9 @@
 
 namespace zelo {
 
+class IAPManager;
 class JMMorix;
+class JMStoreStandIn;
 class JMMp3Player;
 
 class morixRuntime {
@@ -89,6 +91,8 @@ public:
   const morixConfig& config() const { return m_config; }
 
 private:
+  void startNotifications();
+  void startStore();
   // Thread mode 1 only, where the script runs on this thread.
   void callLifecycleHandler(int slot);
 
@@ -100,6 +104,8 @@ private:
   JMScreenOrientation m_orientation;
   std::unique_ptr<JMMp3Player> m_pMp3Player;
   JMNetworkListener m_pNetworkListener;
+  std::unique_ptr<JMStoreStandIn> m_store;
+  std::unique_ptr<IAPManager> m_iap;
   JMMorix* m_engine = nullptr;
   bool m_bEngineInited = false;
   bool m_bIgnoreCurEvent = false;

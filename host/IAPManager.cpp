@@ -1,0 +1,239 @@
+#include "IAPManager.h"
+
+#include "JMLog.h"
+#include "QZVFormNetTool.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sys/utsname.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace zelo {
+
+namespace {
+
+using Json = nlohmann::json;
+
+IAPManager* instance = nullptr;
+const char* const kNill = "nill";
+
+// Enough to tell orders apart in a log, not enough to replay one.
+std::string masked(const std::string& text) {
+  if (text.size() <= 4) return std::string(text.size(), '*');
+  return text.substr(0, 2) + "***(" + std::to_string(text.size()) + ")";
+}
+
+std::string platformText() {
+  struct utsname name {};
+  if (uname(&name) != 0) return "PC,Linux,unknown";
+  return std::string(name.machine) + "," + name.sysname + "," + name.release;
+}
+
+std::string textAt(const Json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// A number, or a numeric text read by its integer value; anything else,
+// and a value past the int range, 0.
+int amountAt(const Json& object) {
+  auto it = object.find("amount");
+  if (it == object.end()) return 0;
+  double value = 0;
+  if (it->is_number()) value = it->get<double>();
+  else if (it->is_string()) value = std::strtod(it->get<std::string>().c_str(), nullptr);
+  if (!(value > INT_MIN && value < INT_MAX)) return 0;
+  return static_cast<int>(value);
+}
+
+} // namespace
+
+IAPManager::IAPManager(JMStoreStandIn& store) : m_store(store) { instance = this; }
+
+IAPManager::~IAPManager() {
+  m_store.setObserver({});
+  if (instance == this) instance = nullptr;
+}
+
+IAPManager* IAPManager::getInstance() { return instance; }
+
+void IAPManager::initWithGameID(const std::string& gameId, Delegate delegate) {
+  m_gameAppID = gameId;
+  m_delegate = std::move(delegate);
+  m_strPlateform = platformText();
+  JM_LOG_INFO("[IAP]plateform info: %s", m_strPlateform.c_str());
+  m_store.setObserver([this](const std::vector<Transaction>& t) { paymentQueueUpdatedTransactions(t); });
+  m_isProcessing = false;
+}
+
+void IAPManager::fail(const std::string& productId, int quantity, const std::string& orderId) {
+  m_isProcessing = false;
+  if (m_delegate.onFailed) m_delegate.onFailed(productId, quantity, orderId);
+}
+
+void IAPManager::succeed(const std::string& productId, int quantity, const std::string& orderId) {
+  m_isProcessing = false;
+  if (m_delegate.onSuccess) m_delegate.onSuccess(productId, quantity, orderId);
+}
+
+// A purchase under way refuses the next one and stays under way.
+void IAPManager::CZ(const std::optional<std::string>& orderJson) {
+  if (m_isProcessing) {
+    JM_LOG_INFO("[IAP] another payments is processing!");
+    return;
+  }
+  m_isProcessing = true;
+  JM_LOG_INFO("[IAP] this is MarketAppStore method pay param=%s",
+              orderJson ? masked(*orderJson).c_str() : "(none)");
+  if (!orderJson) {
+    JM_LOG_ERROR("[IAP] recharge param is nil!");
+    return fail(kNill, 0, kNill);
+  }
+  Json order = Json::parse(*orderJson, nullptr, false);
+  if (!order.is_object()) {
+    JM_LOG_ERROR("[IAP] buyProps:parser json error");
+    return fail(kNill, 0, kNill);
+  }
+  std::string productId = textAt(order, "product_id");
+  std::string orderId = textAt(order, "order_id");
+  std::string url = textAt(order, "callback_uri");
+  int amount = amountAt(order);
+  JM_LOG_INFO("[IAP] buyProps: product_id=%s, amount=%d, order_id=%s,callbackurl=%s",
+              productId.c_str(), amount, masked(orderId).c_str(), masked(url).c_str());
+  if (productId.empty() || amount < 1 || orderId.empty() || url.empty()) {
+    JM_LOG_ERROR("[IAP] param error!");
+    return fail(productId, amount, orderId);
+  }
+  if (!JMAccountHttp::isAllowedAddress(url)) {
+    JM_LOG_ERROR("[IAP] param error: the verification address must be https");
+    return fail(productId, amount, orderId);
+  }
+  if (!m_store.canMakePayments()) {
+    JM_LOG_ERROR("[IAP] can not make payments!");
+    return fail(productId, amount, orderId);
+  }
+  buy(productId, amount, orderId, url);
+}
+
+void IAPManager::buy(const std::string& productId, int amount, const std::string& orderId,
+                     const std::string& url) {
+  const auto& queue = m_store.transactions();
+  if (!queue.empty() && queue.front().state == JMStoreStandIn::State::Purchased) {
+    JM_LOG_INFO("[IAP] process uncompleteed transaction");
+    Transaction pending = queue.front(); // verifying may finish it
+    doVerifyTransaction(pending);
+  }
+  JM_LOG_INFO("[IAP] requesting product information");
+  std::string note = Json{{"order_id", orderId}, {"backurl", url}, {"gameid", m_gameAppID}}.dump();
+  m_store.requestProducts({productId}, [this, productId, amount, orderId, note](
+                                           const std::vector<JMStoreStandIn::Product>& products,
+                                           const std::vector<std::string>& invalid) {
+    JM_LOG_INFO("[IAP] product information arrived");
+    for (const std::string& id : invalid) JM_LOG_INFO("[IAP] Invalid product id: %s", id.c_str());
+    if (products.empty()) {
+      JM_LOG_ERROR("[IAP] invalid product!");
+      return fail(productId, amount, orderId);
+    }
+    const auto& product = products.front();
+    JM_LOG_INFO("[IAP] IAP Response Info %s,%s,%s", product.title.c_str(), product.price.c_str(),
+                product.id.c_str());
+    m_store.addPayment(product, amount, note);
+  });
+}
+
+void IAPManager::paymentQueueUpdatedTransactions(const std::vector<Transaction>& transactions) {
+  for (const Transaction& t : transactions) {
+    switch (t.state) {
+      case JMStoreStandIn::State::Purchased:
+        JM_LOG_INFO("[IAP] SKPaymentTransactionStatePurchased");
+        doVerifyTransaction(t);
+        break;
+      case JMStoreStandIn::State::Restored:
+        JM_LOG_INFO("[IAP] SKPaymentTransactionStateRestored");
+        doVerifyTransaction(t);
+        break;
+      case JMStoreStandIn::State::Failed: failedTransaction(t); break;
+      default: break;
+    }
+  }
+}
+
+void IAPManager::failedTransaction(const Transaction& t) {
+  JM_LOG_ERROR("[IAP] Transaction error: %s %ld", t.error.c_str(), 0L);
+  m_store.finishTransaction(t.id);
+  JM_LOG_INFO("[IAP] SKPaymentTransactionStateFailed");
+  Json note = Json::parse(t.note, nullptr, false);
+  fail(t.productId, t.quantity, note.is_object() ? textAt(note, "order_id") : std::string());
+}
+
+void IAPManager::doVerifyTransaction(const Transaction& t) {
+  if (t.note.empty()) {
+    JM_LOG_ERROR("[IAP] transDoVerifyTransaction  requestData is null");
+    m_store.finishTransaction(t.id);
+    return fail(kNill, 0, kNill);
+  }
+  Json note = Json::parse(t.note, nullptr, false);
+  if (!note.is_object()) note = Json::object();
+  std::string orderId = textAt(note, "order_id"), url = textAt(note, "backurl"),
+              gameId = textAt(note, "gameid");
+  JM_LOG_INFO("[IAP] order:%s backurl:%s gameid:%s", masked(orderId).c_str(), masked(url).c_str(),
+              gameId.c_str());
+  if (orderId.empty() || url.empty() || gameId.empty() || m_strPlateform.empty() ||
+      t.productId.empty() || t.id.empty() || !JMAccountHttp::isAllowedAddress(url)) {
+    JM_LOG_ERROR("[IAP] doVerifyTransaction something is NULL");
+    m_store.finishTransaction(t.id);
+    return fail(kNill, 0, kNill);
+  }
+  nlohmann::ordered_json form{{"plateform", m_strPlateform}, {"order-id", orderId},
+                              {"game-id", gameId}, {"production-id", t.productId},
+                              {"transaction-id", t.id},
+                              {"receipt-data", JMStoreStandIn::base64(t.receipt)}};
+  std::string body = QZVFormNetTool::formBody(form);
+  JM_LOG_INFO("[IAP] pruchase param = %zu bytes", body.size());
+  checkReceipt(url, body, [this, t, orderId](const JMHttpReply& reply) { verified(t, orderId, reply); });
+}
+
+void IAPManager::checkReceipt(const std::string& url, const std::string& body,
+                              Completion completion) {
+  JMHttpRequest request;
+  request.url = url;
+  request.body = body;
+  request.contentType = "application/x-www-form-urlencoded";
+  m_http.send(std::move(request), [completion = std::move(completion)](JMHttpReply reply) {
+    completion(reply);
+  });
+}
+
+// When nothing arrived the transaction stays in the queue and is verified
+// again before the next purchase; any reply finishes it, and only an HTTP
+// 200 whose "error-code" is 0 is a success.
+void IAPManager::verified(const Transaction& t, const std::string& orderId, const JMHttpReply& reply) {
+  if (!reply.answered) {
+    JM_LOG_ERROR("[IAP] Cannot transmit receipt data. %s", reply.error.c_str());
+    return fail(t.productId, t.quantity, orderId);
+  }
+  JM_LOG_INFO("[IAP] web result = HTTP %ld, %zu bytes", reply.status, reply.body.size());
+  m_store.finishTransaction(t.id);
+  Json result = Json::parse(reply.body, nullptr, false);
+  if (!result.is_object()) {
+    JM_LOG_ERROR("[IAP] An error happened while serializing the JSON data.");
+    return fail(t.productId, t.quantity, orderId);
+  }
+  if (reply.status != 200) {
+    JM_LOG_ERROR("[IAP] verify refused with HTTP %ld", reply.status);
+    return fail(t.productId, t.quantity, orderId);
+  }
+  auto code = result.find("error-code");
+  if (code == result.end() || !code->is_number() || code->get<double>() != 0) {
+    JM_LOG_ERROR("[IAP] verify err code = %s info = %s",
+                 code == result.end() ? "(none)" : code->dump().c_str(),
+                 textAt(result, "error-info").c_str());
+    return fail(t.productId, t.quantity, orderId);
+  }
+  JM_LOG_INFO("[IAP] verify success!");
+  succeed(t.productId, t.quantity, orderId);
+}
+
+} // namespace zelo

@@ -1,0 +1,16 @@
+#pragma once
+// The platform functions behind "morixNotify": they act only when the
+// running facade's "config.ini" enables notifications, and then call the
+// notification manager on the calling thread.
+#include <cstdint>
+
+namespace zelo {
+
+void iosSetRepeatNotify(int id, int64_t startTime, int type, const char* tickerText,
+                        const char* titleText, const char* desc);
+void iosSetOnceNotify(int id, int64_t startTime, const char* tickerText, const char* titleText,
+                      const char* desc);
+void iosDeleteOnceNotify(int id);
+void iosDeleteAllNotify();
+
+} // namespace zelo

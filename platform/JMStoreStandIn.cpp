@@ -1,0 +1,128 @@
+#include "JMStoreStandIn.h"
+
+#include "JMBase64.h"
+#include "JMFileUtil.h"
+#include "JMLog.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <fstream>
+
+namespace zelo {
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json readJson(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return Json();
+  return Json::parse(in, nullptr, false);
+}
+
+std::string text(const Json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Unfinished transactions are purchased or restored ones; others finish at
+// once in a real store too, so only these two are kept.
+const char* stateName(JMStoreStandIn::State state) {
+  return state == JMStoreStandIn::State::Restored ? "restored" : "purchased";
+}
+
+std::string fromBase64(const std::string& text) {
+  size_t length = 0;
+  auto bytes = base64Decode(text.c_str(), text.size(), &length);
+  return bytes ? std::string(reinterpret_cast<const char*>(bytes.get()), length) : std::string();
+}
+
+} // namespace
+
+std::string JMStoreStandIn::base64(const std::string& bytes) {
+  std::string out(base64EncodedSize(bytes.size()), '\0');
+  out.resize(base64Encode(out.data(), bytes.data(), bytes.size()));
+  return out;
+}
+
+JMStoreStandIn::JMStoreStandIn(const std::string& bundleDir, const std::string& cacheDir,
+                               Poster poster)
+    : m_path(cacheDir + "/store-transactions.json"), m_poster(std::move(poster)) {
+  load(bundleDir);
+}
+
+void JMStoreStandIn::load(const std::string& bundleDir) {
+  Json config = readJson(bundleDir + "/store.json");
+  if (config.is_object()) {
+    m_canMakePayments = config.value("canMakePayments", false);
+    if (config.contains("products") && config["products"].is_array())
+      for (const Json& p : config["products"])
+        if (p.is_object() && !text(p, "id").empty())
+          m_products.push_back({text(p, "id"), text(p, "price"), text(p, "title"), text(p, "outcome")});
+  }
+  Json pending = readJson(m_path);
+  if (!pending.is_array()) return;
+  for (const Json& t : pending) {
+    if (!t.is_object()) continue;
+    Transaction tx{text(t, "id"), text(t, "productId"), t.value("quantity", 0), text(t, "note"),
+                   fromBase64(text(t, "receipt")),
+                   text(t, "state") == "restored" ? State::Restored : State::Purchased, {}};
+    if (!tx.id.empty()) m_queue.push_back(std::move(tx));
+  }
+}
+
+void JMStoreStandIn::save() const {
+  Json list = Json::array();
+  for (const Transaction& t : m_queue)
+    list.push_back({{"id", t.id}, {"productId", t.productId}, {"quantity", t.quantity},
+                    {"note", t.note}, {"receipt", base64(t.receipt)}, {"state", stateName(t.state)}});
+  std::string bytes = list.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (!writeFileFromData(m_path.c_str(), bytes.data(), bytes.size()))
+    JM_LOG_ERROR("JMStoreStandIn::save cannot write %s", m_path.c_str());
+}
+
+void JMStoreStandIn::requestProducts(const std::set<std::string>& ids, ProductsReply reply) {
+  std::vector<Product> found;
+  std::vector<std::string> invalid;
+  for (const std::string& id : ids) {
+    bool known = false;
+    for (const Product& p : m_products)
+      if (p.id == id) {
+        found.push_back(p);
+        known = true;
+      }
+    if (!known) invalid.push_back(id);
+  }
+  m_poster([reply = std::move(reply), found, invalid] { reply(found, invalid); });
+}
+
+void JMStoreStandIn::addPayment(const Product& product, int quantity, const std::string& note) {
+  auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+  Transaction tx;
+  tx.id = std::to_string(stamp) + "." + std::to_string(++m_serial);
+  tx.productId = product.id;
+  tx.quantity = quantity;
+  tx.note = note;
+  // Opaque bytes, as a store's receipt is; the high bytes make its Base64
+  // form hold '+' and '/'.
+  tx.receipt = "receipt " + tx.id + " " + product.id + "\xfb\xef\xbe\xff";
+  if (product.outcome == "failed") {
+    tx.state = State::Failed;
+    tx.error = "payment declined";
+  } else {
+    tx.state = product.outcome == "restored" ? State::Restored : State::Purchased;
+    m_queue.push_back(tx);
+    save();
+  }
+  m_poster([this, tx] {
+    if (m_observer) m_observer({tx});
+  });
+}
+
+void JMStoreStandIn::finishTransaction(const std::string& transactionId) {
+  std::erase_if(m_queue, [&](const Transaction& t) { return t.id == transactionId; });
+  save();
+}
+
+} // namespace zelo

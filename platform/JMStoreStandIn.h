@@ -1,0 +1,74 @@
+#pragma once
+// Linux has no platform store, so purchases go through this stand-in with
+// the behaviour the purchase manager relies on:
+// - products come from "store.json" in the bundle:
+//     {"canMakePayments": true,
+//      "products": [{"id": "gem.6", "price": "6.00", "title": "Six gems",
+//                    "outcome": "purchased"}]}
+//   where "outcome" (purchased, failed or restored; purchased when absent)
+//   scripts what paying for the product ends in;
+// - the payment queue reports every transaction to its observer
+//   asynchronously, on the main thread (through the poster);
+// - each transaction carries opaque receipt bytes and the purchase note its
+//   payment was made with;
+// - unfinished transactions are kept in the cache root and are in the queue
+//   again after a restart, until they are finished.
+// Thread: main, every method.
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zelo {
+
+class JMStoreStandIn {
+public:
+  enum class State { Purchasing, Purchased, Failed, Restored, Deferred };
+
+  struct Product {
+    std::string id;
+    std::string price;
+    std::string title;
+    std::string outcome;
+  };
+  struct Transaction {
+    std::string id;
+    std::string productId;
+    int quantity = 0;
+    std::string note; // the payment's request data
+    std::string receipt;
+    State state = State::Purchasing;
+    std::string error; // why a failed one failed
+  };
+  using Poster = std::function<void(std::function<void()>)>;
+  using Observer = std::function<void(const std::vector<Transaction>&)>;
+  using ProductsReply =
+      std::function<void(const std::vector<Product>& products, const std::vector<std::string>& invalid)>;
+
+  // Reads the bundle's products and the cache root's unfinished transactions.
+  JMStoreStandIn(const std::string& bundleDir, const std::string& cacheDir, Poster poster);
+
+  bool canMakePayments() const { return m_canMakePayments; }
+  void setObserver(Observer observer) { m_observer = std::move(observer); }
+  // The answer comes later, through the poster.
+  void requestProducts(const std::set<std::string>& ids, ProductsReply reply);
+  void addPayment(const Product& product, int quantity, const std::string& note);
+  void finishTransaction(const std::string& transactionId);
+  static std::string base64(const std::string& bytes);
+  // The unfinished transactions, oldest first.
+  const std::vector<Transaction>& transactions() const { return m_queue; }
+
+private:
+  void load(const std::string& bundleDir);
+  void save() const;
+
+  std::string m_path;
+  Poster m_poster;
+  Observer m_observer;
+  bool m_canMakePayments = false;
+  std::vector<Product> m_products;
+  std::vector<Transaction> m_queue;
+  unsigned m_serial = 0;
+};
+
+} // namespace zelo

@@ -1,0 +1,81 @@
+// Local notifications as a game schedules them in the morix program: the
+// schedule kept under the cache root, due ones shown while the program runs
+// and at the next start, nothing at all when "config.ini" disables them.
+#include "ScratchBundle.h"
+#include "WriteTree.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+#include <map>
+
+namespace {
+
+using zelo::test::ScratchDir;
+
+std::string bundleWithNotification(const ScratchDir& dir, int flag) {
+  return zelo::test::scratchBundle(
+      dir, {{"config.ini", "gameID=notify\nnotification=" + std::to_string(flag) + "\nThreadMode=2\n"}});
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+nlohmann::json storeOf(const std::string& cache) {
+  return nlohmann::json::parse(ScratchDir::read(cache + "/notifications.json"), nullptr, false);
+}
+
+const std::string kGame = std::string(MORIX_TEST_DATA_DIR) + "/games/notify";
+
+TEST(NotifyProgram, ScheduleReplacesRepeatsAndSurvivesARestart) {
+  ScratchDir dir;
+  std::string bundle = bundleWithNotification(dir, 1);
+  std::string cache = dir.file("cache");
+  int64_t before = time(nullptr);
+  std::string output = zelo::test::runMorix(bundle, kGame, cache, 180);
+  int64_t after = time(nullptr);
+
+  EXPECT_NE(output.find("[alert] SCHEDULED"), std::string::npos) << output;
+  EXPECT_NE(output.find("[alert] SHORT"), std::string::npos) << output;
+  EXPECT_EQ(count(output, "notification 5: T: second"), 1u) << output;
+  EXPECT_EQ(count(output, "first"), 1u) << output; // only the call's own log line
+  EXPECT_EQ(count(output, "notification 6: T: no repeat"), 1u) << output;
+  EXPECT_GE(count(output, "notification 7: T: every second"), 2u) << output;
+  EXPECT_EQ(count(output, "notification 8"), 0u) << output;
+
+  // 3600999 ms is 3600 whole seconds from the call.
+  nlohmann::json store = storeOf(cache);
+  ASSERT_TRUE(store.is_object()) << ScratchDir::read(cache + "/notifications.json");
+  std::map<int, nlohmann::json> byId;
+  for (const auto& n : store["notifications"]) byId[n["id"].get<int>()] = n;
+  ASSERT_EQ(byId.size(), 2u) << store.dump();
+  EXPECT_GE(byId[8]["fireDate"].get<int64_t>(), before + 3600);
+  EXPECT_LE(byId[8]["fireDate"].get<int64_t>(), after + 3600);
+  EXPECT_EQ(byId[7]["repeat"], 5);
+
+  // The hour passes while the program is not running: the next start shows
+  // it, then clears the schedule.
+  for (auto& n : store["notifications"]) n["fireDate"] = before - 10;
+  zelo::test::writeTree(cache, "notifications.json", store.dump());
+  output = zelo::test::runMorix(bundle, "", cache, 20);
+  EXPECT_EQ(count(output, "notification 8: T: in an hour"), 1u) << output;
+  EXPECT_EQ(count(output, "notification 7: T: every second"), 1u) << output;
+  EXPECT_TRUE(storeOf(cache)["notifications"].empty()) << output;
+}
+
+TEST(NotifyProgram, DisabledInTheConfigurationNothingIsScheduled) {
+  ScratchDir dir;
+  std::string cache = dir.file("cache");
+  std::string output = zelo::test::runMorix(bundleWithNotification(dir, 0), kGame, cache, 150);
+  EXPECT_NE(output.find("JSNotify::setOnceNotify id=5"), std::string::npos) << output;
+  EXPECT_EQ(output.find("notification 5"), std::string::npos) << output;
+  EXPECT_EQ(output.find("notification 7"), std::string::npos) << output;
+  nlohmann::json store = storeOf(cache);
+  EXPECT_TRUE(store.is_discarded() || store["notifications"].empty()) << store.dump();
+}
+
+} // namespace

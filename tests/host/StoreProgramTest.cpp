@@ -1,0 +1,211 @@
+// Store purchase as a game reaches it in the morix program: "IAPManager"
+// through the reflection bridge, the store stand-in configured in the
+// bundle, and the verification POST to a loopback receipt server.
+#include "JMBase64.h"
+#include "JMUrlCoding.h"
+#include "PythonPeerProcess.h"
+#include "ScratchBundle.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+
+namespace {
+
+using nlohmann::json;
+using zelo::test::ScratchDir;
+
+const char* const kStore = R"({"canMakePayments": CAN, "products": [
+  {"id": "gem.6", "price": "6.00", "title": "Six gems"},
+  {"id": "gem.fail", "price": "1.00", "title": "Declined", "outcome": "failed"},
+  {"id": "gem.restore", "price": "2.00", "title": "Restored", "outcome": "restored"}]})";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+struct Shop {
+  ScratchDir dir;
+  std::string bundle;
+  std::string cache = dir.file("cache");
+
+  explicit Shop(bool canPay = true) {
+    bundle = zelo::test::scratchBundle(
+        dir, {{"config.ini", "gameID=g77\nThreadMode=2\n"},
+              {"store.json", replaced(kStore, "CAN", canPay ? "true" : "false")}});
+  }
+  // Each order: a text, or null for no text; {"twice": true} sends it twice.
+  std::string run(const json& orders, int frames) {
+    std::ifstream in(std::string(MORIX_TEST_DATA_DIR) + "/games/store/main.js");
+    std::string game((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    zelo::test::writeTree(dir.file("game"), "main.js", replaced(game, "ORDERS", orders.dump()));
+    return zelo::test::runMorix(bundle, dir.file("game"), cache, frames);
+  }
+};
+
+json order(const std::string& text, bool twice = false) { return {{"text", text}, {"twice", twice}}; }
+
+std::string buy(const json& fields) { return fields.dump(); }
+
+json purchase(const std::string& product, const json& amount, const std::string& orderId,
+              const std::string& url) {
+  return {{"product_id", product}, {"amount", amount}, {"order_id", orderId}, {"callback_uri", url}};
+}
+
+std::string result(const char* method, const std::string& product, int quantity,
+                   const std::string& orderId) {
+  return std::string("[alert] RESULT ") + method + ":quantity:orderID: " +
+         json::array({product, quantity, orderId}).dump();
+}
+
+// The POST lines the server printed: path, content type, the decoded form.
+struct Post {
+  std::string path, contentType;
+  std::map<std::string, std::string> form;
+};
+
+std::vector<Post> postsOf(zelo::test::PythonPeerProcess& server) {
+  std::vector<Post> posts;
+  for (std::string line = server.readLine(500); !line.empty(); line = server.readLine(500)) {
+    std::istringstream words(line);
+    std::string verb, body;
+    Post post;
+    words >> verb >> post.path >> post.contentType >> body;
+    size_t at = 0;
+    while (at <= body.size()) {
+      size_t end = std::min(body.find('&', at), body.size());
+      std::string field = body.substr(at, end - at);
+      size_t eq = field.find('=');
+      if (field.find_first_of("+/ ") != std::string::npos) post.form["raw"] = field;
+      if (eq != std::string::npos)
+        post.form[field.substr(0, eq)] = zelo::urlDecode(field.substr(eq + 1));
+      at = end + 1;
+    }
+    posts.push_back(post);
+  }
+  return posts;
+}
+
+int freePort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+std::string serverScript() {
+  return std::string(MORIX_SOURCE_DIR) + "/tests/support/servers/receipt_test_server.py";
+}
+
+TEST(StoreProgram, OrdersAndRepliesReachTheDelegate) {
+  zelo::test::PythonPeerProcess server(serverScript());
+  ASSERT_GT(server.port(), 0);
+  std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+  Shop shop;
+  std::string ok = base + "/ok";
+  json orders = json::array({
+      json{{"text", nullptr}}, order("not json"), order("[1]"),
+      order(buy(purchase("gem.6", 0, "A4", ok))),
+      order(buy({{"product_id", "gem.6"}, {"order_id", "A5"}, {"callback_uri", ok}})),
+      order(buy(purchase("gem.6", 1, "", ok))),
+      order(buy(purchase("gem.6", 1, "A7", ""))),
+      order(buy(purchase("gem.6", 1, "A8", "ftp://127.0.0.1/ok"))),
+      order(buy(purchase("gem.6", 1, "A9", "http://example.com/ok"))),
+      order(buy(purchase("gem.none", 1, "A10", ok))),
+      order(buy(purchase("gem.6", "3", "A&b=1+2", ok))),
+      order(buy(purchase("gem.6", 1, "R1", base + "/refused"))),
+      order(buy(purchase("gem.6", 1, "R2", base + "/nocode"))),
+      order(buy(purchase("gem.6", 1, "R3", base + "/page"))),
+      order(buy(purchase("gem.6", 1, "R4", base + "/broken"))),
+      order(buy(purchase("gem.fail", 2, "R5", ok))),
+      order(buy(purchase("gem.restore", 1, "R6", ok))),
+      order(buy(purchase("gem.6", 1, "T1", ok)), true),
+  });
+  std::string output = shop.run(orders, 420);
+  ASSERT_NE(output.find("[alert] DONE"), std::string::npos) << output;
+  EXPECT_NE(output.find("[alert] PAY {}"), std::string::npos) << output;
+
+  size_t at = 0;
+  for (const std::string& expected :
+       {result("onFailed", "nill", 0, "nill"), result("onFailed", "nill", 0, "nill"),
+        result("onFailed", "nill", 0, "nill"), result("onFailed", "gem.6", 0, "A4"),
+        result("onFailed", "gem.6", 0, "A5"), result("onFailed", "gem.6", 1, ""),
+        result("onFailed", "gem.6", 1, "A7"), result("onFailed", "gem.6", 1, "A8"),
+        result("onFailed", "gem.6", 1, "A9"), result("onFailed", "gem.none", 1, "A10"),
+        result("onSuccess", "gem.6", 3, "A&b=1+2"), result("onFailed", "gem.6", 1, "R1"),
+        result("onFailed", "gem.6", 1, "R2"), result("onFailed", "gem.6", 1, "R3"),
+        result("onFailed", "gem.6", 1, "R4"), result("onFailed", "gem.fail", 2, "R5"),
+        result("onSuccess", "gem.restore", 1, "R6"), result("onSuccess", "gem.6", 1, "T1")}) {
+    size_t found = output.find(expected, at);
+    ASSERT_NE(found, std::string::npos) << expected << "\n" << output;
+    at = found + 1;
+  }
+  // The second of two purchases sent at once is refused, not run.
+  EXPECT_NE(output.find("[IAP] another payments is processing!"), std::string::npos) << output;
+  std::string t1 = result("onSuccess", "gem.6", 1, "T1");
+  EXPECT_EQ(output.find(t1, output.find(t1) + 1), std::string::npos) << output;
+
+  std::vector<Post> posts = postsOf(server);
+  ASSERT_EQ(posts.size(), 7u);
+  const Post& first = posts[0];
+  EXPECT_EQ(first.path, "/ok");
+  EXPECT_EQ(first.contentType, "application/x-www-form-urlencoded");
+  EXPECT_EQ(first.form.count("raw"), 0u) << first.form.at("raw");
+  EXPECT_EQ(first.form.at("order-id"), "A&b=1+2");
+  EXPECT_EQ(first.form.at("game-id"), "g77");
+  EXPECT_EQ(first.form.at("production-id"), "gem.6");
+  EXPECT_FALSE(first.form.at("transaction-id").empty());
+  EXPECT_EQ(first.form.at("plateform").find(",Linux,"), first.form.at("plateform").find(','));
+  size_t length = 0;
+  std::string receipt = first.form.at("receipt-data");
+  auto bytes = zelo::base64Decode(receipt.c_str(), receipt.size(), &length);
+  ASSERT_TRUE(bytes);
+  std::string decoded(reinterpret_cast<const char*>(bytes.get()), length);
+  EXPECT_NE(decoded.find("gem.6"), std::string::npos);
+  EXPECT_EQ(decoded.substr(decoded.size() - 4), "\xfb\xef\xbe\xff");
+  // Every reply finished its transaction: nothing is left for a later run.
+  EXPECT_TRUE(json::parse(ScratchDir::read(shop.cache + "/store-transactions.json")).empty());
+}
+
+TEST(StoreProgram, AnUnverifiedPurchaseIsVerifiedFirstAfterARestart) {
+  int port = freePort();
+  std::string later = "http://127.0.0.1:" + std::to_string(port) + "/ok";
+  Shop shop;
+  std::string output = shop.run(json::array({order(buy(purchase("gem.6", 2, "U1", later)))}), 120);
+  ASSERT_NE(output.find(result("onFailed", "gem.6", 2, "U1")), std::string::npos) << output;
+
+  zelo::test::PythonPeerProcess server(serverScript(), {"--port", std::to_string(port)});
+  ASSERT_EQ(server.port(), port);
+  output = shop.run(json::array({order(buy(purchase("gem.6", 1, "N1", later)))}), 120);
+  EXPECT_NE(output.find("[IAP] process uncompleteed transaction"), std::string::npos) << output;
+  EXPECT_NE(output.find(result("onSuccess", "gem.6", 2, "U1")), std::string::npos) << output;
+  EXPECT_NE(output.find(result("onSuccess", "gem.6", 1, "N1")), std::string::npos) << output;
+  std::vector<Post> posts = postsOf(server);
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(posts[0].form.at("order-id"), "U1");
+  EXPECT_EQ(posts[1].form.at("order-id"), "N1");
+  EXPECT_TRUE(json::parse(ScratchDir::read(shop.cache + "/store-transactions.json")).empty());
+  // Receipts and order ids stay out of the log.
+  EXPECT_EQ(output.find("order:U1"), std::string::npos) << output;
+}
+
+TEST(StoreProgram, ADeviceThatCannotPayRefusesTheOrder) {
+  Shop shop(false);
+  std::string output =
+      shop.run(json::array({order(buy(purchase("gem.6", 1, "C1", "https://127.0.0.1:9/ok")))}), 60);
+  EXPECT_NE(output.find(result("onFailed", "gem.6", 1, "C1")), std::string::npos) << output;
+  EXPECT_NE(output.find("[IAP] can not make payments!"), std::string::npos) << output;
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#!/usr/bin/python3
+"""Loopback receipt verification server for the store purchase tests.
+
+Prints "PORT <n>" once listening on 127.0.0.1 (on --port N when given), then one line per POST:
+  POST <path> <content type> <body>
+Answers by path:
+  /ok        200 {"error-code": 0, "error-info": "verified"}
+  /refused   200 {"error-code": 21002, "error-info": "bad receipt"}
+  /nocode    200 {}
+  /page      200 an HTML page
+  /broken    500 {"error-code": 0}
+Exits when its standard input closes.
+"""
+import argparse
+import http.server
+import sys
+import threading
+
+ANSWERS = {
+    "/ok": (200, b'{"error-code": 0, "error-info": "verified"}'),
+    "/refused": (200, b'{"error-code": 21002, "error-info": "bad receipt"}'),
+    "/nocode": (200, b"{}"),
+    "/page": (200, b"<html><body>not json</body></html>"),
+    "/broken": (500, b'{"error-code": 0}'),
+}
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length).decode("latin-1")
+        print("POST %s %s %s" % (self.path, self.headers.get("Content-Type"), body), flush=True)
+        status, answer = ANSWERS.get(self.path, (404, b"{}"))
+        self.send_response(status)
+        self.send_header("Content-Length", str(len(answer)))
+        self.end_headers()
+        self.wfile.write(answer)
+
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
+    port = parser.parse_args().port
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    print("PORT %d" % server.server_address[1], flush=True)
+    sys.stdin.read()
+    server.shutdown()
+
+
+if __name__ == "__main__":
+    main()
