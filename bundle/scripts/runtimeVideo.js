@@ -43,6 +43,8 @@
   var proto = HTMLVideoElement.prototype;
 
   proto._onNative = function (name) {
+    // The new source's load has answered: the player's state is its own.
+    if (name === 'loadedmetadata' || name === 'canplay' || name === 'error') this._loading = false;
     if (name === 'canplay') {
       this.error = null;
       this.dispatchEvent(videoEvent(this, 'canplay'));
@@ -76,6 +78,9 @@
       url = absoluteUrl(url);
       this.ended = false;
       this.error = null;
+      // A new source starts over at once, as in a browser, even while the
+      // player still holds the old one until the new file has arrived.
+      if (url !== this._native.src) this._loading = true;
       this._native.src = url;
     }
   });
@@ -110,8 +115,11 @@
       this._native.currentTime = Number(value) || 0;
     }
   });
-  ['duration', 'readyState', 'videoWidth', 'videoHeight'].forEach(function (name) {
+  ['duration', 'videoWidth', 'videoHeight'].forEach(function (name) {
     Object.defineProperty(proto, name, { get: function () { return this._native[name]; } });
+  });
+  Object.defineProperty(proto, 'readyState', {
+    get: function () { return this._loading ? 0 : this._native.readyState; }
   });
   Object.defineProperty(proto, 'paused', {
     get: function () { return !this._playAsked && this._native.paused; }
@@ -127,7 +135,7 @@
     var self = this;
     this.ended = false;
     this.dispatchEvent(videoEvent(this, 'play'));
-    if (this._native.readyState === 4) {
+    if (this.readyState === 4) {
       this._native.play();
       return Promise.resolve();
     }
@@ -150,7 +158,7 @@
   };
   // The frame the engine uploads for texImage2D / texSubImage2D.
   proto._morixImageId = function () {
-    return this._native.readyState === 4 ? this._native.morixImgId : -1;
+    return this.readyState === 4 ? this._native.morixImgId : -1;
   };
 
   global.HTMLVideoElement = HTMLVideoElement;
