@@ -1,11 +1,11 @@
-// "zeloMorixBullet": worlds, character controllers and constraints.
-// A world's members are tracked in the registry: an object is in one world
-// at a time, a member is not destroyed, and nothing changes a world while
-// one of its steps or queries runs (the motion-state handlers run inside).
+// "zeloMorixBullet": worlds, character controllers and constraints. World
+// changes, steps and queries go through the flat surface's world functions,
+// so both surfaces keep one set of membership and busy-step rules.
 #include "JSZeloMorixBullet.h"
 
 #include "AllConvexResultCallback.h"
 #include "JMLog.h"
+#include "JMFlatWorld.h"
 #include "JMPhysicsAccess.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -22,9 +22,6 @@ using phys::own;
 namespace {
 
 JMPhysicsRegistry& reg() { return phys::registry(); }
-using phys::joinWorld;
-using phys::leaveWorld;
-using phys::runBusy;
 
 } // namespace
 
@@ -47,8 +44,7 @@ void JSZeloMorixBullet::btCollisionWorld_rayTest(int64_t w, int64_t from, int64_
   auto* a = ZELO_GET(btVector3, Vector3, from);
   auto* b = ZELO_GET(btVector3, Vector3, to);
   auto* callback = ZELO_GET(btCollisionWorld::RayResultCallback, RayCallback, c);
-  if (!world || !a || !b || !callback || reg().refuseWhileBusy(__func__)) return;
-  runBusy([&] { world->rayTest(*a, *b, *callback); });
+  if (world && a && b && callback) flat::rayTest(world, *a, *b, *callback);
 }
 
 int64_t JSZeloMorixBullet::btCollisionWorld_getDispatchInfo(int64_t w) {
@@ -60,16 +56,13 @@ void JSZeloMorixBullet::btCollisionWorld_addCollisionObject(int64_t w, int64_t o
                                                            int32_t mask) {
   ZELO_WORLD(w);
   auto* object = ZELO_GET(btCollisionObject, CollisionObject, o);
-  if (!world || !object || !joinWorld(object, world, __func__)) return;
-  world->addCollisionObject(object, group, mask);
+  if (world && object) flat::addObject(world, *object, group, mask);
 }
 
 void JSZeloMorixBullet::btCollisionWorld_removeCollisionObject(int64_t w, int64_t o) {
   ZELO_WORLD(w);
   auto* object = ZELO_GET(btCollisionObject, CollisionObject, o);
-  if (!world || !object || !leaveWorld(object, world, __func__)) return;
-  world->removeCollisionObject(object);
-  reg().touch();
+  if (world && object) flat::removeObject(world, *object);
 }
 
 void JSZeloMorixBullet::btCollisionWorld_convexSweepTest(int64_t w, int64_t s, int64_t from,
@@ -79,45 +72,33 @@ void JSZeloMorixBullet::btCollisionWorld_convexSweepTest(int64_t w, int64_t s, i
   auto* a = ZELO_GET(btTransform, Transform, from);
   auto* b = ZELO_GET(btTransform, Transform, to);
   auto* callback = ZELO_GET(btCollisionWorld::ConvexResultCallback, ConvexCallback, c);
-  if (!world || !shape || !a || !b || !callback || reg().refuseWhileBusy(__func__)) return;
-  runBusy([&] { world->convexSweepTest(shape, *a, *b, *callback, penetration); });
+  if (world && shape && a && b && callback) flat::convexSweepTest(world, *shape, *a, *b, *callback, penetration);
 }
 
-void JSZeloMorixBullet::btCollisionWorld_destroy(int64_t w) {
-  if (w == 0 || reg().refuseWhileBusy(__func__)) return;
-  ZELO_WORLD(w);
-  if (!world) return;
-  // Members are taken out first, so none is left pointing at a freed world.
-  phys::emptyWorld(world);
-  reg().destroy(w, PhysKind::CollisionWorld, __func__);
-}
+void JSZeloMorixBullet::btCollisionWorld_destroy(int64_t w) { flat::destroyWorld(w); }
 
 void JSZeloMorixBullet::btCollisionWorld_addConstraint(int64_t w, int64_t c, bool noCollisions) {
   ZELO_DYNAMICS(w);
   auto* constraint = ZELO_GET(btTypedConstraint, TypedConstraint, c);
-  if (!world || !constraint || !joinWorld(constraint, world, __func__)) return;
-  world->addConstraint(constraint, noCollisions);
+  if (world && constraint) flat::addConstraint(world, *constraint, noCollisions);
 }
 
 void JSZeloMorixBullet::btCollisionWorld_removeConstraint(int64_t w, int64_t c) {
   ZELO_DYNAMICS(w);
   auto* constraint = ZELO_GET(btTypedConstraint, TypedConstraint, c);
-  if (!world || !constraint || !leaveWorld(constraint, world, __func__)) return;
-  world->removeConstraint(constraint);
+  if (world && constraint) flat::removeConstraint(world, *constraint);
 }
 
 void JSZeloMorixBullet::btDynamicsWorld_addAction(int64_t w, int64_t a) {
   ZELO_DYNAMICS(w);
   auto* action = ZELO_GET(btActionInterface, Action, a);
-  if (!world || !action || !joinWorld(action, world, __func__)) return;
-  world->addAction(action);
+  if (world && action) flat::addAction(world, *action);
 }
 
 void JSZeloMorixBullet::btDynamicsWorld_removeAction(int64_t w, int64_t a) {
   ZELO_DYNAMICS(w);
   auto* action = ZELO_GET(btActionInterface, Action, a);
-  if (!world || !action || !leaveWorld(action, world, __func__)) return;
-  world->removeAction(action);
+  if (world && action) flat::removeAction(world, *action);
 }
 
 int64_t JSZeloMorixBullet::btDynamicsWorld_getSolverInfo(int64_t w) {
@@ -159,24 +140,20 @@ void JSZeloMorixBullet::btDiscreteDynamicsWorld_addRigidBody(int64_t w, int64_t 
                                                             int32_t mask) {
   ZELO_DYNAMICS(w);
   auto* body = ZELO_GET(btRigidBody, RigidBody, b);
-  if (!world || !body || !joinWorld(body, world, __func__)) return;
-  world->addRigidBody(body, group, mask);
+  if (world && body) flat::addBody(world, *body, true, group, mask);
 }
 
 void JSZeloMorixBullet::btDiscreteDynamicsWorld_removeRigidBody(int64_t w, int64_t b) {
   ZELO_DYNAMICS(w);
   auto* body = ZELO_GET(btRigidBody, RigidBody, b);
-  if (!world || !body || !leaveWorld(body, world, __func__)) return;
-  world->removeRigidBody(body);
-  reg().touch();
+  if (world && body) flat::removeBody(world, *body);
 }
 
 void JSZeloMorixBullet::btDiscreteDynamicsWorld_stepSimulation(int64_t w, float timeStep,
                                                               int32_t maxSubSteps,
                                                               float fixedTimeStep) {
   ZELO_DYNAMICS(w);
-  if (!world || reg().refuseWhileBusy(__func__)) return;
-  runBusy([&] { world->stepSimulation(timeStep, maxSubSteps, fixedTimeStep); });
+  if (world) flat::step(world, timeStep, maxSubSteps, fixedTimeStep);
 }
 
 void JSZeloMorixBullet::btDiscreteDynamicsWorld_clearForces(int64_t w) {
