@@ -24,16 +24,26 @@ endif()
 
 # Sources are picked up from the folder, so adding a file never touches
 # a shared list.
+# Folders named after EXCLUDE (relative to the source root) belong to
+# another target and are left out.
 function(morix_glob_sources out dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${ex}/")
+  endforeach()
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
 # A folder and every folder below it are include roots, so headers are
 # included by their class name alone.
 function(morix_include_dirs out dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE subs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/${dir}/*)
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER subs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${ex}(/|$)")
+  endforeach()
   set(dirs ${CMAKE_SOURCE_DIR}/${dir})
   foreach(s ${subs})
     if(IS_DIRECTORY ${s})
@@ -43,10 +53,11 @@ function(morix_include_dirs out dir)
   set(${out} ${dirs} PARENT_SCOPE)
 endfunction()
 
-# morix_library(name folder DEPS targets...): one static library per folder.
+# morix_library(name folder [EXCLUDE folders...] DEPS targets...): one static
+# library per folder.
 function(morix_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  morix_glob_sources(srcs ${dir})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  morix_glob_sources(srcs ${dir} EXCLUDE ${ARG_EXCLUDE})
   if(NOT srcs)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/${dir})
@@ -54,7 +65,7 @@ function(morix_library name dir)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
-  morix_include_dirs(incs ${dir})
+  morix_include_dirs(incs ${dir} EXCLUDE ${ARG_EXCLUDE})
   target_include_directories(${name} PUBLIC ${incs})
   target_compile_options(${name} PRIVATE ${MORIX_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
