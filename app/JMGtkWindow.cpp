@@ -130,6 +130,17 @@ int JMGtkWindow::onRender(GtkWidget*, void*, JMGtkWindow* self) {
   return TRUE;
 }
 
+void JMGtkWindow::resize(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || (width == m_width && height == m_height)) return;
+  m_width = width;
+  m_height = height;
+  gtk_widget_set_size_request(m_area, width, height);
+  // Not resizable by the user: the window follows its content's request.
+  gtk_window_resize(GTK_WINDOW(m_window), width, height);
+  makeCurrent();
+  m_default.resize(width, height);
+}
+
 void JMGtkWindow::present() {
   if (m_area) gtk_gl_area_queue_render(GTK_GL_AREA(m_area));
 }

@@ -36,6 +36,9 @@ public:
   const std::string& error() const { return m_error; }
   // Makes the game view's context current for the engine.
   void makeCurrent();
+  // The game view and the engine's framebuffer take another size (a script
+  // asked for the other orientation).
+  void resize(int32_t width, int32_t height);
   // Has the finished frame copied to the window at the next paint.
   void present();
   // Has the frame copied and painted, waiting at most ten seconds.

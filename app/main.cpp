@@ -70,6 +70,10 @@ public:
     return m_window ? m_window->readRGBA() : m_headless->readRGBA();
   }
   zelo::JMGtkWindow* window() { return m_window.get(); }
+  void resize(int32_t width, int32_t height) {
+    if (m_window) m_window->resize(width, height);
+    else m_headless->resize(width, height);
+  }
 
 private:
   std::unique_ptr<zelo::JMGtkWindow> m_window;
@@ -149,6 +153,14 @@ int main(int argc, char** argv) {
   });
   {
     zelo::morixRuntime runtime(host, params);
+    // A turn between portrait and landscape turns the view: the window (or
+    // the headless framebuffer) and the frames written take the new size.
+    runtime.setViewSizeHandler([&surface, &options, &host, &params](int width, int height) {
+      surface.resize(width, height);
+      options.width = width;
+      options.height = height;
+      host.setScreenInfo(width, height, params.scale);
+    });
     zelo::JMAppDelegate delegate(channel, channel);
     std::unique_ptr<zelo::JMWindowShell> shell;
     delegate.didFinishLaunching([&] {

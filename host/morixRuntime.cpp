@@ -123,9 +123,10 @@ void morixRuntime::setScreenOrientation(int code) {
 }
 
 void morixRuntime::orientChange(int deviceOrientation) {
-  if (m_orientation.orientChange(deviceOrientation))
-    JM_LOG_INFO("orientation %d: screen %dx%d", deviceOrientation, screenWidth.load(),
-                screenHeight.load());
+  if (!m_orientation.orientChange(deviceOrientation)) return;
+  JM_LOG_INFO("orientation %d: screen %dx%d", deviceOrientation, screenWidth.load(),
+              screenHeight.load());
+  if (m_onViewSize) m_onViewSize(screenWidth, screenHeight);
 }
 
 void morixRuntime::renderFrame() {

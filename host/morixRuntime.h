@@ -72,6 +72,11 @@ public:
   void setScreenOrientation(int code);
   // The device (the game view's aspect) turned.
   void orientChange(int deviceOrientation);
+  // Called on the main thread with the engine's new width and height when
+  // the view turned between portrait and landscape.
+  void setViewSizeHandler(std::function<void(int width, int height)> handler) {
+    m_onViewSize = std::move(handler);
+  }
   const JMScreenOrientation& orientation() const { return m_orientation; }
   void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
   // Goes to the script's mouse handler as (button, name, x, y, buttons).
@@ -102,6 +107,7 @@ private:
   std::unique_ptr<JMBundleFileSource> m_fileSource;
   JMTouchFilter m_touchFilter;
   JMScreenOrientation m_orientation;
+  std::function<void(int, int)> m_onViewSize;
   std::unique_ptr<JMMp3Player> m_pMp3Player;
   JMNetworkListener m_pNetworkListener;
   std::unique_ptr<JMStoreStandIn> m_store;

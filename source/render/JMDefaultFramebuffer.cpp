@@ -30,6 +30,19 @@ std::string JMDefaultFramebuffer::create(int32_t width, int32_t height) {
   return {};
 }
 
+void JMDefaultFramebuffer::resize(int32_t width, int32_t height) {
+  if (!m_framebuffer || (width == m_width && height == m_height)) return;
+  m_width = width;
+  m_height = height;
+  GLint bound = 0;
+  glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+  glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, m_depthStencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(bound));
+}
+
 void JMDefaultFramebuffer::destroy() {
   if (!m_framebuffer) return;
   glDeleteFramebuffers(1, &m_framebuffer);

@@ -15,6 +15,10 @@ class JMDefaultFramebuffer {
 public:
   // Makes and binds it; empty on success, else why it failed.
   std::string create(int32_t width, int32_t height);
+  // Gives its colour and depth-stencil new storage of another size, keeping
+  // the names; the engine's bindings stay as they were. The context must be
+  // current.
+  void resize(int32_t width, int32_t height);
   // Deletes what create() made; the context must be current.
   void destroy();
   uint32_t name() const { return m_framebuffer; }

@@ -66,6 +66,13 @@ void JMHeadlessGL::release() {
   m_context = nullptr;
 }
 
+void JMHeadlessGL::resize(int32_t width, int32_t height) {
+  if (!m_ok || width <= 0 || height <= 0) return;
+  m_width = width;
+  m_height = height;
+  m_default.resize(width, height);
+}
+
 std::vector<unsigned char> JMHeadlessGL::readRGBA() const {
   if (!m_ok) return std::vector<unsigned char>(static_cast<size_t>(m_width) * m_height * 4);
   return m_default.readRGBA();

@@ -29,6 +29,8 @@ public:
   int32_t height() const { return m_height; }
   uint32_t framebuffer() const { return m_default.name(); }
 
+  // The default framebuffer takes another size (the view turned).
+  void resize(int32_t width, int32_t height);
   // The default framebuffer as RGBA rows, top row first.
   std::vector<unsigned char> readRGBA() const;
   // Writes readRGBA() as a PNG file; false with a log line on failure.

@@ -66,15 +66,24 @@ TEST(GameWindow, ShowsTheDemoAsTheHeadlessEngineDrawsIt) {
 // What the window of a test game shows at 320x240 after some frames.
 class WindowShot {
 public:
-  WindowShot(const std::string& game, int frames) {
-    std::string output = runProgram(std::string(MORIX_TEST_DATA_DIR) + "/games/" + game +
-                                    " --window --frames " + std::to_string(frames) +
-                                    " --size 320x240 --cache " + m_dir.path() +
-                                    "/cache --screenshot " + m_dir.path() + "/shot.png");
-    EXPECT_NE(output.find("EXIT 0"), std::string::npos) << output;
+  // mode: " --window", or "" for the headless engine.
+  WindowShot(const std::string& game, int frames, const std::string& mode = " --window") {
+    m_output = runProgram(std::string(MORIX_TEST_DATA_DIR) + "/games/" + game + mode +
+                          " --frames " + std::to_string(frames) + " --size 320x240 --cache " +
+                          m_dir.path() + "/cache --screenshot " + m_dir.path() + "/shot.png");
+    EXPECT_NE(m_output.find("EXIT 0"), std::string::npos) << m_output;
     zelo::JMPngFile::read(m_dir.path() + "/shot.png", m_width, m_height, m_pixels);
   }
-  bool ok() const { return m_width == 320 && m_height == 240; }
+  bool ok(int32_t width = 320, int32_t height = 240) const {
+    return m_width == width && m_height == height;
+  }
+  const std::string& output() const { return m_output; }
+  int notGreen() const {
+    int count = 0;
+    for (int y = 0; y < m_height; ++y)
+      for (int x = 0; x < m_width; ++x) count += !green(x, y);
+    return count;
+  }
   std::vector<int> at(int x, int y) const {
     const unsigned char* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
     return {p[0], p[1], p[2]};
@@ -86,6 +95,7 @@ public:
 
 private:
   zelo::test::ScratchDir m_dir;
+  std::string m_output;
   int32_t m_width = 0;
   int32_t m_height = 0;
   std::vector<unsigned char> m_pixels;
@@ -113,4 +123,16 @@ TEST(GameWindow, AToastAskedByNameShowsOverTheGame) {
   EXPECT_TRUE(shot.green(10, 10));
   EXPECT_TRUE(shot.green(160, 100));
   EXPECT_TRUE(shot.green(160, 230));
+}
+
+// A game that asks for portrait in a landscape window gets a portrait view:
+// the window and the engine's framebuffer turn, and the game's green fills
+// all of it; the headless engine's framebuffer turns alike.
+TEST(GameWindow, AnOrientationRequestTurnsTheView) {
+  for (const char* mode : {" --window", ""}) {
+    WindowShot shot("orient-turn", 200, mode);
+    EXPECT_NE(shot.output().find("orientation 1: screen 240x320"), std::string::npos) << shot.output();
+    ASSERT_TRUE(shot.ok(240, 320)) << mode;
+    EXPECT_EQ(shot.notGreen(), 0) << mode;
+  }
 }
