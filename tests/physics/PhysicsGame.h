@@ -1,11 +1,11 @@
 #pragma once
 // Runs a game script with the morix program and answers what it showed:
 // the alerts the script raised, in order, and the whole output.
+#include "ProgramRun.h"
 #include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,15 +41,11 @@ inline GameRun runGame(const std::string& mainJs, int threadMode, int frames = 1
     out << mainJs;
   }
   ScratchDir cache;
-  std::string command = std::string(MORIX_PROGRAM) + " " + dir.path() + " --frames " +
-                        std::to_string(frames) + " --thread-mode " + std::to_string(threadMode) +
-                        " --cache " + cache.path() + " 2>&1";
   GameRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char chunk[4096];
-  while (size_t n = fread(chunk, 1, sizeof chunk, pipe)) run.output.append(chunk, n);
-  run.status = pclose(pipe);
+  run.output = runProgramOutput(MORIX_PROGRAM,
+                                dir.path() + " --frames " + std::to_string(frames) + " --thread-mode " +
+                                    std::to_string(threadMode) + " --cache " + cache.path(),
+                                run.status);
   // Under the sanitizers a memory or undefined-behaviour fault in the
   // program shows in its output whatever the script printed.
   EXPECT_EQ(run.output.find("ERROR: AddressSanitizer"), std::string::npos) << run.output;
