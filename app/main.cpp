@@ -107,15 +107,17 @@ int main(int argc, char** argv) {
     fprintf(stderr, "morix: %s\n", options.error.c_str());
     return 2;
   }
-  zelo::JMScreenOrientation::startSize(zelo::morixConfig(options.bundleDir).m_nOrientationType,
-                                       options.width, options.height);
+  zelo::morixConfig config(options.bundleDir);
+  zelo::JMScreenOrientation::startSize(config.m_nOrientationType, options.width, options.height);
+  // One memory budget: the command line's, else the bundle's, else the default.
+  int64_t budgetMB = options.memoryBudgetMB > 0 ? options.memoryBudgetMB : config.m_nMemoryBudgetMB;
+  if (budgetMB > 0) zelo::JMMemoryBudget::instance().setLimit(static_cast<uint64_t>(budgetMB) << 20);
   zelo::JMInputFile input;
   if (!options.inputFile.empty() && !input.load(options.inputFile, options.error)) {
     fprintf(stderr, "morix: %s\n", options.error.c_str());
     return 2;
   }
   if (options.logLevel != -1) zelo::logLevel = options.logLevel;
-  zelo::JMMemoryBudget::instance().setLimit(static_cast<uint64_t>(options.memoryBudgetMB) << 20);
   zelo::JMStopSignals stopSignals;
   signal(SIGUSR1, onMemoryWarning);
 

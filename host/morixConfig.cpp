@@ -1,11 +1,11 @@
 #include "morixConfig.h"
 
-#include "JMBodyBudget.h"
 #include "JMIniFile.h"
 #include "JMLinuxHost.h"
 #include "JMLog.h"
 #include "JMSystemConfig.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zelo {
@@ -32,8 +32,7 @@ bool morixConfig::readIni(const std::string& path) {
   }
   if (const char* v = ini->GetValue("notification")) m_bNotification = atoi(v) > 0;
   else JM_LOG_ERROR("读取ini notification 错误");
-  // Optional: megabytes one decoded response body may take.
-  if (const char* v = ini->GetValue("MemoryBudgetMB")) setBodyBudgetBytes(atoll(v) * (1LL << 20));
+  if (const char* v = ini->GetValue("MemoryBudgetMB")) m_nMemoryBudgetMB = std::clamp(atoll(v), 0LL, 1LL << 30);
   auto& config = JMSystemConfig::getInstance();
   if (const char* v = ini->GetValue("ThreadMode")) {
     int mode = atoi(v);

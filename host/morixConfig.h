@@ -2,6 +2,7 @@
 // The few settings the host needs before the engine starts, read once from
 // "config.ini" in the bundle: orientation mask, notifications, thread mode,
 // game id and the network-check flag. Thread: main.
+#include <cstdint>
 #include <string>
 
 namespace zelo {
@@ -20,6 +21,8 @@ public:
   bool m_bCheckNetwork = true;
   bool m_bNotification = false;
   int m_nOrientationType = 30;
+  // "MemoryBudgetMB": the memory budget in megabytes; 0 when not set.
+  int64_t m_nMemoryBudgetMB = 0;
   bool m_bIniRead = false;
 };
 

@@ -1,17 +1,14 @@
 #pragma once
-// The memory budget of decoded bodies: the most bytes one response body may
-// take once decoded (gzip, brotli, zstd), and the most the marked-compressed
-// files a script reads may inflate to. A body over it fails as a transfer
-// error; nothing is allocated for it past the budget. The default is an
-// eighth of the machine's memory, within 16 MiB and the largest buffer
-// (JMBuffer::kMaxLength); the host may set it from its configuration.
+// The room a decoded body may take: one response body once decoded (gzip,
+// brotli, zstd), or what a marked-compressed file a script reads may
+// inflate to. It is what the one memory budget (JMMemoryBudget) has left
+// at the moment, at most the largest buffer (JMBuffer::kMaxLength). A body
+// over it fails as a transfer error; nothing is allocated for it past it.
 // Thread: any.
 #include <cstdint>
 
 namespace zelo {
 
 int64_t bodyBudgetBytes();
-// 0 or less goes back to the default; larger values are clamped.
-void setBodyBudgetBytes(int64_t bytes);
 
 } // namespace zelo

@@ -5,8 +5,9 @@
 // reservation past the limit fails, and the caller answers the script with
 // its usual out-of-memory failure while the engine runs on.
 //
-// The limit is a setting ("--memory-budget" in megabytes); by default half
-// of the machine's memory.
+// The limit is a setting ("--memory-budget" in megabytes, else
+// "MemoryBudgetMB" in the bundle's config.ini); by default half of the
+// machine's memory. Decoded bodies may take what is left of it.
 //
 // Thread: any; the count is one atomic.
 #include <atomic>
