@@ -6,6 +6,8 @@
 #include "servers/LoopbackHttpServer.h"
 
 #include "BackgroundProgram.h"
+#include "JMPngFile.h"
+#include "ProgramRun.h"
 #include "ScratchDir.h"
 
 #include <X11/Xlib.h>
@@ -55,6 +57,30 @@ TEST(NativeInputProgram, TypingAndACompositionFireInputWithTheText) {
   EXPECT_NE(output.find("SAME FRAME [set]"), std::string::npos) << output;
   EXPECT_NE(output.find("READY []"), std::string::npos) << output;
   EXPECT_EQ(output.find("OTHER"), std::string::npos) << output;
+}
+
+// The game's field lies 60 points from the top of a 240-point view; a
+// keyboard of 230 points would cover it, so the game's blue picture moves
+// up by 240 - 60 - 230 - 5 = -55 points while the field has the keyboard,
+// uncovering black at the bottom.
+TEST(NativeInputProgram, AKeyboardHeightMovesTheGameUpOverAFocusedField) {
+  zelo::test::ScratchDir dir;
+  std::string output = zelo::test::runProgram(
+      MORIX_PROGRAM, std::string(MORIX_TEST_DATA_DIR) + "/games/textinput --window --size 320x240 " +
+                         "--frames 300 --keyboard-height 230 --cache " + dir.file("cache") +
+                         " --screenshot " + dir.file("shot.png"));
+  ASSERT_NE(output.find("EXIT 0"), std::string::npos) << output;
+  EXPECT_NE(output.find("keyboard height:230"), std::string::npos) << output;
+  int32_t width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  ASSERT_TRUE(zelo::JMPngFile::read(dir.file("shot.png"), width, height, pixels));
+  auto at = [&](int x, int y) {
+    const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(at(300, 238), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(at(300, 240 - 56), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(at(300, 240 - 54), (std::vector<int>{0, 0, 0}));
 }
 
 TEST(NativeInputProgram, APageOnLoopbackAndTheGameCallEachOther) {
