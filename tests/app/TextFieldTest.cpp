@@ -190,6 +190,26 @@ TEST_F(TextField, KeysAndAnInputMethodCompositionGoThroughTheFilter) {
   EXPECT_EQ(box->getValue(), "ab\xE4\xB8\xAD");
 }
 
+// The password type shows the same text in an entry that shows no text,
+// under the same filter; turning it off brings the text back to the view.
+TEST_F(TextField, ThePasswordTypeHidesTheTextAndKeepsTheFilter) {
+  box->setValue("se");
+  box->setMaxLength(4);
+  box->setPasswordType(true);
+  GtkWidget* entry = box->passwordEntry();
+  EXPECT_TRUE(gtk_widget_get_visible(entry));
+  EXPECT_FALSE(gtk_entry_get_visibility(GTK_ENTRY(entry)));
+  EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entry))), "se");
+  int at = 2;
+  gtk_editable_insert_text(GTK_EDITABLE(entry), "cr", -1, &at);
+  at = 4;
+  gtk_editable_insert_text(GTK_EDITABLE(entry), "et", -1, &at);
+  EXPECT_EQ(box->getValue(), "secr");
+  box->setPasswordType(false);
+  EXPECT_FALSE(gtk_widget_get_visible(entry));
+  EXPECT_EQ(box->getValue(), "secr");
+}
+
 TEST_F(TextField, PixelsBecomePointsByTheRatio) {
   box.reset();
   box = std::make_unique<zelo::ZeloEditBox>(GTK_OVERLAY(overlay), delegate, 2.0f);
