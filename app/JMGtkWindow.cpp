@@ -121,7 +121,20 @@ int JMGtkWindow::onRender(GtkWidget*, void*, JMGtkWindow* self) {
   glDisable(GL_SCISSOR_TEST); // it would clip the copy
   glBindFramebuffer(GL_READ_FRAMEBUFFER, self->m_default.name());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
-  glBlitFramebuffer(0, 0, self->m_width, self->m_height, 0, 0, self->m_width, self->m_height,
+  int up = self->m_viewOffset;
+  if (up != 0) {
+    // The engine's clear colour and mask are its own state.
+    GLfloat colour[4];
+    GLboolean mask[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
+  }
+  glBlitFramebuffer(0, 0, self->m_width, self->m_height, 0, up, self->m_width, self->m_height + up,
                     GL_COLOR_BUFFER_BIT, GL_NEAREST);
   // GDK reads GTK's buffer through another context as soon as this returns.
   glFinish();
@@ -139,6 +152,11 @@ void JMGtkWindow::resize(int32_t width, int32_t height) {
   gtk_window_resize(GTK_WINDOW(m_window), width, height);
   makeCurrent();
   m_default.resize(width, height);
+}
+
+void JMGtkWindow::setViewOffset(int up) {
+  m_viewOffset = up;
+  present();
 }
 
 void JMGtkWindow::present() {

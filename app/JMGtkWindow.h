@@ -60,6 +60,11 @@ public:
     m_onBackground = std::move(handler);
   }
 
+  // The game's picture is drawn this many points higher (an on-screen
+  // keyboard's move); what it uncovers at the bottom is black.
+  void setViewOffset(int up);
+  int viewOffset() const { return m_viewOffset; }
+
   GtkWidget* overlay() const { return m_overlay; }
   GtkWidget* toplevel() const { return m_window; }
   int32_t width() const { return m_width; }
@@ -97,6 +102,7 @@ private:
     bool scissor = false;
   } m_engineState;
   uint64_t m_painted = 0;
+  int m_viewOffset = 0;
   // Fingers down (the mouse's left button is one), with their last place.
   JMTouchTracker m_tracker;
   std::vector<JMTouchTracker::Touch> m_down;

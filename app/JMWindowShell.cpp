@@ -11,6 +11,8 @@ JMWindowShell::JMWindowShell(JMGtkWindow& window, JMLinuxHost& host, morixRuntim
     : m_window(window), m_host(host), m_runtime(runtime),
       m_views(GTK_OVERLAY(window.overlay()), window.width(), window.height(), bundleDir) {
   m_host.setNativeViews(&m_views);
+  layTextField();
+  layWebView(bundleDir);
   m_window.setActiveHandler([&delegate, &runtime](bool active) {
     delegate.setActive(active);
     runtime.setApplicationActive(active);
@@ -23,9 +25,52 @@ JMWindowShell::JMWindowShell(JMGtkWindow& window, JMLinuxHost& host, morixRuntim
 }
 
 JMWindowShell::~JMWindowShell() {
+  m_editBoxDelegate.textViewDidEndEditing();
+  m_runtime.setEditBox(nullptr);
+  m_runtime.setWebView(nullptr);
   m_host.setNativeViews(nullptr);
   m_window.setActiveHandler({});
   m_window.setBackgroundHandler({});
+}
+
+// While the keyboard height setting says a keyboard would cover the
+// focused field, the game's picture and the field move up together and
+// touches follow the picture.
+void JMWindowShell::layTextField() {
+  float ratio = m_runtime.retinaValue();
+  ZeloEditBoxDelegate::Host host;
+  host.ignoreTouches = [this](bool ignore) { m_runtime.setIgnoreCurEvent(ignore); };
+  host.moveGameView = [this, ratio](int offset) {
+    m_window.setViewOffset(-offset);
+    m_editBox->setViewShift(offset);
+    m_runtime.setGLViewOffset(static_cast<int>(static_cast<float>(-offset) * ratio));
+  };
+  host.keyboardHeight = m_runtime.keyboardHeight();
+  host.screenWidth = static_cast<float>(m_window.width()) / ratio;
+  host.screenHeight = static_cast<float>(m_window.height()) / ratio;
+  m_editBoxDelegate.setHost(std::move(host));
+  m_editBoxDelegate.setRetinaValue(ratio);
+  m_editBox = std::make_unique<ZeloEditBox>(GTK_OVERLAY(m_window.overlay()), m_editBoxDelegate, ratio);
+  m_runtime.setEditBox(m_editBox.get());
+}
+
+// The page's messages reach the game as asynchronous answers of the class
+// "ZeloWebView".
+void JMWindowShell::layWebView(const std::string& bundleDir) {
+  auto toGame = [](const std::string& script) {
+    if (morixRuntime* runtime = morixRuntime::GetIOSMorixRuntime()) runtime->runJS(script);
+  };
+  auto fromPage = [](const std::string& message) {
+    if (morixRuntime* runtime = morixRuntime::GetIOSMorixRuntime())
+      runtime->host().reflection().callbackToJSWithClassName("ZeloWebView", "postMessage:",
+                                                             Reflection::Json(message));
+  };
+  m_webView = std::make_unique<ZeloWebView>(GTK_OVERLAY(m_window.overlay()), m_runtime.retinaValue(),
+                                            static_cast<int>(m_window.width() / m_runtime.retinaValue()),
+                                            static_cast<int>(m_window.height() / m_runtime.retinaValue()),
+                                            bundleDir, toGame,
+                                            fromPage);
+  m_runtime.setWebView(m_webView.get());
 }
 
 // GTK's events run inside the refresh's 16 ms, so the window's paint

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
   params.width = options.width;
   params.height = options.height;
   params.threadMode = options.threadMode;
+  params.keyboardHeight = options.keyboardHeight;
   params.glRender = true;
   Surface surface(options);
   if (!surface.error().empty()) {

@@ -2,10 +2,13 @@
 
 #include "JMAssetPath.h"
 #include "JMDeviceInfo.h"
+#include "IWebView.h"
 #include "JMLog.h"
+#include "JMScriptText.h"
 #include "JSInput.h"
 #include "NativeClasses.h"
 #include "ZeloDeviceSensor.h"
+#include "morixRuntime.h"
 
 namespace zelo {
 
@@ -92,17 +95,44 @@ void JMLinuxHost::setExternalLink(const std::string& url, int x, int y, int w, i
                                   bool closeButton) {
   char geometry[96];
   snprintf(geometry, sizeof geometry, " %d,%d %dx%d close=%d", x, y, w, h, closeButton ? 1 : 0);
-  request(">>>>showExternalWebview url=" + maskUrlCredentials(url) + geometry);
+  request(">>>>showExternalWebview url=" + maskUrlCredentials(url) + geometry,
+          [=] { withWebView([&](IWebView& view) { view.showWebView(url, x, y, w, h, closeButton); }); });
 }
 
-void JMLinuxHost::closeExternalLink() { request("closeWebview"); }
-void JMLinuxHost::showWebview() { request("showWebview 1"); }
-void JMLinuxHost::hideWebview() { request("showWebview 0"); }
+void JMLinuxHost::closeExternalLink() {
+  request("closeWebview", [] { withWebView([](IWebView& view) { view.closeWebView(); }); });
+}
 
-void JMLinuxHost::callWebviewJS(const std::string& function, const std::string&,
-                                const std::string&) {
-  // No web view on Linux: the call text would go to nobody.
-  request("callWebviewJS " + function);
+void JMLinuxHost::showWebview() {
+  request("showWebview 1", [] { withWebView([](IWebView& view) { view.setShown(true); }); });
+}
+
+void JMLinuxHost::hideWebview() {
+  request("showWebview 0", [] { withWebView([](IWebView& view) { view.setShown(false); }); });
+}
+
+// A hidden page gets nothing: the call text is only logged, its parameter
+// as a string literal that no quote in the JSON can end.
+void JMLinuxHost::callWebviewJS(const std::string& function, const std::string& jsonParam,
+                                const std::string& callback) {
+  request("callWebviewJS " + function, [=] {
+    JM_LOG_ERROR("****runtimeJSCallWebviewJS [%s] [%s] [%s]", function.c_str(), jsonParam.c_str(),
+                 callback.c_str());
+    morixRuntime* facade = morixRuntime::GetIOSMorixRuntime();
+    IWebView* view = facade ? facade->webView() : nullptr;
+    if (view && view->isShown()) {
+      view->callWebviewJS(function, jsonParam, callback);
+      return;
+    }
+    std::string call = function + "(" + scriptStringLiteral(jsonParam) + ");";
+    JM_LOG_INFO("morixCallZeloBroswerJS %s", call.c_str());
+  });
+}
+
+// Without a window there is no web page: the request is only logged.
+void JMLinuxHost::withWebView(const std::function<void(IWebView&)>& work) {
+  morixRuntime* facade = morixRuntime::GetIOSMorixRuntime();
+  if (IWebView* view = facade ? facade->webView() : nullptr) work(*view);
 }
 
 void JMLinuxHost::captureScreen() {

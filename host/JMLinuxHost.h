@@ -16,6 +16,8 @@
 
 namespace zelo {
 
+class IWebView;
+
 class JMLinuxHost : public IHostFunctions {
 public:
   // (command, two parameters), run on the main thread.
@@ -86,6 +88,8 @@ private:
   void request(std::string what, MainThreadBridge::Task task = {});
   // Thread: main.
   void deliverCapture();
+  // Thread: main. Runs work on the window's web page, if there is one.
+  static void withWebView(const std::function<void(IWebView&)>& work);
 
   std::string m_cacheRoot;
   MainThreadBridge m_bridge;

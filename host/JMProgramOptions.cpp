@@ -52,7 +52,7 @@ const char* const kProgramUsage =
     "             [--thread-mode 1|2] [--size WxH] [--bundle DIR] [--cache DIR]\n"
     "             [--log-level N] [--screenshot FILE.png]\n"
     "             [--screenshot-every N DIR] [--memory-budget MB]\n"
-    "             [--input FILE]\n"
+    "             [--input FILE] [--keyboard-height PT]\n"
     "  START-URL-OR-DIR  an http(s) URL, or a local directory (its index.js or\n"
     "                    main.js runs) or script file; none: the bundled demo\n"
     "  --frames N        stop cleanly after N script frames\n"
@@ -69,7 +69,11 @@ const char* const kProgramUsage =
     "                    memory the game may hold in textures, buffers and\n"
     "                    read-back blocks (default: half the machine's)\n"
     "  --input FILE      touch records to send, one a line:\n"
-    "                    FRAME ACTION ID X Y [ID X Y ...]\n";
+    "                    FRAME ACTION ID X Y [ID X Y ...]\n"
+    "  --keyboard-height PT\n"
+    "                    the height of an on-screen keyboard in points: a\n"
+    "                    focused text input it would cover moves the game\n"
+    "                    view up (default 0, no keyboard)\n";
 
 JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
                                      const std::string& defaultBundle,
@@ -125,6 +129,10 @@ JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
       std::string v = value("a number of megabytes");
       if (options.error.empty() && !parseInt(v, 1, 1 << 30, &options.memoryBudgetMB))
         options.error = "--memory-budget needs a positive number of megabytes, not '" + v + "'";
+    } else if (arg == "--keyboard-height") {
+      std::string v = value("a number of points");
+      if (options.error.empty() && !parseInt(v, 0, 100000, &options.keyboardHeight))
+        options.error = "--keyboard-height needs a number of points, not '" + v + "'";
     } else if (arg.rfind("--", 0) == 0) {
       options.error = "unknown option " + arg;
     } else if (!start.empty()) {

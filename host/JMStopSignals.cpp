@@ -17,12 +17,21 @@ sigset_t stopSet() {
   return set;
 }
 
+std::atomic<pthread_t> watcherThread{};
+
+void handOn(int signal) { pthread_kill(watcherThread.load(), signal); }
+
 } // namespace
 
 JMStopSignals::JMStopSignals() {
   sigset_t set = stopSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   m_watcher = std::thread([this] { watch(); });
+  watcherThread = m_watcher.native_handle();
+  struct sigaction action{};
+  action.sa_handler = handOn;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
 }
 
 JMStopSignals::~JMStopSignals() { finish(); }
@@ -34,6 +43,8 @@ void JMStopSignals::finish() {
     m_finished = true;
   }
   m_done.notify_all();
+  // No thread hands a signal on to a watcher that is gone.
+  for (int signal : {SIGINT, SIGTERM}) ::signal(signal, SIG_DFL);
   // A watcher still in sigwait is woken by a signal it knows to ignore.
   if (!stopRequested()) pthread_kill(m_watcher.native_handle(), SIGTERM);
   m_watcher.join();

@@ -5,8 +5,10 @@
 // program has not finished its orderly stop within the grace time (a script
 // stuck in a loop, a render call stuck in the driver), the watcher ends the
 // process itself.
+// Threads that libraries start while they load, before main, do not block
+// the signals: a handler there only hands the signal on to the watcher.
 // Thread: construct and finish() on the main thread, before any other
-// thread starts and after every other has been asked to stop.
+// thread of ours starts and after every other has been asked to stop.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

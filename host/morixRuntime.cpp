@@ -15,6 +15,7 @@
 #include "JMStoreStandIn.h"
 #include "JMSystemConfig.h"
 #include "JMTextCanvasInstall.h"
+#include "JSIOSEditBox.h"
 #include "JSInput.h"
 #include "JSNotify.h"
 #include "JSRun.h"
@@ -46,6 +47,7 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
   installTextCanvas();
   installPhysics();
   JSNotify::install();
+  JSIOSEditBox::install();
   startNotifications();
   startStore();
   if (m_params.glRender) installMorixRender();

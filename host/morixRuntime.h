@@ -20,6 +20,8 @@
 namespace zelo {
 
 class IAPManager;
+class IEditBox;
+class IWebView;
 class JMMorix;
 class JMStoreStandIn;
 class JMMp3Player;
@@ -39,6 +41,8 @@ public:
     // The GL render object, drawing with the GL context current on the
     // calling thread; otherwise the stand-in that records the words.
     bool glRender = false;
+    // Points an on-screen keyboard covers at the bottom; 0: no keyboard.
+    int keyboardHeight = 0;
   };
 
   morixRuntime(JMLinuxHost& host, Params params);
@@ -93,6 +97,19 @@ public:
   // The music player the engine's music bridge reaches; never null.
   JMMp3Player* mp3Player() { return m_pMp3Player.get(); }
   JMLinuxHost& host() { return m_host; }
+  // The text field and the web page a window lays over the game view; null
+  // without a window.
+  void setEditBox(IEditBox* editBox) { m_pEditBox = editBox; }
+  IEditBox* editBox() const { return m_pEditBox; }
+  void setWebView(IWebView* webView) { m_pWebView = webView; }
+  IWebView* webView() const { return m_pWebView; }
+  float retinaValue() const { return m_params.scale; }
+  int keyboardHeight() const { return m_params.keyboardHeight; }
+  // Written by the text field while the keyboard moves the game view:
+  // pixels added to every touch's y, and whether touches are dropped.
+  void setGLViewOffset(int offset) { m_nGLViewOffset = offset; }
+  int glViewOffset() const { return m_nGLViewOffset; }
+  void setIgnoreCurEvent(bool ignore) { m_bIgnoreCurEvent = ignore; }
   const morixConfig& config() const { return m_config; }
 
 private:
@@ -113,6 +130,8 @@ private:
   std::unique_ptr<JMStoreStandIn> m_store;
   std::unique_ptr<IAPManager> m_iap;
   JMMorix* m_engine = nullptr;
+  IEditBox* m_pEditBox = nullptr;
+  IWebView* m_pWebView = nullptr;
   bool m_bEngineInited = false;
   bool m_bIgnoreCurEvent = false;
   bool m_active = true;

@@ -327,4 +327,19 @@ void JMScriptRuntime::onAudioInterruption() {
   if (mediaLayer().interruptionEnded) postStamped(mediaLayer().interruptionEnded);
 }
 
+void JMScriptRuntime::setCurrentInput(JSIOSEditBox* input, std::weak_ptr<int> token) {
+  std::lock_guard<std::mutex> lock(m_inputMutex);
+  m_currentInput = {input, input ? std::move(token) : std::weak_ptr<int>()};
+}
+
+void JMScriptRuntime::forgetInput(const JSIOSEditBox* input) {
+  std::lock_guard<std::mutex> lock(m_inputMutex);
+  if (m_currentInput.input == input) m_currentInput = {};
+}
+
+JMScriptRuntime::CurrentInput JMScriptRuntime::currentInput() const {
+  std::lock_guard<std::mutex> lock(m_inputMutex);
+  return m_currentInput;
+}
+
 } // namespace zelo

@@ -28,6 +28,7 @@ namespace zelo {
 
 class JMFileSource;
 class JMOrderResManager;
+class JSIOSEditBox;
 struct DeviceMotionEvent;
 struct DeviceOrientationEvent;
 
@@ -98,6 +99,19 @@ public:
   // The interruption is over.
   void onAudioInterruption();
 
+  // The text input box whose "focus" ran last, unless a "blur" ran since or
+  // it was collected, with the token its posted input events check.
+  struct CurrentInput {
+    JSIOSEditBox* input = nullptr;
+    std::weak_ptr<int> token;
+  };
+  // Thread: script. Null input clears it.
+  void setCurrentInput(JSIOSEditBox* input, std::weak_ptr<int> token);
+  // Thread: script. Clears it only while input is the current one.
+  void forgetInput(const JSIOSEditBox* input);
+  // Thread: any.
+  CurrentInput currentInput() const;
+
   // Thread: any.
   int state() const { return m_state.load(); }
   int frameCount() const { return m_frameCount.load(); }
@@ -136,6 +150,8 @@ private:
   std::atomic<int> m_state{0};
   std::atomic<uint64_t> m_generation{0};
   std::unique_ptr<JMOrderResManager> m_callbacks;
+  mutable std::mutex m_inputMutex;
+  CurrentInput m_currentInput;
 };
 
 } // namespace zelo

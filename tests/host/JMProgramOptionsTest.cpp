@@ -28,7 +28,7 @@ TEST(ProgramOptions, Defaults) {
 TEST(ProgramOptions, EveryOption) {
   JMProgramOptions o = parse({"https://example.test/game/", "--window", "--frames", "120",
                               "--thread-mode", "1", "--size", "800x600", "--bundle", "/b",
-                              "--cache", "/c", "--log-level", "4"});
+                              "--cache", "/c", "--log-level", "4", "--keyboard-height", "216"});
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.startUrl, "https://example.test/game/");
   EXPECT_TRUE(o.window);
@@ -39,13 +39,15 @@ TEST(ProgramOptions, EveryOption) {
   EXPECT_EQ(o.bundleDir, "/b");
   EXPECT_EQ(o.cacheDir, "/c");
   EXPECT_EQ(o.logLevel, 4);
+  EXPECT_EQ(o.keyboardHeight, 216);
+  EXPECT_EQ(parse({}).keyboardHeight, 0);
 }
 
 TEST(ProgramOptions, RefusedCommandLines) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frames"}, {"--frames", "0"}, {"--frames", "x"}, {"--thread-mode", "3"},
       {"--size", "800"}, {"--size", "0x10"}, {"--bogus"}, {"a", "b"},
-      {"/no/such/dir/anywhere"}};
+      {"/no/such/dir/anywhere"}, {"--keyboard-height", "-1"}, {"--keyboard-height"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0]);
     EXPECT_NE(parse(args).error, "");

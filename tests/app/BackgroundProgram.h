@@ -1,0 +1,97 @@
+#pragma once
+// The morix program run in the background with its output in a log file,
+// for tests that drive its window through the display server while it runs.
+#include "ScratchDir.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace zelo::test {
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class BackgroundProgram {
+public:
+  // env: assignments put before the command ("A=1 B=2"), or empty.
+  BackgroundProgram(const std::string& args, const std::string& env = {}) {
+    std::string command = env + " " + MORIX_PROGRAM + " " + args + " --cache " +
+                          m_dir.file("cache") + " > " + log() + " 2>&1 & echo $! > " +
+                          m_dir.file("pid");
+    m_started = system(command.c_str()) == 0;
+  }
+  ~BackgroundProgram() {
+    std::string pid = readFile(m_dir.file("pid"));
+    if (!pid.empty()) kill(std::stoi(pid), SIGTERM);
+  }
+  bool started() const { return m_started; }
+  std::string log() const { return m_dir.file("log"); }
+  std::string output() const { return readFile(log()); }
+  // Waits up to 20 s for the text in the log.
+  bool waitFor(const std::string& text) const {
+    for (int i = 0; i < 400; ++i) {
+      if (output().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+private:
+  ScratchDir m_dir;
+  bool m_started = false;
+};
+
+// The shown window named name, searched from the root down (GTK also
+// names a hidden leader window).
+inline Window findWindow(Display* display, Window window, const char* name) {
+  char* title = nullptr;
+  if (XFetchName(display, window, &title) && title) {
+    bool same = std::string(title) == name;
+    XFree(title);
+    XWindowAttributes attributes{};
+    if (same && XGetWindowAttributes(display, window, &attributes) &&
+        attributes.map_state == IsViewable)
+      return window;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i) found = findWindow(display, children[i], name);
+    if (children) XFree(children);
+  }
+  return found;
+}
+
+// The display server's connection and the program's shown window "morix".
+class ProgramWindow {
+public:
+  ProgramWindow() : m_display(XOpenDisplay(nullptr)) {
+    if (m_display) m_window = findWindow(m_display, DefaultRootWindow(m_display), "morix");
+  }
+  ~ProgramWindow() {
+    if (m_display) XCloseDisplay(m_display);
+  }
+  ProgramWindow(const ProgramWindow&) = delete;
+  ProgramWindow& operator=(const ProgramWindow&) = delete;
+  bool ok() const { return m_display && m_window; }
+  Display* display() const { return m_display; }
+  Window window() const { return m_window; }
+
+private:
+  Display* m_display;
+  Window m_window = 0;
+};
+
+} // namespace zelo::test
