@@ -1,32 +1,28 @@
 #!/usr/bin/python3
-"""Draws the floating helper button's icons into bundle/BXSDK/.
+"""Draws the floating helper button's icons into bundle/BXSDK/, with the PNG
+writer of bxsdk-images.py.
 
 bx_suIcon_center.png: a blue disc with a white ring and dot (while dragged);
 bx_suIcon_left.png / bx_suIcon_right.png: the same disc with a white chevron
 pointing into the screen (docked at that edge). 120 x 120 pixels (60 pt at 2x).
 bx_tab_webMore.png: three grey dots, the web page's open-outside button.
 """
+import importlib.util
 import math
 import os
-import struct
-import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("bxsdk_images", os.path.join(HERE, "bxsdk-images.py"))
+images = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(images)
 
 SIZE = 120
 
 
-def png(pixels, size=SIZE):
-    raw = b"".join(b"\x00" + bytes(row) for row in pixels)
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-
-
-def draw(mark):
+def disc(mark):
     c = SIZE / 2
-    rows = []
+    pixels = []
     for y in range(SIZE):
-        row = []
         for x in range(SIZE):
             d = math.hypot(x + 0.5 - c, y + 0.5 - c)
             colour = (0, 0, 0, 0)
@@ -34,9 +30,8 @@ def draw(mark):
                 colour = (73, 136, 253, 255)
                 if 38 <= d <= 46 or mark(x + 0.5 - c, y + 0.5 - c):
                     colour = (255, 255, 255, 255)
-            row.extend(colour)
-        rows.append(row)
-    return png(rows)
+            pixels.extend(colour)
+    return pixels
 
 
 def dot(x, y):
@@ -51,21 +46,15 @@ def chevron(direction):
 
 
 def more():
-    rows = []
+    pixels = []
     for y in range(50):
-        row = []
         for x in range(50):
             inside = any(math.hypot(x + 0.5 - cx, y + 0.5 - 25) <= 4.5 for cx in (11, 25, 39))
-            row.extend((51, 51, 51, 255) if inside else (0, 0, 0, 0))
-        rows.append(row)
-    return png(rows, 50)
+            pixels.extend((51, 51, 51, 255) if inside else (0, 0, 0, 0))
+    return pixels
 
 
-out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bundle", "BXSDK")
-os.makedirs(out, exist_ok=True)
-for name, mark in (("bx_suIcon_center.png", dot), ("bx_suIcon_left.png", chevron(-1)),
-                   ("bx_suIcon_right.png", chevron(1))):
-    with open(os.path.join(out, name), "wb") as f:
-        f.write(draw(mark))
-with open(os.path.join(out, "bx_tab_webMore.png"), "wb") as f:
-    f.write(more())
+os.makedirs(images.OUT, exist_ok=True)
+for name, mark in (("bx_suIcon_center", dot), ("bx_suIcon_left", chevron(-1)), ("bx_suIcon_right", chevron(1))):
+    images.write_png(os.path.join(images.OUT, name + ".png"), SIZE, SIZE, disc(mark))
+images.write_png(os.path.join(images.OUT, "bx_tab_webMore.png"), 50, 50, more())

@@ -1,8 +1,8 @@
 #pragma once
 // The anti-addiction stop: a dimmed cover over the whole game with a white
 // box that says the day's play time is used up. It has no button and no
-// timer; once added it stays and takes every touch. Thread: main.
-#include <gtk/gtk.h>
+// timer; once shown it stays. Thread: main.
+#include "UIView.h"
 
 namespace zelo {
 
@@ -11,8 +11,8 @@ public:
   static constexpr const char* kTitle = "防沉迷提示";
   static constexpr const char* kMessage = "根据国家规定，未成年玩家每日在线时间受限。您今天的游戏时间已经到达上限。";
 
-  // A new floating widget of the given size; the caller adds it on top.
-  static GtkWidget* initWithFrame(int width, int height);
+  // A new view of the frame; the caller adds it on top of everything.
+  static UIView initWithFrame(CGRect frame);
 };
 
 } // namespace zelo
