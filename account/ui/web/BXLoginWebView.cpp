@@ -1,11 +1,13 @@
 #include "BXLoginWebView.h"
 
-#include "JMLog.h"
+#include "BXScreenHost.h"
 #include "JMWebLinks.h"
 #include "JMWebViewGuard.h"
 #include "URLEncode.h"
 
 namespace zelo {
+
+BXLoginWebView::BXLoginWebView(ShareVale& session) : BXLoginWebView(session, BXScreenHost::shared().sdkBundleDir()) {}
 
 BXLoginWebView::BXLoginWebView(ShareVale& session, const std::string& sdkBundleDir) : m_session(session) {
   JMWebViewGuard::ensureType();

@@ -14,7 +14,9 @@ namespace zelo {
 
 class BXLoginWebView {
 public:
-  // Loads "BXLoginWebView.ui" from the SDK resource folder.
+  // Loads "BXLoginWebView.ui" from the SDK resource folder (by default the
+  // screens' host's).
+  explicit BXLoginWebView(ShareVale& session);
   BXLoginWebView(ShareVale& session, const std::string& sdkBundleDir);
   ~BXLoginWebView();
   BXLoginWebView(const BXLoginWebView&) = delete;

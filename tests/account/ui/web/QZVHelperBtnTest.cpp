@@ -29,6 +29,34 @@ struct HelperBtnFixture : test::BXScreenFixture {
         },
         timeoutMs);
   }
+  // A pointer event at (x, y) of the button's layer, through GTK's own
+  // delivery to the button.
+  void pointer(GdkEventType type, double x, double y) {
+    GtkWidget* widget = button().button().widget();
+    GtkWidget* layer = gtk_widget_get_parent(widget);
+    int left = 0, top = 0;
+    gdk_window_get_origin(gtk_widget_get_window(layer), &left, &top);
+    GtkAllocation area;
+    gtk_widget_get_allocation(layer, &area);
+    GdkEvent* event = gdk_event_new(type);
+    GdkWindow* window = gtk_widget_get_window(widget);
+    double rootX = left + area.x + x;
+    double rootY = top + area.y + y;
+    if (type == GDK_MOTION_NOTIFY) {
+      event->motion.window = GDK_WINDOW(g_object_ref(window));
+      event->motion.x_root = rootX;
+      event->motion.y_root = rootY;
+      event->motion.state = GDK_BUTTON1_MASK;
+    } else {
+      event->button.window = GDK_WINDOW(g_object_ref(window));
+      event->button.button = 1;
+      event->button.x_root = rootX;
+      event->button.y_root = rootY;
+    }
+    gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(widget, event);
+    gdk_event_free(event);
+  }
   size_t reports() {
     size_t count = 0;
     for (const JMJson& entry : harness.server().log()) count += entry["path"] == "/sdkapicoupon2/login/setTime";
@@ -77,6 +105,28 @@ TEST_F(HelperBtnFixture, DragAndReleaseMoveTheWidgetOnTheClock) {
   EXPECT_NEAR(button().button().alpha(), 0.5, 0.004);
   EXPECT_EQ(button().button().imageEdgeInsets().left, 30);
   EXPECT_TRUE(visible("QZVHelperBtn"));
+}
+
+TEST_F(HelperBtnFixture, PointerDragsAndTaps) {
+  int opened = 0;
+  QZVHelperBtn::setUserCentreOpener([&](std::function<void()>) { ++opened; });
+  QZVHelperBtn::show();
+  pump();
+  pointer(GDK_BUTTON_PRESS, 360, 75);
+  pointer(GDK_MOTION_NOTIFY, 300, 200);
+  pointer(GDK_MOTION_NOTIFY, 200, 400);
+  pointer(GDK_BUTTON_RELEASE, 200, 400);
+  advance(1);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(button().button().center().x, 200);
+  EXPECT_EQ(button().button().center().y, 400);
+  EXPECT_EQ(button().geometry().status(), 1);
+
+  pointer(GDK_BUTTON_PRESS, 200, 400);
+  pointer(GDK_BUTTON_RELEASE, 200, 400);
+  pump();
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(visible("QZVHelperBtn"));
 }
 
 TEST_F(HelperBtnFixture, TapOpensTheUserCentreWhoseLogoutStopsTheHeartbeat) {
