@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kEmptyPage = "about:blank";
 
-gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                       gpointer data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   WebKitNavigationAction* action =
@@ -21,9 +21,15 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || (uri != kEmptyPage && !JMWebLinks::isWebAddress(uri))) {
+  if (uri != kEmptyPage && !JMWebLinks::isWebAddress(uri)) {
     JM_LOG_WARN("JMWebViewGuard refused %s", uri.c_str());
     webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // The panels have no second window: the page opens in this one.
+    webkit_policy_decision_ignore(decision);
+    webkit_web_view_load_uri(view, uri.c_str());
     return TRUE;
   }
   webkit_policy_decision_use(decision);

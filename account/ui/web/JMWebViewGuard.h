@@ -1,7 +1,8 @@
 #pragma once
 // The navigation rules every web view of the platform follows: it loads
-// http and https pages only (and the empty page it shows for no address);
-// a page's owner may take a navigation over first. Logs the start
+// http and https pages only (and the empty page it shows for no address),
+// and a link meant for a new window in the same view; a page's owner may
+// take a navigation over first. Logs the start
 // ("开始加载") and the failure ("加载失败") of each load. Thread: main.
 #include "JMWebKitInclude.h"
 

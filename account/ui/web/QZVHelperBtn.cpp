@@ -19,8 +19,9 @@ using Geometry = JMHelperBtnGeometry;
 
 constexpr double kFrameSeconds = 1.0 / 60;
 
-std::unique_ptr<QZVHelperBtn>& instance() {
-  static std::unique_ptr<QZVHelperBtn> button;
+// Never destroyed at exit: GTK and the clock may be gone by then.
+QZVHelperBtn*& instance() {
+  static QZVHelperBtn* button = nullptr;
   return button;
 }
 
@@ -80,12 +81,13 @@ UIImage fitted(const std::string& name, double width, double height) {
 } // namespace
 
 QZVHelperBtn* QZVHelperBtn::shared() {
+  BXScreenHost& host = BXScreenHost::shared();
+  if (instance() && !instance()->m_layerWidget) discard(); // its window closed
   if (!instance()) {
-    BXScreenHost& host = BXScreenHost::shared();
     if (!host.attached()) return nullptr;
-    instance().reset(new QZVHelperBtn(host.mainWindow().view()));
+    instance() = new QZVHelperBtn(host.mainWindow().view());
   }
-  return instance().get();
+  return instance();
 }
 
 void QZVHelperBtn::show() {
@@ -96,7 +98,10 @@ void QZVHelperBtn::hide() {
   if (QZVHelperBtn* button = shared()) button->m_button.setHidden(true);
 }
 
-void QZVHelperBtn::discard() { instance().reset(); }
+void QZVHelperBtn::discard() {
+  delete instance();
+  instance() = nullptr;
+}
 
 void QZVHelperBtn::setUserCentreOpener(OpenUserCentre opener) {
   userCentreOpener() = opener ? std::move(opener) : presentTabBar;
@@ -130,13 +135,17 @@ QZVHelperBtn::QZVHelperBtn(UIView layer)
                                      }),
                                      this);
   m_layer.addSubview(m_button);
+  m_layerWidget = m_layer.widget();
+  g_object_add_weak_pointer(G_OBJECT(m_layerWidget), reinterpret_cast<gpointer*>(&m_layerWidget));
   mirror();
 }
 
 QZVHelperBtn::~QZVHelperBtn() {
   IUIClock::current().cancel(m_animation);
   m_heartbeat.cancel();
-  if (m_layer.widget()) g_signal_handler_disconnect(m_layer.widget(), m_resizeHandler);
+  if (!m_layerWidget) return; // the window and the button went with it
+  g_object_remove_weak_pointer(G_OBJECT(m_layerWidget), reinterpret_cast<gpointer*>(&m_layerWidget));
+  g_signal_handler_disconnect(m_layerWidget, m_resizeHandler);
   m_button.removeFromSuperview();
 }
 

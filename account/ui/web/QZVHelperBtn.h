@@ -78,6 +78,8 @@ private:
   void place(JMHelperBtnGeometry::Point centre);
 
   UIView m_layer;
+  // Cleared by GTK when the layer is destroyed.
+  GtkWidget* m_layerWidget = nullptr;
   UIButton m_button;
   JMHelperBtnGeometry m_geometry;
   JMHeartbeat m_heartbeat;

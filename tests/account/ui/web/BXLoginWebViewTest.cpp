@@ -81,7 +81,7 @@ TEST_F(LoginWebViewFixture, MoreOpensOnlyValidAddressesThatMayLeave) {
   }
 }
 
-TEST_F(LoginWebViewFixture, RefusesNonWebSchemes) {
+TEST_F(LoginWebViewFixture, LoadsWebPagesOnlyAndNewWindowsInPlace) {
   std::string page = harness.server().url("/pages/start");
   open("t", page, false);
   ASSERT_TRUE(test::waitForPage(panel->webView(), page));
@@ -90,6 +90,15 @@ TEST_F(LoginWebViewFixture, RefusesNonWebSchemes) {
   test::spinFor(300);
   EXPECT_EQ(std::string(webkit_web_view_get_uri(panel->webView())), page);
   EXPECT_TRUE(log.contains("refused file:///etc/hostname"));
+
+  std::string other = harness.server().url("/pages/other");
+  harness.server().replyRaw("blank", "<html><body><a id='out' target='_blank' href='" + other + "'>out</a></body></html>");
+  std::string blank = harness.server().base() + "blank";
+  panel->setUrl(blank);
+  ASSERT_TRUE(test::waitForPage(panel->webView(), blank));
+  webkit_web_view_evaluate_javascript(panel->webView(), "document.getElementById('out').click()", -1, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(test::waitForPage(panel->webView(), other)) << "a new window's page opens in the panel";
 }
 
 } // namespace
