@@ -4,9 +4,8 @@
 // screen window). It docks half hidden at the nearest edge, stays fully
 // shown away from the edges, opens the user centre when tapped, and carries
 // the online-time heartbeat that may cover the game with the anti-addiction
-// stop. Created on first use, hidden until the login shows it.
-// Thread: main.
-#include "BXLoginAPI.h"
+// stop. Created on first use (the login window's first hide) and shown
+// after each login. Thread: main.
 #include "JMHeartbeat.h"
 #include "JMHelperBtnGeometry.h"
 #include "IUIClock.h"
@@ -36,7 +35,10 @@ public:
   // The window that carried the button is gone: the next use makes a new one.
   static void discard();
 
-  // What opens the user centre on a tap; set where the tab bar is wired.
+  // What opens the user centre on a tap. By default the tab bar
+  // "BXSuTabBarVC" of the screens' registry is presented full-screen from
+  // the top window's root screen; whoever wires the tab bar's logout sets
+  // an opener that hands it the logout (nullptr: back to the default).
   static void setUserCentreOpener(OpenUserCentre opener);
 
   QZVHelperBtn(const QZVHelperBtn&) = delete;
