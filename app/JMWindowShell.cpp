@@ -1,5 +1,6 @@
 #include "JMWindowShell.h"
 
+#include "BXScreenHost.h"
 #include "JMIGLRender.h"
 
 #include <vector>
@@ -13,6 +14,8 @@ JMWindowShell::JMWindowShell(JMGtkWindow& window, JMLinuxHost& host, morixRuntim
   m_host.setNativeViews(&m_views);
   layTextField();
   layWebView(bundleDir);
+  // The account screens appear on the same overlay, above the game.
+  BXScreenHost::shared().attach(GTK_OVERLAY(window.overlay()), window.width(), window.height(), bundleDir);
   m_window.setActiveHandler([&delegate, &runtime](bool active) {
     delegate.setActive(active);
     runtime.setApplicationActive(active);
@@ -28,6 +31,7 @@ JMWindowShell::~JMWindowShell() {
   m_editBoxDelegate.textViewDidEndEditing();
   m_runtime.setEditBox(nullptr);
   m_runtime.setWebView(nullptr);
+  BXScreenHost::shared().detach();
   m_host.setNativeViews(nullptr);
   m_window.setActiveHandler({});
   m_window.setBackgroundHandler({});
