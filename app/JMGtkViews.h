@@ -28,6 +28,11 @@ public:
   void hideLaunch() override;
 
   LaunchView& launchView() { return *m_launchView; }
+  // The game view turned: toasts are placed in the new size.
+  void resize(int width, int height) {
+    m_width = width;
+    m_height = height;
+  }
 
 private:
   GtkOverlay* m_overlay;

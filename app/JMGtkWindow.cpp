@@ -152,6 +152,7 @@ void JMGtkWindow::resize(int32_t width, int32_t height) {
   gtk_window_resize(GTK_WINDOW(m_window), width, height);
   makeCurrent();
   m_default.resize(width, height);
+  if (m_onResize) m_onResize(width, height);
 }
 
 void JMGtkWindow::setViewOffset(int up) {

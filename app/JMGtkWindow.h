@@ -59,6 +59,10 @@ public:
   void setBackgroundHandler(std::function<void(bool)> handler) {
     m_onBackground = std::move(handler);
   }
+  // Called with the new size after resize().
+  void setResizeHandler(std::function<void(int32_t, int32_t)> handler) {
+    m_onResize = std::move(handler);
+  }
 
   // The game's picture is drawn this many points higher (an on-screen
   // keyboard's move); what it uncovers at the bottom is black.
@@ -111,6 +115,7 @@ private:
   int32_t m_buttons = 0; // held buttons, as a browser's "buttons"
   std::function<void(bool)> m_onActive;
   std::function<void(bool)> m_onBackground;
+  std::function<void(int32_t, int32_t)> m_onResize;
   bool m_minimised = false;
 };
 

@@ -24,6 +24,10 @@ JMWindowShell::JMWindowShell(JMGtkWindow& window, JMLinuxHost& host, morixRuntim
     delegate.setBackground(background);
     background ? runtime.enterBackground() : runtime.enterForeground();
   });
+  m_window.setResizeHandler([this](int32_t width, int32_t height) {
+    m_views.resize(width, height);
+    BXScreenHost::shared().resize(width, height);
+  });
   m_window.makeCurrent();
 }
 
@@ -35,6 +39,7 @@ JMWindowShell::~JMWindowShell() {
   m_host.setNativeViews(nullptr);
   m_window.setActiveHandler({});
   m_window.setBackgroundHandler({});
+  m_window.setResizeHandler({});
 }
 
 // While the keyboard height setting says a keyboard would cover the
