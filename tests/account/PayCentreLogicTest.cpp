@@ -4,6 +4,7 @@
 #include "JMPayStatusPoll.h"
 #include "JMPayStatusQuery.h"
 #include "JMPayWays.h"
+#include "JMWebPayRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,19 @@ TEST(BXPayPlug, ResultMapping) {
   EXPECT_EQ(error->code, 0);
   EXPECT_EQ(calls, 4);
   plug.setPackage(nullptr);
+}
+
+TEST(JMWebPayRequest, OfficialWeChatPagesCarryTheServersSiteAsReferer) {
+  JMWebPayRequest plain = JMWebPayRequest::make("https://pay.example/h5?a=1 2", false, "https://acct.example:8443/x/");
+  EXPECT_EQ(plain.url, "https://pay.example/h5?a=1 2");
+  EXPECT_EQ(plain.referer, "");
+  EXPECT_EQ(plain.timeoutSeconds, 0u);
+  JMWebPayRequest wx = JMWebPayRequest::make("https://pay.example/h5?a=1 2&b=微%41", true, "http://user@acct.example:8443/x/");
+  EXPECT_EQ(wx.url, "https://pay.example/h5?a=1%202&b=%E5%BE%AE%41");
+  EXPECT_EQ(wx.referer, "https://acct.example/");
+  EXPECT_EQ(wx.timeoutSeconds, 60u);
+  EXPECT_EQ(JMWebPayRequest::hostOf("http://127.0.0.1:5000/sdkapicoupon2/"), "127.0.0.1");
+  EXPECT_EQ(JMWebPayRequest::hostOf("http://[::1]:5000/"), "[::1]");
 }
 
 } // namespace
