@@ -139,7 +139,7 @@ TEST(JMPayCentre, CoinDebitSendsCoinsAndReportsTheServersAnswer) {
 TEST(JMPayCentre, VoucherDebitSendsThePriceLessTheCoupon) {
   CentreRig rig("10", {{"code", 1}, {"data", {{{"z", 4}}}}});
   rig.centre->chooseCoupon("77", "10", "2");
-  rig.harness.server().reply("Ttbpaynew/djqpay", {{"z", 1}, {"mesage", "ok"}});
+  rig.harness.server().reply("Ttbpaynew/djqpay", {{"z", 1}, {"c", "ok"}});
   rig.centre->doPay();
   rig.settle("Ttbpaynew/djqpay");
   JMJson sent = rig.harness.server().lastRequest("Ttbpaynew/djqpay")["params"];
