@@ -52,7 +52,7 @@ const char* const kProgramUsage =
     "             [--thread-mode 1|2] [--size WxH] [--bundle DIR] [--cache DIR]\n"
     "             [--log-level N] [--screenshot FILE.png]\n"
     "             [--screenshot-every N DIR] [--memory-budget MB]\n"
-    "             [--input FILE]\n"
+    "             [--input FILE] [--open-url URL]\n"
     "  START-URL-OR-DIR  an http(s) URL, or a local directory (its index.js or\n"
     "                    main.js runs) or script file; none: the bundled demo\n"
     "  --frames N        stop cleanly after N script frames\n"
@@ -69,7 +69,9 @@ const char* const kProgramUsage =
     "                    memory the game may hold in textures, buffers and\n"
     "                    read-back blocks (default: half the machine's)\n"
     "  --input FILE      touch records to send, one a line:\n"
-    "                    FRAME ACTION ID X Y [ID X Y ...]\n";
+    "                    FRAME ACTION ID X Y [ID X Y ...]\n"
+    "  --open-url URL    an address that opens the application (a payment\n"
+    "                    app's or the box app's return), given to it at start\n";
 
 JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
                                      const std::string& defaultBundle,
@@ -121,6 +123,8 @@ JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
       if (options.error.empty()) options.screenshotDir = value("a directory");
     } else if (arg == "--input") {
       options.inputFile = value("a file");
+    } else if (arg == "--open-url") {
+      options.openUrl = value("an address");
     } else if (arg == "--memory-budget") {
       std::string v = value("a number of megabytes");
       if (options.error.empty() && !parseInt(v, 1, 1 << 30, &options.memoryBudgetMB))

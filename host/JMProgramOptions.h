@@ -3,7 +3,7 @@
 //   morix [START-URL-OR-DIR] [--headless|--window] [--frames N]
 //         [--thread-mode 1|2] [--size WxH] [--bundle DIR] [--cache DIR]
 //         [--log-level N] [--screenshot FILE.png] [--screenshot-every N DIR]
-//         [--memory-budget MB] [--input FILE]
+//         [--memory-budget MB] [--input FILE] [--open-url URL]
 #include <string>
 #include <vector>
 
@@ -25,6 +25,7 @@ struct JMProgramOptions {
   std::string screenshotDir;
   int memoryBudgetMB = 0;      // 0: half the machine's memory
   std::string inputFile;       // touch records to play, one a line
+  std::string openUrl;         // an address that opened the application
   bool help = false;
   std::string error;    // one line when the command line is refused
 };
