@@ -1,10 +1,10 @@
 #pragma once
-// Stand-in for the payment provider's app and its app-pay package, which a
-// desktop does not have. A pay call records the signed order text, lets the
-// player (or a scripted answer) decide, and answers the way the device's app
-// does: by opening the application's return address
-// "<scheme>://safepay/?resultStatus=..&memo=..". The package side parses
-// such an address back into the result dictionary. Thread: main.
+// Stand-in for the payment provider's app and the pay call of its app-pay
+// package, which a desktop does not have. A pay call records the signed
+// order text, lets the player (or a scripted answer) decide, and answers the
+// way the device's app does: by opening the application's return address
+// "<scheme>://safepay/?resultStatus=..&memo=.." (JMAppPayStandIn reads it
+// back). Thread: main.
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -36,9 +36,6 @@ public:
   // the device never calls when the app is installed: results come back
   // through the return address.
   void payOrder(const std::string& orderText, const std::string& scheme, std::function<void(const Result&)> completion);
-  // The package's processing of a return address: true and the result
-  // dictionary for a "safepay" address, false for anything else.
-  static bool processOrderWithPaymentResult(const std::string& url, const std::function<void(const Result&)>& done);
   // The return address of a result.
   static std::string returnAddress(const std::string& scheme, const std::string& status);
   // The provider's text of a status.

@@ -52,9 +52,9 @@ JMPayStatusPoll::Repeat JMPayScreens::repeatOnClock() {
   };
 }
 
-void JMPayScreens::installPayApp() {
+void JMPayScreens::installPayApp(std::function<void(const std::string&)> openAddress) {
   JMPayAppStandIn& app = JMPayAppStandIn::shared();
-  app.setOpener([](const std::string& url) { openApplicationAddress(url); });
+  app.setOpener(std::move(openAddress));
   app.setPost([](std::function<void()> task) { dispatchAsync(std::move(task)); });
   if (const char* status = std::getenv("MORIX_PAYAPP_STATUS"); status && *status) app.setScriptedStatus(status);
   JMPayAppStandInWindow::install();
@@ -64,11 +64,6 @@ void JMPayScreens::installPayApp() {
           if (completion) completion(result);
         });
       });
-}
-
-bool JMPayScreens::openApplicationAddress(const std::string& url) {
-  return JMPayAppStandIn::processOrderWithPaymentResult(
-      url, [](const JMPayAppStandIn::Result& result) { BXPayPlug::sharedInstance().setAlipayResultDic(result); });
 }
 
 } // namespace zelo

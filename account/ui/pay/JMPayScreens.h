@@ -27,13 +27,11 @@ public:
   static JMPayStatusPoll::Repeat repeatOnClock();
 
   // The provider's package is the desktop stand-in: it answers through
-  // openApplicationAddress, asking the player in a small window unless
-  // MORIX_PAYAPP_STATUS names a fixed answer ("9000", "6001", ...).
-  static void installPayApp();
-  // The application's open-address entry for the payment app's return:
-  // a "safepay" address goes to the package and its result to the plug.
-  // False for any other address.
-  static bool openApplicationAddress(const std::string& url);
+  // openAddress, the application's own open-address entry (which hands a
+  // "safepay" address to the facade and so to BXPayPlug), asking the player
+  // in a small window unless MORIX_PAYAPP_STATUS names a fixed answer
+  // ("9000", "6001", ...).
+  static void installPayApp(std::function<void(const std::string& url)> openAddress);
 };
 
 void registerPayScreens(BXScreenRegistry& registry);

@@ -2,6 +2,7 @@
 
 #include "JMAppDelegate.h"
 #include "JMLog.h"
+#include "JMPayScreens.h"
 #include "JMPlistFile.h"
 #include "morixRuntime.h"
 
@@ -34,6 +35,9 @@ JMAccountSdk::JMAccountSdk(JMLinuxHost& host, const std::string& bundleDir, cons
                               },
                               infoSetting(bundleDir, "AnonymousSettingHost"), std::move(nowMs)}) {
   m_aggregator.setPlugin(&m_plugin);
+  // The payment app's stand-in comes back through the application's
+  // open-address entry, as the device's app does.
+  JMPayScreens::installPayApp([this](const std::string& url) { m_aggregator.openURL(url); });
   m_initObserver = m_center.addObserver(JMChannelAggregator::kInitResult, [](const JMNotificationCenter::Info& info) {
     JMAppDelegate::channelInitResult(info.value("error", 0));
   });

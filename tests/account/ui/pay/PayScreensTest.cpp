@@ -8,6 +8,8 @@
 #include "BXBaseNav.h"
 #include "BXWebPayVC.h"
 #include "JMAppActivation.h"
+#include "JMAppPayStandIn.h"
+#include "BXPayPlug.h"
 #include "JMPayAppStandIn.h"
 #include "JMPayScreens.h"
 #include "UINavigationController.h"
@@ -179,7 +181,12 @@ TEST_F(PayScreens, WebPaymentIsPendingUntilTheThirdPollConfirmsIt) {
 TEST_F(PayScreens, AppPaymentGoesThroughTheStandInAndItsReturnAddress) {
   ways({{"code", 1}, {"data", {{{"z", 5}}}}});
   account.server().reply("Alipayapp/apppayios", {{"z", 1}, {"c", "signed-order"}});
-  JMPayScreens::installPayApp();
+  // The application's open-address entry, as the facade handles a payment
+  // app's return.
+  JMPayScreens::installPayApp([](const std::string& url) {
+    JMAppPayStandIn::processOrderWithPaymentResult(
+        url, [](const JMJson& result) { BXPayPlug::sharedInstance().setAlipayResultDic(result); });
+  });
   JMPayAppStandIn::shared().clearOrders();
   JMPayAppStandIn::shared().setScriptedStatus("6001");
   ASSERT_TRUE(openPayCentre("6"));

@@ -1,6 +1,7 @@
 // The facade and the channel plug-in over the account platform, against the
 // loopback account server.
 #include "AccountHarness.h"
+#include "BXPayPlug.h"
 #include "BexoraSDK.h"
 #include "JMNotificationCenter.h"
 #include "LogCapture.h"
@@ -102,9 +103,14 @@ TEST(BexoraFacade, QuickLoginReturnsAreExchangedWithTheServer) {
 
 TEST(BexoraFacade, PaymentAppReturnsReachThePaymentHandOver) {
   Sdk s;
-  test::LogCapture log;
+  BXPayPlug& plug = BXPayPlug::sharedInstance();
+  plug.setPackage([](const std::string&, const std::string&, auto) {});
+  std::string text;
+  plug.doPay([&](unsigned, const std::string& result, const std::optional<JMPayError>&) { text = result; }, "g7");
   s.sdk.openURL("BexoraAliPaySchemeg7://safepay/?resultStatus=9000&memo=ok");
-  EXPECT_TRUE(log.contains("BexoraScreens::payAppReturned")) << "the result went on to the hand-over";
+  EXPECT_EQ(text, "充值成功") << "the result went on to the hand-over";
+  plug.doPay(nullptr, "g7");
+  plug.setPackage(nullptr);
 }
 
 TEST(BexoraFacade, WindowOrientationsFollowTheInfoList) {
