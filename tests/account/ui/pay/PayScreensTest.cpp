@@ -5,6 +5,9 @@
 #include "BXScreenFixture.h"
 #include "BXScreenRegistry.h"
 #include "BXSuPtbVC.h"
+#include "BexoraSDK.h"
+#include "JMNotificationCenter.h"
+#include "PivraChannel.h"
 #include "BXBaseNav.h"
 #include "BXWebPayVC.h"
 #include "JMAppActivation.h"
@@ -90,6 +93,67 @@ TEST_F(PayScreens, PayCentreShowsDiscountCoinsAndOnlyTheServersWays) {
   advance(0.3);
   EXPECT_TRUE(helperShown) << "closing shows the helper button again";
   EXPECT_FALSE(visible("payBtn"));
+}
+
+// The channel's pay call through the facade: coupon, web page, the player's
+// return, the poll's confirmation, and the channel's recharge result.
+TEST_F(PayScreens, FacadePayEntryWalksThroughCouponWebPageAndPoll) {
+  JMNotificationCenter center;
+  BexoraSDK sdk{BexoraContext{account.platform(), center, account.dir().path()}};
+  PivraChannel plugin{sdk, center, account.dir().path()};
+  std::vector<JMJson> results;
+  center.addObserver(IChannelPlugin::kRechargeResult, [&](const JMJson& info) { results.push_back(info); });
+  ways({{"code", 1}, {"discount", "0.9"}, {"data", {{{"z", 2}}}}});
+  account.server().reply("pay/getcoupons", {{"code", 1},
+                                            {"data",
+                                             {{{"cid", 5}, {"coupon_name", "满减券"}, {"pay_money", 10},
+                                               {"coupon_money", 2}, {"av_time", "2026-12-31"}, {"av", "1"}}}}});
+  account.server().reply("H5pay/pay", {{"z", 1}, {"c", account.server().url("/pages/pay")}});
+  PivraProductInfo product;
+  product.productName = "Gems";
+  product.amount = "10";
+  PivraRoleInfo role;
+  role.gameRoleID = "r1";
+  role.serverId = "s1";
+  plugin.buyOrderId("agg-1", product, role);
+  advance(0.3);
+  ASSERT_TRUE(waitUntil([this] { return text("realMoneyL") == "9元"; })) << text("realMoneyL");
+
+  ASSERT_TRUE(click("couponsBtn"));
+  advance(0.3);
+  auto* coupons = dynamic_cast<BXCouponsVC*>(BXNewPayVC::current()->presentedViewController());
+  ASSERT_NE(coupons, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return coupons->dataSource().size() == 1; }));
+  pump();
+  gtk_button_clicked(GTK_BUTTON(coupons->cellAtRow(0).viewWithId("btn").widget()));
+  advance(0.3);
+  EXPECT_EQ(text("realMoneyL"), "7.2元");
+
+  ASSERT_TRUE(click("payBtn"));
+  ASSERT_TRUE(waitUntil([this] { return payNavigation() && payNavigation()->viewControllers().size() == 2; }));
+  advance(0.3);
+  JMJson order = account.server().lastRequest("H5pay/pay")["params"];
+  EXPECT_EQ(order["b"], "7.2");
+  EXPECT_EQ(order["cid"], "5");
+  EXPECT_EQ(order["xx"], "0.90");
+  EXPECT_EQ(order["d"], "r1");
+  JMAppActivation::post();
+  advance(0.3);
+  EXPECT_EQ(text("statusL"), "支付中...");
+  for (size_t sent = 1; sent <= 2; ++sent) {
+    advance(sent == 1 ? 0 : 2);
+    ASSERT_TRUE(waitUntil([&] { return requests("Pay/getUserSuccess") == sent; }));
+    pump();
+  }
+  EXPECT_TRUE(results.empty()) << "nothing is reported while the payment is pending";
+  account.server().reply("Pay/getUserSuccess", {{"z", "1"}});
+  advance(2);
+  ASSERT_TRUE(waitUntil([this] { return text("statusL") == "支付成功"; }));
+  ASSERT_TRUE(click("cancelBtn"));
+  advance(0.3);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0]["error"], 0) << results[0].dump();
+  EXPECT_EQ(results[0]["orderId"], "agg-1");
 }
 
 TEST_F(PayScreens, PriceThatIsNoNumberOpensNothing) {
