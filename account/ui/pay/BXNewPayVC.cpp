@@ -49,9 +49,13 @@ bool BXNewPayVC::loadToPayVCWithroleid(const JMOptText& roleId, const JMOptText&
   JMPayOrderContext::shared().begin(roleId, serviceId, money, cpExtend, productName, productDesc, std::move(success),
                                     std::move(faild));
   BXScreenHost& host = BXScreenHost::shared();
+  if (!host.account()) {
+    JM_LOG_ERROR("BXNewPayVC::loadToPayVCWithroleid no account platform");
+    return false;
+  }
   // One decimal number: "1.2.3" passes the digits-and-dots check but is no
   // price.
-  if (!URLEncode::isNumber(money) || !JMPayMoney::isDecimal(money) || !host.account()) {
+  if (!URLEncode::isNumber(money) || !JMPayMoney::isDecimal(money)) {
     QZVMessage::showMessage(std::string("金额格式异常"), host.topWindow().view());
     return false;
   }

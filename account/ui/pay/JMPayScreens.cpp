@@ -46,9 +46,12 @@ void JMPayScreens::openAddress(const std::string& url) {
 
 JMPayStatusPoll::Repeat JMPayScreens::repeatOnClock() {
   return [](unsigned intervalMs, std::function<void()> tick) {
-    IUIClock& clock = IUIClock::current();
-    IUIClock::TimerId id = clock.schedule(0, intervalMs / 1000.0, std::move(tick));
-    return std::function<void()>([&clock, id] { clock.cancel(id); });
+    IUIClock* clock = &IUIClock::current();
+    IUIClock::TimerId id = clock->schedule(0, intervalMs / 1000.0, std::move(tick));
+    // A clock replaced since (a test's) took its timers with it.
+    return std::function<void()>([clock, id] {
+      if (&IUIClock::current() == clock) clock->cancel(id);
+    });
   };
 }
 
