@@ -1,5 +1,6 @@
 #include "JMWebPayView.h"
 
+#include "IUIClock.h"
 #include "JMLog.h"
 
 #include <gtk/gtk.h>
@@ -53,21 +54,19 @@ void JMWebPayView::load(const JMWebPayRequest& request) {
       soup_message_headers_replace(headers, "Referer", request.referer.c_str());
   }
   cancelTimeout();
-  if (request.timeoutSeconds > 0) m_timeout = g_timeout_add_seconds(request.timeoutSeconds, timedOut, this);
+  if (request.timeoutSeconds > 0) m_timeout = dispatchAfter(request.timeoutSeconds, [this] { timedOut(); });
   webkit_web_view_load_request(WEBKIT_WEB_VIEW(m_webView), uri);
   g_object_unref(uri);
 }
 
 void JMWebPayView::cancelTimeout() {
-  if (m_timeout) g_source_remove(m_timeout);
+  if (m_timeout) IUIClock::current().cancel(m_timeout);
   m_timeout = 0;
 }
 
-int JMWebPayView::timedOut(void* data) {
-  auto* self = static_cast<JMWebPayView*>(data);
-  self->m_timeout = 0;
-  webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(self->m_webView));
-  return G_SOURCE_REMOVE;
+void JMWebPayView::timedOut() {
+  m_timeout = 0;
+  webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(m_webView));
 }
 
 void JMWebPayView::loadChanged(void*, int event, JMWebPayView* self) {

@@ -6,6 +6,7 @@
 // is stopped when it has not finished by then. Thread: main.
 #include "JMWebPayRequest.h"
 
+#include <cstdint>
 #include <functional>
 
 typedef struct _GtkWidget GtkWidget;
@@ -33,13 +34,14 @@ public:
 private:
   static void loadChanged(void* webView, int event, JMWebPayView* self);
   static int loadFailed(void* webView, int event, const char* uri, void* error, JMWebPayView* self);
-  static int timedOut(void* self);
+  void timedOut();
   void cancelTimeout();
 
   GtkWidget* m_overlay = nullptr;
   GtkWidget* m_webView = nullptr;
   GtkWidget* m_spinner = nullptr;
-  unsigned m_timeout = 0;
+  // The load time-out on the screens' clock; 0 when none runs.
+  uint64_t m_timeout = 0;
   bool m_failed = false;
 };
 
