@@ -1,6 +1,7 @@
 #include "JMWindowShell.h"
 
 #include "BXScreenHost.h"
+#include "JMAppActivation.h"
 #include "JMIGLRender.h"
 
 #include <vector>
@@ -19,6 +20,7 @@ JMWindowShell::JMWindowShell(JMGtkWindow& window, JMLinuxHost& host, morixRuntim
   m_window.setActiveHandler([&delegate, &runtime](bool active) {
     delegate.setActive(active);
     runtime.setApplicationActive(active);
+    if (active) JMAppActivation::post();
   });
   m_window.setBackgroundHandler([&delegate, &runtime](bool background) {
     delegate.setBackground(background);

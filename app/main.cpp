@@ -1,6 +1,7 @@
 // The morix program: runs a game script on the engine, from a URL, a local
 // directory or the bundled demo; draws headless (the default) or in a window,
 // and writes frames as PNG files when asked.
+#include "JMAccountSdk.h"
 #include "JMAppDelegate.h"
 #include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
@@ -17,6 +18,7 @@
 #include "JMSensorProxySource.h"
 #include "JMStopSignals.h"
 #include "JMWindowShell.h"
+#include "ShareVale.h"
 #include "ZeloDeviceSensor.h"
 #include "morixRuntime.h"
 
@@ -148,7 +150,7 @@ int main(int argc, char** argv) {
   int frames = 0;
   size_t alerts = 0;
   int written = 0;
-  zelo::JMLoggingChannel channel;
+  zelo::JMAccountSdk account(host, options.bundleDir, zelo::ShareVale::defaultDataDir());
   host.setFrameReader([&surface, &options](int& width, int& height) {
     width = options.width;
     height = options.height;
@@ -164,19 +166,22 @@ int main(int argc, char** argv) {
       options.height = height;
       host.setScreenInfo(width, height, params.scale);
     });
-    zelo::JMAppDelegate delegate(channel, channel);
+    zelo::JMAppDelegate delegate(account.channel(), account.statistics());
+    delegate.setProduct(account.aggregator().productKey(), account.aggregator().productCode());
     std::unique_ptr<zelo::JMWindowShell> shell;
     delegate.didFinishLaunching([&] {
       if (zelo::JMGtkWindow* window = surface.window())
         shell = std::make_unique<zelo::JMWindowShell>(*window, host, runtime, delegate,
                                                       options.bundleDir);
     });
+    if (!options.openUrl.empty()) delegate.openURL(options.openUrl);
     auto runWindow = [&shell] {
       if (shell) shell->refresh();
     };
     uint64_t shown = 0;
     while (!stopSignals.stopRequested() && runtime.refresh(runWindow) && !(shell && shell->closed())) {
       if (memoryWarning.exchange(false)) runtime.didReceiveMemoryWarning();
+      account.refresh();
       for (const auto& touches : input.take(runtime.frames())) runtime.sendTouchEvent(touches, 1.0f, 0);
       auto render = zelo::currentRender();
       uint64_t drawn = render ? render->framesRendered() : 0;

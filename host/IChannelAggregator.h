@@ -19,6 +19,9 @@ public:
   virtual int windowOrientationMask() = 0;
   // A lifecycle callback by its name, e.g. "applicationWillResignActive:".
   virtual void lifecycle(const std::string& callback) = 0;
+  // An address that opened the application (a payment app's or the box
+  // app's return); a channel SDK without a plug-in ignores it.
+  virtual void openURL(const std::string& url) { (void)url; }
 };
 
 class IStatisticsClient {

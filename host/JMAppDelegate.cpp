@@ -8,10 +8,15 @@ void JMAppDelegate::didFinishLaunching(const std::function<void()>& showLaunchVi
   if (showLaunchView) showLaunchView();
   JM_LOG_INFO("launch overlay over the game view");
   m_statistics.setAppSplash("sp.png");
-  m_channel.init(kProductKey, kProductCode);
+  m_channel.init(m_productKey, m_productCode);
   m_channelCode = m_channel.configValue("com.tarvolo.channel").value_or("1200");
   if (m_channelCode.empty()) m_channelCode = "1200";
-  m_statistics.initPost(kProductCode, m_channelCode);
+  m_statistics.initPost(m_productCode, m_channelCode);
+}
+
+void JMAppDelegate::channelInitResult(int error) {
+  JM_LOG_INFO("init result:{error = %d}", error);
+  JM_LOG_INFO("%s", error != 0 ? "渠道初始化失败" : "初始化成功");
 }
 
 void JMAppDelegate::setActive(bool active) {

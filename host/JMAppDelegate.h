@@ -14,12 +14,15 @@ namespace zelo {
 
 class JMAppDelegate {
 public:
-  static constexpr const char* kProductKey = "40718352";
-  static constexpr const char* kProductCode = "81470926153748206915374028164739";
-
   JMAppDelegate(IChannelAggregator& channel, IStatisticsClient& statistics)
       : m_channel(channel), m_statistics(statistics) {}
 
+  // The publisher's product key and code for the channel SDK's start
+  // (settings of the bundle).
+  void setProduct(std::string key, std::string code) {
+    m_productKey = std::move(key);
+    m_productCode = std::move(code);
+  }
   // Runs once the engine has started; showLaunchView lays the overlay over
   // the game view (it does nothing without a window).
   void didFinishLaunching(const std::function<void()>& showLaunchView);
@@ -29,12 +32,18 @@ public:
   void setBackground(bool background);
   // The orientations the window allows.
   int supportedInterfaceOrientationsForWindow();
+  // An address that opened the application goes to the channel SDK.
+  void openURL(const std::string& url) { m_channel.openURL(url); }
+  // The channel SDK's init-finished notification: error 0 is success.
+  static void channelInitResult(int error);
   // The channel code sent with the statistics init.
   const std::string& channelCode() const { return m_channelCode; }
 
 private:
   IChannelAggregator& m_channel;
   IStatisticsClient& m_statistics;
+  std::string m_productKey;
+  std::string m_productCode;
   std::string m_channelCode;
 };
 

@@ -52,7 +52,7 @@ const char* const kProgramUsage =
     "             [--thread-mode 1|2] [--size WxH] [--bundle DIR] [--cache DIR]\n"
     "             [--log-level N] [--screenshot FILE.png]\n"
     "             [--screenshot-every N DIR] [--memory-budget MB]\n"
-    "             [--input FILE] [--keyboard-height PT]\n"
+    "             [--input FILE] [--keyboard-height PT] [--open-url URL]\n"
     "  START-URL-OR-DIR  an http(s) URL, or a local directory (its index.js or\n"
     "                    main.js runs) or script file; none: the bundled demo\n"
     "  --frames N        stop cleanly after N script frames\n"
@@ -73,7 +73,9 @@ const char* const kProgramUsage =
     "  --keyboard-height PT\n"
     "                    the height of an on-screen keyboard in points: a\n"
     "                    focused text input it would cover moves the game\n"
-    "                    view up (default 0, no keyboard)\n";
+    "                    view up (default 0, no keyboard)\n"
+    "  --open-url URL    an address that opens the application (a payment\n"
+    "                    app's or the box app's return), given to it at start\n";
 
 JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
                                      const std::string& defaultBundle,
@@ -125,6 +127,8 @@ JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
       if (options.error.empty()) options.screenshotDir = value("a directory");
     } else if (arg == "--input") {
       options.inputFile = value("a file");
+    } else if (arg == "--open-url") {
+      options.openUrl = value("an address");
     } else if (arg == "--memory-budget") {
       std::string v = value("a number of megabytes");
       if (options.error.empty() && !parseInt(v, 1, 1 << 30, &options.memoryBudgetMB))

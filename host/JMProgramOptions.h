@@ -4,6 +4,7 @@
 //         [--thread-mode 1|2] [--size WxH] [--bundle DIR] [--cache DIR]
 //         [--log-level N] [--screenshot FILE.png] [--screenshot-every N DIR]
 //         [--memory-budget MB] [--input FILE] [--keyboard-height PT]
+//         [--open-url URL]
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct JMProgramOptions {
   int memoryBudgetMB = 0;      // 0: half the machine's memory
   std::string inputFile;       // touch records to play, one a line
   int keyboardHeight = 0;      // points an on-screen keyboard would cover; 0: none
+  std::string openUrl;         // an address that opened the application
   bool help = false;
   std::string error;    // one line when the command line is refused
 };

@@ -12,7 +12,7 @@ packages=(
   libmpg123-dev libmp3lame-dev ffmpeg
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libboost-filesystem-dev librapidxml-dev
-  nlohmann-json3-dev libicu-dev glslang-dev glslang-tools
+  nlohmann-json3-dev libicu-dev glslang-dev glslang-tools libplist-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth python3-websockets

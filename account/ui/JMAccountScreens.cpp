@@ -2,6 +2,7 @@
 
 #include "BXLoginVC.h"
 #include "BXWebScreens.h"
+#include "JMPayScreens.h"
 
 // One line per area: #include its header above and call its function here.
 namespace zelo {
@@ -9,6 +10,7 @@ namespace zelo {
 void registerAccountScreens(BXScreenRegistry& registry) {
   registerLoginScreens(registry);
   registerWebScreens(registry);
+  registerPayScreens(registry);
 }
 
 } // namespace zelo

@@ -24,12 +24,14 @@ struct Outcome {
 class AccountHarness {
 public:
   // reachable false: the base address is a loopback port nobody listens on.
-  explicit AccountHarness(bool reachable = true);
+  // queue: the main queue replies arrive on (a screen host's); the
+  // harness's own when null.
+  explicit AccountHarness(bool reachable = true, JMMainQueue* queue = nullptr);
 
   FakeAccountServer& server() { return *m_server; }
   JMAccountPlatform& platform() { return *m_platform; }
   ShareVale& session() { return m_platform->session(); }
-  JMMainQueue& mainQueue() { return m_mainQueue; }
+  JMMainQueue& mainQueue() { return *m_queue; }
   const ScratchDir& dir() const { return m_dir; }
 
   // Drains the main queue until flag is set (10 s at most).
@@ -41,6 +43,7 @@ private:
   ScratchDir m_dir;
   std::unique_ptr<FakeAccountServer> m_server;
   JMMainQueue m_mainQueue;
+  JMMainQueue* m_queue = &m_mainQueue;
   std::unique_ptr<JMAccountPlatform> m_platform;
 };
 

@@ -60,6 +60,8 @@ void FakeAccountServer::replyGzipJson(const std::string& path, const JMJson& val
 
 JMJson FakeAccountServer::log() { return JMJson::parse(control("/_log", "", false), nullptr, false); }
 
+JMJson FakeAccountServer::pages() { return JMJson::parse(control("/_pages", "", false), nullptr, false); }
+
 void FakeAccountServer::clearLog() { control("/_clear", "", true); }
 
 JMJson FakeAccountServer::lastRequest(const std::string& path) {

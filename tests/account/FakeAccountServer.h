@@ -28,6 +28,8 @@ public:
   void replyGzipJson(const std::string& path, const JMJson& value);
 
   JMJson log();
+  // The pages asked for under /pages/, with their Referer header.
+  JMJson pages();
   void clearLog();
   // The last request seen for a path (relative to the base), or null.
   JMJson lastRequest(const std::string& path);

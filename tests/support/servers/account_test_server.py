@@ -21,7 +21,8 @@ Control routes:
                  keys (in order) and params (decoded); POST /_clear empties it.
   POST /_decode  body: a client wire body; reply {"ok": bool, "value": V}.
   POST /_encode  body: JSON; reply: the server's wire body for it.
-  GET  /pages/NAME  a small static HTML page.
+  GET  /pages/NAME  a small static HTML page; GET /_pages lists the pages
+                 asked for with their Referer header.
   POST /v2/...   statistics events: the JSON body is logged (channel "stats").
 Unscripted account paths answer {} on their channel.
 """
@@ -38,6 +39,7 @@ TABLE = ""
 _lock = threading.Lock()
 _log = []
 _replies = {}
+_pages = []
 
 
 def decode_wire(body):
@@ -82,8 +84,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with _lock:
                 body = json.dumps(_log, ensure_ascii=False).encode("utf-8")
             return self.send_body(body, "application/json")
+        if url.path == "/_pages":
+            with _lock:
+                body = json.dumps(_pages, ensure_ascii=False).encode("utf-8")
+            return self.send_body(body, "application/json")
         if url.path.startswith("/pages/"):
             name = url.path[len("/pages/"):]
+            with _lock:
+                _pages.append({"path": url.path, "query": url.query, "referer": self.headers.get("Referer")})
             return self.send_body(("<html><body>%s</body></html>" % name).encode("utf-8"))
         pairs = urllib.parse.parse_qsl(url.query, keep_blank_values=True)
         self.answer(url.path, "plain", pairs)

@@ -1,0 +1,55 @@
+#include "BXCouponsModel.h"
+
+#include "JMHttpParams.h"
+#include "JMLooseRead.h"
+
+namespace zelo {
+
+namespace {
+
+std::string textAt(const JMJson& dictionary, const char* key) {
+  return JMLooseRead::text(JMLooseRead::field(dictionary, key)).value_or("");
+}
+
+} // namespace
+
+BXCouponsModel BXCouponsModel::initWithDictionary(const JMJson& dictionary) {
+  BXCouponsModel model;
+  model.gamename = textAt(dictionary, "gamename");
+  model.cid = textAt(dictionary, "cid");
+  model.coupon_name = textAt(dictionary, "coupon_name");
+  model.pay_money = textAt(dictionary, "pay_money");
+  model.coupon_money = textAt(dictionary, "coupon_money");
+  model.av_time = textAt(dictionary, "av_time");
+  model.av = textAt(dictionary, "av");
+  model.gid = textAt(dictionary, "gid");
+  return model;
+}
+
+std::string BXCouponsModel::kindText() const {
+  return JMLooseRead::integer(JMJson(gid)) != 0 ? "专用券" : "通用券";
+}
+
+void BXCouponsModel::loadCoupons(NetWorkManager& encoded, ShareVale& session, const std::string& money,
+                                 std::function<void(std::vector<BXCouponsModel>)> loaded) {
+  JMJson params = JMJson::object();
+  JMHttpParams::setObjectForOPField(params, "z", session.userName());
+  JMHttpParams::setObjectForOPField(params, "b", session.appID());
+  JMHttpParams::setObjectForOPField(params, "e", session.gameID());
+  JMHttpParams::setObjectForOPField(params, "f", session.chanelid());
+  params["mm"] = money;
+  encoded.POST(
+      encoded.baseAddress() + "pay/getcoupons", params,
+      [loaded](const std::optional<JMJson>& reply) {
+        if (!reply || JMLooseRead::integer(JMLooseRead::field(*reply, "code")) != 1) return;
+        JMJson list = JMLooseRead::field(*reply, "data");
+        std::vector<BXCouponsModel> coupons;
+        if (list.is_array()) {
+          for (const JMJson& element : list) coupons.push_back(initWithDictionary(element));
+        }
+        loaded(std::move(coupons));
+      },
+      [](const std::string&) {});
+}
+
+} // namespace zelo

@@ -1,0 +1,127 @@
+#pragma once
+// The pay centre's behaviour without its widgets: the order context's
+// amounts, the pay ways, coupons, every payment flow, the result notice's
+// state and the status poll, and the reports to the game. The screen shows
+// what this holds and forwards the player's taps. Each entry reports to the
+// game once: success, failure, or a cancellation when the player closes the
+// pay centre. Replies that arrive after the pay centre closed report what
+// happened on the server (a debit) or the cancellation (an order). A
+// payment the provider's app reports as done still waits for the server's
+// confirmation. Thread: main.
+#include "BXPayAPI.h"
+#include "BXPayPlug.h"
+#include "IPayCentreView.h"
+#include "JMPayOrderContext.h"
+#include "JMPayStatusPoll.h"
+#include "JMPayStatusQuery.h"
+#include "JMPayWays.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace zelo {
+
+struct JMPayNoticeState {
+  std::optional<JMPayError> payError;
+  std::string payStatus;
+  std::string statusText;
+};
+
+class JMPayCentre : public std::enable_shared_from_this<JMPayCentre> {
+public:
+  struct Services {
+    BXPayAPI& pay;
+    NetWorkManager& encoded;
+    ShareVale& session;
+    JMPayOrderContext& context;
+    BXPayPlug& plug;
+    JMPayStatusPoll::Repeat repeat;
+    std::function<std::string()> orderNumber;
+  };
+
+  explicit JMPayCentre(Services services);
+  ~JMPayCentre();
+
+  void attach(IPayCentreView* view) { m_view = view; }
+
+  // Set-up: labels with no discount, then the pay-way request.
+  void load();
+  void setPayStyle(unsigned style);
+  void chooseCoupon(const JMJson& cid, const JMJson& payMoney, const JMJson& couponMoney);
+  void goToCoupons();
+  void doPay();
+  // The web pay page came back (back button or the application became
+  // active again).
+  void webPayReturned();
+  // The notice's buttons.
+  void noticeGoToGame(const std::optional<JMPayError>& error, const std::string& status);
+  void noticeGoToApply(const std::optional<JMPayError>& error, const std::string& status);
+  // The back button: closes and reports the cancellation.
+  void backButton();
+  // Closes without reporting.
+  void popAction();
+
+  // What the screen shows.
+  std::string productNameText() const;
+  std::string moneyText() const;
+  std::string realMoneyText() const;
+  std::string discountText() const;
+  const JMPayWays& ways() const { return m_ways; }
+  bool rowShown(unsigned style) const;
+  unsigned payStyle() const { return m_payStyle; }
+  unsigned selectedStyle() const { return m_selected; }
+  const std::string& couponsTitle() const { return m_couponsTitle; }
+  const JMPayNoticeState& notice() const { return m_notice; }
+  bool payEnabled() const { return m_payEnabled; }
+  bool closed() const { return m_closed; }
+  const JMPayStatusPoll& poll() const { return m_poll; }
+  float discount() const { return m_discount; }
+
+  static bool isPayStyle(unsigned style);
+  static const char* kPending;
+
+private:
+  void loaded(const JMJson& reply);
+  void recomputeRealMoney();
+  std::string discountParameter() const;
+  BXPayOrder webOrder(JMOptText payType);
+  void goToPayWithType(const std::string& type, const std::string& title);
+  void goToGFWxPay();
+  void goToAlipayAppPay();
+  void goToPtbPay();
+  void goToDebit(bool stars);
+  std::function<void(const NotifyServer&)> openWebPay(bool isGFWXH5, std::string title);
+  BXPayAPI::Message orderFailed();
+  void orderRefused(const std::string& text);
+  void debitRefused(const std::string& text, const std::string& code);
+  void payWithFree();
+  void appPayResult(const std::string& text, const std::optional<JMPayError>& error);
+  void showPending();
+  void confirmed();
+  void setPayEnabled(bool enabled);
+  void noticeTapped(const std::optional<JMPayError>& error, const std::string& status);
+  void reportSuccess(const std::string& text);
+  void reportFailure(const std::string& text, const std::string& code);
+  void changed();
+
+  Services m_services;
+  IPayCentreView* m_view = nullptr;
+  JMPayStatusPoll m_poll;
+  JMPayWays m_ways;
+  bool m_waysKnown = false;
+  float m_discount = 1.0f;
+  unsigned m_payStyle = 0;
+  unsigned m_selected = 0;
+  std::string m_couponsTitle;
+  JMPayNoticeState m_notice;
+  bool m_payEnabled = true;
+  bool m_closed = false;
+  bool m_reported = false;
+  int m_inFlight = 0;
+  // The order the running web or app payment created.
+  std::string m_orderNumber;
+};
+
+} // namespace zelo

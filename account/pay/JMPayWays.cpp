@@ -1,0 +1,74 @@
+#include "JMPayWays.h"
+
+#include "JMLooseRead.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zelo {
+
+namespace {
+
+std::string format(const char* pattern, double value) {
+  char text[128];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+} // namespace
+
+float JMPayWays::looseFloat(const JMJson& value) {
+  if (value.is_number()) return value.get<float>();
+  if (!value.is_string()) return 0.0f;
+  const std::string& text = value.get_ref<const std::string&>();
+  char* end = nullptr;
+  float number = std::strtof(text.c_str(), &end);
+  return end == text.c_str() ? 0.0f : number;
+}
+
+std::string JMPayWays::discountText(float discount) { return format("（%.1f折）", discount * 10); }
+
+unsigned JMPayWays::styleOfCode(long long code) {
+  switch (code) {
+    case 1: return kWxH5;
+    case 2: return kAlipayH5;
+    case 3: return kPtb;
+    case 4: return kDjq;
+    case 5:
+    case 31: return kAlipayApp;
+    case 6:
+    case 32: return kGFWxH5;
+    case 10: return kStars;
+    default: return 0;
+  }
+}
+
+JMPayWays JMPayWays::fromReply(const JMJson& reply) {
+  JMPayWays ways;
+  if (JMLooseRead::integer(JMLooseRead::field(reply, "code")) != 1) {
+    ways.message = JMLooseRead::text(JMLooseRead::field(reply, "msg")).value_or("");
+    return ways;
+  }
+  ways.accepted = true;
+  JMJson list = JMLooseRead::field(reply, "data");
+  if (!list.is_array()) list = JMJson::array();
+  if (!list.empty()) {
+    long long first = JMLooseRead::integer(JMLooseRead::field(list[0], "z"));
+    ways.firstSelected = first == 31 ? kAlipayApp : static_cast<unsigned>(first < 0 || first > 1000 ? 0 : first);
+  }
+  ways.remainPtb = format("（余额:%.f平台币）", looseFloat(JMLooseRead::field(reply, "ttb")));
+  ways.remainDjq = format("（余额:%.2f元）", looseFloat(JMLooseRead::field(reply, "djq")));
+  ways.remainXin = format("（余额:%.2f元）", looseFloat(JMLooseRead::field(reply, "xingbi")));
+  ways.discount = looseFloat(JMLooseRead::field(reply, "discount"));
+  if (ways.discount == 0.0f || !std::isfinite(ways.discount)) ways.discount = 1.0f;
+  for (const JMJson& way : list) {
+    long long code = JMLooseRead::integer(JMLooseRead::field(way, "z"));
+    if (unsigned style = styleOfCode(code)) ways.shown.insert(style);
+    if (code == 5 || code == 31) ways.isAlipayTwo = code == 31;
+    if (code == 6 || code == 32) ways.isWxpayTwo = code == 32;
+  }
+  return ways;
+}
+
+} // namespace zelo

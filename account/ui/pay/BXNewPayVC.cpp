@@ -1,0 +1,248 @@
+#include "BXNewPayVC.h"
+
+#include "BXBaseNav.h"
+#include "BXBusyIndicator.h"
+#include "BXCouponsVC.h"
+#include "BXScreenHost.h"
+#include "BXScreenMetrics.h"
+#include "BXWebPayVC.h"
+#include "JMAccountPlatform.h"
+#include "JMLog.h"
+#include "JMPayMoney.h"
+#include "JMPayScreens.h"
+#include "JMPayWidgets.h"
+#include "QZVMessage.h"
+#include "UIImage.h"
+#include "UINavigationController.h"
+#include "UIWindow.h"
+#include "URLEncode.h"
+
+#include <gtk/gtk.h>
+
+namespace zelo {
+
+namespace {
+
+struct WayWidgets {
+  unsigned style;
+  const char* key;
+};
+
+const WayWidgets kWays[] = {{JMPayWays::kWxH5, "wx"},     {JMPayWays::kAlipayH5, "alipay"},
+                            {JMPayWays::kPtb, "ptb"},     {JMPayWays::kDjq, "djq"},
+                            {JMPayWays::kAlipayApp, "GFAlipay"}, {JMPayWays::kGFWxH5, "GFWx"},
+                            {JMPayWays::kStars, "xin"}};
+
+std::weak_ptr<BXNewPayVC>& shown() {
+  static std::weak_ptr<BXNewPayVC> last;
+  return last;
+}
+
+} // namespace
+
+std::shared_ptr<BXNewPayVC> BXNewPayVC::current() { return shown().lock(); }
+
+bool BXNewPayVC::loadToPayVCWithroleid(const JMOptText& roleId, const JMOptText& serviceId, const std::string& money,
+                                       const JMOptText& cpExtend, const JMOptText& productName,
+                                       const JMOptText& productDesc, JMPayOrderContext::Success success,
+                                       JMPayOrderContext::Failure faild) {
+  JMPayOrderContext::shared().begin(roleId, serviceId, money, cpExtend, productName, productDesc, std::move(success),
+                                    std::move(faild));
+  BXScreenHost& host = BXScreenHost::shared();
+  if (!host.account()) {
+    JM_LOG_ERROR("BXNewPayVC::loadToPayVCWithroleid no account platform");
+    return false;
+  }
+  // One decimal number: "1.2.3" passes the digits-and-dots check but is no
+  // price.
+  if (!URLEncode::isNumber(money) || !JMPayMoney::isDecimal(money)) {
+    QZVMessage::showMessage(std::string("金额格式异常"), host.topWindow().view());
+    return false;
+  }
+  if (JMPayScreens::helperButton()) JMPayScreens::helperButton()(false);
+  auto pay = BXScreenRegistry::shared().instantiateAs<BXNewPayVC>("BXNewPayVC", "BXNewPayVC");
+  if (!pay) return false;
+  shown() = pay;
+  auto nav = std::make_shared<BXBaseNav>(pay);
+  nav->modalPresentationStyle = UIModalPresentationStyle::FullScreen;
+  UIWindow& window = host.mainWindow();
+  if (!window.rootViewController()) window.setRootViewController(std::make_shared<UIViewController>());
+  window.makeKeyAndVisible();
+  window.rootViewController()->presentViewController(nav, true);
+  return true;
+}
+
+BXNewPayVC::~BXNewPayVC() {
+  if (m_centre) m_centre->attach(nullptr);
+  if (m_cover) m_cover.removeFromSuperview();
+}
+
+void BXNewPayVC::viewDidLoad() {
+  BXBaseVC::viewDidLoad();
+  view().setBackgroundColor(UIColor::whiteColor());
+  BXScreenHost& host = BXScreenHost::shared();
+  // 15 points from the edge: this host has no home indicator to keep clear of.
+  for (const char* id : {"infoView", "typeView"}) gtk_widget_set_margin_start(outlet(id).widget(), 15);
+  SetBarTitleViewWithTitle("充值中心", UIImage::sdkImageNamed("bex_pay_titleIcon"));
+  JMAccountPlatform& account = *host.account();
+  m_centre = std::make_shared<JMPayCentre>(JMPayCentre::Services{
+      account.pay(), account.encoded(), account.session(), JMPayOrderContext::shared(), BXPayPlug::sharedInstance(),
+      JMPayScreens::repeatOnClock(), [] { return URLEncode::getOrderNumber(); }});
+  m_centre->attach(this);
+  connectButtons();
+  m_centre->load();
+}
+
+void BXNewPayVC::viewDidLayoutSubviews() {
+  BXBaseVC::viewDidLayoutSubviews();
+  UINavigationController* nav = navigationController();
+  bool bar = nav && !nav->isNavigationBarHidden();
+  fitPayContent(view().widget(), outlet("contentView").widget(), bar ? static_cast<int>(BXScreenMetrics::kNavigationAreaHeight) : 0);
+  if (m_cover) m_cover.setFrame(view().bounds());
+  if (m_notice && m_notice->view()) m_notice->view().setCenter(CGPoint{view().bounds().midX(), view().bounds().midY()});
+}
+
+void BXNewPayVC::connectButtons() {
+  auto on = [this](const std::string& id, std::function<void()> action) {
+    onPayTap(outlet(id).widget(), std::move(action));
+  };
+  for (const WayWidgets& way : kWays) {
+    unsigned style = way.style;
+    on(std::string(way.key) + "IconBtn", [this, style] { m_centre->setPayStyle(style); });
+  }
+  on("couponsBtn", [this] { m_centre->goToCoupons(); });
+  on("payBtn", [this] { m_centre->doPay(); });
+}
+
+void BXNewPayVC::setText(const char* id, const std::string& text) {
+  if (GtkWidget* label = outlet(id).widget(); label && GTK_IS_LABEL(label)) gtk_label_set_text(GTK_LABEL(label), text.c_str());
+}
+
+void BXNewPayVC::payCentreChanged() {
+  const JMPayCentre& centre = *m_centre;
+  setText("productNameL", centre.productNameText());
+  // The list price struck through.
+  if (GtkWidget* money = outlet("moneyL").widget()) {
+    gchar* escaped = g_markup_escape_text(centre.moneyText().c_str(), -1);
+    gtk_label_set_markup(GTK_LABEL(money), (std::string("<s>") + escaped + "</s>").c_str());
+    g_free(escaped);
+  }
+  setText("realMoneyL", centre.realMoneyText());
+  setText("discountL", centre.discountText());
+  const JMPayWays& ways = centre.ways();
+  setText("remainPtbL", ways.remainPtb);
+  setText("remainDjqL", ways.remainDjq);
+  setText("remainXinL", ways.remainXin);
+  if (!centre.couponsTitle().empty()) gtk_button_set_label(GTK_BUTTON(outlet("couponsBtn").widget()), centre.couponsTitle().c_str());
+  markWays();
+}
+
+void BXNewPayVC::markWays() {
+  UIImage selected = UIImage::sdkImageNamed("bex_pay_btnSelectedBg");
+  UIImage normal = UIImage::sdkImageNamed("bex_pay_btnNormalBg");
+  for (const WayWidgets& way : kWays) {
+    std::string key = way.key;
+    // Shown only by the server's list, whatever shows the whole screen again.
+    GtkWidget* row = outlet(key + "View").widget();
+    gtk_widget_set_no_show_all(row, TRUE);
+    gtk_widget_set_visible(row, m_centre->rowShown(way.style));
+    bool chosen = m_centre->selectedStyle() == way.style;
+    GtkWidget* mark = outlet(key + "Mark").widget();
+    gtk_image_set_from_pixbuf(GTK_IMAGE(mark), (chosen ? selected : normal).pixbuf());
+    GtkWidget* button = outlet(key + "IconBtn").widget();
+    if (chosen)
+      gtk_widget_set_state_flags(button, GTK_STATE_FLAG_CHECKED, FALSE);
+    else
+      gtk_widget_unset_state_flags(button, GTK_STATE_FLAG_CHECKED);
+  }
+}
+
+void BXNewPayVC::showProgress(bool shown) {
+  if (shown)
+    BXBusyIndicator::showHUDAddedTo(view(), true);
+  else
+    BXBusyIndicator::hideHUDForView(view(), true);
+}
+
+void BXNewPayVC::showToast(const std::string& text) { QZVMessage::showMessage(text, view()); }
+
+void BXNewPayVC::setPayEnabled(bool enabled) { gtk_widget_set_sensitive(outlet("payBtn").widget(), enabled); }
+
+void BXNewPayVC::pushWebPay(const std::string& url, bool isGFWXH5, const std::string& title) {
+  auto page = std::make_shared<BXWebPayVC>();
+  page->url = url;
+  page->isGFWXH5 = isGFWXH5;
+  page->setTitle(title);
+  std::weak_ptr<JMPayCentre> centre = m_centre;
+  page->webViewCallBack = [centre](BXWebPayVC&) {
+    if (auto owner = centre.lock()) owner->webPayReturned();
+  };
+  if (UINavigationController* nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void BXNewPayVC::popWebPay() {
+  UINavigationController* nav = navigationController();
+  if (nav && nav->topViewController() != this) nav->popViewControllerAnimated(true);
+}
+
+void BXNewPayVC::showNotice() {
+  if (!m_notice) {
+    m_notice = std::make_unique<BXPayNoticeView>();
+    std::weak_ptr<JMPayCentre> centre = m_centre;
+    m_notice->goToGameBlock = [centre](const std::optional<JMPayError>& error, const std::string& status) {
+      if (auto owner = centre.lock()) owner->noticeGoToGame(error, status);
+    };
+    m_notice->goToApplyBlock = [centre](const std::optional<JMPayError>& error, const std::string& status) {
+      if (auto owner = centre.lock()) owner->noticeGoToApply(error, status);
+    };
+  }
+  if (!m_cover) {
+    m_cover = UIView::create(view().bounds());
+    g_object_ref_sink(m_cover.widget());
+    m_cover.setBackgroundColor(UIColor::colorWithRGBA(0, 0, 0, 0.2f));
+  }
+  const JMPayNoticeState& state = m_centre->notice();
+  m_notice->payError = state.payError;
+  m_notice->payStatus = state.payStatus;
+  m_notice->statusL().setText(state.statusText);
+  UIView notice = m_notice->view();
+  if (!notice) return;
+  if (!notice.superview()) {
+    m_cover.addSubview(notice);
+    notice.setCenter(CGPoint{view().bounds().midX(), view().bounds().midY()});
+  }
+  if (!m_cover.superview()) BXScreenHost::shared().topWindow().view().addSubview(m_cover);
+}
+
+void BXNewPayVC::hideNotice() {
+  if (m_cover) m_cover.removeFromSuperview();
+}
+
+void BXNewPayVC::presentCoupons(const std::string& money) {
+  auto coupons = BXScreenRegistry::shared().instantiateAs<BXCouponsVC>("BXNewPayVC", "BXCouponsVC");
+  if (!coupons) return;
+  coupons->money = money;
+  std::weak_ptr<JMPayCentre> centre = m_centre;
+  coupons->couponsBlock = [centre](const BXCouponsModel& coupon) {
+    if (auto owner = centre.lock()) owner->chooseCoupon(coupon.cid, coupon.pay_money, coupon.coupon_money);
+  };
+  presentViewController(coupons, true);
+}
+
+void BXNewPayVC::popAction() {
+  if (m_centre) m_centre->backButton();
+}
+
+void BXNewPayVC::close() {
+  hiddenLeftBtn();
+  showProgress(false);
+  BXBaseVC::popAction();
+}
+
+void BXNewPayVC::openAddress(const std::string& url) { JMPayScreens::openAddress(url); }
+
+void BXNewPayVC::setHelperButtonShown(bool shown) {
+  if (JMPayScreens::helperButton()) JMPayScreens::helperButton()(shown);
+}
+
+} // namespace zelo

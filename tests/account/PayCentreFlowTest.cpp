@@ -1,0 +1,232 @@
+#include "AccountHarness.h"
+#include "JMPayCentre.h"
+
+#include <gtest/gtest.h>
+
+namespace zelo {
+namespace {
+
+using test::AccountHarness;
+
+// The screen as the pay centre's logic sees it: a record of what it was told.
+struct RecordingView : IPayCentreView {
+  std::vector<std::string> toasts;
+  std::string pushedUrl;
+  bool pushedGF = false;
+  int pushes = 0;
+  int pops = 0;
+  bool noticeShown = false;
+  bool closed = false;
+  bool payEnabled = true;
+  std::string opened;
+  void payCentreChanged() override {}
+  void showProgress(bool) override {}
+  void showToast(const std::string& text) override { toasts.push_back(text); }
+  void setPayEnabled(bool enabled) override { payEnabled = enabled; }
+  void pushWebPay(const std::string& url, bool isGF, const std::string&) override {
+    pushedUrl = url;
+    pushedGF = isGF;
+    ++pushes;
+  }
+  void popWebPay() override { ++pops; }
+  void showNotice() override { noticeShown = true; }
+  void hideNotice() override { noticeShown = false; }
+  void presentCoupons(const std::string&) override {}
+  void close() override { closed = true; }
+  void openAddress(const std::string& url) override { opened = url; }
+  void setHelperButtonShown(bool) override {}
+};
+
+// A repeating timer stepped by hand.
+struct StepClock {
+  std::function<void()> tick;
+  JMPayStatusPoll::Repeat repeat() {
+    return [this](unsigned, std::function<void()> t) {
+      tick = std::move(t);
+      return std::function<void()>([this] { tick = nullptr; });
+    };
+  }
+};
+
+struct CentreRig {
+  AccountHarness harness;
+  StepClock clock;
+  RecordingView view;
+  JMPayOrderContext context;
+  JMJson reports = JMJson::array();
+  std::shared_ptr<JMPayCentre> centre;
+
+  explicit CentreRig(const std::string& price = "6", JMJson ways = {{"code", 1}, {"discount", "0.9"},
+                                                                     {"data", {{{"z", 2}}, {{"z", 3}}}}}) {
+    harness.session().setUserName("ann");
+    harness.server().reply("pay/getPayWayios", ways);
+    context.begin("r1", "s1", price, "ext", "Gems", "60 gems",
+                  [this](const std::string& text, const std::string& money) { reports.push_back({"ok", text, money}); },
+                  [this](const std::string& text, const std::string& code, const std::string& money) {
+                    reports.push_back({"failed", text, code, money});
+                  });
+    centre = std::make_shared<JMPayCentre>(JMPayCentre::Services{harness.platform().pay(), harness.platform().encoded(),
+                                                                 harness.session(), context, BXPayPlug::sharedInstance(),
+                                                                 clock.repeat(), [] { return std::string("ON-9"); }});
+    centre->attach(&view);
+    centre->load();
+    settle("pay/getPayWayios");
+  }
+  // Drains until a request for path was answered.
+  void settle(const std::string& path) {
+    bool seen = false;
+    harness.mainQueue().runUntil(
+        [&] {
+          seen = seen || !harness.server().lastRequest(path).is_null();
+          return false;
+        },
+        std::chrono::milliseconds(200));
+    ASSERT_TRUE(seen) << path;
+  }
+  void answer(int ms = 200) { harness.drainFor(ms); }
+};
+
+TEST(JMPayCentre, AmountsFollowDiscountWayAndCoupon) {
+  CentreRig rig;
+  JMPayCentre& centre = *rig.centre;
+  EXPECT_EQ(centre.selectedStyle(), 2u);
+  EXPECT_EQ(centre.realMoneyText(), "5.4元");
+  EXPECT_EQ(centre.discountText(), "（9.0折）");
+  EXPECT_EQ(centre.moneyText(), "6元");
+  EXPECT_FALSE(centre.rowShown(JMPayWays::kAlipayApp));
+  centre.setPayStyle(JMPayWays::kPtb);
+  EXPECT_EQ(centre.realMoneyText(), "54平台币");
+  centre.chooseCoupon(12, "5", "2");
+  EXPECT_EQ(centre.couponsTitle(), "满5减2");
+  EXPECT_EQ(rig.context.couponMoney, "4");
+  EXPECT_EQ(rig.context.realMoney, "3.6");
+  centre.setPayStyle(JMPayWays::kDjq);
+  EXPECT_EQ(centre.realMoneyText(), "4元");
+  EXPECT_EQ(centre.discountText(), "");
+  centre.setPayStyle(JMPayWays::kAlipayH5);
+  EXPECT_EQ(centre.realMoneyText(), "3.6元");
+  centre.chooseCoupon("c2", "5", "15");
+  EXPECT_EQ(rig.context.couponMoney, "0");
+  EXPECT_EQ(rig.context.realMoney, "0");
+}
+
+TEST(JMPayCentre, SmallPricesCostAtLeastOneCoin) {
+  CentreRig rig("0.05", {{"code", 1}, {"data", {{{"z", 3}}}}});
+  EXPECT_EQ(rig.centre->selectedStyle(), JMPayWays::kPtb);
+  EXPECT_EQ(rig.centre->realMoneyText(), "1平台币");
+}
+
+TEST(JMPayCentre, CoinDebitSendsCoinsAndReportsTheServersAnswer) {
+  CentreRig rig;
+  rig.centre->setPayStyle(JMPayWays::kPtb);
+  rig.harness.server().reply("Ttbpaynew/ttbnew", {{"z", 3}, {"c", "余额不足"}});
+  rig.centre->doPay();
+  EXPECT_FALSE(rig.view.payEnabled);
+  rig.centre->doPay(); // disabled while the request is under way
+  rig.settle("Ttbpaynew/ttbnew");
+  JMJson sent = rig.harness.server().lastRequest("Ttbpaynew/ttbnew")["params"];
+  EXPECT_EQ(sent["p"], "60");
+  EXPECT_EQ(sent["b"], "54");
+  EXPECT_EQ(sent["xx"], "0.90");
+  EXPECT_EQ(rig.reports, JMJson::array({{"failed", "余额不足", "3", "6"}}));
+  EXPECT_TRUE(rig.view.payEnabled);
+  EXPECT_EQ(rig.view.toasts.back(), "余额不足");
+  size_t requests = 0;
+  for (const JMJson& entry : rig.harness.server().log()) requests += entry["path"] == "/sdkapicoupon2/Ttbpaynew/ttbnew";
+  EXPECT_EQ(requests, 1u);
+}
+
+TEST(JMPayCentre, VoucherDebitSendsThePriceLessTheCoupon) {
+  CentreRig rig("10", {{"code", 1}, {"data", {{{"z", 4}}}}});
+  rig.centre->chooseCoupon("77", "10", "2");
+  rig.harness.server().reply("Ttbpaynew/djqpay", {{"z", 1}, {"c", "ok"}});
+  rig.centre->doPay();
+  rig.settle("Ttbpaynew/djqpay");
+  JMJson sent = rig.harness.server().lastRequest("Ttbpaynew/djqpay")["params"];
+  EXPECT_EQ(sent["p"], "10");
+  EXPECT_EQ(sent["b"], "8");
+  EXPECT_EQ(sent["cid"], "77");
+  EXPECT_FALSE(sent.contains("xx"));
+  EXPECT_TRUE(rig.view.closed);
+  EXPECT_EQ(rig.reports.size(), 1u);
+  EXPECT_EQ(rig.reports[0][0], "ok");
+  EXPECT_EQ(rig.context.couponId, std::nullopt) << "closing forgets the coupon";
+}
+
+TEST(JMPayCentre, FreeOrderAndRefusedOrder) {
+  CentreRig rig;
+  rig.harness.server().reply("H5pay/pay", {{"z", 11}});
+  rig.centre->doPay();
+  rig.settle("H5pay/pay");
+  EXPECT_EQ(rig.view.pushes, 0);
+  EXPECT_TRUE(rig.view.noticeShown);
+  EXPECT_EQ(rig.centre->notice().statusText, "支付成功");
+  EXPECT_TRUE(rig.reports.empty()) << "nothing is reported before a notice button";
+  rig.centre->noticeGoToGame(rig.centre->notice().payError, rig.centre->notice().payStatus);
+  EXPECT_EQ(rig.reports, JMJson::array({{"ok", "支付成功", "6"}}));
+
+  CentreRig refused;
+  refused.harness.server().reply("H5pay/pay", {{"z", 0}, {"b", "下单失败"}});
+  refused.centre->doPay();
+  refused.settle("H5pay/pay");
+  EXPECT_TRUE(refused.view.payEnabled);
+  EXPECT_EQ(refused.view.toasts.back(), "下单失败");
+  EXPECT_EQ(refused.reports, JMJson::array({{"failed", "无法通知服务器", "3", "6"}}));
+}
+
+TEST(JMPayCentre, WebPaymentWaitsForThePollAndBackButtonCancels) {
+  CentreRig rig;
+  rig.harness.server().reply("H5pay/pay", {{"z", 1}, {"c", "http://127.0.0.1/pages/pay"}});
+  rig.centre->doPay();
+  rig.settle("H5pay/pay");
+  EXPECT_EQ(rig.view.pushedUrl, "http://127.0.0.1/pages/pay");
+  EXPECT_FALSE(rig.view.pushedGF);
+  EXPECT_EQ(rig.harness.server().lastRequest("H5pay/pay")["params"]["x"], "ON-9");
+  rig.centre->webPayReturned();
+  rig.centre->webPayReturned(); // a second return restarts the poll, one notice
+  EXPECT_EQ(rig.view.pops, 2);
+  EXPECT_EQ(rig.centre->notice().statusText, JMPayCentre::kPending);
+  ASSERT_TRUE(rig.clock.tick);
+  rig.clock.tick();
+  rig.answer();
+  EXPECT_EQ(rig.harness.server().lastRequest("Pay/getUserSuccess")["params"]["x"], "ON-9");
+  EXPECT_EQ(rig.centre->notice().statusText, JMPayCentre::kPending);
+  rig.harness.server().reply("Pay/getUserSuccess", {{"z", "1"}});
+  rig.clock.tick();
+  rig.answer();
+  EXPECT_EQ(rig.centre->notice().statusText, "支付成功");
+  EXPECT_FALSE(rig.clock.tick) << "a confirmed poll stops";
+  rig.centre->noticeGoToApply(rig.centre->notice().payError, rig.centre->notice().payStatus);
+  EXPECT_EQ(rig.reports, JMJson::array({{"ok", "支付成功", "6"}}));
+  EXPECT_TRUE(rig.view.closed);
+
+  CentreRig cancelled;
+  cancelled.centre->backButton();
+  EXPECT_TRUE(cancelled.view.closed);
+  EXPECT_EQ(cancelled.reports, JMJson::array({{"failed", "取消充值", "1", "6"}}));
+  cancelled.centre->backButton();
+  EXPECT_EQ(cancelled.reports.size(), 1u);
+}
+
+TEST(JMPayCentre, AppPaymentReportedPaidStillWaitsForTheServer) {
+  CentreRig rig("6", {{"code", 1}, {"data", {{{"z", 31}}}}});
+  BXPayPlug& plug = BXPayPlug::sharedInstance();
+  std::string handed;
+  plug.setPackage([&](const std::string& order, const std::string&, auto) { handed = order; });
+  rig.harness.server().reply("Alipayappother/apppayios", {{"z", 1}, {"c", "signed-order"}});
+  rig.centre->doPay();
+  rig.settle("Alipayappother/apppayios");
+  EXPECT_EQ(handed, "signed-order");
+  plug.setAlipayResultDic({{"resultStatus", "9000"}});
+  EXPECT_EQ(rig.centre->notice().statusText, JMPayCentre::kPending);
+  EXPECT_TRUE(rig.centre->notice().payError);
+  EXPECT_TRUE(rig.clock.tick);
+  plug.setAlipayResultDic({{"resultStatus", "6001"}, {"memo", "取消"}});
+  EXPECT_EQ(rig.centre->notice().statusText, "取消充值");
+  rig.centre->noticeGoToGame(rig.centre->notice().payError, rig.centre->notice().payStatus);
+  EXPECT_EQ(rig.reports, JMJson::array({{"failed", "取消充值", "1", "6"}}));
+  plug.setPackage(nullptr);
+}
+
+} // namespace
+} // namespace zelo

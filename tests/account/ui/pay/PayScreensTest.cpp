@@ -1,0 +1,307 @@
+#include "AccountHarness.h"
+#include "BXCouponsVC.h"
+#include "BXNewPayVC.h"
+#include "BXPayNoticeView.h"
+#include "BXScreenFixture.h"
+#include "BXScreenRegistry.h"
+#include "BXSuPtbVC.h"
+#include "BexoraSDK.h"
+#include "JMNotificationCenter.h"
+#include "PivraChannel.h"
+#include "BXBaseNav.h"
+#include "BXWebPayVC.h"
+#include "JMAppActivation.h"
+#include "JMAppPayStandIn.h"
+#include "BXPayPlug.h"
+#include "JMPayAppStandIn.h"
+#include "JMPayScreens.h"
+#include "UINavigationController.h"
+
+#include <gtk/gtk.h>
+
+namespace zelo {
+namespace {
+
+// The pay screens on the test stage, their requests on the loopback account
+// server, their replies on the screens' main queue.
+class PayScreens : public test::BXScreenFixture {
+protected:
+  PayScreens() : account(true, &host().mainQueue()) {
+    host().setAccount(&account.platform());
+    account.session().setUserName("ann");
+    account.session().iosWapBoxUrl = "korvanetBox://pay";
+    JMPayScreens::addressOpener() = [this](const std::string& url) { opened.push_back(url); };
+    JMPayScreens::helperButton() = [this](bool shown) { helperShown = shown; };
+  }
+  ~PayScreens() override {
+    JMPayScreens::helperButton() = nullptr;
+    if (auto pay = BXNewPayVC::current()) pay->centre().attach(nullptr);
+  }
+
+  void ways(const JMJson& reply) { account.server().reply("pay/getPayWayios", reply); }
+
+  // Opens the pay centre for a price and waits for its pay ways.
+  bool openPayCentre(const std::string& price) {
+    bool opened = BXNewPayVC::loadToPayVCWithroleid(
+        "r1", "s1", price, "ext", "Gems", "60 gems",
+        [this](const std::string& text, const std::string& money) { reports.push_back({"ok", text, money}); },
+        [this](const std::string& text, const std::string& code, const std::string& money) {
+          reports.push_back({"failed", text, code, money});
+        });
+    advance(0.3);
+    return opened && waitUntil([this] { return !account.server().lastRequest("pay/getPayWayios").is_null() &&
+                                               !text("realMoneyL").empty() && text("realMoneyL") != "元"; });
+  }
+  size_t requests(const std::string& path) {
+    size_t count = 0;
+    for (const JMJson& entry : account.server().log()) count += entry["path"] == "/sdkapicoupon2/" + path;
+    return count;
+  }
+  UINavigationController* payNavigation() {
+    auto pay = BXNewPayVC::current();
+    return pay ? pay->navigationController() : nullptr;
+  }
+
+  test::AccountHarness account;
+  JMJson reports = JMJson::array();
+  std::vector<std::string> opened;
+  bool helperShown = true;
+};
+
+TEST_F(PayScreens, PayCentreShowsDiscountCoinsAndOnlyTheServersWays) {
+  ways({{"code", 1}, {"discount", "0.9"}, {"ttb", 120}, {"djq", "3.5"}, {"data", {{{"z", 2}}, {{"z", 3}}, {{"z", 4}}}}});
+  ASSERT_TRUE(openPayCentre("6"));
+  EXPECT_FALSE(helperShown);
+  EXPECT_EQ(text("productNameL"), "Gems");
+  EXPECT_EQ(text("realMoneyL"), "5.4元");
+  EXPECT_EQ(text("discountL"), "（9.0折）");
+  EXPECT_EQ(text("remainPtbL"), "（余额:120平台币）");
+  EXPECT_TRUE(visible("alipayView"));
+  EXPECT_FALSE(visible("GFAlipayView"));
+  EXPECT_FALSE(visible("xinView"));
+  ASSERT_TRUE(click("ptbIconBtn"));
+  pump();
+  EXPECT_EQ(text("realMoneyL"), "54平台币");
+  EXPECT_TRUE(screenshot("BXNewPayVC"));
+  account.server().reply("Ttbpaynew/ttbnew", {{"z", 1}, {"c", "扣款成功"}});
+  ASSERT_TRUE(click("payBtn"));
+  ASSERT_TRUE(waitUntil([this] { return !reports.empty(); }));
+  JMJson sent = account.server().lastRequest("Ttbpaynew/ttbnew")["params"];
+  EXPECT_EQ(sent["p"], "60");
+  EXPECT_EQ(sent["b"], "54");
+  EXPECT_EQ(reports, JMJson::array({{"ok", "扣款成功", "6"}}));
+  advance(0.3);
+  EXPECT_TRUE(helperShown) << "closing shows the helper button again";
+  EXPECT_FALSE(visible("payBtn"));
+}
+
+// The channel's pay call through the facade: coupon, web page, the player's
+// return, the poll's confirmation, and the channel's recharge result.
+TEST_F(PayScreens, FacadePayEntryWalksThroughCouponWebPageAndPoll) {
+  JMNotificationCenter center;
+  BexoraSDK sdk{BexoraContext{account.platform(), center, account.dir().path()}};
+  PivraChannel plugin{sdk, center, account.dir().path()};
+  std::vector<JMJson> results;
+  center.addObserver(IChannelPlugin::kRechargeResult, [&](const JMJson& info) { results.push_back(info); });
+  ways({{"code", 1}, {"discount", "0.9"}, {"data", {{{"z", 2}}}}});
+  account.server().reply("pay/getcoupons", {{"code", 1},
+                                            {"data",
+                                             {{{"cid", 5}, {"coupon_name", "满减券"}, {"pay_money", 10},
+                                               {"coupon_money", 2}, {"av_time", "2026-12-31"}, {"av", "1"}}}}});
+  account.server().reply("H5pay/pay", {{"z", 1}, {"c", account.server().url("/pages/pay")}});
+  PivraProductInfo product;
+  product.productName = "Gems";
+  product.amount = "10";
+  PivraRoleInfo role;
+  role.gameRoleID = "r1";
+  role.serverId = "s1";
+  plugin.buyOrderId("agg-1", product, role);
+  advance(0.3);
+  ASSERT_TRUE(waitUntil([this] { return text("realMoneyL") == "9元"; })) << text("realMoneyL");
+
+  ASSERT_TRUE(click("couponsBtn"));
+  advance(0.3);
+  auto* coupons = dynamic_cast<BXCouponsVC*>(BXNewPayVC::current()->presentedViewController());
+  ASSERT_NE(coupons, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return coupons->dataSource().size() == 1; }));
+  pump();
+  gtk_button_clicked(GTK_BUTTON(coupons->cellAtRow(0).viewWithId("btn").widget()));
+  advance(0.3);
+  EXPECT_EQ(text("realMoneyL"), "7.2元");
+
+  ASSERT_TRUE(click("payBtn"));
+  ASSERT_TRUE(waitUntil([this] { return payNavigation() && payNavigation()->viewControllers().size() == 2; }));
+  advance(0.3);
+  JMJson order = account.server().lastRequest("H5pay/pay")["params"];
+  EXPECT_EQ(order["b"], "7.2");
+  EXPECT_EQ(order["cid"], "5");
+  EXPECT_EQ(order["xx"], "0.90");
+  EXPECT_EQ(order["d"], "r1");
+  JMAppActivation::post();
+  advance(0.3);
+  EXPECT_EQ(text("statusL"), "支付中...");
+  for (size_t sent = 1; sent <= 2; ++sent) {
+    advance(sent == 1 ? 0 : 2);
+    ASSERT_TRUE(waitUntil([&] { return requests("Pay/getUserSuccess") == sent; }));
+    pump();
+  }
+  EXPECT_TRUE(results.empty()) << "nothing is reported while the payment is pending";
+  account.server().reply("Pay/getUserSuccess", {{"z", "1"}});
+  advance(2);
+  ASSERT_TRUE(waitUntil([this] { return text("statusL") == "支付成功"; }));
+  ASSERT_TRUE(click("cancelBtn"));
+  advance(0.3);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0]["error"], 0) << results[0].dump();
+  EXPECT_EQ(results[0]["orderId"], "agg-1");
+}
+
+TEST_F(PayScreens, PriceThatIsNoNumberOpensNothing) {
+  EXPECT_FALSE(BXNewPayVC::loadToPayVCWithroleid("r1", "s1", "1.2.3", "", "", "", nullptr, nullptr));
+  EXPECT_FALSE(BXNewPayVC::loadToPayVCWithroleid("r1", "s1", "abc", "", "", "", nullptr, nullptr));
+  pump();
+  EXPECT_FALSE(visible("payBtn"));
+  EXPECT_EQ(requests("pay/getPayWayios"), 0u);
+}
+
+TEST_F(PayScreens, BackButtonClosesAndReportsTheCancellation) {
+  ways({{"code", 1}, {"data", {{{"z", 2}}}}});
+  ASSERT_TRUE(openPayCentre("6"));
+  ASSERT_TRUE(click("BX_nav_back"));
+  advance(0.3);
+  EXPECT_EQ(reports, JMJson::array({{"failed", "取消充值", "1", "6"}}));
+  EXPECT_FALSE(visible("payBtn"));
+}
+
+TEST_F(PayScreens, CouponChooserListsAndHandsBackTheChosenCoupon) {
+  ways({{"code", 1}, {"data", {{{"z", 4}}, {{"z", 2}}}}});
+  account.server().reply("pay/getcoupons",
+                         {{"code", 1},
+                          {"data",
+                           {{{"cid", 12}, {"coupon_name", "满减券"}, {"pay_money", 10}, {"coupon_money", "2"},
+                             {"av_time", "2026-12-31"}, {"av", "1"}, {"gid", 0}},
+                            {{"cid", "13"}, {"coupon_name", "专属券"}, {"pay_money", "50"}, {"coupon_money", "15"},
+                             {"av_time", "2026-12-31"}, {"av", "0"}, {"gid", "17"}}}}});
+  ASSERT_TRUE(openPayCentre("10"));
+  ASSERT_TRUE(click("couponsBtn"));
+  advance(0.3);
+  BXNewPayVC& pay = *BXNewPayVC::current();
+  auto* coupons = dynamic_cast<BXCouponsVC*>(pay.presentedViewController());
+  ASSERT_NE(coupons, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return coupons->dataSource().size() == 2; }));
+  pump();
+  EXPECT_EQ(account.server().lastRequest("pay/getcoupons")["params"]["mm"], "10");
+  UIView first = coupons->cellAtRow(0);
+  UIView second = coupons->cellAtRow(1);
+  EXPECT_EQ(gtk_label_get_text(GTK_LABEL(first.viewWithId("showL").widget())), std::string("通用券"));
+  EXPECT_EQ(gtk_label_get_text(GTK_LABEL(second.viewWithId("showL").widget())), std::string("专用券"));
+  EXPECT_EQ(gtk_label_get_text(GTK_LABEL(first.viewWithId("moneyL").widget())), std::string("满10元可用"));
+  EXPECT_FALSE(gtk_widget_is_sensitive(second.viewWithId("btn").widget())) << "a coupon not usable now";
+  EXPECT_TRUE(screenshot("BXCouponsVC"));
+  gtk_button_clicked(GTK_BUTTON(first.viewWithId("btn").widget()));
+  advance(0.3);
+  EXPECT_EQ(pay.presentedViewController(), nullptr);
+  EXPECT_EQ(gtk_button_get_label(GTK_BUTTON(find("couponsBtn").widget())), std::string("满10减2"));
+  EXPECT_EQ(text("realMoneyL"), "8元");
+  EXPECT_EQ(text("discountL"), "");
+}
+
+TEST_F(PayScreens, WebPaymentIsPendingUntilTheThirdPollConfirmsIt) {
+  ways({{"code", 1}, {"data", {{{"z", 2}}}}});
+  account.server().reply("H5pay/pay", {{"z", 1}, {"c", account.server().url("/pages/pay")}});
+  ASSERT_TRUE(openPayCentre("6"));
+  ASSERT_TRUE(click("payBtn"));
+  ASSERT_TRUE(waitUntil([this] { return payNavigation() && payNavigation()->viewControllers().size() == 2; }));
+  advance(0.3);
+  auto* page = dynamic_cast<BXWebPayVC*>(payNavigation()->topViewController());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return !page->webView()->busy(); }, 15000));
+  EXPECT_TRUE(screenshot("BXWebPayVC"));
+  std::string order = account.server().lastRequest("H5pay/pay")["params"]["x"];
+  JMAppActivation::post(); // the player comes back from the payment
+  advance(0.3);
+  EXPECT_EQ(payNavigation()->viewControllers().size(), 1u);
+  EXPECT_EQ(text("statusL"), "支付中...");
+  advance(0); // first poll at once
+  ASSERT_TRUE(waitUntil([this] { return requests("Pay/getUserSuccess") == 1; }));
+  advance(2);
+  ASSERT_TRUE(waitUntil([this] { return requests("Pay/getUserSuccess") == 2; }));
+  pump();
+  account.server().reply("Pay/getUserSuccess", {{"z", "1"}});
+  advance(2);
+  ASSERT_TRUE(waitUntil([this] { return text("statusL") == "支付成功"; }));
+  EXPECT_EQ(account.server().lastRequest("Pay/getUserSuccess")["params"]["x"], order);
+  advance(20);
+  EXPECT_EQ(requests("Pay/getUserSuccess"), 3u);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(screenshot("BXPayNoticeView"));
+  ASSERT_TRUE(click("goBtn"));
+  advance(0.3);
+  EXPECT_EQ(reports, JMJson::array({{"ok", "支付成功", "6"}}));
+  EXPECT_EQ(opened, std::vector<std::string>{"korvanetBox://pay"});
+  EXPECT_FALSE(visible("statusL"));
+}
+
+TEST_F(PayScreens, AppPaymentGoesThroughTheStandInAndItsReturnAddress) {
+  ways({{"code", 1}, {"data", {{{"z", 5}}}}});
+  account.server().reply("Alipayapp/apppayios", {{"z", 1}, {"c", "signed-order"}});
+  // The application's open-address entry, as the facade handles a payment
+  // app's return.
+  JMPayScreens::installPayApp([](const std::string& url) {
+    JMAppPayStandIn::processOrderWithPaymentResult(
+        url, [](const JMJson& result) { BXPayPlug::sharedInstance().setAlipayResultDic(result); });
+  });
+  JMPayAppStandIn::shared().clearOrders();
+  JMPayAppStandIn::shared().setScriptedStatus("6001");
+  ASSERT_TRUE(openPayCentre("6"));
+  ASSERT_TRUE(click("payBtn"));
+  ASSERT_TRUE(waitUntil([] { return !JMPayAppStandIn::shared().orders().empty(); }));
+  advance(0);
+  pump();
+  EXPECT_EQ(JMPayAppStandIn::shared().orders().back(), "signed-order");
+  EXPECT_EQ(text("statusL"), "取消充值");
+  ASSERT_TRUE(click("cancelBtn"));
+  advance(0.3);
+  EXPECT_EQ(reports, JMJson::array({{"failed", "取消充值", "1", "6"}}));
+  JMPayAppStandIn::shared().setScriptedStatus(std::nullopt);
+}
+
+TEST_F(PayScreens, NoticeWithoutCallbacksIgnoresItsButtons) {
+  BXPayNoticeView notice;
+  UIView holder = UIView::create({0, 0, 300, 200});
+  rootView().addSubview(holder);
+  holder.addSubview(notice.view());
+  notice.payStatus = "支付失败";
+  notice.doCancel();
+  notice.doGo();
+  EXPECT_TRUE(notice.view().superview());
+  std::vector<std::string> handed;
+  notice.payError = JMPayError{"支付失败", 1, JMJson::object()};
+  notice.goToGameBlock = [&](const std::optional<JMPayError>& error, const std::string& status) {
+    handed.push_back((error ? "error " : "none ") + status);
+  };
+  notice.doCancel();
+  EXPECT_FALSE(notice.view().superview());
+  EXPECT_EQ(handed, std::vector<std::string>{"error 支付失败"});
+}
+
+TEST_F(PayScreens, CoinTopUpShowsTheRefreshedBalance) {
+  account.server().reply("Ttbpay/getTTB", {{"z", 1}, {"b", "88"}});
+  auto topUp = std::dynamic_pointer_cast<BXSuPtbVC>(BXScreenRegistry::shared().instantiate("BXSuPtbVC", "BXSuPtbVC"));
+  ASSERT_TRUE(topUp);
+  topUp->dataDic = {{"money", "5"}, {"avatar", ""}};
+  std::string refreshed;
+  topUp->doRefreshBlock = [&](const std::string& balance) { refreshed = balance; };
+  present(std::make_shared<BXBaseNav>(topUp));
+  EXPECT_EQ(text("ptbL"), "5");
+  advance(0);
+  ASSERT_TRUE(waitUntil([&] { return refreshed == "88"; }));
+  pump();
+  EXPECT_EQ(text("ptbL"), "88");
+  ASSERT_TRUE(click("price13"));
+  EXPECT_EQ(topUp->topUp().money(), "100");
+  EXPECT_TRUE(screenshot("BXSuPtbVC"));
+}
+
+} // namespace
+} // namespace zelo
