@@ -28,7 +28,7 @@ JMAccountSdk::JMAccountSdk(JMLinuxHost& host, const std::string& bundleDir, cons
       m_aggregator(m_center, [&host](std::function<void()> task) { host.bridge().post(std::move(task)); },
                    JMChannelAggregator::settingsFromBundle(bundleDir)),
       m_bridge(JSBridge::Deps{m_aggregator, m_center, host.bridge(), m_statistics, m_http,
-                              [&host]() -> INativeViews& { return host.views(); },
+                              [&host](const std::string& text) { host.alertQueue().alert(text); },
                               [](const std::string& script) {
                                 if (morixRuntime* runtime = morixRuntime::GetIOSMorixRuntime()) runtime->runJS(script);
                               },
