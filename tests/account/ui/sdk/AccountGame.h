@@ -36,7 +36,8 @@ inline std::map<std::string, std::string> accountBundleFiles(const FakeAccountSe
                              plistEntry("BEXORA_SERVER", server.base()) +
                              plistEntry("BEXORA_CODEC_TABLE", kTestTable))},
           {"Info.plist", plist(plistEntry("TQGameId", "p1") + plistEntry("TQStatsServer", root) +
-                               plistEntry("TQChannelCode", "tarvolo"))},
+                               plistEntry("TQChannelCode", "tarvolo") +
+                               plistEntry("AnonymousSettingHost", server.base()))},
           {"ChannelSDK.plist", plist(plistEntry("ProductKey", "40718352") + plistEntry("ProductCode", "8147") +
                                      plistEntry("channelshortname", "abc"))}};
 }

@@ -114,5 +114,26 @@ TEST(LoginRoad, RechargeResultsAlertOnlyForSuccessAndRefusal) {
   EXPECT_EQ(road.count("充值成功"), 1u);
 }
 
+// The settings document keeps "sightseer" only when "anonymous" is "true";
+// a failed fetch keeps what was kept.
+TEST(LoginRoad, SettingsDocumentKeepsTheSightseerValue) {
+  LoginRoad road("alert('READY');");
+  ASSERT_TRUE(road.waitForAlert("READY"));
+  JSBridge& bridge = road.account().bridge();
+  road.server().reply("anonymous.json", {{"anonymous", "false"}, {"sightseer", "0"}});
+  road.script("bridge('requestAnonymousSetting');");
+  ASSERT_TRUE(road.runUntil([&] { return road.events("/sdkapicoupon2/anonymous.json").size() == 1; }));
+  road.run(10);
+  EXPECT_EQ(bridge.sightseerSetting(), "");
+  road.server().reply("anonymous.json", {{"anonymous", "true"}, {"sightseer", 1}});
+  road.script("bridge('requestAnonymousSetting');");
+  ASSERT_TRUE(road.runUntil([&] { return bridge.sightseerSetting() == "1"; }));
+  road.server().replyRaw("anonymous.json", "not json");
+  road.script("bridge('requestAnonymousSetting');");
+  ASSERT_TRUE(road.runUntil([&] { return road.events("/sdkapicoupon2/anonymous.json").size() == 3; }));
+  road.run(10);
+  EXPECT_EQ(bridge.sightseerSetting(), "1");
+}
+
 } // namespace
 } // namespace zelo
