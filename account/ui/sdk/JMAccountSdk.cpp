@@ -45,6 +45,7 @@ JMAccountSdk::~JMAccountSdk() { m_center.removeObserver(m_initObserver); }
 void JMAccountSdk::setAppSplash(const std::string& image) { JM_LOG_INFO("statistics: splash %s", image.c_str()); }
 
 void JMAccountSdk::initPost(const std::string& productCode, const std::string& channelCode) {
+  JM_LOG_INFO("statistics: init with channel %s", channelCode.c_str());
   m_statistics.InitPost(productCode, channelCode);
 }
 

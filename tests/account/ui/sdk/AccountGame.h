@@ -76,12 +76,17 @@ public:
     JMSystemConfig::getInstance().reset();
   }
 
-  // Refreshes (16 ms each) until done() or the limit.
+  // One refresh of the program (16 ms), with replies of the account server.
+  bool step() {
+    if (!m_runtime->refresh()) return false;
+    m_account->refresh();
+    return true;
+  }
+  // Refreshes until done() or the limit.
   bool runUntil(const std::function<bool()>& done, int limit = 600) {
     for (int i = 0; i < limit; ++i) {
       if (done()) return true;
-      if (!m_runtime->refresh()) return false;
-      m_account->refresh();
+      if (!step()) return false;
     }
     return done();
   }
