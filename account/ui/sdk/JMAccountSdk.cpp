@@ -1,5 +1,7 @@
 #include "JMAccountSdk.h"
 
+#include "BXScreenHost.h"
+
 #include "JMAppDelegate.h"
 #include "JMLog.h"
 #include "JMPlistFile.h"
@@ -34,13 +36,17 @@ JMAccountSdk::JMAccountSdk(JMLinuxHost& host, const std::string& bundleDir, cons
                               },
                               infoSetting(bundleDir, "AnonymousSettingHost"), std::move(nowMs)}) {
   m_aggregator.setPlugin(&m_plugin);
+  BXScreenHost::shared().setAccount(&m_platform);
   m_initObserver = m_center.addObserver(JMChannelAggregator::kInitResult, [](const JMNotificationCenter::Info& info) {
     JMAppDelegate::channelInitResult(info.value("error", 0));
   });
   m_bridge.registerWith(host.reflection());
 }
 
-JMAccountSdk::~JMAccountSdk() { m_center.removeObserver(m_initObserver); }
+JMAccountSdk::~JMAccountSdk() {
+  m_center.removeObserver(m_initObserver);
+  if (BXScreenHost::shared().account() == &m_platform) BXScreenHost::shared().setAccount(nullptr);
+}
 
 void JMAccountSdk::setAppSplash(const std::string& image) { JM_LOG_INFO("statistics: splash %s", image.c_str()); }
 
