@@ -1,7 +1,6 @@
 #include "JMAccountSdk.h"
 
 #include "BXScreenHost.h"
-
 #include "JMAppDelegate.h"
 #include "JMLog.h"
 #include "JMPlistFile.h"
