@@ -1,6 +1,7 @@
 #include "BexoraScreens.h"
 
 #include "JMLog.h"
+#include "QZVHelperBtn.h"
 
 namespace zelo::BexoraScreens {
 
@@ -15,7 +16,11 @@ void openPayCentre(BexoraContext&, const PayOrder& order, PaySuccess, PayFailed 
   failed("下单失败", "3", order.aliPayMoney);
 }
 
-void hideHelperButton(BexoraContext&) {}
+void hideHelperButton(BexoraContext&) {
+  QZVHelperBtn::hide();
+  QZVHelperBtn* button = QZVHelperBtn::shared();
+  if (button && button->isTimerRunning()) button->cancelTimer();
+}
 
 void payAppReturned(BexoraContext&, const JMJson&) {
   JM_LOG_INFO("BexoraScreens::payAppReturned no payment in progress");
