@@ -198,6 +198,7 @@ int main(int argc, char** argv) {
     frames = runtime.frames();
     if (!options.screenshot.empty() && writeFrame(surface, options, options.screenshot))
       fprintf(stderr, "morix: the last frame is in %s\n", options.screenshot.c_str());
+    delegate.willTerminate();
     runtime.destory();
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();

@@ -32,6 +32,8 @@ public:
   void setBackground(bool background);
   // The orientations the window allows.
   int supportedInterfaceOrientationsForWindow();
+  // The program is about to end.
+  void willTerminate() { m_channel.lifecycle("applicationWillTerminate:"); }
   // An address that opened the application goes to the channel SDK.
   void openURL(const std::string& url) { m_channel.openURL(url); }
   // The channel SDK's init-finished notification: error 0 is success.

@@ -1,8 +1,10 @@
 #include "JMStopSignals.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace zelo {
@@ -17,21 +19,40 @@ sigset_t stopSet() {
   return set;
 }
 
-std::atomic<pthread_t> watcherThread{};
+// The watcher's thread id, for the hand-over below; 0 when there is none.
+std::atomic<pid_t> watcherTid{0};
 
-void handOn(int signal) { pthread_kill(watcherThread.load(), signal); }
+// Libraries may start threads before main (WebKit's allocator does, as it
+// loads), and those do not block the two signals. One that lands there is
+// handed to the watcher, which takes it with sigwait.
+void handOver(int signal) {
+  pid_t tid = watcherTid.load();
+  if (tid != 0) syscall(SYS_tgkill, getpid(), tid, signal);
+}
+
+void setHandler(void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 } // namespace
 
 JMStopSignals::JMStopSignals() {
   sigset_t set = stopSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  m_watcher = std::thread([this] { watch(); });
-  watcherThread = m_watcher.native_handle();
-  struct sigaction action{};
-  action.sa_handler = handOn;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+  std::atomic<bool> started{false};
+  m_watcher = std::thread([this, &started] {
+    watcherTid = static_cast<pid_t>(syscall(SYS_gettid));
+    started = true;
+    started.notify_one();
+    watch();
+  });
+  started.wait(false);
+  setHandler(handOver);
 }
 
 JMStopSignals::~JMStopSignals() { finish(); }
@@ -43,11 +64,11 @@ void JMStopSignals::finish() {
     m_finished = true;
   }
   m_done.notify_all();
-  // No thread hands a signal on to a watcher that is gone.
-  for (int signal : {SIGINT, SIGTERM}) ::signal(signal, SIG_DFL);
   // A watcher still in sigwait is woken by a signal it knows to ignore.
   if (!stopRequested()) pthread_kill(m_watcher.native_handle(), SIGTERM);
   m_watcher.join();
+  setHandler(SIG_DFL);
+  watcherTid = 0;
 }
 
 void JMStopSignals::watch() {

@@ -224,8 +224,10 @@ void JSBridge::cpRechargeResult(const Json& info) {
 }
 
 void JSBridge::ShowAlerView(const std::string& text) {
-  auto views = m_deps.views;
-  m_deps.main.post([views, text] { views().showAlert(text, {}); });
+  auto showAlert = m_deps.showAlert;
+  m_deps.main.post([showAlert, text] {
+    if (showAlert) showAlert(text);
+  });
 }
 
 void JSBridge::requestAnonymousSetting() {

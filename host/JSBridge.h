@@ -10,7 +10,6 @@
 // and channel work to the main thread; the channel's notifications arrive
 // on the main thread.
 #include "Datasdk.h"
-#include "INativeViews.h"
 #include "JMAccountHttp.h"
 #include "JMChannelAggregator.h"
 #include "JMNotificationCenter.h"
@@ -34,7 +33,7 @@ public:
     MainThreadBridge& main;
     Datasdk& statistics;             // main thread
     JMAccountHttp& http;             // main thread
-    std::function<INativeViews&()> views;
+    std::function<void(const std::string&)> showAlert; // main thread
     std::function<void(const std::string&)> runJS;
     std::string settingsHost;        // where "anonymous.json" is
     std::function<uint64_t()> nowMs = JSBridgeLoginState::systemNowMs;

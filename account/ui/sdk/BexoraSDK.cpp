@@ -48,7 +48,7 @@ BexoraSDK::BexoraSDK(BexoraContext context) : m_context(std::move(context)) {}
 void BexoraSDK::didFinishLaunching() { JM_LOG_INFO("BexoraSDK::didFinishLaunching"); }
 
 void BexoraSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailed failed) {
-  BexoraScreens::openLoginWindow(
+  m_loginWindow(
       m_context,
       [success](const std::string& loginTime, const std::string& userName, const std::string& sign,
                 const std::string& rzStatus) {

@@ -27,7 +27,12 @@ public:
   static constexpr const char* kQuickLoginNotification = "SendQuickLogin";
   static constexpr const char* kQuickLoginPath = "login/quickCode";
 
+  // How the login window opens; tests put a window of their own here.
+  using LoginWindow =
+      std::function<void(BexoraContext&, BexoraScreens::LoginSuccess, BexoraScreens::LoginFailed)>;
+
   explicit BexoraSDK(BexoraContext context);
+  void setLoginWindow(LoginWindow window) { m_loginWindow = std::move(window); }
 
   void didFinishLaunching();
   void loadLoginViewResultSuccess(LoginSuccess success, LoginFailed failed);
@@ -49,6 +54,7 @@ private:
   void quickLoginReturned(const std::string& host);
 
   BexoraContext m_context;
+  LoginWindow m_loginWindow = BexoraScreens::openLoginWindow;
 };
 
 } // namespace zelo

@@ -1,15 +1,63 @@
 #include "BexoraScreens.h"
 
+#include "BXLoginVC.h"
+#include "BXLoginWebView.h"
 #include "BXNewPayVC.h"
 #include "BXPayPlug.h"
 #include "BXScreenHost.h"
+#include "BXScreenRegistry.h"
+#include "BXSuWebVC.h"
 #include "JMLog.h"
+#include "QZVHelperBtn.h"
 
 namespace zelo::BexoraScreens {
 
-void openLoginWindow(BexoraContext&, LoginSuccess, LoginFailed failed) {
-  JM_LOG_ERROR("BexoraScreens::openLoginWindow no login window in this build");
-  failed("服务器错误", JMJson("501"));
+namespace {
+
+// What the login window asks of the helper button and the web pages.
+void wireLoginWindow(BexoraContext& context) {
+  BXLoginVC::Hooks& hooks = BXLoginVC::hooks();
+  hooks.hideHelper = [] { QZVHelperBtn::hide(); };
+  ShareVale* session = &context.platform.session();
+  hooks.afterLogin = [session](const LoginResult& loginData, BXLoginVC::FailedBlock failed) {
+    QZVHelperBtn* button = QZVHelperBtn::shared();
+    if (!button) return;
+    if (!session->isHideSuspend) QZVHelperBtn::show();
+    button->setFailedBlock([failed](const std::string& message, const std::string& code) {
+      if (failed) failed(message, JMJson(code));
+    });
+    button->setLoginData(loginData);
+    button->startTimer();
+  };
+  hooks.webPage = [](const std::string& title, const std::string& url) -> std::shared_ptr<UIViewController> {
+    auto page = BXScreenRegistry::shared().instantiateAs<BXSuWebVC>("BXSuTabBarVC", "BXSuWebVC");
+    if (!page) return nullptr;
+    page->name = title;
+    page->url = url;
+    page->isShowSuperVc = true;
+    return page;
+  };
+  hooks.webPanel = [session](UIView parent, const std::string& title, const std::string& url, bool showMore) {
+    // Made once and reused for the program's life, as the panel expects.
+    static BXLoginWebView* panel = nullptr;
+    if (!panel) panel = new BXLoginWebView(*session, BXScreenHost::shared().sdkBundleDir());
+    panel->setName(title);
+    panel->setUrl(url);
+    panel->setIsShowMore(showMore);
+    parent.addSubview(UIView(panel->view()));
+  };
+}
+
+} // namespace
+
+void openLoginWindow(BexoraContext& context, LoginSuccess success, LoginFailed failed) {
+  if (!BXScreenHost::shared().attached()) {
+    JM_LOG_ERROR("BexoraScreens::openLoginWindow no window to show the login in");
+    failed("服务器错误", JMJson("501"));
+    return;
+  }
+  wireLoginWindow(context);
+  BXLoginVC::loadAlterLoginVCResultSuccess(std::move(success), std::move(failed));
 }
 
 void openPayCentre(BexoraContext& context, const PayOrder& order, PaySuccess success, PayFailed failed) {
@@ -26,7 +74,11 @@ void openPayCentre(BexoraContext& context, const PayOrder& order, PaySuccess suc
                                     order.productName, order.productDesc, std::move(success), std::move(failed));
 }
 
-void hideHelperButton(BexoraContext&) {}
+void hideHelperButton(BexoraContext&) {
+  QZVHelperBtn::hide();
+  QZVHelperBtn* button = QZVHelperBtn::shared();
+  if (button && button->isTimerRunning()) button->cancelTimer();
+}
 
 void payAppReturned(BexoraContext&, const JMJson& result) { BXPayPlug::sharedInstance().setAlipayResultDic(result); }
 

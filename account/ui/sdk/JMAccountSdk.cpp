@@ -1,5 +1,6 @@
 #include "JMAccountSdk.h"
 
+#include "BXScreenHost.h"
 #include "JMAppDelegate.h"
 #include "JMLog.h"
 #include "JMPayScreens.h"
@@ -29,7 +30,7 @@ JMAccountSdk::JMAccountSdk(JMLinuxHost& host, const std::string& bundleDir, cons
       m_aggregator(m_center, [&host](std::function<void()> task) { host.bridge().post(std::move(task)); },
                    JMChannelAggregator::settingsFromBundle(bundleDir)),
       m_bridge(JSBridge::Deps{m_aggregator, m_center, host.bridge(), m_statistics, m_http,
-                              [&host]() -> INativeViews& { return host.views(); },
+                              [&host](const std::string& text) { host.alertQueue().alert(text); },
                               [](const std::string& script) {
                                 if (morixRuntime* runtime = morixRuntime::GetIOSMorixRuntime()) runtime->runJS(script);
                               },
@@ -38,17 +39,22 @@ JMAccountSdk::JMAccountSdk(JMLinuxHost& host, const std::string& bundleDir, cons
   // The payment app's stand-in comes back through the application's
   // open-address entry, as the device's app does.
   JMPayScreens::installPayApp([this](const std::string& url) { m_aggregator.openURL(url); });
+  BXScreenHost::shared().setAccount(&m_platform);
   m_initObserver = m_center.addObserver(JMChannelAggregator::kInitResult, [](const JMNotificationCenter::Info& info) {
     JMAppDelegate::channelInitResult(info.value("error", 0));
   });
   m_bridge.registerWith(host.reflection());
 }
 
-JMAccountSdk::~JMAccountSdk() { m_center.removeObserver(m_initObserver); }
+JMAccountSdk::~JMAccountSdk() {
+  m_center.removeObserver(m_initObserver);
+  if (BXScreenHost::shared().account() == &m_platform) BXScreenHost::shared().setAccount(nullptr);
+}
 
 void JMAccountSdk::setAppSplash(const std::string& image) { JM_LOG_INFO("statistics: splash %s", image.c_str()); }
 
 void JMAccountSdk::initPost(const std::string& productCode, const std::string& channelCode) {
+  JM_LOG_INFO("statistics: init with channel %s", channelCode.c_str());
   m_statistics.InitPost(productCode, channelCode);
 }
 

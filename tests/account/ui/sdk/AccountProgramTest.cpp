@@ -2,51 +2,43 @@
 // which reaches the channel SDK stand-in, the channel plug-in and the
 // facade; the loopback account server also stands in for the statistics
 // service and sees what arrives.
-#include "FakeAccountServer.h"
-#include "ScratchBundle.h"
+#include "AccountGame.h"
 
 #include <gtest/gtest.h>
 
 namespace zelo {
 namespace {
 
-std::string plist(const std::string& entries) {
-  return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + entries + "</dict></plist>";
-}
-
-std::string entry(const std::string& key, std::string value) {
-  for (size_t at = value.find('<'); at != std::string::npos; at = value.find('<', at)) value.replace(at, 1, "&lt;");
-  return "<key>" + key + "</key><string>" + value + "</string>";
-}
+// The game: every bridge call a game makes besides logging in.
+const char* const kGame = R"(
+var nasty = "it's \"q\" \\ / \n \r \t \b \f 中文 '";
+var escaped = JSON.parse(bridge('JSONString:', [nasty])).v;
+alert('ESCAPE ' + (eval("'" + escaped + "'") === nasty ? 'ok' : 'bad ' + escaped));
+bridge('SDKInit');
+bridge('UpdateUserInfo:', [JSON.stringify({
+  setGameRoleID: 'r1', setGameRoleName: 'Ann', setServerID: 's1', setServerName: 'North',
+  setGameUserLevel: '7', setVipLevel: '2', createRole: 1, initAndUp: 'init'})]);
+bridge('UpdateUserInfo:', [JSON.stringify({
+  setGameRoleID: 'r2', setGameRoleName: 'Bob', setServerID: 's1', setServerName: '', setGameUserLevel: '3'})]);
+bridge('Recharge:', [JSON.stringify({
+  setGoodsID: 'gem.6', setGoodsName: 'Gems', setCount: 2, setAmount: 6.5, setServerID: 's1', setGameRoleID: 'r1'})]);
+bridge('Recharge:', ['not json']);
+bridge('Logout');
+alert('DONE');
+)";
 
 struct AccountBundle {
   test::ScratchDir dir;
   test::FakeAccountServer server;
-  std::string bundle;
+  std::string bundle = test::scratchBundle(dir, test::accountBundleFiles(server));
 
-  AccountBundle() {
-    std::string root = "http://127.0.0.1:" + std::to_string(server.port());
-    bundle = test::scratchBundle(
-        dir, {{"config.ini", "gameID=g77\nThreadMode=2\n"},
-              {"BX.plist", plist(entry("BEXORA_GAMEID", "g77") + entry("BEXORA_APPID", "a5") +
-                                 entry("BEXORA_SERVER", server.base()) + entry("BEXORA_CODEC_TABLE", test::kTestTable))},
-              {"Info.plist", plist(entry("TQGameId", "p1") + entry("TQStatsServer", root) +
-                                   entry("TQChannelCode", "tarvolo"))},
-              {"ChannelSDK.plist", plist(entry("ProductKey", "40718352") + entry("ProductCode", "8147") +
-                                         entry("channelshortname", "abc"))}});
-  }
   std::string run(const std::string& extra, int frames) {
-    std::string game = std::string(MORIX_TEST_DATA_DIR) + "/games/account";
+    test::writeTree(dir.file("game"), "main.js", std::string(test::kRechargeManager) + kGame);
     return test::runProgram("XDG_DATA_HOME=" + dir.file("data") + " " + MORIX_PROGRAM,
-                            game + " --bundle " + bundle + " --cache " + dir.file("cache") + " --frames " +
-                                std::to_string(frames) + " " + extra);
+                            dir.file("game") + " --bundle " + bundle + " --cache " + dir.file("cache") +
+                                " --frames " + std::to_string(frames) + " " + extra);
   }
-  std::vector<JMJson> events(const std::string& path) {
-    std::vector<JMJson> found;
-    for (const JMJson& request : server.log())
-      if (request["path"] == path) found.push_back(request["params"]);
-    return found;
-  }
+  std::vector<JMJson> events(const std::string& path) { return test::serverEvents(server, path); }
 };
 
 TEST(AccountProgram, AGameReportsItsRoleAndPaysThroughTheBridge) {
