@@ -89,12 +89,17 @@ void BXInputView::build() {
   g_signal_connect(buffer(), "changed", G_CALLBACK(onChanged), this);
   g_signal_connect(buffer(), "insert-text", G_CALLBACK(onInsertText), this);
   g_signal_connect(m_textView, "button-press-event", G_CALLBACK(onTextPress), this);
-  gtk_fixed_put(GTK_FIXED(m_root), m_textView, 0, 0);
+  // Past four lines the text scrolls inside its field.
+  m_textScroll = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(m_textScroll), GTK_POLICY_NEVER, GTK_POLICY_EXTERNAL);
+  gtk_container_add(GTK_CONTAINER(m_textScroll), m_textView);
+  gtk_fixed_put(GTK_FIXED(m_root), m_textScroll, 0, 0);
 
   m_emojiBtn = gtk_button_new();
   gtk_widget_set_name(m_emojiBtn, "emojiBtn");
   gtk_widget_set_focus_on_click(m_emojiBtn, FALSE);
   gtk_button_set_relief(GTK_BUTTON(m_emojiBtn), GTK_RELIEF_NONE);
+  BXWidgetStyle::apply(m_emojiBtn, "padding: 0; min-width: 0; min-height: 0;");
   m_emojiImage = BXSdkImage::imageView("bx_tab_emoji0.png");
   gtk_container_add(GTK_CONTAINER(m_emojiBtn), m_emojiImage);
   g_signal_connect(m_emojiBtn, "clicked",
@@ -106,7 +111,7 @@ void BXInputView::build() {
   gtk_widget_set_name(m_sendBtn, "sendBtn");
   gtk_widget_set_focus_on_click(m_sendBtn, FALSE);
   gtk_button_set_relief(GTK_BUTTON(m_sendBtn), GTK_RELIEF_NONE);
-  BXWidgetStyle::apply(m_sendBtn, "color: #6137E7; font: 500 17px sans; padding: 0;");
+  BXWidgetStyle::apply(m_sendBtn, "color: #6137E7; font: 500 17px sans; padding: 0; min-width: 0; min-height: 0;");
   g_signal_connect(m_sendBtn, "clicked",
                    G_CALLBACK(+[](GtkButton*, gpointer self) { static_cast<BXInputView*>(self)->send(); }), this);
   gtk_fixed_put(GTK_FIXED(m_root), m_sendBtn, 0, 0);
@@ -143,15 +148,17 @@ void BXInputView::addToSuperview(GtkWidget* superview) {
 
 double BXInputView::superviewWidth() const {
   if (!m_superview) return 0;
-  int width = gtk_widget_get_allocated_width(m_superview);
-  if (width <= 1) gtk_widget_get_size_request(m_superview, &width, nullptr);
+  int width = 0;
+  gtk_widget_get_size_request(m_superview, &width, nullptr);
+  if (width <= 0) width = gtk_widget_get_allocated_width(m_superview);
   return std::max(0, width);
 }
 
 double BXInputView::superviewHeight() const {
   if (!m_superview) return 0;
-  int height = gtk_widget_get_allocated_height(m_superview);
-  if (height <= 1) gtk_widget_get_size_request(m_superview, nullptr, &height);
+  int height = 0;
+  gtk_widget_get_size_request(m_superview, nullptr, &height);
+  if (height <= 0) height = gtk_widget_get_allocated_height(m_superview);
   return std::max(0, height);
 }
 
@@ -184,7 +191,8 @@ void BXInputView::layoutSubviews() {
   BXWidgetStyle::place(m_root, m_emojiBtn, emoji.x, emoji.y, emoji.width, emoji.height);
   BXWidgetStyle::place(m_root, m_bgView, bg.x, bg.y, bg.width, bg.height);
   BXWidgetStyle::place(m_root, m_placeholder, text.x, text.y, text.width, std::min(text.height, lineHeight()));
-  BXWidgetStyle::place(m_root, m_textView, text.x, text.y, text.width, text.height);
+  BXWidgetStyle::place(m_root, m_textScroll, text.x, text.y, text.width, text.height);
+  gtk_widget_set_size_request(m_textView, std::max(0, static_cast<int>(text.width)), -1);
   refreshTextUI();
 }
 

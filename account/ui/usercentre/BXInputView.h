@@ -90,6 +90,7 @@ private:
   GtkWidget* m_root = nullptr;
   GtkWidget* m_superview = nullptr;
   GtkWidget* m_textView = nullptr;
+  GtkWidget* m_textScroll = nullptr;
   GtkWidget* m_placeholder = nullptr;
   GtkWidget* m_bgView = nullptr;
   GtkWidget* m_emojiBtn = nullptr;

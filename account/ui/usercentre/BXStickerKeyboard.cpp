@@ -15,6 +15,7 @@ GtkWidget* makeKey(const char* label, const char* name) {
   gtk_widget_set_can_focus(button, FALSE);
   gtk_widget_set_focus_on_click(button, FALSE);
   gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
+  BXWidgetStyle::apply(button, "padding: 0; min-width: 0; min-height: 0; font-size: 20px;");
   return button;
 }
 
