@@ -5,6 +5,7 @@
 // reply as it came, or a transport failure, to the caller. Thread: main;
 // callbacks run on the main queue.
 #include "JMAccountJson.h"
+#include "JMAccountPlatform.h"
 #include "NetWorkManager.h"
 #include "QZVFormNetTool.h"
 #include "ShareVale.h"
@@ -19,6 +20,8 @@ public:
   using Failed = std::function<void()>;
 
   BXCommunityAPI(QZVFormNetTool& plain, NetWorkManager& encoded, ShareVale& session);
+  explicit BXCommunityAPI(JMAccountPlatform& account)
+      : BXCommunityAPI(account.plain(), account.encoded(), account.session()) {}
 
   void welfare(Reply reply, Failed failed);
   // type: the gift type, the tab tag minus 10.

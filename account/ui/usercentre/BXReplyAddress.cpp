@@ -13,12 +13,6 @@ std::string lower(std::string text) {
   return text;
 }
 
-std::string trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 } // namespace
 
 std::string BXReplyAddress::hostOf(const std::string& url) {
@@ -45,11 +39,13 @@ bool BXReplyAddress::mayOpen(const std::string& url, ShareVale& session) {
   if (host == hostOf(session.serverAddress().value_or(""))) return true;
   auto plist = session.getBXPlist();
   if (!plist) return false;
-  auto hosts = plist->find("BEXORA_WEB_HOSTS");
+  auto hosts = plist->find("BEXORA_LINK_HOSTS");
   if (hosts == plist->end()) return false;
-  std::istringstream list(hosts->second);
-  for (std::string item; std::getline(list, item, ',');) {
-    if (lower(trimmed(item)) == host) return true;
+  std::string names = hosts->second;
+  std::replace(names.begin(), names.end(), ',', ' ');
+  std::istringstream list(names);
+  for (std::string item; list >> item;) {
+    if (lower(item) == host) return true;
   }
   return false;
 }
