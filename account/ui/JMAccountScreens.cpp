@@ -1,10 +1,13 @@
 #include "JMAccountScreens.h"
 
+#include "BXCommunityScreens.h"
+
 // One line per area: #include its header above and call its function here.
 namespace zelo {
 
 void registerAccountScreens(BXScreenRegistry& registry) {
   (void)registry;
+  registerCommunityScreens(registry);
 }
 
 } // namespace zelo

@@ -1,7 +1,7 @@
 #include "BXInputView.h"
 
 #include "BXEmojiDeletion.h"
-#include "BXSdkImage.h"
+#include "UIImage.h"
 #include "BXWidgetStyle.h"
 
 #include <algorithm>
@@ -100,7 +100,8 @@ void BXInputView::build() {
   gtk_widget_set_focus_on_click(m_emojiBtn, FALSE);
   gtk_button_set_relief(GTK_BUTTON(m_emojiBtn), GTK_RELIEF_NONE);
   BXWidgetStyle::apply(m_emojiBtn, "padding: 0; min-width: 0; min-height: 0;");
-  m_emojiImage = BXSdkImage::imageView("bx_tab_emoji0.png");
+  m_emojiImage = gtk_image_new();
+  setEmojiImage("bx_tab_emoji0.png");
   gtk_container_add(GTK_CONTAINER(m_emojiBtn), m_emojiImage);
   g_signal_connect(m_emojiBtn, "clicked",
                    G_CALLBACK(+[](GtkButton*, gpointer self) { static_cast<BXInputView*>(self)->toggleKeyboard(); }),
@@ -128,6 +129,11 @@ void BXInputView::build() {
   gtk_widget_show_all(m_root);
   gtk_widget_show(m_bottomBGView);
   layoutSubviews();
+}
+
+void BXInputView::setEmojiImage(const std::string& name) {
+  m_emojiImageName = name;
+  gtk_image_set_from_pixbuf(GTK_IMAGE(m_emojiImage), UIImage::sdkImageNamed(name).pixbuf());
 }
 
 GtkTextBuffer* BXInputView::buffer() const { return gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_textView)); }
@@ -283,7 +289,7 @@ void BXInputView::textViewDidEndEditing() {
 
 void BXInputView::changeKeyboardTo(unsigned type) {
   if (type == m_keyboardType) return;
-  BXSdkImage::setImage(m_emojiImage, type == Emoji ? "bx_tab_emoji1.png" : "bx_tab_emoji0.png");
+  setEmojiImage(type == Emoji ? "bx_tab_emoji1.png" : "bx_tab_emoji0.png");
   m_keyboardType = type;
   // Type 0 clears the keyboard without reloading it: the bar is collapsing.
   if ((type == Emoji || type == System) && m_editing) keyboardWillShow();

@@ -64,6 +64,8 @@ public:
   GtkWidget* part(const char* id) const;
   BXStickerKeyboard& stickerKeyboard() { return *m_stickerKeyboard; }
   GtkTextBuffer* buffer() const;
+  // The image the emoji button shows.
+  const std::string& emojiImageName() const { return m_emojiImageName; }
 
 private:
   void build();
@@ -80,6 +82,7 @@ private:
   double superviewWidth() const;
   double superviewHeight() const;
   void placeBottomFiller();
+  void setEmojiImage(const std::string& name);
 
   static void onChanged(GtkTextBuffer*, gpointer self);
   static void onInsertText(GtkTextBuffer*, GtkTextIter*, gchar* text, gint length, gpointer self);
@@ -104,6 +107,7 @@ private:
   bool m_collapsed = true;
   bool m_editing = false;
   bool m_keyboardUp = false;
+  std::string m_emojiImageName;
 };
 
 } // namespace zelo

@@ -1,5 +1,4 @@
 #include "BXInputView.h"
-#include "BXSdkImage.h"
 #include "CommunityUi.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +70,7 @@ TEST(BXInputView, EmojiButtonOpensTheEmojiKeysAndTheBarRidesOnThem) {
   s.click("emojiBtn");
   EXPECT_TRUE(s.bar.isFirstResponder());
   EXPECT_EQ(s.bar.keyboardType(), BXInputView::Emoji);
-  EXPECT_EQ(BXSdkImage::nameOf(s.bar.part("emojiImage")), "bx_tab_emoji1.png");
+  EXPECT_EQ(s.bar.emojiImageName(), "bx_tab_emoji1.png");
   GtkWidget* keys = s.bar.stickerKeyboard().widget();
   EXPECT_EQ(gtk_widget_get_parent(keys), s.screen.view());
   EXPECT_EQ(s.bottom(), kHeight - s.bar.stickerKeyboard().heightThatFits());

@@ -1,6 +1,6 @@
 #include "CommunityUi.h"
 
-#include "BXSdkImage.h"
+#include "BXScreenHost.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ void ensureGtk() {
   if (started) return;
   started = true;
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display";
-  BXSdkImage::setBundleDir(MORIX_BUNDLE_DIR);
+  if (BXScreenHost::shared().bundleDir().empty()) BXScreenHost::shared().setBundleDir(MORIX_BUNDLE_DIR);
 }
 
 void pumpGtk() {
