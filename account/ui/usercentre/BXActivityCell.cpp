@@ -1,5 +1,6 @@
 #include "BXActivityCell.h"
 
+#include "BXLayoutImages.h"
 #include "JMLooseRead.h"
 #include "UIImageView.h"
 #include "UILabel.h"
@@ -17,6 +18,7 @@ std::string text(const JMJson& dic, const char* key) {
 BXActivityCell BXActivityCell::load(const std::string& layout) {
   BXActivityCell cell;
   cell.m_view = UIView::ViewFromXib(layout);
+  BXLayoutImages::adopt(cell.m_view, {"picView"});
   if (UIView bg = cell.m_view.viewWithId("bgView")) {
     bg.setBackgroundColor(UIColor::whiteColor());
     bg.setShadowWithRadius(10);

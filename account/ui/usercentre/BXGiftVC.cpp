@@ -26,6 +26,8 @@ UIButton BXGiftVC::typeButton(int index) const {
 
 void BXGiftVC::_initUI() {
   view().setBackgroundColor(UIColor::clearColor());
+  outlet("giftView").setBackgroundColor(UIColor::whiteColor());
+  outlet("giftView").setLayerCornerRadius(10);
   UIView buttons = outlet("btnsView");
   int index = 0;
   for (const char* title : kTypeTitles) {

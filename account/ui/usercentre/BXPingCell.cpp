@@ -3,6 +3,7 @@
 #include "BXCommunityAPI.h"
 #include "BXCommunityWeb.h"
 #include "BXScreenHost.h"
+#include "BXLayoutImages.h"
 #include "JMLooseRead.h"
 
 #include <gtk/gtk.h>
@@ -26,6 +27,7 @@ std::shared_ptr<BXPingCell> BXPingCell::load(Kind kind) {
   cell->m_kind = kind;
   cell->m_view = UIView::ViewFromXib(layoutOf(kind));
   if (cell->m_view) g_object_ref_sink(cell->m_view.widget());
+  BXLayoutImages::adopt(cell->m_view, {"iconView", "vipPic", "payPic", "goodIcon", "goodPic", "goldPicView", "goldPic"});
   std::weak_ptr<BXPingCell> weak = cell;
   if (UIView bg = cell->m_view.viewWithId("bgView")) {
     bg.setBackgroundColor(UIColor::whiteColor());

@@ -62,7 +62,12 @@ void fillPictures(UIView root, const BXPingModel& model) {
 } // namespace
 
 void BXPingFill::fill(UIView root, const BXPingModel& model, const Outlets& outlets) {
-  imageView(root, "iconView").setGameIconWithUrlStr(model.avatar, "bx_noPic.png");
+  UIImageView icon = imageView(root, "iconView");
+  if (model.avatar.empty()) {
+    icon.setImage(UIImage::sdkImageNamed("bx_noPic.png"));
+  } else {
+    icon.setGameIconWithUrlStr(model.avatar, "bx_noPic.png");
+  }
   label(root, "nameL").setText(model.full_name);
   label(root, "timeL").setText(model.createtime);
   label(root, "showL").setText(model.content);

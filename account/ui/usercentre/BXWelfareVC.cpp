@@ -37,6 +37,10 @@ UIButton BXWelfareVC::makeButton(const char* id, const std::string& title, std::
 
 void BXWelfareVC::_initUI() {
   view().setBackgroundColor(UIColor::clearColor());
+  for (const char* card : {"fanliView", "vipView", "fuliView"}) {
+    outlet(card).setBackgroundColor(UIColor::whiteColor());
+    outlet(card).setLayerCornerRadius(10);
+  }
   m_fanliBtn = makeButton("fanliBtn", "联系客服", [this](UIButton) { doFanliBtnClick(); });
   m_fanliBtn.setLayerBorderWidth(1, UIColor::colorWithHexString("#4816CA"));
   m_fanliBtn.setLayerCornerRadius(15);
