@@ -1,5 +1,6 @@
 #include "BXPagedListCycle.h"
 
+#include "BXScreenHost.h"
 #include "JMLooseRead.h"
 
 #include <limits>
@@ -38,6 +39,22 @@ void BXPagedListCycle::nextPageArrived(BXRefreshViewController& list, const JMJs
   append(list, pageObject, toModel);
   list.page = pageNumber(pageObject, "now_page");
   list.tableViewDidFinishTriggerHeader(false, true);
+}
+
+void BXPagedListCycle::send(BXRefreshViewController& list, long long page, bool isHeader, const Request& request,
+                            Answered answered) {
+  JMAccountPlatform* account = BXScreenHost::shared().account();
+  if (!account) return;
+  BXCommunityAPI api(*account);
+  auto weak = list.weakSelf(&list);
+  request(
+      api, page,
+      [weak, answered](const JMJson& reply) {
+        if (auto self = weak.lock()) answered(*self, reply);
+      },
+      [weak, isHeader] {
+        if (auto self = weak.lock()) failed(*self, isHeader);
+      });
 }
 
 void BXPagedListCycle::failed(BXRefreshViewController& list, bool isHeader) {

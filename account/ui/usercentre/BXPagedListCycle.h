@@ -4,6 +4,7 @@
 // 1 and replaces the rows, the footer hook raises the page first and asks
 // for it, appending. Replies carry "lists", "now_page" and "total_page" in
 // one object (the reply itself or its "c"). Thread: main.
+#include "BXCommunityAPI.h"
 #include "BXRefreshViewController.h"
 #include "JMAccountJson.h"
 
@@ -15,6 +16,15 @@ namespace zelo {
 class BXPagedListCycle {
 public:
   using ToModel = std::function<std::any(const JMJson& row)>;
+  using Request = std::function<void(BXCommunityAPI& api, long long page, BXCommunityAPI::Reply reply,
+                                     BXCommunityAPI::Failed failed)>;
+  using Answered = std::function<void(BXRefreshViewController& list, const JMJson& reply)>;
+
+  // Sends the request for page through the screens' account; answered runs
+  // while the list is alive, a transport failure ends the refresh without a
+  // reload.
+  static void send(BXRefreshViewController& list, long long page, bool isHeader, const Request& request,
+                   Answered answered);
 
   // The rows of "lists" replace the list; page and totalPage from the
   // object; the footer goes on; the end is reported with a reload.

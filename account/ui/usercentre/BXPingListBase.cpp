@@ -36,26 +36,18 @@ void BXPingListBase::placeInputView(double bottomGap) {
 }
 
 void BXPingListBase::send(long long page, bool isHeader) {
-  JMAccountPlatform* account = BXScreenHost::shared().account();
-  if (!account) return;
-  BXCommunityAPI api(*account);
-  auto weak = weakSelf(this);
-  requestPage(
-      api, page,
-      [weak, isHeader](const JMJson& reply) {
-        auto self = weak.lock();
-        if (!self) return;
-        JMJson data = JMLooseRead::field(reply, "c");
-        if (!isHeader) return BXPagedListCycle::nextPageArrived(*self, data, toRecord);
-        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) {
-          QZVMessage::showMessage(JMLooseRead::text(JMLooseRead::field(reply, "b")), self->view());
-          return;
-        }
-        BXPagedListCycle::firstPageArrived(*self, data, toRecord);
-      },
-      [weak, isHeader] {
-        if (auto self = weak.lock()) BXPagedListCycle::failed(*self, isHeader);
-      });
+  auto request = [this](BXCommunityAPI& api, long long at, BXCommunityAPI::Reply reply, BXCommunityAPI::Failed failed) {
+    requestPage(api, at, std::move(reply), std::move(failed));
+  };
+  BXPagedListCycle::send(*this, page, isHeader, request, [isHeader](BXRefreshViewController& list, const JMJson& reply) {
+    JMJson data = JMLooseRead::field(reply, "c");
+    if (!isHeader) return BXPagedListCycle::nextPageArrived(list, data, toRecord);
+    if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) {
+      QZVMessage::showMessage(JMLooseRead::text(JMLooseRead::field(reply, "b")), list.view());
+      return;
+    }
+    BXPagedListCycle::firstPageArrived(list, data, toRecord);
+  });
 }
 
 void BXPingListBase::tableViewDidTriggerHeaderRefresh() { send(1, true); }

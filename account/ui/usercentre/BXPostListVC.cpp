@@ -4,7 +4,6 @@
 #include "BXCommunityWeb.h"
 #include "BXEmptyStateView.h"
 #include "BXPagedListCycle.h"
-#include "BXScreenHost.h"
 #include "JMLooseRead.h"
 
 #include <gtk/gtk.h>
@@ -38,28 +37,21 @@ UIView BXPostListVC::tempView() {
 }
 
 void BXPostListVC::send(long long page, bool isHeader) {
-  JMAccountPlatform* account = BXScreenHost::shared().account();
-  if (!account) return;
-  BXCommunityAPI api(*account);
-  auto weak = weakSelf(this);
-  request(
-      api, page,
-      [weak, isHeader](const JMJson& reply) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!isHeader) return BXPagedListCycle::nextPageArrived(*self, reply, BXPagedListCycle::asIs());
-        BXPagedListCycle::firstPageArrived(*self, reply, BXPagedListCycle::asIs());
-        if (self->dataSource().empty()) {
-          UIView empty = self->tempView();
-          if (!empty.superview()) self->view().addSubview(empty);
-          empty.setCenter(self->tableView().view().center());
-        } else if (self->m_tempView) {
-          self->m_tempView.removeFromSuperview();
-        }
-      },
-      [weak, isHeader] {
-        if (auto self = weak.lock()) BXPagedListCycle::failed(*self, isHeader);
-      });
+  auto request = [this](BXCommunityAPI& api, long long at, BXCommunityAPI::Reply reply, BXCommunityAPI::Failed failed) {
+    this->request(api, at, std::move(reply), std::move(failed));
+  };
+  BXPagedListCycle::send(*this, page, isHeader, request, [isHeader](BXRefreshViewController& list, const JMJson& reply) {
+    auto& self = static_cast<BXPostListVC&>(list);
+    if (!isHeader) return BXPagedListCycle::nextPageArrived(self, reply, BXPagedListCycle::asIs());
+    BXPagedListCycle::firstPageArrived(self, reply, BXPagedListCycle::asIs());
+    if (self.dataSource().empty()) {
+      UIView empty = self.tempView();
+      if (!empty.superview()) self.view().addSubview(empty);
+      empty.setCenter(self.tableView().view().center());
+    } else if (self.m_tempView) {
+      self.m_tempView.removeFromSuperview();
+    }
+  });
 }
 
 void BXPostListVC::tableViewDidTriggerHeaderRefresh() { send(1, true); }

@@ -2,7 +2,6 @@
 
 #include "BXCommunityAPI.h"
 #include "BXPagedListCycle.h"
-#include "BXScreenHost.h"
 #include "BXServerCell.h"
 #include "JMLooseRead.h"
 #include "UILabel.h"
@@ -55,24 +54,18 @@ UIView BXServerVC::headView() {
 }
 
 void BXServerVC::send(long long page, bool isHeader) {
-  JMAccountPlatform* account = BXScreenHost::shared().account();
-  if (!account) return;
-  auto weak = weakSelf(this);
-  BXCommunityAPI(*account).servers(
-      page,
-      [weak, isHeader](const JMJson& reply) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!isHeader) return BXPagedListCycle::nextPageArrived(*self, reply, BXPagedListCycle::asIs());
-        self->m_showsHead = JMLooseRead::boolean(JMLooseRead::field(reply, "auto"));
-        if (self->m_showsHead && !self->headView().superview()) self->view().addSubview(self->headView());
-        if (!self->m_showsHead && self->m_headView) self->m_headView.removeFromSuperview();
-        self->viewDidLayoutSubviews();
-        BXPagedListCycle::firstPageArrived(*self, reply, BXPagedListCycle::asIs());
-      },
-      [weak, isHeader] {
-        if (auto self = weak.lock()) BXPagedListCycle::failed(*self, isHeader);
-      });
+  auto request = [](BXCommunityAPI& api, long long at, BXCommunityAPI::Reply reply, BXCommunityAPI::Failed failed) {
+    api.servers(at, std::move(reply), std::move(failed));
+  };
+  BXPagedListCycle::send(*this, page, isHeader, request, [isHeader](BXRefreshViewController& list, const JMJson& reply) {
+    auto& self = static_cast<BXServerVC&>(list);
+    if (!isHeader) return BXPagedListCycle::nextPageArrived(self, reply, BXPagedListCycle::asIs());
+    self.m_showsHead = JMLooseRead::boolean(JMLooseRead::field(reply, "auto"));
+    if (self.m_showsHead && !self.headView().superview()) self.view().addSubview(self.headView());
+    if (!self.m_showsHead && self.m_headView) self.m_headView.removeFromSuperview();
+    self.viewDidLayoutSubviews();
+    BXPagedListCycle::firstPageArrived(self, reply, BXPagedListCycle::asIs());
+  });
 }
 
 void BXServerVC::tableViewDidTriggerHeaderRefresh() { send(1, true); }
