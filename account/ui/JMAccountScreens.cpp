@@ -1,6 +1,7 @@
 #include "JMAccountScreens.h"
 
 #include "BXCommunityScreens.h"
+#include "BXWebScreens.h"
 
 // One line per area: #include its header above and call its function here.
 namespace zelo {
@@ -8,6 +9,7 @@ namespace zelo {
 void registerAccountScreens(BXScreenRegistry& registry) {
   (void)registry;
   registerCommunityScreens(registry);
+  registerWebScreens(registry);
 }
 
 } // namespace zelo
