@@ -1,6 +1,8 @@
 #include "BXCommunityWeb.h"
 
-#include "BXReplyAddress.h"
+#include "BXScreenRegistry.h"
+#include "BXSuWebVC.h"
+#include "JMWebLinks.h"
 #include "BXScreenHost.h"
 #include "JMAccountPlatform.h"
 #include "UINavigationController.h"
@@ -10,7 +12,14 @@
 namespace zelo {
 
 BXCommunityWeb::PageMaker& BXCommunityWeb::pageMaker() {
-  static PageMaker maker;
+  static PageMaker maker = [](const std::string& name, const std::string& url) -> std::shared_ptr<UIViewController> {
+    auto page = BXScreenRegistry::shared().instantiateAs<BXSuWebVC>("BXSuTabBarVC", "BXSuWebVC");
+    if (!page) return nullptr;
+    page->name = name;
+    page->url = url;
+    page->isShowSuperVc = true;
+    return page;
+  };
   return maker;
 }
 
@@ -18,7 +27,7 @@ bool BXCommunityWeb::open(UINavigationController* navigation, const std::string&
                           bool fromReply) {
   if (!navigation) return false;
   JMAccountPlatform* account = BXScreenHost::shared().account();
-  if (fromReply && (!account || !BXReplyAddress::mayOpen(url, account->session()))) {
+  if (fromReply && (!account || !JMWebLinks::mayOpenOutside(url, account->session()))) {
     g_warning("BXCommunityWeb open: refused an address from a reply");
     return false;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Opens a page of the welfare, guides or comment screens in the in-SDK web
 // page, pushed on a navigation controller. An address that came in a server
-// reply opens only when it is an https address of a configured host.
+// reply opens only when it is an https address of a configured host (the
+// rule of the platform's links).
 // Thread: main.
 #include <functional>
 #include <memory>
@@ -19,7 +20,8 @@ public:
   static bool open(UINavigationController* navigation, const std::string& name, const std::string& url,
                    bool fromReply);
 
-  // Makes the in-SDK web page (title, address, pushed over its opener).
+  // Makes the in-SDK web page (title, address, pushed over its opener);
+  // tests put their own in its place.
   using PageMaker = std::function<std::shared_ptr<UIViewController>(const std::string& name, const std::string& url)>;
   static PageMaker& pageMaker();
 };

@@ -2,16 +2,12 @@
 
 #include "BXScreenHost.h"
 #include "JMAccountPlatform.h"
+#include "QZVHelperBtn.h"
 #include "UINavigationController.h"
 
 #include <gtk/gtk.h>
 
 namespace zelo {
-
-std::function<void()>& BXSuGoBack::showHelperButton() {
-  static std::function<void()> show;
-  return show;
-}
 
 UIButton BXSuGoBack::installBackButton(UIViewController& controller, std::function<void()> action) {
   UIButton button = UIButton::create({0, 0, 25, 25});
@@ -27,7 +23,7 @@ void BXSuGoBack::closeUserCentre(UIViewController& controller) {
   if (!navigation) return;
   navigation->dismissViewControllerAnimated(true, [] {
     JMAccountPlatform* account = BXScreenHost::shared().account();
-    if ((!account || !account->session().isHideSuspend) && showHelperButton()) showHelperButton()();
+    if (!account || !account->session().isHideSuspend) QZVHelperBtn::show();
   });
 }
 

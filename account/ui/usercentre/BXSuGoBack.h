@@ -16,8 +16,6 @@ public:
   // Dismisses the navigation controller holding controller, animated; then
   // the helper button shows again unless the player switched it off.
   static void closeUserCentre(UIViewController& controller);
-  // Shows the floating helper button; set by the helper button's owner.
-  static std::function<void()>& showHelperButton();
 };
 
 } // namespace zelo

@@ -1,4 +1,5 @@
 // The guides tab, the comment list, the comment thread and posting.
+#include "BXCommunityWeb.h"
 #include "BXNavigationController.h"
 #include "BXPingTwoVC.h"
 #include "BXPingVC.h"
@@ -51,7 +52,7 @@ TEST_F(CommentsTest, RowsShowBadgesAndPicturesAndALikeCounts) {
                  comment(2, 3, "", {{"pic", "https://127.0.0.1/p.png"}}), comment(3, 0, "", JMJson::object(), 1)};
   server().reply("Sdkcomments/get", page(rows, 1, 1));
   auto list = std::make_shared<BXPingVC>();
-  present(list);
+  present(std::make_shared<BXNavigationController>(list));
   ASSERT_TRUE(waitForRequests("Sdkcomments/get"));
   EXPECT_EQ(sent("Sdkcomments/get")["px"], "1") << "starts sorted by heat";
   EXPECT_EQ(list->menu().title(), "按热度");
@@ -82,6 +83,19 @@ TEST_F(CommentsTest, RowsShowBadgesAndPicturesAndALikeCounts) {
   EXPECT_FALSE(list->cell(0)->goodBtn().isEnabled());
   EXPECT_EQ(UILabel(first.viewWithId("numberL").widget()).text(), "4");
   EXPECT_EQ(list->record(0)->isgood, 1) << "the record itself changes";
+
+  // The top picture opens the comment rules, a page of the account server.
+  std::vector<std::string> opened;
+  BXCommunityWeb::PageMaker webPage = BXCommunityWeb::pageMaker();
+  BXCommunityWeb::pageMaker() = [&opened](const std::string& name, const std::string& url) {
+    opened.push_back(name + "|" + url);
+    return std::make_shared<UIViewController>();
+  };
+  list->goToRoleVC();
+  list->cell(0)->goToWebVc();
+  EXPECT_EQ(opened, (std::vector<std::string>{"评论规则|" + server().base() + "Agreement/yz",
+                                              "用户头衔等级说明|" + server().base() + "Agreement/tx"}));
+  BXCommunityWeb::pageMaker() = webPage;
 
   server().reply("Sdkcomments/get", page(rows, 1, 1));
   list->menu().choose(0);

@@ -1,7 +1,6 @@
 #include "AccountHarness.h"
 #include "BXCommunityAPI.h"
 #include "BXPingModel.h"
-#include "BXReplyAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -85,26 +84,6 @@ TEST(BXPingModel, ReadsTheReplyLooselyAndMeasuresTheHeaderOnce) {
   auto longer = BXPingModel::modelWithDic({{"content", std::string(400, 'w')}});
   EXPECT_GT(longer->headH(375), oneLine);
   EXPECT_EQ(longer->headH(100), longer->headH(375)) << "kept once computed";
-}
-
-TEST(BXReplyAddress, OpensOnlyHttpsAddressesOfConfiguredHosts) {
-  AccountHarness harness;
-  struct Case {
-    std::string url;
-    bool open;
-  };
-  const Case cases[] = {
-      {"https://127.0.0.1/post/1", true},
-      {"HTTPS://127.0.0.1:8443/a?b=c", true},
-      {"http://127.0.0.1/post/1", false},
-      {"https://other.example/post", false},
-      {"https://127.0.0.1@other.example/", false},
-      {"javascript:alert(1)", false},
-      {"file:///etc/passwd", false},
-      {"", false},
-      {"https://127.0.0.1/a b", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(BXReplyAddress::mayOpen(c.url, harness.session()), c.open) << c.url;
 }
 
 } // namespace

@@ -42,6 +42,7 @@ TEST_F(PostListsTest, ActivitiesShowTheEmptyStateUntilRowsArriveAndPageOnToTheEn
   // A row opens its post in the web page, but only an https address of a
   // configured host.
   std::vector<std::string> opened;
+  BXCommunityWeb::PageMaker webPage = BXCommunityWeb::pageMaker();
   BXCommunityWeb::pageMaker() = [&opened](const std::string& name, const std::string& url) {
     opened.push_back(name + "|" + url);
     return std::make_shared<UIViewController>();
@@ -53,7 +54,7 @@ TEST_F(PostListsTest, ActivitiesShowTheEmptyStateUntilRowsArriveAndPageOnToTheEn
   settle();
   page->tableView().selectRow(0);
   EXPECT_EQ(opened.size(), 1u) << "a plain http address from a reply stays closed";
-  BXCommunityWeb::pageMaker() = nullptr;
+  BXCommunityWeb::pageMaker() = webPage;
 
   server().replyRaw("Sdkdetail/gameActivity", "not json");
   page->tableView().scrollToBottom();
