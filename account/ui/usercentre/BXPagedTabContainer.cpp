@@ -64,6 +64,8 @@ void BXPagedTabContainer::makeScrollView() {
   double top = m_topView.bottom() + 21;
   double width = m_view.width();
   m_scrollView = UIView::create({0, top, width, std::max(0.0, m_view.height() - top - kBottomBar)});
+  // A window of its own, so the swipe sees the pointer over every page.
+  gtk_widget_set_has_window(m_scrollView.widget(), TRUE);
   gtk_widget_set_name(m_scrollView.widget(), "scrollView");
   m_scrollView.setClipsToBounds(true);
   m_content = UIView::create({0, 0, width * static_cast<double>(m_pages.size()), m_scrollView.height()});
@@ -116,6 +118,9 @@ void BXPagedTabContainer::swipeTo(double offsetX) {
 }
 
 void BXPagedTabContainer::hookSwipe() {
+  // The drag needs the pointer's presses and moves over the pages.
+  gtk_widget_add_events(m_scrollView.widget(),
+                        GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON_MOTION_MASK);
   GtkGesture* drag = gtk_gesture_drag_new(m_scrollView.widget());
   gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(drag), GTK_PHASE_CAPTURE);
   g_object_set_data_full(G_OBJECT(m_scrollView.widget()), "bx-swipe", drag, g_object_unref);
