@@ -1,5 +1,6 @@
 #include "JMAccountScreens.h"
 
+#include "BXCommunityScreens.h"
 #include "BXLoginVC.h"
 #include "BXWebScreens.h"
 #include "JMPayScreens.h"
@@ -8,6 +9,7 @@
 namespace zelo {
 
 void registerAccountScreens(BXScreenRegistry& registry) {
+  registerCommunityScreens(registry);
   registerLoginScreens(registry);
   registerWebScreens(registry);
   registerPayScreens(registry);

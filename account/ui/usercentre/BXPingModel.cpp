@@ -1,0 +1,42 @@
+#include "BXPingModel.h"
+
+#include "JMLooseRead.h"
+#include "URLEncode.h"
+
+namespace zelo {
+
+namespace {
+
+std::string text(const JMJson& dic, const char* key) {
+  return JMLooseRead::text(JMLooseRead::field(dic, key)).value_or("");
+}
+
+long long integer(const JMJson& dic, const char* key) { return JMLooseRead::integer(JMLooseRead::field(dic, key)); }
+
+} // namespace
+
+std::shared_ptr<BXPingModel> BXPingModel::modelWithDic(const JMJson& dic) {
+  auto model = std::make_shared<BXPingModel>();
+  model->full_name = text(dic, "full_name");
+  model->content = text(dic, "content");
+  model->createtime = text(dic, "createtime");
+  model->avatar = text(dic, "avatar");
+  model->good = integer(dic, "good");
+  model->isgood = integer(dic, "isgood");
+  model->level = integer(dic, "level");
+  model->goldcoin = text(dic, "goldcoin");
+  model->Id = JMLooseRead::field(dic, "id");
+  model->vippic = text(dic, "vippic");
+  JMJson paypic = JMLooseRead::field(dic, "paypic");
+  if (paypic.is_object()) model->paypic = paypic;
+  model->plpic = text(dic, "plpic");
+  model->number_reply = integer(dic, "number_reply");
+  return model;
+}
+
+double BXPingModel::headH(double screenWidth) {
+  if (m_headH == 0) m_headH = URLEncode::getHeightWithText(content, static_cast<float>(screenWidth - 32), 13) + 147.5;
+  return m_headH;
+}
+
+} // namespace zelo
