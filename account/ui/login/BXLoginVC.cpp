@@ -160,6 +160,12 @@ void BXLoginVC::viewDidAppear(bool animated) {
   BXAnimation::run(panel.widget(), 0, 0.5, [panel, from, to](double t) { UIView(panel).setY(from + (to - from) * t); });
 }
 
+// Offered but not placed: nothing in the window shows it.
+BXQuickLoginView& BXLoginVC::quickView() {
+  if (!m_quickView) m_quickView = std::make_shared<BXQuickLoginView>();
+  return *m_quickView;
+}
+
 BXPhoneLoginView& BXLoginVC::phoneView() {
   if (!m_phoneView) {
     m_phoneView = std::make_shared<BXPhoneLoginView>();

@@ -7,6 +7,9 @@
 
 #include <gtk/gtk.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace zelo::test {
 
 class LoginFixture : public BXScreenFixture {
@@ -18,6 +21,7 @@ protected:
       return G_SOURCE_CONTINUE;
     }, &m_harness.mainQueue());
     BXLoginVC::screenshotDir() = m_harness.dir().path() + "/screenshots";
+    m_opener = BXQuickLoginView::opener();
     // The one-tap card asks for a name as it is made.
     server().reply("login/oneRegister", {{"z", 1}, {"b", "bx123456"}});
   }
@@ -26,6 +30,7 @@ protected:
     pump();
     g_source_remove(m_drain);
     BXLoginVC::hooks() = {};
+    BXQuickLoginView::opener() = m_opener;
   }
 
   FakeAccountServer& server() { return m_harness.server(); }
@@ -66,6 +71,14 @@ protected:
     g_list_free(children);
     return texts;
   }
+  // Adds a key to the bundle's "BX.plist".
+  void setBundleSetting(const std::string& key, const std::string& value) {
+    std::string path = m_harness.dir().file("BX.plist");
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.replace(text.rfind("</dict>"), 7, "<key>" + key + "</key><string>" + value + "</string></dict>");
+    std::ofstream(path) << text;
+  }
   bool requested(const std::string& path) { return !server().lastRequest(path).is_null(); }
   bool waitForRequest(const std::string& path) {
     return waitUntil([&] { return requested(path); });
@@ -77,6 +90,7 @@ protected:
 private:
   AccountHarness m_harness;
   unsigned m_drain = 0;
+  std::function<bool(const std::string&)> m_opener;
   std::shared_ptr<BXLoginVC> m_login;
 };
 
