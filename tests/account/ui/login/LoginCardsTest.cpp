@@ -121,9 +121,9 @@ TEST_F(LoginCardsTest, ResetClosesHalfASecondAfterAcceptance) {
   server().reply("Sdkhome/forgetpassword", {{"a", 1}, {"b", "修改成功"}});
   tap(reset, "commitBtn");
   ASSERT_TRUE(waitUntil([&] { return toasts(reset.view()).back() == "修改成功"; }));
-  JMJson sent = server().lastRequest("Sdkhome/forgetpassword")["params"];
-  EXPECT_EQ(sent["phone"], "13800000000");
-  EXPECT_EQ(sent["password"], "abcdef");
+  JMJson body = sent("Sdkhome/forgetpassword");
+  EXPECT_EQ(body["phone"], "13800000000");
+  EXPECT_EQ(body["password"], "abcdef");
   advance(0.4);
   EXPECT_TRUE(gtk_widget_get_parent(reset.view().widget()));
   advance(0.1);
