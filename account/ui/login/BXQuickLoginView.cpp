@@ -4,8 +4,8 @@
 
 namespace zelo {
 
-BXQuickLoginView::BXQuickLoginView() : BXLoginPanel({0, 0, 300, 270}) {
-  addButton("quickBtn", {20, 113, 260, 44}, "盒子快捷登录").addTarget([this] { doBtnClick(); });
+BXQuickLoginView::BXQuickLoginView() : BXLoginPanel("BXQuickLoginView", {0, 0, 300, 270}) {
+  primaryButton("quickBtn", [this] { doBtnClick(); });
 }
 
 std::function<bool(const std::string&)>& BXQuickLoginView::opener() {
