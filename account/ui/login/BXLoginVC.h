@@ -54,6 +54,9 @@ public:
 
   static constexpr double kWindowLevel = 1000;
 
+  // The scene is the layout "BXLoginVC".
+  BXLoginVC() : BXBaseVC("BXLoginVC") {}
+
   // Opens the window; the answer is the window's controller (tests).
   static std::shared_ptr<BXLoginVC> loadAlterLoginVCResultSuccess(SuccessBlock success, FailedBlock failed);
 
