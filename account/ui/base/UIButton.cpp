@@ -24,7 +24,16 @@ struct ButtonProps {
   std::function<void()> onTap;
 };
 
-ButtonProps& buttonProps(GtkWidget* widget) { return bxWidgetRecord<ButtonProps>(widget, kButtonKey); }
+void adopt(GtkWidget* widget, ButtonProps& props);
+
+// Any GtkButton, also one from a layout file, becomes a drawn button the
+// first time it is used as one.
+ButtonProps& buttonProps(GtkWidget* widget) {
+  if (g_object_get_data(G_OBJECT(widget), kButtonKey)) return bxWidgetRecord<ButtonProps>(widget, kButtonKey);
+  ButtonProps& props = bxWidgetRecord<ButtonProps>(widget, kButtonKey);
+  adopt(widget, props);
+  return props;
+}
 
 template <typename T>
 T forState(const std::map<int, T>& values, UIControlState state) {
@@ -81,15 +90,17 @@ gboolean drawButton(GtkWidget* widget, cairo_t* cr, gpointer) {
 }
 } // namespace
 
-UIButton UIButton::create(CGRect frame, const std::string& title) {
-  UIButton button(gtk_button_new());
-  GtkWidget* widget = button.widget();
+namespace {
+// The view's background handler must come first: the button's own drawing
+// ends the draw signal. A layout's label becomes the normal title.
+void adopt(GtkWidget* widget, ButtonProps& props) {
   BXScreenHost::shared().installStyle();
   gtk_style_context_add_class(gtk_widget_get_style_context(widget), "bx-button");
   gtk_widget_set_focus_on_click(widget, FALSE);
-  buttonProps(widget);
   BXViewProps::of(widget);
-  // After the view's background; it paints the border itself.
+  if (const char* label = gtk_button_get_label(GTK_BUTTON(widget))) props.titles[0] = label;
+  if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget))) gtk_container_remove(GTK_CONTAINER(widget), child);
+  props.titleColours[0] = UIColor::blackColor();
   g_signal_connect(widget, "draw", G_CALLBACK(drawButton), nullptr);
   g_signal_connect(widget, "clicked", G_CALLBACK(+[](GtkWidget* w, gpointer) {
                      std::function<void()> onTap = buttonProps(w).onTap;
@@ -98,6 +109,13 @@ UIButton UIButton::create(CGRect frame, const std::string& title) {
                    nullptr);
   g_signal_connect(widget, "state-flags-changed",
                    G_CALLBACK(+[](GtkWidget* w, GtkStateFlags, gpointer) { gtk_widget_queue_draw(w); }), nullptr);
+}
+} // namespace
+
+UIButton UIButton::create(CGRect frame, const std::string& title) {
+  UIButton button(gtk_button_new());
+  GtkWidget* widget = button.widget();
+  buttonProps(widget);
   if (!title.empty()) button.setTitle(title);
   button.setTitleColor(UIColor::whiteColor());
   button.setFrame(frame);

@@ -6,6 +6,9 @@
 // selected (set by the screen), disabled (insensitive); a state without its
 // own value falls back to normal.
 //
+// A GtkButton from a layout file becomes such a button (its label the
+// normal title, black) the first time a UIButton operation touches it.
+//
 // Tapping runs the handler given to addTarget; tests call
 // gtk_button_clicked on the widget, found by id.
 //

@@ -11,13 +11,18 @@ namespace {
 constexpr const char* kChangeKey = "bx-on-change";
 } // namespace
 
-UITextField UITextField::create(CGRect frame, const std::string& placeholder) {
-  UITextField field(gtk_entry_new());
+void UITextField::adopt(UITextField field) {
+  if (!field.widget() || !GTK_IS_ENTRY(field.widget())) return;
   BXScreenHost::shared().installStyle();
   gtk_style_context_add_class(gtk_widget_get_style_context(field.widget()), "bx-field");
   gtk_entry_set_has_frame(GTK_ENTRY(field.widget()), FALSE);
   gtk_entry_set_width_chars(GTK_ENTRY(field.widget()), 1);
   BXViewProps::of(field.widget());
+}
+
+UITextField UITextField::create(CGRect frame, const std::string& placeholder) {
+  UITextField field(gtk_entry_new());
+  adopt(field);
   field.setPlaceholder(placeholder);
   field.setFrame(frame);
   gtk_widget_show(field.widget());

@@ -14,6 +14,8 @@ class UITextField : public UIView {
 public:
   UITextField(GtkWidget* widget = nullptr) : UIView(widget) {}
   static UITextField create(CGRect frame, const std::string& placeholder = "");
+  // Gives a layout file's entry the fields' look (no theme frame).
+  static void adopt(UITextField field);
 
   std::string text() const;
   void setText(const std::string& text);

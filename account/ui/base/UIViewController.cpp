@@ -58,7 +58,11 @@ void UIViewController::loadView() {
   GObject* root = gtk_builder_get_object(m_builder, "view");
   if (!root || !GTK_IS_WIDGET(root)) root = G_OBJECT(UIView::ViewFromXib(m_nibName).widget());
   m_view = UIView(GTK_WIDGET(root));
-  if (m_view.width() == 0 && m_view.height() == 0) m_view.setFrame(full);
+  // A layout's root without a size takes the host's, as a scene fills the
+  // screen.
+  int width = -1, height = -1;
+  gtk_widget_get_size_request(m_view.widget(), &width, &height);
+  if (width <= 0 || height <= 0) m_view.setFrame(full);
 }
 
 UIView UIViewController::outlet(const std::string& id) {

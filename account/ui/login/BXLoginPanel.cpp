@@ -12,8 +12,13 @@ size_t bxCharacters(const std::string& text) {
   return g_utf8_validate(text.c_str(), -1, nullptr) ? g_utf8_strlen(text.c_str(), -1) : text.size();
 }
 
-BXLoginPanel::BXLoginPanel(CGRect frame) : m_view(UIView::create(frame)) {
+BXLoginPanel::BXLoginPanel(const std::string& nib, CGRect frame) : m_view(UIView::ViewFromXib(nib)) {
+  if (!m_view) {
+    g_warning("BXLoginPanel: no layout %s", nib.c_str());
+    m_view = UIView::create(frame);
+  }
   g_object_ref_sink(m_view.widget());
+  m_view.setFrame(frame);
   m_view.setBackgroundColor(UIColor::whiteColor());
 }
 
@@ -24,67 +29,63 @@ BXLoginPanel::~BXLoginPanel() {
 
 JMAccountPlatform* BXLoginPanel::account() { return BXScreenHost::shared().account(); }
 
-UITextField BXLoginPanel::addField(const std::string& id, CGRect frame, const std::string& placeholder, bool secure) {
-  UITextField field = UITextField::create(frame, placeholder);
-  gtk_widget_set_name(field.widget(), id.c_str());
+UITextField BXLoginPanel::field(const std::string& id) {
+  UITextField field(outlet(id).widget());
+  if (!field) return field;
+  UITextField::adopt(field);
   field.setFont(UIFont::systemFontOfSize(14));
-  field.setSecureTextEntry(secure);
   field.setLayerBorderWidth(1, UIColor::colorWithHexString("#e5e5e5"));
   field.setLayerCornerRadius(4);
-  m_view.addSubview(field);
   return field;
 }
 
-UIButton BXLoginPanel::addButton(const std::string& id, CGRect frame, const std::string& title) {
-  UIButton button = UIButton::create(frame, title);
-  gtk_widget_set_name(button.widget(), id.c_str());
+UIButton BXLoginPanel::primaryButton(const std::string& id, std::function<void()> onTap) {
+  UIButton button(outlet(id).widget());
+  if (!button) return button;
   button.setFont(UIFont::systemFontOfSize(15));
+  button.setTitleColor(UIColor::whiteColor());
   button.setBackgroundColor(UIColor::colorWithHexString("#4988FD"), UIControlState::Normal);
   button.setBackgroundColor(UIColor::colorWithHexString("#A4C3FE"), UIControlState::Disabled);
   button.setLayerCornerRadius(4);
-  m_view.addSubview(button);
+  button.addTarget(std::move(onTap));
   return button;
 }
 
-UILabel BXLoginPanel::addLabel(const std::string& id, CGRect frame, const std::string& text, double size) {
-  UILabel label = UILabel::create(frame, text);
-  gtk_widget_set_name(label.widget(), id.c_str());
-  label.setFont(UIFont::systemFontOfSize(size));
-  label.setTextColor(UIColor::colorWithHexString("#333333"));
-  m_view.addSubview(label);
-  return label;
-}
-
-UIButton BXLoginPanel::addLink(const std::string& id, CGRect frame, const std::string& title,
-                               const std::string& colour, std::function<void()> onTap) {
-  UIButton link = addButton(id, frame, title);
-  link.setBackgroundColor(UIColor::clearColor(), UIControlState::Normal);
+UIButton BXLoginPanel::link(const std::string& id, const std::string& colour, std::function<void()> onTap) {
+  UIButton link(outlet(id).widget());
+  if (!link) return link;
   link.setTitleColor(UIColor::colorWithHexString(colour));
   link.setFont(UIFont::systemFontOfSize(12));
   link.addTarget(std::move(onTap));
   return link;
 }
 
-UIButton BXLoginPanel::addAgreement(double y, std::function<void()> onLink) {
-  UIButton box = addCheckBox("protocolBtn", {20, y, 140, 24}, "我已阅读并同意", true);
-  addLink("protocolLink", {160, y, 80, 24}, "《用户协议》", "#4988FD", std::move(onLink));
-  return box;
-}
-
-UIButton BXLoginPanel::addCheckBox(const std::string& id, CGRect frame, const std::string& title, bool selected) {
-  UIButton box = UIButton::create(frame, "☐ " + title);
-  gtk_widget_set_name(box.widget(), id.c_str());
-  box.setFont(UIFont::systemFontOfSize(12));
+UIButton BXLoginPanel::checkBox(const std::string& id, bool selected) {
+  UIButton box = link(id, "#999999", nullptr);
+  if (!box) return box;
+  std::string title = box.title(UIControlState::Normal);
+  box.setTitle("☐ " + title);
   box.setTitle("☑ " + title, UIControlState::Selected);
-  box.setTitleColor(UIColor::colorWithHexString("#999999"));
   box.setSelected(selected);
   GtkWidget* widget = box.widget();
   box.addTarget([widget] {
     UIButton b(widget);
     b.setSelected(!b.isSelected());
   });
-  m_view.addSubview(box);
   return box;
+}
+
+UILabel BXLoginPanel::label(const std::string& id, double size) {
+  UILabel label(outlet(id).widget());
+  if (!label) return label;
+  label.setFont(UIFont::systemFontOfSize(size));
+  label.setTextColor(UIColor::colorWithHexString("#333333"));
+  return label;
+}
+
+UIButton BXLoginPanel::agreement(std::function<void()> onLink) {
+  link("protocolLink", "#4988FD", std::move(onLink));
+  return checkBox("protocolBtn", true);
 }
 
 void BXLoginPanel::toast(const std::string& text) const { QZVMessage::showMessage(text, m_view); }

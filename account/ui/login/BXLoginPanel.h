@@ -1,7 +1,8 @@
 #pragma once
 // What the login window's cards and panels share: a view of their own
-// (kept while the panel lives, shown by adding it somewhere), fields and
-// buttons named by their outlet names, toasts on the panel, return moving
+// loaded from the layout file named after the panel's class (kept while the
+// panel lives, shown by adding it somewhere), its fields and buttons found
+// and styled by their outlet names, toasts on the panel, return moving
 // the keyboard to the next field, and the account platform to send
 // requests through. Panels are made with std::make_shared; a request's
 // callbacks hold the panel weakly.
@@ -22,7 +23,8 @@ namespace zelo {
 
 class BXLoginPanel : public std::enable_shared_from_this<BXLoginPanel> {
 public:
-  explicit BXLoginPanel(CGRect frame);
+  // The layout "<nib>.ui" of the SDK folder, placed at frame.
+  BXLoginPanel(const std::string& nib, CGRect frame);
   virtual ~BXLoginPanel();
   BXLoginPanel(const BXLoginPanel&) = delete;
   BXLoginPanel& operator=(const BXLoginPanel&) = delete;
@@ -38,17 +40,15 @@ protected:
   template <typename T> std::weak_ptr<T> weakSelf(T* self) {
     return std::static_pointer_cast<T>(self->shared_from_this());
   }
-  UITextField addField(const std::string& id, CGRect frame, const std::string& placeholder, bool secure = false);
-  UIButton addButton(const std::string& id, CGRect frame, const std::string& title);
-  UILabel addLabel(const std::string& id, CGRect frame, const std::string& text, double size = 14);
-  // A borderless text button.
-  UIButton addLink(const std::string& id, CGRect frame, const std::string& title, const std::string& colour,
-                   std::function<void()> onTap);
-  // The agreement check box (accepted at first) and the link to the
-  // agreement, at the height y; the box is answered.
-  UIButton addAgreement(double y, std::function<void()> onLink);
+  // The layout's controls, styled as the panels show them.
+  UITextField field(const std::string& id);
+  UIButton primaryButton(const std::string& id, std::function<void()> onTap);
+  UIButton link(const std::string& id, const std::string& colour, std::function<void()> onTap);
   // A check box: selected means accepted.
-  UIButton addCheckBox(const std::string& id, CGRect frame, const std::string& title, bool selected);
+  UIButton checkBox(const std::string& id, bool selected);
+  UILabel label(const std::string& id, double size = 14);
+  // The agreement check box (accepted at first) and its link.
+  UIButton agreement(std::function<void()> onLink);
   void toast(const std::string& text) const;
   // Return in each field gives up the keyboard and hands it to the next.
   void chainFields(const std::vector<UITextField>& fields);

@@ -7,21 +7,20 @@
 
 namespace zelo {
 
-BXLoginRzView::BXLoginRzView() : BXLoginPanel({0, 0, 300, 310}) {
-  addLabel("titleL", {0, 10, 300, 30}, "实名认证", 17).setTextAlignment(NSTextAlignment::Center);
-  UILabel tip = addLabel("tipL", {20, 44, 260, 40}, "根据国家规定，游戏用户需进行实名认证", 12);
+BXLoginRzView::BXLoginRzView() : BXLoginPanel("BXLoginRzView", {0, 0, 300, 310}) {
+  UILabel title = label("titleL", 17);
+  title.setTextAlignment(NSTextAlignment::Center);
+  UILabel tip = label("tipL", 12);
   tip.setNumberOfLines(0);
-  m_nameF = addField("nameF", {20, 90, 260, 40}, "请输入真实姓名");
-  m_codeF = addField("codeF", {20, 140, 260, 40}, "请输入身份证号");
-  addLink("detailBtn", {20, 186, 130, 24}, "防沉迷系统详情", "#4988FD", [this] { showDetail(); });
-  addLink("receiveBtn", {160, 186, 120, 24}, "领取实名奖励", "#4988FD", [this] { doReceive(); });
-  m_closeBtn = addButton("closeBtn", {15, 240, 127.5, 44}, "稍后认证");
-  m_closeBtn.setBackgroundColor(UIColor::whiteColor(), UIControlState::Normal);
-  m_closeBtn.setTitleColor(UIColor::colorWithHexString("#999999"));
+  m_nameF = field("nameF");
+  m_codeF = field("codeF");
+  link("detailBtn", "#4988FD", [this] { showDetail(); });
+  link("receiveBtn", "#4988FD", [this] { doReceive(); });
+  m_closeBtn = link("closeBtn", "#999999", [this] { doClose(); });
+  m_closeBtn.setFont(UIFont::systemFontOfSize(15));
   m_closeBtn.setLayerBorderWidth(1, UIColor::colorWithHexString("#999999"));
-  m_closeBtn.addTarget([this] { doClose(); });
-  m_commit = addButton("rzBtn", {157.5, 240, 127.5, 44}, "立即认证");
-  m_commit.addTarget([this] { doCommit(); });
+  m_closeBtn.setLayerCornerRadius(4);
+  m_commit = primaryButton("rzBtn", [this] { doCommit(); });
   chainFields({m_nameF, m_codeF});
 }
 

@@ -108,19 +108,22 @@ void BXLoginVC::viewDidLoad() {
   if (password && !password->empty()) quickLogin();
 }
 
+// The scene's panel, type buttons (tags 10, 11, 12), underline and card
+// holder come from the layout; the panel is centred on the window.
 void BXLoginVC::buildPanel() {
   UIView root = view();
-  m_loginView = UIView::create({(root.width() - kPanelWidth) / 2, panelY(), kPanelWidth, kPanelHeight});
-  gtk_widget_set_name(m_loginView.widget(), "loginView");
+  m_loginView = outlet("loginView");
+  if (!m_loginView) {
+    m_loginView = UIView::create({});
+    root.addSubview(m_loginView);
+  }
+  m_loginView.setFrame({(root.width() - kPanelWidth) / 2, panelY(), kPanelWidth, kPanelHeight});
   m_loginView.setBackgroundColor(UIColor::whiteColor());
-  root.addSubview(m_loginView);
-  m_btnsView = UIView::create({0, 0, kPanelWidth, kButtonsHeight});
-  gtk_widget_set_name(m_btnsView.widget(), "btnsView");
-  m_loginView.addSubview(m_btnsView);
-  const char* titles[] = {"手机登录", "账号登录", "一键注册"};
+  m_btnsView = outlet("btnsView");
+  const char* ids[] = {"oneBtn", "twoBtn", "threeBtn"};
   for (int i = 0; i < 3; ++i) {
-    UIButton button = UIButton::create({kPanelWidth / 3 * i, 0, kPanelWidth / 3, kButtonsHeight - 4}, titles[i]);
-    gtk_widget_set_name(button.widget(), (std::string("typeBtn") + std::to_string(i)).c_str());
+    UIButton button(outlet(ids[i]).widget());
+    if (!button) continue;
     button.setTag(kFirstTypeTag + i);
     button.setFont(UIFont::systemFontOfSize(15));
     button.setTitleColor(UIColor::colorWithHexString("#666666"));
@@ -128,19 +131,15 @@ void BXLoginVC::buildPanel() {
     button.setSelected(i == 0);
     GtkWidget* widget = button.widget();
     button.addTarget([this, widget] { doTypeBtnClick(UIButton(widget)); });
-    m_btnsView.addSubview(button);
     if (i == 0) m_oneBtn = button;
   }
-  m_indicator = UIView::create({0, kButtonsHeight - 4, 40, 2});
-  gtk_widget_set_name(m_indicator.widget(), "indicator");
+  m_indicator = outlet("indicator");
   m_indicator.setBackgroundColor(UIColor::colorWithHexString("#4988FD"));
-  m_btnsView.addSubview(m_indicator);
-  m_scrollView = UIView::create({0, kButtonsHeight, kPanelWidth, kCardHeight});
-  gtk_widget_set_name(m_scrollView.widget(), "scrollView");
+  m_scrollView = outlet("scrollView");
   m_scrollView.setClipsToBounds(true);
-  m_loginView.addSubview(m_scrollView);
-  m_content = UIView::create({0, 0, kPanelWidth * 3, kCardHeight});
-  m_scrollView.addSubview(m_content);
+  m_content = outlet("content");
+  if (!m_btnsView || !m_oneBtn || !m_indicator || !m_scrollView || !m_content)
+    JM_LOG_ERROR("BXLoginVC: the layout lacks a part of the panel");
 }
 
 void BXLoginVC::viewWillAppear(bool animated) {
@@ -158,6 +157,12 @@ void BXLoginVC::viewDidAppear(bool animated) {
   UIView panel = m_loginView;
   double from = panel.y(), to = panelY();
   BXAnimation::run(panel.widget(), 0, 0.5, [panel, from, to](double t) { UIView(panel).setY(from + (to - from) * t); });
+}
+
+// Offered but not placed: nothing in the window shows it.
+BXQuickLoginView& BXLoginVC::quickView() {
+  if (!m_quickView) m_quickView = std::make_shared<BXQuickLoginView>();
+  return *m_quickView;
 }
 
 BXPhoneLoginView& BXLoginVC::phoneView() {

@@ -16,6 +16,7 @@
 #include "BXNoticeVC.h"
 #include "BXPhoneLoginView.h"
 #include "BXPwdLoginView.h"
+#include "BXQuickLoginView.h"
 #include "BXRandomLoginView.h"
 #include "BXSubView.h"
 #include "LoginResult.h"
@@ -53,6 +54,9 @@ public:
 
   static constexpr double kWindowLevel = 1000;
 
+  // The scene is the layout "BXLoginVC".
+  BXLoginVC() : BXBaseVC("BXLoginVC") {}
+
   // Opens the window; the answer is the window's controller (tests).
   static std::shared_ptr<BXLoginVC> loadAlterLoginVCResultSuccess(SuccessBlock success, FailedBlock failed);
 
@@ -79,6 +83,7 @@ public:
   void goBackToPreviousWindow();
   void loginFailedMessage(const JMJson& message, const JMJson& code);
 
+  BXQuickLoginView& quickView();
   BXPhoneLoginView& phoneView();
   BXPwdLoginView& pwdView();
   BXRandomLoginView& randomView();
@@ -112,6 +117,7 @@ private:
   UIButton m_oneBtn;
   UIButton m_nowBtn;
   double m_offsetX = 0;
+  std::shared_ptr<BXQuickLoginView> m_quickView;
   std::shared_ptr<BXPhoneLoginView> m_phoneView;
   std::shared_ptr<BXPwdLoginView> m_pwdView;
   std::shared_ptr<BXRandomLoginView> m_randomView;

@@ -11,6 +11,8 @@ namespace zelo {
 
 class BXNoticeVC : public UIViewController {
 public:
+  // The scene is the layout "BXNoticeVC".
+  BXNoticeVC() : UIViewController("BXNoticeVC") {}
   void viewDidLoad() override;
   void setContent(const std::string& text);
   std::string content() const;

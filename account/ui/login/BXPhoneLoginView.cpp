@@ -2,18 +2,17 @@
 
 namespace zelo {
 
-BXPhoneLoginView::BXPhoneLoginView() : BXLoginPanel({0, 0, 300, 270}) {
-  m_phoneF = addField("phoneF", {20, 20, 260, 40}, "请输入手机号");
+BXPhoneLoginView::BXPhoneLoginView() : BXLoginPanel("BXPhoneLoginView", {0, 0, 300, 270}) {
+  m_phoneF = field("phoneF");
   m_phoneF.setNumberPad(true);
-  m_codeF = addField("codeF", {20, 72, 160, 40}, "请输入验证码");
+  m_codeF = field("codeF");
   m_codeF.setNumberPad(true);
-  m_code.setButton(addButton("codeBtn", {188, 72, 92, 40}, "获取验证码"));
+  m_code.setButton(primaryButton("codeBtn", [this] { getCode(); }));
   m_code.button().setFont(UIFont::systemFontOfSize(13));
-  m_code.button().addTarget([this] { getCode(); });
-  m_protocolBtn = addAgreement(124, [this] {
+  m_protocolBtn = agreement([this] {
     if (protocolBlock) protocolBlock();
   });
-  addButton("loginBtn", {20, 170, 260, 44}, "登录").addTarget([this] { loginBtnClick(); });
+  primaryButton("loginBtn", [this] { loginBtnClick(); });
   chainFields({m_phoneF, m_codeF});
 }
 

@@ -2,11 +2,12 @@
 
 namespace zelo {
 
-BXPwdLoginView::BXPwdLoginView() : BXLoginPanel({300, 0, 300, 270}) {
-  m_nameF = addField("nameF", {20, 20, 260, 40}, "请输入用户名");
-  m_pwdF = addField("pwdF", {20, 72, 260, 40}, "请输入密码", true);
-  addLink("forgetBtn", {200, 120, 80, 24}, "忘记密码?", "#999999", [this] { forgetPwd(); });
-  addButton("loginBtn", {20, 170, 260, 44}, "登录").addTarget([this] { loginBtnClick(); });
+BXPwdLoginView::BXPwdLoginView() : BXLoginPanel("BXPwdLoginView", {300, 0, 300, 270}) {
+  m_nameF = field("nameF");
+  m_pwdF = field("pwdF");
+  m_pwdF.setSecureTextEntry(true);
+  link("forgetBtn", "#999999", [this] { forgetPwd(); });
+  primaryButton("loginBtn", [this] { loginBtnClick(); });
   chainFields({m_nameF, m_pwdF});
   if (JMAccountPlatform* platform = account()) {
     JMOptText name = platform->session().userName();

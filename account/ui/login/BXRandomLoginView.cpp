@@ -4,17 +4,16 @@
 
 namespace zelo {
 
-BXRandomLoginView::BXRandomLoginView() : BXLoginPanel({600, 0, 300, 270}) {
-  m_nameF = addField("nameF", {20, 20, 260, 40}, "用户名");
-  m_pwdF = addField("pwdF", {20, 72, 220, 40}, "请设置密码", true);
-  m_eye = addButton("eyeBtn", {244, 72, 36, 40}, "显示");
+BXRandomLoginView::BXRandomLoginView() : BXLoginPanel("BXRandomLoginView", {600, 0, 300, 270}) {
+  m_nameF = field("nameF");
+  m_pwdF = field("pwdF");
+  m_pwdF.setSecureTextEntry(true);
+  m_eye = link("eyeBtn", "#4988FD", [this] { showOrHidePwd(); });
   m_eye.setTitle("隐藏", UIControlState::Selected);
-  m_eye.setFont(UIFont::systemFontOfSize(12));
-  m_eye.addTarget([this] { showOrHidePwd(); });
-  m_protocolBtn = addAgreement(124, [this] {
+  m_protocolBtn = agreement([this] {
     if (protocolBlock) protocolBlock();
   });
-  addButton("loginBtn", {20, 170, 260, 44}, "注册并登录").addTarget([this] { doLoginBtnClick(); });
+  primaryButton("loginBtn", [this] { doLoginBtnClick(); });
   chainFields({m_nameF, m_pwdF});
 }
 

@@ -5,23 +5,18 @@
 
 namespace zelo {
 
-BXSuForgetView::BXSuForgetView() : BXLoginPanel({0, 0, 300, 310}) {
-  addLabel("titleL", {0, 10, 300, 30}, "找回密码", 17).setTextAlignment(NSTextAlignment::Center);
-  UIButton close = addButton("closeBtn", {262, 10, 28, 28}, "✕");
-  close.setBackgroundColor(UIColor::clearColor(), UIControlState::Normal);
-  close.setTitleColor(UIColor::colorWithHexString("#999999"));
-  close.addTarget([this] { doClose(); });
-  m_numF = addField("numF", {20, 50, 260, 40}, "请输入手机号");
-  m_pwdF = addField("pwdF", {20, 100, 220, 40}, "请输入新密码", true);
-  m_eye = addButton("eyeBtn", {244, 100, 36, 40}, "显示");
+BXSuForgetView::BXSuForgetView() : BXLoginPanel("BXSuForgetView", {0, 0, 300, 310}) {
+  label("titleL", 17).setTextAlignment(NSTextAlignment::Center);
+  link("closeBtn", "#999999", [this] { doClose(); }).setFont(UIFont::systemFontOfSize(17));
+  m_numF = field("numF");
+  m_pwdF = field("pwdF");
+  m_pwdF.setSecureTextEntry(true);
+  m_eye = link("eyeBtn", "#4988FD", [this] { showPwdOrHide(); });
   m_eye.setTitle("隐藏", UIControlState::Selected);
-  m_eye.setFont(UIFont::systemFontOfSize(12));
-  m_eye.addTarget([this] { showPwdOrHide(); });
-  m_codeF = addField("codeF", {20, 150, 160, 40}, "请输入验证码");
-  m_code.setButton(addButton("codeBtn", {188, 150, 92, 40}, "获取验证码"));
+  m_codeF = field("codeF");
+  m_code.setButton(primaryButton("codeBtn", [this] { doSendCode(); }));
   m_code.button().setFont(UIFont::systemFontOfSize(13));
-  m_code.button().addTarget([this] { doSendCode(); });
-  addButton("commitBtn", {20, 230, 260, 44}, "确定").addTarget([this] { doCommit(); });
+  primaryButton("commitBtn", [this] { doCommit(); });
   chainFields({m_numF, m_pwdF, m_codeF});
 }
 

@@ -23,17 +23,17 @@ JMJson accountParams(ShareVale& session) {
 }
 } // namespace
 
-BXSubView::BXSubView() : BXLoginPanel({0, 0, 300, 310}), m_table(CGRect{10, 90, 280, 160}) {
+BXSubView::BXSubView() : BXLoginPanel("BXSubView", {0, 0, 300, 310}), m_table(CGRect{10, 90, 280, 160}) {
   m_iconView = UIImageView::create({20, 14, 50, 50}, UIImage::sdkImageNamed("bx_noPic"));
   gtk_widget_set_name(m_iconView.widget(), "iconView");
   m_iconView.setLayerCornerRadius(25);
   m_view.addSubview(m_iconView);
-  m_nameL = addLabel("nameL", {80, 24, 200, 30}, "", 16);
-  addLabel("tipL", {20, 66, 260, 20}, "请选择小号进入游戏", 12).setTextColor(UIColor::colorWithHexString("#999999"));
+  m_nameL = label("nameL", 16);
+  label("tipL", 12).setTextColor(UIColor::colorWithHexString("#999999"));
   gtk_widget_set_name(m_table.view().widget(), "tableView");
   m_table.setDataSource(this);
   m_view.addSubview(m_table.view());
-  addButton("addBtn", {20, 256, 260, 40}, "添加小号").addTarget([this] { addSub(); });
+  primaryButton("addBtn", [this] { addSub(); });
 }
 
 void BXSubView::loadData() {
@@ -65,17 +65,15 @@ void BXSubView::loadData() {
 
 UIView BXSubView::cellForRow(int, int row) {
   const BXSubViewModel& model = m_dataSource[static_cast<size_t>(row)];
-  UIView cell = UIView::create({0, 0, 280, 55});
+  UIView cell = UIView::ViewFromXib("BXSubViewCell");
+  if (!cell) cell = UIView::create({0, 0, 280, 55});
   gtk_widget_set_name(cell.widget(), ("BXSubViewCell" + std::to_string(row)).c_str());
-  UILabel nameL = UILabel::create({10, 12, 180, 30}, model.nickname);
-  gtk_widget_set_name(nameL.widget(), "nameL");
+  UILabel nameL(cell.viewWithId("nameL").widget());
+  nameL.setText(model.nickname);
   nameL.setFont(UIFont::systemFontOfSize(15));
-  cell.addSubview(nameL);
-  UILabel lastL = UILabel::create({190, 12, 80, 30}, "上次登录");
-  gtk_widget_set_name(lastL.widget(), "lastL");
+  UILabel lastL(cell.viewWithId("lastL").widget());
   lastL.setFont(UIFont::systemFontOfSize(12));
   lastL.setTextColor(UIColor::colorWithHexString("#4988FD"));
-  cell.addSubview(lastL);
   lastL.setHidden(!JMLooseRead::boolean(model.lasttime));
   UIView line = UIView::create({10, 54, 260, 1});
   line.setBackgroundColor(UIColor::colorWithHexString("#f0f0f0"));

@@ -184,6 +184,19 @@ TEST_F(NavigationTest, LayoutFilesGiveTheViewAndItsOutlets) {
   EXPECT_EQ(title.frame(), CGRectMake(20, 40, 200, 30));
   EXPECT_TRUE(GTK_IS_LABEL(title.widget()));
   EXPECT_FALSE(screen->outlet("missing"));
+  EXPECT_EQ(text("okBtn"), "OK");
+  UIButton ok = screen->outletAs<UIButton>("okBtn");
+  EXPECT_EQ(ok.currentTitle(), "OK") << "the layout's label becomes the title";
+  bool tapped = false;
+  ok.addTarget([&tapped] { tapped = true; });
+  ok.setBackgroundColor(UIColor::colorWithHexString("#4988FD"), UIControlState::Normal);
+  ASSERT_TRUE(click("okBtn"));
+  EXPECT_TRUE(tapped);
+  EXPECT_EQ(ok.frame(), CGRectMake(20, 100, 100, 40));
+  pump();
+  GtkAllocation a;
+  gtk_widget_get_allocation(ok.widget(), &a);
+  EXPECT_EQ((std::vector<int>{a.x, a.y, a.width, a.height}), (std::vector<int>{20, 100, 100, 40}));
   EXPECT_TRUE(screenshot("BXBaseTestLayout"));
 }
 

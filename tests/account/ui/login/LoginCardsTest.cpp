@@ -1,5 +1,8 @@
 // The cards' checks, the SMS count-down and the password reset panel.
+#include "BXSuRzView.h"
 #include "LoginFixture.h"
+
+#include <gtk/gtk.h>
 
 namespace zelo::test {
 namespace {
@@ -118,9 +121,9 @@ TEST_F(LoginCardsTest, ResetClosesHalfASecondAfterAcceptance) {
   server().reply("Sdkhome/forgetpassword", {{"a", 1}, {"b", "修改成功"}});
   tap(reset, "commitBtn");
   ASSERT_TRUE(waitUntil([&] { return toasts(reset.view()).back() == "修改成功"; }));
-  JMJson sent = server().lastRequest("Sdkhome/forgetpassword")["params"];
-  EXPECT_EQ(sent["phone"], "13800000000");
-  EXPECT_EQ(sent["password"], "abcdef");
+  JMJson body = sent("Sdkhome/forgetpassword");
+  EXPECT_EQ(body["phone"], "13800000000");
+  EXPECT_EQ(body["password"], "abcdef");
   advance(0.4);
   EXPECT_TRUE(gtk_widget_get_parent(reset.view().widget()));
   advance(0.1);
@@ -153,6 +156,69 @@ TEST_F(LoginCardsTest, MandatoryRealNameHasNoCloseAndClosingContinuesTheChain) {
     auto shown = toasts(vc.subNameView().view());
     return !shown.empty() && shown.back() == "暂无小号";
   }));
+}
+
+} // namespace
+} // namespace zelo::test
+
+namespace zelo::test {
+namespace {
+
+class PanelTest : public LoginFixture {};
+
+TEST_F(PanelTest, RealNameOnACoverCallsItsBlockOnceOnlyOnCommit) {
+  server().reply("login/idcheck", {{"z", 1}, {"b", "ok"}, {"frz", 1}, {"nrz", "3"}, {"lmit", "60"}});
+  auto panel = std::make_shared<BXSuRzView>();
+  EXPECT_TRUE(panel->outlet("closeBtn").isHidden());
+  EXPECT_TRUE(panel->outlet("detailBtn").isHidden());
+  UIView cover = UIView::create({0, 0, static_cast<double>(width()), static_cast<double>(height())});
+  rootView().addSubview(cover);
+  g_object_ref(cover.widget());
+  cover.addSubview(panel->view());
+  panel->isShowCover = true;
+  panel->cover = cover;
+  panel->setLoginData(LoginResult{});
+  int calls = 0;
+  panel->rzBlock = [&calls] { ++calls; };
+  fill(*panel, "nameF", "李四");
+  fill(*panel, "codeF", "1101");
+  tap(*panel, "rzBtn");
+  ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+  advance(1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(gtk_widget_get_parent(cover.widget())) << "the cover goes with the panel";
+  g_object_unref(cover.widget());
+  EXPECT_EQ(panel->loginData()->rzStatus, "3");
+  EXPECT_TRUE(panel->loginData()->isMustRZ);
+  EXPECT_EQ(session().isRz(), "3");
+  EXPECT_EQ(UITextField(panel->outlet("nameF").widget()).text(), "");
+
+  UIView again = UIView::create({0, 0, 100, 100});
+  rootView().addSubview(again);
+  again.addSubview(panel->view());
+  panel->cover = again;
+  panel->doClose();
+  EXPECT_EQ(calls, 1) << "closing on a cover calls nothing";
+}
+
+TEST_F(PanelTest, QuickLoginOpensTheBoxOrItsDownloadPage) {
+  std::vector<std::string> opened;
+  bool boxInstalled = false;
+  BXQuickLoginView::opener() = [&](const std::string& url) {
+    opened.push_back(url);
+    return boxInstalled || url.rfind("https://", 0) == 0;
+  };
+  BXQuickLoginView card;
+  card.doBtnClick();
+  EXPECT_EQ(opened, (std::vector<std::string>{"korvanetBox://quickLogin&g7"})) << "no download host set";
+  setBundleSetting("BEXORA_BOX_HOST", "https://box.example/");
+  opened.clear();
+  card.doBtnClick();
+  EXPECT_EQ(opened, (std::vector<std::string>{"korvanetBox://quickLogin&g7", "https://box.example/cdcloud/welcome/box?ag=c9"}));
+  boxInstalled = true;
+  opened.clear();
+  card.doBtnClick();
+  EXPECT_EQ(opened.size(), 1u);
 }
 
 } // namespace

@@ -24,7 +24,8 @@ TEST_F(LoginWindowTest, OpensAboveTheGameWithThePhoneCardFirst) {
   EXPECT_EQ(host().topWindow().rootViewController(), static_cast<UIViewController*>(vc.navigationController()));
   EXPECT_TRUE(vc.navigationController()->isNavigationBarHidden());
   EXPECT_NEAR(vc.keyWindow()->view().backgroundColor().alpha, 0.5, 0.01);
-  EXPECT_EQ(vc.loginView().y(), (height() - 320) / 2.0) << "dropped into place";
+  EXPECT_EQ(vc.loginView().frame(), CGRectMake((width() - 300) / 2.0, (height() - 320) / 2.0, 300, 320))
+      << "dropped into place, centred";
   EXPECT_EQ(vc.nowBtn().tag(), 10);
   EXPECT_TRUE(waitUntil([&] { return UITextField(in(vc.randomView(), "nameF").widget()).text() == "bx123456"; }))
       << "the one-tap card shows the proposed name";
@@ -228,11 +229,11 @@ TEST_F(LoginWindowTest, TypeButtonsAndSwipesSwitchCards) {
   EXPECT_EQ(vc.indicator().centerX(), third.centerX());
   UIButton first(vc.loginView().viewWithTag(10).widget());
   EXPECT_FALSE(first.isSelected());
-  ASSERT_TRUE(click("typeBtn1"));
+  ASSERT_TRUE(click("twoBtn"));
   EXPECT_EQ(vc.contentOffsetX(), 300);
   EXPECT_EQ(vc.nowBtn().tag(), 11);
   double offset = vc.contentOffsetX();
-  click("typeBtn1");
+  click("twoBtn");
   EXPECT_EQ(vc.contentOffsetX(), offset) << "the selected button does nothing";
   screenshot("BXPwdLoginView");
 }

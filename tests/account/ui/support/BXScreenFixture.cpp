@@ -99,7 +99,14 @@ std::string BXScreenFixture::text(const std::string& id) {
   if (!view) return {};
   if (GTK_IS_LABEL(view.widget())) return UILabel(view.widget()).text();
   if (GTK_IS_ENTRY(view.widget())) return UITextField(view.widget()).text();
-  if (GTK_IS_BUTTON(view.widget())) return UIButton(view.widget()).currentTitle();
+  if (GTK_IS_BUTTON(view.widget())) {
+    // A layout's button not yet used as a drawn one keeps its own label.
+    if (!g_object_get_data(G_OBJECT(view.widget()), "bx-button")) {
+      const char* label = gtk_button_get_label(GTK_BUTTON(view.widget()));
+      return label ? label : "";
+    }
+    return UIButton(view.widget()).currentTitle();
+  }
   return {};
 }
 

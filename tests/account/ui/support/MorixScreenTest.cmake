@@ -3,8 +3,11 @@
 # the screens and the screen fixture (BXScreenFixture.h, which also gives
 # main), run under a virtual X display. Include this file, then call it:
 #   include(${CMAKE_SOURCE_DIR}/tests/account/ui/support/MorixScreenTest.cmake)
-#   morix_screen_test(login_screen_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/account/FakeAccountServer.cpp)
-# Screenshots go to <build>/screens/<Name>.png.
+#   morix_screen_test(pay_screen_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/account/FakeAccountServer.cpp
+#                     ${CMAKE_SOURCE_DIR}/tests/account/AccountHarness.cpp)
+# Screenshots go to <build>/screens/<Name>.png. Tests on the loopback account
+# server use BXAccountFixture.h and add FakeAccountServer.cpp and
+# AccountHarness.cpp (tests/account) to SOURCES.
 if(NOT TARGET morix_screen_test_support)
   file(GLOB screen_support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/account/ui/support/*.cpp)
   add_library(morix_screen_test_support STATIC ${screen_support_srcs})
