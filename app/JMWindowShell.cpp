@@ -1,5 +1,6 @@
 #include "JMWindowShell.h"
 
+#include "BXScreenHost.h"
 #include "JMIGLRender.h"
 
 #include <vector>
@@ -11,6 +12,8 @@ JMWindowShell::JMWindowShell(JMGtkWindow& window, JMLinuxHost& host, morixRuntim
     : m_window(window), m_host(host), m_runtime(runtime),
       m_views(GTK_OVERLAY(window.overlay()), window.width(), window.height(), bundleDir) {
   m_host.setNativeViews(&m_views);
+  // The account screens appear on the same overlay, above the game.
+  BXScreenHost::shared().attach(GTK_OVERLAY(window.overlay()), window.width(), window.height(), bundleDir);
   m_window.setActiveHandler([&delegate, &runtime](bool active) {
     delegate.setActive(active);
     runtime.setApplicationActive(active);
@@ -23,6 +26,7 @@ JMWindowShell::JMWindowShell(JMGtkWindow& window, JMLinuxHost& host, morixRuntim
 }
 
 JMWindowShell::~JMWindowShell() {
+  BXScreenHost::shared().detach();
   m_host.setNativeViews(nullptr);
   m_window.setActiveHandler({});
   m_window.setBackgroundHandler({});

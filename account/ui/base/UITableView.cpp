@@ -1,0 +1,129 @@
+#include "UITableView.h"
+
+#include <gtk/gtk.h>
+
+namespace zelo {
+
+namespace {
+GtkWidget* slot(GtkWidget* column) {
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(column), box, FALSE, FALSE, 0);
+  return box;
+}
+
+void emptySlot(GtkWidget* box) {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(box));
+  for (GList* it = children; it; it = it->next) gtk_container_remove(GTK_CONTAINER(box), GTK_WIDGET(it->data));
+  g_list_free(children);
+}
+} // namespace
+
+UITableView::UITableView(CGRect frame) {
+  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  g_object_ref_sink(scroller);
+  gtk_style_context_add_class(gtk_widget_get_style_context(scroller), "bx-table");
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_EXTERNAL);
+  gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scroller), TRUE);
+  m_view = UIView(scroller);
+  m_column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  m_headerSlot = slot(m_column);
+  m_list = gtk_list_box_new();
+  gtk_style_context_add_class(gtk_widget_get_style_context(m_list), "bx-table");
+  gtk_list_box_set_selection_mode(GTK_LIST_BOX(m_list), GTK_SELECTION_NONE);
+  gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(m_list), TRUE);
+  gtk_box_pack_start(GTK_BOX(m_column), m_list, FALSE, FALSE, 0);
+  m_tableFooterSlot = slot(m_column);
+  m_footerSlot = slot(m_column);
+  gtk_container_add(GTK_CONTAINER(scroller), m_column);
+  g_signal_connect(m_list, "row-activated", G_CALLBACK(+[](GtkListBox*, GtkListBoxRow* row, UITableView* self) {
+                     self->selectRow(gtk_list_box_row_get_index(row));
+                   }),
+                   this);
+  g_signal_connect(scroller, "edge-reached", G_CALLBACK(+[](GtkScrolledWindow*, GtkPositionType pos, UITableView* self) {
+                     self->edgeReached(pos);
+                   }),
+                   this);
+  g_signal_connect(scroller, "edge-overshot", G_CALLBACK(+[](GtkScrolledWindow*, GtkPositionType pos, UITableView* self) {
+                     if (pos == GTK_POS_TOP) self->pullDown();
+                   }),
+                   this);
+  m_view.setFrame(frame);
+  gtk_widget_show_all(scroller);
+}
+
+UITableView::~UITableView() {
+  g_signal_handlers_disconnect_by_data(m_list, this);
+  g_signal_handlers_disconnect_by_data(m_view.widget(), this);
+  m_header.reset();
+  m_footer.reset();
+  gtk_widget_destroy(m_view.widget());
+  g_object_unref(m_view.widget());
+}
+
+void UITableView::reloadData() {
+  emptySlot(m_list);
+  m_cells.clear();
+  m_paths.clear();
+  if (!m_source) return;
+  double width = m_view.width();
+  int sections = m_source->numberOfSectionsInTableView();
+  for (int section = 0; section < sections; ++section) {
+    int rows = m_source->numberOfRowsInSection(section);
+    for (int row = 0; row < rows; ++row) {
+      UIView cell = m_source->cellForRow(section, row);
+      if (!cell) cell = UIView::create({});
+      cell.setFrame({0, 0, width, m_source->heightForRow(section, row)});
+      gtk_list_box_insert(GTK_LIST_BOX(m_list), cell.widget(), -1);
+      m_cells.push_back(cell);
+      m_paths.emplace_back(section, row);
+    }
+  }
+  gtk_widget_show_all(m_list);
+}
+
+UIView UITableView::cellAtRow(int index) const {
+  if (index < 0 || index >= numberOfRows()) return {};
+  return m_cells[static_cast<size_t>(index)];
+}
+
+void UITableView::selectRow(int index) {
+  if (!m_source || index < 0 || index >= numberOfRows()) return;
+  auto [section, row] = m_paths[static_cast<size_t>(index)];
+  m_source->didSelectRow(section, row);
+}
+
+void UITableView::setHeader(std::unique_ptr<BXRefreshControl> header) {
+  emptySlot(m_headerSlot);
+  m_header = std::move(header);
+  if (m_header) gtk_box_pack_start(GTK_BOX(m_headerSlot), m_header->view().widget(), FALSE, FALSE, 0);
+  gtk_widget_show_all(m_headerSlot);
+}
+
+void UITableView::setFooter(std::unique_ptr<BXRefreshControl> footer) {
+  emptySlot(m_footerSlot);
+  m_footer = std::move(footer);
+  if (m_footer) gtk_box_pack_start(GTK_BOX(m_footerSlot), m_footer->view().widget(), FALSE, FALSE, 0);
+  gtk_widget_show_all(m_footerSlot);
+}
+
+void UITableView::setTableFooterView(UIView view) {
+  emptySlot(m_tableFooterSlot);
+  if (view) gtk_box_pack_start(GTK_BOX(m_tableFooterSlot), view.widget(), FALSE, FALSE, 0);
+}
+
+void UITableView::scrollToBottom() {
+  GtkAdjustment* adjustment = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(m_view.widget()));
+  gtk_adjustment_set_value(adjustment, gtk_adjustment_get_upper(adjustment));
+  edgeReached(GTK_POS_BOTTOM);
+}
+
+void UITableView::pullDown() {
+  if (m_header) m_header->beginRefreshing();
+}
+
+void UITableView::edgeReached(int position) {
+  if (position == GTK_POS_BOTTOM && m_footer && m_footer->kind() == BXRefreshControl::Kind::AutoFooter)
+    m_footer->beginRefreshing();
+}
+
+} // namespace zelo
