@@ -1,10 +1,12 @@
 #include "JMAccountScreens.h"
 
+#include "BXSuTabScreens.h"
+
 // One line per area: #include its header above and call its function here.
 namespace zelo {
 
 void registerAccountScreens(BXScreenRegistry& registry) {
-  (void)registry;
+  registerUserCentreTabScreens(registry);
 }
 
 } // namespace zelo
