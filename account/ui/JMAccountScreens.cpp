@@ -1,11 +1,13 @@
 #include "JMAccountScreens.h"
 
 #include "BXSuTabScreens.h"
+#include "BXWebScreens.h"
 
 // One line per area: #include its header above and call its function here.
 namespace zelo {
 
 void registerAccountScreens(BXScreenRegistry& registry) {
+  registerWebScreens(registry);
   registerUserCentreTabScreens(registry);
 }
 

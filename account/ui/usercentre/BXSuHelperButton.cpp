@@ -1,21 +1,25 @@
 #include "BXSuHelperButton.h"
 
+#include "QZVHelperBtn.h"
+
 namespace zelo {
 
 namespace {
 
 std::function<void()>& shower() {
-  static std::function<void()> show;
+  static std::function<void()> show = QZVHelperBtn::show;
   return show;
 }
 
 } // namespace
 
-void BXSuHelperButton::setShow(std::function<void()> show) { shower() = std::move(show); }
+void BXSuHelperButton::setShow(std::function<void()> show) {
+  shower() = show ? std::move(show) : std::function<void()>(QZVHelperBtn::show);
+}
 
 void BXSuHelperButton::showUnlessHidden(JMAccountPlatform* platform) {
   if (platform && platform->session().isHideSuspend) return;
-  if (shower()) shower()();
+  shower()();
 }
 
 } // namespace zelo

@@ -1,8 +1,7 @@
 #pragma once
 // The floating helper button as the user centre sees it: when a tab's root
 // closes the user centre the button shows again, unless the player switched
-// it off. The button belongs to the web area, which installs how to show
-// it. Thread: main.
+// it off. Tests replace how it is shown. Thread: main.
 #include "JMAccountPlatform.h"
 
 #include <functional>
@@ -11,6 +10,7 @@ namespace zelo {
 
 class BXSuHelperButton {
 public:
+  // An empty callback restores the helper button itself.
   static void setShow(std::function<void()> show);
   static void showUnlessHidden(JMAccountPlatform* platform);
 };

@@ -4,12 +4,15 @@
 #include "BXScreenMetrics.h"
 #include "BXScreenRegistry.h"
 #include "BXSuUserVC.h"
+#include "BXSuWebPageOpener.h"
 #include "BXSuWebPages.h"
 #include "JMAccountPlatform.h"
+#include "QZVHelperBtn.h"
 #include "UIImageView.h"
-#include "URLEncode.h"
 
 #include <gtk/gtk.h>
+
+#include <ctime>
 
 namespace zelo {
 
@@ -54,9 +57,10 @@ void BXSuTabBarVC::addChildVcs() {
   JMAccountPlatform* platform = BXScreenHost::shared().account();
   std::shared_ptr<UIViewController> task, service;
   if (platform) {
-    task = BXSuWebPages::make(
-        {"任务", BXSuWebPages::taskPage(platform->session(), URLEncode::getNowTimeTimestamp()), false, false});
-    service = BXSuWebPages::make({"客服", BXSuWebPages::servicePage(platform->session()), false, false});
+    BXSuWebPages::Page taskPage = BXSuWebPages::taskPage(platform->session(), std::time(nullptr));
+    BXSuWebPages::Page servicePage = BXSuWebPages::customerService(platform->session());
+    task = BXSuWebPageOpener::make({taskPage.name, taskPage.url, false, false});
+    service = BXSuWebPageOpener::make({servicePage.name, servicePage.url, false, false});
   }
   addChildViewController(task, "任务", "bx_tabbar_three0", "bx_tabbar_three1");
   addChildViewController(registry.instantiate(kStoryboard, "BXSuStrategyVC"), "攻略", "bx_tabbar_four0",
@@ -150,7 +154,9 @@ void BXSuTabBarVC::dismissViewControllerAnimated(bool animated, std::function<vo
 
 void BXSuTabBarVC::logout() {
   isShouldDismiss = true;
+  // Opened by the helper button before its opener was set: its own logout.
   if (logoutBlock) logoutBlock();
+  else if (QZVHelperBtn* button = QZVHelperBtn::shared()) button->logoutFromUserCentre();
   dismissViewControllerAnimated(true);
 }
 

@@ -6,6 +6,9 @@
 #include "BXSuSubNameVC.h"
 #include "BXSuTabBarVC.h"
 #include "BXSuUserVC.h"
+#include "QZVHelperBtn.h"
+#include "QZVWindowManager.h"
+#include "UIWindow.h"
 
 namespace zelo {
 
@@ -16,6 +19,11 @@ void registerUserCentreTabScreens(BXScreenRegistry& registry) {
   registry.registerClass<BXSuCouponVC>(storyboard, "BXSuCouponVC");
   registry.registerClass<BXSuBillVC>(storyboard, "BXSuBillVC");
   registry.registerClass<BXSuSubNameVC>(storyboard, "BXSuSubNameVC");
+  QZVHelperBtn::setUserCentreOpener([](std::function<void()> logout) {
+    UIWindow* top = QZVWindowManager::topWindow();
+    if (UIViewController* root = top ? top->rootViewController() : nullptr)
+      BXSuTabBarVC::presentFrom(*root, std::move(logout));
+  });
 }
 
 } // namespace zelo

@@ -9,6 +9,7 @@
 #include "BXSuSystem.h"
 #include "BXSuText.h"
 #include "BXSuUi.h"
+#include "BXSuWebPageOpener.h"
 #include "BXSuWebPages.h"
 #include "BXUserMsgVC.h"
 #include "BXSuAlert.h"
@@ -309,7 +310,8 @@ void BXSuUserVC::push(std::shared_ptr<UIViewController> controller) {
 void BXSuUserVC::goToWebVc() {
   ShareVale* session = m_api.session();
   if (!session) return;
-  push(BXSuWebPages::make({"用户头衔等级说明", BXSuWebPages::onServer(*session, "Agreement/tx"), true, false}));
+  BXSuWebPages::Page page = BXSuWebPages::titleLevels(*session);
+  push(BXSuWebPageOpener::make({page.name, page.url, true, false}));
 }
 
 void BXSuUserVC::goToOtherVC(int tag) {
@@ -327,7 +329,7 @@ void BXSuUserVC::goToOtherVC(int tag) {
     return push(messages);
   }
   case 12:
-    if (session) push(BXSuWebPages::make({"智能客服", BXSuWebPages::chatPage(*session), true, false}));
+    if (session) push(BXSuWebPageOpener::make({"智能客服", BXSuWebPageOpener::chatPage(*session), true, false}));
     return;
   default:
     push(std::make_shared<BXSuOrderVC>());

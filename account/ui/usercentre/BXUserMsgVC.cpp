@@ -2,7 +2,7 @@
 
 #include "BXScreenMetrics.h"
 #include "BXSuUrlPolicy.h"
-#include "BXSuWebPages.h"
+#include "BXSuWebPageOpener.h"
 #include "BXUserMsgCell.h"
 #include "JMLog.h"
 #include "JMLooseRead.h"
@@ -44,7 +44,7 @@ void BXUserMsgVC::didSelectRow(int, int row) {
   const BXUserMsgModel* m = model<BXUserMsgModel>(static_cast<size_t>(row));
   if (!m) return;
   if (BXSuUrlPolicy::isAllowed(m->url, api().session())) {
-    auto page = BXSuWebPages::make({m->title, m->url, true, false});
+    auto page = BXSuWebPageOpener::make({m->title, m->url, true, false});
     if (page && navigationController()) navigationController()->pushViewController(page, true);
   } else {
     JM_LOG_WARN("BXUserMsgVC::didSelectRow a message page outside the configured hosts is not opened");

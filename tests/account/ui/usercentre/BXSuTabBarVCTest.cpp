@@ -1,4 +1,6 @@
 #include "BXScreenRegistry.h"
+#include "QZVHelperBtn.h"
+#include "QZVWindowManager.h"
 #include "BXSuHelperButton.h"
 #include "BXSuTabBarVC.h"
 #include "BXSuUserVC.h"
@@ -88,6 +90,29 @@ TEST_F(BXSuTabBarVCTest, BackFromTheHomeClosesTheUserCentreAndShowsTheHelperButt
   advance(0.3);
   EXPECT_EQ(shown, 1) << "switched off: stays hidden";
   BXSuHelperButton::setShow(nullptr);
+}
+
+TEST_F(BXSuTabBarVCTest, LogoutFromTheUserCentreReachesTheGameAsMinusNine) {
+  server().reply("sdkhome/index", {{"a", 1}, {"c", {{"uinfo", {{"user_login", "ann"}}}}}});
+  BXScreenRegistry::shared();
+  root();
+  QZVHelperBtn* button = QZVHelperBtn::shared();
+  ASSERT_NE(button, nullptr);
+  std::vector<std::pair<std::string, std::string>> failures;
+  button->setFailedBlock([&](const std::string& message, const std::string& code) {
+    failures.emplace_back(message, code);
+  });
+  button->startTimer();
+  button->endDo();
+  advance(0.3);
+  UIViewController* top = QZVWindowManager::topWindow()->rootViewController();
+  ASSERT_NE(dynamic_cast<BXSuTabBarVC*>(top->presentedViewController()), nullptr) << "a tap opens the user centre";
+  EXPECT_TRUE(click("logoutBtn"));
+  advance(0.3);
+  EXPECT_EQ(failures, (std::vector<std::pair<std::string, std::string>>{{"注销", "-9"}}));
+  EXPECT_FALSE(button->isTimerRunning());
+  EXPECT_EQ(top->presentedViewController(), nullptr);
+  button->setFailedBlock(nullptr);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ UserCentreStage::UserCentreStage() {
                           "<key>BEXORA_AGENT</key><string>c9</string>"
                           "<key>BEXORA_SERVER</key><string>" + m_server->base() + "</string>"
                           "<key>BEXORA_CODEC_TABLE</key><string>" + table + "</string>"
-                          "<key>BEXORA_SIGNKEY</key><string>abcdefghijkl</string>"
+                          "<key>BEXORA_TASKKEY</key><string>abcdefghijkl</string>"
                           "<key>BEXORA_WEB_HOSTS</key><string>box.example.com, pages.example.com</string>"
                           "<key>BEXORA_CHAT_URL</key><string>https://chat.example.com/webchatbot/h5chat.html?sysNum=1&amp;sourceId=2</string>"
                           "</dict></plist>");
@@ -51,14 +51,14 @@ UserCentreStage::UserCentreStage() {
   session().setUserName("ann");
   host().setAccount(m_platform.get());
   BXSuSystem::setOpener([this](const std::string& url) { opened.push_back(url); });
-  BXSuWebPages::setMaker([this](const BXSuWebPage& page) {
+  BXSuWebPageOpener::setMaker([this](const BXSuWebPageOpener::Page& page) {
     pages.push_back(page);
     return std::make_shared<RecordedPage>(page.name);
   });
 }
 
 UserCentreStage::~UserCentreStage() {
-  BXSuWebPages::setMaker(nullptr);
+  BXSuWebPageOpener::setMaker(nullptr);
   BXSuSystem::setOpener(nullptr);
   host().setAccount(nullptr);
 }

@@ -4,7 +4,7 @@
 // account server, a logged-in user "ann", web pages recorded instead of
 // shown and addresses recorded instead of opened in a browser.
 #include "BXScreenFixture.h"
-#include "BXSuWebPages.h"
+#include "BXSuWebPageOpener.h"
 #include "FakeAccountServer.h"
 #include "JMAccountPlatform.h"
 #include "ScratchDir.h"
@@ -35,7 +35,7 @@ protected:
   // The toasts on screen, oldest first.
   std::vector<std::string> toasts();
 
-  std::vector<BXSuWebPage> pages;
+  std::vector<BXSuWebPageOpener::Page> pages;
   std::vector<std::string> opened;
 
 private:

@@ -1,0 +1,27 @@
+#pragma once
+// The navigation rules every web view of the platform follows: it loads
+// http and https pages only (and the empty page it shows for no address),
+// and a link meant for a new window in the same view; a page's owner may
+// take a navigation over first. Logs the start
+// ("开始加载") and the failure ("加载失败") of each load. Thread: main.
+#include "JMWebKitInclude.h"
+
+#include <functional>
+#include <string>
+
+namespace zelo {
+
+class JMWebViewGuard {
+public:
+  // Answers true when it handled the address itself (the view stays).
+  using Intercept = std::function<bool(const std::string& uri)>;
+
+  // The guard lives as long as the view.
+  static void attach(WebKitWebView* view, Intercept intercept = nullptr);
+  // Loads the address, or the empty page when it is no web address.
+  static void load(WebKitWebView* view, const std::string& uri);
+  // Registers the web view type, so layout files can name it.
+  static void ensureType();
+};
+
+} // namespace zelo
