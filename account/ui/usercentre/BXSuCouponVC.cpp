@@ -3,7 +3,7 @@
 #include "BXScreenMetrics.h"
 #include "BXSuCouponCell.h"
 #include "BXSuMyCouponVC.h"
-#include "BXSuSystem.h"
+#include "JMWebLinks.h"
 #include "BXSuText.h"
 #include "BXSuUi.h"
 #include "JMLooseRead.h"
@@ -133,7 +133,7 @@ void BXSuCouponVC::getAllCoupons() {
 
 void BXSuCouponVC::goToBox() {
   ShareVale* session = api().session();
-  if (session) BXSuSystem::openURL(session->iosWapBoxUrl.value_or(""), session);
+  if (session) JMWebLinks::openOutside(session->iosWapBoxUrl.value_or(""), *session);
 }
 
 void BXSuCouponVC::goToMyCouponVC() {

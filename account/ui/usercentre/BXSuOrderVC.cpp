@@ -3,7 +3,7 @@
 #include "BXScreenMetrics.h"
 #include "BXSuMyOrderVC.h"
 #include "BXSuOrderCell.h"
-#include "BXSuSystem.h"
+#include "JMWebLinks.h"
 #include "UINavigationController.h"
 
 #include <gtk/gtk.h>
@@ -65,7 +65,7 @@ UIView BXSuOrderVC::cellForRow(int, int row) {
 
 void BXSuOrderVC::didSelectRow(int, int) {
   ShareVale* session = api().session();
-  if (session) BXSuSystem::openURL(session->iosWapBoxUrl.value_or(""), session);
+  if (session) JMWebLinks::openOutside(session->iosWapBoxUrl.value_or(""), *session);
 }
 
 } // namespace zelo

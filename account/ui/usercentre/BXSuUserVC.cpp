@@ -7,6 +7,7 @@
 #include "BXSuOrderVC.h"
 #include "BXSuSubNameVC.h"
 #include "BXSuSystem.h"
+#include "JMWebLinks.h"
 #include "BXSuText.h"
 #include "BXSuUi.h"
 #include "BXSuWebPageOpener.h"
@@ -318,7 +319,7 @@ void BXSuUserVC::goToOtherVC(int tag) {
   ShareVale* session = m_api.session();
   switch (tag) {
   case 10:
-    if (session) BXSuSystem::openURL(session->iosWapBoxUrl.value_or(""), session);
+    if (session) JMWebLinks::openOutside(session->iosWapBoxUrl.value_or(""), *session);
     return;
   case 11: {
     auto messages = std::make_shared<BXUserMsgVC>();

@@ -1,10 +1,10 @@
 #include "BXUserMsgVC.h"
 
 #include "BXScreenMetrics.h"
-#include "BXSuUrlPolicy.h"
 #include "BXSuWebPageOpener.h"
 #include "BXUserMsgCell.h"
 #include "JMLog.h"
+#include "JMWebLinks.h"
 #include "JMLooseRead.h"
 #include "UINavigationController.h"
 
@@ -43,7 +43,7 @@ UIView BXUserMsgVC::cellForRow(int, int row) {
 void BXUserMsgVC::didSelectRow(int, int row) {
   const BXUserMsgModel* m = model<BXUserMsgModel>(static_cast<size_t>(row));
   if (!m) return;
-  if (BXSuUrlPolicy::isAllowed(m->url, api().session())) {
+  if (api().session() && JMWebLinks::mayOpenOutside(m->url, *api().session())) {
     auto page = BXSuWebPageOpener::make({m->title, m->url, true, false});
     if (page && navigationController()) navigationController()->pushViewController(page, true);
   } else {

@@ -1,7 +1,7 @@
 #include "UserCentreStage.h"
 
 #include "BXNavigationController.h"
-#include "BXSuSystem.h"
+#include "JMWebLinks.h"
 #include "UILabel.h"
 
 #include <gtk/gtk.h>
@@ -44,13 +44,13 @@ UserCentreStage::UserCentreStage() {
                           "<key>BEXORA_SERVER</key><string>" + m_server->base() + "</string>"
                           "<key>BEXORA_CODEC_TABLE</key><string>" + table + "</string>"
                           "<key>BEXORA_TASKKEY</key><string>abcdefghijkl</string>"
-                          "<key>BEXORA_WEB_HOSTS</key><string>box.example.com, pages.example.com</string>"
+                          "<key>BEXORA_LINK_HOSTS</key><string>box.example.com, pages.example.com</string>"
                           "<key>BEXORA_CHAT_URL</key><string>https://chat.example.com/webchatbot/h5chat.html?sysNum=1&amp;sourceId=2</string>"
                           "</dict></plist>");
   m_platform = std::make_unique<JMAccountPlatform>(host().mainQueue(), m_dir.path(), m_dir.file("data"));
   session().setUserName("ann");
   host().setAccount(m_platform.get());
-  BXSuSystem::setOpener([this](const std::string& url) { opened.push_back(url); });
+  JMWebLinks::setOpener([this](const std::string& url) { opened.push_back(url); });
   BXSuWebPageOpener::setMaker([this](const BXSuWebPageOpener::Page& page) {
     pages.push_back(page);
     return std::make_shared<RecordedPage>(page.name);
@@ -59,7 +59,7 @@ UserCentreStage::UserCentreStage() {
 
 UserCentreStage::~UserCentreStage() {
   BXSuWebPageOpener::setMaker(nullptr);
-  BXSuSystem::setOpener(nullptr);
+  JMWebLinks::setOpener(nullptr);
   host().setAccount(nullptr);
 }
 
