@@ -1,5 +1,6 @@
 #include "JMAccountScreens.h"
 
+#include "BXLoginVC.h"
 #include "BXSuTabScreens.h"
 #include "BXWebScreens.h"
 
@@ -7,6 +8,7 @@
 namespace zelo {
 
 void registerAccountScreens(BXScreenRegistry& registry) {
+  registerLoginScreens(registry);
   registerWebScreens(registry);
   registerUserCentreTabScreens(registry);
 }

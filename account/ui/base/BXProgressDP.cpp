@@ -16,6 +16,7 @@ double easeInOut(double t) { return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 
 BXProgressDP::BXProgressDP(CGRect frame) : m_view(UIView::create(frame)) {
   g_object_ref_sink(m_view.widget());
   m_ring = gtk_drawing_area_new();
+  g_object_ref_sink(m_ring);
   UIView ring(m_ring);
   ring.setFrame(m_view.bounds());
   m_view.addSubview(ring);
@@ -25,7 +26,8 @@ BXProgressDP::BXProgressDP(CGRect frame) : m_view(UIView::create(frame)) {
 BXProgressDP::~BXProgressDP() {
   m_timer.invalidate();
   m_frames.invalidate();
-  if (m_ring && !m_ringGone) g_signal_handlers_disconnect_by_data(m_ring, this);
+  g_signal_handlers_disconnect_by_data(m_ring, this);
+  g_object_unref(m_ring);
   gtk_widget_destroy(m_view.widget());
   g_object_unref(m_view.widget());
 }

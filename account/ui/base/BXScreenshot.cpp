@@ -6,8 +6,14 @@
 
 namespace zelo {
 
+void BXScreenshot::layOut(UIView view) {
+  GtkWidget* top = view ? gtk_widget_get_toplevel(view.widget()) : nullptr;
+  if (top && GTK_IS_WINDOW(top)) gtk_container_check_resize(GTK_CONTAINER(top));
+}
+
 bool BXScreenshot::writePNG(UIView view, const std::string& path) {
   if (!view) return false;
+  layOut(view);
   int width = gtk_widget_get_allocated_width(view.widget());
   int height = gtk_widget_get_allocated_height(view.widget());
   if (width <= 1 || height <= 1 || !gtk_widget_get_mapped(view.widget())) return false;

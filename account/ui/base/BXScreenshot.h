@@ -14,6 +14,9 @@ class BXScreenshot {
 public:
   // False when the view has no size yet or the file cannot be written.
   static bool writePNG(UIView view, const std::string& path);
+  // Runs the window's pending size negotiation, so a view drawn at once
+  // shows its current frames.
+  static void layOut(UIView view);
 };
 
 } // namespace zelo

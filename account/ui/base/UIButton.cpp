@@ -50,6 +50,8 @@ void drawImage(cairo_t* cr, const UIImage& image, CGRect rect) {
   cairo_scale(cr, rect.width / size.width, rect.height / size.height);
   gdk_cairo_set_source_pixbuf(cr, image.pixbuf(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  // Stretched one-pixel images keep their colour up to the edges.
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_paint(cr);
   cairo_restore(cr);
 }

@@ -35,6 +35,8 @@ gboolean drawImage(GtkWidget* widget, cairo_t* cr, gpointer) {
   cairo_scale(cr, sx, sy);
   gdk_cairo_set_source_pixbuf(cr, props.image.pixbuf(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  // Stretched one-pixel images keep their colour up to the edges.
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_paint(cr);
   cairo_restore(cr);
   return FALSE;

@@ -27,7 +27,10 @@ UITableView::UITableView(CGRect frame) {
   m_view = UIView(scroller);
   m_column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   m_headerSlot = slot(m_column);
+  // Held so its handlers can be taken off even when an ancestor was
+  // destroyed first.
   m_list = gtk_list_box_new();
+  g_object_ref_sink(m_list);
   gtk_style_context_add_class(gtk_widget_get_style_context(m_list), "bx-table");
   gtk_list_box_set_selection_mode(GTK_LIST_BOX(m_list), GTK_SELECTION_NONE);
   gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(m_list), TRUE);
@@ -58,6 +61,7 @@ UITableView::~UITableView() {
   m_footer.reset();
   gtk_widget_destroy(m_view.widget());
   g_object_unref(m_view.widget());
+  g_object_unref(m_list);
 }
 
 void UITableView::reloadData() {

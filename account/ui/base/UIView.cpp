@@ -15,20 +15,42 @@ namespace zelo {
 namespace {
 constexpr const char* kPropsKey = "bx-view";
 
+// A container's allocation grows to hold children outside its frame; the
+// view paints and clips to its frame.
+void paintedSize(GtkWidget* widget, const BXViewProps& props, double& w, double& h) {
+  w = gtk_widget_get_allocated_width(widget);
+  h = gtk_widget_get_allocated_height(widget);
+  if (props.frame) {
+    w = std::min(w, props.frame->width);
+    h = std::min(h, props.frame->height);
+  }
+}
+
+// GTK restores the cairo state after each draw handler, so a clip set here
+// would not reach the children: a plain view draws its children itself,
+// inside its clip, and then its border.
 gboolean paintBelow(GtkWidget* widget, cairo_t* cr, gpointer) {
   const BXViewProps* props = BXViewProps::find(widget);
   if (!props) return FALSE;
-  double w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
-  if (props->clips || props->cornerRadius > 0) {
+  double w = 0, h = 0;
+  paintedSize(widget, *props, w, h);
+  bool container = GTK_IS_FIXED(widget);
+  if (container && (props->clips || props->cornerRadius > 0)) {
     bxRoundedPath(cr, *props, w, h);
     cairo_clip(cr);
   }
   if (!props->background.isClear()) {
     const UIColor& c = props->background;
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
-    cairo_paint(cr);
+    bxRoundedPath(cr, *props, w, h);
+    cairo_fill(cr);
   }
-  return FALSE;
+  if (!container) return FALSE;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* it = children; it; it = it->next) gtk_container_propagate_draw(GTK_CONTAINER(widget), GTK_WIDGET(it->data), cr);
+  g_list_free(children);
+  bxPaintBorder(widget, cr);
+  return TRUE;
 }
 
 gboolean paintAbove(GtkWidget* widget, cairo_t* cr, gpointer) {
@@ -41,7 +63,8 @@ void bxPaintBorder(GtkWidget* widget, void* cairo) {
   auto* cr = static_cast<cairo_t*>(cairo);
   const BXViewProps* props = BXViewProps::find(widget);
   if (!props || props->borderWidth <= 0) return;
-  double w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  double w = 0, h = 0;
+  paintedSize(widget, *props, w, h);
   bxRoundedPath(cr, *props, w, h);
   const UIColor& c = props->borderColour;
   cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);

@@ -2,7 +2,10 @@
 
 #include "BXScreenHost.h"
 #include "BXScreenRegistry.h"
+#include "BXLoginRzView.h"
+#include "BXLoginWebView.h"
 #include "BXSuBillVC.h"
+#include "BXSuForgetView.h"
 #include "BXSuHelperButton.h"
 #include "BXSuOrderVC.h"
 #include "BXSuSubNameVC.h"
@@ -15,6 +18,7 @@
 #include "BXUserMsgVC.h"
 #include "BXSuAlert.h"
 #include "IUIClock.h"
+#include "JMLog.h"
 #include "JMLooseRead.h"
 #include "QZVMessage.h"
 #include "UINavigationController.h"
@@ -29,22 +33,11 @@ const char* const kStoryboard = "BXSuTabBarVC";
 const char* const kDarkGrey = "#333333";
 const char* const kLightGrey = "#999999";
 
-BXSuUserVC::PanelMaker& realNameMaker() {
-  static BXSuUserVC::PanelMaker maker;
-  return maker;
-}
-
-BXSuUserVC::PanelMaker& forgetMaker() {
-  static BXSuUserVC::PanelMaker maker;
-  return maker;
-}
-
 } // namespace
 
-void BXSuUserVC::setRealNamePanelMaker(PanelMaker maker) { realNameMaker() = std::move(maker); }
-void BXSuUserVC::setForgetPanelMaker(PanelMaker maker) { forgetMaker() = std::move(maker); }
-
 BXSuUserVC::BXSuUserVC() : UIViewController("BXSuUserVC"), m_api(BXScreenHost::shared().account()) {}
+
+BXSuUserVC::~BXSuUserVC() = default;
 
 void BXSuUserVC::viewDidLoad() { initUI(); }
 
@@ -279,28 +272,70 @@ BXSuJieView& BXSuUserVC::jieView() {
 
 void BXSuUserVC::showBangView() { showInCover(m_isBang ? jieView().view() : bangView().view()); }
 
-void BXSuUserVC::goToRz() {
-  if (m_isRz) return;
-  if (!m_rzView && realNameMaker()) {
+BXLoginRzView& BXSuUserVC::rzView() {
+  if (!m_rzView) {
+    m_rzView = std::make_shared<BXLoginRzView>();
+    m_rzView->isShowCover = true;
+    m_rzView->cover = coverView();
     std::weak_ptr<BXSuUserVC> weak = weakSelf(this);
-    m_rzView = realNameMaker()([weak] {
+    m_rzView->rzBlock = [weak] {
       auto self = weak.lock();
       if (!self) return;
       self->toast("认证成功");
       self->setIsRz(true);
-    });
-    if (m_rzView) g_object_ref_sink(m_rzView.widget());
+    };
+    m_rzView->goToDetail = [weak] {
+      if (auto self = weak.lock()) self->goToDetailWebVc();
+    };
+    m_rzView->goToReceive = [weak](const std::string& url) {
+      if (auto self = weak.lock()) self->goToReceiveWebVcWithUrl(url);
+    };
   }
-  if (m_rzView) showInCover(m_rzView);
+  return *m_rzView;
+}
+
+BXSuForgetView& BXSuUserVC::forgetView() {
+  if (!m_forgetView) {
+    m_forgetView = std::make_shared<BXSuForgetView>();
+    m_forgetView->isShowCover = true;
+    m_forgetView->cover = coverView();
+  }
+  return *m_forgetView;
+}
+
+void BXSuUserVC::goToRz() {
+  if (m_isRz) return;
+  showInCover(rzView().view());
 }
 
 void BXSuUserVC::showForgetView() {
   if (BXSuUi::text(view(), "mobileL") == "去绑定") return toast("请先绑定手机号");
-  if (!m_forgetView && forgetMaker()) {
-    m_forgetView = forgetMaker()([] {});
-    if (m_forgetView) g_object_ref_sink(m_forgetView.widget());
+  showInCover(forgetView().view());
+}
+
+// The web panel lies over the real-name panel, inside it.
+void BXSuUserVC::goToDetailWebVc() {
+  ShareVale* session = m_api.session();
+  if (!session) return;
+  if (!m_webView) m_webView = std::make_unique<BXLoginWebView>(*session);
+  m_webView->setName("防沉迷系统详情");
+  m_webView->setUrl(session->serverAddress().value_or("") + "Agreement/Information2");
+  m_webView->setIsShowMore(false);
+  rzView().view().addSubview(UIView(m_webView->view()));
+}
+
+void BXSuUserVC::goToReceiveWebVcWithUrl(const std::string& url) {
+  ShareVale* session = m_api.session();
+  if (!session) return;
+  if (!JMWebLinks::mayOpenOutside(url, *session)) {
+    JM_LOG_WARN("BXSuUserVC::goToReceiveWebVcWithUrl an address outside the configured hosts is not opened");
+    return;
   }
-  if (m_forgetView) showInCover(m_forgetView);
+  if (!m_webView) m_webView = std::make_unique<BXLoginWebView>(*session);
+  m_webView->setName("实名奖励领取");
+  m_webView->setUrl(url);
+  m_webView->setIsShowMore(true);
+  rzView().view().addSubview(UIView(m_webView->view()));
 }
 
 void BXSuUserVC::push(std::shared_ptr<UIViewController> controller) {

@@ -15,15 +15,14 @@
 
 namespace zelo {
 
+class BXLoginRzView;
+class BXLoginWebView;
+class BXSuForgetView;
+
 class BXSuUserVC : public UIViewController {
 public:
-  // A panel of another area shown in the cover view: the real-name panel
-  // (verified runs when the check passed) and the password-reset panel.
-  using PanelMaker = std::function<UIView(std::function<void()> verified)>;
-  static void setRealNamePanelMaker(PanelMaker maker);
-  static void setForgetPanelMaker(PanelMaker maker);
-
   BXSuUserVC();
+  ~BXSuUserVC() override;
 
   std::function<void()> logoutBlock;
   bool isBang() const { return m_isBang; }
@@ -34,6 +33,12 @@ public:
   UIView coverView();
   BXSuBangView& bangView();
   BXSuJieView& jieView();
+  BXLoginRzView& rzView();
+  BXSuForgetView& forgetView();
+  // The web panel over the real-name panel; null before first use.
+  BXLoginWebView* webView() const { return m_webView.get(); }
+  void goToDetailWebVc();
+  void goToReceiveWebVcWithUrl(const std::string& url);
   double payPicLeft() const;
 
   void viewDidLoad() override;
@@ -80,8 +85,9 @@ private:
   UIView m_coverView;
   std::unique_ptr<BXSuBangView> m_bangView;
   std::unique_ptr<BXSuJieView> m_jieView;
-  UIView m_rzView;
-  UIView m_forgetView;
+  std::shared_ptr<BXLoginRzView> m_rzView;
+  std::shared_ptr<BXSuForgetView> m_forgetView;
+  std::unique_ptr<BXLoginWebView> m_webView;
 };
 
 } // namespace zelo

@@ -1,3 +1,5 @@
+#include "BXLoginRzView.h"
+#include "BXSuForgetView.h"
 #include "BXSuSystem.h"
 #include "BXSuTabBarVC.h"
 #include "BXSuUi.h"
@@ -76,18 +78,25 @@ TEST_F(BXSuUserVCTest, RefusalsAndTransportFailuresAreToasts) {
 }
 
 TEST_F(BXSuUserVCTest, ResetWithoutAPhoneIsRefusedAndAVerifiedAccountOpensNoRealNamePanel) {
-  int made = 0;
-  BXSuUserVC::setRealNamePanelMaker([&](std::function<void()>) {
-    ++made;
-    return UIView::create({0, 0, 100, 100});
-  });
-  openHome(uinfo({{"id_card", 1}}));
+  BXSuUserVC& vc = openHome(uinfo({{"id_card", 1}}));
   EXPECT_TRUE(click("forgetRow"));
   EXPECT_EQ(toasts(), std::vector<std::string>{"请先绑定手机号"});
   EXPECT_FALSE(visible("coverView"));
   EXPECT_TRUE(click("rzRow"));
-  EXPECT_EQ(made, 0);
-  BXSuUserVC::setRealNamePanelMaker(nullptr);
+  EXPECT_FALSE(visible("coverView")) << "verified: nothing opens";
+  root().dismissViewControllerAnimated(false);
+  advance(0.3);
+
+  BXSuUserVC& other = openHome(uinfo({{"ismobile", 1}, {"mobile", "13912345678"}}));
+  EXPECT_TRUE(click("rzRow"));
+  EXPECT_TRUE(visible("coverView"));
+  EXPECT_EQ(other.rzView().view().superview(), other.coverView());
+  screenshot("BXSuUserVC-realname");
+  other.coverView().removeFromSuperview();
+  EXPECT_TRUE(click("forgetRow"));
+  EXPECT_EQ(other.forgetView().view().superview(), other.coverView());
+  EXPECT_TRUE(visible("coverView"));
+  (void)vc;
 }
 
 TEST_F(BXSuUserVCTest, CopySwitchesAndTheMessageBadge) {

@@ -1,0 +1,37 @@
+#include "BXPwdLoginView.h"
+
+namespace zelo {
+
+BXPwdLoginView::BXPwdLoginView() : BXLoginPanel({300, 0, 300, 270}) {
+  m_nameF = addField("nameF", {20, 20, 260, 40}, "请输入用户名");
+  m_pwdF = addField("pwdF", {20, 72, 260, 40}, "请输入密码", true);
+  addLink("forgetBtn", {200, 120, 80, 24}, "忘记密码?", "#999999", [this] { forgetPwd(); });
+  addButton("loginBtn", {20, 170, 260, 44}, "登录").addTarget([this] { loginBtnClick(); });
+  chainFields({m_nameF, m_pwdF});
+  if (JMAccountPlatform* platform = account()) {
+    JMOptText name = platform->session().userName();
+    if (name && !name->empty()) m_nameF.setText(*name);
+  }
+}
+
+bool BXPwdLoginView::isOK() {
+  if (bxCharacters(m_nameF.text()) < 6) return toast("用户名不少于6位"), false;
+  if (m_pwdF.text().empty()) return toast("请输入密码"), false;
+  return true;
+}
+
+void BXPwdLoginView::loginBtnClick() {
+  m_view.endEditing();
+  if (isOK() && loginBlock) loginBlock(m_nameF.text(), m_pwdF.text());
+}
+
+BXSuForgetView& BXPwdLoginView::forgetView() {
+  if (!m_forgetView) m_forgetView = std::make_shared<BXSuForgetView>();
+  return *m_forgetView;
+}
+
+void BXPwdLoginView::forgetPwd() {
+  if (loginView) loginView.addSubview(forgetView().view());
+}
+
+} // namespace zelo

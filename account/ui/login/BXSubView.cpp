@@ -1,0 +1,186 @@
+#include "BXSubView.h"
+
+#include "BXAlertView.h"
+#include "BXBusyIndicator.h"
+#include "JMLooseRead.h"
+#include "QZVMessage.h"
+
+#include <gtk/gtk.h>
+
+namespace zelo {
+
+namespace {
+JMJson accountParams(ShareVale& session) {
+  JMJson params = JMJson::object();
+  auto put = [&params](const char* key, const JMOptText& value) {
+    if (value) params[key] = *value;
+  };
+  put("z", session.userName());
+  put("c", session.gameID());
+  put("e", session.chanelid());
+  put("f", session.appID());
+  return params;
+}
+} // namespace
+
+BXSubView::BXSubView() : BXLoginPanel({0, 0, 300, 310}), m_table(CGRect{10, 90, 280, 160}) {
+  m_iconView = UIImageView::create({20, 14, 50, 50}, UIImage::sdkImageNamed("bx_noPic"));
+  gtk_widget_set_name(m_iconView.widget(), "iconView");
+  m_iconView.setLayerCornerRadius(25);
+  m_view.addSubview(m_iconView);
+  m_nameL = addLabel("nameL", {80, 24, 200, 30}, "", 16);
+  addLabel("tipL", {20, 66, 260, 20}, "请选择小号进入游戏", 12).setTextColor(UIColor::colorWithHexString("#999999"));
+  gtk_widget_set_name(m_table.view().widget(), "tableView");
+  m_table.setDataSource(this);
+  m_view.addSubview(m_table.view());
+  addButton("addBtn", {20, 256, 260, 40}, "添加小号").addTarget([this] { addSub(); });
+}
+
+void BXSubView::loadData() {
+  JMAccountPlatform* platform = account();
+  if (!platform) return;
+  ShareVale& session = platform->session();
+  m_nameL.setText(session.userName().value_or(""));
+  JMJson params = accountParams(session);
+  params["t"] = "ios";
+  auto weak = weakSelf(this);
+  platform->encoded().PostForObject(
+      "login/xiaohao", params,
+      [weak](const JMJson& reply) {
+        auto self = weak.lock();
+        if (!self) return;
+        std::vector<BXSubViewModel> list = BXSubViewModel::listFrom(JMLooseRead::field(reply, "data"));
+        if (list.empty()) {
+          self->m_iconView.setImage(UIImage::sdkImageNamed("bx_noPic"));
+          self->toast(JMLooseRead::text(JMLooseRead::field(reply, "msg")).value_or(""));
+          return;
+        }
+        self->m_iconView.setGameIconWithUrlStr(JMLooseRead::text(JMLooseRead::field(reply, "headimage")).value_or(""),
+                                               "bx_noPic");
+        self->m_dataSource = std::move(list);
+        self->m_table.reloadData();
+      },
+      [] {});
+}
+
+UIView BXSubView::cellForRow(int, int row) {
+  const BXSubViewModel& model = m_dataSource[static_cast<size_t>(row)];
+  UIView cell = UIView::create({0, 0, 280, 55});
+  gtk_widget_set_name(cell.widget(), ("BXSubViewCell" + std::to_string(row)).c_str());
+  UILabel nameL = UILabel::create({10, 12, 180, 30}, model.nickname);
+  gtk_widget_set_name(nameL.widget(), "nameL");
+  nameL.setFont(UIFont::systemFontOfSize(15));
+  cell.addSubview(nameL);
+  UILabel lastL = UILabel::create({190, 12, 80, 30}, "上次登录");
+  gtk_widget_set_name(lastL.widget(), "lastL");
+  lastL.setFont(UIFont::systemFontOfSize(12));
+  lastL.setTextColor(UIColor::colorWithHexString("#4988FD"));
+  cell.addSubview(lastL);
+  lastL.setHidden(!JMLooseRead::boolean(model.lasttime));
+  UIView line = UIView::create({10, 54, 260, 1});
+  line.setBackgroundColor(UIColor::colorWithHexString("#f0f0f0"));
+  cell.addSubview(line);
+  return cell;
+}
+
+void BXSubView::didSelectRow(int, int row) {
+  if (row >= 0 && static_cast<size_t>(row) < m_dataSource.size()) checkLoginDataWithModel(m_dataSource[static_cast<size_t>(row)]);
+}
+
+void BXSubView::checkLoginDataWithModel(const BXSubViewModel& model) {
+  JMAccountPlatform* platform = account();
+  if (!platform) return;
+  ShareVale& session = platform->session();
+  BXBusyIndicator::showHUDAddedTo(m_view, true);
+  JMJson params = JMJson::object();
+  auto put = [&params](const char* key, const JMOptText& value) {
+    if (value) params[key] = *value;
+  };
+  put("username", session.userName());
+  put("cpsId", session.chanelid());
+  put("gid", session.gameID());
+  put("xh", model.username);
+  put("login_device", session.phoneType());
+  put("imeil", session.advertisingId());
+  auto weak = weakSelf(this);
+  platform->plain().PostWithURLString(
+      "Index/adddllog", params,
+      [weak, model](const JMJson& reply) {
+        auto self = weak.lock();
+        if (!self) return;
+        BXBusyIndicator::hideHUDForView(self->m_view, true);
+        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) > 0) {
+          if (self->loginBlock) self->loginBlock(model);
+          return;
+        }
+        self->showAlterWithTitle(JMLooseRead::text(JMLooseRead::field(reply, "b")).value_or(""));
+      },
+      [weak](const std::string&) {
+        auto self = weak.lock();
+        if (!self) return;
+        BXBusyIndicator::hideHUDForView(self->m_view, true);
+        self->toast("服务器错误");
+      });
+}
+
+void BXSubView::showAlterWithTitle(const std::string& message) {
+  if (!myVC) return;
+  auto weak = weakSelf(this);
+  BXAlertView::show(*myVC, "提示", message, "", {{"确定", [weak](const std::string&) {
+                                                  if (auto self = weak.lock()) self->doLogout();
+                                                }}},
+                    false);
+}
+
+void BXSubView::doLogout() {
+  m_dataSource.clear();
+  m_table.reloadData();
+  removeFromSuperview();
+}
+
+void BXSubView::addSub() {
+  if (!myVC) return;
+  auto weak = weakSelf(this);
+  BXAlertView::show(*myVC, "添加新小号", "", "名称不能超过8个字符",
+                    {{"取消", nullptr},
+                     {"确认",
+                      [weak](const std::string& name) {
+                        auto self = weak.lock();
+                        if (!self) return;
+                        self->m_view.endEditing();
+                        size_t length = bxCharacters(name);
+                        if (length >= 1 && length <= 8)
+                          self->addSubNameWithName(name);
+                        else
+                          self->toast("请输入有效字符");
+                      }}},
+                    true);
+}
+
+void BXSubView::addSubNameWithName(const std::string& name) {
+  JMAccountPlatform* platform = account();
+  if (!platform) return;
+  BXBusyIndicator::showHUDAddedTo(m_view, true);
+  JMJson params = accountParams(platform->session());
+  params["x"] = name;
+  params["t"] = "ios";
+  auto weak = weakSelf(this);
+  platform->encoded().PostForObject(
+      "login/addxiaohao", params,
+      [weak](const JMJson& reply) {
+        auto self = weak.lock();
+        if (!self) return;
+        BXBusyIndicator::hideHUDForView(self->m_view, true);
+        if (JMLooseRead::integer(JMLooseRead::field(reply, "code")) == 1) {
+          self->m_dataSource = BXSubViewModel::listFrom(JMLooseRead::field(reply, "data"));
+          self->m_table.reloadData();
+          return;
+        }
+        QZVMessage::showMessage(JMLooseRead::text(JMLooseRead::field(reply, "msg")).value_or(""));
+      },
+      [weak] {
+        if (auto self = weak.lock()) BXBusyIndicator::hideHUDForView(self->m_view, true);
+      });
+}
+
+} // namespace zelo

@@ -1,0 +1,159 @@
+// The cards' checks, the SMS count-down and the password reset panel.
+#include "LoginFixture.h"
+
+namespace zelo::test {
+namespace {
+
+using LoginCardsTest = LoginFixture;
+
+struct Check {
+  std::vector<std::pair<std::string, std::string>> fields;
+  bool agreed;
+  std::string toast; // empty: the login starts
+};
+
+TEST_F(LoginCardsTest, CardsCheckTheirFieldsInOrder) {
+  BXLoginVC& vc = open();
+  std::vector<std::string> started;
+  vc.phoneView().loginBlock = [&](const std::string& a, const std::string& b) { started.push_back(a + "/" + b); };
+  vc.pwdView().loginBlock = vc.phoneView().loginBlock;
+  vc.randomView().loginBlock = vc.phoneView().loginBlock;
+  struct Card {
+    BXLoginPanel* panel;
+    std::vector<Check> checks;
+  };
+  const std::vector<Card> cards = {
+      {&vc.phoneView(),
+       {{{{"phoneF", "1380000000"}, {"codeF", "1"}}, false, "请确认用户协议"},
+        {{{"phoneF", "1380000000"}, {"codeF", "1"}}, true, "请检查手机号"},
+        {{{"phoneF", "138000000001"}, {"codeF", "1"}}, true, "请检查手机号"},
+        {{{"phoneF", "13800000000"}, {"codeF", ""}}, true, "输入验证码"},
+        {{{"phoneF", "13800000000"}, {"codeF", "1234"}}, true, ""}}},
+      {&vc.pwdView(),
+       {{{{"nameF", "abcde"}, {"pwdF", "x"}}, true, "用户名不少于6位"},
+        {{{"nameF", "abcdef"}, {"pwdF", ""}}, true, "请输入密码"},
+        {{{"nameF", "abcdef"}, {"pwdF", "x"}}, true, ""}}},
+      {&vc.randomView(),
+       {{{{"nameF", "abcdef"}, {"pwdF", "abcdef"}}, false, "请确认用户协议"},
+        {{{"nameF", "abcde"}, {"pwdF", "abcdef"}}, true, "用户名不少于6位"},
+        {{{"nameF", "abcdef"}, {"pwdF", "abcde"}}, true, "密码不能少于6位"},
+        {{{"nameF", "六个中文字符"}, {"pwdF", "abcdef"}}, true, ""}}},
+  };
+  for (const Card& card : cards) {
+    for (const Check& check : card.checks) {
+      for (const auto& [id, value] : check.fields) fill(*card.panel, id, value);
+      UIButton agreement(in(*card.panel, "protocolBtn").widget());
+      if (agreement) agreement.setSelected(check.agreed);
+      started.clear();
+      tap(*card.panel, "loginBtn");
+      std::vector<std::string> shown = toasts(card.panel->view());
+      std::string last = shown.empty() ? "" : shown.back();
+      if (check.toast.empty()) {
+        EXPECT_EQ(started.size(), 1u) << check.fields[0].second;
+      } else {
+        EXPECT_TRUE(started.empty()) << check.toast;
+        EXPECT_EQ(last, check.toast);
+      }
+      advance(3);
+    }
+  }
+}
+
+TEST_F(LoginCardsTest, SmsCodeCountsDownThirtySeconds) {
+  server().reply("Sdkhome/yzm", {{"a", 1}, {"b", "ok"}});
+  BXLoginVC& vc = open();
+  BXPhoneLoginView& card = vc.phoneView();
+  fill(card, "phoneF", "1380000000");
+  tap(card, "codeBtn");
+  EXPECT_EQ(toasts(card.view()).back(), "请检查手机号");
+  EXPECT_FALSE(requested("Sdkhome/yzm"));
+  UIButton(in(card, "protocolBtn").widget()).setSelected(false);
+  fill(card, "phoneF", "13800000000");
+  tap(card, "codeBtn");
+  ASSERT_TRUE(waitUntil([&] { return card.codeButton().isCounting(); })) << "no agreement needed for the code";
+  EXPECT_EQ(server().lastRequest("Sdkhome/yzm")["params"]["sj"], "13800000000");
+  UIButton button = card.codeButton().button();
+  EXPECT_FALSE(button.isEnabled());
+  EXPECT_EQ(button.currentTitle(), "剩余30秒");
+  std::vector<std::string> titles;
+  for (int i = 0; i < 30; ++i) {
+    advance(1);
+    titles.push_back(UIButton(button).title(UIControlState::Normal));
+  }
+  EXPECT_EQ(titles.front(), "剩余29秒");
+  EXPECT_EQ(titles[28], "剩余1秒");
+  EXPECT_EQ(titles.back(), "重新获取");
+  EXPECT_TRUE(button.isEnabled());
+
+  server().reply("Sdkhome/yzm", {{"a", 0}, {"b", "发送太频繁"}});
+  tap(card, "codeBtn");
+  ASSERT_TRUE(waitUntil([&] { return button.title(UIControlState::Normal) == "获取验证码"; }));
+  EXPECT_EQ(toasts(card.view()).back(), "发送太频繁");
+  EXPECT_TRUE(button.isEnabled());
+}
+
+TEST_F(LoginCardsTest, ResetClosesHalfASecondAfterAcceptance) {
+  BXLoginVC& vc = open();
+  vc.pwdView().forgetPwd();
+  BXSuForgetView& reset = vc.pwdView().forgetView();
+  ASSERT_EQ(UIView(gtk_widget_get_parent(reset.view().widget())), vc.loginView());
+  screenshot("BXSuForgetView");
+  fill(reset, "numF", "1380000000");
+  fill(reset, "pwdF", "abcdef");
+  fill(reset, "codeF", "1234");
+  tap(reset, "commitBtn");
+  EXPECT_EQ(toasts(reset.view()).back(), "请输入正确的手机号");
+  server().reply("Sdkhome/yzm", {{"a", 1}});
+  tap(reset, "codeBtn");
+  ASSERT_TRUE(waitForRequest("Sdkhome/yzm")) << "the code request is sent for any number";
+  EXPECT_EQ(server().lastRequest("Sdkhome/yzm")["params"]["sj"], "1380000000");
+
+  fill(reset, "numF", "13800000000");
+  server().reply("Sdkhome/forgetpassword", {{"a", 0}, {"b", "验证码错误"}});
+  tap(reset, "commitBtn");
+  ASSERT_TRUE(waitUntil([&] { return !toasts(reset.view()).empty() && toasts(reset.view()).back() == "验证码错误"; }));
+  advance(1);
+  EXPECT_TRUE(gtk_widget_get_parent(reset.view().widget())) << "refused: stays open";
+
+  server().reply("Sdkhome/forgetpassword", {{"a", 1}, {"b", "修改成功"}});
+  tap(reset, "commitBtn");
+  ASSERT_TRUE(waitUntil([&] { return toasts(reset.view()).back() == "修改成功"; }));
+  JMJson sent = server().lastRequest("Sdkhome/forgetpassword")["params"];
+  EXPECT_EQ(sent["phone"], "13800000000");
+  EXPECT_EQ(sent["password"], "abcdef");
+  advance(0.4);
+  EXPECT_TRUE(gtk_widget_get_parent(reset.view().widget()));
+  advance(0.1);
+  EXPECT_FALSE(gtk_widget_get_parent(reset.view().widget()));
+  EXPECT_EQ(UITextField(in(reset, "numF").widget()).text(), "") << "cleared on close";
+}
+
+TEST_F(LoginCardsTest, MandatoryRealNameHasNoCloseAndClosingContinuesTheChain) {
+  BXLoginVC& vc = open();
+  LoginResult mandatory;
+  mandatory.isMustRZ = true;
+  vc.rzView().setLoginData(mandatory);
+  EXPECT_TRUE(in(vc.rzView(), "closeBtn").isHidden());
+  EXPECT_EQ(vc.rzView().rzBtnLeft(), 15);
+  tap(vc.rzView(), "rzBtn");
+  EXPECT_EQ(toasts(vc.rzView().view()).back(), "请输入姓名");
+  fill(vc.rzView(), "nameF", "张三");
+  tap(vc.rzView(), "rzBtn");
+  EXPECT_EQ(toasts(vc.rzView().view()).back(), "请输入身份证号");
+
+  LoginResult optional;
+  vc.rzView().setLoginData(optional);
+  EXPECT_FALSE(in(vc.rzView(), "closeBtn").isHidden());
+  server().reply("Sdkmsg/getmsg", {{"code", 0}});
+  server().reply("login/xiaohao", {{"data", JMJson::array()}, {"msg", "暂无小号"}});
+  vc.loginView().addSubview(vc.rzView().view());
+  tap(vc.rzView(), "closeBtn");
+  ASSERT_TRUE(waitForRequest("login/xiaohao")) << "closing goes on to the notice and the chooser";
+  ASSERT_TRUE(waitUntil([&] {
+    auto shown = toasts(vc.subNameView().view());
+    return !shown.empty() && shown.back() == "暂无小号";
+  }));
+}
+
+} // namespace
+} // namespace zelo::test
