@@ -2,6 +2,7 @@
 
 #include "BXCommunityScreens.h"
 #include "BXLoginVC.h"
+#include "BXSuTabScreens.h"
 #include "BXWebScreens.h"
 #include "JMPayScreens.h"
 
@@ -11,8 +12,9 @@ namespace zelo {
 void registerAccountScreens(BXScreenRegistry& registry) {
   registerCommunityScreens(registry);
   registerLoginScreens(registry);
-  registerWebScreens(registry);
   registerPayScreens(registry);
+  registerUserCentreTabScreens(registry);
+  registerWebScreens(registry);
 }
 
 } // namespace zelo

@@ -1,0 +1,29 @@
+#include "BXSuTabScreens.h"
+
+#include "BXScreenRegistry.h"
+#include "BXSuBillVC.h"
+#include "BXSuCouponVC.h"
+#include "BXSuSubNameVC.h"
+#include "BXSuTabBarVC.h"
+#include "BXSuUserVC.h"
+#include "QZVHelperBtn.h"
+#include "QZVWindowManager.h"
+#include "UIWindow.h"
+
+namespace zelo {
+
+void registerUserCentreTabScreens(BXScreenRegistry& registry) {
+  const char* storyboard = "BXSuTabBarVC";
+  registry.registerClass<BXSuTabBarVC>(storyboard, "BXSuTabBarVC");
+  registry.registerClass<BXSuUserVC>(storyboard, "BXSuUserVC");
+  registry.registerClass<BXSuCouponVC>(storyboard, "BXSuCouponVC");
+  registry.registerClass<BXSuBillVC>(storyboard, "BXSuBillVC");
+  registry.registerClass<BXSuSubNameVC>(storyboard, "BXSuSubNameVC");
+  QZVHelperBtn::setUserCentreOpener([](std::function<void()> logout) {
+    UIWindow* top = QZVWindowManager::topWindow();
+    if (UIViewController* root = top ? top->rootViewController() : nullptr)
+      BXSuTabBarVC::presentFrom(*root, std::move(logout));
+  });
+}
+
+} // namespace zelo
