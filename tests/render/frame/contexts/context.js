@@ -115,6 +115,22 @@ gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
 expect('drawn after binding null', pixel(gl, 16, 8), '128,64,0,128');
 gl.drawArrays(gl.TRIANGLES, 0, 9);
 expect('draw beyond the buffer', gl.getError(), gl.INVALID_OPERATION);
+// An enabled attribute the program does not read may point at a short
+// buffer; a negative offset is refused and changes nothing.
+var spare = gl.createBuffer();
+gl.bindBuffer(gl.ARRAY_BUFFER, spare);
+gl.bufferData(gl.ARRAY_BUFFER, new Float32Array(2), gl.STATIC_DRAW);
+gl.enableVertexAttribArray(pos + 1);
+gl.vertexAttribPointer(pos + 1, 4, gl.FLOAT, false, 0, 0);
+gl.vertexAttribPointer(pos + 1, 4, gl.FLOAT, false, 0, -4);
+expect('negative offset', gl.getError(), gl.INVALID_VALUE);
+expect('offset kept', gl.getVertexAttribOffset(pos + 1, gl.VERTEX_ATTRIB_ARRAY_POINTER), 0);
+gl.clear(gl.COLOR_BUFFER_BIT);
+gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+expect('unread attribute', gl.getError(), gl.NO_ERROR);
+expect('drawn with an unread attribute', pixel(gl, 16, 8), '128,64,0,128');
+gl.disableVertexAttribArray(pos + 1);
+gl.bindBuffer(gl.ARRAY_BUFFER, null);
 
 // The probe's buffer was not touched by the game's drawing.
 small.clearColor(0, 1, 0, 1);
