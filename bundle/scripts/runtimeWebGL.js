@@ -1546,7 +1546,15 @@
   // is asked now of a program built from the same texts. Every active
   // attribute is bound to the location that program gave it, so the two
   // agree.
+  // A failed link of the program in use leaves its last executable drawing
+  // (the attributes it reads are kept for the draw checks).
   P.linkProgram = function (p) {
+    this._link(p);
+    if (!p || !(p instanceof WebGLProgram) || p._ctx !== this || p._deleted) return;
+    if (p._linked) p._executable = { attribs: p._attribs };
+    else if (this._state.program !== p) p._executable = null;
+  };
+  P._link = function (p) {
     if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
     var vs = null, fs = null;
     p._shaders.forEach(function (s) { if (s._type === GL.VERTEX_SHADER) vs = s; else fs = s; });
@@ -2025,7 +2033,7 @@
   // every attribute the program reads backed by enough buffer.
   P._drawable = function (vertices, instances) {
     var p = this._state.program, front = this._state.stencilFront, back = this._state.stencilBack;
-    if (!p || !p._linked) return this._fail(GL.INVALID_OPERATION), false;
+    if (!p || !p._executable) return this._fail(GL.INVALID_OPERATION), false;
     // WebGL keeps one stencil reference, value mask and write mask for both faces.
     if ((front.write & 0xFF) !== (back.write & 0xFF) || (front.mask & 0xFF) !== (back.mask & 0xFF) ||
         Math.min(Math.max(front.ref, 0), 0xFF) !== Math.min(Math.max(back.ref, 0), 0xFF))
@@ -2040,8 +2048,9 @@
         return this._fail(GL.INVALID_OPERATION), false;
     }
     if (plain) instances = 1;
-    for (var name in p._attribs) {
-      var loc = p._attribs[name].location, at = attribs[loc];
+    var reads = p._executable.attribs;
+    for (var name in reads) {
+      var loc = reads[name].location, at = attribs[loc];
       if (!at || !at.enabled) { anyPlain = true; continue; }
       var count = at.divisor ? Math.ceil(instances / at.divisor) : vertices;
       if (!at.divisor) anyPlain = true;
@@ -2049,7 +2058,7 @@
       var size = at.size * attribTypes[at.type], stride = at.stride || size;
       if (at.offset + (count - 1) * stride + size > at.buffer._size) return this._fail(GL.INVALID_OPERATION), false;
     }
-    if (!anyPlain && Object.keys(p._attribs).length) return this._fail(GL.INVALID_OPERATION), false;
+    if (!anyPlain && Object.keys(reads).length) return this._fail(GL.INVALID_OPERATION), false;
     return true;
   };
   P._checkDrawArrays = function (mode, first, count, instances) {

@@ -131,6 +131,22 @@ expect('unread attribute', gl.getError(), gl.NO_ERROR);
 expect('drawn with an unread attribute', pixel(gl, 16, 8), '128,64,0,128');
 gl.disableVertexAttribArray(pos + 1);
 gl.bindBuffer(gl.ARRAY_BUFFER, null);
+// A failed link of the program in use leaves its last executable drawing.
+var broken = gl.createShader(gl.FRAGMENT_SHADER);
+gl.shaderSource(broken, 'void main() { gl_FragColor = nothing; }');
+gl.compileShader(broken);
+var fragment = gl.getAttachedShaders(p).filter(function (s) {
+  return gl.getShaderParameter(s, gl.SHADER_TYPE) === gl.FRAGMENT_SHADER;
+})[0];
+gl.detachShader(p, fragment);
+gl.attachShader(p, broken);
+gl.linkProgram(p);
+expect('relink failed', gl.getProgramParameter(p, gl.LINK_STATUS), false);
+gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+expect('draw after a failed relink', gl.getError(), gl.NO_ERROR);
+gl.detachShader(p, broken);
+gl.attachShader(p, fragment);
+gl.linkProgram(p);
 
 // The probe's buffer was not touched by the game's drawing.
 small.clearColor(0, 1, 0, 1);
