@@ -154,6 +154,23 @@ small.clear(small.COLOR_BUFFER_BIT);
 expect('probe pixel', pixel(small, 0, 0), '0,255,0,255');
 expect('game pixel after probe', pixel(gl, 16, 8), '128,64,0,128');
 
+// Image sources are converted to the upload's format and type, another
+// context's canvas included; an image with no pixels yet is INVALID_VALUE.
+gl.uniform4f(gl.getUniformLocation(p, 'tint'), 1, 1, 1, 1);
+gl.bindTexture(gl.TEXTURE_2D, texture);
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB, gl.RGB, gl.UNSIGNED_SHORT_5_6_5,
+              { width: 1, height: 1, data: new Uint8Array([255, 0, 255, 255]) });
+gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+expect('565 from image data', pixel(gl, 16, 8), '255,0,255,255');
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB, gl.RGB, gl.UNSIGNED_BYTE, probe);
+gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+expect('from another canvas', pixel(gl, 16, 8), '0,255,0,255');
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, new Image());
+expect('image not loaded', gl.getError(), gl.INVALID_VALUE);
+var thrown = false;
+try { gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, {}); } catch (e) { thrown = e instanceof TypeError; }
+expect('not an image', thrown, true);
+
 // Framebuffer completeness by WebGL's rules, in both thread modes.
 var fb = gl.createFramebuffer();
 gl.bindFramebuffer(gl.FRAMEBUFFER, fb);
