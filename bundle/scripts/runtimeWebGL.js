@@ -998,7 +998,7 @@
   }
   // Uploads an engine image by its id after the checks a pixel upload gets.
   P._uploadEngineImage = function (target, level, internalformat, format, type, source, imageId) {
-    var width = source.width | 0, height = source.height | 0;
+    var size = sourceSize(source), width = size[0], height = size[1];
     var t = this._textureTarget(target, level, width, height);
     if (!t) return;
     if (!oneOf(internalformat, formats) || !oneOf(format, formats) || !this._typeKnown(type))
@@ -1007,29 +1007,82 @@
     t._levels[target + ':' + level] = { width: width, height: height, format: format, type: type };
     emit(228, target, level, internalformat, format, type, imageId);
   };
-  // Pixels from a DOM-like source: ImageData, an image of the engine, or a canvas.
+  // Straight RGBA pixels of a DOM-like source (ImageData, a WebGL or 2D
+  // canvas, an image of the engine read back); null for an element that has
+  // no pixels yet (WebGL answers INVALID_VALUE).
   function pixelSource(source) {
-    if (source && source.width !== undefined && source.data) return source;
-    if (source && typeof source._pixels === 'function') return source._pixels();
-    if (source && typeof source.getContext === 'function') {
-      // A canvas: a WebGL one gives its drawing buffer, one without a context is blank.
-      if (source._context) return source._context._canvasPixels();
+    if (source === null || source === undefined) return null;
+    if (source.width !== undefined && source.data) return source;
+    // A WebGL canvas gives its drawing buffer.
+    if (source._context && typeof source._context._canvasPixels === 'function') return source._context._canvasPixels();
+    var own = typeof source._pixels === 'function' ? source._pixels() : null;
+    if (own) return own;
+    if (typeof source.getContext === 'function') {
+      // A canvas with no context yet is blank.
       var w = source.width | 0, h = source.height | 0;
       return { width: w, height: h, data: new Uint8Array(w * h * 4) };
     }
-    if (source !== null && source !== undefined) throw new TypeError('texImage2D: not an image source');
-    return null;
+    if (typeof source._pixels === 'function' || typeof source._morixImageId === 'function') return null;
+    throw new TypeError('texImage2D: not an image source');
+  }
+  // The size an element uploads at: its own pixels, not its displayed size.
+  function sourceSize(source) {
+    if (source.naturalWidth !== undefined) return [source.naturalWidth | 0, source.naturalHeight | 0];
+    if (source.videoWidth !== undefined) return [source.videoWidth | 0, source.videoHeight | 0];
+    return [source.width | 0, source.height | 0];
+  }
+  var sourceChannels = {};
+  sourceChannels[GL.RGBA] = [0, 1, 2, 3]; sourceChannels[GL.RGB] = [0, 1, 2];
+  sourceChannels[GL.LUMINANCE_ALPHA] = [0, 3]; sourceChannels[GL.LUMINANCE] = [0]; sourceChannels[GL.ALPHA] = [3];
+  var halfScratch = new DataView(new ArrayBuffer(4));
+  function toHalf(v) {
+    halfScratch.setFloat32(0, v);
+    var bits = halfScratch.getUint32(0), exponent = ((bits >>> 23) & 0xFF) - 112;
+    if (exponent <= 0) return 0;
+    return (exponent << 10) | ((bits >>> 13) & 0x3FF);
+  }
+  // A source's straight RGBA bytes laid out as an upload of format and type
+  // reads them under the unpack alignment, converted as a browser converts
+  // them (premultiplied first when asked); null for a pair with no layout.
+  function packSource(src, format, type, align, premultiply) {
+    var channels = sourceChannels[format];
+    var packed = type === GL.UNSIGNED_SHORT_5_6_5 || type === GL.UNSIGNED_SHORT_4_4_4_4 || type === GL.UNSIGNED_SHORT_5_5_5_1;
+    var width = type === GL.FLOAT ? 4 : type === 0x8D61 ? 2 : type === GL.UNSIGNED_BYTE ? 1 : packed ? 0 : -1;
+    if (!channels || width < 0) return null;
+    var w = src.width | 0, h = src.height | 0, rgba = src.data;
+    var pixel = packed ? 2 : channels.length * width, row = Math.ceil(w * pixel / align) * align;
+    var out = new DataView(new ArrayBuffer(row * h)), v = [0, 0, 0, 0];
+    for (var y = 0; y < h; y++) {
+      for (var x = 0; x < w; x++) {
+        var at = (y * w + x) * 4, to = y * row + x * pixel, a = rgba[at + 3];
+        for (var c = 0; c < 4; c++) v[c] = premultiply && c < 3 ? Math.round(rgba[at + c] * a / 255) : rgba[at + c];
+        if (type === GL.UNSIGNED_SHORT_5_6_5) out.setUint16(to, ((v[0] >> 3) << 11) | ((v[1] >> 2) << 5) | (v[2] >> 3), true);
+        else if (type === GL.UNSIGNED_SHORT_4_4_4_4) out.setUint16(to, ((v[0] >> 4) << 12) | ((v[1] >> 4) << 8) | ((v[2] >> 4) << 4) | (v[3] >> 4), true);
+        else if (type === GL.UNSIGNED_SHORT_5_5_5_1) out.setUint16(to, ((v[0] >> 3) << 11) | ((v[1] >> 3) << 6) | ((v[2] >> 3) << 1) | (v[3] >> 7), true);
+        else {
+          for (var k = 0; k < channels.length; k++) {
+            var value = v[channels[k]];
+            if (width === 1) out.setUint8(to + k, value);
+            else if (width === 2) out.setUint16(to + 2 * k, toHalf(value / 255), true);
+            else out.setFloat32(to + 4 * k, value / 255, true);
+          }
+        }
+      }
+    }
+    return new Uint8Array(out.buffer);
   }
   // The drawing buffer as an image: rows from the top.
   P._canvasPixels = function () {
     var w = this._width, h = this._height, rows = new Uint8Array(w * h * 4);
-    var gl = this, saved = this._state.framebuffer, pack = this._state.pack;
+    // Read from inside another context's upload: that context is put back after.
+    var gl = this, saved = this._state.framebuffer, pack = this._state.pack, caller = current;
     use(gl);
     if (saved) emit(136, GL.FRAMEBUFFER, this._framebufferId(null));
     emit(215, GL.PACK_ALIGNMENT, 4);
     var bytes = new Uint8Array(zelogl.readPixels(0, this._screenYFor(0, h, null), w, h, GL.RGBA, GL.UNSIGNED_BYTE));
     emit(215, GL.PACK_ALIGNMENT, pack);
     if (saved) emit(136, GL.FRAMEBUFFER, this._framebufferId(saved));
+    if (caller) use(caller);
     for (var y = 0; y < h && (y + 1) * w * 4 <= bytes.length; y++)
       rows.set(bytes.subarray(y * w * 4, (y + 1) * w * 4), (h - 1 - y) * w * 4);
     return { width: w, height: h, data: rows };
@@ -1076,7 +1129,8 @@
         if (c === null || c === undefined) throw new TypeError('texImage2D: no source');
         return this._fail(GL.INVALID_VALUE);
       }
-      width = src.width; height = src.height; border = 0; pixels = src.data;
+      width = src.width; height = src.height; border = 0;
+      pixels = packSource(src, format, type, this._state.unpack, this._state.premultiply) || src.data;
     } else {
       width = a; height = b; border = c; format = d; type = e; pixels = f;
     }
@@ -1098,7 +1152,7 @@
       if (!bytes) throw new TypeError('texImage2D: pixels is not an ArrayBufferView');
       if (!fromSource && !typeMatchesArray(type, pixels)) return this._fail(GL.INVALID_OPERATION);
       if (bytes.length < this._uploadSize(width, height, size)) return this._fail(GL.INVALID_OPERATION);
-      if (this._state.premultiply) bytes = premultiplied(bytes, format, type);
+      if (this._state.premultiply && !fromSource) bytes = premultiplied(bytes, format, type);
     }
     t._levels[target + ':' + level] = { width: width, height: height, format: format, type: type };
     emitBlock(265, [target, level, internalformat, width, height, border, format, type], bytes);
@@ -1115,7 +1169,8 @@
       format = a; type = b;
       var subImageId = engineImage(c, this);
       if (subImageId >= 0) {
-        var sub = this._textureTarget(target, level, c.width | 0, c.height | 0, true);
+        var subSize = sourceSize(c);
+        var sub = this._textureTarget(target, level, subSize[0], subSize[1], true);
         if (!sub) return;
         if (!sub._levels[target + ':' + level]) return this._fail(GL.INVALID_OPERATION);
         emit(231, target, level, x, y, a, b, subImageId);
@@ -1126,7 +1181,8 @@
         if (c === null || c === undefined) throw new TypeError('texSubImage2D: no source');
         return this._fail(GL.INVALID_VALUE);
       }
-      width = src.width; height = src.height; pixels = src.data;
+      width = src.width; height = src.height;
+      pixels = packSource(src, format, type, this._state.unpack, this._state.premultiply) || src.data;
     } else {
       width = a; height = b; format = c; type = d; pixels = e;
     }
@@ -1150,7 +1206,7 @@
     if (!bytes) throw new TypeError('texSubImage2D: pixels is not an ArrayBufferView');
     if (!fromSource && !typeMatchesArray(type, pixels)) return this._fail(GL.INVALID_OPERATION);
     if (bytes.length < this._uploadSize(width, height, size)) return this._fail(GL.INVALID_OPERATION);
-    if (this._state.premultiply) bytes = premultiplied(bytes, format, type);
+    if (this._state.premultiply && !fromSource) bytes = premultiplied(bytes, format, type);
     if (width === 0 || height === 0) return;
     emitBlock(266, [target, level, x, y, width, height, format, type], bytes);
   };
@@ -1546,7 +1602,15 @@
   // is asked now of a program built from the same texts. Every active
   // attribute is bound to the location that program gave it, so the two
   // agree.
+  // A failed link of the program in use leaves its last executable drawing
+  // (the attributes it reads are kept for the draw checks).
   P.linkProgram = function (p) {
+    this._link(p);
+    if (!p || !(p instanceof WebGLProgram) || p._ctx !== this || p._deleted) return;
+    if (p._linked) p._executable = { attribs: p._attribs };
+    else if (this._state.program !== p) p._executable = null;
+  };
+  P._link = function (p) {
     if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
     var vs = null, fs = null;
     p._shaders.forEach(function (s) { if (s._type === GL.VERTEX_SHADER) vs = s; else fs = s; });
@@ -2025,7 +2089,7 @@
   // every attribute the program reads backed by enough buffer.
   P._drawable = function (vertices, instances) {
     var p = this._state.program, front = this._state.stencilFront, back = this._state.stencilBack;
-    if (!p || !p._linked) return this._fail(GL.INVALID_OPERATION), false;
+    if (!p || !p._executable) return this._fail(GL.INVALID_OPERATION), false;
     // WebGL keeps one stencil reference, value mask and write mask for both faces.
     if ((front.write & 0xFF) !== (back.write & 0xFF) || (front.mask & 0xFF) !== (back.mask & 0xFF) ||
         Math.min(Math.max(front.ref, 0), 0xFF) !== Math.min(Math.max(back.ref, 0), 0xFF))
@@ -2040,8 +2104,9 @@
         return this._fail(GL.INVALID_OPERATION), false;
     }
     if (plain) instances = 1;
-    for (var name in p._attribs) {
-      var loc = p._attribs[name].location, at = attribs[loc];
+    var reads = p._executable.attribs;
+    for (var name in reads) {
+      var loc = reads[name].location, at = attribs[loc];
       if (!at || !at.enabled) { anyPlain = true; continue; }
       var count = at.divisor ? Math.ceil(instances / at.divisor) : vertices;
       if (!at.divisor) anyPlain = true;
@@ -2049,7 +2114,7 @@
       var size = at.size * attribTypes[at.type], stride = at.stride || size;
       if (at.offset + (count - 1) * stride + size > at.buffer._size) return this._fail(GL.INVALID_OPERATION), false;
     }
-    if (!anyPlain && Object.keys(p._attribs).length) return this._fail(GL.INVALID_OPERATION), false;
+    if (!anyPlain && Object.keys(reads).length) return this._fail(GL.INVALID_OPERATION), false;
     return true;
   };
   P._checkDrawArrays = function (mode, first, count, instances) {

@@ -50,6 +50,7 @@ void JMVertexArrayTable::reset() {
   m_vertexArrays.clear();
   m_current = &m_vertexArrays[0];
   m_arrayBuffer = nullptr;
+  m_consumed = ~0u;
 }
 
 // ---- buffers ------------------------------------------------------------------
@@ -173,8 +174,10 @@ bool JMVertexArrayTable::capacity(int64_t& vertices, int64_t& instances) const {
   vertices = kUnbounded;
   instances = kUnbounded;
   for (uint32_t bits = m_current->enabled; bits != 0; bits &= bits - 1) {
-    const Attrib& attrib = m_current->attribs[__builtin_ctz(bits)];
+    int index = __builtin_ctz(bits);
+    const Attrib& attrib = m_current->attribs[index];
     if (!attrib.buffer) return false;
+    if (!(m_consumed & (1u << index))) continue;
     int64_t room = attrib.buffer->size - attrib.offset - attrib.elementBytes;
     int64_t fed = room < 0 ? 0 : room / attrib.stride + 1;
     if (attrib.divisor == 0) {

@@ -4,7 +4,9 @@
 // attribute reads, where and how wide, and which buffer holds the indices;
 // per buffer, its size. GLES treats an attribute with no buffer as a client
 // address, so a draw is refused (INVALID_OPERATION) unless every enabled
-// attribute reads a live buffer and the vertex and index ranges fit.
+// attribute reads a live buffer and the vertex and index ranges fit. Only
+// the attributes the current program reads must fit: the driver never
+// fetches the others, and WebGL draws whatever their buffers hold.
 //
 // Deleting a buffer detaches it from every attribute and vertex array, as
 // WebGL requires: those attributes then refuse draws until pointed again.
@@ -80,6 +82,9 @@ public:
   GLenum pointer(GLuint index, int32_t size, GLenum type, int32_t stride, int32_t offset);
   GLenum enable(GLuint index, bool on);
   GLenum divisor(GLuint index, GLuint divisor);
+  // The attribute locations the current program reads, one bit each
+  // (all bits while it is not known).
+  void setConsumed(uint32_t locations) { m_consumed = locations; }
 
   // GL_NO_ERROR when the draw may run.
   GLenum checkArrays(int32_t first, int32_t count, int32_t instances) const;
@@ -98,6 +103,7 @@ private:
   GLenum checkInstances(int32_t instances, int64_t instanceRoom) const;
 
   uint32_t m_attribCount = 16;
+  uint32_t m_consumed = ~0u;
   std::unordered_map<GLuint, Buffer> m_buffers;
   std::unordered_map<GLuint, VertexArray> m_vertexArrays;
   VertexArray* m_current = nullptr;

@@ -32,6 +32,29 @@ void deleteRenderbufferName(GLuint n) { glDeleteRenderbuffers(1, &n); }
 void deleteBufferName(GLuint n) { glDeleteBuffers(1, &n); }
 void deleteVertexArrayName(GLuint n) { glDeleteVertexArrays(1, &n); }
 
+// Locations of the attributes a linked program reads, one bit each; a
+// matrix takes one location per column.
+uint32_t consumedAttribs(GLuint program) {
+  GLint count = 0, longest = 0;
+  glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+  glGetProgramiv(program, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &longest);
+  std::vector<char> name(static_cast<size_t>(longest > 0 ? longest : 1) + 1);
+  uint32_t mask = 0;
+  for (GLint i = 0; i < count; ++i) {
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveAttrib(program, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), nullptr,
+                      &size, &type, name.data());
+    GLint location = glGetAttribLocation(program, name.data());
+    if (location < 0) continue;
+    int columns = type == GL_FLOAT_MAT2 ? 2 : type == GL_FLOAT_MAT3 ? 3 : type == GL_FLOAT_MAT4 ? 4 : 1;
+    for (int c = 0; c < columns * (size > 0 ? size : 1); ++c) {
+      if (location + c < 32) mask |= 1u << (location + c);
+    }
+  }
+  return mask;
+}
+
 template <typename Gen>
 GLuint genOne(Gen gen) {
   GLuint name = 0;
@@ -179,7 +202,10 @@ void JMZeloGL::deleteFramebuffer(int32_t id) {
   deleteTracked(id, Kind::framebuffer, m_framebufferNames, deleteFramebufferName);
 }
 
-void JMZeloGL::deleteProgram(int32_t id) { deleteTracked(id, Kind::program, m_programNames, deleteProgramName); }
+void JMZeloGL::deleteProgram(int32_t id) {
+  m_programAttribs.erase(objectName(id, Kind::program));
+  deleteTracked(id, Kind::program, m_programNames, deleteProgramName);
+}
 
 void JMZeloGL::deleteRenderbuffer(int32_t id) {
   m_memory.drop(JMGpuMemoryLedger::Kind::renderbuffer, objectName(id, Kind::renderbuffer));
@@ -206,7 +232,10 @@ void JMZeloGL::deleteVertexArray(int32_t id) {
 
 void JMZeloGL::untrackTexture(GLuint name) { m_textureNames.erase(name); }
 void JMZeloGL::untrackFramebuffer(GLuint name) { m_framebufferNames.erase(name); }
-void JMZeloGL::untrackProgram(GLuint name) { m_programNames.erase(name); }
+void JMZeloGL::untrackProgram(GLuint name) {
+  m_programNames.erase(name);
+  m_programAttribs.erase(name);
+}
 void JMZeloGL::untrackShader(GLuint name) { m_shaderNames.erase(name); }
 void JMZeloGL::untrackRenderbuffer(GLuint name) { m_renderbufferNames.erase(name); }
 void JMZeloGL::untrackBuffer(GLuint name) { m_bufferNames.erase(name); }
@@ -224,6 +253,7 @@ void JMZeloGL::deleteAllObjects() {
   deleteNames(m_textureNames, deleteTextureName);
   deleteNames(m_framebufferNames, deleteFramebufferName);
   deleteNames(m_programNames, deleteProgramName);
+  m_programAttribs.clear();
   deleteNames(m_shaderNames, deleteShaderName);
   deleteNames(m_renderbufferNames, deleteRenderbufferName);
   deleteNames(m_bufferNames, deleteBufferName);
@@ -311,6 +341,8 @@ void JMZeloGL::useProgram(int32_t programId) {
   if (!boundName(programId, Kind::program, "useProgram", name)) return;
   m_nCurrentProgram = name;
   glUseProgram(m_nCurrentProgram);
+  auto found = m_programAttribs.find(name);
+  m_vertexArrays.setConsumed(found == m_programAttribs.end() ? ~0u : found->second);
 }
 
 void JMZeloGL::attachShader(int32_t programId, int32_t shaderId) {
@@ -342,7 +374,17 @@ void JMZeloGL::framebufferTexture2D(GLenum target, GLenum attachment, GLenum tex
 // ---- shaders and programs -------------------------------------------------
 
 void JMZeloGL::compileShader(int32_t shaderId) { glCompileShader(objectName(shaderId, Kind::shader)); }
-void JMZeloGL::linkProgram(int32_t programId) { glLinkProgram(objectName(programId, Kind::program)); }
+void JMZeloGL::linkProgram(int32_t programId) {
+  GLuint name = objectName(programId, Kind::program);
+  glLinkProgram(name);
+  GLint linked = GL_FALSE;
+  if (name != 0) glGetProgramiv(name, GL_LINK_STATUS, &linked);
+  // A failed link leaves the program's last executable in use.
+  if (linked != GL_TRUE) return;
+  uint32_t consumed = consumedAttribs(name);
+  m_programAttribs[name] = consumed;
+  if (name == m_nCurrentProgram) m_vertexArrays.setConsumed(consumed);
+}
 void JMZeloGL::validateProgram(int32_t programId) { glValidateProgram(objectName(programId, Kind::program)); }
 
 void JMZeloGL::shaderSource(int32_t shaderId, const std::string& source) {

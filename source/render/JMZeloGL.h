@@ -333,6 +333,9 @@ private:
   NameSet m_renderbufferNames;
   NameSet m_bufferNames;
   NameSet m_vertexArrayNames;
+  // Per linked program: the attribute locations it reads (see
+  // JMVertexArrayTable::setConsumed).
+  std::unordered_map<GLuint, uint32_t> m_programAttribs;
   JMWebGLPlus* m_pBoundSetters = nullptr;
   IPerfOverlay* m_pPerfOverlay = nullptr;
   IPixelReadback* m_pPixelReadback = nullptr;

@@ -42,16 +42,20 @@ function text(s) {
 }
 function say(name, value) { console.log('CASE ' + name + ' ' + value); }
 var ARRAY = 0x8892, ELEMENTS = 0x8893, STATIC = 0x88E4, FLOAT = 0x1406, TEX = 0x0DE1;
-// Program id with shaders id + 1 and id + 2, attribute aPos at 0, in use.
-function program(id) {
+// Program id with shaders id + 1 and id + 2, attribute aPos at 0 (and aMove
+// at 1 when asked), in use.
+function program(id, withMove) {
   op(161, id + 1, 0x8B31);
-  block(221, [id + 1], text('attribute vec4 aPos; void main() { gl_Position = aPos; gl_PointSize = 1.0; }'));
+  block(221, [id + 1], text(withMove
+    ? 'attribute vec4 aPos; attribute vec4 aMove; void main() { gl_Position = aPos + aMove; gl_PointSize = 1.0; }'
+    : 'attribute vec4 aPos; void main() { gl_Position = aPos; gl_PointSize = 1.0; }'));
   op(154, id + 1);
   op(161, id + 2, 0x8B30);
   block(221, [id + 2], text('precision mediump float; void main() { gl_FragColor = vec4(1.0); }'));
   op(154, id + 2);
   op(159, id); op(133, id, id + 1); op(133, id, id + 2);
   block(134, [id, 0], text('aPos'));
+  if (withMove) block(134, [id, 1], text('aMove'));
   op(214, id); op(251, id);
 }
 function buffer(id, target, bytes) { op(157, id); op(135, target, id); op(145, target, bytes, STATIC); }
@@ -125,7 +129,7 @@ say('rangePastIndices', zelogl.getErrorEx());
      true, ""},
 
     {"instancedDrawsStayInsideTheirBuffers", R"JS(
-program(1);
+program(1, true);
 buffer(50, ARRAY, 48);
 op(261, 0, 4, FLOAT, 0, 0, 0); op(179, 0);
 buffer(51, ARRAY, 32);

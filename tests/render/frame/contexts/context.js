@@ -115,12 +115,61 @@ gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
 expect('drawn after binding null', pixel(gl, 16, 8), '128,64,0,128');
 gl.drawArrays(gl.TRIANGLES, 0, 9);
 expect('draw beyond the buffer', gl.getError(), gl.INVALID_OPERATION);
+// An enabled attribute the program does not read may point at a short
+// buffer; a negative offset is refused and changes nothing.
+var spare = gl.createBuffer();
+gl.bindBuffer(gl.ARRAY_BUFFER, spare);
+gl.bufferData(gl.ARRAY_BUFFER, new Float32Array(2), gl.STATIC_DRAW);
+gl.enableVertexAttribArray(pos + 1);
+gl.vertexAttribPointer(pos + 1, 4, gl.FLOAT, false, 0, 0);
+gl.vertexAttribPointer(pos + 1, 4, gl.FLOAT, false, 0, -4);
+expect('negative offset', gl.getError(), gl.INVALID_VALUE);
+expect('offset kept', gl.getVertexAttribOffset(pos + 1, gl.VERTEX_ATTRIB_ARRAY_POINTER), 0);
+gl.clear(gl.COLOR_BUFFER_BIT);
+gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+expect('unread attribute', gl.getError(), gl.NO_ERROR);
+expect('drawn with an unread attribute', pixel(gl, 16, 8), '128,64,0,128');
+gl.disableVertexAttribArray(pos + 1);
+gl.bindBuffer(gl.ARRAY_BUFFER, null);
+// A failed link of the program in use leaves its last executable drawing.
+var broken = gl.createShader(gl.FRAGMENT_SHADER);
+gl.shaderSource(broken, 'void main() { gl_FragColor = nothing; }');
+gl.compileShader(broken);
+var fragment = gl.getAttachedShaders(p).filter(function (s) {
+  return gl.getShaderParameter(s, gl.SHADER_TYPE) === gl.FRAGMENT_SHADER;
+})[0];
+gl.detachShader(p, fragment);
+gl.attachShader(p, broken);
+gl.linkProgram(p);
+expect('relink failed', gl.getProgramParameter(p, gl.LINK_STATUS), false);
+gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+expect('draw after a failed relink', gl.getError(), gl.NO_ERROR);
+gl.detachShader(p, broken);
+gl.attachShader(p, fragment);
+gl.linkProgram(p);
 
 // The probe's buffer was not touched by the game's drawing.
 small.clearColor(0, 1, 0, 1);
 small.clear(small.COLOR_BUFFER_BIT);
 expect('probe pixel', pixel(small, 0, 0), '0,255,0,255');
 expect('game pixel after probe', pixel(gl, 16, 8), '128,64,0,128');
+
+// Image sources are converted to the upload's format and type, another
+// context's canvas included; an image with no pixels yet is INVALID_VALUE.
+gl.uniform4f(gl.getUniformLocation(p, 'tint'), 1, 1, 1, 1);
+gl.bindTexture(gl.TEXTURE_2D, texture);
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB, gl.RGB, gl.UNSIGNED_SHORT_5_6_5,
+              { width: 1, height: 1, data: new Uint8Array([255, 0, 255, 255]) });
+gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+expect('565 from image data', pixel(gl, 16, 8), '255,0,255,255');
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB, gl.RGB, gl.UNSIGNED_BYTE, probe);
+gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+expect('from another canvas', pixel(gl, 16, 8), '0,255,0,255');
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, new Image());
+expect('image not loaded', gl.getError(), gl.INVALID_VALUE);
+var thrown = false;
+try { gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, {}); } catch (e) { thrown = e instanceof TypeError; }
+expect('not an image', thrown, true);
 
 // Framebuffer completeness by WebGL's rules, in both thread modes.
 var fb = gl.createFramebuffer();
