@@ -4,7 +4,7 @@
 #include "JMLog.h"
 
 #include <gtk/gtk.h>
-#include "JMWebKit.h"
+#include "JMWebKitInclude.h"
 
 namespace zelo {
 

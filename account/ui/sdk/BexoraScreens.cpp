@@ -8,6 +8,7 @@
 #include "BXScreenRegistry.h"
 #include "BXSuWebVC.h"
 #include "JMLog.h"
+#include "JMPayScreens.h"
 #include "QZVHelperBtn.h"
 
 namespace zelo::BexoraScreens {
@@ -68,6 +69,7 @@ void openPayCentre(BexoraContext& context, const PayOrder& order, PaySuccess suc
     return;
   }
   if (!host.account()) host.setAccount(&context.platform);
+  JMPayScreens::helperButton() = [](bool shown) { shown ? QZVHelperBtn::show() : QZVHelperBtn::hide(); };
   // A price that is no number opens nothing and reports nothing, as on the
   // device.
   BXNewPayVC::loadToPayVCWithroleid(order.roleId, order.serviceId, order.aliPayMoney, order.cpExtend,

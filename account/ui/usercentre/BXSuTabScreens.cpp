@@ -6,6 +6,7 @@
 #include "BXSuSubNameVC.h"
 #include "BXSuTabBarVC.h"
 #include "BXSuUserVC.h"
+#include "BXSuWelfareVC.h"
 #include "QZVHelperBtn.h"
 #include "QZVWindowManager.h"
 #include "UIWindow.h"
@@ -19,6 +20,11 @@ void registerUserCentreTabScreens(BXScreenRegistry& registry) {
   registry.registerClass<BXSuCouponVC>(storyboard, "BXSuCouponVC");
   registry.registerClass<BXSuBillVC>(storyboard, "BXSuBillVC");
   registry.registerClass<BXSuSubNameVC>(storyboard, "BXSuSubNameVC");
+  // The welfare tab's "联系客服" turns to another tab of its tab bar.
+  BXSuWelfareVC::tabSwitcher() = [](UIViewController& from, int index) {
+    for (UIViewController* at = &from; at; at = at->parentViewController())
+      if (auto* tabs = dynamic_cast<BXSuTabBarVC*>(at)) return tabs->setSelectedIndex(index);
+  };
   QZVHelperBtn::setUserCentreOpener([](std::function<void()> logout) {
     UIWindow* top = QZVWindowManager::topWindow();
     if (UIViewController* root = top ? top->rootViewController() : nullptr)

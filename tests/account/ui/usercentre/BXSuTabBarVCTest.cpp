@@ -4,6 +4,8 @@
 #include "BXSuHelperButton.h"
 #include "BXSuTabBarVC.h"
 #include "BXSuUserVC.h"
+#include "BXSuWelfareVC.h"
+#include "BXWelfareVC.h"
 #include "UserCentreStage.h"
 
 #include <gtk/gtk.h>
@@ -30,7 +32,9 @@ TEST_F(BXSuTabBarVCTest, FiveTabsWithTheHomeFirstAndTheWebTabsSigned) {
   for (int i = 0; i < BXSuTabBarVC::kTabCount; ++i) EXPECT_EQ(tabBar->tabButton(i).currentTitle(), titles[i]);
   ASSERT_NE(tabBar->tab(0), nullptr);
   EXPECT_NE(dynamic_cast<BXSuUserVC*>(tabBar->tab(0)->topViewController()), nullptr);
-  EXPECT_EQ(tabBar->tab(1), nullptr) << "a root of an area not built in leaves its tab empty";
+  ASSERT_NE(tabBar->tab(1), nullptr);
+  auto* welfare = dynamic_cast<BXSuWelfareVC*>(tabBar->tab(1)->topViewController());
+  ASSERT_NE(welfare, nullptr);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0].name, "任务");
   EXPECT_FALSE(pages[0].isShowSuperVc);
@@ -48,6 +52,15 @@ TEST_F(BXSuTabBarVCTest, FiveTabsWithTheHomeFirstAndTheWebTabsSigned) {
   EXPECT_EQ(tabBar->selectedIndex(), 2);
   EXPECT_TRUE(click("tab0"));
   screenshot("BXSuTabBarVC");
+
+  // The welfare page's rebate button turns the user centre to customer service.
+  EXPECT_TRUE(click("tab1"));
+  ASSERT_FALSE(welfare->pages().empty());
+  auto* rebate = dynamic_cast<BXWelfareVC*>(welfare->pages()[0].get());
+  ASSERT_NE(rebate, nullptr);
+  ASSERT_TRUE(rebate->onFanli);
+  rebate->onFanli();
+  EXPECT_EQ(tabBar->selectedIndex(), 4);
 }
 
 TEST_F(BXSuTabBarVCTest, ADismissalAddressedToTheTabBarOnlyClosesWhatItPresents) {

@@ -1,5 +1,5 @@
 #pragma once
-// WebKitGTK for the web panels. The engine's jsc/JSCClass.h, on this
+// WebKitGTK for the account screens. The engine's jsc/JSCClass.h, on this
 // library's include path, shadows WebKit's <jsc/JSCClass.h>: WebKit's is
 // taken by its full name first, as jsc.h itself would include it.
 #define __JSC_H_INSIDE__
