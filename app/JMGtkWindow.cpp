@@ -1,5 +1,7 @@
 #include "JMGtkWindow.h"
 
+#include "JMDriverOptions.h"
+
 #include <GLES3/gl3.h>
 #include <gtk/gtk.h>
 
@@ -18,6 +20,7 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
   // llvmpipe the demo at 960x640 runs at 58 fps that way against 50
   // (measured under Xvfb; headless: 61). A GDK_GL of the user's own is kept.
   setenv("GDK_GL", "gles,software-draw-surface", 0);
+  requestDriverOptions();
   if (!gtk_init_check(nullptr, nullptr)) {
     m_error = "cannot open the display";
     return;

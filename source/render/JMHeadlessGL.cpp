@@ -1,5 +1,7 @@
 #include "JMHeadlessGL.h"
 
+#include "JMDriverOptions.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
@@ -19,6 +21,7 @@ JMHeadlessGL::JMHeadlessGL(int32_t width, int32_t height) : m_width(width), m_he
 JMHeadlessGL::~JMHeadlessGL() { release(); }
 
 bool JMHeadlessGL::createContext() {
+  requestDriverOptions();
   auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
       eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (!getPlatformDisplay) {

@@ -171,6 +171,20 @@ var thrown = false;
 try { gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, {}); } catch (e) { thrown = e instanceof TypeError; }
 expect('not an image', thrown, true);
 
+// Variables declared without a value start at zero, as in browsers.
+var zero = program(gl, 'attribute vec2 p; varying vec4 v; void main() { vec4 u; v = u; gl_Position = vec4(p, 0.0, 1.0); }',
+                   'precision mediump float; varying vec4 v; void main() { vec4 x; for (int i = 0; i < 4; i++) x += vec4(0.1); gl_FragColor = vec4(x.r, v.g + 0.5, abs(v.b) + x.a, 1.0); }');
+gl.useProgram(zero);
+var quad = gl.createBuffer();
+gl.bindBuffer(gl.ARRAY_BUFFER, quad);
+gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+var at = gl.getAttribLocation(zero, 'p');
+gl.enableVertexAttribArray(at);
+gl.vertexAttribPointer(at, 2, gl.FLOAT, false, 0, 0);
+gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+expect('unset variables are zero', pixel(gl, 8, 8), '102,128,102,255');
+gl.disableVertexAttribArray(at);
+
 // Framebuffer completeness by WebGL's rules, in both thread modes.
 var fb = gl.createFramebuffer();
 gl.bindFramebuffer(gl.FRAMEBUFFER, fb);
