@@ -97,10 +97,16 @@ expect('getTexParameter', gl.getTexParameter(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTE
 var quad = gl.createBuffer();
 gl.bindBuffer(gl.ARRAY_BUFFER, quad);
 gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
-var pos = gl.getAttribLocation(p, 'pos');
-gl.enableVertexAttribArray(pos);
-gl.vertexAttribPointer(pos, 2, gl.FLOAT, false, 0, 0);
-gl.bindBuffer(gl.ARRAY_BUFFER, null);
+// The screen-filling strip as the program's attribute of that name.
+function feedQuad(program, name) {
+  var at = gl.getAttribLocation(program, name);
+  gl.bindBuffer(gl.ARRAY_BUFFER, quad);
+  gl.enableVertexAttribArray(at);
+  gl.vertexAttribPointer(at, 2, gl.FLOAT, false, 0, 0);
+  gl.bindBuffer(gl.ARRAY_BUFFER, null);
+  return at;
+}
+var pos = feedQuad(p, 'pos');
 gl.useProgram(p);
 var tint = gl.getUniformLocation(p, 'tint');
 expect('new location object', tint !== gl.getUniformLocation(p, 'tint'), true);
@@ -175,12 +181,7 @@ expect('not an image', thrown, true);
 var zero = program(gl, 'attribute vec2 p; varying vec4 v; void main() { vec4 u; v = u; gl_Position = vec4(p, 0.0, 1.0); }',
                    'precision mediump float; varying vec4 v; void main() { vec4 x; for (int i = 0; i < 4; i++) x += vec4(0.1); gl_FragColor = vec4(x.r, v.g + 0.5, abs(v.b) + x.a, 1.0); }');
 gl.useProgram(zero);
-var quad = gl.createBuffer();
-gl.bindBuffer(gl.ARRAY_BUFFER, quad);
-gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
-var at = gl.getAttribLocation(zero, 'p');
-gl.enableVertexAttribArray(at);
-gl.vertexAttribPointer(at, 2, gl.FLOAT, false, 0, 0);
+var at = feedQuad(zero, 'p');
 gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
 expect('unset variables are zero', pixel(gl, 8, 8), '102,128,102,255');
 gl.disableVertexAttribArray(at);
