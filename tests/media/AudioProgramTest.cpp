@@ -238,10 +238,12 @@ TEST_F(AudioProgramTest, MorixAudioMembersAndFailures) {
 TEST_F(AudioProgramTest, TheDemoLoopsItsMusic) {
   ProgramRun run = runDirectory(std::string(MORIX_BUNDLE_DIR) + "/demo", 330);
   EXPECT_NE(at(run.log, "demo: music playing"), std::string::npos) << run.log;
-  // The track is 4 s long; 5 s in, it still sounds.
+  // The track is 4 s long; half a second past its end it sounds again. (The
+  // last moments of the output are the program stopping, which on a busy
+  // machine may cut the sound early.)
   size_t frames = run.sound.size() / 2;
-  ASSERT_GT(frames, static_cast<size_t>(5 * kRate));
-  EXPECT_GT(test::rms(run.sound, 0, frames - kRate / 2, frames), 300.0);
+  ASSERT_GE(frames, static_cast<size_t>(5 * kRate));
+  EXPECT_GT(test::rms(run.sound, 0, kRate * 9 / 2, 5 * kRate), 300.0);
 }
 
 } // namespace
