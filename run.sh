@@ -3,10 +3,16 @@
 #   ./run.sh                 the bundled demo game, headless, for about five
 #                            seconds; its output goes to build/run/demo.log,
 #                            every 60th frame to build/run/frames/
+#   ./run.sh --account-demo [ARGS...]
+#                            the account walk-through (tools/account-demo.sh)
 #   ./run.sh ARGS...         morix ARGS... (see: build/app/morix --help)
 set -euo pipefail
 cd "$(dirname "$0")"
 ./build.sh >/dev/null
+if [[ "${1:-}" == --account-demo ]]; then
+  shift
+  exec tools/account-demo.sh "$@"
+fi
 if [[ $# -gt 0 ]]; then
   exec build/app/morix "$@"
 fi

@@ -1,7 +1,11 @@
 #!/usr/bin/python3
 """Loopback account server for the account platform's tests.
 
-Usage: account_test_server.py --table TABLE
+Usage: account_test_server.py --table TABLE [--replies FILE]
+
+--replies FILE preloads scripted replies: a JSON object of path -> reply
+value, a path relative to "/sdkapicoupon2/" unless it starts with "/";
+"{origin}" in the file stands for the server's own http://127.0.0.1:PORT.
 
 Listens on 127.0.0.1 on a free port, prints "PORT <n>" and exits when its
 standard input closes. It speaks both request channels:
@@ -151,12 +155,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return self.send_body(json.dumps(order["reply"], ensure_ascii=False).encode("utf-8"), "application/json")
 
 
+def load_replies(name, origin):
+    with open(name, encoding="utf-8") as source:
+        replies = json.loads(source.read().replace("{origin}", origin))
+    for path, reply in replies.items():
+        if path.startswith("_"):
+            continue
+        full = path if path.startswith("/") else "/sdkapicoupon2/" + path
+        _replies[full] = {"path": full, "reply": reply}
+
+
 def main():
     global TABLE
     parser = argparse.ArgumentParser()
     parser.add_argument("--table", required=True)
-    TABLE = parser.parse_args().table
+    parser.add_argument("--replies")
+    args = parser.parse_args()
+    TABLE = args.table
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    if args.replies:
+        load_replies(args.replies, "http://127.0.0.1:%d" % server.server_address[1])
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
     print("PORT %d" % server.server_address[1], flush=True)
