@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <cmath>
+
 namespace zelo {
 
 namespace {
@@ -10,6 +12,9 @@ GtkWidget* slot(GtkWidget* column) {
   gtk_box_pack_start(GTK_BOX(column), box, FALSE, FALSE, 0);
   return box;
 }
+
+void onPressed(GtkGestureMultiPress*, int, double x, double y, UITableView* self) { self->pressed(x, y); }
+void onReleased(GtkGestureMultiPress*, int, double x, double y, UITableView* self) { self->tapped(x, y); }
 
 void emptySlot(GtkWidget* box) {
   GList* children = gtk_container_get_children(GTK_CONTAINER(box));
@@ -33,15 +38,19 @@ UITableView::UITableView(CGRect frame) {
   g_object_ref_sink(m_list);
   gtk_style_context_add_class(gtk_widget_get_style_context(m_list), "bx-table");
   gtk_list_box_set_selection_mode(GTK_LIST_BOX(m_list), GTK_SELECTION_NONE);
-  gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(m_list), TRUE);
   gtk_box_pack_start(GTK_BOX(m_column), m_list, FALSE, FALSE, 0);
   m_tableFooterSlot = slot(m_column);
   m_footerSlot = slot(m_column);
   gtk_container_add(GTK_CONTAINER(scroller), m_column);
-  g_signal_connect(m_list, "row-activated", G_CALLBACK(+[](GtkListBox*, GtkListBoxRow* row, UITableView* self) {
-                     self->selectRow(gtk_list_box_row_get_index(row));
-                   }),
-                   this);
+  // A tap on a row is taken on its way down through the scroller: the
+  // screens' windows let input through to what lies below except where a
+  // widget asks for it, and the list's own window is not always found
+  // there, so the scroller asks for presses and finds the row itself.
+  gtk_widget_add_events(scroller, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+  m_tap = gtk_gesture_multi_press_new(scroller);
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(m_tap), GTK_PHASE_CAPTURE);
+  g_signal_connect(m_tap, "pressed", G_CALLBACK(onPressed), this);
+  g_signal_connect(m_tap, "released", G_CALLBACK(onReleased), this);
   g_signal_connect(scroller, "edge-reached", G_CALLBACK(+[](GtkScrolledWindow*, GtkPositionType pos, UITableView* self) {
                      self->edgeReached(pos);
                    }),
@@ -54,7 +63,24 @@ UITableView::UITableView(CGRect frame) {
   gtk_widget_show_all(scroller);
 }
 
+void UITableView::pressed(double x, double y) { m_pressedAt = {x, y}; }
+
+void UITableView::tapped(double x, double y) {
+  // A drag that scrolled the list is no tap.
+  constexpr double kSlop = 8;
+  if (std::abs(x - m_pressedAt.first) > kSlop || std::abs(y - m_pressedAt.second) > kSlop) return;
+  int listX = 0, listY = 0;
+  if (!gtk_widget_translate_coordinates(m_view.widget(), m_list, static_cast<int>(x), static_cast<int>(y), &listX, &listY))
+    return;
+  GtkAllocation list;
+  gtk_widget_get_allocation(m_list, &list);
+  if (listX < 0 || listX >= list.width) return;
+  if (GtkListBoxRow* row = gtk_list_box_get_row_at_y(GTK_LIST_BOX(m_list), listY))
+    selectRow(gtk_list_box_row_get_index(row));
+}
+
 UITableView::~UITableView() {
+  g_object_unref(m_tap);
   g_signal_handlers_disconnect_by_data(m_list, this);
   g_signal_handlers_disconnect_by_data(m_view.widget(), this);
   m_header.reset();

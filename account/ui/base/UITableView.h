@@ -9,6 +9,9 @@
 #include "UIView.h"
 
 #include <memory>
+#include <utility>
+
+typedef struct _GtkGesture GtkGesture;
 
 namespace zelo {
 
@@ -53,6 +56,10 @@ public:
   // Pulls the list down past its top, as the user does.
   void pullDown();
 
+  // The pointer went down, then up, at (x, y) of the scroller.
+  void pressed(double x, double y);
+  void tapped(double x, double y);
+
 private:
   void edgeReached(int position);
   UIView m_view;
@@ -64,6 +71,8 @@ private:
   UITableViewDataSource* m_source = nullptr;
   std::vector<UIView> m_cells;
   std::vector<std::pair<int, int>> m_paths;
+  GtkGesture* m_tap = nullptr;
+  std::pair<double, double> m_pressedAt{-1e9, -1e9};
   std::unique_ptr<BXRefreshControl> m_header;
   std::unique_ptr<BXRefreshControl> m_footer;
 };

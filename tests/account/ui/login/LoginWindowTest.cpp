@@ -99,7 +99,8 @@ TEST_F(LoginWindowTest, PasswordLoginRunsRealNameNoticeAndSubAccountToTheCallbac
   EXPECT_TRUE(vc.subNameView().tableView().cellAtRow(0).viewWithId("lastL").isHidden());
   EXPECT_FALSE(vc.subNameView().tableView().cellAtRow(1).viewWithId("lastL").isHidden());
   screenshot("BXSubView");
-  vc.subNameView().tableView().selectRow(1);
+  // A player's click on the second row.
+  ASSERT_TRUE(pointerClick(vc.subNameView().tableView().cellAtRow(1), 100, 20));
   ASSERT_TRUE(waitForRequest("Index/adddllog"));
   JMJson choice = server().lastRequest("Index/adddllog")["params"];
   EXPECT_EQ(choice["xh"], "sub2");

@@ -1,5 +1,8 @@
 #include "BXScreenFixture.h"
 
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
 #include "BXScreenshot.h"
 #include "UILabel.h"
 #include "UITextField.h"
@@ -83,6 +86,23 @@ bool BXScreenFixture::click(const std::string& id) {
   if (!view || !GTK_IS_BUTTON(view.widget()) || !gtk_widget_is_sensitive(view.widget())) return false;
   gtk_button_clicked(GTK_BUTTON(view.widget()));
   pump();
+  return true;
+}
+
+bool BXScreenFixture::pointerClick(UIView view, int x, int y) {
+  int atX = 0, atY = 0, originX = 0, originY = 0;
+  if (!view || !gtk_widget_translate_coordinates(view.widget(), m_window, x, y, &atX, &atY)) return false;
+  gdk_window_get_origin(gtk_widget_get_window(m_window), &originX, &originY);
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XTestFakeMotionEvent(display, -1, originX + atX, originY + atY, 0);
+  XTestFakeButtonEvent(display, 1, True, 0);
+  XTestFakeButtonEvent(display, 1, False, 0);
+  XSync(display, False);
+  // The events come back from the display server.
+  for (int i = 0; i < 20; ++i) {
+    g_usleep(5000);
+    pump();
+  }
   return true;
 }
 

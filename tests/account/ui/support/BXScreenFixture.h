@@ -42,6 +42,10 @@ protected:
   UIView find(const std::string& id);
   // Clicks a button by id; false when there is none or it is insensitive.
   bool click(const std::string& id);
+  // Presses and releases the pointer's first button at (x, y) of the view,
+  // through the display server, as a player's click: whatever lies on top
+  // there gets it.
+  bool pointerClick(UIView view, int x, int y);
   // Types into a text field by id (replaces its text).
   bool type(const std::string& id, const std::string& text);
   // A label's or field's text, or a drawn button's current title.

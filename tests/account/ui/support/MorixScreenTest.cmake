@@ -14,7 +14,7 @@ if(NOT TARGET morix_screen_test_support)
   target_include_directories(morix_screen_test_support PUBLIC
     ${CMAKE_SOURCE_DIR}/tests/account/ui/support ${CMAKE_SOURCE_DIR}/tests/account ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_options(morix_screen_test_support PRIVATE ${MORIX_WARNINGS})
-  target_link_libraries(morix_screen_test_support PUBLIC morix_account_ui morix_test_support GTest::gtest)
+  target_link_libraries(morix_screen_test_support PUBLIC morix_account_ui morix_test_support GTest::gtest X11 Xtst)
   target_compile_definitions(morix_screen_test_support PRIVATE
     MORIX_BUNDLE_DIR="${MORIX_BUNDLE_DIR}"
     MORIX_SCREENS_DIR="${CMAKE_BINARY_DIR}/screens")
