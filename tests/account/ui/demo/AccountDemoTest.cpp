@@ -129,7 +129,7 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
   ASSERT_TRUE(stop(program, "AccountDemoLoginWindow.png"));
 }
 
-TEST_F(AccountDemo, APasswordLoginReachesTheNoticeAndTheSubAccounts) {
+TEST_F(AccountDemo, APasswordLoginReachesTheNoticeTheSubAccountsAndTheGame) {
   auto program = start("AccountDemoSubAccounts.png");
   ASSERT_TRUE(program->waitFor("account server on http://127.0.0.1:")) << program->output();
   std::string server = origin(*program);
@@ -157,6 +157,10 @@ TEST_F(AccountDemo, APasswordLoginReachesTheNoticeAndTheSubAccounts) {
   }
   ASSERT_TRUE(noticeClosed) << program->output();
   settle(1.5);
+  // The first row, the main account: the game gets its Login text.
+  pointer.click(450, 277);
+  ASSERT_TRUE(waitForRequest(server, "/sdkapicoupon2/Index/adddllog")) << program->output();
+  EXPECT_TRUE(program->waitFor("accountdemo: Login ")) << program->output();
   ASSERT_TRUE(stop(program, "AccountDemoSubAccounts.png"));
 }
 
