@@ -18,6 +18,12 @@ size_t skipBlanksAndSign(const std::string& text) {
 } // namespace
 
 long long JMLooseRead::integer(const JMJson& value) {
+  if (value.is_number_unsigned()) {
+    auto number = value.get<unsigned long long>();
+    return number > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+               ? std::numeric_limits<long long>::max()
+               : static_cast<long long>(number);
+  }
   if (value.is_number_integer()) return value.get<long long>();
   if (value.is_number_float()) {
     double number = value.get<double>();
