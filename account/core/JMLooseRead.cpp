@@ -46,6 +46,12 @@ long long JMLooseRead::integer(const JMJson& value) {
   return negative ? -result : result;
 }
 
+int JMLooseRead::count(const JMJson& value) {
+  long long number = integer(value);
+  if (number < 0) return 0;
+  return number > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(number);
+}
+
 bool JMLooseRead::boolean(const JMJson& value) {
   if (value.is_number()) return value.get<double>() != 0.0;
   if (value.is_boolean()) return value.get<bool>();

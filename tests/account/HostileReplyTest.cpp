@@ -209,6 +209,11 @@ TEST(HostileReplies, HugeAndOddNumbersReadAsBoundedValues) {
   EXPECT_EQ(JMLooseRead::integer(JMJson(std::numeric_limits<std::uint64_t>::max())),
             std::numeric_limits<long long>::max())
       << "an unsigned number past the signed range saturates";
+  const std::pair<JMJson, int> counts[] = {
+      {JMJson(-5), 0}, {JMJson("99999999999999999999"), 2147483647}, {JMJson(1e300), 0},
+      {JMJson("12"), 12}, {JMJson::array({3}), 0}, {JMJson(std::numeric_limits<std::uint64_t>::max()), 2147483647},
+  };
+  for (const auto& [value, expected] : counts) EXPECT_EQ(JMLooseRead::count(value), expected) << value.dump();
 }
 
 } // namespace
