@@ -131,9 +131,11 @@ std::vector<Request> requests() {
   };
 }
 
-// All requests go out at once; each must have answered once they all have.
-void runAll(AccountHarness& harness, const std::string& what) {
+// All requests (or the first few) go out at once; each must have answered
+// once they all have.
+void runAll(AccountHarness& harness, const std::string& what, size_t few = 0) {
   std::vector<Request> all = requests();
+  if (few > 0 && few < all.size()) all.resize(few);
   std::vector<Outcome> outcomes(all.size());
   for (size_t at = 0; at < all.size(); ++at) all[at].start(harness.platform(), outcomes[at]);
   bool allDone = false;
@@ -162,6 +164,13 @@ TEST(HostileReplies, EveryRequestEndsInOneCallbackWhateverTheServerSays) {
   }
   harness.server().replyRaw("*", std::string(1 << 20, '7'));
   runAll(harness, "(a megabyte of digits)");
+  // Past the reply limit, sent as it is and as a small gzip body that
+  // unpacks past it.
+  std::string flood(JMAccountHttp::kMaxReplyBytes + 1024, '7');
+  harness.server().replyRaw("*", flood);
+  runAll(harness, "(a body past the limit)", 3);
+  harness.server().reply("*", JMJson{{"z", "1"}, {"b", flood}});
+  runAll(harness, "(a body unpacking past the limit)", 3);
   harness.server().replyEmpty("*");
   runAll(harness, "(empty body)");
   EXPECT_EQ(harness.session().userName(), "ann") << "no reply may rename the signed-in user";
