@@ -11,9 +11,13 @@ namespace zelo {
 
 namespace {
 
+// Returning short of the bytes given makes curl fail the transfer.
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto* body = static_cast<std::string*>(target);
+  size_t bytes = size * count;
+  if (bytes > JMAccountHttp::kMaxReplyBytes - body->size()) return 0;
+  body->append(data, bytes);
+  return bytes;
 }
 
 int abortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {

@@ -33,6 +33,9 @@ struct JMHttpReply {
 class JMAccountHttp {
 public:
   using Done = std::function<void(JMHttpReply)>;
+  // The most a reply body may hold, received or unpacked: a server sending
+  // more gets its request failed rather than the memory filled.
+  static constexpr size_t kMaxReplyBytes = size_t{16} << 20;
 
   explicit JMAccountHttp(JMMainQueue& mainQueue);
   // Stops the worker: a request in flight is aborted, queued ones dropped

@@ -18,6 +18,12 @@ size_t skipBlanksAndSign(const std::string& text) {
 } // namespace
 
 long long JMLooseRead::integer(const JMJson& value) {
+  if (value.is_number_unsigned()) {
+    auto number = value.get<unsigned long long>();
+    return number > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+               ? std::numeric_limits<long long>::max()
+               : static_cast<long long>(number);
+  }
   if (value.is_number_integer()) return value.get<long long>();
   if (value.is_number_float()) {
     double number = value.get<double>();
@@ -38,6 +44,12 @@ long long JMLooseRead::integer(const JMJson& value) {
     result = result * 10 + digit;
   }
   return negative ? -result : result;
+}
+
+int JMLooseRead::count(const JMJson& value) {
+  long long number = integer(value);
+  if (number < 0) return 0;
+  return number > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(number);
 }
 
 bool JMLooseRead::boolean(const JMJson& value) {

@@ -10,9 +10,13 @@ namespace zelo {
 
 class JMLooseRead {
 public:
-  // A number truncated, or the leading decimal digits of a text after
-  // optional white space and sign; anything else (missing included) 0.
+  // A number truncated (saturating past the range), or the leading decimal
+  // digits of a text after optional white space and sign; anything else
+  // (missing included) 0.
   static long long integer(const JMJson& value);
+  // integer() held to 0 ... 2^31 - 1: a count the server sends, which may
+  // be shown, stepped and indexed with without overflow.
+  static int count(const JMJson& value);
   // A non-zero number, or a text whose first character after white space,
   // sign and leading zeros is 1-9, Y, y, T or t.
   static bool boolean(const JMJson& value);

@@ -1,8 +1,11 @@
 #include "qzvGzipUtillity.h"
 
+#include "JMAccountHttp.h"
 #include "JMLog.h"
 
 #include <zlib.h>
+
+#include <algorithm>
 
 namespace zelo {
 
@@ -62,7 +65,10 @@ std::optional<std::string> qzvGzipUtillity::uncompressZippedData(const std::stri
   stream.avail_in = static_cast<uInt>(bytes.size());
   int status = Z_OK;
   while (status == Z_OK) {
-    if (stream.total_out >= out.size()) out.resize(out.size() + step);
+    if (stream.total_out >= out.size()) {
+      if (out.size() >= JMAccountHttp::kMaxReplyBytes) break;
+      out.resize(std::min(out.size() + step, JMAccountHttp::kMaxReplyBytes));
+    }
     stream.next_out = reinterpret_cast<Bytef*>(out.data() + stream.total_out);
     stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
     status = inflate(&stream, Z_SYNC_FLUSH);

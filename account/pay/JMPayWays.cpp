@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace zelo {
 
@@ -18,13 +19,20 @@ std::string format(const char* pattern, double value) {
 
 } // namespace
 
+// Amounts past what a float holds, and texts such as "nan" or "1e999", read
+// as 0 like any other value that is no amount.
 float JMPayWays::looseFloat(const JMJson& value) {
-  if (value.is_number()) return value.get<float>();
-  if (!value.is_string()) return 0.0f;
-  const std::string& text = value.get_ref<const std::string&>();
-  char* end = nullptr;
-  float number = std::strtof(text.c_str(), &end);
-  return end == text.c_str() ? 0.0f : number;
+  double number = 0.0;
+  if (value.is_number()) {
+    number = value.get<double>();
+  } else if (value.is_string()) {
+    const std::string& text = value.get_ref<const std::string&>();
+    char* end = nullptr;
+    number = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return 0.0f;
+  }
+  if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) return 0.0f;
+  return static_cast<float>(number);
 }
 
 std::string JMPayWays::discountText(float discount) { return format("（%.1f折）", discount * 10); }

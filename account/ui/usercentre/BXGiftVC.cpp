@@ -70,11 +70,13 @@ void BXGiftVC::loadData() {
   JMAccountPlatform* account = BXScreenHost::shared().account();
   if (!account) return;
   auto weak = weakSelf(this);
+  long long kind = m_nowBtn.tag() - 10;
   BXCommunityAPI(*account).gifts(
-      m_nowBtn.tag() - 10,
-      [weak](const JMJson& reply) {
+      kind,
+      [weak, kind](const JMJson& reply) {
         auto self = weak.lock();
-        if (!self) return;
+        // The list of a tab left before its reply came is not shown.
+        if (!self || self->m_nowBtn.tag() - 10 != kind) return;
         // The reply itself is the list; anything else is an empty one.
         self->m_dataSource.clear();
         if (reply.is_array()) {

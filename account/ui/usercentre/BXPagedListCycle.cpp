@@ -4,6 +4,7 @@
 #include "JMLooseRead.h"
 
 #include <limits>
+#include <unordered_map>
 
 namespace zelo {
 
@@ -14,6 +15,12 @@ int32_t pageNumber(const JMJson& object, const char* key) {
   if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);
+}
+
+// The refresh count of each list: a header request starts a new one.
+std::unordered_map<const BXRefreshViewController*, unsigned>& generations() {
+  static std::unordered_map<const BXRefreshViewController*, unsigned> counts;
+  return counts;
 }
 
 void append(BXRefreshViewController& list, const JMJson& pageObject, const BXPagedListCycle::ToModel& toModel) {
@@ -47,10 +54,16 @@ void BXPagedListCycle::send(BXRefreshViewController& list, long long page, bool 
   if (!account) return;
   BXCommunityAPI api(*account);
   auto weak = list.weakSelf(&list);
+  unsigned sent = isHeader ? ++generations()[&list] : generations()[&list];
   request(
       api, page,
-      [weak, answered](const JMJson& reply) {
-        if (auto self = weak.lock()) answered(*self, reply);
+      [weak, answered, sent, isHeader](const JMJson& reply) {
+        auto self = weak.lock();
+        if (!self) return;
+        // A reply to a request sent before the list was refreshed again
+        // (a new order, a new pull) ends its refresh but changes no rows.
+        if (generations()[self.get()] != sent) return failed(*self, isHeader);
+        answered(*self, reply);
       },
       [weak, isHeader] {
         if (auto self = weak.lock()) failed(*self, isHeader);

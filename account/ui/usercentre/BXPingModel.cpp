@@ -21,7 +21,7 @@ std::shared_ptr<BXPingModel> BXPingModel::modelWithDic(const JMJson& dic) {
   model->content = text(dic, "content");
   model->createtime = text(dic, "createtime");
   model->avatar = text(dic, "avatar");
-  model->good = integer(dic, "good");
+  model->good = JMLooseRead::count(JMLooseRead::field(dic, "good"));
   model->isgood = integer(dic, "isgood");
   model->level = integer(dic, "level");
   model->goldcoin = text(dic, "goldcoin");
@@ -30,7 +30,7 @@ std::shared_ptr<BXPingModel> BXPingModel::modelWithDic(const JMJson& dic) {
   JMJson paypic = JMLooseRead::field(dic, "paypic");
   if (paypic.is_object()) model->paypic = paypic;
   model->plpic = text(dic, "plpic");
-  model->number_reply = integer(dic, "number_reply");
+  model->number_reply = JMLooseRead::count(JMLooseRead::field(dic, "number_reply"));
   return model;
 }
 

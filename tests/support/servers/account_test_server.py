@@ -28,7 +28,7 @@ Control routes:
   GET  /pages/NAME  a small static HTML page; GET /_pages lists the pages
                  asked for with their Referer header.
   POST /v2/...   statistics events: the JSON body is logged (channel "stats").
-Unscripted account paths answer {} on their channel.
+Unscripted account paths answer what "<base>*" was given, else {} on their channel.
 """
 import argparse
 import base64
@@ -143,7 +143,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def answer(self, path, channel, pairs):
         self.record(path, channel, pairs)
         with _lock:
-            order = _replies.get(path, {"reply": {}})
+            order = _replies.get(path) or next(
+                (o for p, o in _replies.items() if p.endswith("/*") and path.startswith(p[:-1])), {"reply": {}})
         if order.get("empty"):
             return self.send_body(b"")
         if "gzip" in order:
