@@ -1,5 +1,6 @@
 #include "BXScreenHost.h"
 
+#include "UIViewController.h"
 #include "UIWindow.h"
 
 #include <gtk/gtk.h>
@@ -52,10 +53,20 @@ void BXScreenHost::resize(int width, int height) {
   for (UIWindow* window : m_windows) window->hostResized();
 }
 
+namespace {
+class BXMainRootVC : public UIViewController {
+public:
+  bool catchesTouches() const override { return false; }
+};
+} // namespace
+
 UIWindow& BXScreenHost::mainWindow() {
   if (!m_mainWindow) {
     m_mainWindow = UIWindow::create({0, 0, static_cast<double>(m_width), static_cast<double>(m_height)}, 0);
     m_mainWindow->setFollowsHostSize(true);
+    // The root screens are presented from; the game stays touchable
+    // around what is shown on it (the helper button).
+    m_mainWindow->setRootViewController(std::make_shared<BXMainRootVC>());
     m_mainWindow->makeKeyAndVisible();
   }
   return *m_mainWindow;

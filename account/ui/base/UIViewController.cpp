@@ -98,7 +98,12 @@ UIWindow* UIViewController::window() const {
 }
 
 GtkWidget* UIViewController::windowView() {
-  if (!m_catcher) {
+  if (!m_catcher && !catchesTouches()) {
+    // A plain holder: touches on no subview go through to the game.
+    m_catcher = gtk_fixed_new();
+    g_object_ref_sink(m_catcher);
+    gtk_container_add(GTK_CONTAINER(m_catcher), view().widget());
+  } else if (!m_catcher) {
     m_catcher = gtk_event_box_new();
     gtk_event_box_set_visible_window(GTK_EVENT_BOX(m_catcher), FALSE);
     g_object_ref_sink(m_catcher);

@@ -61,6 +61,9 @@ public:
   virtual void viewDidDisappear(bool) {}
   // After the view was given a new size.
   virtual void viewDidLayoutSubviews() {}
+  // Whether touches on the view's empty parts stop there (a screen) or go
+  // through to the game below (the screens' own root on the main window).
+  virtual bool catchesTouches() const { return true; }
 
   const std::string& title() const { return m_title; }
   virtual void setTitle(const std::string& title);

@@ -147,4 +147,14 @@ document.addEventListener('touchend', function (e) {
   var b = hit(e.changedTouches[0]);
   if (b) b.act();
 });
+// In a desktop window the page gets the mouse's own events.
+document.addEventListener('mousedown', function (e) {
+  var b = hit(e);
+  if (b) b.pressed = true;
+});
+document.addEventListener('mouseup', function (e) {
+  buttons.forEach(function (b) { b.pressed = false; });
+  var b = hit(e);
+  if (b) b.act();
+});
 console.log('accountdemo: ready, ' + innerWidth + 'x' + innerHeight);
