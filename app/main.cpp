@@ -193,9 +193,12 @@ int main(int argc, char** argv) {
           written += writeFrame(surface, options, options.screenshotDir + "/" + name);
         }
       }
-      if (options.frames > 0 && runtime.frames() >= options.frames) break;
+      // The count the stop was decided on: with the script on its own
+      // thread another frame may start while the program winds down.
+      frames = runtime.frames();
+      if (options.frames > 0 && frames >= options.frames) break;
     }
-    frames = runtime.frames();
+    if (options.frames <= 0 || frames < options.frames) frames = runtime.frames();
     if (!options.screenshot.empty() && writeFrame(surface, options, options.screenshot))
       fprintf(stderr, "morix: the last frame is in %s\n", options.screenshot.c_str());
     delegate.willTerminate();
