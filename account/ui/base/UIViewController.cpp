@@ -179,6 +179,7 @@ void UIViewController::presentViewController(std::shared_ptr<UIViewController> c
   top->m_presented = controller;
   controller->m_presenting = top;
   UIView(w->view()).addSubview(UIView(controller->windowView()));
+  w->updateInputPassage();
   controller->layoutInWindow();
   controller->viewWillAppear(animated);
   controller->afterTransition(animated, [controller, animated, completion = std::move(completion)] {
@@ -203,6 +204,7 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
   target->removeFromWindow();
   presenter->m_presented.reset();
   target->m_presenting = nullptr;
+  if (UIWindow* w = presenter->window()) w->updateInputPassage();
   target->afterTransition(animated, [target, animated, completion = std::move(completion)] {
     target->viewDidDisappear(animated);
     if (completion) completion();

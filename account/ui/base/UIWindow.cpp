@@ -50,6 +50,7 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
   if (m_root) m_root->detachFromWindow();
   m_root = std::move(controller);
   if (m_root) m_root->attachToWindow(this);
+  updateInputPassage();
 }
 
 UIViewController* UIWindow::topViewController() const {
@@ -60,8 +61,6 @@ UIViewController* UIWindow::topViewController() const {
 
 void UIWindow::makeKeyAndVisible() { setHidden(false); }
 
-// The overlay lets input that falls on no controller's view through to
-// the game.
 void UIWindow::setHidden(bool hidden) {
   BXScreenHost& host = BXScreenHost::shared();
   if (hidden == m_hidden) return;
@@ -74,9 +73,20 @@ void UIWindow::setHidden(bool hidden) {
   }
   if (!host.overlay()) return;
   gtk_overlay_add_overlay(host.overlay(), m_container);
-  gtk_overlay_set_overlay_pass_through(host.overlay(), m_container, TRUE);
+  updateInputPassage();
   gtk_widget_show_all(m_container);
   host.addWindow(this);
+}
+
+// A pass-through overlay child hands input only to its own child windows,
+// not to those nested deeper (a scrolled list's rows), so the window passes
+// input through only while its top controller lets it; one that catches
+// covers the whole window anyway.
+void UIWindow::updateInputPassage() {
+  BXScreenHost& host = BXScreenHost::shared();
+  if (m_hidden || !host.overlay() || gtk_widget_get_parent(m_container) != GTK_WIDGET(host.overlay())) return;
+  UIViewController* top = topViewController();
+  gtk_overlay_set_overlay_pass_through(host.overlay(), m_container, !top || !top->catchesTouches());
 }
 
 void UIWindow::setWindowLevel(double level) {

@@ -52,6 +52,7 @@ private:
   UIWindow(CGRect frame, double level);
   void hostResized();
   void placeContainer();
+  void updateInputPassage();
 
   CGRect m_frame;
   double m_level;

@@ -1,8 +1,9 @@
 // The account walk-through as a person runs it: tools/account-demo.sh starts
 // the demo account server, points a copy of the bundle at it and runs the
 // walk-through game in a window; the test taps the game's login button
-// (an input file) and then works the login window through the display
-// server, with a screenshot of each screen it reaches.
+// (an input file) and then works the login window, the pay centre and the
+// user centre through the display server, with a screenshot of where each
+// walk ends.
 #include "BackgroundProgram.h"
 
 #include <X11/Xlib.h>
@@ -37,52 +38,6 @@ std::string httpGet(const std::string& url) {
   return out;
 }
 
-class AccountDemo : public ::testing::Test {
-protected:
-  void SetUp() override {
-    std::filesystem::create_directories(MORIX_SCREENS_DIR);
-    std::ofstream(m_dir.file("taps.txt")) << "# the game's login button\n20 0 0 100 60\n22 1 0 100 60\n";
-  }
-
-  // The demo as tools/account-demo.sh runs it, saving the window at the end.
-  std::unique_ptr<BackgroundProgram> start(const std::string& screenshot) {
-    auto program = std::make_unique<BackgroundProgram>(
-        "--frames 100000 --input " + m_dir.file("taps.txt") + " --screenshot " + MORIX_SCREENS_DIR + "/" + screenshot,
-        std::string("MORIX_PROGRAM=") + MORIX_BINARY);
-    return program;
-  }
-  // The demo server's address, from the tool's first line.
-  std::string origin(const BackgroundProgram& program) {
-    const std::string mark = "account server on ";
-    std::string output = program.output();
-    size_t at = output.find(mark);
-    if (at == std::string::npos) return {};
-    size_t end = output.find("/sdkapicoupon2/", at);
-    return output.substr(at + mark.size(), end - at - mark.size());
-  }
-  // Waits up to seconds for a request to path on the demo server.
-  bool waitForRequest(const std::string& origin, const std::string& path, int seconds = 30) {
-    for (int i = 0; i < seconds * 5; ++i) {
-      if (httpGet(origin + "/_log").find("\"" + path + "\"") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
-  }
-  void settle(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000))); }
-  // Stops the demo (SIGTERM to the tool, which passes it on) and waits for
-  // its screenshot.
-  bool stop(std::unique_ptr<BackgroundProgram>& program, const std::string& screenshot) {
-    std::string path = std::string(MORIX_SCREENS_DIR) + "/" + screenshot;
-    std::filesystem::remove(path);
-    program.reset();
-    for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i) settle(0.1);
-    settle(0.5);
-    return std::filesystem::exists(path);
-  }
-
-  zelo::test::ScratchDir m_dir;
-};
-
 // Clicks and typing in the program's window, through the display server.
 class Pointer {
 public:
@@ -115,6 +70,72 @@ private:
   int m_x = 0, m_y = 0;
 };
 
+class AccountDemo : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::create_directories(MORIX_SCREENS_DIR);
+    std::ofstream(m_dir.file("taps.txt")) << "# the game's login button\n20 0 0 100 60\n22 1 0 100 60\n";
+  }
+
+  // The demo as tools/account-demo.sh runs it, saving the window at the end.
+  std::unique_ptr<BackgroundProgram> start(const std::string& screenshot) {
+    auto program = std::make_unique<BackgroundProgram>(
+        "--frames 100000 --input " + m_dir.file("taps.txt") + " --screenshot " + MORIX_SCREENS_DIR + "/" + screenshot,
+        std::string("MORIX_PROGRAM=") + MORIX_BINARY);
+    return program;
+  }
+  // The demo server's address, from the tool's first line.
+  std::string origin(const BackgroundProgram& program) {
+    const std::string mark = "account server on ";
+    std::string output = program.output();
+    size_t at = output.find(mark);
+    if (at == std::string::npos) return {};
+    size_t end = output.find("/sdkapicoupon2/", at);
+    return output.substr(at + mark.size(), end - at - mark.size());
+  }
+  // Starts the demo, waits for its login window and finds the program's
+  // window on the display.
+  ::testing::AssertionResult openWindow(const std::string& screenshot) {
+    m_program = start(screenshot);
+    if (!m_program->waitFor("account server on http://127.0.0.1:"))
+      return ::testing::AssertionFailure() << "no server\n" << m_program->output();
+    m_server = origin(*m_program);
+    if (!waitForRequest(m_server, "/sdkapicoupon2/login/oneRegister"))
+      return ::testing::AssertionFailure() << "no login window\n" << m_program->output();
+    settle(2.5);
+    m_shown = std::make_unique<zelo::test::ProgramWindow>();
+    if (!m_shown->ok()) return ::testing::AssertionFailure() << "the program's window is not on the display";
+    m_pointer = std::make_unique<Pointer>(*m_shown);
+    return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult logIn();
+  // Waits up to seconds for a request to path on the demo server.
+  bool waitForRequest(const std::string& origin, const std::string& path, int seconds = 30) {
+    for (int i = 0; i < seconds * 5; ++i) {
+      if (httpGet(origin + "/_log").find("\"" + path + "\"") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  }
+  void settle(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000))); }
+  // Stops the demo (SIGTERM to the tool, which passes it on) and waits for
+  // its screenshot.
+  bool stop(std::unique_ptr<BackgroundProgram>& program, const std::string& screenshot) {
+    std::string path = std::string(MORIX_SCREENS_DIR) + "/" + screenshot;
+    std::filesystem::remove(path);
+    program.reset();
+    for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i) settle(0.1);
+    settle(0.5);
+    return std::filesystem::exists(path);
+  }
+
+  zelo::test::ScratchDir m_dir;
+  std::unique_ptr<BackgroundProgram> m_program;
+  std::string m_server;
+  std::unique_ptr<zelo::test::ProgramWindow> m_shown;
+  std::unique_ptr<Pointer> m_pointer;
+};
+
 TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
   auto program = start("AccountDemoLoginWindow.png");
   ASSERT_TRUE(program->started());
@@ -129,15 +150,10 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
   ASSERT_TRUE(stop(program, "AccountDemoLoginWindow.png"));
 }
 
-TEST_F(AccountDemo, APasswordLoginReachesTheNoticeTheSubAccountsAndTheGame) {
-  auto program = start("AccountDemoSubAccounts.png");
-  ASSERT_TRUE(program->waitFor("account server on http://127.0.0.1:")) << program->output();
-  std::string server = origin(*program);
-  ASSERT_TRUE(waitForRequest(server, "/sdkapicoupon2/login/oneRegister")) << program->output();
-  settle(2.5);
-  zelo::test::ProgramWindow shown;
-  ASSERT_TRUE(shown.ok());
-  Pointer pointer(shown);
+// Logs in as player1 by the password card, closes the notice and picks the
+// main account: the game gets its Login text.
+::testing::AssertionResult AccountDemo::logIn() {
+  Pointer& pointer = *m_pointer;
   // The login window's places in the demo's 960x640 window.
   pointer.click(480, 183); // the password card's tab
   pointer.click(480, 249);
@@ -145,23 +161,71 @@ TEST_F(AccountDemo, APasswordLoginReachesTheNoticeTheSubAccountsAndTheGame) {
   pointer.click(480, 301);
   pointer.type("secret1");
   pointer.click(480, 402); // log in
-  ASSERT_TRUE(waitForRequest(server, "/sdkapicoupon2/login/dologin")) << program->output();
-  ASSERT_TRUE(waitForRequest(server, "/sdkapicoupon2/Sdkmsg/getmsg"));
+  if (!waitForRequest(m_server, "/sdkapicoupon2/login/dologin"))
+    return ::testing::AssertionFailure() << "no login request\n" << m_program->output();
+  if (!waitForRequest(m_server, "/sdkapicoupon2/Sdkmsg/getmsg"))
+    return ::testing::AssertionFailure() << "no notice request";
   // The notice's "我知道了", once it shows (the click falls outside the
   // login card before).
   bool noticeClosed = false;
   for (int i = 0; i < 4 && !noticeClosed; ++i) {
     settle(1.5);
     pointer.click(480, 486);
-    noticeClosed = waitForRequest(server, "/sdkapicoupon2/login/xiaohao", 5);
+    noticeClosed = waitForRequest(m_server, "/sdkapicoupon2/login/xiaohao", 5);
   }
-  ASSERT_TRUE(noticeClosed) << program->output();
+  if (!noticeClosed) return ::testing::AssertionFailure() << "the notice stayed\n" << m_program->output();
   settle(1.5);
-  // The first row, the main account: the game gets its Login text.
-  pointer.click(450, 277);
-  ASSERT_TRUE(waitForRequest(server, "/sdkapicoupon2/Index/adddllog")) << program->output();
-  EXPECT_TRUE(program->waitFor("accountdemo: Login ")) << program->output();
-  ASSERT_TRUE(stop(program, "AccountDemoSubAccounts.png"));
+  pointer.click(450, 277); // the first row, the main account
+  if (!waitForRequest(m_server, "/sdkapicoupon2/Index/adddllog"))
+    return ::testing::AssertionFailure() << "no account picked\n" << m_program->output();
+  if (!m_program->waitFor("accountdemo: Login "))
+    return ::testing::AssertionFailure() << "the game heard no login\n" << m_program->output();
+  settle(1.5);
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(AccountDemo, APasswordLoginReachesTheNoticeTheSubAccountsAndTheGame) {
+  ASSERT_TRUE(openWindow("AccountDemoSubAccounts.png"));
+  ASSERT_TRUE(logIn());
+  ASSERT_TRUE(stop(m_program, "AccountDemoSubAccounts.png"));
+}
+
+// After the login the game's own buttons take clicks again: its Pay button
+// opens the pay centre, which asks the server for the ways to pay; paying
+// in platform coins reaches the game as a success.
+TEST_F(AccountDemo, AfterTheLoginTheGamesPayButtonOpensThePayCentreAndCoinsPay) {
+  ASSERT_TRUE(openWindow("AccountDemoPaid.png"));
+  ASSERT_TRUE(logIn());
+  m_pointer->click(200, 240); // the game's "充值 6 元 Pay"
+  ASSERT_TRUE(m_program->waitFor("accountdemo: Recharge: 6")) << m_program->output();
+  ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/pay/getPayWayios")) << httpGet(m_server + "/_log");
+  settle(1.5);
+  m_pointer->click(300, 301); // the "平台币" row
+  m_pointer->click(480, 607); // "立即支付"
+  ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Ttbpaynew/ttbnew")) << m_program->output();
+  EXPECT_TRUE(m_program->waitFor("充值结果{error = 0}")) << m_program->output();
+  settle(1.0);
+  ASSERT_TRUE(stop(m_program, "AccountDemoPaid.png"));
+}
+
+// The helper button at the window's right edge opens the user centre,
+// which asks the server for the player's home page; its welfare tab loads
+// its page, and logging out there reaches the game.
+TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
+  ASSERT_TRUE(openWindow("AccountDemoUserCentre.png"));
+  ASSERT_TRUE(logIn());
+  m_pointer->click(944, 75);
+  ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/sdkhome/index")) << httpGet(m_server + "/_log");
+  settle(1.5);
+  m_pointer->click(288, 615); // the "福利" tab
+  EXPECT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkdetail/fuli")) << httpGet(m_server + "/_log");
+  settle(1.0);
+  m_pointer->click(96, 615); // back to "我的"
+  settle(1.0);
+  m_pointer->click(480, 531); // "退出登录"
+  EXPECT_TRUE(m_program->waitFor("accountdemo: UserLogout")) << m_program->output();
+  settle(1.0);
+  ASSERT_TRUE(stop(m_program, "AccountDemoUserCentre.png"));
 }
 
 } // namespace

@@ -138,7 +138,10 @@ function hit(touch) {
   }
   return null;
 }
+// A touch's own handlers act; cancelling its start keeps the page from
+// also getting the mouse events a browser makes of it, which would act twice.
 document.addEventListener('touchstart', function (e) {
+  e.preventDefault();
   var b = hit(e.changedTouches[0]);
   if (b) b.pressed = true;
 });
