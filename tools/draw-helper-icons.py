@@ -1,20 +1,19 @@
 #!/usr/bin/python3
-"""Draws the floating helper button's icons into bundle/BXSDK/, with the PNG
-writer of bxsdk-images.py.
+"""Draws the floating helper button's icons into bundle/BXSDK/.
 
 bx_suIcon_center.png: a blue disc with a white ring and dot (while dragged);
 bx_suIcon_left.png / bx_suIcon_right.png: the same disc with a white chevron
 pointing into the screen (docked at that edge). 120 x 120 pixels (60 pt at 2x).
 bx_tab_webMore.png: three grey dots, the web page's open-outside button.
 """
-import importlib.util
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("bxsdk_images", os.path.join(HERE, "bxsdk-images.py"))
-images = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(images)
+OUT = os.path.join(HERE, "..", "bundle", "BXSDK")
+sys.path.insert(0, os.path.join(HERE, "bxsdk"))
+from pngfile import write_png  # noqa: E402
 
 SIZE = 120
 
@@ -54,7 +53,7 @@ def more():
     return pixels
 
 
-os.makedirs(images.OUT, exist_ok=True)
+os.makedirs(OUT, exist_ok=True)
 for name, mark in (("bx_suIcon_center", dot), ("bx_suIcon_left", chevron(-1)), ("bx_suIcon_right", chevron(1))):
-    images.write_png(os.path.join(images.OUT, name + ".png"), SIZE, SIZE, disc(mark))
-images.write_png(os.path.join(images.OUT, "bx_tab_webMore.png"), 50, 50, more())
+    write_png(os.path.join(OUT, name + ".png"), SIZE, SIZE, disc(mark))
+write_png(os.path.join(OUT, "bx_tab_webMore.png"), 50, 50, more())

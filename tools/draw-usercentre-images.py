@@ -7,9 +7,10 @@ again after changing a shape; the files are committed.
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "bxsdk"))
+from pngfile import draw_png  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bundle", "BXSDK")
 
@@ -20,17 +21,8 @@ LIGHT = (230, 230, 236, 255)
 WHITE = (255, 255, 255, 255)
 
 
-def png(path, w, h, pixel):
-    rows = b"".join(b"\0" + b"".join(struct.pack("4B", *pixel(x, y)) for x in range(w)) for y in range(h))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    with open(os.path.join(OUT, path), "wb") as f:
-        f.write(data)
+def png(name, w, h, pixel):
+    draw_png(os.path.join(OUT, name), w, h, pixel, offset=0)
 
 
 def clear(_x, _y):

@@ -5,9 +5,10 @@ Plain shapes on a transparent ground, written as RGBA PNGs with zlib only,
 so the images are ours and need no imaging library."""
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "bxsdk"))
+from pngfile import draw_png  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bundle", "BXSDK")
 PURPLE = (0x61, 0x37, 0xE7)
@@ -16,17 +17,7 @@ GOLD = (0xE6, 0xA0, 0x4D)
 
 
 def png(name, width, height, shade):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(shade(x + 0.5, y + 0.5))
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    body = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    body += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    with open(os.path.join(OUT, name), "wb") as f:
-        f.write(body)
+    draw_png(os.path.join(OUT, name), width, height, shade)
 
 
 def cover(distance):

@@ -6,22 +6,9 @@ the avatar placeholder.
 Usage: pay_images.py OUTPUT_DIR
 """
 import math
-import struct
 import sys
-import zlib
 
-
-def png(path, width, height, pixel):
-    rows = b""
-    for y in range(height):
-        rows += b"\0" + b"".join(bytes(pixel(x + 0.5, y + 0.5)) for x in range(width))
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        out.write(chunk(b"IDAT", zlib.compress(rows, 9)))
-        out.write(chunk(b"IEND", b""))
+from pngfile import draw_png
 
 
 def disc(size, inside):
@@ -57,10 +44,10 @@ def avatar(d, x, y, c):
 
 def main():
     out = sys.argv[1]
-    png(out + "/bex_pay_btnSelectedBg.png", 20, 20, disc(20, selected))
-    png(out + "/bex_pay_btnNormalBg.png", 20, 20, disc(20, normal))
-    png(out + "/bex_pay_titleIcon.png", 22, 22, disc(22, title_icon))
-    png(out + "/bx_noPic.png", 60, 60, disc(60, avatar))
+    draw_png(out + "/bex_pay_btnSelectedBg.png", 20, 20, disc(20, selected))
+    draw_png(out + "/bex_pay_btnNormalBg.png", 20, 20, disc(20, normal))
+    draw_png(out + "/bex_pay_titleIcon.png", 22, 22, disc(22, title_icon))
+    draw_png(out + "/bx_noPic.png", 60, 60, disc(60, avatar))
 
 
 if __name__ == "__main__":

@@ -97,19 +97,20 @@ UIWindow* UIViewController::window() const {
   return nullptr;
 }
 
+// The controller's view inside a holder: an input catcher over the window
+// or, for a controller that lets touches through, a plain holder, so that
+// touches on no subview reach the game.
 GtkWidget* UIViewController::windowView() {
-  if (!m_catcher && !catchesTouches()) {
-    // A plain holder: touches on no subview go through to the game.
-    m_catcher = gtk_fixed_new();
-    g_object_ref_sink(m_catcher);
-    gtk_container_add(GTK_CONTAINER(m_catcher), view().widget());
-  } else if (!m_catcher) {
+  if (m_catcher) return m_catcher;
+  if (catchesTouches()) {
     m_catcher = gtk_event_box_new();
     gtk_event_box_set_visible_window(GTK_EVENT_BOX(m_catcher), FALSE);
-    g_object_ref_sink(m_catcher);
     g_signal_connect(m_catcher, "button-press-event", G_CALLBACK(endEditingOnPress), nullptr);
-    gtk_container_add(GTK_CONTAINER(m_catcher), view().widget());
+  } else {
+    m_catcher = gtk_fixed_new();
   }
+  g_object_ref_sink(m_catcher);
+  gtk_container_add(GTK_CONTAINER(m_catcher), view().widget());
   return m_catcher;
 }
 

@@ -1,7 +1,7 @@
 #include "BXLoginRzView.h"
 
 #include "JMLooseRead.h"
-#include "JMUrl.h"
+#include "JMWebLinks.h"
 
 #include <gtk/gtk.h>
 
@@ -81,19 +81,8 @@ void BXLoginRzView::showDetail() {
 
 void BXLoginRzView::doReceive() {
   JMAccountPlatform* platform = account();
-  if (platform && platform->session().iosWapBoxUrl) bxOpenServerAddress(*platform->session().iosWapBoxUrl);
-}
-
-bool bxOpenServerAddress(const std::string& url) {
-  JMAccountPlatform* platform = BXLoginPanel::account();
-  if (!platform) return false;
-  JMUrl address, server;
-  bool parsed = address.parse(url.c_str()) && server.parse(platform->session().serverAddress().value_or("").c_str());
-  if (!parsed || address.schemeCode != JMUrl::kHttps || address.host.empty() || address.host != server.host) {
-    g_warning("BXLoginRzView: not opening an address outside the account server");
-    return false;
-  }
-  return gtk_show_uri_on_window(nullptr, url.c_str(), GDK_CURRENT_TIME, nullptr);
+  if (platform && platform->session().iosWapBoxUrl)
+    JMWebLinks::openOutside(*platform->session().iosWapBoxUrl, platform->session());
 }
 
 } // namespace zelo

@@ -41,8 +41,4 @@ private:
   std::optional<LoginResult> m_loginData;
 };
 
-// Opens an address from a server reply outside the app: only https
-// addresses of the account server's host.
-bool bxOpenServerAddress(const std::string& url);
-
 } // namespace zelo

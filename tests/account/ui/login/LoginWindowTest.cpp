@@ -2,6 +2,7 @@
 // the whole success chain, failures and the card switching.
 #include "BXBusyIndicator.h"
 #include "UINavigationController.h"
+#include "JMWebLinks.h"
 #include "LoginFixture.h"
 
 #include <filesystem>
@@ -82,6 +83,15 @@ TEST_F(LoginWindowTest, PasswordLoginRunsRealNameNoticeAndSubAccountToTheCallbac
   EXPECT_FALSE(in(vc.rzView(), "closeBtn").isHidden()) << "not mandatory: the close button shows";
   EXPECT_EQ(vc.rzView().rzBtnLeft(), 157.5);
   screenshot("BXLoginRzView");
+  // The box link leaves the program only as https on the account server's host.
+  std::vector<std::string> opened;
+  JMWebLinks::setOpener([&](const std::string& uri) { opened.push_back(uri); });
+  for (const char* url : {"https://127.0.0.1/box", "https://elsewhere.example/box", "http://127.0.0.1/box"}) {
+    session().iosWapBoxUrl = url;
+    tap(vc.rzView(), "receiveBtn");
+  }
+  JMWebLinks::setOpener(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{"https://127.0.0.1/box"});
   fill(vc.rzView(), "nameF", "张三");
   fill(vc.rzView(), "codeF", "110101199001011234");
   tap(vc.rzView(), "rzBtn");
