@@ -220,7 +220,7 @@ void JMMp3Player::run() {
     if (m_quit) break;
     if (m_state == State::Playing) streamLocked();
     if (m_state == State::Ended) {
-      // Reported once: Ended becomes Stopped at the track's end position.
+      // Reported once: Ended becomes Stopped, rewound to the start.
       m_state = State::Stopped;
       uint64_t track = m_track.load();
       lock.unlock();
@@ -251,10 +251,12 @@ void JMMp3Player::streamLocked() {
     return;
   }
   if (!m_decodeDone) return;
-  m_heldPosition = m_decoder->rate() > 0
-                       ? static_cast<double>(m_decodeFrame) / m_decoder->rate() : 0;
+  // A finished track rewinds, so a resume plays it again from the start; a
+  // damaged file just stops where it broke off, and only a natural end is
+  // reported.
+  m_heldPosition = !m_decodeFailed || m_decoder->rate() <= 0
+                       ? 0 : static_cast<double>(m_decodeFrame) / m_decoder->rate();
   clearQueueLocked();
-  // Only a natural end is reported; a damaged file just stops.
   m_state = m_decodeFailed ? State::Stopped : State::Ended;
 }
 

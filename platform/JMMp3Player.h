@@ -36,7 +36,7 @@ public:
   void playMp3(const std::string& path, int times, float currentTime);
   void stopMp3();   // keeps the position; resume plays on from it
   void pauseMp3();
-  void resumeMp3();
+  void resumeMp3(); // after a natural end, from the start again
   void setCurrentTime(double seconds);
   double getCurrentTime();
   double getDuration();

@@ -104,8 +104,11 @@ TEST_F(JMMp3PlayerTest, StopKeepsThePlaceAndResumePlaysOnFromIt) {
   settle();
   EXPECT_NEAR(soundingFrames(out), 0.5 * kRate, 0.05 * kRate);
   EXPECT_EQ(ends, 1);
+  // A finished track has rewound: a resume plays it again from the start.
+  EXPECT_EQ(player->getCurrentTime(), 0);
   player->pauseMp3();
   player->resumeMp3();
+  EXPECT_GT(soundingFrames(render(0.3)), 0.25 * kRate);
   EXPECT_EQ(ends, 1);
 }
 
