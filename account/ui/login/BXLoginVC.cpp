@@ -54,7 +54,21 @@ std::string& BXLoginVC::screenshotDir() {
   return dir;
 }
 
+namespace {
+std::weak_ptr<BXLoginVC>& shownLogin() {
+  static std::weak_ptr<BXLoginVC> shown;
+  return shown;
+}
+} // namespace
+
+// One login window at a time: opening it again (a game asking to log in
+// again while it shows) takes the earlier one away, which would otherwise
+// stay behind the new one and ask for a second login.
 std::shared_ptr<BXLoginVC> BXLoginVC::loadAlterLoginVCResultSuccess(SuccessBlock success, FailedBlock failed) {
+  if (auto earlier = shownLogin().lock(); earlier && earlier->m_keyWindow) {
+    std::shared_ptr<UIWindow> window = std::move(earlier->m_keyWindow);
+    window->setHidden(true);
+  }
   if (hooks().hideHelper) hooks().hideHelper();
   auto vc = BXScreenRegistry::shared().instantiateAs<BXLoginVC>("BXUserShow", "BXLoginVC");
   if (!vc) vc = std::make_shared<BXLoginVC>();
@@ -67,6 +81,7 @@ std::shared_ptr<BXLoginVC> BXLoginVC::loadAlterLoginVCResultSuccess(SuccessBlock
   background.setBackgroundColor(UIColor::fromHexValue(0x000000, 0.0f));
   vc->m_keyWindow->setRootViewController(std::make_shared<BXNavigationController>(vc));
   vc->m_keyWindow->makeKeyAndVisible();
+  shownLogin() = vc;
   BXAnimation::run(background.widget(), 0, 0.5, [background](double t) {
     UIView(background).setBackgroundColor(UIColor::fromHexValue(0x000000, static_cast<float>(0.5 * t)));
   });

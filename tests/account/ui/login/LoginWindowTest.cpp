@@ -5,6 +5,7 @@
 #include "JMWebLinks.h"
 #include "LoginFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -32,6 +33,16 @@ TEST_F(LoginWindowTest, OpensAboveTheGameWithThePhoneCardFirst) {
       << "the one-tap card shows the proposed name";
   EXPECT_FALSE(requested("login/dologin")) << "no login without a stored login";
   screenshot("BXLoginVC");
+}
+
+TEST_F(LoginWindowTest, OpeningItAgainTakesTheEarlierWindowAway) {
+  open();
+  UIWindow* later = open().keyWindow();
+  ASSERT_TRUE(later);
+  std::vector<UIWindow*> shown = host().windows();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), later), 1);
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                          [](UIWindow* w) { return w->windowLevel() == BXLoginVC::kWindowLevel; }), 1);
 }
 
 TEST_F(LoginWindowTest, AutomaticLoginUsesTheKeptToken) {
