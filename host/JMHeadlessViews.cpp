@@ -2,12 +2,10 @@
 
 #include "JMLog.h"
 
-#include <cstdio>
-
 namespace zelo {
 
 void JMHeadlessViews::showAlert(const std::string& text, std::function<void()> dismissed) {
-  fprintf(stderr, "[alert] %s\n", text.c_str());
+  writeStderrLine("[alert] " + text);
   if (dismissed) dismissed();
 }
 

@@ -1,9 +1,9 @@
 #include "JMDefaultHost.h"
 
+#include "JMLog.h"
 #include "JMProcMemory.h"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 namespace zelo {
@@ -33,7 +33,7 @@ void JMDefaultHost::postCmdToMainThread(int cmd, int a, int b) {
 
 void JMDefaultHost::alert(const char* text) {
   std::string copy = text ? text : "";
-  fprintf(stderr, "[morix alert] %s\n", copy.c_str());
+  writeStderrLine("[morix alert] " + copy);
   std::lock_guard<std::mutex> lock(m_mutex);
   m_alerts.push_back(std::move(copy));
 }

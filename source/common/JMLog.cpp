@@ -45,10 +45,15 @@ void writeLine(const char* format, va_list args) {
     currentSink()(line);
     return;
   }
-  fprintf(stderr, "%s\n", line.c_str());
+  writeStderrLine(line);
 }
 
 } // namespace
+
+void writeStderrLine(const std::string& text) {
+  std::string line = text + "\n";
+  fwrite(line.data(), 1, line.size(), stderr);
+}
 
 void logError(const char* format, ...) {
   va_list args;

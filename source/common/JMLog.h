@@ -22,6 +22,11 @@ void logInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // queue without waiting.
 void alertMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Writes text and a line feed to standard error in one write under the
+// stream's lock: a formatted print of a long text goes out in pieces, and
+// another thread's line could land between them.
+void writeStderrLine(const std::string& text);
+
 // Where log lines go: standard error by default. Tests install a capture.
 // Thread: any; the sink is called under the log's own lock.
 using LogSink = std::function<void(const std::string& line)>;

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <thread>
+
 using zelo::test::LogCapture;
 
 namespace {
@@ -47,6 +54,47 @@ TEST(Log, AlertIsCutTo1023Bytes) {
   zelo::alertMessage("%s", longText.c_str());
   ASSERT_EQ(capture.alerts().size(), 1u);
   EXPECT_EQ(capture.alerts()[0], std::string(1023, 'x'));
+}
+
+// Standard error drained through a pipe while the body runs.
+std::string stderrOf(const std::function<void()>& body) {
+  int ends[2];
+  if (pipe(ends) != 0) return {};
+  fflush(stderr);
+  int saved = dup(2);
+  dup2(ends[1], 2);
+  close(ends[1]);
+  std::string text;
+  std::thread reader([&] {
+    char chunk[4096];
+    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(n));
+  });
+  body();
+  dup2(saved, 2);
+  close(saved);
+  reader.join();
+  close(ends[0]);
+  return text;
+}
+
+TEST(Log, ALongLineIsNotCutByAnotherThreadsLines) {
+  const std::string longLine = "[alert] " + std::string(100000, 'n');
+  std::string text = stderrOf([&] {
+    std::thread shortLines([] {
+      for (int i = 0; i < 300; ++i) zelo::writeStderrLine("short");
+    });
+    for (int i = 0; i < 5; ++i) zelo::writeStderrLine(longLine);
+    shortLines.join();
+  });
+  std::istringstream lines(text);
+  int longs = 0, shorts = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == longLine) ++longs;
+    else if (line == "short") ++shorts;
+    else ADD_FAILURE() << "a line cut by another: " << line.substr(0, 40) << " ... (" << line.size() << " bytes)";
+  }
+  EXPECT_EQ(longs, 5);
+  EXPECT_EQ(shorts, 300);
 }
 
 } // namespace
