@@ -28,7 +28,7 @@
 
   function HTMLAudioElement() {
     Base.call(this);
-    if (!this._listeners) this._listeners = {};
+    if (!this._listeners) this._listeners = Object.create(null);
     var self = this;
     var native = new MorixAudio();
     this._native = native;

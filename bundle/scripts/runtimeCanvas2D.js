@@ -22,7 +22,7 @@
     return defaultFontReady;
   }
 
-  var warned = {};
+  var warned = Object.create(null);
   function warnOnce(what) {
     if (warned[what]) return;
     warned[what] = true;
@@ -101,7 +101,7 @@
 
   // Line metrics of a native font: the baseline's row in its text bitmaps
   // (found under an 'H', which sits on the baseline) and the line height.
-  var metricsByFont = {};
+  var metricsByFont = Object.create(null);
   function lineMetrics(font) {
     var found = metricsByFont[font.native];
     if (found) return found;

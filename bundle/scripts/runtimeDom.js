@@ -28,7 +28,9 @@
 
   // ---- input event classes ---------------------------------------------------
   function assign(event, defaults, init) {
-    for (var key in defaults) event[key] = init && init[key] !== undefined ? init[key] : defaults[key];
+    Object.keys(defaults).forEach(function (key) {
+      event[key] = init && init[key] !== undefined ? init[key] : defaults[key];
+    });
   }
   var MOUSE_FIELDS = {
     screenX: 0, screenY: 0, clientX: 0, clientY: 0, movementX: 0, movementY: 0, button: 0,
@@ -321,7 +323,7 @@
   var TOUCH_POINTER_BASE = 2;
   var POINTER_OF = { touchstart: 'pointerdown', touchmove: 'pointermove', touchend: 'pointerup' };
   var MOUSE_OF = { touchstart: 'mousedown', touchmove: 'mousemove', touchend: 'mouseup' };
-  var touches = {};
+  var touches = Object.create(null);
   var lead = null;
   var mouseSeen = false;
 
@@ -344,7 +346,7 @@
       steps.push(function () { target.dispatchEvent(pointer); });
       steps.push(function () { target.dispatchEvent(cancel); });
     });
-    touches = {};
+    touches = Object.create(null);
     lead = null;
   }
 

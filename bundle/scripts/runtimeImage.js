@@ -18,7 +18,7 @@
 
   function Image(width, height) {
     Base.call(this);
-    if (!this._listeners) this._listeners = {};
+    if (!this._listeners) this._listeners = Object.create(null);
     this.tagName = 'IMG';
     this.nodeName = 'IMG';
     this.style = {};

@@ -36,11 +36,11 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
 
   function makeEvent(type, fields) {
     var event = new Event(type, { cancelable: true });
-    for (var k in fields) event[k] = fields[k];
+    Object.keys(fields).forEach(function (k) { event[k] = fields[k]; });
     return event;
   }
 
-  function EventTarget() { this._listeners = {}; }
+  function EventTarget() { this._listeners = Object.create(null); }
   EventTarget.prototype.addEventListener = function (type, listener, options) {
     if (typeof listener !== 'function' && !(listener && typeof listener.handleEvent === 'function')) return;
     var list = this._listeners[type] || (this._listeners[type] = []);
@@ -106,7 +106,7 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
   };
   global.EventTarget = EventTarget;
 
-  window._listeners = {};
+  window._listeners = Object.create(null);
   ['addEventListener', 'removeEventListener', 'dispatchEvent', '_invoke', '_eventParent'].forEach(function (name) {
     window[name] = EventTarget.prototype[name];
   });
@@ -134,7 +134,7 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
   var timeOrigin = tmGetCurms();
   global.performance = { timeOrigin: timeOrigin, now: function () { return tmGetCurms() - timeOrigin; } };
 
-  var timers = {};
+  var timers = Object.create(null);
   var nextTimerId = 1;
   function addTimer(fn, delay, args, repeat) {
     if (typeof fn !== 'function') {
@@ -510,7 +510,7 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     this._map = Object.create(null);
     if (init instanceof Headers) init.forEach(function (value, name) { this.append(name, value); }, this);
     else if (Array.isArray(init)) init.forEach(function (pair) { this.append(pair[0], pair[1]); }, this);
-    else if (init) for (var name in init) this.append(name, init[name]);
+    else if (init) Object.keys(init).forEach(function (name) { this.append(name, init[name]); }, this);
   }
   Headers.prototype.append = function (name, value) {
     var key = String(name).toLowerCase();

@@ -9,7 +9,7 @@
 
   function makeEvent(type, target, fields) {
     var event = { type: type, target: target, currentTarget: target, defaultPrevented: false };
-    for (var key in fields) event[key] = fields[key];
+    Object.keys(fields).forEach(function (key) { event[key] = fields[key]; });
     event.preventDefault = function () { event.defaultPrevented = true; };
     event.stopPropagation = function () {};
     return event;
@@ -56,7 +56,7 @@
       if (arguments.length < 1)
         throw new TypeError("Failed to construct 'WebSocket': 1 argument required");
       var self = this;
-      this._listeners = {};
+      this._listeners = Object.create(null);
       this._url = String(url);
       this._opened = false;
       this._closed = false;

@@ -19,7 +19,7 @@
 
   function HTMLVideoElement() {
     Base.call(this, 'video');
-    if (!this._listeners) this._listeners = {};
+    if (!this._listeners) this._listeners = Object.create(null);
     var self = this;
     var native = new MorixVideo();
     this._native = native;

@@ -145,7 +145,7 @@
     FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: 0x8CD7, FRAMEBUFFER_INCOMPLETE_DIMENSIONS: 0x8CD9,
     FRAMEBUFFER_UNSUPPORTED: 0x8CDD
   };
-  for (var more in MORE) GL[more] = MORE[more];
+  Object.keys(MORE).forEach(function (more) { GL[more] = MORE[more]; });
   for (var unit = 1; unit < 32; unit++) GL['TEXTURE' + unit] = GL.TEXTURE0 + unit;
 
   // ---- script objects of the context ----------------------------------------------
@@ -175,8 +175,8 @@
   var WebGLBuffer = defineClass('WebGLBuffer', function () {
     this._size = 0; this._usage = GL.STATIC_DRAW; this._target = 0; this._bytes = null;
   });
-  var WebGLTexture = defineClass('WebGLTexture', function () { this._target = 0; this._levels = {}; this._params = {}; });
-  var WebGLFramebuffer = defineClass('WebGLFramebuffer', function () { this._attachments = {}; this._bound = false; });
+  var WebGLTexture = defineClass('WebGLTexture', function () { this._target = 0; this._levels = Object.create(null); this._params = Object.create(null); });
+  var WebGLFramebuffer = defineClass('WebGLFramebuffer', function () { this._attachments = Object.create(null); this._bound = false; });
   var WebGLRenderbuffer = defineClass('WebGLRenderbuffer', function () {
     this._width = 0; this._height = 0; this._format = GL.RGBA4; this._bound = false;
   });
@@ -184,9 +184,9 @@
     this._type = type; this._source = ''; this._compiled = false; this._log = ''; this._attached = 0;
   });
   var WebGLProgram = defineClass('WebGLProgram', function () {
-    this._shaders = []; this._bound = {}; this._linked = false; this._vs = ''; this._fs = '';
-    this._uniforms = {}; this._attribs = {}; this._uniformList = []; this._attribList = [];
-    this._locations = {}; this._log = ''; this._validated = false;
+    this._shaders = []; this._bound = Object.create(null); this._linked = false; this._vs = ''; this._fs = '';
+    this._uniforms = Object.create(null); this._attribs = Object.create(null); this._uniformList = []; this._attribList = [];
+    this._locations = Object.create(null); this._log = ''; this._validated = false;
   });
   var WebGLVertexArrayObjectOES = defineClass('WebGLVertexArrayObjectOES', function () { this._state = null; });
   var WebGLUniformLocation = defineClass('WebGLUniformLocation', null);
@@ -281,10 +281,10 @@
   function WebGLRenderingContext() { illegal(); }
   var P = WebGLRenderingContext.prototype;
   Object.defineProperty(P, Symbol.toStringTag, { value: 'WebGLRenderingContext' });
-  for (var name in GL) {
+  Object.keys(GL).forEach(function (name) {
     Object.defineProperty(P, name, { value: GL[name], enumerable: true });
     Object.defineProperty(WebGLRenderingContext, name, { value: GL[name], enumerable: true });
-  }
+  });
   global.WebGLRenderingContext = WebGLRenderingContext;
 
   var attributeNames = ['alpha', 'depth', 'stencil', 'antialias', 'premultipliedAlpha',
@@ -327,7 +327,7 @@
     gl._error = 0;
     gl._glDirty = false;
     gl._lost = false;
-    gl._extensions = {};
+    gl._extensions = Object.create(null);
     gl._state = initialState(gl._width, gl._height);
     gl._drawing = null;
     if (!screenContext) screenContext = gl;
@@ -1561,7 +1561,7 @@
   P._releaseProgram = function (p) {
     emit(166, p._id);
     for (var k in p._locations) freeIds.push(p._locations[k]);
-    p._locations = {};
+    p._locations = Object.create(null);
     p._shaders.forEach(function (s) { if (--s._attached === 0 && s._flagged) releaseShader(s); });
     p._shaders = [];
     freeIds.push(p._id);
@@ -1614,9 +1614,9 @@
     if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
     var vs = null, fs = null;
     p._shaders.forEach(function (s) { if (s._type === GL.VERTEX_SHADER) vs = s; else fs = s; });
-    p._uniforms = {}; p._attribs = {}; p._uniformList = []; p._attribList = []; p._samplers = []; p._units = {};
+    p._uniforms = Object.create(null); p._attribs = Object.create(null); p._uniformList = []; p._attribList = []; p._samplers = []; p._units = Object.create(null);
     for (var k in p._locations) freeIds.push(p._locations[k]);
-    p._locations = {};
+    p._locations = Object.create(null);
     p._link = (p._link || 0) + 1;
     p._linked = false; p._log = '';
     if (!vs || !fs || !vs._compiled || !fs._compiled) {
@@ -1642,7 +1642,7 @@
   };
   P._readProgram = function (p) {
     var count = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.ACTIVE_ATTRIBUTES);
-    var used = {}, i;
+    var used = Object.create(null), i;
     for (i = 0; i < count; i++) {
       var a = zelogl.getActiveAttribEx(p._vs, p._fs, '', i);
       if (/^gl_/.test(a.name)) continue;
@@ -1827,7 +1827,7 @@
     var fb = this._state.framebuffer, p = this._state.program;
     var at = fb && fb._attachments[GL.COLOR_ATTACHMENT0];
     if (!at || !at.info.texture || !p) return false;
-    var units = p._units || {}, used = {};
+    var units = p._units || Object.create(null), used = Object.create(null);
     for (var name in p._uniforms) {
       var entry = p._uniforms[name];
       if (entry.type !== GL.SAMPLER_2D && entry.type !== GL.SAMPLER_CUBE) continue;
@@ -1946,7 +1946,7 @@
   }
   // WebGL refuses a program whose attribute shares its name with a uniform.
   function declared(kind, source) {
-    var names = {}, pattern = new RegExp('\\b' + kind + '\\s+(?:(?:lowp|mediump|highp)\\s+)?\\w+\\s+([^;]*);', 'g'), match;
+    var names = Object.create(null), pattern = new RegExp('\\b' + kind + '\\s+(?:(?:lowp|mediump|highp)\\s+)?\\w+\\s+([^;]*);', 'g'), match;
     while ((match = pattern.exec(source))) {
       match[1].split(',').forEach(function (name) { names[name.replace(/\[.*$/, '').trim()] = true; });
     }
@@ -1967,7 +1967,7 @@
   function webglLimits(source) {
     var text = source.replace(/\/\*[\s\S]*?\*\//g, ' ').replace(/\/\/[^\n]*/g, ' ');
     if (/\bwhile\b/.test(text)) return 'ERROR: WebGL allows only for loops';
-    var variables = {};
+    var variables = Object.create(null);
     text.replace(/\b(uniform|attribute|varying)\s+(?:(?:lowp|mediump|highp)\s+)?\w+\s+(\w+)/g, function (all, kind, name) {
       variables[name] = true;
     });
@@ -1982,7 +1982,7 @@
         if (variables[names[i]]) return 'ERROR: a loop condition may compare the index only with a constant';
       }
     }
-    var members = {};
+    var members = Object.create(null);
     text.replace(/\bstruct\s+(\w+)\s*\{([^}]*)\}/g, function (all, name, body) { members[name] = body; });
     function depth(name, seen) {
       if (seen > 8) return seen;
@@ -2318,7 +2318,7 @@
   P.getExtension = function (name) {
     name = String(name);
     var found = null;
-    for (var n in extensionMakers) if (n.toLowerCase() === name.toLowerCase()) found = n;
+    Object.keys(extensionMakers).forEach(function (n) { if (n.toLowerCase() === name.toLowerCase()) found = n; });
     if (!found || !extensionMakers[found].ok()) return null;
     if (!this._extensions[found]) this._extensions[found] = extensionMakers[found].make(this);
     return this._extensions[found];
