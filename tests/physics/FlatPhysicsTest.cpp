@@ -40,7 +40,7 @@ TEST(FlatPhysics, Cases) {
       "filters=1/-1 2/4", "uchar=5,5", "upcast=0,true", "substeps=3", "slider=0",
       "fewer=undefined,1", "axis=1,0,0", "tuning=10.5000", "tau=0.30000001", "gl=5,7",
       "glArray=9", "glRefused=9", "scratch=true,1.0000", "shortField=0", "vehicle=4,true",
-      "refusals=survived"};
+      "nullBuilds=0,0,0,0,0,0", "refusals=survived"};
   for (const char* line : expected) EXPECT_NE(got.find(line), std::string::npos) << line << "\n" << got;
   for (const char* log : {"needs a Float32Array", "needs an ArrayBuffer or typed array",
                           "applyEngineForce: index 9", "VoidPtr___destroy___0: not an object",

@@ -123,8 +123,8 @@ namespace zelo::flat {
   ROW(SET, btWheelInfoConstructionInfo_set_m_bIsFrontWheel_1, &btWheelInfoConstructionInfo::m_bIsFrontWheel) \
   ROW(DESTROY, btWheelInfoConstructionInfo___destroy___0, btWheelInfoConstructionInfo) \
   /* btConvexTriangleMeshShape */ \
-  ROW(NEW, btConvexTriangleMeshShape_btConvexTriangleMeshShape_1, [](btStridingMeshInterface* mesh) { return new btConvexTriangleMeshShape(mesh); }) \
-  ROW(NEW, btConvexTriangleMeshShape_btConvexTriangleMeshShape_2, [](btStridingMeshInterface* mesh, bool computeAabb) { return new btConvexTriangleMeshShape(mesh, computeAabb); }) \
+  ROW(NEW, btConvexTriangleMeshShape_btConvexTriangleMeshShape_1, [](btStridingMeshInterface& mesh) { return new btConvexTriangleMeshShape(&mesh); }) \
+  ROW(NEW, btConvexTriangleMeshShape_btConvexTriangleMeshShape_2, [](btStridingMeshInterface& mesh, bool computeAabb) { return new btConvexTriangleMeshShape(&mesh, computeAabb); }) \
   ROW(CALLN, btConvexTriangleMeshShape_setLocalScaling_1, 1, &btConvexTriangleMeshShape::setLocalScaling) \
   ROW(CALL, btConvexTriangleMeshShape_getLocalScaling_0, [](btConvexTriangleMeshShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btConvexTriangleMeshShape_calculateLocalInertia_2, 2, &btConvexTriangleMeshShape::calculateLocalInertia) \

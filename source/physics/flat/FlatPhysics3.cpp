@@ -124,7 +124,7 @@ namespace zelo::flat {
   ROW(CALL, btDbvtBroadphase_getOverlappingPairCache_0, [](btDbvtBroadphase* o) -> decltype(auto) { return o->getOverlappingPairCache(); }) \
   ROW(DESTROY, btDbvtBroadphase___destroy___0, btDbvtBroadphase) \
   /* btCollisionDispatcher */ \
-  ROW(NEW, btCollisionDispatcher_btCollisionDispatcher_1, [](btCollisionConfiguration* configuration) { return new btCollisionDispatcher(configuration); }) \
+  ROW(NEW, btCollisionDispatcher_btCollisionDispatcher_1, [](btCollisionConfiguration& configuration) { return new btCollisionDispatcher(&configuration); }) \
   ROW(CALL, btCollisionDispatcher_getNumManifolds_0, [](btCollisionDispatcher* o) -> decltype(auto) { return o->getNumManifolds(); }) \
   ROW(CALL, btCollisionDispatcher_getManifoldByIndexInternal_1, kGetManifold) \
   ROW(DESTROY, btCollisionDispatcher___destroy___0, btCollisionDispatcher) \

@@ -20,7 +20,7 @@ namespace zelo::flat {
   ROW(GET, btVehicleTuning_get_m_maxSuspensionForce_0, &btVehicleTuning::m_maxSuspensionForce) \
   ROW(SET, btVehicleTuning_set_m_maxSuspensionForce_1, &btVehicleTuning::m_maxSuspensionForce) \
   /* btGImpactMeshShape */ \
-  ROW(NEW, btGImpactMeshShape_btGImpactMeshShape_1, [](btStridingMeshInterface* mesh) { return new btGImpactMeshShape(mesh); }) \
+  ROW(NEW, btGImpactMeshShape_btGImpactMeshShape_1, [](btStridingMeshInterface& mesh) { return new btGImpactMeshShape(&mesh); }) \
   ROW(CALLN, btGImpactMeshShape_setLocalScaling_1, 1, &btGImpactMeshShape::setLocalScaling) \
   ROW(CALL, btGImpactMeshShape_getLocalScaling_0, [](btGImpactMeshShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btGImpactMeshShape_calculateLocalInertia_2, 2, &btGImpactMeshShape::calculateLocalInertia) \

@@ -148,8 +148,8 @@ namespace zelo::flat {
   ROW(CALL, ConcreteContactResultCallback_addSingleResult_7, kContactAddSingleResult) \
   ROW(DESTROY, ConcreteContactResultCallback___destroy___0, ConcreteContactResultCallback) \
   /* btBvhTriangleMeshShape */ \
-  ROW(NEW, btBvhTriangleMeshShape_btBvhTriangleMeshShape_2, [](btStridingMeshInterface* mesh, bool quantized) { return new btBvhTriangleMeshShape(mesh, quantized); }) \
-  ROW(NEW, btBvhTriangleMeshShape_btBvhTriangleMeshShape_3, [](btStridingMeshInterface* mesh, bool quantized, bool build) { return new btBvhTriangleMeshShape(mesh, quantized, build); }) \
+  ROW(NEW, btBvhTriangleMeshShape_btBvhTriangleMeshShape_2, [](btStridingMeshInterface& mesh, bool quantized) { return new btBvhTriangleMeshShape(&mesh, quantized); }) \
+  ROW(NEW, btBvhTriangleMeshShape_btBvhTriangleMeshShape_3, [](btStridingMeshInterface& mesh, bool quantized, bool build) { return new btBvhTriangleMeshShape(&mesh, quantized, build); }) \
   ROW(CALLN, btBvhTriangleMeshShape_setLocalScaling_1, 1, &btBvhTriangleMeshShape::setLocalScaling) \
   ROW(CALL, btBvhTriangleMeshShape_getLocalScaling_0, [](btBvhTriangleMeshShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btBvhTriangleMeshShape_calculateLocalInertia_2, 2, &btBvhTriangleMeshShape::calculateLocalInertia) \

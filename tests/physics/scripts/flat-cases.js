@@ -102,5 +102,13 @@ btRigidBody___destroy___0(ball);                // still in the world
 btDiscreteDynamicsWorld___destroy___0(world);   // empties the world, then goes
 btRigidBody___destroy___0(ball);                // now out of the world: freed
 btRigidBody___destroy___0(ball);                // twice: refused
+// Shapes and dispatchers that Bullet builds by reading their mesh or
+// configuration at once: no object, no build.
+say('nullBuilds', [btConvexTriangleMeshShape_btConvexTriangleMeshShape_1(0),
+                   btConvexTriangleMeshShape_btConvexTriangleMeshShape_2(0, true),
+                   btBvhTriangleMeshShape_btBvhTriangleMeshShape_2(0, true),
+                   btBvhTriangleMeshShape_btBvhTriangleMeshShape_3(0, true, true),
+                   btGImpactMeshShape_btGImpactMeshShape_1(0),
+                   btCollisionDispatcher_btCollisionDispatcher_1(0)].join(','));
 say('refusals', 'survived');
 alert('FLAT\n' + out.join('\n') + '\nEND');
