@@ -3,10 +3,10 @@
 // pixels, which texImage2D then takes as a source like an image.
 //
 // The canvas keeps its pixels premultiplied, as browsers do, and hands them
-// to texImage2D unpremultiplied (the WebGL default). Text, clearRect,
-// getImageData and the state calls (save, restore, translate, scale,
-// setTransform) work; rotation and every other drawing call answers without
-// drawing and logs once.
+// to texImage2D unpremultiplied (the WebGL default). Text, fillRect with a
+// colour, clearRect, getImageData, putImageData and the state calls (save,
+// restore, translate, scale, setTransform) work; rotation and every other
+// drawing call answers without drawing and logs once.
 (function (global) {
   'use strict';
 
@@ -26,7 +26,7 @@
   function warnOnce(what) {
     if (warned[what]) return;
     warned[what] = true;
-    console.warn('CanvasRenderingContext2D.' + what + ' draws nothing here: only text is drawn');
+    console.warn('CanvasRenderingContext2D.' + what + ' draws nothing here: only text and filled rectangles are drawn');
   }
 
   // ---- colours ------------------------------------------------------------
@@ -267,13 +267,65 @@
     }
   };
 
-  P.clearRect = function (x, y, w, h) {
+  // A rectangle in canvas pixels through the (axis-aligned) transform,
+  // cut to the canvas: {x0, y0, x1, y1}, empty when x0 >= x1 or y0 >= y1.
+  P._pixelRect = function (x, y, w, h) {
     var t = this._state.transform;
-    var store = this._pixelsStore(), sw = this._storeWidth, sh = this._storeHeight;
     var ax = t[0] * x + t[4], ay = t[3] * y + t[5], bx = ax + t[0] * w, by = ay + t[3] * h;
-    var x0 = Math.max(0, Math.round(Math.min(ax, bx))), x1 = Math.min(sw, Math.round(Math.max(ax, bx)));
-    var y0 = Math.max(0, Math.round(Math.min(ay, by))), y1 = Math.min(sh, Math.round(Math.max(ay, by)));
-    for (var row = y0; row < y1; row++) store.fill(0, (row * sw + x0) * 4, (row * sw + x1) * 4);
+    return { x0: Math.max(0, Math.round(Math.min(ax, bx))), x1: Math.min(this._storeWidth, Math.round(Math.max(ax, bx))),
+             y0: Math.max(0, Math.round(Math.min(ay, by))), y1: Math.min(this._storeHeight, Math.round(Math.max(ay, by))) };
+  };
+
+  P.clearRect = function (x, y, w, h) {
+    var store = this._pixelsStore(), sw = this._storeWidth, r = this._pixelRect(x, y, w, h);
+    for (var row = r.y0; row < r.y1; row++) store.fill(0, (row * sw + r.x0) * 4, (row * sw + r.x1) * 4);
+  };
+
+  // A solid rectangle in the fill colour, drawn source-over.
+  P.fillRect = function (x, y, w, h) {
+    if (!isFinite(x) || !isFinite(y) || !isFinite(w) || !isFinite(h)) return;
+    var s = this._state, c = s.fill, a = c.a * s.globalAlpha;
+    var store = this._pixelsStore(), sw = this._storeWidth, r = this._pixelRect(x, y, w, h);
+    if (a <= 0 || r.x0 >= r.x1) return;
+    var pr = c.r * a, pg = c.g * a, pb = c.b * a, pa = 255 * a, rest = 1 - a;
+    for (var row = r.y0; row < r.y1; row++) {
+      for (var d = (row * sw + r.x0) * 4, end = (row * sw + r.x1) * 4; d < end; d += 4) {
+        store[d] = Math.round(pr + store[d] * rest);
+        store[d + 1] = Math.round(pg + store[d + 1] * rest);
+        store[d + 2] = Math.round(pb + store[d + 2] * rest);
+        store[d + 3] = Math.round(pa + store[d + 3] * rest);
+      }
+    }
+  };
+
+  // ImageData's straight pixels replace the canvas's at (dx, dy), outside
+  // the transform, optionally only those of the dirty rectangle.
+  P.putImageData = function (image, dx, dy, dirtyX, dirtyY, dirtyW, dirtyH) {
+    if (!image || !image.data || !(image.width >= 0) || !(image.height >= 0))
+      throw new TypeError("putImageData: the first argument is not an ImageData");
+    var iw = image.width | 0, ih = image.height | 0, src = image.data;
+    if (src.length < iw * ih * 4) throw new TypeError('putImageData: the ImageData is shorter than its size');
+    var sx0 = 0, sy0 = 0, sx1 = iw, sy1 = ih;
+    if (dirtyX !== undefined) {
+      var ax = Number(dirtyX) | 0, ay = Number(dirtyY) | 0, aw = Number(dirtyW) | 0, ah = Number(dirtyH) | 0;
+      if (aw < 0) { ax += aw; aw = -aw; }
+      if (ah < 0) { ay += ah; ah = -ah; }
+      sx0 = Math.max(0, ax); sy0 = Math.max(0, ay);
+      sx1 = Math.min(iw, ax + aw); sy1 = Math.min(ih, ay + ah);
+    }
+    dx = Number(dx) | 0; dy = Number(dy) | 0;
+    var store = this._pixelsStore(), sw = this._storeWidth, sh = this._storeHeight;
+    sx0 = Math.max(sx0, -dx); sy0 = Math.max(sy0, -dy);
+    sx1 = Math.min(sx1, sw - dx); sy1 = Math.min(sy1, sh - dy);
+    for (var y = sy0; y < sy1; y++) {
+      for (var x = sx0; x < sx1; x++) {
+        var s = (y * iw + x) * 4, d = ((y + dy) * sw + x + dx) * 4, a = src[s + 3];
+        store[d] = Math.round(src[s] * a / 255);
+        store[d + 1] = Math.round(src[s + 1] * a / 255);
+        store[d + 2] = Math.round(src[s + 2] * a / 255);
+        store[d + 3] = a;
+      }
+    }
   };
 
   P.getImageData = function (x, y, w, h) {
@@ -383,9 +435,9 @@
   };
 
   // ---- drawing calls that draw nothing here -----------------------------------
-  ['fillRect', 'strokeRect', 'beginPath', 'closePath', 'moveTo', 'lineTo', 'arc', 'arcTo',
+  ['strokeRect', 'beginPath', 'closePath', 'moveTo', 'lineTo', 'arc', 'arcTo',
    'rect', 'ellipse', 'quadraticCurveTo', 'bezierCurveTo', 'fill', 'stroke', 'clip',
-   'drawImage', 'putImageData', 'rotate', 'transform', 'setLineDash', 'drawFocusIfNeeded']
+   'drawImage', 'rotate', 'transform', 'setLineDash', 'drawFocusIfNeeded']
     .forEach(function (name) { P[name] = function () { warnOnce(name); }; });
   P.getLineDash = function () { return []; };
   P.isPointInPath = P.isPointInStroke = function () { return false; };

@@ -30,10 +30,10 @@ TEST_P(TextScripts, TextCanvasMembers) {
 TEST_P(TextScripts, Context2DText) {
   LogCapture log;
   runChecks(GetParam(), "context2d.js");
-  int fillRectWarnings = 0;
+  int fillWarnings = 0;
   for (const std::string& line : log.lines())
-    fillRectWarnings += line.find("CanvasRenderingContext2D.fillRect") != std::string::npos;
-  EXPECT_EQ(fillRectWarnings, 1);
+    fillWarnings += line.find("CanvasRenderingContext2D.fill draws nothing") != std::string::npos;
+  EXPECT_EQ(fillWarnings, 1) << "a path's fill warns once";
 }
 
 // The canvas shows yellow text, centred, over the blue clear colour.

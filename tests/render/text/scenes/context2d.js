@@ -1,4 +1,4 @@
-// The 2D context's text calls, read back through getImageData.
+// The 2D context's text and rectangle calls, read back through getImageData.
 function check(ok, what) { if (!ok) alert('FAIL ' + what); }
 function inkColumns(ctx, w, h) {
   var data = ctx.getImageData(0, 0, w, h).data, left = w, right = -1, top = h, bottom = -1;
@@ -89,8 +89,51 @@ check(outside[0] > 100 && outside[1] > 100, 'ring beside the glyph ' + outside);
 var mid = ctx.getImageData(Math.round((box.left + box.right) / 2), Math.round((box.top + box.bottom) / 2), 1, 1).data;
 check(box.right > box.left && mid[3] === 0, 'outline only ' + JSON.stringify(box) + ' ' + mid[3]);
 
-ctx.fillRect(0, 0, 10, 10);
-ctx.fillRect(0, 0, 10, 10);
+// Filled rectangles: cut at the edges, source-over, through the transform.
+ctx.clearRect(0, 0, 200, 60);
+ctx.fillStyle = '#ff0000';
+ctx.fillRect(-5, -5, 15, 15);
+box = inkColumns(ctx, 200, 60);
+check(JSON.stringify(box) === '{"left":0,"right":9,"top":0,"bottom":9}', 'fillRect cut at the edges ' + JSON.stringify(box));
+check(ctx.getImageData(9, 9, 1, 1).data.join() === '255,0,0,255', 'solid red');
+ctx.globalAlpha = 0.5;
+ctx.fillStyle = 'rgba(0, 0, 255, 1)';
+ctx.fillRect(0, 0, 1, 1);
+var mixed = ctx.getImageData(0, 0, 1, 1).data;
+check(Math.abs(mixed[0] - 128) <= 1 && mixed[1] === 0 && Math.abs(mixed[2] - 128) <= 1 && mixed[3] === 255,
+      'half blue over red ' + mixed.join());
+ctx.globalAlpha = 1;
+ctx.clearRect(0, 0, 200, 60);
+ctx.save();
+ctx.translate(100, 10);
+ctx.scale(2, 2);
+ctx.fillRect(0, 0, 5, 5);
+ctx.fillRect(0, 0, NaN, 5);
+ctx.restore();
+box = inkColumns(ctx, 200, 60);
+check(JSON.stringify(box) === '{"left":100,"right":109,"top":10,"bottom":19}', 'translated and scaled rectangle ' + JSON.stringify(box));
+
+// putImageData: straight pixels in, the same out; a dirty rectangle; the edge.
+ctx.clearRect(0, 0, 200, 60);
+var image = ctx.createImageData(2, 2);
+image.data.set([255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 255]);
+ctx.putImageData(image, 5, 5);
+var back = ctx.getImageData(5, 5, 2, 2).data.join();
+check(back === '255,0,0,255,0,255,0,128,0,0,0,0,10,20,30,255', 'putImageData round trip ' + back);
+ctx.clearRect(0, 0, 200, 60);
+ctx.putImageData(image, 5, 5, 1, 1, 1, 1);
+check(ctx.getImageData(5, 5, 1, 1).data[3] === 0 && ctx.getImageData(6, 6, 1, 1).data.join() === '10,20,30,255',
+      'only the dirty rectangle');
+ctx.putImageData(image, 199, 59);
+check(ctx.getImageData(199, 59, 1, 1).data.join() === '255,0,0,255', 'put at the edge');
+var refused = false;
+try { ctx.putImageData({}, 0, 0); } catch (e) { refused = e instanceof TypeError; }
+check(refused, 'not an ImageData');
+
 ctx.beginPath();
-check(ctx.getImageData(0, 0, 1, 1).data[3] === 0, 'fillRect draws nothing');
+ctx.clearRect(0, 0, 200, 60);
+ctx.rect(0, 0, 10, 10);
+ctx.fill();
+ctx.fill();
+check(ctx.getImageData(0, 0, 1, 1).data[3] === 0, 'paths draw nothing');
 alert('DONE');
