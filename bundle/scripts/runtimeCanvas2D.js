@@ -4,9 +4,10 @@
 //
 // The canvas keeps its pixels premultiplied, as browsers do, and hands them
 // to texImage2D unpremultiplied (the WebGL default). Text, fillRect with a
-// colour, clearRect, getImageData, putImageData and the state calls (save,
-// restore, translate, scale, setTransform) work; rotation and every other
-// drawing call answers without drawing and logs once.
+// colour, drawImage (without smoothing), clearRect, getImageData,
+// putImageData and the state calls (save, restore, translate, scale,
+// setTransform) work; rotation and every other drawing call answers without
+// drawing and logs once.
 (function (global) {
   'use strict';
 
@@ -26,7 +27,7 @@
   function warnOnce(what) {
     if (warned[what]) return;
     warned[what] = true;
-    console.warn('CanvasRenderingContext2D.' + what + ' draws nothing here: only text and filled rectangles are drawn');
+    console.warn('CanvasRenderingContext2D.' + what + ' draws nothing here: only text, filled rectangles and images are drawn');
   }
 
   // ---- colours ------------------------------------------------------------
@@ -349,6 +350,61 @@
     return new ImageData(Math.abs(w | 0), Math.abs(h | 0));
   };
 
+  // ---- images -----------------------------------------------------------------
+  // An image or canvas drawn source-over through the transform, each
+  // canvas pixel taking the source pixel under its centre (no smoothing):
+  // (source, dx, dy), (source, dx, dy, dw, dh) or
+  // (source, sx, sy, sw, sh, dx, dy, dw, dh).
+  // The straight pixels of an image or canvas; null when it has none yet.
+  function pixelsOf(source) {
+    if (source && source._context && typeof source._context._canvasPixels === 'function')
+      return source._context._canvasPixels();
+    if (source && typeof source._pixels === 'function') return source._pixels();
+    throw new TypeError('drawImage: the source is not an image or canvas');
+  }
+  P.drawImage = function (source) {
+    var n = arguments.length;
+    if (n !== 3 && n !== 5 && n !== 9) throw new TypeError('drawImage: 3, 5 or 9 arguments, not ' + n);
+    if (global.HTMLVideoElement && source instanceof global.HTMLVideoElement) {
+      warnOnce('drawImage of a video');
+      return;
+    }
+    var image = pixelsOf(source);
+    if (!image || !image.width || !image.height) return;
+    var a = Array.prototype.slice.call(arguments, 1).map(Number);
+    var rect = n === 9 ? a : [0, 0, image.width, image.height].concat(n === 5 ? a : [a[0], a[1], image.width, image.height]);
+    if (!rect.every(isFinite)) return;
+    this._drawPixels(image, rect);
+  };
+  P._drawPixels = function (image, rect) {
+    var sx = rect[0], sy = rect[1], sw = rect[2], sh = rect[3], dx = rect[4], dy = rect[5], dw = rect[6], dh = rect[7];
+    if (!sw || !sh || !dw || !dh) return;
+    if (sw < 0) { sx += sw; sw = -sw; }
+    if (sh < 0) { sy += sh; sh = -sh; }
+    if (dw < 0) { dx += dw; dw = -dw; }
+    if (dh < 0) { dy += dh; dh = -dh; }
+    var store = this._pixelsStore(), width = this._storeWidth, t = this._state.transform;
+    var r = this._pixelRect(dx, dy, dw, dh);
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+    var ax = t[0] * dx + t[4], ay = t[3] * dy + t[5], bx = ax + t[0] * dw, by = ay + t[3] * dh;
+    var src = image.data, iw = image.width, ih = image.height, k = this._state.globalAlpha;
+    for (var y = r.y0; y < r.y1; y++) {
+      var py = Math.floor(sy + (y + 0.5 - ay) / (by - ay) * sh);
+      if (py < 0 || py >= ih) continue;
+      for (var x = r.x0; x < r.x1; x++) {
+        var px = Math.floor(sx + (x + 0.5 - ax) / (bx - ax) * sw);
+        if (px < 0 || px >= iw) continue;
+        var s = (py * iw + px) * 4, alpha = src[s + 3] * k;
+        if (alpha <= 0) continue;
+        var d = (y * width + x) * 4, f = alpha / 255, rest = 1 - f;
+        store[d] = Math.round(src[s] * f + store[d] * rest);
+        store[d + 1] = Math.round(src[s + 1] * f + store[d + 1] * rest);
+        store[d + 2] = Math.round(src[s + 2] * f + store[d + 2] * rest);
+        store[d + 3] = Math.round(alpha + store[d + 3] * rest);
+      }
+    }
+  };
+
   // ---- text -----------------------------------------------------------------
   P.measureText = function (text) {
     ensureDefaultFont();
@@ -437,7 +493,7 @@
   // ---- drawing calls that draw nothing here -----------------------------------
   ['strokeRect', 'beginPath', 'closePath', 'moveTo', 'lineTo', 'arc', 'arcTo',
    'rect', 'ellipse', 'quadraticCurveTo', 'bezierCurveTo', 'fill', 'stroke', 'clip',
-   'drawImage', 'rotate', 'transform', 'setLineDash', 'drawFocusIfNeeded']
+   'rotate', 'transform', 'setLineDash', 'drawFocusIfNeeded']
     .forEach(function (name) { P[name] = function () { warnOnce(name); }; });
   P.getLineDash = function () { return []; };
   P.isPointInPath = P.isPointInStroke = function () { return false; };

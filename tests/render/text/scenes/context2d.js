@@ -1,4 +1,4 @@
-// The 2D context's text and rectangle calls, read back through getImageData.
+// The 2D context's text, rectangle and image calls, read back through getImageData.
 function check(ok, what) { if (!ok) alert('FAIL ' + what); }
 function inkColumns(ctx, w, h) {
   var data = ctx.getImageData(0, 0, w, h).data, left = w, right = -1, top = h, bottom = -1;
@@ -129,6 +129,41 @@ check(ctx.getImageData(199, 59, 1, 1).data.join() === '255,0,0,255', 'put at the
 var refused = false;
 try { ctx.putImageData({}, 0, 0); } catch (e) { refused = e instanceof TypeError; }
 check(refused, 'not an ImageData');
+
+// drawImage from a canvas: scaled, a piece of it, with globalAlpha, a
+// negative size (the rectangle turned, not the picture), and a WebGL canvas.
+var source = document.createElement('canvas');
+source.width = 2;
+source.height = 2;
+source.getContext('2d').putImageData(image, 0, 0);
+function at(x, y) { return ctx.getImageData(x, y, 1, 1).data.join(); }
+ctx.clearRect(0, 0, 200, 60);
+ctx.drawImage(source, 20, 20, 6, 6);
+check(at(20, 20) === '255,0,0,255' && at(22, 22) === '255,0,0,255' && at(23, 20) === '0,255,0,128' &&
+      at(20, 23) === '0,0,0,0' && at(25, 25) === '10,20,30,255', 'scaled drawImage');
+ctx.clearRect(0, 0, 200, 60);
+ctx.drawImage(source, 1, 1, 1, 1, 0, 0, 4, 4);
+box = inkColumns(ctx, 200, 60);
+check(JSON.stringify(box) === '{"left":0,"right":3,"top":0,"bottom":3}' && at(3, 3) === '10,20,30,255',
+      'a piece of the source ' + JSON.stringify(box));
+ctx.globalAlpha = 0.5;
+ctx.drawImage(source, 100, 0);
+ctx.globalAlpha = 1;
+check(at(100, 0) === '255,0,0,128', 'drawImage with globalAlpha ' + at(100, 0));
+ctx.clearRect(0, 0, 200, 60);
+ctx.drawImage(source, 10, 10, -2, -2);
+check(at(8, 8) === '255,0,0,255' && at(9, 9) === '10,20,30,255', 'negative size');
+var webgl = document.createElement('canvas');
+webgl.width = 4;
+webgl.height = 4;
+var wgl = webgl.getContext('webgl');
+wgl.clearColor(0, 0, 1, 1);
+wgl.clear(wgl.COLOR_BUFFER_BIT);
+ctx.drawImage(webgl, 150, 10);
+check(at(150, 10) === '0,0,255,255', 'a WebGL canvas ' + at(150, 10));
+refused = false;
+try { ctx.drawImage({}, 0, 0); } catch (e) { refused = e instanceof TypeError; }
+check(refused, 'not an image source');
 
 ctx.beginPath();
 ctx.clearRect(0, 0, 200, 60);
