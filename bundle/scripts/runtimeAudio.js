@@ -2,9 +2,11 @@
 // and document.createElement('audio') give an HTMLAudioElement whose src,
 // play() (a promise), pause(), loop, volume, muted, currentTime, duration,
 // paused and ended behave as a game written for a browser expects, with
-// "canplaythrough", "ended" and "error" as events ("on..." handlers too).
-// mp3 sources play as the one background music track, wav and ogg as sound
-// effects.
+// "loadedmetadata", "canplaythrough", "ended" and "error" as events
+// ("on..." handlers too). mp3 sources play as the one background music track,
+// wav and ogg as sound effects; the engine tells no length of a sound effect,
+// so the layer reads it from the file's header before it reports the sound
+// ready.
 (function (global) {
   'use strict';
 
@@ -16,6 +18,59 @@
     var href = global.location ? global.location.href : '';
     if (url.charAt(0) === '/') return global.location.origin + url;
     return href.substring(0, href.lastIndexOf('/') + 1) + url;
+  }
+
+  // ---- a sound effect's length ----------------------------------------------
+  function u32(b, i) { return (b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (b[i + 3] << 24)) >>> 0; }
+  function tag(b, i) { return String.fromCharCode(b[i], b[i + 1], b[i + 2], b[i + 3]); }
+  // Seconds of a RIFF/WAVE file: its data chunk's bytes over the byte rate.
+  function waveSeconds(b) {
+    if (b.length < 12 || tag(b, 0) !== 'RIFF' || tag(b, 8) !== 'WAVE') return NaN;
+    var byteRate = 0;
+    for (var i = 12; i + 8 <= b.length;) {
+      var size = u32(b, i + 4);
+      if (tag(b, i) === 'fmt ' && i + 20 <= b.length) byteRate = u32(b, i + 16);
+      if (tag(b, i) === 'data') return byteRate ? Math.min(size, b.length - i - 8) / byteRate : NaN;
+      i += 8 + size + (size & 1);
+    }
+    return NaN;
+  }
+  // Seconds of an Ogg Vorbis file: the last page's granule position (its
+  // sample count) over the rate of the identification header.
+  function oggSeconds(b) {
+    if (b.length < 64 || tag(b, 0) !== 'OggS') return NaN;
+    var rate = 0;
+    for (var i = 0; i + 16 <= b.length && i < 4096; i++) {
+      if (b[i] === 1 && tag(b, i + 1) === 'vorb' && b[i + 5] === 0x69 && b[i + 6] === 0x73) { rate = u32(b, i + 12); break; }
+    }
+    if (!rate) return NaN;
+    for (var j = b.length - 14; j >= 0; j--) {
+      if (b[j] !== 0x4f || tag(b, j) !== 'OggS') continue;
+      var low = u32(b, j + 6), high = u32(b, j + 10);
+      if (low === 0xffffffff && high === 0xffffffff) continue;
+      return (high * 4294967296 + low) / rate;
+    }
+    return NaN;
+  }
+  function soundSeconds(bytes) {
+    var seconds = waveSeconds(bytes);
+    return isNaN(seconds) ? oggSeconds(bytes) : seconds;
+  }
+  // Reads the file at url and answers its length (NaN when it cannot tell).
+  function readSoundLength(url, done) {
+    var Request = global.XMLHttpRequest;
+    if (!Request) { done(NaN); return; }
+    var request = new Request();
+    try {
+      request.open('GET', url);
+      request.responseType = 'arraybuffer';
+    } catch (e) { done(NaN); return; }
+    request.onload = function () {
+      var ok = request.response && (request.status === 200 || request.status === 0);
+      done(ok ? soundSeconds(new Uint8Array(request.response)) : NaN);
+    };
+    request.onerror = function () { done(NaN); };
+    request.send();
   }
 
   function mediaEvent(element, type) {
@@ -42,12 +97,14 @@
     this.error = null;
     this.readyState = 0;
     native.addEventListener('canplaythrough', function () {
-      self.readyState = 4;
-      self.error = null;
-      ['loadeddata', 'canplay', 'canplaythrough'].forEach(function (type) {
-        self.dispatchEvent(mediaEvent(self, type));
+      var src = native.src;
+      if (self._music || self._lengthOf === src) { self._ready(); return; }
+      readSoundLength(src, function (seconds) {
+        if (native.src !== src) return;
+        self._lengthOf = src;
+        self._length = seconds;
+        self._ready();
       });
-      self._settle(true);
     });
     native.addEventListener('ended', function () {
       if (self.loop && !self._music) {
@@ -80,6 +137,14 @@
     }
   }
   proto._settle = function (ok) { settle(this, ok, 'audio'); };
+  proto._ready = function () {
+    this.readyState = 4;
+    this.error = null;
+    ['loadedmetadata', 'loadeddata', 'canplay', 'canplaythrough'].forEach(function (type) {
+      this.dispatchEvent(mediaEvent(this, type));
+    }, this);
+    this._settle(true);
+  };
 
   Object.defineProperty(proto, 'src', {
     get: function () { return this._native.src; },
@@ -103,7 +168,10 @@
     set: function (value) { this._native.currentTime = Number(value) || 0; }
   });
   Object.defineProperty(proto, 'duration', {
-    get: function () { return this.readyState ? this._native.duration : NaN; }
+    get: function () {
+      if (!this.readyState) return NaN;
+      return this._music ? this._native.duration : (this._length >= 0 ? this._length : 0);
+    }
   });
 
   proto.play = function () {

@@ -78,9 +78,10 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
   server.writeFile("music.mp3", std::string(mp3.begin(), mp3.end()));
   ProgramRun run = runGame(R"(
     function watch(name, audio, after) {
-      ['canplaythrough', 'ended', 'error'].forEach(function (type) {
+      ['loadedmetadata', 'canplaythrough', 'ended', 'error'].forEach(function (type) {
         audio.addEventListener(type, function () {
-          console.log('event ' + name + ' ' + type + (type === 'error' ? ' ' + audio.error.code : ''));
+          console.log('event ' + name + ' ' + type + (type === 'error' ? ' ' + audio.error.code : '') +
+                      (type === 'canplaythrough' ? ' ' + audio.duration.toFixed(2) : ''));
           if (type === 'canplaythrough' && after) after();
         });
       });
@@ -109,6 +110,9 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
   EXPECT_LT(at(log, "event wav canplaythrough"), at(log, "event wav promise")) << log;
   EXPECT_LT(at(log, "event wav promise"), at(log, "event wav ended")) << log;
   EXPECT_LT(at(log, "event ogg canplaythrough"), at(log, "event ogg ended")) << log;
+  // A sound effect's length comes from its file, known once it is ready.
+  EXPECT_LT(at(log, "event wav loadedmetadata"), at(log, "event wav canplaythrough 0.40")) << log;
+  EXPECT_NE(at(log, "event ogg canplaythrough 0.40"), std::string::npos) << log;
   EXPECT_LT(at(log, "event mp3 canplaythrough"), at(log, "event mp3 ended")) << log;
   EXPECT_NE(at(log, "event mp3 duration 1.00"), std::string::npos) << log;
   EXPECT_NE(at(log, "event mp3 paused true ended true"), std::string::npos) << log;
