@@ -4,7 +4,7 @@
 //
 // The canvas keeps its pixels premultiplied, as browsers do, and hands them
 // to texImage2D unpremultiplied (the WebGL default). Text, fillRect with a
-// colour, drawImage (without smoothing), clearRect, getImageData,
+// colour, drawImage (smoothed or not), clearRect, getImageData,
 // putImageData and the state calls (save, restore, translate, scale,
 // setTransform) work; rotation and every other drawing call answers without
 // drawing and logs once.
@@ -144,6 +144,7 @@
     this.textBaseline = 'alphabetic';
     this.globalAlpha = 1;
     this.transform = [1, 0, 0, 1, 0, 0];
+    this.imageSmoothingEnabled = true;
   }
   State.prototype.copy = function () {
     var s = new State();
@@ -183,6 +184,9 @@
   accessor('globalAlpha', function () { return this._state.globalAlpha; }, function (v) {
     v = Number(v);
     if (v >= 0 && v <= 1) this._state.globalAlpha = v;
+  });
+  accessor('imageSmoothingEnabled', function () { return this._state.imageSmoothingEnabled; }, function (v) {
+    this._state.imageSmoothingEnabled = !!v;
   });
   accessor('textAlign', function () { return this._state.textAlign; }, function (v) {
     if (['start', 'end', 'left', 'right', 'center'].indexOf(v) >= 0) this._state.textAlign = v;
@@ -352,7 +356,8 @@
 
   // ---- images -----------------------------------------------------------------
   // An image or canvas drawn source-over through the transform, each
-  // canvas pixel taking the source pixel under its centre (no smoothing):
+  // canvas pixel sampled at its centre, smoothed unless
+  // imageSmoothingEnabled is false:
   // (source, dx, dy), (source, dx, dy, dw, dh) or
   // (source, sx, sy, sw, sh, dx, dy, dw, dh).
   // The straight pixels of an image or canvas; null when it has none yet.
@@ -376,6 +381,38 @@
     if (!rect.every(isFinite)) return;
     this._drawPixels(image, rect);
   };
+  // Reads an image's straight pixels premultiplied at (u, v), in source
+  // pixels, into out: the pixel under the point or, smoothed, the four
+  // around it weighted; neighbours are taken from inside the source
+  // rectangle, and a point outside it reads nothing.
+  function sampler(image, left, top, right, bottom, smooth) {
+    var src = image.data, iw = image.width;
+    left = Math.max(0, Math.floor(left));
+    top = Math.max(0, Math.floor(top));
+    right = Math.min(image.width, Math.ceil(right)) - 1;
+    bottom = Math.min(image.height, Math.ceil(bottom)) - 1;
+    function add(out, px, py, weight) {
+      if (weight <= 0) return;
+      px = px < left ? left : px > right ? right : px;
+      py = py < top ? top : py > bottom ? bottom : py;
+      var s = (py * iw + px) * 4, a = src[s + 3] * weight;
+      out[0] += src[s] * a / 255;
+      out[1] += src[s + 1] * a / 255;
+      out[2] += src[s + 2] * a / 255;
+      out[3] += a;
+    }
+    return function (u, v, out) {
+      out[0] = out[1] = out[2] = out[3] = 0;
+      var px = Math.floor(u), py = Math.floor(v);
+      if (px < left || px > right || py < top || py > bottom) return;
+      if (!smooth) { add(out, px, py, 1); return; }
+      var x0 = Math.floor(u - 0.5), y0 = Math.floor(v - 0.5), fx = u - 0.5 - x0, fy = v - 0.5 - y0;
+      add(out, x0, y0, (1 - fx) * (1 - fy));
+      add(out, x0 + 1, y0, fx * (1 - fy));
+      add(out, x0, y0 + 1, (1 - fx) * fy);
+      add(out, x0 + 1, y0 + 1, fx * fy);
+    };
+  }
   P._drawPixels = function (image, rect) {
     var sx = rect[0], sy = rect[1], sw = rect[2], sh = rect[3], dx = rect[4], dy = rect[5], dw = rect[6], dh = rect[7];
     if (!sw || !sh || !dw || !dh) return;
@@ -387,19 +424,18 @@
     var r = this._pixelRect(dx, dy, dw, dh);
     if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
     var ax = t[0] * dx + t[4], ay = t[3] * dy + t[5], bx = ax + t[0] * dw, by = ay + t[3] * dh;
-    var src = image.data, iw = image.width, ih = image.height, k = this._state.globalAlpha;
+    var sample = sampler(image, sx, sy, sx + sw, sy + sh, this._state.imageSmoothingEnabled);
+    var k = this._state.globalAlpha, c = [0, 0, 0, 0];
     for (var y = r.y0; y < r.y1; y++) {
-      var py = Math.floor(sy + (y + 0.5 - ay) / (by - ay) * sh);
-      if (py < 0 || py >= ih) continue;
+      var v = sy + (y + 0.5 - ay) / (by - ay) * sh;
       for (var x = r.x0; x < r.x1; x++) {
-        var px = Math.floor(sx + (x + 0.5 - ax) / (bx - ax) * sw);
-        if (px < 0 || px >= iw) continue;
-        var s = (py * iw + px) * 4, alpha = src[s + 3] * k;
+        sample(sx + (x + 0.5 - ax) / (bx - ax) * sw, v, c);
+        var alpha = c[3] * k;
         if (alpha <= 0) continue;
-        var d = (y * width + x) * 4, f = alpha / 255, rest = 1 - f;
-        store[d] = Math.round(src[s] * f + store[d] * rest);
-        store[d + 1] = Math.round(src[s + 1] * f + store[d + 1] * rest);
-        store[d + 2] = Math.round(src[s + 2] * f + store[d + 2] * rest);
+        var d = (y * width + x) * 4, rest = 1 - alpha / 255;
+        store[d] = Math.round(c[0] * k + store[d] * rest);
+        store[d + 1] = Math.round(c[1] * k + store[d + 1] * rest);
+        store[d + 2] = Math.round(c[2] * k + store[d + 2] * rest);
         store[d + 3] = Math.round(alpha + store[d + 3] * rest);
       }
     }

@@ -138,9 +138,22 @@ source.height = 2;
 source.getContext('2d').putImageData(image, 0, 0);
 function at(x, y) { return ctx.getImageData(x, y, 1, 1).data.join(); }
 ctx.clearRect(0, 0, 200, 60);
+check(ctx.imageSmoothingEnabled === true, 'smoothing by default');
+ctx.imageSmoothingEnabled = false;
 ctx.drawImage(source, 20, 20, 6, 6);
+ctx.imageSmoothingEnabled = true;
 check(at(20, 20) === '255,0,0,255' && at(22, 22) === '255,0,0,255' && at(23, 20) === '0,255,0,128' &&
-      at(20, 23) === '0,0,0,0' && at(25, 25) === '10,20,30,255', 'scaled drawImage');
+      at(20, 23) === '0,0,0,0' && at(25, 25) === '10,20,30,255', 'scaled drawImage without smoothing');
+var ramp = document.createElement('canvas');
+ramp.width = 2;
+ramp.height = 1;
+var rampImage = ctx.createImageData(2, 1);
+rampImage.data.set([0, 0, 0, 255, 255, 255, 255, 255]);
+ramp.getContext('2d').putImageData(rampImage, 0, 0);
+ctx.drawImage(ramp, 40, 40, 4, 1);
+var smoothed = [40, 41, 42, 43].map(function (x) { return ctx.getImageData(x, 40, 1, 1).data[0]; });
+check(smoothed[0] === 0 && Math.abs(smoothed[1] - 64) <= 1 && Math.abs(smoothed[2] - 191) <= 1 && smoothed[3] === 255,
+      'smoothed between the two pixels ' + smoothed);
 ctx.clearRect(0, 0, 200, 60);
 ctx.drawImage(source, 1, 1, 1, 1, 0, 0, 4, 4);
 box = inkColumns(ctx, 200, 60);
