@@ -56,8 +56,11 @@
     var seconds = waveSeconds(bytes);
     return isNaN(seconds) ? oggSeconds(bytes) : seconds;
   }
-  // Reads the file at url and answers its length (NaN when it cannot tell).
+  // Reads the file at url and answers its length (NaN when it cannot tell);
+  // each address is read once.
+  var soundLengths = Object.create(null);
   function readSoundLength(url, done) {
+    if (url in soundLengths) { done(soundLengths[url]); return; }
     var Request = global.XMLHttpRequest;
     if (!Request) { done(NaN); return; }
     var request = new Request();
@@ -67,7 +70,9 @@
     } catch (e) { done(NaN); return; }
     request.onload = function () {
       var ok = request.response && (request.status === 200 || request.status === 0);
-      done(ok ? soundSeconds(new Uint8Array(request.response)) : NaN);
+      var seconds = ok ? soundSeconds(new Uint8Array(request.response)) : NaN;
+      if (!isNaN(seconds)) soundLengths[url] = seconds;
+      done(seconds);
     };
     request.onerror = function () { done(NaN); };
     request.send();
