@@ -1,6 +1,7 @@
 // The browser's image element over the engine's "morixImage": new Image(),
-// document.createElement('img'), src (URLs and base64 data URLs), load and
-// error events, natural and displayed size, complete and decode(). The
+// document.createElement('img'), src (URLs, base64 data URLs and object
+// URLs), load and error events, natural and displayed size, complete and
+// decode(). The
 // WebGL context uploads a loaded image straight from the engine by its id
 // (the engine flips rows for UNPACK_FLIP_Y_WEBGL), or from a premultiplied
 // copy of its pixels under UNPACK_PREMULTIPLY_ALPHA_WEBGL.
@@ -76,14 +77,15 @@
         this._complete = false;
         this._loaded = false;
         var n = native(this);
+        var self = this;
         if (url.substring(0, 5) === 'data:') {
           var text = dataUrlBase64(url);
-          if (text === null) {
-            var self = this;
-            setTimeout(function () { settle(self, false); }, 0);
-          } else {
-            n.setBase64(text);
-          }
+          if (text === null) setTimeout(function () { settle(self, false); }, 0);
+          else n.setBase64(text);
+        } else if (url.substring(0, 5) === 'blob:') {
+          var blob = global._morixObjectUrl ? global._morixObjectUrl(url) : null;
+          if (blob && blob.size) n.putData(blob._bytes);
+          else setTimeout(function () { settle(self, false); }, 0);
         } else {
           n.src = absoluteUrl(url);
         }

@@ -503,6 +503,19 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
   };
   global.Blob = Blob;
 
+  // Object URLs: "blob:<origin>/<n>" names a Blob until it is revoked.
+  var objectUrls = Object.create(null);
+  var nextObjectUrl = 1;
+  global.URL.createObjectURL = function (blob) {
+    if (!(blob instanceof Blob)) throw new TypeError('URL.createObjectURL: the argument is not a Blob');
+    var url = 'blob:' + (global.location ? global.location.origin : 'null') + '/' + nextObjectUrl++;
+    objectUrls[url] = blob;
+    return url;
+  };
+  global.URL.revokeObjectURL = function (url) { delete objectUrls[String(url)]; };
+  // For the layer's loaders: the Blob an object URL names, or null.
+  Object.defineProperty(global, '_morixObjectUrl', { value: function (url) { return objectUrls[String(url)] || null; } });
+
   // ---- fetch ------------------------------------------------------------------
   // A thin layer over XMLHttpRequest. A response's headers are empty: the
   // native request hands none over.

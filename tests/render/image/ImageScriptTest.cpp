@@ -140,6 +140,8 @@ TEST_P(ImageEngine, BrowserImageTexturesDrawInWebGL) {
   EXPECT_EQ(engine.alertsWith("FLIPPED ").at(0), "0,0,255,255 255,255,255,255 255,0,0,255 0,255,0,255");
   EXPECT_EQ(engine.waitAlert("BROKEN "), "true 0");
   EXPECT_EQ(engine.waitAlert("PREMULTIPLIED "), "100,50,25,128");
+  EXPECT_EQ(engine.waitAlert("BLOB "), "true 2x2 255,0,0,255");
+  EXPECT_EQ(engine.waitAlert("REVOKED "), "true");
   EXPECT_TRUE(engine.alertsWith("FAIL").empty());
 }
 

@@ -77,3 +77,24 @@ alphaImage.onload = function () {
   alert('PREMULTIPLIED ' + drawAndRead(t).split(' ')[0]);
 };
 alphaImage.src = 'alpha.png';
+// Loaders that fetch a blob and show it through an object URL; a revoked
+// URL names nothing.
+var request = new XMLHttpRequest();
+request.open('GET', 'quad.gif');
+request.responseType = 'blob';
+request.onload = function () {
+  var url = URL.createObjectURL(request.response);
+  var fromBlob = new Image();
+  fromBlob.onload = function () {
+    URL.revokeObjectURL(url);
+    var revoked = new Image();
+    revoked.onerror = function () { alert('REVOKED ' + revoked.complete); };
+    revoked.onload = function () { alert('FAIL revoked URL loaded'); };
+    revoked.src = url;
+    alert('BLOB ' + /^blob:/.test(url) + ' ' + fromBlob.naturalWidth + 'x' + fromBlob.naturalHeight + ' ' +
+          drawAndRead(textureOf(fromBlob)).split(' ')[0]);
+  };
+  fromBlob.onerror = function () { alert('FAIL blob image'); };
+  fromBlob.src = url;
+};
+request.send();
