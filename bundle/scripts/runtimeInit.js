@@ -432,6 +432,7 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     var self = this, serial = this._serial;
     this._sending = true;
     this.dispatchEvent(progressEvent('loadstart', 0));
+    if (/^blob:/i.test(this._url)) return later(function () { if (serial === self._serial) self._readBlob(); });
     var local = location.protocol === 'file:' && /^file:/i.test(this._url);
     if (this._refused || (local && this._method !== 'GET')) {
       console.error('XMLHttpRequest: ' + this._method + ' ' + this._url + ' is not sent: only GET' +
@@ -450,6 +451,14 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     });
     if (this._method === 'GET') this._native.getData(this._url);
     else this._native.postData(this._url, body === undefined || body === null ? '' : bodyOf(body));
+  };
+  // An object URL's Blob; a revoked URL, or another method than GET, is a
+  // network error as in a browser.
+  XMLHttpRequest.prototype._readBlob = function () {
+    var blob = global._morixObjectUrl(this._url);
+    if (!blob || this._method !== 'GET') return this._fail();
+    var bytes = blob._bytes.slice(0);
+    this._answer(200, this._binary() ? bytes : new TextDecoder().decode(bytes));
   };
   // A local file through the file resources. A file that cannot be read
   // ends with code 1; an empty one as not found without a code.

@@ -161,6 +161,32 @@ r.send();
             "5000 " + LoopbackHttpServer::md5OfFile(server.wwwDir() + "/bytes.bin"));
 }
 
+// An object URL reads back its Blob, as text, JSON or bytes; once revoked it
+// is a network error.
+TEST(XMLHttpRequestScript, ObjectUrlsReadBackTheirBlob) {
+  const char* script = R"JS(
+var url = URL.createObjectURL(new Blob(['{"a": ', new Uint8Array([49]), '}'], { type: 'application/json' }));
+var r = new XMLHttpRequest();
+r.open('GET', url);
+r.responseType = 'json';
+r.onload = function () {
+  alert('JSON ' + r.status + ' ' + JSON.stringify(r.response));
+  fetch(url).then(function (response) { return response.arrayBuffer(); }).then(function (bytes) {
+    alert('BYTES ' + bytes.byteLength);
+    URL.revokeObjectURL(url);
+    return fetch(url);
+  }).then(function () { alert('REVOKED fetched'); alert('DONE'); },
+          function (e) { alert('REVOKED ' + (e instanceof TypeError)); alert('DONE'); });
+};
+r.send();
+)JS";
+  LoadingEngine engine(1, {{"main.js", script}});
+  ASSERT_TRUE(engine.runUntilDone());
+  EXPECT_EQ(engine.alertOf("JSON"), "200 {\"a\":1}");
+  EXPECT_EQ(engine.alertOf("BYTES"), "8");
+  EXPECT_EQ(engine.alertOf("REVOKED"), "true");
+}
+
 // A served game asks for its files by relative URLs, which resolve against
 // the game's URL; its script runs under that URL.
 TEST(XMLHttpRequestScript, RelativeUrlsOfAServedGameResolveAgainstItsUrl) {
