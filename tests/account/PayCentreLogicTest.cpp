@@ -121,14 +121,21 @@ struct PollRig {
   AccountHarness harness;
   ManualRepeat clock;
   int confirmed = 0;
+  int sent = 0;
+  int answered = 0;
   std::unique_ptr<JMPayStatusPoll> poll;
 
   explicit PollRig(const std::string& orderNumber) {
     harness.session().setUserName("ann");
     poll = std::make_unique<JMPayStatusPoll>(
         clock.repeat(),
-        [this, orderNumber](std::function<void(bool)> answered) {
-          JMPayStatusQuery::send(harness.platform().encoded(), harness.session(), orderNumber, answered);
+        [this, orderNumber](std::function<void(bool)> done) {
+          ++sent;
+          JMPayStatusQuery::send(harness.platform().encoded(), harness.session(), orderNumber,
+                                 [this, done](bool confirmation) {
+                                   ++answered;
+                                   done(confirmation);
+                                 });
         },
         [this] { ++confirmed; });
   }
@@ -137,10 +144,13 @@ struct PollRig {
     for (const JMJson& entry : harness.server().log()) count += entry["path"] == "/sdkapicoupon2/Pay/getUserSuccess";
     return count;
   }
-  // Waits for the reply of the request just sent.
+  // Waits for the reply of every request sent so far.
   void settle() {
-    size_t sent = requests();
-    harness.drainFor(sent ? 150 : 0);
+    bool done = answered == sent;
+    for (int i = 0; i < 500 && !done; ++i) {
+      harness.drainFor(10);
+      done = answered == sent;
+    }
   }
 };
 
@@ -172,7 +182,7 @@ TEST(JMPayStatusPoll, GivesUpAfterThirtyOneRequestsAndRestartsFromThirty) {
   EXPECT_TRUE(rig.poll->running());
   rig.clock.advance(2000); // the tick at 62 s stops it
   EXPECT_FALSE(rig.poll->running());
-  rig.harness.drainFor(300);
+  rig.settle();
   EXPECT_EQ(rig.requests(), 31u);
   EXPECT_EQ(rig.confirmed, 0);
 
