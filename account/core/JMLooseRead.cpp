@@ -76,4 +76,8 @@ JMJson JMLooseRead::field(const JMJson& object, const char* key) {
   return found == object.end() ? JMJson() : *found;
 }
 
+std::string JMLooseRead::fieldText(const JMJson& object, const char* key) {
+  return text(field(object, key)).value_or(std::string());
+}
+
 } // namespace zelo

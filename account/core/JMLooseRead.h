@@ -25,6 +25,8 @@ public:
   static std::optional<std::string> text(const JMJson& value);
   // The value under key of an object, or null.
   static JMJson field(const JMJson& object, const char* key);
+  // text() of field(), empty when there is none.
+  static std::string fieldText(const JMJson& object, const char* key);
 };
 
 } // namespace zelo

@@ -5,24 +5,16 @@
 
 namespace zelo {
 
-namespace {
-
-std::string textAt(const JMJson& dictionary, const char* key) {
-  return JMLooseRead::text(JMLooseRead::field(dictionary, key)).value_or("");
-}
-
-} // namespace
-
 BXCouponsModel BXCouponsModel::initWithDictionary(const JMJson& dictionary) {
   BXCouponsModel model;
-  model.gamename = textAt(dictionary, "gamename");
-  model.cid = textAt(dictionary, "cid");
-  model.coupon_name = textAt(dictionary, "coupon_name");
-  model.pay_money = textAt(dictionary, "pay_money");
-  model.coupon_money = textAt(dictionary, "coupon_money");
-  model.av_time = textAt(dictionary, "av_time");
-  model.av = textAt(dictionary, "av");
-  model.gid = textAt(dictionary, "gid");
+  model.gamename = JMLooseRead::fieldText(dictionary, "gamename");
+  model.cid = JMLooseRead::fieldText(dictionary, "cid");
+  model.coupon_name = JMLooseRead::fieldText(dictionary, "coupon_name");
+  model.pay_money = JMLooseRead::fieldText(dictionary, "pay_money");
+  model.coupon_money = JMLooseRead::fieldText(dictionary, "coupon_money");
+  model.av_time = JMLooseRead::fieldText(dictionary, "av_time");
+  model.av = JMLooseRead::fieldText(dictionary, "av");
+  model.gid = JMLooseRead::fieldText(dictionary, "gid");
   return model;
 }
 

@@ -27,7 +27,7 @@ void BXPayPlug::doPay(Result block, const std::string& gameID) {
 void BXPayPlug::setAlipayResultDic(const JMJson& result) {
   alipayResultDic = result;
   if (!m_block) return;
-  std::string status = JMLooseRead::text(JMLooseRead::field(result, "resultStatus")).value_or("");
+  std::string status = JMLooseRead::fieldText(result, "resultStatus");
   JMJson userInfo = JMJson::object();
   if (auto memo = JMLooseRead::text(JMLooseRead::field(result, "memo"))) userInfo["ErrorInfo"] = *memo;
   if (status == "9000") return m_block(payWay, "充值成功", std::nullopt);

@@ -55,7 +55,7 @@ unsigned JMPayWays::styleOfCode(long long code) {
 JMPayWays JMPayWays::fromReply(const JMJson& reply) {
   JMPayWays ways;
   if (JMLooseRead::integer(JMLooseRead::field(reply, "code")) != 1) {
-    ways.message = JMLooseRead::text(JMLooseRead::field(reply, "msg")).value_or("");
+    ways.message = JMLooseRead::fieldText(reply, "msg");
     return ways;
   }
   ways.accepted = true;

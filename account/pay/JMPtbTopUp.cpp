@@ -106,7 +106,7 @@ void JMPtbTopUp::doCheckPtb() {
       [weak](const JMJson& reply) {
         auto topUp = weak.lock();
         if (!topUp || JMLooseRead::integer(JMLooseRead::field(reply, "z")) != 1) return;
-        topUp->m_balance = JMLooseRead::text(JMLooseRead::field(reply, "b")).value_or("");
+        topUp->m_balance = JMLooseRead::fieldText(reply, "b");
         if (topUp->m_view) topUp->m_view->topUpChanged();
         if (topUp->doRefreshBlock) topUp->doRefreshBlock(topUp->m_balance);
       },

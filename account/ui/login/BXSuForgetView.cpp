@@ -40,7 +40,7 @@ void BXSuForgetView::doCommit() {
       [weak](const JMJson& reply) {
         auto self = weak.lock();
         if (!self) return;
-        self->toast(JMLooseRead::text(JMLooseRead::field(reply, "b")).value_or(""));
+        self->toast(JMLooseRead::fieldText(reply, "b"));
         if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) return;
         dispatchAfter(0.5, [weak] {
           if (auto panel = weak.lock()) panel->doClose();

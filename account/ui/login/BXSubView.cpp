@@ -52,10 +52,10 @@ void BXSubView::loadData() {
         std::vector<BXSubViewModel> list = BXSubViewModel::listFrom(JMLooseRead::field(reply, "data"));
         if (list.empty()) {
           self->m_iconView.setImage(UIImage::sdkImageNamed("bx_noPic"));
-          self->toast(JMLooseRead::text(JMLooseRead::field(reply, "msg")).value_or(""));
+          self->toast(JMLooseRead::fieldText(reply, "msg"));
           return;
         }
-        self->m_iconView.setGameIconWithUrlStr(JMLooseRead::text(JMLooseRead::field(reply, "headimage")).value_or(""),
+        self->m_iconView.setGameIconWithUrlStr(JMLooseRead::fieldText(reply, "headimage"),
                                                "bx_noPic");
         self->m_dataSource = std::move(list);
         self->m_table.reloadData();
@@ -111,7 +111,7 @@ void BXSubView::checkLoginDataWithModel(const BXSubViewModel& model) {
           if (self->loginBlock) self->loginBlock(model);
           return;
         }
-        self->showAlterWithTitle(JMLooseRead::text(JMLooseRead::field(reply, "b")).value_or(""));
+        self->showAlterWithTitle(JMLooseRead::fieldText(reply, "b"));
       },
       [weak](const std::string&) {
         auto self = weak.lock();
@@ -174,7 +174,7 @@ void BXSubView::addSubNameWithName(const std::string& name) {
           self->m_table.reloadData();
           return;
         }
-        QZVMessage::showMessage(JMLooseRead::text(JMLooseRead::field(reply, "msg")).value_or(""));
+        QZVMessage::showMessage(JMLooseRead::fieldText(reply, "msg"));
       },
       [weak] {
         if (auto self = weak.lock()) BXBusyIndicator::hideHUDForView(self->m_view, true);

@@ -5,7 +5,7 @@
 namespace zelo {
 
 BXSubViewModel BXSubViewModel::fromJson(const JMJson& item) {
-  auto text = [&item](const char* key) { return JMLooseRead::text(JMLooseRead::field(item, key)).value_or(""); };
+  auto text = [&item](const char* key) { return JMLooseRead::fieldText(item, key); };
   return {text("nickname"), text("username"), text("sign"), text("login_time"), text("lasttime")};
 }
 

@@ -38,13 +38,13 @@ void BXSuPtbVC::viewDidLoad() {
   m_topUp = std::make_shared<JMPtbTopUp>(
       JMPtbTopUp::Services{account.pay(), account.encoded(), account.session(), BXPayPlug::sharedInstance(),
                            [](std::function<void()> task) { dispatchAsync(std::move(task)); }},
-      JMLooseRead::text(JMLooseRead::field(dataDic, "money")).value_or(""));
+      JMLooseRead::fieldText(dataDic, "money"));
   m_topUp->attach(this);
   m_topUp->doRefreshBlock = [this](const std::string& balance) {
     if (doRefreshBlock) doRefreshBlock(balance);
   };
   UIImageView(outlet("iconView").widget())
-      .setGameIconWithUrlStr(JMLooseRead::text(JMLooseRead::field(dataDic, "avatar")).value_or(""), "bx_noPic.png");
+      .setGameIconWithUrlStr(JMLooseRead::fieldText(dataDic, "avatar"), "bx_noPic.png");
   UILabel(outlet("nameL").widget()).setText(account.session().userName().value_or(""));
   for (size_t i = 0; i < JMPtbTopUp::kPrices.size(); ++i)
     onPayTap(outlet("price" + std::to_string(10 + i)).widget(), [this, i] { m_topUp->selectPrice(i); });

@@ -7,14 +7,6 @@
 
 namespace zelo {
 
-namespace {
-
-std::string text(const JMJson& dic, const char* key) {
-  return JMLooseRead::text(JMLooseRead::field(dic, key)).value_or("");
-}
-
-} // namespace
-
 BXActivityCell BXActivityCell::load(const std::string& layout) {
   BXActivityCell cell;
   cell.m_view = UIView::ViewFromXib(layout);
@@ -28,12 +20,12 @@ BXActivityCell BXActivityCell::load(const std::string& layout) {
 
 void BXActivityCell::setDic(const JMJson& dic) {
   if (UILabel tag = UILabel(m_view.viewWithId("tagL").widget())) {
-    tag.setText(text(dic, "flag"));
-    tag.setBackgroundColor(UIColor::colorWithHexString(text(dic, "flag_color")));
+    tag.setText(JMLooseRead::fieldText(dic, "flag"));
+    tag.setBackgroundColor(UIColor::colorWithHexString(JMLooseRead::fieldText(dic, "flag_color")));
   }
-  UILabel(m_view.viewWithId("nameL").widget()).setText(text(dic, "post_title"));
-  UILabel(m_view.viewWithId("timeL").widget()).setText("发布时间：" + text(dic, "post_date"));
-  UIImageView(m_view.viewWithId("picView").widget()).setGameIconWithUrlStr(text(dic, "pic1"), "");
+  UILabel(m_view.viewWithId("nameL").widget()).setText(JMLooseRead::fieldText(dic, "post_title"));
+  UILabel(m_view.viewWithId("timeL").widget()).setText("发布时间：" + JMLooseRead::fieldText(dic, "post_date"));
+  UIImageView(m_view.viewWithId("picView").widget()).setGameIconWithUrlStr(JMLooseRead::fieldText(dic, "pic1"), "");
 }
 
 } // namespace zelo

@@ -11,14 +11,6 @@
 
 namespace zelo {
 
-namespace {
-
-std::string text(const JMJson& dic, const char* key) {
-  return JMLooseRead::text(JMLooseRead::field(dic, key)).value_or("");
-}
-
-} // namespace
-
 std::shared_ptr<BXGiftCell> BXGiftCell::load() {
   auto cell = std::make_shared<BXGiftCell>();
   cell->m_view = UIView::ViewFromXib("BXGiftCell");
@@ -41,25 +33,25 @@ bool BXGiftCell::claimed() const { return JMLooseRead::boolean(JMLooseRead::fiel
 
 void BXGiftCell::setDic(const JMJson& dic) {
   m_dic = dic.is_object() ? dic : JMJson::object();
-  UILabel(m_view.viewWithId("nameL").widget()).setText(text(m_dic, "name"));
+  UILabel(m_view.viewWithId("nameL").widget()).setText(JMLooseRead::fieldText(m_dic, "name"));
   UILabel showL(m_view.viewWithId("showL").widget());
   UILabel timeL(m_view.viewWithId("timeL").widget());
   if (claimed()) {
     m_btn.setTitle("复制");
     m_btn.setBackgroundColor(UIColor::colorWithHexString("#D3D3D3"), UIControlState::Normal);
-    showL.setText("礼包码：" + text(m_dic, "code"));
-    timeL.setText(text(m_dic, "card_context"));
+    showL.setText("礼包码：" + JMLooseRead::fieldText(m_dic, "code"));
+    timeL.setText(JMLooseRead::fieldText(m_dic, "card_context"));
   } else {
     m_btn.setTitle("领取");
     m_btn.setBackgroundColor(UIColor::colorWithHexString("#6137E7"), UIControlState::Normal);
-    timeL.setText("有效期至：" + text(m_dic, "end_time"));
-    showL.setText(text(m_dic, "excerpt"));
+    timeL.setText("有效期至：" + JMLooseRead::fieldText(m_dic, "end_time"));
+    showL.setText(JMLooseRead::fieldText(m_dic, "excerpt"));
   }
 }
 
 void BXGiftCell::doBtnClick() {
   if (!claimed()) return claim();
-  std::string code = text(m_dic, "code");
+  std::string code = JMLooseRead::fieldText(m_dic, "code");
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), code.c_str(), -1);
   dispatchAfter(0.1, [] { QZVMessage::showMessage(std::string("复制成功")); });
 }

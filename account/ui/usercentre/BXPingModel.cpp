@@ -7,29 +7,25 @@ namespace zelo {
 
 namespace {
 
-std::string text(const JMJson& dic, const char* key) {
-  return JMLooseRead::text(JMLooseRead::field(dic, key)).value_or("");
-}
-
 long long integer(const JMJson& dic, const char* key) { return JMLooseRead::integer(JMLooseRead::field(dic, key)); }
 
 } // namespace
 
 std::shared_ptr<BXPingModel> BXPingModel::modelWithDic(const JMJson& dic) {
   auto model = std::make_shared<BXPingModel>();
-  model->full_name = text(dic, "full_name");
-  model->content = text(dic, "content");
-  model->createtime = text(dic, "createtime");
-  model->avatar = text(dic, "avatar");
+  model->full_name = JMLooseRead::fieldText(dic, "full_name");
+  model->content = JMLooseRead::fieldText(dic, "content");
+  model->createtime = JMLooseRead::fieldText(dic, "createtime");
+  model->avatar = JMLooseRead::fieldText(dic, "avatar");
   model->good = JMLooseRead::count(JMLooseRead::field(dic, "good"));
   model->isgood = integer(dic, "isgood");
   model->level = integer(dic, "level");
-  model->goldcoin = text(dic, "goldcoin");
+  model->goldcoin = JMLooseRead::fieldText(dic, "goldcoin");
   model->Id = JMLooseRead::field(dic, "id");
-  model->vippic = text(dic, "vippic");
+  model->vippic = JMLooseRead::fieldText(dic, "vippic");
   JMJson paypic = JMLooseRead::field(dic, "paypic");
   if (paypic.is_object()) model->paypic = paypic;
-  model->plpic = text(dic, "plpic");
+  model->plpic = JMLooseRead::fieldText(dic, "plpic");
   model->number_reply = JMLooseRead::count(JMLooseRead::field(dic, "number_reply"));
   return model;
 }

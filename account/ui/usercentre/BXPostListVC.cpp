@@ -78,7 +78,7 @@ void BXPostListVC::didSelectRow(int, int row) {
   const JMJson* dic = model<JMJson>(static_cast<size_t>(row));
   if (!dic) return;
   BXCommunityWeb::open(navigationController(), "",
-                       JMLooseRead::text(JMLooseRead::field(*dic, "openurl")).value_or(""), true);
+                       JMLooseRead::fieldText(*dic, "openurl"), true);
 }
 
 } // namespace zelo

@@ -6,14 +6,6 @@
 
 namespace zelo {
 
-namespace {
-
-std::string text(const JMJson& dic, const char* key) {
-  return JMLooseRead::text(JMLooseRead::field(dic, key)).value_or("");
-}
-
-} // namespace
-
 BXServerCell BXServerCell::load() {
   BXServerCell cell;
   cell.m_view = UIView::ViewFromXib("BXServerCell");
@@ -26,8 +18,8 @@ BXServerCell BXServerCell::load() {
 }
 
 void BXServerCell::setDic(const JMJson& dic) {
-  UILabel(m_view.viewWithId("serverL").widget()).setText(text(dic, "servername"));
-  UILabel(m_view.viewWithId("timeL").widget()).setText(text(dic, "day") + " " + text(dic, "hour"));
+  UILabel(m_view.viewWithId("serverL").widget()).setText(JMLooseRead::fieldText(dic, "servername"));
+  UILabel(m_view.viewWithId("timeL").widget()).setText(JMLooseRead::fieldText(dic, "day") + " " + JMLooseRead::fieldText(dic, "hour"));
   UILabel status(m_view.viewWithId("statusL").widget());
   bool open = JMLooseRead::boolean(JMLooseRead::field(dic, "status"));
   status.setText(open ? "已开服" : "未开服");

@@ -84,7 +84,7 @@ void BXWelfareVC::answered(const JMJson& reply) {
     return;
   }
   JMJson data = JMLooseRead::field(reply, "c");
-  outletAs<UILabel>("fanliL").setText(JMLooseRead::text(JMLooseRead::field(data, "fanli")).value_or(""));
+  outletAs<UILabel>("fanliL").setText(JMLooseRead::fieldText(data, "fanli"));
   m_dataSource = {JMJson{{"item1", "等级"}, {"item2", "充值"}}};
   JMJson vipList = JMLooseRead::field(data, "vipList");
   if (vipList.is_array()) {
@@ -94,7 +94,7 @@ void BXWelfareVC::answered(const JMJson& reply) {
   }
   m_fuliL.setW(view().width() - 64);
   m_fuliL.setText(URLEncode::trimmedWhitespaceAndNewlineString(
-      JMLooseRead::text(JMLooseRead::field(data, "box_content")).value_or("")));
+      JMLooseRead::fieldText(data, "box_content")));
   if (m_fuliL.rows() < 4) {
     m_fuliH = static_cast<double>(m_fuliL.maxHeight());
     m_fuliBtn.setHidden(true);

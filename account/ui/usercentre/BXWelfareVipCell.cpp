@@ -14,8 +14,8 @@ BXWelfareVipCell BXWelfareVipCell::load() {
 }
 
 void BXWelfareVipCell::setDic(const JMJson& dic) {
-  UILabel(m_view.viewWithTag(10).widget()).setText(JMLooseRead::text(JMLooseRead::field(dic, "item1")).value_or(""));
-  UILabel(m_view.viewWithTag(11).widget()).setText(JMLooseRead::text(JMLooseRead::field(dic, "item2")).value_or(""));
+  UILabel(m_view.viewWithTag(10).widget()).setText(JMLooseRead::fieldText(dic, "item1"));
+  UILabel(m_view.viewWithTag(11).widget()).setText(JMLooseRead::fieldText(dic, "item2"));
 }
 
 void BXWelfareVipCell::setIsFirst(bool isFirst) {
