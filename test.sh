@@ -11,6 +11,10 @@ export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 summary=()
 failed=0
 
+# Tests labelled "realtime" play sound, decode video or drive a window
+# against the clock: on a busy machine one may miss its moment, so such a
+# test that failed runs once more, and the summary names it. No other test
+# is run twice.
 run_ctest() { # name build-dir ctest-args...
   local name=$1 dir=$2
   shift 2
@@ -21,33 +25,66 @@ run_ctest() { # name build-dir ctest-args...
   local rc=${PIPESTATUS[0]}
   local line
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$log" | tail -n 1)
-  summary+=("$name: ${line:-no tests}")
-  local total passed
+  local total nfail
   total=$(sed -nE 's/.*out of ([0-9]+).*/\1/p' <<<"$line")
-  local nfail
   nfail=$(sed -nE 's/.*tests passed, ([0-9]+) tests failed.*/\1/p' <<<"$line")
+  nfail=${nfail:-0}
+  RERUN_PASSED=0
+  RERUNS=()
+  if ((rc != 0 && nfail > 0)); then
+    rerun_realtime "$name" "$dir" "$@"
+    nfail=$((nfail - RERUN_PASSED))
+  fi
+  if [[ -n $line ]]; then
+    summary+=("$name: $((${total:-0} - nfail)) passed, $nfail failed out of ${total:-0}")
+  else
+    summary+=("$name: no tests ran (ctest exit status $rc)")
+  fi
+  summary+=("${RERUNS[@]}")
   TOTAL=$((TOTAL + ${total:-0}))
-  FAILS=$((FAILS + ${nfail:-0}))
+  FAILS=$((FAILS + nfail))
   rm -f "$log"
-  ((rc == 0)) || failed=1
+  if ((nfail > 0)) || [[ -z $line && $rc -ne 0 ]]; then failed=1; fi
+}
+
+# Runs the failed tests of the last ctest run in DIR that carry the label
+# "realtime" once more; counts those that pass in RERUN_PASSED and names
+# every rerun in RERUNS.
+rerun_realtime() { # name build-dir ctest-args...
+  local name=$1 dir=$2
+  shift 2
+  [[ -f $dir/Testing/Temporary/LastTestsFailed.log ]] || return 0
+  # A rerun writes that file anew: read a copy.
+  local failed_log
+  failed_log=$(mktemp)
+  cp "$dir/Testing/Temporary/LastTestsFailed.log" "$failed_log"
+  local realtime
+  realtime=$(ctest --test-dir "$dir" -N -L realtime "$@" | sed -nE 's/^ *Test +#([0-9]+):.*/\1/p')
+  local number test_name
+  while IFS=: read -r number test_name; do
+    grep -qx "$number" <<<"$realtime" || continue
+    echo "=== ctest: $name: running the real-time test $test_name once more ==="
+    if ctest --test-dir "$dir" --output-on-failure --timeout 600 -I "0,0,0,$number" "$@"; then
+      RERUN_PASSED=$((RERUN_PASSED + 1))
+      RERUNS+=("  rerun after a failure, passed: $test_name")
+    else
+      RERUNS+=("  rerun after a failure, failed again: $test_name")
+    fi
+  done <"$failed_log"
+  rm -f "$failed_log"
 }
 TOTAL=0
 FAILS=0
 
 ./build.sh || exit 1
-# Tests that play sound or drive a window run against real time: on a busy
-# machine one may miss its moment, so a failed test is run once more.
-run_ctest "release" build --repeat until-pass:2
+run_ctest "release" build
 
 if [[ "${MORIX_SANITIZE:-1}" != 0 ]]; then
   echo "=== building with AddressSanitizer + UndefinedBehaviorSanitizer ==="
-  # LeakSanitizer's exit-time thread tracer now and then crashes ("Tracer
-  # caught signal 11") while threads of the system GL or script libraries are
-  # ending, after the test itself passed: a failed test is run once more.
   BUILD_DIR=build-asan ./build.sh -DMORIX_SANITIZE=asan -DMORIX_BENCH=OFF || exit 1
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
-    run_ctest "asan+ubsan" build-asan -LE no-asan --repeat until-pass:2
+    run_ctest "asan+ubsan" build-asan -LE no-asan
 
   echo "=== fuzzing the image decoders under AddressSanitizer ==="
   mkdir -p build-fuzz-images

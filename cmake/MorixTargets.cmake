@@ -3,6 +3,20 @@ if(MORIX_WERROR)
   list(APPEND MORIX_WARNINGS -Werror)
 endif()
 
+# mold links the test programs several times faster than GNU ld.
+find_program(MORIX_MOLD mold)
+if(MORIX_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+# The sanitizer builds are for finding faults, not for speed or stepping
+# through: line tables are all their reports need.
+if(MORIX_SANITIZE)
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  endforeach()
+endif()
+
 if(MORIX_SANITIZE STREQUAL "asan")
   # The vptr check misreads JavaScriptCore's own objects, whose type
   # information is hidden inside the library, as having the wrong type.

@@ -13,7 +13,7 @@ namespace zelo {
 
 namespace {
 
-constexpr const char* kSurveyName = "iOSEditBox";
+constexpr const char* kIOSEditBoxSurveyName = "iOSEditBox";
 
 void post(int code, int p1 = 0, int p2 = 0, bool flag = true, const char* text = nullptr) {
   iosPostCmdToEditBox(code, p1, p2, flag, text);
@@ -69,14 +69,14 @@ void JSIOSEditBox::defineJSClass() {
 }
 
 JSIOSEditBox::JSIOSEditBox() {
-  JMMemorySurvey::GetInstance()->newClass(kSurveyName, static_cast<int32_t>(sizeof(JSIOSEditBox)),
+  JMMemorySurvey::GetInstance()->newClass(kIOSEditBoxSurveyName, static_cast<int32_t>(sizeof(JSIOSEditBox)),
                                           this);
 }
 
 // The text field's change path must never reach a box that is gone.
 JSIOSEditBox::~JSIOSEditBox() {
   if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance()) runtime->forgetInput(this);
-  JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this);
+  JMMemorySurvey::GetInstance()->releaseClass(kIOSEditBoxSurveyName, this);
 }
 
 int32_t JSIOSEditBox::scaled(float scale, int32_t value) const {

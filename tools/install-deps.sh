@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git python3 openssl zip unzip
+  build-essential cmake ninja-build ccache mold pkg-config git python3 openssl zip unzip
   libjavascriptcoregtk-4.1-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libgtk-3-dev libwebkit2gtk-4.1-dev libxtst-dev libopenal-dev libbullet-dev

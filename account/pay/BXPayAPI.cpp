@@ -7,27 +7,27 @@ namespace zelo {
 
 namespace {
 
-const char* const kServerError = "服务器错误";
+const char* const kPayServerError = "服务器错误";
 const char* const kUnreachable = "无法连接服务器";
 
-long long status(const JMJson& reply, const char* key) { return JMLooseRead::integer(JMLooseRead::field(reply, key)); }
+long long payStatus(const JMJson& reply, const char* key) { return JMLooseRead::integer(JMLooseRead::field(reply, key)); }
 
-JMJson value(const JMJson& reply, const char* key) { return JMLooseRead::field(reply, key); }
+JMJson payField(const JMJson& reply, const char* key) { return JMLooseRead::field(reply, key); }
 
 // Only the text "1" passes; a number does not.
-bool textStatusIsOne(const JMJson& reply, const char* key) { return value(reply, key) == JMJson("1"); }
+bool textStatusIsOne(const JMJson& reply, const char* key) { return payField(reply, key) == JMJson("1"); }
 
 NotifyServer notifyFrom(const JMJson& reply) {
   NotifyServer notify;
-  notify.url = value(reply, "c");
-  notify.messge = value(reply, "b");
+  notify.url = payField(reply, "c");
+  notify.messge = payField(reply, "b");
   return notify;
 }
 
 // "11": the order needs no payment; the pay centre shows it as paid.
 void refuseOrder(const JMJson& reply, const char* statusKey, const char* messageKey, const BXPayAPI::Message& failed) {
-  if (status(reply, statusKey) == 11) return failed("11");
-  failed(value(reply, messageKey));
+  if (payStatus(reply, statusKey) == 11) return failed("11");
+  failed(payField(reply, messageKey));
 }
 
 } // namespace
@@ -74,10 +74,10 @@ void BXPayAPI::doBuyPtbByAlipayWithMoney(const JMOptText& money, Success<AlipayI
                                {"h", m_session.advertisingId()}, {"j", m_session.gameID()}, {"k", m_session.chanelid()}});
   m_encoded.PostForObject("Alipay/alipay", params,
        [success, failed](const JMJson& reply) {
-         if (status(reply, "z") != 1) return failed(value(reply, "b"));
+         if (payStatus(reply, "z") != 1) return failed(payField(reply, "b"));
          success(AlipayInfo::responseWithDic(reply));
        },
-       [failed] { failed(kServerError); });
+       [failed] { failed(kPayServerError); });
 }
 
 void BXPayAPI::doBuyPtbByWxWithMoney(const JMOptText& money, Success<NotifyServer> success, Message failed) {
@@ -85,10 +85,10 @@ void BXPayAPI::doBuyPtbByWxWithMoney(const JMOptText& money, Success<NotifyServe
                                {"h", m_session.advertisingId()}, {"j", m_session.gameID()}, {"k", m_session.chanelid()}});
   m_encoded.PostForObject("Wxh5ptb/wxpay", params,
        [success, failed](const JMJson& reply) {
-         if (status(reply, "z") != 1) return failed(value(reply, "b"));
+         if (payStatus(reply, "z") != 1) return failed(payField(reply, "b"));
          success(notifyFrom(reply));
        },
-       [failed] { failed(kServerError); });
+       [failed] { failed(kPayServerError); });
 }
 
 void BXPayAPI::doH5PayWithMoney(const BXPayOrder& order, Success<NotifyServer> success, Message failed) {
@@ -96,10 +96,10 @@ void BXPayAPI::doH5PayWithMoney(const BXPayOrder& order, Success<NotifyServer> s
   putOrderBody(params, order);
   m_encoded.PostForObject("H5pay/pay", params,
        [success, failed](const JMJson& reply) {
-         if (status(reply, "z") != 1) return refuseOrder(reply, "z", "b", failed);
+         if (payStatus(reply, "z") != 1) return refuseOrder(reply, "z", "b", failed);
          success(notifyFrom(reply));
        },
-       [failed] { failed(kServerError); });
+       [failed] { failed(kPayServerError); });
 }
 
 void BXPayAPI::doAlipayAppPayWithMoney(const BXPayOrder& order, const std::string& path, Success<AlipayInfo> success,
@@ -109,10 +109,10 @@ void BXPayAPI::doAlipayAppPayWithMoney(const BXPayOrder& order, const std::strin
   m_plain.PostWithURLString(
       path, params,
       [success, failed](const JMJson& reply) {
-        if (status(reply, "z") != 1) return refuseOrder(reply, "z", "b", failed);
+        if (payStatus(reply, "z") != 1) return refuseOrder(reply, "z", "b", failed);
         success(AlipayInfo::responseWithDic(reply));
       },
-      [failed](const std::string&) { failed(kServerError); });
+      [failed](const std::string&) { failed(kPayServerError); });
 }
 
 void BXPayAPI::doWxPayWithMoney(const BXPayOrder& order, const std::string& path, Success<NotifyServer> success,
@@ -121,23 +121,23 @@ void BXPayAPI::doWxPayWithMoney(const BXPayOrder& order, const std::string& path
   putOrderBody(params, order);
   m_encoded.PostForObject(path, params,
        [success, failed](const JMJson& reply) {
-         if (reply.empty()) return failed(kServerError);
-         if (status(reply, "code") != 1) return refuseOrder(reply, "code", "msg", failed);
+         if (reply.empty()) return failed(kPayServerError);
+         if (payStatus(reply, "code") != 1) return refuseOrder(reply, "code", "msg", failed);
          NotifyServer notify;
-         notify.url = value(reply, "data");
+         notify.url = payField(reply, "data");
          success(notify);
        },
-       [failed] { failed(kServerError); });
+       [failed] { failed(kPayServerError); });
 }
 
 void BXPayAPI::postDebit(const std::string& path, const JMJson& params, std::function<void(const JMJson&)> succeeded,
                          MessageAndCode failed) {
   m_encoded.PostForObject(path, params,
        [succeeded, failed](const JMJson& reply) {
-         if (status(reply, "z") != 1) return failed(value(reply, "c"), value(reply, "z"));
+         if (payStatus(reply, "z") != 1) return failed(payField(reply, "c"), payField(reply, "z"));
          succeeded(reply);
        },
-       [failed] { failed(kServerError, "501"); });
+       [failed] { failed(kPayServerError, "501"); });
 }
 
 void BXPayAPI::doPtbPayWithMoney(const BXPayOrder& order, Success<PtbPay> success, MessageAndCode failed) {
@@ -177,7 +177,7 @@ void BXPayAPI::postQuery(const std::string& path, const JMJson& params, const ch
       m_encoded.baseAddress() + path, params,
       [statusKey, messageKey, succeeded, failed](const std::optional<JMJson>& answer) {
         JMJson reply = answer && answer->is_object() ? *answer : JMJson::object();
-        if (!textStatusIsOne(reply, statusKey)) return failed(value(reply, messageKey));
+        if (!textStatusIsOne(reply, statusKey)) return failed(payField(reply, messageKey));
         succeeded(reply);
       },
       [failed](const std::string&) { failed(kUnreachable); });
@@ -212,7 +212,7 @@ void BXPayAPI::payRecordsWithStatus(const JMOptText& recordStatus, const JMOptTe
 // goes to the base address followed by "d", as the client always sent it.
 void BXPayAPI::getGameDetailInfosuccess(Success<JMJson> success, Message failed) {
   postQuery("d", queryParams({{"z", m_session.appID()}, {"b", m_session.gameID()}}), "code", "msg",
-            [success](const JMJson& reply) { success(value(reply, "data")); }, std::move(failed));
+            [success](const JMJson& reply) { success(payField(reply, "data")); }, std::move(failed));
 }
 
 void BXPayAPI::GetPayWayssuccess(Success<JMJson> success, Message failed) {
@@ -221,10 +221,10 @@ void BXPayAPI::GetPayWayssuccess(Success<JMJson> success, Message failed) {
                          {"os", "ios"}}),
             "code", "msg",
             [success](const JMJson& reply) {
-              JMJson list = value(reply, "data");
+              JMJson list = payField(reply, "data");
               if (!list.is_array()) return;
               for (const JMJson& way : list) {
-                if (status(way, "z") == 2) return success(value(way, "d"));
+                if (payStatus(way, "z") == 2) return success(payField(way, "d"));
               }
             },
             std::move(failed));

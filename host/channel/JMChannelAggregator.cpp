@@ -17,7 +17,7 @@ using Info = JMNotificationCenter::Info;
 const char* const kPluginKeys[] = {"channel_type", "orientationPotrait", "orientationPotraitDown",
                                    "orientationHomeLeft", "orientationHomeRight"};
 
-int errorOf(const Info& info) {
+int channelErrorOf(const Info& info) {
   if (!info.is_object() || !info.contains("error")) return 0;
   const Info& error = info["error"];
   if (error.is_number()) return static_cast<int>(error.get<double>());
@@ -25,7 +25,7 @@ int errorOf(const Info& info) {
   return 0;
 }
 
-std::string textAt(const Info& info, const char* key) {
+std::string channelTextAt(const Info& info, const char* key) {
   if (!info.is_object() || !info.contains(key) || !info[key].is_string()) return {};
   return info[key].get<std::string>();
 }
@@ -52,7 +52,7 @@ std::string JMChannelAggregator::setting(const std::string& key) const {
 
 void JMChannelAggregator::observePlugin() {
   m_observers.push_back(m_center.addObserver(IChannelPlugin::kInitDidFinished, [this](const Info& info) {
-    m_center.post(kInitResult, Info{{"error", errorOf(info)}});
+    m_center.post(kInitResult, Info{{"error", channelErrorOf(info)}});
   }));
   m_observers.push_back(
       m_center.addObserver(IChannelPlugin::kLogin, [this](const Info& info) { onPluginLogin(info); }));
@@ -62,14 +62,14 @@ void JMChannelAggregator::observePlugin() {
 }
 
 void JMChannelAggregator::onPluginLogin(const Info& info) {
-  JM_LOG_INFO("channel: login result %d", errorOf(info));
+  JM_LOG_INFO("channel: login result %d", channelErrorOf(info));
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_userId = textAt(info, "userId");
-    m_token = textAt(info, "sessionId");
+    m_userId = channelTextAt(info, "userId");
+    m_token = channelTextAt(info, "sessionId");
     m_userNick = m_plugin ? m_plugin->userNick() : std::string();
   }
-  m_center.post(kLoginResult, Info{{"error", errorOf(info)}});
+  m_center.post(kLoginResult, Info{{"error", channelErrorOf(info)}});
 }
 
 void JMChannelAggregator::onPluginLogout() {
@@ -84,10 +84,10 @@ void JMChannelAggregator::onPluginLogout() {
 }
 
 void JMChannelAggregator::onPluginRecharge(const Info& info) {
-  JM_LOG_INFO("channel: recharge result %d", errorOf(info));
-  m_center.post(kRechargeResult, Info{{"error", errorOf(info)},
-                                      {"orderId", textAt(info, "orderId")},
-                                      {"cpOrderId", textAt(info, "cpOrderId")}});
+  JM_LOG_INFO("channel: recharge result %d", channelErrorOf(info));
+  m_center.post(kRechargeResult, Info{{"error", channelErrorOf(info)},
+                                      {"orderId", channelTextAt(info, "orderId")},
+                                      {"cpOrderId", channelTextAt(info, "cpOrderId")}});
 }
 
 void JMChannelAggregator::init(const std::string& productKey, const std::string& productCode) {

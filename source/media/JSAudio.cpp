@@ -27,8 +27,8 @@ namespace zelo {
 
 namespace {
 
-constexpr const char* kSurveyName = "audio";
-constexpr int32_t kSurveySize = 534;
+constexpr const char* kAudioSurveyName = "audio";
+constexpr int32_t kAudioSurveySize = 534;
 enum Event { kEnded, kCanPlayThrough, kError };
 
 // Music URL to the local copy of its bytes, for the life of the process.
@@ -67,12 +67,12 @@ void JSAudio::defineJSClass() {
 }
 
 JSAudio::JSAudio() {
-  reportExternalMemory(kSurveySize);
-  JMMemorySurvey::GetInstance()->newClass(kSurveyName, kSurveySize, this);
+  reportExternalMemory(kAudioSurveySize);
+  JMMemorySurvey::GetInstance()->newClass(kAudioSurveyName, kAudioSurveySize, this);
 }
 
 JSAudio::~JSAudio() {
-  JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this);
+  JMMemorySurvey::GetInstance()->releaseClass(kAudioSurveyName, this);
   if (JMAudioManager* manager = JMAudioManager::existing()) {
     manager->delWavInterface(this);
     manager->delMp3Interface(this);

@@ -16,7 +16,7 @@ namespace zelo {
 
 namespace {
 
-constexpr const char* kSurveyName = "JSVideo";
+constexpr const char* kVideoSurveyName = "JSVideo";
 
 } // namespace
 
@@ -56,7 +56,7 @@ void JSVideo::defineJSClass() {
 JSVideo::JSVideo() : m_generation(currentScriptGeneration()) {
   createVideoImage();
   reportExternalMemory(static_cast<int>(sizeof(JSVideo)));
-  JMMemorySurvey::GetInstance()->newClass(kSurveyName, static_cast<int32_t>(sizeof(JSVideo)), this);
+  JMMemorySurvey::GetInstance()->newClass(kVideoSurveyName, static_cast<int32_t>(sizeof(JSVideo)), this);
   std::weak_ptr<int> token = m_token;
   std::shared_ptr<ZeloVideoPlayer> player;
   iosCreateVideoPlayer([this, token](const char* name) { postEvent(this, token, name); }, &player);
@@ -69,7 +69,7 @@ JSVideo::JSVideo() : m_generation(currentScriptGeneration()) {
 JSVideo::~JSVideo() {
   m_token.reset();
   releaseVideoImage();
-  JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this);
+  JMMemorySurvey::GetInstance()->releaseClass(kVideoSurveyName, this);
   m_dispatchEventFunc.release();
   // A collected video stops playing; a frame copy in progress keeps the
   // player until it is done.

@@ -28,7 +28,7 @@ namespace zelo {
 
 namespace {
 
-std::atomic<JMScriptRuntime*> instance{nullptr};
+std::atomic<JMScriptRuntime*> g_runtime{nullptr};
 
 constexpr auto kStopStep = std::chrono::milliseconds(100);
 constexpr auto kDrainLimit = std::chrono::milliseconds(3000);
@@ -64,13 +64,13 @@ private:
   JMScriptRuntime& m_runtime;
 };
 
-JMScriptRuntime* JMScriptRuntime::getInstance() { return instance.load(); }
+JMScriptRuntime* JMScriptRuntime::getInstance() { return g_runtime.load(); }
 
 JMScriptRuntime::JMScriptRuntime()
     : m_secondary(kSecondaryBufferSize, kSecondaryBufferSize),
       m_stamped(std::make_unique<StampedTarget>(*this)),
       m_callbacks(std::make_unique<JMOrderResManager>()) {
-  instance = this;
+  g_runtime = this;
   if (JMSystemConfig::getInstance().threadMode == 1) {
     m_commandBuffer = std::make_unique<JMCommandBuffer>();
     m_driver = std::make_unique<JSSingleThread>();
@@ -88,7 +88,7 @@ JMScriptRuntime::~JMScriptRuntime() {
   drainScriptThread();
   m_driver->stop();
   m_driver.reset();
-  instance = nullptr;
+  g_runtime = nullptr;
   m_files = nullptr;
   m_target = nullptr;
 }

@@ -8,7 +8,7 @@ namespace {
 using test::AccountHarness;
 using test::Outcome;
 
-BXPayAPI::Message failedInto(Outcome& out) {
+BXPayAPI::Message payFailedInto(Outcome& out) {
   return [&out](const JMJson& message) { out.set({"failed", message}); };
 }
 
@@ -39,7 +39,7 @@ TEST(BXPayAPI, OrdersAndDebitsCarryTheirParametersInOrder) {
   harness.session().setUserName("ann");
   harness.session().setSubUserName("ann-2");
   Outcome out;
-  pay.doH5PayWithMoney(sampleOrder(), [&](const NotifyServer&) { out.set("ok"); }, failedInto(out));
+  pay.doH5PayWithMoney(sampleOrder(), [&](const NotifyServer&) { out.set("ok"); }, payFailedInto(out));
   ASSERT_TRUE(harness.waitFor(out.done));
   JMJson sent = harness.server().lastRequest("H5pay/pay");
   EXPECT_EQ(sent["keys"], JMJson({"z", "p", "xx", "b", "cid", "c", "d", "e", "f", "x", "y", "j", "k", "tr", "l", "n", "os"}));
@@ -49,7 +49,7 @@ TEST(BXPayAPI, OrdersAndDebitsCarryTheirParametersInOrder) {
 
   out = Outcome();
   pay.doAlipayAppPayWithMoney(sampleOrder(), "Alipayapp/apppayios", [&](const AlipayInfo&) { out.set("ok"); },
-                              failedInto(out));
+                              payFailedInto(out));
   ASSERT_TRUE(harness.waitFor(out.done));
   sent = harness.server().lastRequest("Alipayapp/apppayios");
   EXPECT_EQ(sent["channel"], "plain");
@@ -77,7 +77,7 @@ TEST(BXPayAPI, OrdersAndDebitsCarryTheirParametersInOrder) {
   ASSERT_TRUE(harness.waitFor(out.done));
   EXPECT_FALSE(harness.server().lastRequest("Ttbpaynew/djqpay")["params"].contains("tr"));
   out = Outcome();
-  pay.GetMyPtbMoneyWithsuccess([&](const GetMyPtbResult&) { out.set("ok"); }, failedInto(out));
+  pay.GetMyPtbMoneyWithsuccess([&](const GetMyPtbResult&) { out.set("ok"); }, payFailedInto(out));
   ASSERT_TRUE(harness.waitFor(out.done));
   EXPECT_EQ(harness.server().lastRequest("Ttbpay/getTTB")["params"], JMJson({{"z", "a5"}, {"b", ""}}))
       << "a query sends a missing user name as an empty text";
@@ -90,14 +90,14 @@ TEST(BXPayAPI, RepliesReachTheCallbacks) {
   auto notifyInto = [](Outcome& out) {
     return [&out](const NotifyServer& n) { out.set({"ok", n.url, n.messge}); };
   };
-  auto h5 = [&](Outcome& out) { pay.doH5PayWithMoney(sampleOrder(), notifyInto(out), failedInto(out)); };
-  auto wx = [&](Outcome& out) { pay.doWxPayWithMoney(sampleOrder(), "wxh5/h5pay", notifyInto(out), failedInto(out)); };
+  auto h5 = [&](Outcome& out) { pay.doH5PayWithMoney(sampleOrder(), notifyInto(out), payFailedInto(out)); };
+  auto wx = [&](Outcome& out) { pay.doWxPayWithMoney(sampleOrder(), "wxh5/h5pay", notifyInto(out), payFailedInto(out)); };
   auto ptb = [&](Outcome& out) {
     pay.doPtbPayWithMoney(sampleOrder(), [&out](const PtbPay& p) { out.set({"ok", p.orderID, p.mesage}); },
                           failedWithCodeInto(out));
   };
   auto kefu = [&](Outcome& out) {
-    pay.GetServiceQQAndPhonesuccess([&out](const HelpQQAndTel& h) { out.set({"ok", h.QQ}); }, failedInto(out));
+    pay.GetServiceQQAndPhonesuccess([&out](const HelpQQAndTel& h) { out.set({"ok", h.QQ}); }, payFailedInto(out));
   };
   struct Case {
     const char* name;
@@ -133,7 +133,7 @@ TEST(BXPayAPI, RepliesReachTheCallbacks) {
 
   harness.server().reply("pay/getPayWayios", {{"code", "1"}, {"data", {{{"z", 1}, {"d", "a"}}, {{"z", "2"}, {"d", "wanted"}}}}});
   Outcome out;
-  pay.GetPayWayssuccess([&](const JMJson& d) { out.set(d); }, failedInto(out));
+  pay.GetPayWayssuccess([&](const JMJson& d) { out.set(d); }, payFailedInto(out));
   ASSERT_TRUE(harness.waitFor(out.done));
   EXPECT_EQ(out.value, "wanted");
 
@@ -144,7 +144,7 @@ TEST(BXPayAPI, RepliesReachTheCallbacks) {
   pay.getGiffCodeForInfoid("1", [&](const JMJson&) { called = true; }, [&](const JMJson&) { called = true; });
   pay.GetGamePresentHtmlsuccess([&](const JMJson&) { called = true; }, [&](const JMJson&) { called = true; });
   out = Outcome();
-  pay.getGameDetailInfosuccess([&](const JMJson& data) { out.set(data); }, failedInto(out));
+  pay.getGameDetailInfosuccess([&](const JMJson& data) { out.set(data); }, payFailedInto(out));
   ASSERT_TRUE(harness.waitFor(out.done));
   EXPECT_EQ(out.value, JMJson({{"f", "Game"}}));
   harness.drainFor(200);
@@ -157,9 +157,9 @@ TEST(BXPayAPI, UnreachableServer) {
   Outcome debit;
   pay.doPtbPayWithMoney(sampleOrder(), [&](const PtbPay&) { debit.set("ok"); }, failedWithCodeInto(debit));
   Outcome order;
-  pay.doBuyPtbByAlipayWithMoney("10", [&](const AlipayInfo&) { order.set("ok"); }, failedInto(order));
+  pay.doBuyPtbByAlipayWithMoney("10", [&](const AlipayInfo&) { order.set("ok"); }, payFailedInto(order));
   Outcome query;
-  pay.GetMyDiscountMoneyWithsuccess([&](const GetMyDiscountResult&) { query.set("ok"); }, failedInto(query));
+  pay.GetMyDiscountMoneyWithsuccess([&](const GetMyDiscountResult&) { query.set("ok"); }, payFailedInto(query));
   ASSERT_TRUE(harness.waitFor(query.done));
   EXPECT_EQ(debit.value, JMJson({"failed", "服务器错误", "501"}));
   EXPECT_EQ(order.value, JMJson({"failed", "服务器错误"}));

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <list>
 #include <vector>
 
 namespace zelo {
@@ -136,6 +137,9 @@ std::vector<Request> requests() {
 void runAll(AccountHarness& harness, const std::string& what, size_t few = 0) {
   std::vector<Request> all = requests();
   if (few > 0 && few < all.size()) all.resize(few);
+  // A request still open after the wait answers later: its outcome must
+  // outlive this call, so unanswered sets are kept to the end of the run.
+  static std::list<std::vector<Outcome>> unanswered;
   std::vector<Outcome> outcomes(all.size());
   for (size_t at = 0; at < all.size(); ++at) all[at].start(harness.platform(), outcomes[at]);
   bool allDone = false;
@@ -148,6 +152,7 @@ void runAll(AccountHarness& harness, const std::string& what, size_t few = 0) {
   for (size_t at = 0; at < all.size(); ++at) {
     EXPECT_TRUE(outcomes[at].done) << all[at].name << " never answered " << what;
   }
+  if (!allDone) unanswered.push_back(std::move(outcomes));
 }
 
 TEST(HostileReplies, EveryRequestEndsInOneCallbackWhateverTheServerSays) {

@@ -4,6 +4,8 @@
 #include "ZeloAlert.h"
 #include "ZeloToast.h"
 
+#include "GtkPump.h"
+
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
@@ -14,13 +16,7 @@ namespace {
 
 using zelo::LaunchView;
 
-void pump(int ms) {
-  gint64 until = g_get_monotonic_time() + ms * 1000;
-  while (g_get_monotonic_time() < until) {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    g_usleep(1000);
-  }
-}
+using zelo::test::pump;
 
 // By widget name, or by id in the .ui file it came from.
 GtkWidget* findByName(GtkWidget* root, const char* name) {

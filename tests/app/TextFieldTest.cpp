@@ -5,6 +5,8 @@
 #include "ZeloEditBox.h"
 #include "ZeloEditBoxDelegate.h"
 
+#include "GtkPump.h"
+
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
@@ -18,13 +20,7 @@ namespace {
 using zelo::ZeloEditBoxDelegate;
 using Edit = ZeloEditBoxDelegate::Edit;
 
-void pump(int ms) {
-  gint64 until = g_get_monotonic_time() + ms * 1000;
-  while (g_get_monotonic_time() < until) {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    g_usleep(1000);
-  }
-}
+using zelo::test::pump;
 
 // A window like the program's: an overlay over a game view of 480x320.
 class TextField : public testing::Test {

@@ -4,6 +4,8 @@
 #include "LogCapture.h"
 #include "ZeloWebView.h"
 
+#include "GtkPump.h"
+
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
@@ -11,13 +13,7 @@
 
 namespace {
 
-void pump(int ms) {
-  gint64 until = g_get_monotonic_time() + ms * 1000;
-  while (g_get_monotonic_time() < until) {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    g_usleep(1000);
-  }
-}
+using zelo::test::pump;
 
 TEST(WebView, GeometryCloseButtonAndRefusedAddresses) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr));

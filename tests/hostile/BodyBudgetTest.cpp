@@ -11,7 +11,7 @@
 namespace zelo::test {
 namespace {
 
-const char* kGame = R"JS(
+const char* kBodyBudgetGame = R"JS(
 var left = 3;
 function report(text) {
   console.log('RESULT ' + text);
@@ -51,8 +51,6 @@ std::string replaced(std::string text, const std::string& key, const std::string
   return text;
 }
 
-bool has(const MorixRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
-
 TEST(BodyBudget, BodiesOverItFailAndTheGameGoesOn) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.running());
@@ -62,7 +60,7 @@ TEST(BodyBudget, BodiesOverItFailAndTheGameGoesOn) {
   std::filesystem::copy(MORIX_BUNDLE_DIR, bundle.path(), std::filesystem::copy_options::recursive);
   bundle.write("config.ini", ScratchDir::read(bundle.file("config.ini")) + "\nMemoryBudgetMB=64\n");
   game.write("packed.bin", packedZeros(100 << 20));
-  std::string script = replaced(replaced(kGame, "SERVER", "'" + server.url("") + "'"), "GAME", "'file://" + game.path() + "'");
+  std::string script = replaced(replaced(kBodyBudgetGame, "SERVER", "'" + server.url("") + "'"), "GAME", "'file://" + game.path() + "'");
   writeGame(game, script);
   MorixRunOptions options;
   options.signal = SIGTERM;

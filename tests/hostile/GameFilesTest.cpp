@@ -31,7 +31,7 @@ std::string replaced(std::string text, const std::map<std::string, std::string>&
   return text;
 }
 
-const char* kGame = R"JS(
+const char* kFilesGame = R"JS(
 function report(name, value) { console.log('RESULT ' + name + ' ' + value); }
 var pixels = new Uint8Array([1, 2, 3, 255]).buffer;
 report('png-outside', morix.saveAsPng(pixels, 1, 1, 'OUTSIDE/victim.txt'));
@@ -76,7 +76,7 @@ TEST(GameFiles, AGameReachesOnlyItsOwnDirectoryAndTheCache) {
   fs::create_directory_symlink(outside, cache / "linked");
   std::map<std::string, std::string> paths = {
       {"OUTSIDE", outside.string()}, {"GAME", game.string()}, {"CACHE", cache.string()}};
-  top.write("game/main.js", replaced(kGame, paths));
+  top.write("game/main.js", replaced(kFilesGame, paths));
 
   MorixRun run = runMorix({game.string(), "--cache", cache.string(), "--frames", "90"});
   ASSERT_TRUE(run.exited) << run.output;

@@ -10,7 +10,7 @@
 namespace zelo::test {
 namespace {
 
-const char* kGame = R"JS(
+const char* kSocketGame = R"JS(
 morixConfig.setDownloadConnTimeout(1);
 function watch(name) {
   var socket = new WebSocket(BASE + '/' + name), seen = [];
@@ -27,8 +27,6 @@ for (var i = 0; i < 100; i++) new WebSocket(BASE + '/stall').close();
 console.log('RESULT closes-while-connecting ' + (Date.now() - start < 1000 ? 'quick' : 'slow'));
 )JS";
 
-bool has(const MorixRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
-
 std::string withBase(std::string script, const PythonPeerProcess& peer) {
   std::string base = "'ws://127.0.0.1:" + std::to_string(peer.port()) + "'";
   for (size_t at = script.find("BASE"); at != std::string::npos; at = script.find("BASE", at + base.size()))
@@ -41,7 +39,7 @@ TEST(HostileSockets, EndWithTheRightEventsAndCloseCodes) {
   ASSERT_NE(peer.port(), 0);
   ScratchDir game;
   ScratchDir cache;
-  writeGame(game, withBase(kGame, peer));
+  writeGame(game, withBase(kSocketGame, peer));
   MorixRunOptions options;
   options.signal = SIGTERM;
   options.signalWhen = "RESULT stall ";

@@ -32,6 +32,8 @@ struct MorixRunOptions {
   std::function<void(pid_t)> beforeSignal;  // looks at the running program first
 };
 
+inline bool has(const MorixRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
+
 inline std::string readWhole(const std::string& path) { return ScratchDir::read(path); }
 
 inline MorixRun runMorix(const std::vector<std::string>& args, const MorixRunOptions& options = {}) {

@@ -29,8 +29,6 @@ void serve(const LoopbackHttpServer& server, const std::string& name, const std:
   table += line;
 }
 
-bool has(const MorixRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
-
 TEST(ShortTransfers, AreErrorsAndNeverReplaceTheKeptFileTable) {
   ScratchDir cache;
   auto server = std::make_unique<LoopbackHttpServer>();

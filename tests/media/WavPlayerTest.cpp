@@ -20,7 +20,7 @@ namespace {
 
 using test::Bytes;
 
-constexpr int kRate = JMALDevice::kLoopbackRate;
+constexpr int kWavRate = JMALDevice::kLoopbackRate;
 
 struct CountingOwner : JMAudioInterface {
   int ends = 0;
@@ -30,7 +30,7 @@ struct CountingOwner : JMAudioInterface {
 class WavPlayerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    auto device = JMALDevice::openLoopback(kRate);
+    auto device = JMALDevice::openLoopback(kWavRate);
     ASSERT_NE(device, nullptr);
     player = std::make_unique<JMAudioWavPlayer>(
         [this](const std::string& url, JMBuffer& out) {
@@ -46,7 +46,7 @@ protected:
   void TearDown() override { JMSystemConfig::getInstance().soundGarbageCollectionTime = 30000; }
 
   std::vector<int16_t> render(double seconds) {
-    std::vector<int16_t> out(static_cast<size_t>(seconds * kRate) * 2);
+    std::vector<int16_t> out(static_cast<size_t>(seconds * kWavRate) * 2);
     player->device().render(out.data(), static_cast<int>(out.size() / 2));
     return out;
   }
@@ -78,11 +78,11 @@ TEST_F(WavPlayerTest, EveryFormatPlaysAtItsPitchForItsLength) {
     files[url] = c.ogg ? test::makeSineOgg({c.spec}) : test::makeSineWave(c.spec);
     ASSERT_NE(player->playAudio(nullptr, url, c.ogg), nullptr) << c.name;
     std::vector<int16_t> out = render(c.spec.seconds + 0.2);
-    double at = test::toneLevel(out, 0, kRate, c.spec.frequency);
-    double off = test::toneLevel(out, 0, kRate, c.spec.frequency * 1.25);
+    double at = test::toneLevel(out, 0, kWavRate, c.spec.frequency);
+    double off = test::toneLevel(out, 0, kWavRate, c.spec.frequency * 1.25);
     EXPECT_GT(at, 0.05) << c.name;
     EXPECT_GT(at, 20 * off) << c.name;
-    EXPECT_NEAR(test::soundingFrames(out), c.spec.seconds * kRate, 0.01 * kRate) << c.name;
+    EXPECT_NEAR(test::soundingFrames(out), c.spec.seconds * kWavRate, 0.01 * kWavRate) << c.name;
     player->update();
   }
 }
@@ -137,12 +137,12 @@ TEST_F(WavPlayerTest, GainAndStopSilenceOnlyTheirSource) {
   spec.seconds = 0.5;
   OpenALSourceInfo* first = playTone("http://127.0.0.1/g.wav", spec);
   player->setVolume(first, 0.0f);
-  EXPECT_LT(test::rms(render(0.2), 0, 0, kRate), 1.0);
+  EXPECT_LT(test::rms(render(0.2), 0, 0, kWavRate), 1.0);
   OpenALSourceInfo* second = player->playAudio(nullptr, "http://127.0.0.1/g.wav", false);
-  EXPECT_GT(test::rms(render(0.2), 0, 0, kRate), 3000.0);
+  EXPECT_GT(test::rms(render(0.2), 0, 0, kWavRate), 3000.0);
   player->stopAudio(second);
   // The library fades a stopped source out over a few milliseconds.
-  EXPECT_LT(test::rms(render(0.1), 0, kRate / 100, kRate), 1.0);
+  EXPECT_LT(test::rms(render(0.1), 0, kWavRate / 100, kWavRate), 1.0);
 }
 
 TEST_F(WavPlayerTest, IdleSoundsExpireAndDecodeAgainFromTheLocalBytes) {

@@ -9,7 +9,7 @@
 namespace zelo::test {
 namespace {
 
-const char* kRedFragment =
+const char* kMalformedRedFragment =
     "precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n";
 
 struct MalformedCase {
@@ -77,7 +77,7 @@ std::vector<MalformedCase> MalformedStreamTest::cases() {
       StreamBuilder().op(135, {34962, 0}).op(261, {0, 2, 5126, 0, 0, 0}),
       "vertexAttribPointer refused");
   StreamBuilder drawNoElements;
-  addProgram(drawNoElements, kRedFragment, 1);
+  addProgram(drawNoElements, kMalformedRedFragment, 1);
   drawNoElements.op(179, {0}).op(177, {4, 6, 5123, 0x1000}).op(274, {4, 6, 5123, 0x1000, 2});
   add("drawElementsWithoutElementBuffer", drawNoElements, "");
   add("texImageBlockShort",

@@ -10,7 +10,7 @@ namespace {
 constexpr double kDotSize = 13;
 constexpr int kLabelTagThree = 0;
 
-double easeInOut(double t) { return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2; }
+double progressEase(double t) { return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2; }
 } // namespace
 
 BXProgressDP::BXProgressDP(CGRect frame) : m_view(UIView::create(frame)) {
@@ -37,7 +37,7 @@ double BXProgressDP::dotScale(int index) const {
   double t = IUIClock::current().now() - m_pulseStart - index * kPulseSeconds / kDots;
   if (t < 0) return 0;
   double phase = std::fmod(t, kPulseSeconds) / kPulseSeconds;
-  return 1 - easeInOut(phase);
+  return 1 - progressEase(phase);
 }
 
 // Dot i sits at the top of the ring turned by i * 40 degrees about the

@@ -21,7 +21,7 @@ struct ImageProps {
 
 ImageProps& imageProps(GtkWidget* widget) { return bxWidgetRecord<ImageProps>(widget, kImageKey); }
 
-gboolean drawImage(GtkWidget* widget, cairo_t* cr, gpointer) {
+gboolean drawImageView(GtkWidget* widget, cairo_t* cr, gpointer) {
   const ImageProps& props = imageProps(widget);
   if (!props.image) return FALSE;
   double w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
@@ -46,7 +46,7 @@ gboolean drawImage(GtkWidget* widget, cairo_t* cr, gpointer) {
 UIImageView UIImageView::create(CGRect frame, const UIImage& image) {
   UIImageView view(gtk_drawing_area_new());
   BXViewProps::of(view.widget());
-  g_signal_connect(view.widget(), "draw", G_CALLBACK(drawImage), nullptr);
+  g_signal_connect(view.widget(), "draw", G_CALLBACK(drawImageView), nullptr);
   view.setImage(image);
   view.setFrame(frame);
   gtk_widget_show(view.widget());

@@ -29,7 +29,7 @@ namespace zelo {
 
 namespace {
 
-const char* const kStoryboard = "BXSuTabBarVC";
+const char* const kUserStoryboard = "BXSuTabBarVC";
 const char* const kDarkGrey = "#333333";
 const char* const kLightGrey = "#999999";
 
@@ -378,7 +378,7 @@ void BXSuUserVC::messageRead() {
   if (badge.empty()) BXSuUi::setVisible(view(), "msgNumL", false);
 }
 
-void BXSuUserVC::goToCouponVc() { push(BXScreenRegistry::shared().instantiate(kStoryboard, "BXSuCouponVC")); }
+void BXSuUserVC::goToCouponVc() { push(BXScreenRegistry::shared().instantiate(kUserStoryboard, "BXSuCouponVC")); }
 
 void BXSuUserVC::goToPtbVc() { pushLedger(true, false); }
 
@@ -387,7 +387,7 @@ void BXSuUserVC::goToBillVc() { pushLedger(false, false); }
 void BXSuUserVC::goToStarsVc() { pushLedger(false, true); }
 
 void BXSuUserVC::pushLedger(bool isPtb, bool isStars) {
-  auto ledger = BXScreenRegistry::shared().instantiateAs<BXSuBillVC>(kStoryboard, "BXSuBillVC");
+  auto ledger = BXScreenRegistry::shared().instantiateAs<BXSuBillVC>(kUserStoryboard, "BXSuBillVC");
   if (!ledger) return;
   ledger->isPtb = isPtb;
   ledger->isStars = isStars;
@@ -395,7 +395,7 @@ void BXSuUserVC::pushLedger(bool isPtb, bool isStars) {
 }
 
 void BXSuUserVC::goToSubNameVC() {
-  auto subNames = BXScreenRegistry::shared().instantiateAs<BXSuSubNameVC>(kStoryboard, "BXSuSubNameVC");
+  auto subNames = BXScreenRegistry::shared().instantiateAs<BXSuSubNameVC>(kUserStoryboard, "BXSuSubNameVC");
   if (!subNames) return;
   subNames->iconUrl = BXSuText::of(JMLooseRead::field(m_dic, "uinfo"), "avatar");
   std::weak_ptr<BXSuUserVC> weak = weakSelf(this);

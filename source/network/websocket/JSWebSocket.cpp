@@ -13,8 +13,8 @@
 namespace zelo {
 namespace {
 
-constexpr const char* kSurveyName = "webSocket";
-constexpr int32_t kSurveySize = 1024;
+constexpr const char* kWebSocketSurveyName = "webSocket";
+constexpr int32_t kWebSocketSurveySize = 1024;
 constexpr int32_t kBinaryTypeBlob = 1;
 constexpr int32_t kBinaryTypeArrayBuffer = 2;
 
@@ -42,8 +42,8 @@ void JSWebSocket::defineJSClass() {
 }
 
 JSWebSocket::JSWebSocket() {
-  reportExternalMemory(kSurveySize);
-  JMMemorySurvey::GetInstance()->newClass(kSurveyName, kSurveySize, this);
+  reportExternalMemory(kWebSocketSurveySize);
+  JMMemorySurvey::GetInstance()->newClass(kWebSocketSurveyName, kWebSocketSurveySize, this);
 }
 
 JSWebSocket::JSWebSocket(const char* url) : JSWebSocket() {
@@ -71,7 +71,7 @@ JSWebSocket::~JSWebSocket() {
     m_client.reset();
   }
   m_delegate.reset();
-  JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this);
+  JMMemorySurvey::GetInstance()->releaseClass(kWebSocketSurveyName, this);
   m_token.reset();
 }
 

@@ -9,7 +9,7 @@
 namespace zelo {
 namespace {
 
-unsigned shortAddress(const void* p) {
+unsigned delegateAddress(const void* p) {
   return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
 }
 
@@ -28,8 +28,8 @@ void JSWebSocketDelegate::post(std::function<void(JSWebSocket&)> task) {
 }
 
 void JSWebSocketDelegate::onOpen(WebSocket*) {
-  JM_LOG_INFO("JSWebSocketDelegate::onOpen() this=%x ws=%x", shortAddress(this),
-              shortAddress(m_owner));
+  JM_LOG_INFO("JSWebSocketDelegate::onOpen() this=%x ws=%x", delegateAddress(this),
+              delegateAddress(m_owner));
   m_owner->clearCloseTime();
   post([](JSWebSocket& owner) { owner.onSocketOpenCallJSFunction(""); });
 }
@@ -44,19 +44,19 @@ void JSWebSocketDelegate::onMessage(WebSocket*, WebSocketData& data) {
 }
 
 void JSWebSocketDelegate::onClose(WebSocket*) {
-  JM_LOG_INFO("JSWebSocketDelegate::onClose()this=%x ws=%x", shortAddress(this),
-              shortAddress(m_owner));
+  JM_LOG_INFO("JSWebSocketDelegate::onClose()this=%x ws=%x", delegateAddress(this),
+              delegateAddress(m_owner));
   double now = tmGetCurms();
   post([now](JSWebSocket& owner) { owner.onSocketCloseCallJSFunction("error", now); });
 }
 
 void JSWebSocketDelegate::onError(WebSocket*, const int* code) {
   int value = code ? *code : 0;
-  JM_LOG_WARN("JSWebSocketDelegate::onError( code=%d )this=%x ws=%x", value, shortAddress(this),
-              shortAddress(m_owner));
+  JM_LOG_WARN("JSWebSocketDelegate::onError( code=%d )this=%x ws=%x", value, delegateAddress(this),
+              delegateAddress(m_owner));
   if (m_owner->getReadState() != JSWebSocket::kOpenOrConnecting) return;
   JM_LOG_WARN("JSWebSocketDelegate::onError123( code=%d )this=%x ws=%x", value,
-              shortAddress(this), shortAddress(m_owner));
+              delegateAddress(this), delegateAddress(m_owner));
   post([](JSWebSocket& owner) { owner.onSocketErrorCallJSFunction("error"); });
 }
 

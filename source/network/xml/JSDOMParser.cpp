@@ -17,8 +17,8 @@
 namespace zelo {
 namespace {
 
-constexpr const char* kSurveyName = "DOMParser";
-constexpr int32_t kSurveySize = 640000;
+constexpr const char* kDOMParserSurveyName = "DOMParser";
+constexpr int32_t kDOMParserSurveySize = 640000;
 constexpr int kLocalReadError = 1;
 constexpr int kNoData = -1;
 
@@ -46,12 +46,12 @@ void JSDOMParser::defineJSClass() {
 }
 
 JSDOMParser::JSDOMParser() : m_target(networkCommandTarget()) {
-  reportExternalMemory(kSurveySize);
-  JMMemorySurvey::GetInstance()->newClass(kSurveyName, kSurveySize, this);
+  reportExternalMemory(kDOMParserSurveySize);
+  JMMemorySurvey::GetInstance()->newClass(kDOMParserSurveyName, kDOMParserSurveySize, this);
 }
 
 JSDOMParser::~JSDOMParser() {
-  JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this);
+  JMMemorySurvey::GetInstance()->releaseClass(kDOMParserSurveyName, this);
   m_token.reset();
 }
 

@@ -6,8 +6,8 @@
 namespace zelo {
 namespace {
 
-constexpr const char* kSurveyName = "XmlAttr";
-constexpr int32_t kSurveySize = 64000;
+constexpr const char* kXmlAttrSurveyName = "XmlAttr";
+constexpr int32_t kXmlAttrSurveySize = 64000;
 
 } // namespace
 
@@ -24,10 +24,10 @@ JSXmlAttr::JSXmlAttr() : JSXmlAttr(std::string(), std::string()) {}
 
 JSXmlAttr::JSXmlAttr(std::string name, std::string value)
     : m_name(std::move(name)), m_value(std::move(value)) {
-  reportExternalMemory(kSurveySize);
-  JMMemorySurvey::GetInstance()->newClass(kSurveyName, kSurveySize, this);
+  reportExternalMemory(kXmlAttrSurveySize);
+  JMMemorySurvey::GetInstance()->newClass(kXmlAttrSurveyName, kXmlAttrSurveySize, this);
 }
 
-JSXmlAttr::~JSXmlAttr() { JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this); }
+JSXmlAttr::~JSXmlAttr() { JMMemorySurvey::GetInstance()->releaseClass(kXmlAttrSurveyName, this); }
 
 } // namespace zelo

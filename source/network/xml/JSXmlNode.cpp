@@ -10,8 +10,8 @@
 namespace zelo {
 namespace {
 
-constexpr const char* kSurveyName = "XmlNode";
-constexpr int32_t kSurveySize = 64000;
+constexpr const char* kXmlNodeSurveyName = "XmlNode";
+constexpr int32_t kXmlNodeSurveySize = 64000;
 
 // A new script object owning the native object; null (and the object
 // deleted) when its class is not bound in this context.
@@ -43,11 +43,11 @@ void JSXmlNode::defineJSClass() {
 JSXmlNode::JSXmlNode() : JSXmlNode(nullptr) {}
 
 JSXmlNode::JSXmlNode(std::shared_ptr<const JMXmlNode> data) : m_data(std::move(data)) {
-  reportExternalMemory(kSurveySize);
-  JMMemorySurvey::GetInstance()->newClass(kSurveyName, kSurveySize, this);
+  reportExternalMemory(kXmlNodeSurveySize);
+  JMMemorySurvey::GetInstance()->newClass(kXmlNodeSurveyName, kXmlNodeSurveySize, this);
 }
 
-JSXmlNode::~JSXmlNode() { JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this); }
+JSXmlNode::~JSXmlNode() { JMMemorySurvey::GetInstance()->releaseClass(kXmlNodeSurveyName, this); }
 
 std::string JSXmlNode::nodeName() const {
   if (!m_data || m_data->name.empty()) return "#cdata-section";

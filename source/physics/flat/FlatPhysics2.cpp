@@ -216,4 +216,6 @@ void registerFlatPhysics2(JSCGlobal& g) {
   ZELO_FLAT_ROWS(ZF_REGISTER)
 }
 
+#undef ZELO_FLAT_ROWS
+
 } // namespace zelo::flat

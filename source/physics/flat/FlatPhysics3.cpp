@@ -209,4 +209,6 @@ void registerFlatPhysics3(JSCGlobal& g) {
   ZELO_FLAT_ROWS(ZF_REGISTER)
 }
 
+#undef ZELO_FLAT_ROWS
+
 } // namespace zelo::flat

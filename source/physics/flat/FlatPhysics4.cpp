@@ -212,4 +212,6 @@ void registerFlatPhysics4(JSCGlobal& g) {
   ZELO_FLAT_ROWS(ZF_REGISTER)
 }
 
+#undef ZELO_FLAT_ROWS
+
 } // namespace zelo::flat

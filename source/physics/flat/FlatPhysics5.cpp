@@ -215,4 +215,6 @@ void registerFlatPhysics5(JSCGlobal& g) {
   ZELO_FLAT_ROWS(ZF_REGISTER)
 }
 
+#undef ZELO_FLAT_ROWS
+
 } // namespace zelo::flat

@@ -178,4 +178,6 @@ void registerFlatPhysics6(JSCGlobal& g) {
   ZELO_FLAT_ROWS(ZF_REGISTER)
 }
 
+#undef ZELO_FLAT_ROWS
+
 } // namespace zelo::flat

@@ -7,7 +7,7 @@
 namespace zelo {
 
 namespace {
-constexpr int kMemoryHint = 64;
+constexpr int kShaderActiveInfoMemoryHint = 64;
 }
 
 void JSShaderActiveInfo::defineJSClass() {
@@ -19,8 +19,8 @@ void JSShaderActiveInfo::defineJSClass() {
 }
 
 JSShaderActiveInfo::JSShaderActiveInfo() {
-  reportExternalMemory(kMemoryHint);
-  JMMemorySurvey::GetInstance()->newClass("JSShaderActiveInfo", kMemoryHint, this);
+  reportExternalMemory(kShaderActiveInfoMemoryHint);
+  JMMemorySurvey::GetInstance()->newClass("JSShaderActiveInfo", kShaderActiveInfoMemoryHint, this);
 }
 
 JSShaderActiveInfo::~JSShaderActiveInfo() {

@@ -7,7 +7,7 @@
 namespace zelo {
 
 namespace {
-constexpr int kMemoryHint = 64;
+constexpr int kShaderPrecisionFormatMemoryHint = 64;
 }
 
 void JSShaderPrecisionFormat::defineJSClass() {
@@ -19,8 +19,8 @@ void JSShaderPrecisionFormat::defineJSClass() {
 }
 
 JSShaderPrecisionFormat::JSShaderPrecisionFormat() {
-  reportExternalMemory(kMemoryHint);
-  JMMemorySurvey::GetInstance()->newClass("JSShaderPrecisionFormat", kMemoryHint, this);
+  reportExternalMemory(kShaderPrecisionFormatMemoryHint);
+  JMMemorySurvey::GetInstance()->newClass("JSShaderPrecisionFormat", kShaderPrecisionFormatMemoryHint, this);
 }
 
 JSShaderPrecisionFormat::~JSShaderPrecisionFormat() {

@@ -30,7 +30,7 @@ namespace zelo {
 namespace {
 
 std::atomic<JSZeloGL*> g_instance{nullptr};
-constexpr int kMemoryHint = 8192;
+constexpr int kZeloGLMemoryHint = 8192;
 // Room for WebGL's longest names (256 characters) and the terminator.
 constexpr int32_t kNameBuffer = 257;
 
@@ -125,8 +125,8 @@ void JSZeloGL::deleteLeftOver() { delete g_instance.load(); }
 
 JSZeloGL::JSZeloGL() {
   g_instance = this;
-  reportExternalMemory(kMemoryHint);
-  JMMemorySurvey::GetInstance()->newClass("zelogl", kMemoryHint, this);
+  reportExternalMemory(kZeloGLMemoryHint);
+  JMMemorySurvey::GetInstance()->newClass("zelogl", kZeloGLMemoryHint, this);
 }
 
 JSZeloGL::~JSZeloGL() {

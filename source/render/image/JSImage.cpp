@@ -24,12 +24,12 @@ namespace zelo {
 
 namespace {
 
-constexpr const char* kSurveyName = "image";
-constexpr int32_t kSurveySize = 1024;
+constexpr const char* kImageSurveyName = "image";
+constexpr int32_t kImageSurveySize = 1024;
 constexpr int32_t kImageRecordBytes = 272;
 constexpr int32_t kCommandPremultiply = 68;
 
-JMMorixRender* morixRender() { return dynamic_cast<JMMorixRender*>(currentRender().get()); }
+JMMorixRender* imageRender() { return dynamic_cast<JMMorixRender*>(currentRender().get()); }
 
 bool threadMode2() { return JMSystemConfig::getInstance().threadMode == 2; }
 
@@ -69,7 +69,7 @@ void JSImage::defineJSClass() {
 
 JSImage::JSImage() : m_nGeneration(currentScriptGeneration()) {
   m_pImage = new JMImage();
-  if (JMMorixRender* render = morixRender()) m_nID = render->imageManager().allocImageID();
+  if (JMMorixRender* render = imageRender()) m_nID = render->imageManager().allocImageID();
   m_pImage->setImageID(m_nID);
 }
 
@@ -78,7 +78,7 @@ JSImage::~JSImage() {
   m_onerrorFunc.release();
   m_objValue.release();
   m_callbackRef.reset();
-  JMMemorySurvey::GetInstance()->releaseClass(kSurveyName, this);
+  JMMemorySurvey::GetInstance()->releaseClass(kImageSurveyName, this);
   if (!m_bDestroyed) sendDeleteImage();
   if (!m_bHanded) delete m_pImage;
 }
@@ -159,7 +159,7 @@ void JSImage::onImageReady(uint64_t urlLoad) {
   if (!m_bComplete) {
     reportExternalMemory(
         static_cast<int>(std::min<int64_t>(int64_t{w} * h * 4 + kImageRecordBytes, INT32_MAX)));
-    JMMemorySurvey::GetInstance()->newClass(kSurveyName, kSurveySize, this);
+    JMMemorySurvey::GetInstance()->newClass(kImageSurveyName, kImageSurveySize, this);
   }
   m_pImage->setUrl(m_sSrc);
   registerImage();

@@ -7,7 +7,7 @@
 namespace zelo {
 
 namespace {
-constexpr int kMemoryHint = 10240;
+constexpr int kTextBitmapInfoMemoryHint = 10240;
 }
 
 void JSTextBitmapInfo::defineJSClass() {
@@ -19,8 +19,8 @@ void JSTextBitmapInfo::defineJSClass() {
 }
 
 JSTextBitmapInfo::JSTextBitmapInfo() {
-  reportExternalMemory(kMemoryHint);
-  JMMemorySurvey::GetInstance()->newClass("textBitmap", kMemoryHint, this);
+  reportExternalMemory(kTextBitmapInfoMemoryHint);
+  JMMemorySurvey::GetInstance()->newClass("textBitmap", kTextBitmapInfoMemoryHint, this);
 }
 
 JSTextBitmapInfo::JSTextBitmapInfo(int32_t width, int32_t height,

@@ -13,7 +13,7 @@ namespace zelo {
 namespace {
 
 std::atomic<JSTextMemoryCanvas*> g_instance{nullptr};
-constexpr int kMemoryHint = 2048;
+constexpr int kTextMemoryCanvasMemoryHint = 2048;
 
 JSValueRef widthObject(int width) {
   JSContextRef ctx = currentJSContext();
@@ -58,7 +58,7 @@ JSTextMemoryCanvas::JSTextMemoryCanvas() {
   g_instance = this;
   m_render.setSystemFontProvider(&m_systemFont);
   m_bitmap.pixels = m_render.pixels()->data();
-  reportExternalMemory(kMemoryHint);
+  reportExternalMemory(kTextMemoryCanvasMemoryHint);
 }
 
 JSTextMemoryCanvas::~JSTextMemoryCanvas() {

@@ -48,7 +48,7 @@ int32_t clampTo32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-constexpr int kSurveySize = 128;
+constexpr int kMorixConfigSurveySize = 128;
 
 template <typename Member, typename... Args>
 void forwardToDownloads(Member member, Args... args) {
@@ -82,7 +82,7 @@ JSMorixConfig* JSMorixConfig::getInstance() {
 }
 
 JSMorixConfig::JSMorixConfig() {
-  JMMemorySurvey::GetInstance()->newClass("morixConfig", kSurveySize, this);
+  JMMemorySurvey::GetInstance()->newClass("morixConfig", kMorixConfigSurveySize, this);
 }
 
 JSMorixConfig::~JSMorixConfig() {

@@ -6,13 +6,13 @@
 namespace zelo {
 
 namespace {
-using Binder = JSCBinder<JSArrayBufferRef>;
+using ArrayBufferRefBinder = JSCBinder<JSArrayBufferRef>;
 } // namespace
 
 void JSArrayBufferRef::defineJSClass(JSObjectRef globalObject) {
-  auto& b = Binder::getInstance();
-  b.addProperty("id", Binder::getter<&JSArrayBufferRef::getId>, nullptr);
-  b.addMethod("isSyncToRender", Binder::method<&JSArrayBufferRef::isSyncToRenderMethod>);
+  auto& b = ArrayBufferRefBinder::getInstance();
+  b.addProperty("id", ArrayBufferRefBinder::getter<&JSArrayBufferRef::getId>, nullptr);
+  b.addMethod("isSyncToRender", ArrayBufferRefBinder::method<&JSArrayBufferRef::isSyncToRenderMethod>);
   b.m_bIsGlobal = false;
   b.endImpl(globalObject, "ArrayBufferRef", nullptr);
 }

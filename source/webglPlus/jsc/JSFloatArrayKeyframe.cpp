@@ -6,7 +6,7 @@
 namespace zelo {
 
 namespace {
-using Binder = JSCBinder<JSFloatArrayKeyframe>;
+using FloatArrayKeyframeBinder = JSCBinder<JSFloatArrayKeyframe>;
 } // namespace
 
 bool holdScriptFloats(JSContextRef ctx, JSValueRef value, JMScriptFloats& bytes,
@@ -21,13 +21,13 @@ bool holdScriptFloats(JSContextRef ctx, JSValueRef value, JMScriptFloats& bytes,
 }
 
 void JSFloatArrayKeyframe::defineJSClass(JSObjectRef globalObject) {
-  auto& b = Binder::getInstance();
-  b.addMethod("setTime", Binder::method<&JSFloatArrayKeyframe::setTime>);
-  b.addMethod("getTime", Binder::method<&JSFloatArrayKeyframe::getTime>);
-  b.addMethod("setInTangent", Binder::method<&JSFloatArrayKeyframe::setArray<0>>);
-  b.addMethod("setOutTangent", Binder::method<&JSFloatArrayKeyframe::setArray<1>>);
-  b.addMethod("setValue", Binder::method<&JSFloatArrayKeyframe::setArray<2>>);
-  b.addMethod("setData", Binder::method<&JSFloatArrayKeyframe::setArray<3>>);
+  auto& b = FloatArrayKeyframeBinder::getInstance();
+  b.addMethod("setTime", FloatArrayKeyframeBinder::method<&JSFloatArrayKeyframe::setTime>);
+  b.addMethod("getTime", FloatArrayKeyframeBinder::method<&JSFloatArrayKeyframe::getTime>);
+  b.addMethod("setInTangent", FloatArrayKeyframeBinder::method<&JSFloatArrayKeyframe::setArray<0>>);
+  b.addMethod("setOutTangent", FloatArrayKeyframeBinder::method<&JSFloatArrayKeyframe::setArray<1>>);
+  b.addMethod("setValue", FloatArrayKeyframeBinder::method<&JSFloatArrayKeyframe::setArray<2>>);
+  b.addMethod("setData", FloatArrayKeyframeBinder::method<&JSFloatArrayKeyframe::setArray<3>>);
   b.m_bIsGlobal = false;
   b.endImpl(globalObject, "_morixFloatArrayKeyframe", nullptr);
 }

@@ -6,12 +6,12 @@
 namespace zelo {
 
 namespace {
-using Binder = JSCBinder<JSFloatKeyframe>;
+using FloatKeyframeBinder = JSCBinder<JSFloatKeyframe>;
 
 template <JSFloatKeyframe::Field F>
-void addFloat(Binder& b, const char* name) {
-  b.addProperty(name, Binder::getter<&JSFloatKeyframe::get<F>>,
-                Binder::setter<&JSFloatKeyframe::set<F>>);
+void addFloat(FloatKeyframeBinder& b, const char* name) {
+  b.addProperty(name, FloatKeyframeBinder::getter<&JSFloatKeyframe::get<F>>,
+                FloatKeyframeBinder::setter<&JSFloatKeyframe::set<F>>);
 }
 
 void copyValues(const JMFloatKeyframe& from, JMFloatKeyframe& to) {
@@ -23,13 +23,13 @@ void copyValues(const JMFloatKeyframe& from, JMFloatKeyframe& to) {
 } // namespace
 
 void JSFloatKeyframe::defineJSClass(JSObjectRef globalObject) {
-  auto& b = Binder::getInstance();
+  auto& b = FloatKeyframeBinder::getInstance();
   addFloat<kTime>(b, "time");
   addFloat<kInTangent>(b, "inTangent");
   addFloat<kOutTangent>(b, "outTangent");
   addFloat<kValue>(b, "value");
-  b.addMethod("clone", Binder::method<&JSFloatKeyframe::clone>);
-  b.addMethod("cloneTo", Binder::method<&JSFloatKeyframe::cloneTo>);
+  b.addMethod("clone", FloatKeyframeBinder::method<&JSFloatKeyframe::clone>);
+  b.addMethod("cloneTo", FloatKeyframeBinder::method<&JSFloatKeyframe::cloneTo>);
   b.m_bIsGlobal = false;
   b.endImpl(globalObject, "morixFloatKeyframe", nullptr);
 }
@@ -47,11 +47,11 @@ void JSFloatKeyframe::set(JSContextRef ctx, JSValueRef value) {
 JSValueRef JSFloatKeyframe::clone(JSContextRef ctx, size_t, const JSValueRef[]) {
   auto* copy = new JSFloatKeyframe();
   copyValues(*this, *copy);
-  return Binder::getInstance().transferObjPtrToJS(ctx, copy);
+  return FloatKeyframeBinder::getInstance().transferObjPtrToJS(ctx, copy);
 }
 
 JSValueRef JSFloatKeyframe::cloneTo(JSContextRef ctx, size_t argc, const JSValueRef argv[]) {
-  JSFloatKeyframe* target = argc >= 1 ? Binder::nativeOf(ctx, argv[0]) : nullptr;
+  JSFloatKeyframe* target = argc >= 1 ? FloatKeyframeBinder::nativeOf(ctx, argv[0]) : nullptr;
   if (target) copyValues(*this, *target);
   return JSValueMakeUndefined(ctx);
 }

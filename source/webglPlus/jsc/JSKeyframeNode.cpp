@@ -9,7 +9,7 @@
 namespace zelo {
 
 namespace {
-using Binder = JSCBinder<JSKeyframeNode>;
+using KeyframeNodeBinder = JSCBinder<JSKeyframeNode>;
 using Node = JSKeyframeNode;
 using Strings = std::vector<std::string> JMKeyframeNode::*;
 
@@ -32,38 +32,38 @@ int32_t scriptIndex(JSContextRef ctx, JSValueRef value, size_t size, const char*
 }
 
 void JSKeyframeNode::defineJSClass(JSObjectRef globalObject) {
-  auto& b = Binder::getInstance();
-  b.addProperty("_indexInList", Binder::getter<&Node::getIndexInList>,
-                Binder::setter<&Node::setIndexInList>);
-  b.addProperty("type", Binder::getter<&Node::getType>, Binder::setter<&Node::setType>);
-  b.addProperty("fullPath", Binder::getter<&Node::getText<&JMKeyframeNode::fullPath>>,
-                Binder::setter<&Node::setText<&JMKeyframeNode::fullPath>>);
-  b.addProperty("propertyOwner", Binder::getter<&Node::getText<&JMKeyframeNode::propertyOwner>>,
-                Binder::setter<&Node::setText<&JMKeyframeNode::propertyOwner>>);
-  b.addProperty("ownerPathCount", Binder::getter<&Node::getCount<kOwnerPath>>,
-                Binder::setter<&Node::setCount<kOwnerPath>>);
-  b.addProperty("keyFramesCount", Binder::getter<&Node::getKeyFramesCount>,
-                Binder::setter<&Node::setKeyFramesCount>);
-  b.addProperty("propertyCount", Binder::getter<&Node::getCount<kProperty>>,
-                Binder::setter<&Node::setCount<kProperty>>);
-  b.addMethod("getOwnerPathCount", Binder::method<&Node::countMethod<kOwnerPath>>);
-  b.addMethod("getPropertyCount", Binder::method<&Node::countMethod<kProperty>>);
-  b.addMethod("getKeyFramesCount", Binder::method<&Node::keyFramesCountMethod>);
-  b.addMethod("_setOwnerPathCount", Binder::method<&Node::resizeMethod<kOwnerPath>>);
-  b.addMethod("_setPropertyCount", Binder::method<&Node::resizeMethod<kProperty>>);
-  b.addMethod("_setKeyframeCount", Binder::method<&Node::setKeyframeCount>);
-  b.addMethod("_setOwnerPathByIndex", Binder::method<&Node::setByIndex<kOwnerPath>>);
-  b.addMethod("_setPropertyByIndex", Binder::method<&Node::setByIndex<kProperty>>);
-  b.addMethod("getOwnerPathByIndex", Binder::method<&Node::getByIndex<kOwnerPath>>);
-  b.addMethod("getPropertyByIndex", Binder::method<&Node::getByIndex<kProperty>>);
-  b.addMethod("_joinOwnerPath", Binder::method<&Node::join<kOwnerPath>>);
-  b.addMethod("_joinProperty", Binder::method<&Node::join<kProperty>>);
-  b.addMethod("_setKeyframeByIndex0", Binder::method<&Node::setFloatKeyframe>);
-  b.addMethod("_setKeyframeByIndex1", Binder::method<&Node::setFloatArrayKeyframe>);
-  b.addMethod("getKeyframeByIndex", Binder::method<&Node::getKeyframeByIndex>);
-  b.addMethod("getDataType", Binder::method<&Node::getDataType>);
-  b.addMethod("getFloatData", Binder::method<&Node::getFloatData>);
-  b.addMethod("setFloat32ArrayData", Binder::method<&Node::setFloat32ArrayData>);
+  auto& b = KeyframeNodeBinder::getInstance();
+  b.addProperty("_indexInList", KeyframeNodeBinder::getter<&Node::getIndexInList>,
+                KeyframeNodeBinder::setter<&Node::setIndexInList>);
+  b.addProperty("type", KeyframeNodeBinder::getter<&Node::getType>, KeyframeNodeBinder::setter<&Node::setType>);
+  b.addProperty("fullPath", KeyframeNodeBinder::getter<&Node::getText<&JMKeyframeNode::fullPath>>,
+                KeyframeNodeBinder::setter<&Node::setText<&JMKeyframeNode::fullPath>>);
+  b.addProperty("propertyOwner", KeyframeNodeBinder::getter<&Node::getText<&JMKeyframeNode::propertyOwner>>,
+                KeyframeNodeBinder::setter<&Node::setText<&JMKeyframeNode::propertyOwner>>);
+  b.addProperty("ownerPathCount", KeyframeNodeBinder::getter<&Node::getCount<kOwnerPath>>,
+                KeyframeNodeBinder::setter<&Node::setCount<kOwnerPath>>);
+  b.addProperty("keyFramesCount", KeyframeNodeBinder::getter<&Node::getKeyFramesCount>,
+                KeyframeNodeBinder::setter<&Node::setKeyFramesCount>);
+  b.addProperty("propertyCount", KeyframeNodeBinder::getter<&Node::getCount<kProperty>>,
+                KeyframeNodeBinder::setter<&Node::setCount<kProperty>>);
+  b.addMethod("getOwnerPathCount", KeyframeNodeBinder::method<&Node::countMethod<kOwnerPath>>);
+  b.addMethod("getPropertyCount", KeyframeNodeBinder::method<&Node::countMethod<kProperty>>);
+  b.addMethod("getKeyFramesCount", KeyframeNodeBinder::method<&Node::keyFramesCountMethod>);
+  b.addMethod("_setOwnerPathCount", KeyframeNodeBinder::method<&Node::resizeMethod<kOwnerPath>>);
+  b.addMethod("_setPropertyCount", KeyframeNodeBinder::method<&Node::resizeMethod<kProperty>>);
+  b.addMethod("_setKeyframeCount", KeyframeNodeBinder::method<&Node::setKeyframeCount>);
+  b.addMethod("_setOwnerPathByIndex", KeyframeNodeBinder::method<&Node::setByIndex<kOwnerPath>>);
+  b.addMethod("_setPropertyByIndex", KeyframeNodeBinder::method<&Node::setByIndex<kProperty>>);
+  b.addMethod("getOwnerPathByIndex", KeyframeNodeBinder::method<&Node::getByIndex<kOwnerPath>>);
+  b.addMethod("getPropertyByIndex", KeyframeNodeBinder::method<&Node::getByIndex<kProperty>>);
+  b.addMethod("_joinOwnerPath", KeyframeNodeBinder::method<&Node::join<kOwnerPath>>);
+  b.addMethod("_joinProperty", KeyframeNodeBinder::method<&Node::join<kProperty>>);
+  b.addMethod("_setKeyframeByIndex0", KeyframeNodeBinder::method<&Node::setFloatKeyframe>);
+  b.addMethod("_setKeyframeByIndex1", KeyframeNodeBinder::method<&Node::setFloatArrayKeyframe>);
+  b.addMethod("getKeyframeByIndex", KeyframeNodeBinder::method<&Node::getKeyframeByIndex>);
+  b.addMethod("getDataType", KeyframeNodeBinder::method<&Node::getDataType>);
+  b.addMethod("getFloatData", KeyframeNodeBinder::method<&Node::getFloatData>);
+  b.addMethod("setFloat32ArrayData", KeyframeNodeBinder::method<&Node::setFloat32ArrayData>);
   b.m_bIsGlobal = false;
   b.endImpl(globalObject, "_morixKeyframeNode", nullptr);
 }

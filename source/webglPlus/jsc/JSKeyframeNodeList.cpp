@@ -6,15 +6,15 @@
 namespace zelo {
 
 namespace {
-using Binder = JSCBinder<JSKeyframeNodeList>;
+using KeyframeNodeListBinder = JSCBinder<JSKeyframeNodeList>;
 } // namespace
 
 void JSKeyframeNodeList::defineJSClass(JSObjectRef globalObject) {
-  auto& b = Binder::getInstance();
-  b.addMethod("setNodeByIndex", Binder::method<&JSKeyframeNodeList::setNodeByIndex>);
-  b.addMethod("getNodeByIndex", Binder::method<&JSKeyframeNodeList::getNodeByIndex>);
-  b.addMethod("getCount", Binder::method<&JSKeyframeNodeList::getCount>);
-  b.addMethod("setCount", Binder::method<&JSKeyframeNodeList::setCount>);
+  auto& b = KeyframeNodeListBinder::getInstance();
+  b.addMethod("setNodeByIndex", KeyframeNodeListBinder::method<&JSKeyframeNodeList::setNodeByIndex>);
+  b.addMethod("getNodeByIndex", KeyframeNodeListBinder::method<&JSKeyframeNodeList::getNodeByIndex>);
+  b.addMethod("getCount", KeyframeNodeListBinder::method<&JSKeyframeNodeList::getCount>);
+  b.addMethod("setCount", KeyframeNodeListBinder::method<&JSKeyframeNodeList::setCount>);
   b.m_bIsGlobal = false;
   b.endImpl(globalObject, "_morixKeyframeNodeList", nullptr);
 }

@@ -23,8 +23,8 @@ namespace zelo {
 
 namespace {
 
-using Binder = JSCBinder<JSWebGLPlus>;
-JSWebGLPlus* g_instance = nullptr;
+using WebGLPlusBinder = JSCBinder<JSWebGLPlus>;
+JSWebGLPlus* g_scriptWebGLPlus = nullptr;
 
 constexpr int32_t kOpUniformMatrix2fvEx = 0;
 constexpr int32_t kOpUploadShaderUniforms = 4;
@@ -219,18 +219,18 @@ JSValueRef culling(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t argc, cons
 } // namespace
 
 JSWebGLPlus* JSWebGLPlus::getInstance() {
-  if (!g_instance) g_instance = new JSWebGLPlus();
-  return g_instance;
+  if (!g_scriptWebGLPlus) g_scriptWebGLPlus = new JSWebGLPlus();
+  return g_scriptWebGLPlus;
 }
 
 JSWebGLPlus::~JSWebGLPlus() {
-  if (g_instance == this) g_instance = nullptr;
+  if (g_scriptWebGLPlus == this) g_scriptWebGLPlus = nullptr;
 }
 
 void JSWebGLPlus::defineJSClasses(JSContextRef ctx, JSObjectRef globalObject) {
   setBindingContext(ctx);
   JSWebGLPlus* instance = getInstance();
-  auto& b = Binder::getInstance();
+  auto& b = WebGLPlusBinder::getInstance();
   b.addMethod("uploadShaderUniforms", uploadShaderUniforms);
   b.addMethod("uploadShaderUniformsBuffer", uploadShaderUniformsBuffer);
   b.addMethod("uniformMatrix2fvEx", uniformMatrixEx<2>);

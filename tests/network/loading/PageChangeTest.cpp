@@ -60,11 +60,6 @@ std::string scrambledFor(const std::string& host, const std::string& plain) {
   return out;
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST_P(BothModes, PagesByRelativeUrlsWithTheirSitesKeyCookiesAndHistory) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.running());
@@ -82,7 +77,7 @@ TEST_P(BothModes, PagesByRelativeUrlsWithTheirSitesKeyCookiesAndHistory) {
   EXPECT_EQ(engine.alertsWith("PAGE"), (std::vector<std::string>{"a1", "b1", "c1", "b2", "c2"}));
   EXPECT_EQ(engine.alertOf("SECRET"), "plain words");
   EXPECT_EQ(engine.alertOf("COOKIE"), "flavour=oat");
-  std::string jar = readAll(cache.path() + "/localstorage/127.0.0.1." +
+  std::string jar = ScratchDir::read(cache.path() + "/localstorage/127.0.0.1." +
                             std::to_string(server.port()) + "_curlcookie.txt");
   EXPECT_NE(jar.find("flavour\toat"), std::string::npos) << jar;
 }

@@ -18,13 +18,6 @@
 namespace zelo::test {
 namespace {
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 void write(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
@@ -76,7 +69,7 @@ TEST_F(ZipFileTest, ListsAndReadsEntriesOfAnArchiveMadeByZip) {
   ASSERT_TRUE(run("cd " + dir.path() + "/game && zip -r ../game.zip text"));
   ASSERT_TRUE(run("cd " + dir.path() + "/game && zip -0 ../game.zip stored.bin"));
   ASSERT_TRUE(run("cd " + dir.path() + "/game && zip -P pw ../game.zip secret.txt"));
-  setBuffer("bytes", readAll(zip));
+  setBuffer("bytes", ScratchDir::read(zip));
   context.setGlobal("zipPath", zip);
 
   EXPECT_EQ(context.json(R"(
@@ -109,7 +102,7 @@ TEST_F(ZipFileTest, ListsAndReadsEntriesOfAnArchiveMadeByZip) {
 TEST_F(ZipFileTest, BuffersThatAreNotArchivesLeaveAClearState) {
   write(dir.file("one/a.txt"), "a");
   ASSERT_TRUE(run("cd " + dir.path() + "/one && zip ../one.zip a.txt"));
-  setBuffer("bytes", readAll(dir.file("one.zip")));
+  setBuffer("bytes", ScratchDir::read(dir.file("one.zip")));
   EXPECT_EQ(context.json(R"(
     var z = new ZipFile();
     var first = z.setBuffer(bytes);
@@ -129,8 +122,8 @@ TEST_F(ZipFileTest, EntriesClaimingMoreThanTheyHoldReadAsNull) {
   write(dir.file("big/plain.bin"), "12345678");
   ASSERT_TRUE(run("cd " + dir.path() + "/big && zip ../deflated.zip zeros.bin"));
   ASSERT_TRUE(run("cd " + dir.path() + "/big && zip -0 ../stored.zip plain.bin"));
-  std::string deflated = readAll(dir.file("deflated.zip"));
-  std::string stored = readAll(dir.file("stored.zip"));
+  std::string deflated = ScratchDir::read(dir.file("deflated.zip"));
+  std::string stored = ScratchDir::read(dir.file("stored.zip"));
   // A header claiming 4 GiB, one claiming more than a buffer holds, and
   // entries whose data ends before their claimed size.
   setBuffer("huge", withClaimedSize(deflated, 0xFFFFFFF0u));

@@ -17,7 +17,7 @@ using test::PythonPeerProcess;
 using test::RecordingDelegate;
 using Kinds = std::vector<std::string>;
 
-const std::string kServers = std::string(MORIX_SOURCE_DIR) + "/tests/support/servers/";
+const std::string kTlsServers = std::string(MORIX_SOURCE_DIR) + "/tests/support/servers/";
 
 // One test CA and three server leaves, made by openssl for this run; the CA
 // sits where the client looks for it, "ca/cacert.pem" under the resource root.
@@ -27,11 +27,11 @@ protected:
     root = new fs::path(fs::temp_directory_path() / ("morix_wstls_" + std::to_string(getpid())));
     fs::create_directories(*root / "ca");
     std::string certs = (*root / "certs").string();
-    ASSERT_TRUE(test::runShell(kServers + "ws_test_certs.sh " + certs));
+    ASSERT_TRUE(test::runShell(kTlsServers + "ws_test_certs.sh " + certs));
     fs::copy_file(*root / "certs" / "cacert.pem", *root / "ca" / "cacert.pem");
     for (const char* leaf : {"good", "selfsigned", "wronghost"})
       peers.push_back(std::make_unique<PythonPeerProcess>(
-          kServers + "ws_peer.py",
+          kTlsServers + "ws_peer.py",
           std::vector<std::string>{"--cert", certs + "/" + leaf + ".pem", "--key",
                                    certs + "/" + leaf + ".key"}));
   }

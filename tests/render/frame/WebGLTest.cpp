@@ -46,7 +46,7 @@ void expectGolden(GLEngine& engine, const std::string& name) {
   EXPECT_EQ(differing, 0u) << name << ": see " << actualPath;
 }
 
-std::string scene(const std::string& file) {
+std::string webglScene(const std::string& file) {
   return readFile(std::string(MORIX_SOURCE_DIR) + "/tests/render/frame/scenes/" + file);
 }
 
@@ -54,7 +54,7 @@ class WebGLScenes : public testing::TestWithParam<std::tuple<int, const char*>> 
 
 TEST_P(WebGLScenes, MatchTheGoldenPicture) {
   auto [mode, name] = GetParam();
-  GLEngine engine(mode, {{"main.js", scene("common.js") + scene(std::string(name) + ".js")}},
+  GLEngine engine(mode, {{"main.js", webglScene("common.js") + webglScene(std::string(name) + ".js")}},
                   kSize, kSize);
   ASSERT_TRUE(engine.ok());
   expectGolden(engine, name);

@@ -54,10 +54,25 @@ def decode_wire(body):
     return json.loads(base64.b64decode(b64, validate=True).decode("utf-8"))
 
 
+_encoded = {}
+
+
 def encode_wire(value):
-    b64 = base64.b64encode(json.dumps(value, ensure_ascii=False, separators=(",", ":")).encode("utf-8")).decode()
-    numbers = "_".join(str(ord(c) + ord(TABLE[i % 64])) for i, c in enumerate(b64))
-    return gzip.compress(("x" + numbers + "y").encode("ascii"))
+    # Replies of many megabytes are scripted for every request in turn:
+    # encode each once, with a table lookup per character.
+    text = json.dumps(value, ensure_ascii=False, separators=(",", ":"))
+    with _lock:
+        if text in _encoded:
+            return _encoded[text]
+    b64 = base64.b64encode(text.encode("utf-8"))
+    shifted = [[str(code + ord(TABLE[at])) for code in range(128)] for at in range(64)]
+    numbers = "_".join([shifted[i & 63][c] for i, c in enumerate(b64)])
+    body = gzip.compress(("x" + numbers + "y").encode("ascii"), compresslevel=1)
+    with _lock:
+        if len(_encoded) > 64:
+            _encoded.clear()
+        _encoded[text] = body
+    return body
 
 
 class Handler(http.server.BaseHTTPRequestHandler):

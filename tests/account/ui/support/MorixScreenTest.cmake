@@ -3,18 +3,17 @@
 # the screens and the screen fixture (BXScreenFixture.h, which also gives
 # main), run under a virtual X display. Include this file, then call it:
 #   include(${CMAKE_SOURCE_DIR}/tests/account/ui/support/MorixScreenTest.cmake)
-#   morix_screen_test(pay_screen_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/account/FakeAccountServer.cpp
-#                     ${CMAKE_SOURCE_DIR}/tests/account/AccountHarness.cpp)
+#   morix_screen_test(pay_screen_tests)
 # Screenshots go to <build>/screens/<Name>.png. Tests on the loopback account
-# server use BXAccountFixture.h and add FakeAccountServer.cpp and
-# AccountHarness.cpp (tests/account) to SOURCES.
+# server use BXAccountFixture.h (the loopback server and the harness come
+# with the screen fixture's library).
 if(NOT TARGET morix_screen_test_support)
   file(GLOB screen_support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/account/ui/support/*.cpp)
   add_library(morix_screen_test_support STATIC ${screen_support_srcs})
   target_include_directories(morix_screen_test_support PUBLIC
     ${CMAKE_SOURCE_DIR}/tests/account/ui/support ${CMAKE_SOURCE_DIR}/tests/account ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_options(morix_screen_test_support PRIVATE ${MORIX_WARNINGS})
-  target_link_libraries(morix_screen_test_support PUBLIC morix_account_ui morix_test_support GTest::gtest X11 Xtst)
+  target_link_libraries(morix_screen_test_support PUBLIC morix_account_ui morix_account_test_support morix_test_support GTest::gtest X11 Xtst)
   target_compile_definitions(morix_screen_test_support PRIVATE
     MORIX_BUNDLE_DIR="${MORIX_BUNDLE_DIR}"
     MORIX_SCREENS_DIR="${CMAKE_BINARY_DIR}/screens")
@@ -32,6 +31,6 @@ function(morix_screen_test name)
     MORIX_TEST_DATA_DIR="${MORIX_TEST_DATA_DIR}")
   add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
   # xvfb-run -a picks a free display number racily: one virtual display at a time.
-  set_tests_properties(${name} PROPERTIES LABELS "gui;no-asan" TIMEOUT 300 RESOURCE_LOCK xvfb
+  set_tests_properties(${name} PROPERTIES LABELS "gui;no-asan;realtime" TIMEOUT 300 RESOURCE_LOCK xvfb
     ENVIRONMENT "GDK_CORE_DEVICE_EVENTS=1;LP_NUM_THREADS=2;WEBKIT_DISABLE_COMPOSITING_MODE=1")
 endfunction()
