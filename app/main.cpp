@@ -22,6 +22,7 @@
 #include "ZeloDeviceSensor.h"
 #include "morixRuntime.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   params.width = options.width;
   params.height = options.height;
   params.threadMode = options.threadMode;
+  params.frameLimit = std::max(options.frames, 0);
   params.keyboardHeight = options.keyboardHeight;
   params.glRender = true;
   Surface surface(options);
@@ -193,8 +195,6 @@ int main(int argc, char** argv) {
           written += writeFrame(surface, options, options.screenshotDir + "/" + name);
         }
       }
-      // The count the stop was decided on: with the script on its own
-      // thread another frame may start while the program winds down.
       frames = runtime.frames();
       if (options.frames > 0 && frames >= options.frames) break;
     }

@@ -40,6 +40,7 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
       m_orientation(m_config.m_nOrientationType, m_params.width, m_params.height),
       m_pMp3Player(std::make_unique<JMMp3Player>()) {
   facade = this;
+  JMSystemConfig::getInstance().frameLimit = m_params.frameLimit;
   if (m_params.threadMode == 1 || m_params.threadMode == 2)
     JMSystemConfig::getInstance().threadMode = m_params.threadMode;
   JMSystemConfig::getInstance().setStartUrl(m_params.startUrl);

@@ -38,6 +38,7 @@ public:
     float scale = 1.0f;
     int downloadThreadNum = 3;
     int threadMode = 0;    // 0: as "config.ini" says
+    int frameLimit = 0;    // script frames to run at the most; 0: no limit
     // The GL render object, drawing with the GL context current on the
     // calling thread; otherwise the stand-in that records the words.
     bool glRender = false;

@@ -229,6 +229,8 @@ void JMScriptRuntime::onThreadExit() {
 }
 
 bool JMScriptRuntime::runFrame() {
+  int limit = JMSystemConfig::getInstance().frameLimit.load();
+  if (limit > 0 && m_frameCount.load() >= limit) return true;
   int frame = ++m_frameCount;
   if (mediaLayer().frame) mediaLayer().frame(frame);
   double frameTime = tmGetCurms();

@@ -33,6 +33,10 @@ public:
   std::atomic<bool> localizable{false};
   // Decoded sound effects not played for this long (ms) are freed.
   std::atomic<int> soundGarbageCollectionTime{30000};
+  // A run asked for a number of frames runs no more script frames than
+  // that, whichever thread runs them; 0: no limit. Set by the program at
+  // start and kept across reloads.
+  std::atomic<int> frameLimit{0};
 
 private:
   JMSystemConfig() = default;
