@@ -26,16 +26,55 @@ bool leaveWorld(const void* member, const void* world, const char* method) {
   return false;
 }
 
+namespace {
+
+// Bullet keeps a world's actions and moving bodies in protected arrays and
+// offers no way to list the actions or to clear the bodies at once.
+struct WorldArrays : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::m_actions;
+  using btDiscreteDynamicsWorld::m_nonStaticRigidBodies;
+};
+
+struct RemoveEveryPair : btOverlapCallback {
+  bool processOverlap(btBroadphasePair&) override { return true; }
+};
+
+// Objects go newest first through the collision world's own removal, which
+// finds each by its array index; the moving-body list, which Bullet would
+// search from the front for each body, is cleared once; and the overlapping
+// pairs, which Bullet would scan for each object, are dropped in one pass.
+void removeEveryObject(btCollisionWorld* world, btDiscreteDynamicsWorld* dynamics) {
+  auto& reg = registry();
+  if (dynamics) (dynamics->*&WorldArrays::m_nonStaticRigidBodies).clear();
+  RemoveEveryPair removeAll;
+  world->getPairCache()->processAllOverlappingPairs(&removeAll, world->getDispatcher());
+  btCollisionObjectArray& objects = world->getCollisionObjectArray();
+  for (int i = objects.size() - 1; i >= 0; --i) {
+    btCollisionObject* member = objects[i];
+    world->btCollisionWorld::removeCollisionObject(member);
+    reg.leave(member, world);
+  }
+}
+
+} // namespace
+
+btDiscreteDynamicsWorld* discreteWorld(void* world) {
+  auto& reg = registry();
+  if (!physKindIsA(reg.kindOf(handleOf(world)), PhysKind::DiscreteDynamicsWorld)) return nullptr;
+  return static_cast<btDiscreteDynamicsWorld*>(static_cast<btCollisionWorld*>(world));
+}
+
+const btAlignedObjectArray<btActionInterface*>& actionsOf(const btDiscreteDynamicsWorld& world) {
+  return world.*&WorldArrays::m_actions;
+}
+
 void emptyWorld(void* object) {
   auto* world = static_cast<btCollisionWorld*>(object);
   auto& reg = registry();
-  if (physKindIsA(reg.kindOf(handleOf(object)), PhysKind::DynamicsWorld)) {
-    auto* dynamics = static_cast<btDynamicsWorld*>(world);
-    for (const void* used : reg.usesOf(object)) {
-      if (!reg.isMemberOf(used, object) || !physKindIsA(reg.kindOf(handleOf(used)), PhysKind::Action)) {
-        continue;
-      }
-      auto* action = static_cast<btActionInterface*>(const_cast<void*>(used));
+  btDiscreteDynamicsWorld* dynamics = discreteWorld(object);
+  if (dynamics) {
+    while (actionsOf(*dynamics).size() > 0) {
+      btActionInterface* action = actionsOf(*dynamics)[actionsOf(*dynamics).size() - 1];
       dynamics->removeAction(action);
       reg.leave(action, world);
     }
@@ -45,12 +84,7 @@ void emptyWorld(void* object) {
       reg.leave(constraint, world);
     }
   }
-  btCollisionObjectArray& objects = world->getCollisionObjectArray();
-  for (int i = objects.size() - 1; i >= 0; --i) {
-    btCollisionObject* member = objects[i];
-    world->removeCollisionObject(member);
-    reg.leave(member, world);
-  }
+  removeEveryObject(world, dynamics);
   reg.touch();
 }
 

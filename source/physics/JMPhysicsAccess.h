@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+class btActionInterface;
+class btDiscreteDynamicsWorld;
+template <typename T>
+class btAlignedObjectArray;
+
 namespace zelo::phys {
 
 inline JMPhysicsRegistry& registry() { return JMPhysicsRegistry::getInstance(); }
@@ -57,6 +62,11 @@ auto runBusy(F f) {
   JMPhysicsRegistry::BusyScope busy(registry());
   return f();
 }
+
+// The world as Bullet's discrete dynamics world if it is one, else null.
+btDiscreteDynamicsWorld* discreteWorld(void* world);
+// The actions a world runs in each step.
+const btAlignedObjectArray<btActionInterface*>& actionsOf(const btDiscreteDynamicsWorld& world);
 
 // Removes every constraint, action and collision object from a world and
 // ends their membership; the world can then go.

@@ -32,15 +32,22 @@ JMPhysicsRegistry& JMPhysicsRegistry::getInstance() {
 
 int64_t JMPhysicsRegistry::add(const void* object, Entry entry) {
   if (!object) return 0;
-  Slot& slot = m_entries[reinterpret_cast<uintptr_t>(object)];
+  auto address = reinterpret_cast<uintptr_t>(object);
+  Slot& slot = m_entries[address];
   for (Entry& e : slot) {
-    if (e.kind == entry.kind && e.origin != Origin::Owned) {
-      e = entry;  // the same member asked again: refresh it
+    if (e.kind != entry.kind || e.origin == Origin::Owned) continue;
+    // A lasting handle stays lasting when a handler is passed the same
+    // record for one call.
+    if (entry.origin == Origin::Volatile && e.origin != Origin::Volatile) return handleOf(object);
+    if (e.origin == Origin::Volatile || e.owner == entry.owner) {
+      bool newOwner = entry.owner && e.owner != entry.owner;
+      e = entry;
+      if (newOwner) m_children[entry.owner].push_back(address);
       return handleOf(object);
     }
   }
   slot.push_back(entry);
-  if (entry.owner) m_children[entry.owner].push_back(reinterpret_cast<uintptr_t>(object));
+  if (entry.owner) m_children[entry.owner].push_back(address);
   return handleOf(object);
 }
 
@@ -113,28 +120,39 @@ bool JMPhysicsRegistry::refuseWhileBusy(const char* method) const {
   return true;
 }
 
-bool JMPhysicsRegistry::destroy(int64_t handle, PhysKind wanted, const char* method) {
-  if (handle == 0) return false;
-  if (refuseWhileBusy(method)) return false;
+const JMPhysicsRegistry::Entry* JMPhysicsRegistry::destroyable(int64_t handle, PhysKind wanted,
+                                                                const char* method) const {
+  if (handle == 0) return nullptr;
+  if (refuseWhileBusy(method)) return nullptr;
   auto it = m_entries.find(addressOf(handle));
   if (it == m_entries.end()) {
     logRefusal(method, "not a live handle (destroyed twice?)", handle);
-    return false;
+    return nullptr;
   }
   auto owned = std::find_if(it->second.begin(), it->second.end(), [&](const Entry& e) {
     return e.origin == Origin::Owned && physKindIsA(e.kind, wanted);
   });
   if (owned == it->second.end()) {
     logRefusal(method, "not an object the script owns of this kind", handle);
-    return false;
+    return nullptr;
   }
   if (useCount(reinterpret_cast<void*>(it->first)) > 0) {
     logRefusal(method, "still in use", handle);
-    return false;
+    return nullptr;
   }
+  return &*owned;
+}
+
+bool JMPhysicsRegistry::canDestroy(int64_t handle, PhysKind wanted, const char* method) const {
+  return destroyable(handle, wanted, method) != nullptr;
+}
+
+bool JMPhysicsRegistry::destroy(int64_t handle, PhysKind wanted, const char* method) {
+  const Entry* owned = destroyable(handle, wanted, method);
+  if (!owned) return false;
   Entry entry = *owned;
-  uintptr_t address = it->first;
-  m_entries.erase(it);
+  uintptr_t address = addressOf(handle);
+  m_entries.erase(address);
   freeOwned(address, entry);
   return true;
 }
@@ -156,12 +174,18 @@ void JMPhysicsRegistry::forgetChildren(const void* owner) {
   for (uintptr_t child : children) {
     auto slot = m_entries.find(child);
     if (slot == m_entries.end()) continue;
+    // The owner's memory is gone: whatever else the address was handed out
+    // as (another owner's member, a handler's record) ends with it.
     auto& entries = slot->second;
     entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](const Entry& e) { return e.owner == owner; }),
+                                 [](const Entry& e) {
+                                   return e.origin == Origin::Live || e.origin == Origin::Volatile;
+                                 }),
                   entries.end());
+    bool owned = std::any_of(entries.begin(), entries.end(),
+                             [](const Entry& e) { return e.origin == Origin::Owned; });
     if (entries.empty()) m_entries.erase(slot);
-    dropUses(reinterpret_cast<void*>(child));
+    if (!owned) dropUses(reinterpret_cast<void*>(child));
     forgetChildren(reinterpret_cast<void*>(child));
   }
 }
@@ -186,15 +210,15 @@ void JMPhysicsRegistry::dropUses(const void* user) {
   if (it == m_uses.end()) return;
   for (const void* used : it->second) {
     if (--m_useCounts[used] <= 0) m_useCounts.erase(used);
-    auto member = m_worldOf.find(used);
-    if (member != m_worldOf.end() && member->second == user) m_worldOf.erase(member);
   }
   m_uses.erase(it);
 }
 
+// Members are counted as used but not listed under the world: a world of a
+// million bodies is emptied without searching a list per body.
 bool JMPhysicsRegistry::join(const void* member, const void* world) {
-  if (!m_worldOf.emplace(member, world).second) return false;
-  addUse(world, member);
+  if (!member || !m_worldOf.emplace(member, world).second) return false;
+  ++m_useCounts[member];
   return true;
 }
 
@@ -202,7 +226,7 @@ bool JMPhysicsRegistry::leave(const void* member, const void* world) {
   auto it = m_worldOf.find(member);
   if (it == m_worldOf.end() || it->second != world) return false;
   m_worldOf.erase(it);
-  removeUse(world, member);
+  if (--m_useCounts[member] <= 0) m_useCounts.erase(member);
   return true;
 }
 

@@ -53,6 +53,9 @@ public:
   // (logged) for live and scratch handles, objects in use and while a
   // simulation step runs.
   bool destroy(int64_t handle, PhysKind wanted, const char* method);
+  // Whether destroy would free it (refusals logged the same way), so a
+  // destroy that must first undo other state can check before it acts.
+  bool canDestroy(int64_t handle, PhysKind wanted, const char* method) const;
 
   void addUse(const void* user, const void* used);
   void removeUse(const void* user, const void* used);
@@ -60,8 +63,8 @@ public:
   void dropUses(const void* user);
   int useCount(const void* used) const;
 
-  // Membership of a world: one world at a time, and the world uses its
-  // members. join answers false when the member is in a world already.
+  // Membership of a world: one world at a time, and a member is in use
+  // while in it. join answers false when the member is in a world already.
   bool join(const void* member, const void* world);
   bool leave(const void* member, const void* world);
   bool isMember(const void* member) const { return m_worldOf.count(member) != 0; }
@@ -69,12 +72,6 @@ public:
     auto it = m_worldOf.find(member);
     return it != m_worldOf.end() && it->second == world;
   }
-  // What `user` uses (a copy: the caller may change uses while walking it).
-  std::vector<const void*> usesOf(const void* user) const {
-    auto it = m_uses.find(user);
-    return it == m_uses.end() ? std::vector<const void*>{} : it->second;
-  }
-
   // Memory Bullet manages may have changed: volatile handles expire.
   void touch() { ++m_epoch; }
 
@@ -82,6 +79,16 @@ public:
   // ends, so Bullet is never re-entered from a handler.
   bool busy() const { return m_busy > 0; }
   bool refuseWhileBusy(const char* method) const;
+  // `used` is in use while a handler of it runs: a destroy from inside the
+  // handler is refused.
+  struct UseScope {
+    UseScope(JMPhysicsRegistry& r, const void* used) : m_r(r), m_used(used) { ++m_r.m_useCounts[used]; }
+    ~UseScope() {
+      if (--m_r.m_useCounts[m_used] <= 0) m_r.m_useCounts.erase(m_used);
+    }
+    JMPhysicsRegistry& m_r;
+    const void* m_used;
+  };
   struct BusyScope {
     explicit BusyScope(JMPhysicsRegistry& r) : m_r(r) { ++m_r.m_busy; }
     ~BusyScope() { --m_r.m_busy; }
@@ -106,6 +113,7 @@ private:
 
   int64_t add(const void* object, Entry entry);
   const Entry* match(const Slot& slot, PhysKind wanted) const;
+  const Entry* destroyable(int64_t handle, PhysKind wanted, const char* method) const;
   bool valid(const Entry& e) const;
   void forgetChildren(const void* owner);
   void freeOwned(uintptr_t address, Entry entry);

@@ -2,6 +2,7 @@
 #include "JSZeloMorixBullet.h"
 
 #include "JMPhysicsAccess.h"
+#include "JMPhysicsChecks.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -94,6 +95,7 @@ void JSZeloMorixBullet::btCollisionObject_setCollisionShape(int64_t o, int64_t s
   auto* shape = ZELO_GET(btCollisionShape, CollisionShape, s);
   if (!object || !shape) return;
   auto& reg = phys::registry();
+  if (reg.isMember(object) && !phys::shapeUsable(shape, __func__)) return;
   reg.removeUse(object, object->getCollisionShape());
   reg.addUse(object, shape);
   object->setCollisionShape(shape);

@@ -3,6 +3,7 @@
 #include "JSZeloMorixBullet.h"
 
 #include "JMPhysicsAccess.h"
+#include "JMPhysicsChecks.h"
 
 #include <BulletCollision/Gimpact/btGImpactCollisionAlgorithm.h>
 #include <BulletCollision/Gimpact/btGImpactShape.h>
@@ -104,7 +105,8 @@ int64_t JSZeloMorixBullet::btStaticPlaneShape_create(int64_t normal, float const
 }
 
 void JSZeloMorixBullet::btGImpactShapeInterface_updateBound(int64_t s) {
-  if (auto* shape = ZELO_GET(btGImpactShapeInterface, GImpactShape, s)) shape->updateBound();
+  auto* shape = ZELO_GET(btGImpactShapeInterface, GImpactShape, s);
+  if (shape && phys::boundable(*shape, __func__)) shape->updateBound();
 }
 
 int64_t JSZeloMorixBullet::btGImpactMeshShape_create(int64_t m) {
@@ -132,7 +134,7 @@ void JSZeloMorixBullet::btCompoundShape_addChildShape(int64_t s, int64_t t, int6
   auto* transform = ZELO_GET(btTransform, Transform, t);
   auto* shape = ZELO_GET(btCollisionShape, CollisionShape, child);
   if (!compound || !transform || !shape) return;
-  if (shape == compound) return;  // a compound inside itself would recurse for ever
+  if (!phys::childAllowed(compound, shape, __func__)) return;
   phys::registry().addUse(compound, shape);
   compound->addChildShape(*transform, shape);
 }

@@ -5,22 +5,24 @@
 
 namespace zelo {
 
-void callWorldTransformHandler(bool get, int64_t id, const btTransform& transform) {
+void callWorldTransformHandler(const btMotionState* state, bool get, int64_t id,
+                               const btTransform& transform) {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
   if (!runtime) return;
   auto& registry = JMPhysicsRegistry::getInstance();
   int64_t handle = registry.addVolatile(&transform, PhysKind::Transform);
+  JMPhysicsRegistry::UseScope running(registry, state);
   runtime->slot(get ? JMScriptRuntime::kGetWorldTransform : JMScriptRuntime::kSetWorldTransform)
       .callWithHandles(id, handle);
   registry.touch();  // the record's handle ends with the call
 }
 
 void ZeloMotionState::getWorldTransform(btTransform& transform) const {
-  callWorldTransformHandler(true, m_rigidBodyID, transform);
+  callWorldTransformHandler(this, true, m_rigidBodyID, transform);
 }
 
 void ZeloMotionState::setWorldTransform(const btTransform& transform) {
-  callWorldTransformHandler(false, m_rigidBodyID, transform);
+  callWorldTransformHandler(this, false, m_rigidBodyID, transform);
 }
 
 } // namespace zelo

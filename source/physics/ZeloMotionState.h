@@ -18,7 +18,9 @@ public:
   int64_t m_rigidBodyID = 0;
 };
 
-// Calls one of the runtime's world-transform handlers with (id, transform).
-void callWorldTransformHandler(bool get, int64_t id, const btTransform& transform);
+// Calls one of the runtime's world-transform handlers with (id, transform);
+// `state` cannot be destroyed while the handler runs.
+void callWorldTransformHandler(const btMotionState* state, bool get, int64_t id,
+                               const btTransform& transform);
 
 } // namespace zelo

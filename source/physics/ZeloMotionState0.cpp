@@ -13,6 +13,7 @@ ZeloMotionState0::~ZeloMotionState0() {
 void ZeloMotionState0::call(JSValueSlot& slot, const btTransform& transform) const {
   auto& registry = JMPhysicsRegistry::getInstance();
   int64_t handle = registry.addVolatile(&transform, PhysKind::Transform);
+  JMPhysicsRegistry::UseScope running(registry, static_cast<const btMotionState*>(this));
   slot.callWithValueAndHandle(m_rigidBody.value(), handle);
   registry.touch();  // the record's handle ends with the call
 }

@@ -90,7 +90,7 @@ namespace zelo::flat {
   ROW(CALLN, btCapsuleShape_calculateLocalInertia_2, 2, &btCapsuleShape::calculateLocalInertia) \
   ROW(DESTROY, btCapsuleShape___destroy___0, btCapsuleShape) \
   /* btGImpactShapeInterface */ \
-  ROW(CALL, btGImpactShapeInterface_updateBound_0, [](btGImpactShapeInterface* o) -> decltype(auto) { return o->updateBound(); }) \
+  ROW(CALL, btGImpactShapeInterface_updateBound_0, kUpdateBound) \
   ROW(CALLN, btGImpactShapeInterface_setLocalScaling_1, 1, &btGImpactShapeInterface::setLocalScaling) \
   ROW(CALL, btGImpactShapeInterface_getLocalScaling_0, [](btGImpactShapeInterface* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btGImpactShapeInterface_calculateLocalInertia_2, 2, &btGImpactShapeInterface::calculateLocalInertia) \
@@ -166,7 +166,7 @@ namespace zelo::flat {
   ROW(CALLN, btConeShape_calculateLocalInertia_2, 2, &btConeShape::calculateLocalInertia) \
   ROW(DESTROY, btConeShape___destroy___0, btConeShape) \
   /* btActionInterface */ \
-  ROW(CALLN, btActionInterface_updateAction_2, 2, &btActionInterface::updateAction) \
+  ROW(CALL, btActionInterface_updateAction_2, kUpdateAction) \
   ROW(DESTROY, btActionInterface___destroy___0, btActionInterface) \
   /* btVector3 */ \
   ROW(NEW, btVector3_btVector3_0, []() { return new btVector3(0, 0, 0); }) \

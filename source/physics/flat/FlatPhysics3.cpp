@@ -130,9 +130,9 @@ namespace zelo::flat {
   ROW(DESTROY, btCollisionDispatcher___destroy___0, btCollisionDispatcher) \
   /* btAxisSweep3 */ \
   ROW(NEW, btAxisSweep3_btAxisSweep3_2, [](const btVector3& worldMin, const btVector3& worldMax) { return new btAxisSweep3(worldMin, worldMax); }) \
-  ROW(NEW, btAxisSweep3_btAxisSweep3_3, [](const btVector3& worldMin, const btVector3& worldMax, unsigned short maxHandles) { return new btAxisSweep3(worldMin, worldMax, maxHandles); }) \
-  ROW(NEW, btAxisSweep3_btAxisSweep3_4, [](const btVector3& worldMin, const btVector3& worldMax, unsigned short maxHandles, btOverlappingPairCache* cache) { return new btAxisSweep3(worldMin, worldMax, maxHandles, cache); }) \
-  ROW(NEW, btAxisSweep3_btAxisSweep3_5, [](const btVector3& worldMin, const btVector3& worldMax, unsigned short maxHandles, btOverlappingPairCache* cache, bool disableRaycastAccelerator) { return new btAxisSweep3(worldMin, worldMax, maxHandles, cache, disableRaycastAccelerator); }) \
+  ROW(NEW, btAxisSweep3_btAxisSweep3_3, [](const btVector3& worldMin, const btVector3& worldMax, int64_t maxHandles) { return newAxisSweep(worldMin, worldMax, maxHandles, nullptr, false); }) \
+  ROW(NEW, btAxisSweep3_btAxisSweep3_4, [](const btVector3& worldMin, const btVector3& worldMax, int64_t maxHandles, btOverlappingPairCache* cache) { return newAxisSweep(worldMin, worldMax, maxHandles, cache, false); }) \
+  ROW(NEW, btAxisSweep3_btAxisSweep3_5, [](const btVector3& worldMin, const btVector3& worldMax, int64_t maxHandles, btOverlappingPairCache* cache, bool disableRaycastAccelerator) { return newAxisSweep(worldMin, worldMax, maxHandles, cache, disableRaycastAccelerator); }) \
   ROW(DESTROY, btAxisSweep3___destroy___0, btAxisSweep3) \
   /* VoidPtr */ \
   ROW(FREE, VoidPtr___destroy___0, kDestroyVoidPtr) \

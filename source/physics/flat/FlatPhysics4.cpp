@@ -24,7 +24,7 @@ namespace zelo::flat {
   ROW(CALLN, btGImpactMeshShape_setLocalScaling_1, 1, &btGImpactMeshShape::setLocalScaling) \
   ROW(CALL, btGImpactMeshShape_getLocalScaling_0, [](btGImpactMeshShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btGImpactMeshShape_calculateLocalInertia_2, 2, &btGImpactMeshShape::calculateLocalInertia) \
-  ROW(CALL, btGImpactMeshShape_updateBound_0, [](btGImpactMeshShape* o) -> decltype(auto) { return o->updateBound(); }) \
+  ROW(CALL, btGImpactMeshShape_updateBound_0, [](btGImpactMeshShape* o) { kUpdateBound(o); }) \
   ROW(DESTROY, btGImpactMeshShape___destroy___0, btGImpactMeshShape) \
   /* btDefaultMotionState */ \
   ROW(NEW, btDefaultMotionState_btDefaultMotionState_0, []() { return new btDefaultMotionState(); }) \

@@ -44,13 +44,13 @@ namespace zelo::flat {
   /* btOverlappingPairCallback */ \
   ROW(DESTROY, btOverlappingPairCallback___destroy___0, btOverlappingPairCallback) \
   /* btKinematicCharacterController */ \
-  ROW(NEW, btKinematicCharacterController_btKinematicCharacterController_4, [](btPairCachingGhostObject* ghost, btConvexShape* shape, btScalar stepHeight, const btVector3& up) { return new btKinematicCharacterController(ghost, shape, stepHeight, up); }) \
+  ROW(NEW, btKinematicCharacterController_btKinematicCharacterController_4, kNewCharacter) \
   ROW(CALLN, btKinematicCharacterController_setUp_1, 1, &btKinematicCharacterController::setUp) \
   ROW(CALLN, btKinematicCharacterController_setWalkDirection_1, 1, &btKinematicCharacterController::setWalkDirection) \
   ROW(CALLN, btKinematicCharacterController_setVelocityForTimeInterval_2, 2, &btKinematicCharacterController::setVelocityForTimeInterval) \
   ROW(CALLN, btKinematicCharacterController_warp_1, 1, &btKinematicCharacterController::warp) \
-  ROW(CALLN, btKinematicCharacterController_preStep_1, 1, &btKinematicCharacterController::preStep) \
-  ROW(CALLN, btKinematicCharacterController_playerStep_2, 2, &btKinematicCharacterController::playerStep) \
+  ROW(CALL, btKinematicCharacterController_preStep_1, kPreStep) \
+  ROW(CALL, btKinematicCharacterController_playerStep_2, kPlayerStep) \
   ROW(CALLN, btKinematicCharacterController_setFallSpeed_1, 1, &btKinematicCharacterController::setFallSpeed) \
   ROW(CALLN, btKinematicCharacterController_setJumpSpeed_1, 1, &btKinematicCharacterController::setJumpSpeed) \
   ROW(CALLN, btKinematicCharacterController_setMaxJumpHeight_1, 1, &btKinematicCharacterController::setMaxJumpHeight) \
@@ -148,8 +148,8 @@ namespace zelo::flat {
   ROW(CALL, ConcreteContactResultCallback_addSingleResult_7, kContactAddSingleResult) \
   ROW(DESTROY, ConcreteContactResultCallback___destroy___0, ConcreteContactResultCallback) \
   /* btBvhTriangleMeshShape */ \
-  ROW(NEW, btBvhTriangleMeshShape_btBvhTriangleMeshShape_2, [](btStridingMeshInterface& mesh, bool quantized) { return new btBvhTriangleMeshShape(&mesh, quantized); }) \
-  ROW(NEW, btBvhTriangleMeshShape_btBvhTriangleMeshShape_3, [](btStridingMeshInterface& mesh, bool quantized, bool build) { return new btBvhTriangleMeshShape(&mesh, quantized, build); }) \
+  ROW(NEW, btBvhTriangleMeshShape_btBvhTriangleMeshShape_2, [](btStridingMeshInterface& mesh, bool quantized) { return kNewBvhMesh(mesh, quantized, true); }) \
+  ROW(NEW, btBvhTriangleMeshShape_btBvhTriangleMeshShape_3, kNewBvhMesh) \
   ROW(CALLN, btBvhTriangleMeshShape_setLocalScaling_1, 1, &btBvhTriangleMeshShape::setLocalScaling) \
   ROW(CALL, btBvhTriangleMeshShape_getLocalScaling_0, [](btBvhTriangleMeshShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btBvhTriangleMeshShape_calculateLocalInertia_2, 2, &btBvhTriangleMeshShape::calculateLocalInertia) \

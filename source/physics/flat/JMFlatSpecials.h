@@ -5,6 +5,9 @@
 // from Bullet's.
 // Thread: script.
 #include "JMFlatAdapters.h"
+#include "JMPhysicsChecks.h"
+
+#include "JMLog.h"
 
 namespace zelo::flat {
 
@@ -60,6 +63,7 @@ inline constexpr auto kSetGroundObject = [](RaycastInfo* info, btRigidBody* body
 // ---- lifetimes: what an object keeps a pointer to ---------------------------------
 
 inline constexpr auto kSetCollisionShape = [](btCollisionObject* o, btCollisionShape& shape) {
+  if (registry().isMember(o) && !phys::shapeUsable(&shape, "setCollisionShape")) return;
   registry().removeUse(o, o->getCollisionShape());
   registry().addUse(o, &shape);
   o->setCollisionShape(&shape);
@@ -79,10 +83,57 @@ inline constexpr auto kSetGhostPairCallback = [](btOverlappingPairCache* cache,
 };
 inline constexpr auto kAddChildShape = [](btCompoundShape* compound, const btTransform& t,
                                           btCollisionShape& child) {
-  if (&child == compound) return;  // a compound inside itself would recurse for ever
+  if (!phys::childAllowed(compound, &child, "addChildShape")) return;
   registry().addUse(static_cast<btCollisionShape*>(compound), &child);
   compound->addChildShape(t, &child);
 };
+
+// ---- Bullet's own preconditions ---------------------------------------------------
+
+// A tree over an empty mesh has no root; a shape without its tree has none
+// to query.
+inline constexpr auto kNewBvhMesh = [](btStridingMeshInterface& mesh, bool quantized,
+                                       bool build) -> btBvhTriangleMeshShape* {
+  const char* method = "btBvhTriangleMeshShape_btBvhTriangleMeshShape";
+  if (!phys::meshHasTriangles(mesh, method)) return nullptr;
+  if (!build) {
+    JM_LOG_ERROR("zeloMorixBullet::%s: a shape without its tree cannot collide", method);
+    return nullptr;
+  }
+  return new btBvhTriangleMeshShape(&mesh, quantized, build);
+};
+inline constexpr auto kUpdateBound = [](btGImpactShapeInterface* shape) {
+  if (phys::boundable(*shape, "updateBound")) shape->updateBound();
+};
+inline constexpr auto kNewCharacter = [](btPairCachingGhostObject* ghost, btConvexShape* shape,
+                                         btScalar stepHeight,
+                                         const btVector3& up) -> btKinematicCharacterController* {
+  if (!ghost || !shape) {
+    JM_LOG_ERROR("zeloMorixBullet::btKinematicCharacterController: needs a ghost object and a shape");
+    return nullptr;
+  }
+  return new btKinematicCharacterController(ghost, shape, stepHeight, up);
+};
+inline constexpr auto kPreStep = [](btKinematicCharacterController* c, btCollisionWorld* world) {
+  if (phys::characterInWorld(*c, world, "preStep")) c->preStep(world);
+};
+inline constexpr auto kPlayerStep = [](btKinematicCharacterController* c, btCollisionWorld* world,
+                                       btScalar dt) {
+  if (phys::characterInWorld(*c, world, "playerStep")) c->playerStep(world, dt);
+};
+inline constexpr auto kUpdateAction = [](btActionInterface* action, btCollisionWorld* world,
+                                         btScalar dt) {
+  auto* character = dynamic_cast<btKinematicCharacterController*>(action);
+  if (character && !phys::characterInWorld(*character, world, "updateAction")) return;
+  action->updateAction(world, dt);
+};
+inline btAxisSweep3* newAxisSweep(const btVector3& worldMin, const btVector3& worldMax,
+                                  int64_t maxHandles, btOverlappingPairCache* cache,
+                                  bool noRaycastAccelerator) {
+  if (!phys::axisSweepSizeOk(maxHandles, "btAxisSweep3")) return nullptr;
+  return new btAxisSweep3(worldMin, worldMax, static_cast<unsigned short>(maxHandles), cache,
+                          noRaycastAccelerator);
+}
 
 // ---- indices checked against the count they index ---------------------------------
 

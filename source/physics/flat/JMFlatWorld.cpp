@@ -1,14 +1,19 @@
 #include "JMFlatWorld.h"
 
 #include "JMLog.h"
+#include "JMPhysicsChecks.h"
 
 namespace zelo::flat {
 
 using phys::joinWorld;
 using phys::leaveWorld;
+using phys::actionsReady;
+using phys::objectCanJoin;
 using phys::runBusy;
+using phys::shapeUsable;
 
 void addObject(btCollisionWorld* world, btCollisionObject& object, int group, int mask) {
+  if (!objectCanJoin(world, object, "addCollisionObject")) return;
   if (joinWorld(&object, world, "addCollisionObject")) world->addCollisionObject(&object, group, mask);
 }
 
@@ -20,7 +25,7 @@ void removeObject(btCollisionWorld* world, btCollisionObject& object) {
 
 void addBody(btDiscreteDynamicsWorld* world, btRigidBody& body, bool withFilter, int group,
              int mask) {
-  if (!joinWorld(&body, world, "addRigidBody")) return;
+  if (!objectCanJoin(world, body, "addRigidBody") || !joinWorld(&body, world, "addRigidBody")) return;
   if (withFilter) {
     world->addRigidBody(&body, group, mask);
   } else {
@@ -51,7 +56,7 @@ void removeAction(btDynamicsWorld* world, btActionInterface& action) {
 }
 
 int step(btDynamicsWorld* world, btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
-  if (registry().refuseWhileBusy("stepSimulation")) return 0;
+  if (registry().refuseWhileBusy("stepSimulation") || !actionsReady(world, "stepSimulation")) return 0;
   return runBusy([&] { return world->stepSimulation(timeStep, maxSubSteps, fixedTimeStep); });
 }
 
@@ -68,7 +73,8 @@ void destroyWorld(int64_t handle) {
   if (handle == 0 || registry().refuseWhileBusy("btCollisionWorld___destroy___0")) return;
   auto* world = registry().get<btCollisionWorld>(handle, PhysKind::CollisionWorld,
                                                  "btCollisionWorld___destroy___0");
-  if (!world) return;
+  // A world that may not go keeps its members.
+  if (!world || !registry().canDestroy(handle, PhysKind::CollisionWorld, "btCollisionWorld___destroy___0")) return;
   phys::emptyWorld(world);
   registry().destroy(handle, PhysKind::CollisionWorld, "btCollisionWorld___destroy___0");
 }
@@ -81,19 +87,26 @@ void rayTest(btCollisionWorld* world, const btVector3& from, const btVector3& to
 
 void convexSweepTest(btCollisionWorld* world, const btConvexShape& shape, const btTransform& from,
                      const btTransform& to, ConvexResultCallback& callback, btScalar penetration) {
-  if (registry().refuseWhileBusy("convexSweepTest")) return;
+  if (registry().refuseWhileBusy("convexSweepTest") || !shapeUsable(&shape, "convexSweepTest")) return;
   runBusy([&] { world->convexSweepTest(&shape, from, to, callback, penetration); });
 }
 
 void contactTest(btCollisionWorld* world, btCollisionObject& object,
                  ContactResultCallback& callback) {
-  if (registry().refuseWhileBusy("contactTest")) return;
+  if (registry().refuseWhileBusy("contactTest") ||
+      !shapeUsable(object.getCollisionShape(), "contactTest")) {
+    return;
+  }
   runBusy([&] { world->contactTest(&object, callback); });
 }
 
 void contactPairTest(btCollisionWorld* world, btCollisionObject& a, btCollisionObject& b,
                      ContactResultCallback& callback) {
-  if (registry().refuseWhileBusy("contactPairTest")) return;
+  if (registry().refuseWhileBusy("contactPairTest") ||
+      !shapeUsable(a.getCollisionShape(), "contactPairTest") ||
+      !shapeUsable(b.getCollisionShape(), "contactPairTest")) {
+    return;
+  }
   runBusy([&] { world->contactPairTest(&a, &b, callback); });
 }
 

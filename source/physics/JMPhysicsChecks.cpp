@@ -1,0 +1,135 @@
+#include "JMPhysicsChecks.h"
+
+#include "JMLog.h"
+#include "JMPhysicsAccess.h"
+
+#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/Gimpact/btGImpactShape.h>
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <btBulletDynamicsCommon.h>
+
+namespace zelo::phys {
+
+namespace {
+
+bool refuseCall(const char* method, const char* why) {
+  JM_LOG_ERROR("zeloMorixBullet::%s: %s", method, why);
+  return false;
+}
+
+// The handle count a sweep-and-prune broadphase was built for (one more
+// than the script asked: handle 0 is Bullet's sentinel).
+template <class Index>
+struct SweepCapacity : btAxisSweep3Internal<Index> {
+  using btAxisSweep3Internal<Index>::m_maxHandles;
+};
+
+template <class Index>
+bool sweepFull(btBroadphaseInterface* broadphase) {
+  auto* sweep = dynamic_cast<btAxisSweep3Internal<Index>*>(broadphase);
+  if (!sweep) return false;
+  Index maxHandles = sweep->*&SweepCapacity<Index>::m_maxHandles;
+  return sweep->getNumHandles() + 1 >= maxHandles;
+}
+
+bool holds(const btCollisionShape* shape, const btCollisionShape* wanted) {
+  if (shape == wanted) return true;
+  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+  auto* compound = static_cast<const btCompoundShape*>(shape);
+  for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+    if (holds(compound->getChildShape(i), wanted)) return true;
+  }
+  return false;
+}
+
+const char* shapeFault(const btCollisionShape* shape) {
+  if (!shape) return "the object has no collision shape";
+  if (shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE &&
+      static_cast<const btConvexHullShape*>(shape)->getNumPoints() == 0) {
+    return "the convex hull has no points";
+  }
+  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return nullptr;
+  auto* compound = static_cast<const btCompoundShape*>(shape);
+  for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+    if (const char* fault = shapeFault(compound->getChildShape(i))) return fault;
+  }
+  return nullptr;
+}
+
+int trianglesOfPart(const btStridingMeshInterface& mesh, int part) {
+  const unsigned char* vertices = nullptr;
+  const unsigned char* indices = nullptr;
+  int vertexCount = 0, vertexStride = 0, indexStride = 0, faces = 0;
+  PHY_ScalarType vertexType, indexType;
+  mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices,
+                                        indexStride, faces, indexType, part);
+  mesh.unLockReadOnlyVertexBase(part);
+  return vertexCount > 0 ? faces : 0;
+}
+
+} // namespace
+
+bool shapeUsable(const btCollisionShape* shape, const char* method) {
+  const char* fault = shapeFault(shape);
+  return !fault || refuseCall(method, fault);
+}
+
+bool objectCanJoin(btCollisionWorld* world, const btCollisionObject& object, const char* method) {
+  if (!shapeUsable(object.getCollisionShape(), method)) return false;
+  btBroadphaseInterface* broadphase = world->getBroadphase();
+  if (sweepFull<unsigned short>(broadphase)) {
+    return refuseCall(method, "the broadphase holds as many objects as it was made for");
+  }
+  return true;
+}
+
+bool childAllowed(const btCompoundShape* compound, const btCollisionShape* child,
+                  const char* method) {
+  if (holds(child, compound)) return refuseCall(method, "the child shape holds the compound");
+  return shapeUsable(child, method);
+}
+
+bool meshHasTriangles(const btStridingMeshInterface& mesh, const char* method) {
+  int parts = mesh.getNumSubParts();
+  if (parts <= 0) return refuseCall(method, "the mesh has no triangles");
+  for (int part = 0; part < parts; ++part) {
+    if (trianglesOfPart(mesh, part) <= 0) return refuseCall(method, "the mesh has no triangles");
+  }
+  return true;
+}
+
+bool boundable(const btGImpactShapeInterface& shape, const char* method) {
+  if (shape.getGImpactShapeType() != CONST_GIMPACT_TRIMESH_SHAPE) return true;
+  auto& mesh = static_cast<const btGImpactMeshShape&>(shape);
+  return mesh.getMeshInterface() && meshHasTriangles(*mesh.getMeshInterface(), method);
+}
+
+bool characterInWorld(const btKinematicCharacterController& character,
+                      const btCollisionWorld* world, const char* method) {
+  auto& controller = const_cast<btKinematicCharacterController&>(character);
+  const btCollisionObject* ghost = controller.getGhostObject();
+  if (ghost && world && registry().isMemberOf(ghost, world) && ghost->getBroadphaseHandle()) {
+    return true;
+  }
+  return refuseCall(method, "the character's ghost object is not in this world");
+}
+
+bool actionsReady(btDynamicsWorld* world, const char* method) {
+  btDiscreteDynamicsWorld* discrete = discreteWorld(static_cast<btCollisionWorld*>(world));
+  if (!discrete) return true;
+  const auto& actions = actionsOf(*discrete);
+  for (int i = 0; i < actions.size(); ++i) {
+    auto* character = dynamic_cast<btKinematicCharacterController*>(actions[i]);
+    if (character && !characterInWorld(*character, world, method)) return false;
+  }
+  return true;
+}
+
+bool axisSweepSizeOk(long long maxHandles, const char* method) {
+  // Bullet adds a sentinel handle and keeps two edges per handle in 16 bits.
+  if (maxHandles >= 1 && maxHandles <= 32766) return true;
+  return refuseCall(method, "the handle count must be 1 to 32766");
+}
+
+} // namespace zelo::phys

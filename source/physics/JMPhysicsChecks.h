@@ -1,0 +1,41 @@
+#pragma once
+// What Bullet takes for granted of its callers, checked before a script's
+// call reaches it: Bullet asserts these in debug builds and reads or writes
+// out of bounds otherwise. Each check logs one line naming the method and
+// answers false.
+// Thread: script.
+class btCollisionObject;
+class btCollisionShape;
+class btCollisionWorld;
+class btCompoundShape;
+class btDynamicsWorld;
+class btGImpactShapeInterface;
+class btKinematicCharacterController;
+class btStridingMeshInterface;
+
+namespace zelo::phys {
+
+// A shape Bullet can bound and collide: present, with no empty convex hull
+// in it (Bullet reads the first point of a hull).
+bool shapeUsable(const btCollisionShape* shape, const char* method);
+// An object that may join `world` or be tested in it: a usable shape, and
+// room left in a fixed-size broadphase.
+bool objectCanJoin(btCollisionWorld* world, const btCollisionObject& object, const char* method);
+// A compound may take the child unless the child is the compound or holds
+// it at any depth (Bullet would recurse for ever).
+bool childAllowed(const btCompoundShape* compound, const btCollisionShape* child,
+                  const char* method);
+// Every part of the mesh has a triangle (Bullet builds trees over them and
+// reads the root of an empty one).
+bool meshHasTriangles(const btStridingMeshInterface& mesh, const char* method);
+bool boundable(const btGImpactShapeInterface& shape, const char* method);
+// A character controller moves its ghost object through the ghost's
+// broadphase entry, which only a member of the same world has.
+bool characterInWorld(const btKinematicCharacterController& character,
+                      const btCollisionWorld* world, const char* method);
+// Every character a step would move is in the world.
+bool actionsReady(btDynamicsWorld* world, const char* method);
+// The handle counts Bullet's sweep-and-prune broadphase is built for.
+bool axisSweepSizeOk(long long maxHandles, const char* method);
+
+} // namespace zelo::phys

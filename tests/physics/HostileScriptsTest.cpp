@@ -1,0 +1,45 @@
+// Scripts that break what Bullet takes for granted, each run through the
+// program on its own: every one is refused with a log line and the program
+// carries on (under the sanitizers, with no memory fault).
+#include "PhysicsGame.h"
+
+#include <gtest/gtest.h>
+
+namespace zelo::test {
+namespace {
+
+struct HostileCase {
+  const char* name;
+  const char* answer;
+  const char* log;  // null: the case logs nothing of its own
+};
+
+const HostileCase kHostileCases[] = {
+    {"transformOfDestroyedBody", "7,0,0", "btTransform_getOrigin: not a live handle"},
+    {"flatTransformOfDestroyedBody", "0", "btTransform_getOrigin_0: not a live handle"},
+    {"kinematicTransformAcrossSteps", "true,true", nullptr},
+    {"motionStateDestroysItself", "2", "ZeloMotionState___destroy___0: still in use"},
+    {"characterOutsideWorld", "0,1,0", "ghost object is not in this world"},
+    {"objectWithoutShape", "stepped", "has no collision shape"},
+    {"compoundCycle", "1,1", "the child shape holds the compound"},
+    {"emptyMeshes", "0,0,true,0", "the mesh has no triangles"},
+    {"emptyHullInStep", "true,0", "the convex hull has no points"},
+    {"smallSweep", "true,5,0", "the broadphase holds as many objects as it was made for"},
+    {"refusedWorldDestroy", "true,0", "btCollisionWorld___destroy___0: still in use"},
+};
+
+class HostileScripts : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileScripts, AreRefusedAndTheProgramCarriesOn) {
+  const HostileCase& c = GetParam();
+  GameRun run = runGame("var CASE = '" + std::string(c.name) + "';\n" + readScript("hostile.js"), 1, 2);
+  EXPECT_EQ(run.block("HOSTILE"), std::string(c.name) + "=" + c.answer) << run.output;
+  if (c.log) EXPECT_TRUE(run.saw(c.log)) << run.output;
+  EXPECT_EQ(run.status, 0) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileScripts, ::testing::ValuesIn(kHostileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zelo::test

@@ -1,0 +1,192 @@
+// Call sequences that reach Bullet with what it takes for granted broken.
+// The test sets CASE; each case answers one line and must not crash.
+var B = zeloMorixBullet;
+function vec(x, y, z) { return btVector3_btVector3_3(x, y, z); }
+function newWorld(broadphase) {
+  var cfg = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
+  var world = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(
+      btCollisionDispatcher_btCollisionDispatcher_1(cfg), broadphase || btDbvtBroadphase_btDbvtBroadphase_0(),
+      btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0(), cfg);
+  btDiscreteDynamicsWorld_setGravity_1(world, vec(0, -10, 0));
+  return world;
+}
+function body(mass, shape, y) {
+  var start = btTransform_btTransform_0();
+  btTransform_setIdentity_0(start);
+  btTransform_setOrigin_1(start, vec(0, y || 0, 0));
+  return btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(
+      mass, btDefaultMotionState_btDefaultMotionState_1(start), shape, vec(1, 1, 1)));
+}
+function step(world, n) {
+  for (var i = 0; i < n; i++) btDiscreteDynamicsWorld_stepSimulation_3(world, 1 / 60, 1, 1 / 60);
+}
+function bodyY(b) { return btVector3_y_0(btTransform_getOrigin_0(btRigidBody_getWorldTransform_0(b))); }
+
+var cases = {
+  // A lasting handle into a body's transform ends with the body, whichever
+  // call registered the record first.
+  transformOfDestroyedBody: function () {
+    var b = B.btRigidBody_create(B.btRigidBodyConstructionInfo_create(1, B.zeloMotionState_create(),
+        B.btSphereShape_create(1), B.btVector3_create(1, 1, 1)));
+    var wt = B.btCollisionObject_getWorldTransform(b);
+    B.btTransform_setOrigin(wt, B.btVector3_create(0, 7, 0));
+    var before = B.btVector3_y(B.btTransform_getOrigin(wt));
+    B.btCollisionObject_destroy(b);
+    var origin = B.btTransform_getOrigin(wt);
+    B.btTransform_setIdentity(wt);
+    return before + ',' + origin + ',' + B.btVector3_y(origin);
+  },
+  // The same through the flat functions.
+  flatTransformOfDestroyedBody: function () {
+    var s = ZeloMotionState_ZeloMotionState_0();
+    ZeloMotionState_setNativeGetWorldTransform_1(s, function () {});
+    ZeloMotionState_setNativeSetWorldTransform_1(s, function () {});
+    var b = btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(
+        1, s, btSphereShape_btSphereShape_1(1), vec(1, 1, 1)));
+    var wt = btCollisionObject_getWorldTransform_0(b);
+    btCollisionObject___destroy___0(b);
+    var origin = btTransform_getOrigin_0(wt);
+    btTransform_setIdentity_0(wt);
+    return origin;
+  },
+  // A kinematic body's transform handle stays valid across steps.
+  kinematicTransformAcrossSteps: function () {
+    morix.setGetWorldTransformFunction(function (id, t) {});
+    morix.setSetWorldTransformFunction(function (id, t) {});
+    var world = newWorld();
+    var b = B.btRigidBody_create(B.btRigidBodyConstructionInfo_create(0, B.zeloMotionState_create(),
+        B.btSphereShape_create(1), B.btVector3_create(0, 0, 0)));
+    B.btCollisionObject_setCollisionFlags(b, 2);
+    B.btDiscreteDynamicsWorld_addRigidBody(world, b, 1, -1);
+    var wt = B.btCollisionObject_getWorldTransform(b);
+    step(world, 3);
+    var origin = B.btTransform_getOrigin(wt);
+    return (origin !== 0) + ',' + (B.btCollisionObject_getWorldTransform(b) === wt);
+  },
+  // A motion state destroyed from its own handler stays until the handler
+  // has returned; afterwards it can go.
+  motionStateDestroysItself: function () {
+    var s = ZeloMotionState_ZeloMotionState_0(), t = btTransform_btTransform_0();
+    var calls = 0;
+    ZeloMotionState_setNativeGetWorldTransform_1(s, function () { calls++; ZeloMotionState___destroy___0(s); });
+    ZeloMotionState_getWorldTransform_1(s, t);
+    ZeloMotionState_getWorldTransform_1(s, t);
+    ZeloMotionState_setNativeGetWorldTransform_1(s, function () {});
+    ZeloMotionState___destroy___0(s);
+    ZeloMotionState_getWorldTransform_1(s, t);
+    return calls;
+  },
+  characterOutsideWorld: function () {
+    var world = newWorld();
+    var ghost = btPairCachingGhostObject_btPairCachingGhostObject_0();
+    var shape = btCapsuleShape_btCapsuleShape_2(0.5, 1);
+    btCollisionObject_setCollisionShape_1(ghost, shape);
+    var c = btKinematicCharacterController_btKinematicCharacterController_4(ghost, shape, 0.3, vec(0, 1, 0));
+    btKinematicCharacterController_playerStep_2(c, world, 1 / 60);
+    btKinematicCharacterController_preStep_1(c, world);
+    btActionInterface_updateAction_2(c, world, 1 / 60);
+    btDynamicsWorld_addAction_1(world, c);
+    var before = btDiscreteDynamicsWorld_stepSimulation_3(world, 1 / 60, 1, 1 / 60);
+    btCollisionWorld_addCollisionObject_1(world, ghost);
+    var after = btDiscreteDynamicsWorld_stepSimulation_3(world, 1 / 60, 1, 1 / 60);
+    btKinematicCharacterController_playerStep_2(c, world, 1 / 60);
+    var none = btKinematicCharacterController_btKinematicCharacterController_4(ghost, 0, 0.3, vec(0, 1, 0));
+    return before + ',' + after + ',' + none;
+  },
+  objectWithoutShape: function () {
+    var world = newWorld();
+    var bare = btCollisionObject_btCollisionObject_0();
+    btCollisionWorld_addCollisionObject_1(world, bare);
+    B.btCollisionWorld_addCollisionObject(world, bare, 1, -1);
+    btCollisionWorld_contactTest_2(world, bare, ConcreteContactResultCallback_ConcreteContactResultCallback_0());
+    var b = body(1, 0, 0);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+    step(world, 2);
+    btCollisionObject_setCollisionShape_1(bare, btSphereShape_btSphereShape_1(1));
+    btCollisionWorld_addCollisionObject_1(world, bare);
+    btCollisionWorld_removeCollisionObject_1(world, bare);
+    return 'stepped';
+  },
+  compoundCycle: function () {
+    var a = btCompoundShape_btCompoundShape_0(), b = btCompoundShape_btCompoundShape_0();
+    var c = B.btCompoundShape_create(), t = btTransform_btTransform_0();
+    btTransform_setIdentity_0(t);
+    btCompoundShape_addChildShape_2(a, t, btSphereShape_btSphereShape_1(1));
+    btCompoundShape_addChildShape_2(b, t, a);
+    btCompoundShape_addChildShape_2(a, t, b);
+    B.btCompoundShape_addChildShape(c, t, b);
+    B.btCompoundShape_addChildShape(a, t, c);
+    btCompoundShape_addChildShape_2(a, t, a);
+    btCollisionShape_setLocalScaling_1(a, vec(2, 2, 2));
+    btCollisionShape_setLocalScaling_1(c, vec(2, 2, 2));
+    var world = newWorld();
+    btDiscreteDynamicsWorld_addRigidBody_1(world, body(1, c, 0));
+    step(world, 2);
+    return btCompoundShape_getNumChildShapes_0(a) + ',' + btCompoundShape_getNumChildShapes_0(b);
+  },
+  emptyMeshes: function () {
+    var mesh = btTriangleMesh_btTriangleMesh_0();
+    var bvh = btBvhTriangleMeshShape_btBvhTriangleMeshShape_2(mesh, true);
+    var unbuilt = btBvhTriangleMeshShape_btBvhTriangleMeshShape_3(mesh, true, true);
+    var gimpact = btGImpactMeshShape_btGImpactMeshShape_1(mesh);
+    btGImpactMeshShape_updateBound_0(gimpact);
+    btGImpactShapeInterface_updateBound_0(gimpact);
+    var objectSide = B.btGImpactMeshShape_create(B.btTriangleMesh_create());
+    B.btGImpactShapeInterface_updateBound(objectSide);
+    btTriangleMesh_addTriangle_3(mesh, vec(0, 0, 0), vec(1, 0, 0), vec(0, 0, 1));
+    var built = btBvhTriangleMeshShape_btBvhTriangleMeshShape_2(mesh, true);
+    var noTree = btBvhTriangleMeshShape_btBvhTriangleMeshShape_3(mesh, true, false);
+    btGImpactMeshShape_updateBound_0(gimpact);
+    return bvh + ',' + unbuilt + ',' + (built !== 0) + ',' + noTree;
+  },
+  emptyHullInStep: function () {
+    var world = newWorld();
+    var hull = btConvexHullShape_btConvexHullShape_0();
+    var b = body(1, hull, 5);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+    var ground = body(0, btStaticPlaneShape_btStaticPlaneShape_2(vec(0, 1, 0), 0), 0);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, ground);
+    var compound = btCompoundShape_btCompoundShape_0(), t = btTransform_btTransform_0();
+    btTransform_setIdentity_0(t);
+    btCompoundShape_addChildShape_2(compound, t, hull);
+    step(world, 3);
+    btConvexHullShape_addPoint_1(hull, vec(1, 0, 0));
+    btConvexHullShape_addPoint_1(hull, vec(0, 1, 0));
+    btConvexHullShape_addPoint_1(hull, vec(0, 0, 1));
+    btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+    step(world, 3);
+    return (bodyY(b) < 5) + ',' + btCompoundShape_getNumChildShapes_0(compound);
+  },
+  smallSweep: function () {
+    var sweep = btAxisSweep3_btAxisSweep3_3(vec(-100, -100, -100), vec(100, 100, 100), 1);
+    var world = newWorld(sweep);
+    var a = body(1, btSphereShape_btSphereShape_1(1), 0), b = body(1, btSphereShape_btSphereShape_1(1), 5);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, a);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+    step(world, 3);
+    var huge = btAxisSweep3_btAxisSweep3_3(vec(-1, -1, -1), vec(1, 1, 1), 65535);
+    return (bodyY(a) < 0) + ',' + bodyY(b) + ',' + huge;
+  },
+  refusedWorldDestroy: function () {
+    var world = newWorld();
+    var b = body(1, btSphereShape_btSphereShape_1(1), 10);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+    var raycaster = btDefaultVehicleRaycaster_btDefaultVehicleRaycaster_1(world);
+    btCollisionWorld___destroy___0(world);
+    B.btCollisionWorld_destroy(world);
+    step(world, 30);
+    var fell = bodyY(b) < 9;
+    btDiscreteDynamicsWorld_removeRigidBody_1(world, b);
+    btDefaultVehicleRaycaster___destroy___0(raycaster);
+    btCollisionWorld___destroy___0(world);
+    btRigidBody___destroy___0(b);
+    return fell + ',' + btRigidBody_upcast_1(0, b);
+  },
+};
+var result;
+try {
+  result = cases[CASE]();
+} catch (e) {
+  result = 'threw ' + e;
+}
+alert('HOSTILE\n' + CASE + '=' + result + '\nEND');
