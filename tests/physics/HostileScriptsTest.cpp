@@ -34,7 +34,9 @@ TEST_P(HostileScripts, AreRefusedAndTheProgramCarriesOn) {
   const HostileCase& c = GetParam();
   GameRun run = runGame("var CASE = '" + std::string(c.name) + "';\n" + readScript("hostile.js"), 1, 2);
   EXPECT_EQ(run.block("HOSTILE"), std::string(c.name) + "=" + c.answer) << run.output;
-  if (c.log) EXPECT_TRUE(run.saw(c.log)) << run.output;
+  if (c.log) {
+    EXPECT_TRUE(run.saw(c.log)) << run.output;
+  }
   EXPECT_EQ(run.status, 0) << run.output;
 }
 

@@ -78,8 +78,8 @@ say('shortField', btHeightfieldTerrainShape_btHeightfieldTerrainShape_9(16, 16, 
 var chassis = body(800, btBoxShape_btBoxShape_1(vec(1, 0.5, 2)));
 btDiscreteDynamicsWorld_addRigidBody_1(world, chassis);
 var tuning = btVehicleTuning_btVehicleTuning_0();
-var vehicle = btRaycastVehicle_btRaycastVehicle_3(tuning, chassis,
-    btDefaultVehicleRaycaster_btDefaultVehicleRaycaster_1(world));
+var raycaster = btDefaultVehicleRaycaster_btDefaultVehicleRaycaster_1(world);
+var vehicle = btRaycastVehicle_btRaycastVehicle_3(tuning, chassis, raycaster);
 btRaycastVehicle_setCoordinateSystem_3(vehicle, 0, 1, 2);
 for (var w = 0; w < 4; w++) {
   btRaycastVehicle_addWheel_7(vehicle, vec(w < 2 ? -1 : 1, 0, w % 2 ? 1.5 : -1.5), vec(0, -1, 0),
@@ -99,6 +99,9 @@ say('vehicle', btRaycastVehicle_getNumWheels_0(vehicle) + ',' + isFinite(btRayca
 VoidPtr___destroy___0(ball);                    // not a freeable plain pointer
 btCollisionShape___destroy___0(ghostShape);     // still used by the ghost and the controller
 btRigidBody___destroy___0(ball);                // still in the world
+btDynamicsWorld_removeAction_1(world, vehicle);  // the vehicle's raycaster uses the world
+btRaycastVehicle___destroy___0(vehicle);
+btDefaultVehicleRaycaster___destroy___0(raycaster);
 btDiscreteDynamicsWorld___destroy___0(world);   // empties the world, then goes
 btRigidBody___destroy___0(ball);                // now out of the world: freed
 btRigidBody___destroy___0(ball);                // twice: refused
