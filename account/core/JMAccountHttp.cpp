@@ -20,10 +20,6 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
   return bytes;
 }
 
-int abortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
-}
-
 bool isLoopbackHost(const std::string& host) {
   in_addr v4{};
   if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
@@ -32,16 +28,30 @@ bool isLoopbackHost(const std::string& host) {
 
 } // namespace
 
+// One request in flight: its body and headers must outlive the easy handle
+// that points at them.
+struct JMAccountHttp::Transfer {
+  JMHttpRequest request;
+  Done done;
+  JMHttpReply reply;
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle{curl_easy_init(), curl_easy_cleanup};
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers{nullptr, curl_slist_free_all};
+};
+
 JMAccountHttp::JMAccountHttp(JMMainQueue& mainQueue) : m_mainQueue(mainQueue) {
   static std::once_flag curlReady;
   std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  m_multi = curl_multi_init();
   m_worker = std::thread([this] { run(); });
 }
 
 JMAccountHttp::~JMAccountHttp() {
   m_stopping = true;
-  m_wake.notify_all();
+  curl_multi_wakeup(m_multi);
   m_worker.join();
+  for (auto& [handle, transfer] : m_transfers) curl_multi_remove_handle(m_multi, handle);
+  m_transfers.clear();
+  curl_multi_cleanup(m_multi);
 }
 
 bool JMAccountHttp::isAllowedAddress(const std::string& url) {
@@ -65,68 +75,94 @@ void JMAccountHttp::send(JMHttpRequest request, Done done) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_jobs.push_back({std::move(request), std::move(done)});
   }
-  m_wake.notify_all();
+  curl_multi_wakeup(m_multi);
 }
 
 void JMAccountHttp::run() {
-  while (true) {
-    Job job;
-    {
-      std::unique_lock<std::mutex> lock(m_mutex);
-      m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-      if (m_stopping) return;
-      job = std::move(m_jobs.front());
-      m_jobs.pop_front();
-    }
-    JMHttpReply reply = perform(job.request);
+  while (!m_stopping) {
+    startQueuedJobs();
+    int running = 0;
+    curl_multi_perform(m_multi, &running);
+    finishDoneTransfers();
     if (m_stopping) return;
-    m_mainQueue.post([done = std::move(job.done), reply = std::move(reply)]() mutable { done(std::move(reply)); });
+    curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
   }
 }
 
-JMHttpReply JMAccountHttp::perform(const JMHttpRequest& request) {
-  JMHttpReply reply;
-  if (!isAllowedAddress(request.url)) {
-    reply.error = "address refused: only https (or loopback http) is used";
+void JMAccountHttp::startQueuedJobs() {
+  std::deque<Job> jobs;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    jobs.swap(m_jobs);
+  }
+  for (Job& job : jobs) start(std::move(job));
+}
+
+void JMAccountHttp::deliver(Done done, JMHttpReply reply) {
+  m_mainQueue.post([done = std::move(done), reply = std::move(reply)]() mutable { done(std::move(reply)); });
+}
+
+void JMAccountHttp::start(Job job) {
+  if (!isAllowedAddress(job.request.url)) {
+    JMHttpReply refused;
+    refused.error = "address refused: only https (or loopback http) is used";
     JM_LOG_ERROR("JMAccountHttp: refused a request to a non-https address");
-    return reply;
+    deliver(std::move(job.done), std::move(refused));
+    return;
   }
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl) {
-    reply.error = "no curl handle";
-    return reply;
+  auto transfer = std::make_unique<Transfer>();
+  transfer->request = std::move(job.request);
+  transfer->done = std::move(job.done);
+  if (!transfer->handle) {
+    JMHttpReply failed;
+    failed.error = "no curl handle";
+    deliver(std::move(transfer->done), std::move(failed));
+    return;
   }
-  CURL* handle = curl.get();
-  curl_slist* headers = nullptr;
+  const JMHttpRequest& request = transfer->request;
+  CURL* handle = transfer->handle.get();
   // No content type given: none is sent (curl would otherwise name a form).
-  headers = curl_slist_append(headers, ("Content-Type:" + (request.contentType.empty() ? "" : " " + request.contentType)).c_str());
+  transfer->headers.reset(curl_slist_append(
+      nullptr, ("Content-Type:" + (request.contentType.empty() ? "" : " " + request.contentType)).c_str()));
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(handle, CURLOPT_TIMEOUT, request.timeoutSeconds);
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, transfer->headers.get());
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply.body);
-  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
-  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &m_stopping);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer->reply.body);
   if (request.post) {
     curl_easy_setopt(handle, CURLOPT_POST, 1L);
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
   }
-  CURLcode code = curl_easy_perform(handle);
-  curl_slist_free_all(headers);
-  if (code != CURLE_OK) {
-    reply.error = curl_easy_strerror(code);
-    reply.body.clear();
-    return reply;
+  curl_multi_add_handle(m_multi, handle);
+  m_transfers.emplace(handle, std::move(transfer));
+}
+
+void JMAccountHttp::finishDoneTransfers() {
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CURL* handle = message->easy_handle;
+    CURLcode code = message->data.result;
+    curl_multi_remove_handle(m_multi, handle);
+    auto found = m_transfers.find(handle);
+    if (found == m_transfers.end()) continue;
+    std::unique_ptr<Transfer> transfer = std::move(found->second);
+    m_transfers.erase(found);
+    JMHttpReply& reply = transfer->reply;
+    if (code != CURLE_OK) {
+      reply.error = curl_easy_strerror(code);
+      reply.body.clear();
+    } else {
+      curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &reply.status);
+      reply.answered = true;
+    }
+    deliver(std::move(transfer->done), std::move(reply));
   }
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &reply.status);
-  reply.answered = true;
-  return reply;
 }
 
 } // namespace zelo

@@ -1,14 +1,16 @@
 #pragma once
-// The HTTP client under both account channels: one worker thread runs the
-// requests through libcurl in order and posts each outcome to the main
-// queue. Only https addresses are fetched (loopback ones may be plain http),
+// The HTTP client under both account channels: one worker thread drives all
+// requests side by side through one libcurl multi handle (each with its own
+// time-out), so a slow reply never holds back the heartbeat or the pay poll;
+// each outcome is posted to the main queue. Only https addresses are fetched (loopback ones may be plain http),
 // certificate and host checks stay on, redirects are not followed.
 #include "JMMainQueue.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,13 +40,14 @@ public:
   static constexpr size_t kMaxReplyBytes = size_t{16} << 20;
 
   explicit JMAccountHttp(JMMainQueue& mainQueue);
-  // Stops the worker: a request in flight is aborted, queued ones dropped
-  // without a callback.
+  // Stops the worker: requests in flight are aborted, queued ones dropped,
+  // all without a callback.
   ~JMAccountHttp();
   JMAccountHttp(const JMAccountHttp&) = delete;
   JMAccountHttp& operator=(const JMAccountHttp&) = delete;
 
-  // Thread: main. done runs on the main queue.
+  // Thread: main. done runs on the main queue; requests sent together are
+  // in flight together.
   void send(JMHttpRequest request, Done done);
 
   // https, or http to a loopback host.
@@ -55,14 +58,22 @@ private:
     JMHttpRequest request;
     Done done;
   };
+  struct Transfer;
+
+  // Thread: worker.
   void run();
-  JMHttpReply perform(const JMHttpRequest& request);
+  void startQueuedJobs();
+  void start(Job job);
+  void finishDoneTransfers();
+  void deliver(Done done, JMHttpReply reply);
 
   JMMainQueue& m_mainQueue;
+  void* m_multi = nullptr; // the libcurl multi handle
   std::mutex m_mutex;
-  std::condition_variable m_wake;
   std::deque<Job> m_jobs;
   std::atomic<bool> m_stopping{false};
+  // Worker-only: the transfers the multi handle holds, by easy handle.
+  std::map<void*, std::unique_ptr<Transfer>> m_transfers;
   std::thread m_worker;
 };
 

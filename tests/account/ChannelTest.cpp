@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zelo {
 namespace {
 
@@ -105,6 +107,8 @@ TEST(AccountChannels, PlainGzipClientKeepsEachRequestsCallbacks) {
             [&](const std::string&) { seen.push_back("second:failed"); });
   harness.mainQueue().runUntil([&] { return seen.size() >= 2; }, std::chrono::seconds(10));
   harness.drainFor(100);
+  // The two run side by side: either may end first.
+  std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{"first:{\"n\":1}", "second:failed"})) << "one call each, to its own caller";
   EXPECT_EQ(harness.server().lastRequest("g/one")["params"], JMJson({{"a", 1}}));
 }

@@ -46,6 +46,11 @@ void FakeAccountServer::reply(const std::string& path, const JMJson& reply) {
   control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"reply", reply}}.dump(), true);
 }
 
+void FakeAccountServer::replyLate(const std::string& path, const JMJson& reply, double delaySeconds) {
+  control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"reply", reply}, {"delay", delaySeconds}}.dump(),
+          true);
+}
+
 void FakeAccountServer::replyRaw(const std::string& path, const std::string& body) {
   control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"raw", body}}.dump(), true);
 }

@@ -22,6 +22,8 @@ public:
   std::string base() const { return url("/sdkapicoupon2/"); }
 
   void reply(const std::string& path, const JMJson& reply);
+  // The reply, sent delaySeconds after the request arrived.
+  void replyLate(const std::string& path, const JMJson& reply, double delaySeconds);
   void replyRaw(const std::string& path, const std::string& body);
   void replyEmpty(const std::string& path);
   // A gzip body of plain JSON.

@@ -21,8 +21,11 @@ Control routes:
                  until replaced); {"path": P, "raw": TEXT} sends TEXT as the
                  body as it stands; {"path": P, "gzip": VALUE} a gzip body of
                  plain JSON; {"path": P, "empty": true} sends no body.
+                 Any order may add "delay": SECONDS to answer that late.
   GET  /_log     JSON list of the requests seen: path, method, channel,
-                 keys (in order) and params (decoded); POST /_clear empties it.
+                 keys (in order), params (decoded) and "at" (arrival, in
+                 seconds on the server's monotonic clock); POST /_clear
+                 empties it.
   POST /_decode  body: a client wire body; reply {"ok": bool, "value": V}.
   POST /_encode  body: JSON; reply: the server's wire body for it.
   GET  /pages/NAME  a small static HTML page; GET /_pages lists the pages
@@ -37,6 +40,7 @@ import http.server
 import json
 import sys
 import threading
+import time
 import urllib.parse
 
 TABLE = ""
@@ -95,7 +99,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def record(self, path, channel, pairs):
         with _lock:
             _log.append({"path": path, "method": self.command, "channel": channel,
-                         "keys": [k for k, _ in pairs], "params": dict(pairs)})
+                         "keys": [k for k, _ in pairs], "params": dict(pairs), "at": time.monotonic()})
 
     def do_GET(self):
         url = urllib.parse.urlsplit(self.path)
@@ -160,6 +164,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with _lock:
             order = _replies.get(path) or next(
                 (o for p, o in _replies.items() if p.endswith("/*") and path.startswith(p[:-1])), {"reply": {}})
+        if order.get("delay"):
+            time.sleep(float(order["delay"]))
         if order.get("empty"):
             return self.send_body(b"")
         if "gzip" in order:
