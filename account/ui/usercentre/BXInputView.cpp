@@ -305,8 +305,10 @@ void BXInputView::keyboardWillShow() {
   GtkWidget* keys = m_stickerKeyboard->widget();
   double keyboardHeight = m_keyboardType == Emoji ? m_stickerKeyboard->heightThatFits() : 0;
   if (gtk_widget_get_parent(m_bottomBGView) != m_superview) gtk_fixed_put(GTK_FIXED(m_superview), m_bottomBGView, 0, 0);
+  gtk_widget_show(m_bottomBGView);
   if (keyboardHeight > 0) {
     BXWidgetStyle::place(m_superview, keys, 0, superviewHeight() - keyboardHeight, superviewWidth(), keyboardHeight);
+    gtk_widget_show(keys);
   } else if (gtk_widget_get_parent(keys)) {
     gtk_container_remove(GTK_CONTAINER(m_superview), keys);
   }
@@ -317,9 +319,11 @@ void BXInputView::keyboardWillShow() {
 
 void BXInputView::keyboardWillHide() {
   if (!m_superview) return;
-  if (gtk_widget_get_parent(m_bottomBGView)) gtk_container_remove(GTK_CONTAINER(m_superview), m_bottomBGView);
-  GtkWidget* keys = m_stickerKeyboard->widget();
-  if (gtk_widget_get_parent(keys)) gtk_container_remove(GTK_CONTAINER(m_superview), keys);
+  // Hidden, not removed: this runs while GTK unmaps the superview, and a
+  // child taken out of a container that is walking its children is freed
+  // under that walk.
+  gtk_widget_hide(m_bottomBGView);
+  gtk_widget_hide(m_stickerKeyboard->widget());
   m_keyboardUp = false;
   double fits = heightThatFits();
   setFrame({m_frame.x, superviewHeight() - fits, m_frame.width, fits});
@@ -374,8 +378,7 @@ gboolean BXInputView::onTextPress(GtkWidget*, GdkEventButton*, gpointer self) {
 }
 
 void BXInputView::onUnmap(GtkWidget*, gpointer self) {
-  auto* bar = static_cast<BXInputView*>(self);
-  if (bar->m_editing) bar->textViewDidEndEditing();
+  static_cast<BXInputView*>(self)->resignFirstResponder();
 }
 
 gboolean BXInputView::onDraw(GtkWidget* widget, cairo_t* cr, gpointer) {

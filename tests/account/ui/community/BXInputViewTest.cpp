@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace zelo {
@@ -99,6 +100,51 @@ TEST(BXInputView, EmojiButtonOpensTheEmojiKeysAndTheBarRidesOnThem) {
   s.bar.resignFirstResponder();
   s.bar.becomeFirstResponder();
   EXPECT_EQ(s.bar.keyboardType(), BXInputView::System);
+}
+
+// Counts the GLib and GTK critical lines logged while it lives.
+class CriticalCounter {
+public:
+  CriticalCounter() {
+    for (const char* domain : {"Gtk", "GLib", "GLib-GObject", "Gdk"})
+      m_handlers.push_back({domain, g_log_set_handler(domain, G_LOG_LEVEL_CRITICAL, onCritical, &m_count)});
+  }
+  ~CriticalCounter() {
+    for (auto& [domain, id] : m_handlers) g_log_remove_handler(domain, id);
+  }
+  int count() const { return m_count; }
+
+private:
+  static void onCritical(const gchar*, GLogLevelFlags, const gchar*, gpointer seen) { ++*static_cast<int*>(seen); }
+  int m_count = 0;
+  std::vector<std::pair<const char*, guint>> m_handlers;
+};
+
+// Leaving the page while the emoji keys are up unmaps the bar in the middle
+// of GTK's walk over the page: the bar ends its editing without taking
+// widgets out of that page, and works again when the page comes back.
+TEST(BXInputView, LeavingThePageWhileEditingEndsTheEditCleanly) {
+  BarOnScreen s;
+  s.click("emojiBtn");
+  GtkWidget* keys = s.bar.stickerKeyboard().widget();
+  ASSERT_TRUE(gtk_widget_get_mapped(keys));
+  CriticalCounter criticals;
+  gtk_widget_hide(s.screen.window());
+  pumpGtk();
+  EXPECT_EQ(criticals.count(), 0);
+  EXPECT_FALSE(s.bar.isFirstResponder());
+  EXPECT_EQ(s.recorder.ended, 1);
+  EXPECT_EQ(s.bar.frame().height, 44);
+  EXPECT_EQ(s.bottom(), kHeight);
+
+  gtk_widget_show(s.screen.window());
+  pumpGtk();
+  EXPECT_FALSE(gtk_widget_get_visible(keys)) << "the keys stay down until asked for";
+  s.click("emojiBtn");
+  pumpGtk();
+  EXPECT_TRUE(gtk_widget_get_mapped(keys));
+  EXPECT_EQ(s.bottom(), kHeight - s.bar.stickerKeyboard().heightThatFits());
+  EXPECT_EQ(criticals.count(), 0);
 }
 
 TEST(BXInputView, ReturnSendsWithoutALineBreakAndDeleteRemovesTheSelection) {

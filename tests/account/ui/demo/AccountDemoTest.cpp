@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -118,11 +119,36 @@ protected:
     return false;
   }
   void settle(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000))); }
+  // Clicks at (x, y) until done() holds, waiting up to seconds after each
+  // click: a click that lands while a screen still covers the place, or
+  // before the place is drawn, is taken again.
+  bool clickUntil(int x, int y, const std::function<bool(int seconds)>& done, int tries = 4, int seconds = 8) {
+    for (int i = 0; i < tries; ++i) {
+      m_pointer->click(x, y);
+      if (done(seconds)) return true;
+    }
+    return false;
+  }
+  // Waits up to seconds for text to appear in the program's log count
+  // times.
+  bool waitForLog(const std::string& text, int seconds, size_t count = 1) {
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (occurrences(m_program->output(), text) >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  static size_t occurrences(const std::string& text, const std::string& part) {
+    size_t found = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++found;
+    return found;
+  }
   // Stops the demo (SIGTERM to the tool, which passes it on) and waits for
-  // its screenshot.
+  // its screenshot. A GLib or GTK critical line in the walk's log fails it.
   bool stop(std::unique_ptr<BackgroundProgram>& program, const std::string& screenshot) {
     std::string path = std::string(MORIX_SCREENS_DIR) + "/" + screenshot;
     std::filesystem::remove(path);
+    EXPECT_EQ(program->output().find("-CRITICAL **"), std::string::npos) << program->output();
     program.reset();
     for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i) settle(0.1);
     settle(0.5);
@@ -196,13 +222,20 @@ TEST_F(AccountDemo, APasswordLoginReachesTheNoticeTheSubAccountsAndTheGame) {
 TEST_F(AccountDemo, AfterTheLoginTheGamesPayButtonOpensThePayCentreAndCoinsPay) {
   ASSERT_TRUE(openWindow("AccountDemoPaid.png"));
   ASSERT_TRUE(logIn());
-  m_pointer->click(200, 240); // the game's "充值 6 元 Pay"
-  ASSERT_TRUE(m_program->waitFor("accountdemo: Recharge: 6")) << m_program->output();
+  // The game's "充值 6 元 Pay", taken once the login screens let clicks
+  // through to the game.
+  ASSERT_TRUE(clickUntil(200, 240, [this](int seconds) { return waitForLog("accountdemo: Recharge: 6", seconds); }))
+      << m_program->output();
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/pay/getPayWayios")) << httpGet(m_server + "/_log");
-  settle(1.5);
-  m_pointer->click(300, 301); // the "平台币" row
-  m_pointer->click(480, 607); // "立即支付"
-  ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Ttbpaynew/ttbnew")) << m_program->output();
+  // The ways are shown once the first of them (the server's first, "支付宝H5")
+  // is chosen; then the "平台币" row, then "立即支付".
+  ASSERT_TRUE(waitForLog("支付宝H5", 30)) << m_program->output();
+  size_t chosen = occurrences(m_program->output(), "平台币");
+  ASSERT_TRUE(clickUntil(300, 301, [&](int seconds) { return waitForLog("平台币", seconds, chosen + 1); }))
+      << m_program->output();
+  ASSERT_TRUE(clickUntil(480, 607, [this](int seconds) {
+    return waitForRequest(m_server, "/sdkapicoupon2/Ttbpaynew/ttbnew", seconds);
+  })) << m_program->output();
   EXPECT_TRUE(m_program->waitFor("充值结果{error = 0}")) << m_program->output();
   settle(1.0);
   ASSERT_TRUE(stop(m_program, "AccountDemoPaid.png"));
