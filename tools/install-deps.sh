@@ -16,7 +16,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth python3-websockets
-  fonts-wqy-microhei fonts-noto-cjk fonts-dejavu-core
+  fonts-wqy-microhei fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
 )
 
 missing=()

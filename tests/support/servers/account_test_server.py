@@ -5,7 +5,8 @@ Usage: account_test_server.py --table TABLE [--replies FILE]
 
 --replies FILE preloads scripted replies: a JSON object of path -> reply
 value, a path relative to "/sdkapicoupon2/" unless it starts with "/";
-"{origin}" in the file stands for the server's own http://127.0.0.1:PORT.
+"{origin}" in the file stands for the server's own http://127.0.0.1:PORT; a
+reply {"_raw": TEXT} is sent as TEXT as it stands (a page, say).
 
 Listens on 127.0.0.1 on a free port, prints "PORT <n>" and exits when its
 standard input closes. It speaks both request channels:
@@ -184,7 +185,10 @@ def load_replies(name, origin):
         if path.startswith("_"):
             continue
         full = path if path.startswith("/") else "/sdkapicoupon2/" + path
-        _replies[full] = {"path": full, "reply": reply}
+        if isinstance(reply, dict) and "_raw" in reply:
+            _replies[full] = {"path": full, "raw": reply["_raw"]}
+        else:
+            _replies[full] = {"path": full, "reply": reply}
 
 
 def main():
