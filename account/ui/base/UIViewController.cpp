@@ -11,13 +11,23 @@ namespace zelo {
 
 namespace {
 // A press that reaches the catcher fell on no control: it ends editing.
-gboolean endEditingOnPress(GtkWidget* catcher, GdkEvent*, gpointer) {
-  UIView(catcher).endEditing();
+// A press into a text (a text view's press goes on up to here) edits it;
+// a press anywhere else on the screen ends the editing.
+bool pressedIntoText(GdkEvent* event) {
+  for (GtkWidget* widget = gtk_get_event_widget(event); widget; widget = gtk_widget_get_parent(widget))
+    if (GTK_IS_TEXT_VIEW(widget) || GTK_IS_EDITABLE(widget)) return true;
+  return false;
+}
+
+gboolean endEditingOnPress(GtkWidget* catcher, GdkEvent* event, gpointer) {
+  if (!pressedIntoText(event)) UIView(catcher).endEditing();
   return FALSE;
 }
 } // namespace
 
 UIViewController::~UIViewController() {
+  for (const auto& weakChild : m_children)
+    if (auto child = weakChild.lock(); child && child->m_parent == this) child->m_parent = nullptr;
   if (m_catcher) {
     gtk_widget_destroy(m_catcher);
     g_object_unref(m_catcher);
@@ -82,6 +92,12 @@ GObject* UIViewController::nibObject(const std::string& id) {
 void UIViewController::setTitle(const std::string& title) {
   m_title = title;
   m_navigationItem.setTitle(title);
+}
+
+void UIViewController::addChildViewController(const std::shared_ptr<UIViewController>& child) {
+  if (!child || child.get() == this) return;
+  child->m_parent = this;
+  m_children.push_back(child);
 }
 
 UINavigationController* UIViewController::navigationController() const {

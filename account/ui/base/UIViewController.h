@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _GObject GObject;
 typedef struct _GtkBuilder GtkBuilder;
@@ -73,6 +74,10 @@ public:
 
   UINavigationController* navigationController() const;
   UIViewController* parentViewController() const { return m_parent; }
+  // A controller whose view this one shows in its own (a page of a paged
+  // container): it finds the navigation controller and window through this
+  // one. It forgets this parent when this one goes.
+  void addChildViewController(const std::shared_ptr<UIViewController>& child);
   UIViewController* presentingViewController() const { return m_presenting; }
   UIViewController* presentedViewController() const { return m_presented.get(); }
   // The window showing this controller, through parents and presenters.
@@ -120,6 +125,7 @@ private:
   GtkWidget* m_catcher = nullptr;
   UINavigationItem m_navigationItem;
   UIViewController* m_parent = nullptr;
+  std::vector<std::weak_ptr<UIViewController>> m_children;
   UIViewController* m_presenting = nullptr;
   std::shared_ptr<UIViewController> m_presented;
   UIWindow* m_window = nullptr;

@@ -13,6 +13,7 @@ void BXSuStrategyVC::viewDidLoad() {
   m_backBtn = BXSuGoBack::installBackButton(*this, [this] { goBack(); });
   view().setBackgroundColor(UIColor::colorWithHexString("#F9F9F9"));
   addVcs();
+  for (const auto& page : m_pages) addChildViewController(page);
   m_container = std::make_unique<BXPagedTabContainer>(BXPagedTabContainer::Style{{"攻略", "评论"}, 240}, m_pages);
   m_container->build(view());
 }

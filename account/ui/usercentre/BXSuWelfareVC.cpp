@@ -23,6 +23,7 @@ void BXSuWelfareVC::_initUI() {
   m_backBtn = BXSuGoBack::installBackButton(*this, [this] { goBack(); });
   view().setBackgroundColor(UIColor::colorWithHexString("#F9F9F9"));
   addVcs();
+  for (const auto& page : m_pages) addChildViewController(page);
   m_container = std::make_unique<BXPagedTabContainer>(
       BXPagedTabContainer::Style{{"福利", "活动", "礼包", "开服"}, 0}, m_pages);
   m_container->build(view());

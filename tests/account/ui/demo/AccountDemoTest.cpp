@@ -261,4 +261,37 @@ TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   ASSERT_TRUE(stop(m_program, "AccountDemoUserCentre.png"));
 }
 
+// The comment list under the user centre's guides tab: a click into its
+// input bar takes the typing, the send button posts it, a tap on a comment
+// opens its thread, and leaving the page after all that logs no critical.
+TEST_F(AccountDemo, TheCommentBarTakesAClickAndTypingAndARowTapOpensItsThread) {
+  ASSERT_TRUE(openWindow("AccountDemoComments.png"));
+  ASSERT_TRUE(logIn());
+  ASSERT_TRUE(clickUntil(944, 75, [this](int seconds) {
+    return waitForRequest(m_server, "/sdkapicoupon2/sdkhome/index", seconds);
+  })) << httpGet(m_server + "/_log");
+  settle(1.0);
+  m_pointer->click(672, 615); // the "攻略" tab
+  ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkdetail/gonglue")) << httpGet(m_server + "/_log");
+  ASSERT_TRUE(clickUntil(540, 103, [this](int seconds) { // the "评论" page
+    return waitForRequest(m_server, "/sdkapicoupon2/Sdkcomments/get", seconds);
+  })) << httpGet(m_server + "/_log");
+  settle(1.5);
+  m_pointer->click(300, 569); // into the input bar
+  m_pointer->type("hello");
+  m_pointer->click(930, 567); // "发送"
+  ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkcomments/commit", 15)) << httpGet(m_server + "/_log");
+  EXPECT_NE(httpGet(m_server + "/_log").find("\"content\": \"hello\""), std::string::npos)
+      << httpGet(m_server + "/_log");
+  // Typing again, then a tap on the comment: its thread opens over the list
+  // while the bar is still being edited.
+  m_pointer->click(300, 569);
+  m_pointer->type("hi");
+  ASSERT_TRUE(clickUntil(200, 320, [this](int seconds) {
+    return waitForRequest(m_server, "/sdkapicoupon2/Sdkcomments/listscomments", seconds);
+  })) << httpGet(m_server + "/_log");
+  settle(1.5);
+  ASSERT_TRUE(stop(m_program, "AccountDemoComments.png"));
+}
+
 } // namespace
