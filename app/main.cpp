@@ -3,6 +3,7 @@
 // and writes frames as PNG files when asked.
 #include "JMAccountSdk.h"
 #include "JMAppDelegate.h"
+#include "JMDownloadSettings.h"
 #include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
 #include "JMIGLRender.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   // One memory budget: the command line's, else the bundle's, else the default.
   int64_t budgetMB = options.memoryBudgetMB > 0 ? options.memoryBudgetMB : config.m_nMemoryBudgetMB;
   if (budgetMB > 0) zelo::JMMemoryBudget::instance().setLimit(static_cast<uint64_t>(budgetMB) << 20);
+  if (config.m_nFirstByteTimeout >= 0) zelo::firstByteTimeout = config.m_nFirstByteTimeout;
   zelo::JMInputFile input;
   if (!options.inputFile.empty() && !input.load(options.inputFile, options.error)) {
     fprintf(stderr, "morix: %s\n", options.error.c_str());

@@ -33,6 +33,7 @@ bool morixConfig::readIni(const std::string& path) {
   if (const char* v = ini->GetValue("notification")) m_bNotification = atoi(v) > 0;
   else JM_LOG_ERROR("读取ini notification 错误");
   if (const char* v = ini->GetValue("MemoryBudgetMB")) m_nMemoryBudgetMB = std::clamp(atoll(v), 0LL, 1LL << 30);
+  if (const char* v = ini->GetValue("DownloadFirstByteTimeout")) m_nFirstByteTimeout = std::clamp(atoi(v), 0, 1800);
   auto& config = JMSystemConfig::getInstance();
   if (const char* v = ini->GetValue("ThreadMode")) {
     int mode = atoi(v);

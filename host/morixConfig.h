@@ -23,6 +23,9 @@ public:
   int m_nOrientationType = 30;
   // "MemoryBudgetMB": the memory budget in megabytes; 0 when not set.
   int64_t m_nMemoryBudgetMB = 0;
+  // "DownloadFirstByteTimeout": seconds a request may wait for its answer to
+  // begin; -1 when not set.
+  int m_nFirstByteTimeout = -1;
   bool m_bIniRead = false;
 };
 

@@ -16,7 +16,7 @@ sources=(source/runtime/image/BitmapData.cpp source/runtime/image/JMGifDecoder.c
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -Isource/runtime/image -Isource/common)
 
-# Seeds: a 1x1 GIF, a 1x1 PNG and a 1x1 JPEG.
+# Seeds: a 1x1 GIF, a 1x1 PNG, a header-only JPEG and the pictures below.
 seeds="$out/seeds"
 mkdir -p "$seeds/gif" "$seeds/png" "$seeds/jpeg"
 printf 'GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;' \
@@ -30,6 +30,9 @@ png += chunk(b'IDAT', zlib.compress(b'\x00\xff\x00\x00\x80')) + chunk(b'IEND', b
 open(sys.argv[1], 'wb').write(png)
 PY
 printf '\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff\xd9' >"$seeds/jpeg/one.jpg"
+# Real pictures in every layout the decoders take apart row by row.
+clang++ -std=c++20 -O1 tests/runtime/image/fuzz/ImageSeeds.cpp -lpng -ljpeg -o "$out/ImageSeeds"
+"$out/ImageSeeds" "$seeds/jpeg" "$seeds/png"
 
 status=0
 for target in Gif:gif Png:png Jpeg:jpeg; do

@@ -5,6 +5,7 @@
 #include "servers/LoopbackHttpServer.h"
 
 #include <filesystem>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -45,22 +46,15 @@ std::string packedZeros(uint32_t size) {
   return file + packed;
 }
 
-std::string replaced(std::string text, const std::string& key, const std::string& value) {
-  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-    text.replace(at, key.size(), value);
-  return text;
-}
-
 TEST(BodyBudget, BodiesOverItFailAndTheGameGoesOn) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.running());
   ScratchDir bundle;
   ScratchDir game;
   ScratchDir cache;
-  std::filesystem::copy(MORIX_BUNDLE_DIR, bundle.path(), std::filesystem::copy_options::recursive);
-  bundle.write("config.ini", ScratchDir::read(bundle.file("config.ini")) + "\nMemoryBudgetMB=64\n");
+  bundleWithConfig(bundle, "MemoryBudgetMB=64");
   game.write("packed.bin", packedZeros(100 << 20));
-  std::string script = replaced(replaced(kBodyBudgetGame, "SERVER", "'" + server.url("") + "'"), "GAME", "'file://" + game.path() + "'");
+  std::string script = replacedText(replacedText(kBodyBudgetGame, "SERVER", "'" + server.url("") + "'"), "GAME", "'file://" + game.path() + "'");
   writeGame(game, script);
   MorixRunOptions options;
   options.signal = SIGTERM;
@@ -70,6 +64,51 @@ TEST(BodyBudget, BodiesOverItFailAndTheGameGoesOn) {
   EXPECT_TRUE(has(run, "RESULT small load 200 1048576")) << run.output;
   EXPECT_TRUE(has(run, "RESULT bomb error 0")) << run.output;
   EXPECT_TRUE(has(run, "RESULT packed error")) << run.output;
+}
+
+// Three bodies that each fit the budget but not together, sent slowly so
+// they are held at once, then a zip entry past it: what does not fit fails,
+// and a small body still arrives after them.
+const char* kSharedBudgetGame = R"JS(
+var left = 3, failed = 0;
+function get(size, done) {
+  var request = new XMLHttpRequest();
+  request.open('GET', SERVER + '/gzip?size=' + size + '&rate=60000');
+  request.responseType = 'arraybuffer';
+  request.onload = function () { done(request.response.byteLength === size); };
+  request.onerror = function () { done(false); };
+  request.send();
+}
+function answered(whole) {
+  if (!whole) failed++;
+  if (--left > 0) return;
+  console.log('RESULT failed ' + (failed > 0 ? 'some' : 'none'));
+  var zip = new ZipFile();
+  console.log('RESULT zip ' + (zip.setSrc(GAME + '/big.zip') && zip.readFile(0) === null ? 'refused' : 'read'));
+  get(1 << 20, function (whole) { console.log('RESULT small ' + whole); });
+}
+for (var i = 0; i < 3; i++) get(100 << 20, answered);
+)JS";
+
+TEST(BodyBudget, ConcurrentBodiesAndZipEntriesShareIt) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  ScratchDir game;
+  ScratchDir cache;
+  // A 300 MiB entry of zeros, a few hundred KiB packed.
+  std::string makeZip = "/usr/bin/python3 -c \"import zipfile; z = zipfile.ZipFile('" + game.file("big.zip") +
+                        "', 'w', zipfile.ZIP_DEFLATED); z.writestr('zeros', bytes(300 << 20)); z.close()\"";
+  ASSERT_EQ(std::system(makeZip.c_str()), 0);
+  writeGame(game, replacedText(replacedText(kSharedBudgetGame, "SERVER", "'" + server.url("") + "'"), "GAME", "'" + game.path() + "'"));
+  MorixRunOptions options;
+  options.signal = SIGTERM;
+  options.signalWhen = "RESULT small";
+  MorixRun run = runMorix({game.path(), "--memory-budget", "160", "--cache", cache.path()}, options);
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_TRUE(has(run, "RESULT failed some")) << run.output;
+  EXPECT_TRUE(has(run, "RESULT zip refused")) << run.output;
+  EXPECT_TRUE(has(run, "over the memory budget")) << run.output;
+  EXPECT_TRUE(has(run, "RESULT small true")) << run.output;
 }
 
 } // namespace

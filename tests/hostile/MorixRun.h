@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <spawn.h>
 #include <string>
@@ -81,6 +82,20 @@ inline MorixRun runMorix(const std::vector<std::string>& args, const MorixRunOpt
   if (run.exited) run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.output = readWhole(outPath);
   return run;
+}
+
+// text with every key replaced by value.
+inline std::string replacedText(std::string text, const std::string& key, const std::string& value) {
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+    text.replace(at, key.size(), value);
+  return text;
+}
+
+// A copy of the program's bundle in dir, with lines added to its config.ini.
+inline std::string bundleWithConfig(const ScratchDir& dir, const std::string& lines) {
+  std::filesystem::copy(MORIX_BUNDLE_DIR, dir.path(), std::filesystem::copy_options::recursive);
+  dir.write("config.ini", ScratchDir::read(dir.file("config.ini")) + "\n" + lines + "\n");
+  return dir.path();
 }
 
 // A local game: a directory holding main.js.

@@ -98,7 +98,9 @@ void Curl::applyCookieFile() {
 bool Curl::setupHandle() {
   if (!initHandle()) return false;
   curl_easy_setopt(m_handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(m_handle, CURLOPT_ACCEPT_ENCODING, "");
+  // Decoded here, not by libcurl, so a stream cut before its end marker is
+  // seen; only the codings decoded here are offered.
+  curl_easy_setopt(m_handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
   curl_easy_setopt(m_handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(m_handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(m_handle, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -140,6 +142,10 @@ void Curl::resetState() {
   m_stalled = false;
   m_fileAcceptsBody = -1;
   m_bodyRefused = false;
+  m_decoder.start(CurlBodyDecoder::Coding::Identity);
+  m_bodyStarted = false;
+  m_bodyCorrupt = false;
+  m_bodyCut = false;
 }
 
 void Curl::setUrl(const char* url) {
@@ -238,8 +244,11 @@ void Curl::transfer(const CurlRequest& request, JMBuffer& bodyOut) {
   bodyOut.clear();
   m_httpStatus = 0;
   m_curlCode = CURLE_FAILED_INIT;
+  m_body.releaseCharge();
   if (!setupHandle()) return;
   resetState();
+  // A file resumed by byte offset must hold the bytes as sent.
+  curl_easy_setopt(m_handle, CURLOPT_ACCEPT_ENCODING, request.localFile ? nullptr : "gzip, deflate");
   m_optTimeout = request.optTimeout > 0 ? request.optTimeout : kDefaultOptTimeout;
   long connect = request.connTimeout > 0 ? request.connTimeout : kDefaultConnTimeout;
   curl_easy_setopt(m_handle, CURLOPT_TIMEOUT, static_cast<long>(m_optTimeout));
@@ -256,7 +265,10 @@ void Curl::transfer(const CurlRequest& request, JMBuffer& bodyOut) {
     applyHeaders(request.headerLines);
     setPostFields(request.postData, request.postLength, request.post);
     setHeaderOnly(request.headerOnly);
+    // The wait for an answer starts now, not before a resume's size probe.
+    m_startTime = nowMs();
     m_curlCode = curl_easy_perform(m_handle);
+    checkBodyEnded();
     bool kept = checkResult(request.url);
     // An answer into memory that ended short (cut off, stalled, timed out)
     // is no answer: its status line must never make a partial or empty body
@@ -267,6 +279,19 @@ void Curl::transfer(const CurlRequest& request, JMBuffer& bodyOut) {
     m_body.handOver(bodyOut);
   }
   finishTransfer();
+}
+
+void Curl::checkBodyEnded() {
+  if (m_curlCode == CURLE_OK && !m_decoder.complete()) {
+    m_bodyCut = true;
+    m_curlCode = CURLE_PARTIAL_FILE;
+  }
+  // What a cut or broken encoded answer left in a file is not the file's
+  // bytes: a resume would build on it.
+  if (m_curlCode == CURLE_OK || !m_file || !m_decoder.encoded()) return;
+  fflush(m_file);
+  if (ftruncate(fileno(m_file), m_resumeOffset) != 0)
+    JM_LOG_WARN("Curl::checkBodyEnded cannot cut the file back to %lld bytes", static_cast<long long>(m_resumeOffset));
 }
 
 void Curl::finishTransfer() {
@@ -299,7 +324,10 @@ bool Curl::checkResult(const char* url) {
   case CURLE_COULDNT_CONNECT:
     JM_LOG_WARN("download error: can't connect the server:%s", shown.c_str());
     return false;
-  case CURLE_PARTIAL_FILE: JM_LOG_WARN("download error:PARTIAL_FILE"); break;
+  case CURLE_PARTIAL_FILE:
+    if (m_bodyCut) JM_LOG_ERROR("Curl::checkBodyEnded the encoded answer ended before its end marker: %s", shown.c_str());
+    else JM_LOG_WARN("download error:PARTIAL_FILE");
+    break;
   case CURLE_OPERATION_TIMEDOUT:
     JM_LOG_WARN("download error: timeout, dt=%d,opttimeout=%d",
                 static_cast<int>(elapsedSince(m_startTime) / 1000), m_optTimeout - 2);
@@ -307,6 +335,8 @@ bool Curl::checkResult(const char* url) {
   case CURLE_ABORTED_BY_CALLBACK: m_stalled = false; break;
   case CURLE_GOT_NOTHING: JM_LOG_WARN("download error: the server has nothing responce %s", shown.c_str()); break;
   default:
+    if (m_bodyCorrupt)
+      JM_LOG_ERROR("Curl::takeBody the answer's body does not match its Content-Encoding: %s", shown.c_str());
     if (m_bodyRefused)
       JM_LOG_ERROR("Curl::onWriteMemory body over the memory budget of %lld bytes, aborted",
                    static_cast<long long>(bodyBudgetBytes()));
@@ -339,26 +369,46 @@ size_t Curl::onHeader(char* data, size_t size, size_t count, void* text) {
   return bytes;
 }
 
+bool Curl::startBody() {
+  m_bodyStarted = true;
+  m_decoder.start(CurlBodyDecoder::codingOf(m_responseHeaders));
+  if (m_decoder.coding() == CurlBodyDecoder::Coding::Unsupported) {
+    m_bodyCorrupt = true;
+    return false;
+  }
+  if (m_file || m_decoder.encoded()) return true;
+  curl_off_t expected = -1;
+  curl_easy_getinfo(m_handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+  if (expected > bodyBudgetBytes() || !m_body.reserve(expected)) {
+    m_bodyRefused = true;
+    return false;
+  }
+  return true;
+}
+
+bool Curl::keepInMemory(const char* data, size_t count) {
+  // The decoded length counts: a small compressed body may inflate past it.
+  if (m_body.append(data, count)) return true;
+  m_bodyRefused = true;
+  return false;
+}
+
+bool Curl::keepInFile(const char* data, size_t count) {
+  return m_file && fwrite(data, 1, count, m_file) == count;
+}
+
+bool Curl::takeBody(const char* data, size_t count) {
+  if (!m_bodyStarted && !startBody()) return false;
+  auto keep = [this](const char* bytes, size_t n) { return m_file ? keepInFile(bytes, n) : keepInMemory(bytes, n); };
+  if (m_decoder.feed(data, count, keep)) return true;
+  if (!m_bodyRefused) m_bodyCorrupt = true;
+  return false;
+}
+
 size_t Curl::onWriteMemory(char* data, size_t size, size_t count, void* self) {
   auto* curl = static_cast<Curl*>(self);
-  if (!curl) return 0;
   size_t bytes = size * count;
-  int64_t budget = bodyBudgetBytes();
-  if (curl->m_body.length() == 0) {
-    curl_off_t expected = -1;
-    curl_easy_getinfo(curl->m_handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-    if (expected > budget) {
-      curl->m_bodyRefused = true;
-      return 0;
-    }
-    curl->m_body.reserve(expected);
-  }
-  // The decoded length counts: a small compressed body may inflate past it.
-  if (!curl->m_body.append(data, bytes, budget)) {
-    curl->m_bodyRefused = true;
-    return 0;
-  }
-  return bytes;
+  return curl && curl->takeBody(data, bytes) ? bytes : 0;
 }
 
 size_t Curl::onWriteFile(char* data, size_t size, size_t count, void* self) {
@@ -370,7 +420,7 @@ size_t Curl::onWriteFile(char* data, size_t size, size_t count, void* self) {
     curl->m_fileAcceptsBody = isSuccessStatus(status) ? 1 : 0;
   }
   if (curl->m_fileAcceptsBody == 0) return bytes;
-  return curl->m_file ? fwrite(data, 1, bytes, curl->m_file) : 0;
+  return curl->takeBody(data, bytes) ? bytes : 0;
 }
 
 size_t Curl::onWriteDiscard(char*, size_t size, size_t count, void*) { return size * count; }
@@ -379,11 +429,26 @@ int Curl::onTransferInfo(void* self, int64_t dlTotal, int64_t dlNow, int64_t, in
   return static_cast<Curl*>(self)->tickProgress(dlTotal, dlNow);
 }
 
+bool Curl::waitedTooLongForAnswer() const {
+  int limit = firstByteTimeout.load(std::memory_order_relaxed);
+  if (limit < 1 || elapsedSince(m_startTime) <= limit * 1000.0) return false;
+  // Headers that are complete are an answer, even one without a body.
+  size_t length = m_responseHeaders.size();
+  bool headersEnded = length >= 2 && m_responseHeaders.compare(length - 2, 2, "\n\n") == 0;
+  bool crlfEnded = length >= 4 && m_responseHeaders.compare(length - 4, 4, "\r\n\r\n") == 0;
+  return !headersEnded && !crlfEnded;
+}
+
 int Curl::tickProgress(int64_t total, int64_t received) {
   if (m_progress && m_progress->stopRequested()) return 1;
+  if (m_progress) m_progress->onTick();
   // The stall rule runs from the first received byte: a server slow to
   // start answering is left to the connect and operation time-outs.
   int64_t got = std::max(received, m_body.length());
+  if (got < 1 && !m_bodyStarted && waitedTooLongForAnswer()) {
+    JM_LOG_ERROR("Curl::tickProgress no answer within %d s, aborted", firstByteTimeout.load(std::memory_order_relaxed));
+    return 1;
+  }
   if (got < 1) return 0;
   if (m_lastCount == 0 || got - m_lastCount > 1 || m_lastCount - got > 1) {
     m_lastDataTime = nowMs();

@@ -6,6 +6,7 @@
 // Thread: every method runs on the owning download thread only; nothing here
 // locks. The process-wide settings it reads are atomics (JMDownloadSettings).
 #include "CurlBody.h"
+#include "CurlBodyDecoder.h"
 #include "ICurlProgress.h"
 #include "JMBuffer.h"
 
@@ -57,6 +58,9 @@ public:
   void setProxy(const char* proxy);
   // Thread: download thread, when it ends.
   void cleanup();
+  // Gives the last body's bytes back to the memory budget once its
+  // completion is done with them. Thread: download thread.
+  void releaseBody() { m_body.releaseCharge(); }
   // The query whose transfer runs next; may be null. Thread: download thread.
   void setProgress(ICurlProgress* progress) { m_progress = progress; }
 
@@ -85,6 +89,13 @@ private:
   void finishTransfer();
   double elapsedSince(double start) const;
   int tickProgress(int64_t total, int64_t received);
+
+  bool startBody();
+  bool takeBody(const char* data, size_t count);
+  bool keepInMemory(const char* data, size_t count);
+  bool keepInFile(const char* data, size_t count);
+  void checkBodyEnded();
+  bool waitedTooLongForAnswer() const;
 
   static size_t onHeader(char* data, size_t size, size_t count, void* text);
   static size_t onWriteMemory(char* data, size_t size, size_t count, void* self);
@@ -115,6 +126,10 @@ private:
   // status was 2xx, so an error page never lands in the file.
   int m_fileAcceptsBody = -1;
   bool m_bodyRefused = false;
+  CurlBodyDecoder m_decoder;
+  bool m_bodyStarted = false;
+  bool m_bodyCorrupt = false;
+  bool m_bodyCut = false;
 };
 
 } // namespace zelo

@@ -1,12 +1,23 @@
 #include "CurlBody.h"
 
+#include "JMMemoryBudget.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace zelo {
 
-CurlBody::~CurlBody() { delete[] m_data; }
+CurlBody::~CurlBody() {
+  delete[] m_data;
+  if (m_charged > 0) JMMemoryBudget::instance().release(m_charged);
+}
+
+void CurlBody::releaseCharge() {
+  uint64_t held = m_data ? static_cast<uint64_t>(m_capacity) : 0;
+  if (m_charged > held) JMMemoryBudget::instance().release(m_charged - held);
+  m_charged = held;
+}
 
 bool CurlBody::grow(int64_t needed, int64_t limit) {
   limit = std::min<int64_t>(limit, JMBuffer::kMaxLength);
@@ -15,13 +26,20 @@ bool CurlBody::grow(int64_t needed, int64_t limit) {
   int64_t capacity = m_capacity > 0 ? m_capacity : kInitialCapacity;
   while (capacity < needed) capacity *= 2;
   if (capacity > limit) capacity = limit;
-  return reallocate(capacity);
+  // Doubling may pass what the budget has left where the body itself fits.
+  return reallocate(capacity) || (capacity > needed && reallocate(needed));
 }
 
 bool CurlBody::reallocate(int64_t capacity) {
+  uint64_t more = static_cast<uint64_t>(capacity) > m_charged ? static_cast<uint64_t>(capacity) - m_charged : 0;
+  if (more > 0 && !JMMemoryBudget::instance().reserve(more)) return false;
+  m_charged += more;
   // JMBuffer releases owned blocks with delete[], so no realloc here.
   unsigned char* block = new (std::nothrow) unsigned char[static_cast<size_t>(capacity)];
-  if (!block) return false;
+  if (!block) {
+    releaseCharge();
+    return false;
+  }
   if (m_length > 0) std::memcpy(block, m_data, static_cast<size_t>(m_length));
   delete[] m_data;
   m_data = block;
@@ -38,8 +56,9 @@ bool CurlBody::append(const void* bytes, size_t count, int64_t limit) {
   return true;
 }
 
-void CurlBody::reserve(int64_t expected) {
-  if (expected > m_capacity && expected <= JMBuffer::kMaxLength) reallocate(expected);
+bool CurlBody::reserve(int64_t expected) {
+  if (expected <= m_capacity) return true;
+  return expected > JMBuffer::kMaxLength || reallocate(expected);
 }
 
 void CurlBody::assign(const void* bytes, size_t count) {

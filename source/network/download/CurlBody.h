@@ -1,7 +1,9 @@
 #pragma once
 // The response body of a transfer into memory. Grows by doubling from 16 KiB
 // (or to the announced length at once) and is handed to a JMBuffer without a
-// copy. Never grows past what a JMBuffer can hold.
+// copy. Never grows past what a JMBuffer can hold. Its storage is charged to
+// the memory budget as it grows, and stays charged after the hand-over until
+// releaseCharge: concurrent bodies share the one budget.
 #include "JMBuffer.h"
 
 #include <cstddef>
@@ -19,11 +21,12 @@ public:
   CurlBody& operator=(const CurlBody&) = delete;
 
   // False, with nothing appended, when the body would pass limit (at most
-  // JMBuffer::kMaxLength) or memory runs out. The storage never grows past
-  // the limit either.
+  // JMBuffer::kMaxLength), the memory budget or the memory. The storage
+  // never grows past the limit either.
   bool append(const void* bytes, size_t count, int64_t limit = JMBuffer::kMaxLength);
-  // Makes room for a body of that many bytes when it fits a JMBuffer.
-  void reserve(int64_t expected);
+  // Makes room for a body of that many bytes when it fits a JMBuffer; false
+  // when the memory budget has no room for it.
+  bool reserve(int64_t expected);
   void assign(const void* bytes, size_t count);
   // Length 0; the storage is kept.
   void rewind() { m_length = 0; }
@@ -32,6 +35,8 @@ public:
   // Gives the bytes (owned) to out, or empties out when there are none;
   // this body starts again with no storage.
   void handOver(JMBuffer& out);
+  // Returns the charge of the storage handed over (and of any held).
+  void releaseCharge();
 
 private:
   bool grow(int64_t needed, int64_t limit);
@@ -40,6 +45,7 @@ private:
   unsigned char* m_data = nullptr;
   int64_t m_length = 0;
   int64_t m_capacity = 0;
+  uint64_t m_charged = 0;
 };
 
 } // namespace zelo

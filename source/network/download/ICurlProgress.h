@@ -13,6 +13,8 @@ public:
   // KiB per second since the transfer started. Non-zero aborts (code 42).
   // Thread: the download thread running the transfer.
   virtual int reportProgress(unsigned int total, unsigned int received, float speed) = 0;
+  // Every progress tick, answer or not. Thread: as above.
+  virtual void onTick() {}
 };
 
 } // namespace zelo

@@ -69,19 +69,26 @@ void JMDownloadMgr::init(int n) {
 
 std::vector<std::unique_ptr<JMDownloadMgr::DownloadThread>> JMDownloadMgr::takeThreads() {
   std::lock_guard<std::recursive_mutex> lock(m_poolMutex);
+  m_lanes.clear();
   return std::move(m_threads);
 }
 
 void JMDownloadMgr::startThreads(int n) {
   std::lock_guard<std::recursive_mutex> lock(m_poolMutex);
   m_threads.clear();
-  for (int i = 0; i < n; ++i) {
-    auto thread = std::make_unique<DownloadThread>();
-    thread->setName("download thread");
-    DownloadThread* raw = thread.get();
-    thread->start([this, raw] { processQuery(raw); });
-    m_threads.push_back(std::move(thread));
-  }
+  m_lanes.clear();
+  for (int i = 0; i < n; ++i) addThread();
+}
+
+int JMDownloadMgr::addThread() {
+  std::lock_guard<std::recursive_mutex> lock(m_poolMutex);
+  auto thread = std::make_unique<DownloadThread>();
+  thread->setName("download thread");
+  DownloadThread* raw = thread.get();
+  thread->start([this, raw] { processQuery(raw); });
+  m_threads.push_back(std::move(thread));
+  m_lanes.push_back(std::make_shared<JMDownloadLane>());
+  return static_cast<int>(m_threads.size()) - 1;
 }
 
 int JMDownloadMgr::threadCount() const {
@@ -135,7 +142,7 @@ int JMDownloadMgr::onTransferProgress(unsigned int total, unsigned int received,
   return progress ? progress(total, received, speed) : 0;
 }
 
-int JMDownloadMgr::chooseThread(int priority) {
+int JMDownloadMgr::rotateThread(int priority) {
   int count = static_cast<int>(m_threads.size());
   int index = 0;
   if (priority != 1 && count > 1) {
@@ -146,13 +153,66 @@ int JMDownloadMgr::chooseThread(int priority) {
   return index;
 }
 
+// Thread: any, under the pool's mutex.
+int JMDownloadMgr::chooseThread(int priority, bool post) {
+  int preferred = post ? 0 : rotateThread(priority);
+  double now = tmGetCurms();
+  if (!m_lanes[static_cast<size_t>(preferred)]->blocked(now)) return preferred;
+  int idle = idleThread(preferred);
+  if (idle >= 0) return idle;
+  int free = leastLoadedThread(true);
+  if (free >= 0) return free;
+  if (static_cast<int>(m_threads.size()) < kMaxThreads) {
+    JM_LOG_INFO("JMDownloadMgr::chooseThread every download thread is held up, starting thread %d",
+                static_cast<int>(m_threads.size()));
+    return addThread();
+  }
+  return leastLoadedThread(false);
+}
+
+void JMDownloadMgr::handOffQueued(const std::shared_ptr<JMDownloadLane>& lane) {
+  std::lock_guard<std::recursive_mutex> lock(m_poolMutex);
+  size_t from = 0;
+  while (from < m_lanes.size() && m_lanes[from] != lane) ++from;
+  if (from == m_lanes.size()) return;
+  auto waiting = m_threads[from]->takeQueued([](_QueryBase* query) { return query && query->movable(); });
+  for (_QueryBase* query : waiting) {
+    auto* download = static_cast<_QueryDownload*>(query);
+    size_t to = static_cast<size_t>(chooseThread(0, download->request().post));
+    download->joinLane(m_lanes[to]);
+    m_threads[to]->pushData(query);
+  }
+}
+
+// The ordinary threads first, so thread 0 stays free for priority work.
+int JMDownloadMgr::idleThread(int preferred) const {
+  int count = static_cast<int>(m_lanes.size());
+  for (int step = 1; step <= count; ++step) {
+    int index = (preferred + step) % count;
+    if (index != 0 && m_lanes[static_cast<size_t>(index)]->idle()) return index;
+  }
+  return m_lanes[0]->idle() ? 0 : -1;
+}
+
+int JMDownloadMgr::leastLoadedThread(bool freeOnly) const {
+  double now = tmGetCurms();
+  int best = -1;
+  for (size_t i = 0; i < m_lanes.size(); ++i) {
+    if (freeOnly && m_lanes[i]->blocked(now)) continue;
+    if (best < 0 || m_lanes[i]->downloads.load() < m_lanes[static_cast<size_t>(best)]->downloads.load())
+      best = static_cast<int>(i);
+  }
+  return best;
+}
+
 void JMDownloadMgr::queueDownload(DownloadRequest request, int priority, bool post) {
   auto query = std::make_unique<_QueryDownload>(*this, currentGenerations(), std::move(request));
   {
     std::lock_guard<std::recursive_mutex> lock(m_poolMutex);
     if (!m_threads.empty()) {
-      int index = post ? 0 : chooseThread(priority);
-      m_threads[static_cast<size_t>(index)]->pushData(query.release());
+      size_t index = static_cast<size_t>(chooseThread(priority, post));
+      query->joinLane(m_lanes[index]);
+      m_threads[index]->pushData(query.release());
       return;
     }
   }

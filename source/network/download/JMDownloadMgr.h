@@ -2,8 +2,13 @@
 // The process-wide download manager: N download threads ("download thread"),
 // each a JMDataThread of query pointers owning one Curl for its whole life.
 // Priority-1 downloads and POSTs go to thread 0; the others rotate over
-// threads 1..N-1 (all to thread 0 when N is 1). Completions run on the
-// download thread; requesters that need the script thread post from there.
+// threads 1..N-1 (all to thread 0 when N is 1). A download never waits
+// behind a long one, though: a thread whose transfer has run longer than
+// JMDownloadLane::kBlockedAfterMs is passed over (for an idle thread, else
+// the least loaded free one, else a new thread, up to kMaxThreads), and it
+// hands the downloads queued behind it to the others the same way.
+// Completions run on the download thread; requesters that need the script
+// thread post from there.
 //
 // Every queued download completes exactly once. A stop (stopCurTask) or a
 // discard (clearAllQueues) completes the queries it drops with code 42 and
@@ -34,6 +39,7 @@ class JMDownloadMgr {
 public:
   using DownloadThread = JMDataThread<_QueryBase*>;
   static constexpr int kStopWaitMs = 3000;
+  static constexpr int kMaxThreads = 16;
 
   // Thread: any; the instance is made on the first call.
   static JMDownloadMgr* getInstance();
@@ -92,6 +98,8 @@ public:
   void unmaskData(const std::string& url, unsigned char* data, int length) const {
     m_rules.unmaskData(url, data, length);
   }
+  // Requeues the downloads waiting on the thread of lane by the rules above.
+  void handOffQueued(const std::shared_ptr<JMDownloadLane>& lane);
   bool isStopped(const DownloadGenerations& generations) const;
   bool isDiscarded(const DownloadGenerations& generations) const;
   // 1 (abort) without a manager or for a stopped query; else the query's
@@ -109,7 +117,11 @@ protected:
 private:
   void queueDownload(DownloadRequest request, int priority, bool post);
   DownloadGenerations currentGenerations() const;
-  int chooseThread(int priority);
+  int rotateThread(int priority);
+  int chooseThread(int priority, bool post);
+  int idleThread(int preferred) const;
+  int leastLoadedThread(bool freeOnly) const;
+  int addThread();
   void processQuery(DownloadThread* thread);
   void startThreads(int n);
   std::vector<std::unique_ptr<DownloadThread>> takeThreads();
@@ -119,6 +131,7 @@ private:
   std::atomic<int16_t> m_tryNum2{80};
   mutable std::recursive_mutex m_poolMutex;
   std::vector<std::unique_ptr<DownloadThread>> m_threads;
+  std::vector<std::shared_ptr<JMDownloadLane>> m_lanes;  // one to a thread
   std::atomic<int> m_stopCounter{0};
   std::atomic<uint64_t> m_stopGeneration{0};
   std::atomic<uint64_t> m_clearGeneration{0};

@@ -13,6 +13,7 @@ namespace zelo {
 std::atomic<int> defaultOptTimeout{0};
 std::atomic<int> defaultConnTimeout{0};
 std::atomic<int> noResponseTimeout{15000};
+std::atomic<int> firstByteTimeout{60};
 std::atomic<bool> encodeUriEnabled{true};
 
 namespace {

@@ -14,6 +14,11 @@ extern std::atomic<int> defaultConnTimeout;
 // Milliseconds without a received or sent byte before a transfer is dropped
 // as stalled (code 42); below 1 switches the rule off.
 extern std::atomic<int> noResponseTimeout;
+// Seconds from a request's start to the end of its answer's headers (or its
+// first body byte) before it fails as unanswered (code 42); below 1 switches
+// the rule off. Set from "DownloadFirstByteTimeout" in the bundle's
+// config.ini.
+extern std::atomic<int> firstByteTimeout;
 // Percent-encode URLs before they reach libcurl.
 extern std::atomic<bool> encodeUriEnabled;
 

@@ -17,6 +17,9 @@ public:
   // True when a stop or a discard came after it was queued. Queries that
   // change the thread's settings or count a stop are never dropped.
   virtual bool dropped() const { return false; }
+  // True for work any download thread may run; settings and stop counts
+  // belong to the thread they were queued to.
+  virtual bool movable() const { return false; }
 };
 
 } // namespace zelo

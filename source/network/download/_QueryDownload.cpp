@@ -1,6 +1,7 @@
 #include "_QueryDownload.h"
 
 #include "Curl.h"
+#include "JMClock.h"
 #include "JMDownloadMgr.h"
 #include "JMDownloadText.h"
 #include "JMLog.h"
@@ -10,6 +11,16 @@ namespace zelo {
 _QueryDownload::_QueryDownload(JMDownloadMgr& manager, DownloadGenerations generations, DownloadRequest request)
     : m_manager(manager), m_generations(generations), m_request(std::move(request)) {}
 
+_QueryDownload::~_QueryDownload() {
+  if (m_lane) m_lane->downloads.fetch_sub(1);
+}
+
+void _QueryDownload::joinLane(std::shared_ptr<JMDownloadLane> lane) {
+  if (m_lane) m_lane->downloads.fetch_sub(1);
+  m_lane = std::move(lane);
+  if (m_lane) m_lane->downloads.fetch_add(1);
+}
+
 bool _QueryDownload::dropped() const {
   return m_manager.isStopped(m_generations) || m_manager.isDiscarded(m_generations);
 }
@@ -18,6 +29,10 @@ bool _QueryDownload::stopRequested() { return m_manager.isStopped(m_generations)
 
 int _QueryDownload::reportProgress(unsigned int total, unsigned int received, float speed) {
   return JMDownloadMgr::onTransferProgress(total, received, this, speed);
+}
+
+void _QueryDownload::onTick() {
+  if (m_lane && m_lane->downloads.load() > 1 && m_lane->blocked(tmGetCurms())) m_manager.handOffQueued(m_lane);
 }
 
 void _QueryDownload::discard() {
@@ -32,6 +47,7 @@ bool _QueryDownload::run(Curl& curl) {
     return true;
   }
   curl.setProgress(this);
+  if (m_lane) m_lane->runningSince = tmGetCurms();
   bool toFile = !m_request.localFile.empty();
   JM_LOG_INFO("Download [%c%c]:%s", m_request.headerOnly ? 'H' : ' ', toFile ? 'B' : ' ',
               maskCredentials(m_request.url).c_str());
@@ -50,8 +66,11 @@ bool _QueryDownload::run(Curl& curl) {
   JMBuffer body;
   curl.transfer(transfer, body);
   curl.setProgress(nullptr);
+  if (m_lane) m_lane->runningSince = 0;
   std::vector<char>().swap(m_request.postData);
   complete(curl, body, finalUrl);
+  body.clear();
+  curl.releaseBody();
   return true;
 }
 

@@ -4,10 +4,12 @@
 // when queued, so a later stop or clear drops it and a later download never
 // brings it back.
 #include "ICurlProgress.h"
+#include "JMDownloadLane.h"
 #include "JMDownloadTypes.h"
 #include "_QueryBase.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,11 @@ struct DownloadRequest {
 class _QueryDownload : public _QueryBase, public ICurlProgress {
 public:
   _QueryDownload(JMDownloadMgr& manager, DownloadGenerations generations, DownloadRequest request);
+  ~_QueryDownload() override;
+
+  // Counts this download on the lane of the thread it is queued to.
+  // Thread: the requester, before the push.
+  void joinLane(std::shared_ptr<JMDownloadLane> lane);
 
   // Thread: the download thread, for all of these.
   bool run(Curl& curl) override;
@@ -43,9 +50,13 @@ public:
   bool dropped() const override;
   bool stopRequested() override;
   int reportProgress(unsigned int total, unsigned int received, float speed) override;
+  // A long transfer hands what waits behind it to other threads.
+  void onTick() override;
+  bool movable() const override { return true; }
 
   const DownloadGenerations& generations() const { return m_generations; }
   const DownloadRequest& request() const { return m_request; }
+  const std::shared_ptr<JMDownloadLane>& lane() const { return m_lane; }
 
 private:
   void complete(Curl& curl, JMBuffer& body, const std::string& finalUrl);
@@ -53,6 +64,7 @@ private:
   JMDownloadMgr& m_manager;
   DownloadGenerations m_generations;
   DownloadRequest m_request;
+  std::shared_ptr<JMDownloadLane> m_lane;
 };
 
 } // namespace zelo

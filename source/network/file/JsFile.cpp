@@ -1,6 +1,7 @@
 #include "JsFile.h"
 
 #include "JMMemorySurvey.h"
+#include "JMPageRelativeUrl.h"
 #include "JSCClass.h"
 #include "JSTlsData.h"
 
@@ -55,6 +56,9 @@ void JsFile::setPath(const char* path) {
   m_name.clear();
   if (!path || !*path) return;
   std::string text = path;
+  // A relative name is the page's, as for every other load; a drive-letter
+  // name ("C:...") is taken as absolute.
+  if (text[0] != '/' && !(text.size() >= 3 && text[1] == ':')) text = pageRelativeUrl(text);
   if (text.size() >= 8 && (startsWithNoCase(text, "http://") || startsWithNoCase(text, "https://"))) {
     m_isRemote = true;
     m_url = text;

@@ -174,8 +174,7 @@ int WebSocketLink::onCallback(lws* wsi, int reason, void* in, size_t length) {
     }
     return 0;
   case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
-    onPeerClose(static_cast<const unsigned char*>(in), length);
-    return 0;
+    return onPeerClose(static_cast<const unsigned char*>(in), length);
   case LWS_CALLBACK_CLOSED:
   case LWS_CALLBACK_CLIENT_CLOSED: onClosed(); return 0;
   case LWS_CALLBACK_WSI_DESTROY: end(); return 0;
@@ -192,10 +191,18 @@ void WebSocketLink::onConnectionError(const void* in) {
   end();
 }
 
-void WebSocketLink::onPeerClose(const unsigned char* in, size_t length) {
+int WebSocketLink::onPeerClose(const unsigned char* in, size_t length) {
+  // A close payload is empty or starts with a two-byte code.
+  if (length == 1) {
+    JM_LOG_WARN("WebSocket peer %s:%d sent a one-byte close payload; connection failed", m_target.host.c_str(),
+                m_target.port);
+    fail(kCloseProtocolError);
+    return -1;
+  }
   int code = in && length >= 2 ? (in[0] << 8 | in[1]) : kCloseNoCode;
   int none = 0;
   m_closeCode.compare_exchange_strong(none, code);
+  return 0;
 }
 
 void WebSocketLink::onClosed() {

@@ -94,7 +94,7 @@ private:
   int onReceive(lws* wsi, const unsigned char* in, size_t length);
   int closeWith(lws* wsi, int code, const char* why);
   int onWriteable(lws* wsi);
-  void onPeerClose(const unsigned char* in, size_t length);
+  int onPeerClose(const unsigned char* in, size_t length);
   void onConnectionError(const void* in);
   void onClosed();
 

@@ -8,6 +8,7 @@
 #include "JMLoadingLayer.h"
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
+#include "JMPageRelativeUrl.h"
 #include "JMSystemConfig.h"
 #include "JMUrl.h"
 #include "JSCClass.h"
@@ -21,16 +22,6 @@ constexpr const char* kDOMParserSurveyName = "DOMParser";
 constexpr int32_t kDOMParserSurveySize = 640000;
 constexpr int kLocalReadError = 1;
 constexpr int kNoData = -1;
-
-std::string resourceUrl(const std::string& src) {
-  for (const char* scheme : {"http://", "https://", "file://"})
-    if (strncasecmp(src.c_str(), scheme, strlen(scheme)) == 0) return src;
-  if (!src.empty() && src[0] == '/') return "file://" + src;
-  JMUrl page;
-  const std::string& current = JMSystemConfig::getInstance().startUrl();
-  if (!current.empty()) page.parse(current.c_str());
-  return page.resolve(src.c_str());
-}
 
 } // namespace
 
@@ -94,7 +85,7 @@ void JSDOMParser::setSrc(std::string url) {
     post(false, kLocalReadError, {});
     return;
   }
-  JMFileRes* res = manager->getRes(resourceUrl(m_src).c_str(), 0, 0);
+  JMFileRes* res = manager->getRes(pageRelativeUrl(m_src).c_str(), 0, 0);
   res->addOnReady([post](JMResStateDispatcher* d) {
     auto* loaded = static_cast<JMFileRes*>(d);
     if (!loaded->data() || loaded->length() <= 0) return post(false, kNoData, {});

@@ -3,6 +3,7 @@
 #include "JMBuffer.h"
 #include "JMFsSandbox.h"
 #include "JMLog.h"
+#include "JMMemoryBudget.h"
 #include "JSCClass.h"
 #include "JSRun.h"
 #include "JSTlsData.h"
@@ -116,17 +117,30 @@ JSZip::Bytes JSZip::readEntry(int32_t index, size_t extra, size_t& length) {
     JM_LOG_ERROR("JSZip::readEntry entry %d is larger than a buffer holds", index);
     return {};
   }
+  size_t size = static_cast<size_t>(st.size);
+  // Charged until the script's value holds the bytes.
+  JMMemoryReservation charge(size + extra);
+  if (!charge.ok()) {
+    JM_LOG_ERROR("JSZip::readEntry entry %d of %zu bytes is over the memory budget", index, size);
+    return {};
+  }
   zip_file_t* file = zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0);
   if (!file) return {};
-  size_t size = static_cast<size_t>(st.size);
   // Not zeroed: a short read answers null, so no unread byte reaches script.
   Bytes bytes(static_cast<unsigned char*>(malloc(size + extra ? size + extra : 1)));
   if (bytes && extra) memset(bytes.get() + size, 0, extra);
   zip_int64_t got = bytes && size ? zip_fread(file, bytes.get(), st.size) : 0;
+  // The checksum is compared only when a read meets the entry's end.
+  unsigned char past = 0;
+  zip_int64_t end = bytes ? zip_fread(file, &past, 1) : 0;
   zip_fclose(file);
   if (!bytes || got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
     JM_LOG_ERROR("JSZip::readEntry entry %d read %lld of %llu bytes", index,
                  static_cast<long long>(got), static_cast<unsigned long long>(st.size));
+    return {};
+  }
+  if (end != 0) {
+    JM_LOG_ERROR("JSZip::readEntry entry %d does not match its CRC", index);
     return {};
   }
   length = size;

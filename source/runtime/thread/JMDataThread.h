@@ -52,6 +52,18 @@ public:
     if (wake) m_signal.wakeAll();
   }
 
+  // Thread: any. Removes the queued items take() picks and returns them in
+  // their order; the others stay.
+  template <typename Pick>
+  std::deque<T> takeQueued(Pick take) {
+    std::deque<T> taken, kept;
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    for (T& item : m_queue) (take(item) ? taken : kept).push_back(std::move(item));
+    m_queue.swap(kept);
+    m_signal.setCount(static_cast<int>(m_queue.size()));
+    return taken;
+  }
+
   // Thread: the data thread. Waits for an item; false when woken by a stop
   // with nothing queued.
   bool popData(T& out) {

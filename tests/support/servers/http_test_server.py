@@ -31,6 +31,10 @@ Routes (GET, HEAD and POST unless said otherwise):
   /gzip                 a gzip-encoded text body
      ?size=N            instead N zero bytes, gzip-encoded (a small answer
                         that inflates to N bytes)
+     &cut=M             no Content-Length: M bytes of it, then the
+                        connection closes
+     &chunked=1         sent chunked
+     &rate=BYTES        sent at most BYTES per second
   /chunked              a chunked text body
   /requests/PATH        JSON list of the Range headers seen for PATH
 """
@@ -175,6 +179,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path == "/gzip":
             size = int(self.query.get("size", "0"))
             data = gzip_zeros(size) if size > 0 else gzip.compress(b"gzip body " * 100)
+            if "cut" in self.query:
+                return self.send_unframed(data[:int(self.query["cut"])], [("Content-Encoding", "gzip")])
+            if "chunked" in self.query:
+                return self.send_chunked([data[:len(data) // 2], data[len(data) // 2:]], [("Content-Encoding", "gzip")])
+            if "rate" in self.query:
+                self.send_response(200)
+                self.send_header("Content-Encoding", "gzip")
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                return self.send_paced(data, int(self.query["rate"]))
             return self.reply(200, data, [("Content-Encoding", "gzip")])
         if path == "/chunked":
             return self.route_chunked()
@@ -338,15 +352,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.reply(200, json.dumps(answer).encode(), content_type="application/json")
 
     def route_chunked(self):
+        self.send_chunked([("chunk %d;" % index).encode() for index in range(5)])
+
+    def send_chunked(self, pieces, headers=()):
         self.send_response(200)
         self.send_header("Transfer-Encoding", "chunked")
+        for name, value in headers:
+            self.send_header(name, value)
         self.end_headers()
         if self.command == "HEAD":
             return
-        for index in range(5):
-            data = ("chunk %d;" % index).encode()
+        for data in pieces:
             self.wfile.write(b"%x\r\n%s\r\n" % (len(data), data))
         self.wfile.write(b"0\r\n\r\n")
+
+    def send_unframed(self, data, headers=()):
+        """A body ended only by closing the connection."""
+        self.send_response(200)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(data)
+        self.wfile.flush()
+        self.close_connection = True
 
 
 class Server(http.server.ThreadingHTTPServer):

@@ -14,6 +14,7 @@ Prints "PORT <n>" once listening. Behaviour by request path:
   /badutf8      sends a text frame that is not UTF-8, then prints
                 "CLOSE <code>" with the code the client closed with
   /badframe     the same with a frame that sets a reserved bit
+  /shortclose   the same with a close frame of a one-byte payload
   /drop         drops the connection right after the handshake
 Runs until killed or its standard input closes.
 """
@@ -32,7 +33,7 @@ def pattern(n):
     return bytes(i % 251 for i in range(n))
 
 
-BROKEN_FRAMES = {"/badutf8": b"\x81\x02\xc3\x28", "/badframe": b"\xc1\x01a"}
+BROKEN_FRAMES = {"/badutf8": b"\x81\x02\xc3\x28", "/badframe": b"\xc1\x01a", "/shortclose": b"\x88\x01\x03"}
 
 
 async def handler(ws, path):

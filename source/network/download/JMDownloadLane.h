@@ -1,0 +1,25 @@
+#pragma once
+// What the manager knows of one download thread's work: the downloads queued
+// on it or running there. A query counts itself from its queuing to its end,
+// whatever that end is (run, discarded, or destroyed with the queue).
+// Thread: any; the count is one atomic.
+#include <atomic>
+
+namespace zelo {
+
+struct JMDownloadLane {
+  // A download running longer than this holds up what is queued behind it.
+  static constexpr double kBlockedAfterMs = 1000;
+
+  std::atomic<int> downloads{0};
+  // Monotonic milliseconds when the running download started; 0 when none.
+  std::atomic<double> runningSince{0};
+
+  bool idle() const { return downloads.load(std::memory_order_relaxed) == 0; }
+  bool blocked(double nowMs) const {
+    double since = runningSince.load(std::memory_order_relaxed);
+    return since > 0 && nowMs - since > kBlockedAfterMs;
+  }
+};
+
+} // namespace zelo

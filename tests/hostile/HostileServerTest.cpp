@@ -1,0 +1,93 @@
+// Servers that accept a request and never answer: the request fails at the
+// first-byte time-out, requests to healthy servers never wait behind it, and
+// a WebSocket handshake left unanswered fails at its time-out.
+#include "MorixRun.h"
+#include "servers/LoopbackHttpServer.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace zelo::test {
+namespace {
+
+const char* kStuckGame = R"JS(
+function get(name, url) {
+  var request = new XMLHttpRequest();
+  request.open('GET', url);
+  request.onload = function () { console.log('RESULT ' + name + ' load ' + request.status); };
+  request.onerror = function () { console.log('RESULT ' + name + ' error ' + request.status); };
+  request.send();
+}
+for (var i = 1; i <= 3; i++) get('stuck' + i, SERVER + '/never?' + i);
+get('healthy', SERVER + '/status/200');
+)JS";
+
+// Bound well under the default first-byte time-out: the healthy request
+// must not have waited for a stuck one to give up.
+TEST(HostileServers, AHealthyRequestNeverWaitsBehindStuckOnes) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  ScratchDir game;
+  ScratchDir cache;
+  writeGame(game, replacedText(kStuckGame, "SERVER", "'" + server.url("") + "'"));
+  MorixRunOptions options;
+  options.limit = std::chrono::seconds(40);
+  options.signal = SIGTERM;
+  options.signalWhen = "RESULT healthy ";
+  MorixRun run = runMorix({game.path(), "--cache", cache.path()}, options);
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_TRUE(has(run, "RESULT healthy load 200")) << run.output;
+  EXPECT_FALSE(has(run, "RESULT stuck")) << run.output;
+}
+
+TEST(HostileServers, SilentServersFailAtTheFirstByteTimeOut) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  ScratchDir bundle;
+  ScratchDir game;
+  ScratchDir cache;
+  bundleWithConfig(bundle, "DownloadFirstByteTimeout=2");
+  writeGame(game, replacedText(kStuckGame, "SERVER", "'" + server.url("") + "'"));
+  MorixRunOptions options;
+  options.signal = SIGTERM;
+  options.signalWhen = "RESULT stuck3 ";
+  MorixRun run = runMorix({game.path(), "--bundle", bundle.path(), "--cache", cache.path()}, options);
+  ASSERT_TRUE(run.exited) << run.output;
+  for (const char* name : {"stuck1", "stuck2", "stuck3"})
+    EXPECT_TRUE(has(run, std::string("RESULT ") + name + " error 0")) << run.output;
+  EXPECT_TRUE(has(run, "no answer within 2 s")) << run.output;
+  EXPECT_TRUE(has(run, "RESULT healthy load 200")) << run.output;
+}
+
+const char* kHandshakeGame = R"JS(
+if (SECONDS > 0) morixConfig.setDownloadConnTimeout(SECONDS);
+var start = Date.now();
+var socket = new WebSocket(BASE + '/never');
+socket.onclose = function (e) {
+  var waited = (Date.now() - start) / 1000;
+  console.log('RESULT closed ' + e.code + (waited >= (SECONDS > 0 ? SECONDS : 15) ? ' not early' : ' early'));
+};
+)JS";
+
+// The server takes the connection and the upgrade request and says nothing.
+TEST(HostileServers, AnUnansweredWebSocketHandshakeFailsAtItsTimeOut) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  std::string base = "ws://127.0.0.1:" + std::to_string(server.port());
+  for (int seconds : {5, 0}) {
+    SCOPED_TRACE(seconds);
+    ScratchDir game;
+    ScratchDir cache;
+    writeGame(game, replacedText(replacedText(kHandshakeGame, "BASE", "'" + base + "'"), "SECONDS", std::to_string(seconds)));
+    MorixRunOptions options;
+    options.signal = SIGTERM;
+    options.signalWhen = "RESULT closed";
+    MorixRun run = runMorix({game.path(), "--cache", cache.path()}, options);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_TRUE(has(run, "RESULT closed 1006 not early")) << run.output;
+    EXPECT_TRUE(has(run, "took over " + std::to_string(seconds > 0 ? seconds : 15) + " s")) << run.output;
+  }
+}
+
+} // namespace
+} // namespace zelo::test
