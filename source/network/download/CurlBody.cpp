@@ -26,8 +26,13 @@ bool CurlBody::grow(int64_t needed, int64_t limit) {
   int64_t capacity = m_capacity > 0 ? m_capacity : kInitialCapacity;
   while (capacity < needed) capacity *= 2;
   if (capacity > limit) capacity = limit;
-  // Doubling may pass what the budget has left where the body itself fits.
-  return reallocate(capacity) || (capacity > needed && reallocate(needed));
+  if (reallocate(capacity)) return true;
+  // Doubling may pass what the budget has left where the body itself fits:
+  // one last step takes all that is left.
+  const JMMemoryBudget& budget = JMMemoryBudget::instance();
+  uint64_t room = budget.limit() > budget.used() ? budget.limit() - budget.used() : 0;
+  int64_t most = static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(capacity), m_charged + room));
+  return most >= needed && reallocate(most);
 }
 
 bool CurlBody::reallocate(int64_t capacity) {

@@ -177,7 +177,11 @@ int WebSocketLink::onCallback(lws* wsi, int reason, void* in, size_t length) {
     return onPeerClose(static_cast<const unsigned char*>(in), length);
   case LWS_CALLBACK_CLOSED:
   case LWS_CALLBACK_CLIENT_CLOSED: onClosed(); return 0;
-  case LWS_CALLBACK_WSI_DESTROY: end(); return 0;
+  case LWS_CALLBACK_WSI_DESTROY:
+    // A connection the library gave up on while connecting still fails.
+    if (m_state.load() == kConnecting) onClosed();
+    end();
+    return 0;
   case LWS_CALLBACK_CLIENT_RECEIVE: return onReceive(wsi, static_cast<const unsigned char*>(in), length);
   case LWS_CALLBACK_CLIENT_WRITEABLE: return onWriteable(wsi);
   default: return 0;

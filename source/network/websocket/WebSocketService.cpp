@@ -19,7 +19,8 @@ namespace {
 
 constexpr size_t kReceiveBufferSize = 65536;
 constexpr const char* kCaFile = "ca/cacert.pem";
-constexpr lws_usec_t kSweepInterval = 200 * LWS_US_PER_MS;
+constexpr auto kSweepInterval = std::chrono::milliseconds(200);
+constexpr unsigned kLibraryTimeoutSeconds = 24 * 3600;
 // Descriptors the context keeps room for; every client shares them.
 constexpr unsigned kDescriptorLimit = 4096;
 
@@ -76,8 +77,8 @@ WebSocketService::WebSocketService() {
   entry.callback = libraryCallback;
   entry.rx_buffer_size = kReceiveBufferSize;
   m_protocols = {entry, lws_protocols{}};
-  m_sweepTimer = std::make_unique<lws_sorted_usec_list_t>();
   m_thread = std::thread([this] { run(); });
+  m_ticker = std::thread([this] { tick(); });
 }
 
 WebSocketService::~WebSocketService() {
@@ -86,6 +87,8 @@ WebSocketService::~WebSocketService() {
     m_stop = true;
     if (m_context) lws_cancel_service(m_context);
   }
+  m_tickerWake.notify_all();
+  if (m_ticker.joinable()) m_ticker.join();
   if (m_thread.joinable()) m_thread.join();
 }
 
@@ -133,6 +136,10 @@ bool WebSocketService::createContext() {
   info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_EXPLICIT_VHOSTS;
   info.user = this;
   info.fd_limit_per_thread = kDescriptorLimit;
+  // The library's own time-out would drop a silent handshake after a few
+  // seconds without telling the client; the handshake time-out is this
+  // service's.
+  info.timeout_secs = kLibraryTimeoutSeconds;
   lws_context* context = lws_create_context(&info);
   if (!context) {
     JM_LOG_ERROR("WebSocketService can not create the library context");
@@ -205,19 +212,19 @@ void WebSocketService::connect(const std::shared_ptr<WebSocketLink>& link) {
   scheduleSweep();
 }
 
-void WebSocketService::scheduleSweep() {
-  if (m_sweepScheduled || !m_context) return;
-  m_sweepScheduled = true;
-  lws_sul_schedule(m_context, 0, m_sweepTimer.get(), &WebSocketService::onSweep, kSweepInterval);
-}
+void WebSocketService::scheduleSweep() { m_sweepWanted.store(true); }
 
-void WebSocketService::onSweep(lws_sorted_usec_list* timer) {
-  (void)timer;
-  instance().sweep();
+// Thread: the ticker.
+void WebSocketService::tick() {
+  std::unique_lock<std::mutex> lock(m_lock);
+  while (!m_tickerWake.wait_for(lock, kSweepInterval, [this] { return m_stop; })) {
+    if (!m_sweepWanted.exchange(false)) continue;
+    m_posted.push_back([this] { sweep(); });
+    if (m_context) lws_cancel_service(m_context);
+  }
 }
 
 void WebSocketService::sweep() {
-  m_sweepScheduled = false;
   auto now = WebSocketLink::Clock::now();
   bool waiting = false;
   std::vector<std::shared_ptr<WebSocketLink>> expired;

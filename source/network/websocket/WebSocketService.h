@@ -4,10 +4,13 @@
 // close); the thread wakes for them through lws_cancel_service, the only
 // library call made from other threads. It owns a reference to each live
 // connection (WebSocketLink) until the library is done with it, and sweeps
-// connections still in their handshake for the handshake time-out.
+// connections still in their handshake for the handshake time-out. The sweep
+// is posted by a ticker thread: the library's own timers do not wake its
+// service wait for a connection whose server stays silent.
 // Thread: post() and start() from any thread; the rest on the service
 // thread. Made on first use, stopped at process exit.
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -22,7 +25,6 @@ struct lws;
 struct lws_context;
 struct lws_vhost;
 struct lws_protocols;
-struct lws_sorted_usec_list;
 
 namespace zelo {
 
@@ -53,7 +55,7 @@ private:
   void connect(const std::shared_ptr<WebSocketLink>& link);
   void scheduleSweep();
   void sweep();
-  static void onSweep(lws_sorted_usec_list* timer);
+  void tick();
 
   std::mutex m_lock;  // guards m_posted, m_context and m_stop for other threads
   std::deque<std::function<void()>> m_posted;
@@ -63,9 +65,10 @@ private:
   std::vector<lws_protocols> m_protocols;
   std::map<std::string, lws_vhost*> m_vhosts;
   std::unordered_map<WebSocketLink*, std::shared_ptr<WebSocketLink>> m_links;
-  std::unique_ptr<lws_sorted_usec_list> m_sweepTimer;
-  bool m_sweepScheduled = false;
+  std::atomic<bool> m_sweepWanted{false};
+  std::condition_variable m_tickerWake;  // with m_lock, at m_stop
   std::thread m_thread;
+  std::thread m_ticker;
 };
 
 } // namespace zelo
