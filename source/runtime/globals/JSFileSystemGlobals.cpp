@@ -112,11 +112,9 @@ JSValueRef jsFsReaddirSync(const char* path) {
 }
 
 JSValueRef jsFsLstatSync(const char* path) {
+  // A refused path answers as a missing one does; the refusal is logged.
   auto target = allowed("fs_lstatSync", path, Access::Read);
-  if (!target) {
-    __JsThrow::GetInstance().raise("lstatSync error!");
-    return nullptr;
-  }
+  if (!target) return jsNull();
   struct stat info;
   if (stat(target->c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return jsNull();

@@ -117,7 +117,7 @@ TEST_F(JSFileSystemGlobalsTest, PathsOutsideTheAllowedRootsAreRefused) {
       {"return fs_readFileSync(cache+'/secret-link')", "null"},
       {"return fs_exists(outside+'/secret.txt')", "false"},
       {"return fs_readdirSync(outside)", "null"},
-      {"return fs_lstatSync(outside+'/secret.txt')", "threw: lstatSync error!"},
+      {"return fs_lstatSync(outside+'/secret.txt')", "null"},
       {"return fs_writeFileSync(outside+'/new.txt', 'x')", "false"},
       {"return fs_writeFileSync(cache+'/linked/new.txt', 'x')", "false"},
       {"writeStrFileSync(outside+'/str.txt', 'x'); return 0", "0"},
