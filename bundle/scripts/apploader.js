@@ -6,7 +6,8 @@
 //   http(s)://dir/   "main.js" (or the file the URL names) of a served game,
 //                    through the app cache: "filetable.txt" beside it lists
 //                    the checksums of the files to keep, so the game starts
-//                    again when its server cannot be reached
+//                    again when its server cannot be reached or is silent;
+//                    a new table becomes current only with all its files
 // The first page enters the history; later pages enter it when the game
 // moves to them (location.assign), and history moves and reloads do not add
 // entries. Every page, reached however, becomes the current page URL: its
@@ -61,27 +62,99 @@ function isFileTable(text) {
   return true;
 }
 
+// The game's directory and script come from the URL's path; a query or a
+// fragment is the page's (location.search) and never names a cached file.
+function pathOf(href) {
+  var cut = href.search(/[?#]/);
+  return cut < 0 ? href : href.substring(0, cut);
+}
+
+// A file's bytes straight from its server, past the file resources: an
+// update's files must not replace the current version's in the cache.
+function fetchBytes(url, done) {
+  var request = new _XMLHttpRequest();
+  request.responseTypeCode = 5;
+  request.setPostCB(function (data) { done(data, 200); },
+                    function (code, status) { done(null, status || 0, code); });
+  request.getData(url);
+}
+
+// Stages the version a new file table names: every file of the game loaded
+// so far that it changes is fetched and checked beside the current version,
+// which stays current until the staged one is complete. done(true) when the
+// new version is ready to apply, done(false) when it was dropped.
+function stageUpdate(cache, base, entry, table, done) {
+  var files = cache._beginUpdate(table, base + entry);
+  var next = 0, running = 0, failed = false;
+  function fail(why) {
+    if (failed) return;
+    failed = true;
+    cache._dropUpdate();
+    console.error('apploader: update of ' + base + ' dropped, ' + why + '; the cached version stays current');
+    done(false);
+  }
+  function pump() {
+    if (failed) return;
+    if (next === files.length && running === 0) {
+      if (cache._finishUpdate()) done(true);
+      else fail('the staged version cannot be written');
+      return;
+    }
+    while (running < 4 && next < files.length) {
+      var url = base + files[next++];
+      running++;
+      fetchBytes(url, function (url, data, status, code) {
+        running--;
+        if (data === null) return fail(url + ' not fetched (status ' + status + (code ? ', code ' + code : '') + ')');
+        var why = cache._stageFile(url, data);
+        if (why) return fail(url + ' ' + why);
+        pump();
+      }.bind(null, url));
+    }
+  }
+  pump();
+}
+
+// With a cached version the game starts once the file table's server has
+// been silent for the connect time-out; the fetch goes on, and a version it
+// stages is applied at the next start. Without one the loader waits.
 function loadRemote(href) {
-  var base = href.substring(0, href.lastIndexOf('/') + 1);
-  var entry = href.substring(base.length) || 'main.js';
+  var path = pathOf(href);
+  var base = path.substring(0, path.lastIndexOf('/') + 1);
+  var entry = path.substring(base.length) || 'main.js';
   var cache = new AppCache(base);
   cache.setResourceID('appurl', base);
   window.appCache = cache;
-  var request = new XMLHttpRequest();
-  request.open('GET', base + 'filetable.txt');
-  request.onloadend = function () {
-    if (request.status === 200 && isFileTable(request.responseText)) {
-      cache.saveFileTable(request.responseText);
-      cache.setFileTable(request.responseText);
-    } else {
-      console.log('apploader: no usable file table from the server (status ' + request.status +
-                  '); using the cached one');
-    }
+  Object.defineProperty(window, '_morixGameBase', { value: base });
+  var cached = cache._applyUpdate() || cache.isFileTableValid();
+  var started = false;
+  function start() {
+    if (started) return;
+    started = true;
     readGameFile(base + entry, function (text) {
       if (text !== null) runGame(base + entry, text);
     });
-  };
-  request.send();
+  }
+  fetchBytes(base + 'filetable.txt', function (data, status) {
+    var table = data === null ? null : new TextDecoder().decode(data);
+    if (!isFileTable(table)) {
+      console.log('apploader: no usable file table from the server (status ' + status +
+                  '); using the cached one');
+      return start();
+    }
+    stageUpdate(cache, base, entry, table, function (ready) {
+      if (ready && !started) cache._applyUpdate();
+      start();
+    });
+  });
+  if (cached) {
+    var wait = cache._firstByteWait();
+    setTimeout(function () {
+      if (started) return;
+      console.log('apploader: ' + base + ' silent for ' + wait + ' s; starting the cached version');
+      start();
+    }, wait * 1000);
+  }
 }
 
 if (!url) {

@@ -240,12 +240,32 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     return location;
   }
   var location = parseUrl(morix.presetUrl);
+  function withoutHash(href) { return href.replace(/#.*$/, ''); }
+  // Every form a browser takes (query- or fragment-only, scheme- or
+  // path-relative) is resolved against this page before the engine sees it.
+  // A new fragment on the same page moves within it, without a reload.
+  function navigate(url, entersHistory) {
+    var target = absoluteUrl(url);
+    var samePage = withoutHash(target) === withoutHash(location.href) && /#/.test(target);
+    morix.setHref(target);
+    if (entersHistory) history._push(morix.presetUrl);
+    if (!samePage) return reloadJS();
+    var old = location.href, moved = parseUrl(target);
+    location._href = moved.href;
+    location.hash = moved.hash;
+    if (old !== moved.href)
+      window.dispatchEvent(makeEvent('hashchange', { oldURL: old, newURL: moved.href }));
+  }
+  Object.defineProperty(location, '_href', { value: location.href, writable: true });
+  delete location.href;
+  Object.defineProperty(location, 'href', {
+    enumerable: true,
+    get: function () { return this._href; },
+    set: function (url) { navigate(url, true); }
+  });
   location.reload = function () { reloadJS(); };
-  location.assign = location.replace = function (url) {
-    morix.setHref(String(url));
-    history._push(morix.presetUrl);
-    reloadJS();
-  };
+  location.assign = function (url) { navigate(url, true); };
+  location.replace = function (url) { navigate(url, false); };
   location.toString = function () { return location.href; };
   global.location = location;
 
@@ -440,6 +460,8 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
       return later(function () { if (serial === self._serial) self._fail(); });
     }
     if (local) return later(function () { if (serial === self._serial) self._readLocal(serial); });
+    if (this._method === 'GET' && isGameFile(this._url))
+      return later(function () { if (serial === self._serial) self._readGameFile(serial); });
     this._native.responseTypeCode = this._binary() ? 5 : 0;
     this._native.setPostCB(function (data) {
       if (serial === self._serial) self._answer(200, data);
@@ -479,6 +501,25 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     var file = new File('file://' + path);
     if (binary) reader.readAsArrayBuffer(file);
     else reader.readAsText(file);
+  };
+  // A served game's own files (below its directory, without a query) load
+  // through the file resources as the game's other files do: from the
+  // cache when it holds the listed version, so they answer offline too.
+  function isGameFile(url) {
+    var base = global._morixGameBase;
+    return typeof base === 'string' && url.indexOf(base) === 0 && !/[?#]/.test(url);
+  }
+  XMLHttpRequest.prototype._readGameFile = function (serial) {
+    var self = this, reader = new FileReader();
+    reader.onload = function () {
+      if (serial === self._serial) self._answer(200, reader.result);
+    };
+    // No answer from any server and nothing kept: not found.
+    reader.onerror = function () {
+      if (serial === self._serial) self._answer(reader.getHttpCode() || 404, null);
+    };
+    if (this._binary()) reader.readAsArrayBuffer(new File(this._url));
+    else reader.readAsText(new File(this._url));
   };
   function bodyOf(body) {
     if (body instanceof ArrayBuffer || ArrayBuffer.isView(body)) return body;

@@ -9,6 +9,7 @@
 #include "JMResourceScrambler.h"
 
 #include <boost/filesystem.hpp>
+#include <cstdio>
 #include <cstring>
 
 namespace zelo {
@@ -19,6 +20,7 @@ namespace {
 
 constexpr const char* kFileTableName = "filetable.txt";
 constexpr const char* kPackageIdName = "assetsid.txt";
+constexpr const char* kKnownPathsName = "paths.txt";
 
 std::string hex8(uint32_t value) {
   char text[9];
@@ -83,6 +85,8 @@ void JMServerFileCache::switchToApp(const char* appUrl) {
   m_appOpen = false;
   m_store.setFilesDir(std::string());
   m_fileTable.reset();
+  m_update.reset();
+  m_knownPaths.clear();
   if (!appUrl || m_cacheRoot.size() < 2) {
     JM_LOG_ERROR("JMServerFileCache::switchToApp no cache root or app URL, app not opened: %s", url);
     return;
@@ -100,6 +104,8 @@ void JMServerFileCache::switchToApp(const char* appUrl) {
   m_appOpen = true;
   setAssetSource(makeAssetSource());
   loadAppFileTable();
+  loadKnownPaths();
+  m_update = std::make_unique<JMCacheUpdate>(getAppPath());
   m_openTime.store(std::time(nullptr));
 }
 
@@ -215,7 +221,79 @@ uint32_t JMServerFileCache::urlToFileId(const char* url) {
   if (path.empty() || path[0] != '/') path.insert(0, 1, '/');
   uint32_t id = crc32String(path.c_str());
   auto entry = m_urlTransTable.find(id);
-  return entry == m_urlTransTable.end() ? id : crc32String(entry->second.c_str());
+  id = entry == m_urlTransTable.end() ? id : crc32String(entry->second.c_str());
+  if (absolute) noteKnownPath(url, id);
+  return id;
+}
+
+void JMServerFileCache::loadKnownPaths() {
+  std::string text = readFileToString(appFilePath(kKnownPathsName).c_str());
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string path = text.substr(start, end - start);
+    if (!path.empty()) m_knownPaths[crc32String(("/" + path).c_str())] = path;
+    start = end + 1;
+  }
+}
+
+// Only plain same-app URLs of listed files: an update fetches them again by
+// these paths, so a query or another site has no place here.
+void JMServerFileCache::noteKnownPath(const char* url, uint32_t id) {
+  uint32_t listed = 0;
+  if (m_knownPaths.count(id) || !getTableChecksum(id, listed) || !startsWith(url, m_appUrl.c_str()))
+    return;
+  std::string path(url + m_appUrl.size());
+  if (path.empty() || path.find_first_of("?#\n\r") != std::string::npos) return;
+  if (crc32String(("/" + path).c_str()) != id) return; // mapped: not fetchable by this path
+  m_knownPaths[id] = path;
+  std::string file = appFilePath(kKnownPathsName);
+  if (FILE* out = std::fopen(file.c_str(), "a")) {
+    std::fprintf(out, "%s\n", path.c_str());
+    std::fclose(out);
+  }
+}
+
+std::vector<std::string> JMServerFileCache::beginUpdate(const char* tableText, const char* entryUrl) {
+  std::vector<std::string> changed;
+  if (!m_update || !tableText || !m_update->begin(tableText)) return changed;
+  std::map<uint32_t, std::string> paths = m_knownPaths;
+  if (entryUrl && startsWith(entryUrl, m_appUrl.c_str())) {
+    std::string path(entryUrl + m_appUrl.size());
+    paths.emplace(crc32String(("/" + path).c_str()), path);
+  }
+  for (const auto& [id, path] : paths) {
+    uint32_t next = 0;
+    uint32_t current = 0;
+    if (!m_update->listed(id, next) || (getTableChecksum(id, current) && current == next)) continue;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "?%x", next);
+    changed.push_back(path + tail);
+  }
+  return changed;
+}
+
+bool JMServerFileCache::stageUpdateFile(const char* url, const void* data, size_t length,
+                                        std::string& why) {
+  if (!m_update || !url) return false;
+  std::string plain(url);
+  plain = plain.substr(0, plain.find_first_of("?#"));
+  return m_update->stage(urlToFileId(plain.c_str()), data, length, why);
+}
+
+bool JMServerFileCache::finishUpdate() { return m_update && m_update->finish(); }
+
+bool JMServerFileCache::applyUpdate() {
+  if (!m_update || !m_appOpen) return false;
+  std::string table = m_update->apply(m_filesDir, appFilePath(kFileTableName));
+  if (table.empty()) return false;
+  setFileTable(table.c_str());
+  return true;
+}
+
+void JMServerFileCache::dropUpdate() {
+  if (m_update) m_update->drop();
 }
 
 void JMServerFileCache::setUrlTransTable(const char* text, char separator) {

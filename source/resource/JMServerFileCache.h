@@ -4,6 +4,8 @@
 //   <root>/<app id>/files/<2 hex>/<6 hex>   cache files (48-byte header)
 //   <root>/<app id>/filetable.txt           resource id -> checksum, text
 //   <root>/<app id>/sourceid/<name>         small texts ("assetsid", "appurl")
+//   <root>/<app id>/paths.txt               paths of the listed files loaded so far
+//   <root>/<app id>/update/                 a new version being staged (JMCacheUpdate)
 //
 // The app id is "%08x" of the CRC-32 of the app URL; a resource id is the
 // CRC-32 of its path inside the app. No text from a server or script
@@ -14,6 +16,7 @@
 // store operations (onFileDownloaded, writeLinkFile, loadInCache,
 // readFileHeader, getCacheFilePath), which download threads call too.
 #include "JMCacheFileStore.h"
+#include "JMCacheUpdate.h"
 #include "JMFileSource.h"
 #include "JMFileTable.h"
 #include "JMSharedBytes.h"
@@ -24,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zelo {
 
@@ -58,6 +62,17 @@ public:
   int setFileTable(const char* text);
   bool saveFileTable(const char* text);
   bool getTableChecksum(uint32_t id, uint32_t& checksum) const;
+
+  // Thread: script. A new version staged beside the current one, which
+  // stays current until applyUpdate. beginUpdate answers "path?checksum"
+  // (hexadecimal) of each file loaded so far, the entry among them, that the
+  // new table changes; each is to be fetched and handed to stageUpdateFile.
+  std::vector<std::string> beginUpdate(const char* tableText, const char* entryUrl);
+  bool stageUpdateFile(const char* url, const void* data, size_t length, std::string& why);
+  bool finishUpdate();
+  // Makes a finished staged version current, on disk and in memory.
+  bool applyUpdate();
+  void dropUpdate();
 
   // Thread: script. The load decision: header, checksum rules, assets.
   bool loadFromCache(uint32_t id, uint32_t expected, JMSharedBytes& out, bool versionedMode,
@@ -98,6 +113,8 @@ private:
                              JMSharedBytes& out);
   std::string appFilePath(const char* name) const;
   std::string sourceIdPath(const char* name) const;
+  void loadKnownPaths();
+  void noteKnownPath(const char* url, uint32_t id);
 
   std::atomic<time_t> m_openTime{0};
   std::unique_ptr<JMFileTable> m_fileTable;
@@ -109,6 +126,9 @@ private:
   std::unique_ptr<JMFileSource> m_assetSource;
   std::map<uint32_t, std::string> m_urlTransTable;
   JMCacheFileStore m_store;
+  std::unique_ptr<JMCacheUpdate> m_update;
+  // Listed files loaded so far, by resource id: the files an update fetches.
+  std::map<uint32_t, std::string> m_knownPaths;
   TranslateFn m_translate = nullptr;
   void* m_translateUserData = nullptr;
 };

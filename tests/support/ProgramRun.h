@@ -1,8 +1,11 @@
 #pragma once
 // Runs a program with arguments through the shell and answers what it wrote
 // (standard output and error together), followed by "\nEXIT <status>".
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zelo::test {
 
@@ -25,6 +28,39 @@ inline std::string runProgram(const std::string& program, const std::string& arg
   int status = -1;
   std::string output = runProgramOutput(program, args, status);
   if (status == -1 && output.empty()) return output;
+  return output + "\nEXIT " + std::to_string(status);
+}
+
+// Like runProgram, but stops the program (SIGTERM) as soon as what it wrote
+// holds marker; a program that never writes it runs to its own end.
+inline std::string runProgramUntil(const std::string& program, const std::string& args,
+                                   const std::string& marker) {
+  int fds[2];
+  if (pipe(fds) != 0) return std::string();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    std::string command = "exec " + program + " " + args;
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string output;
+  bool stopped = false;
+  char chunk[4096];
+  for (ssize_t n; pid > 0 && (n = read(fds[0], chunk, sizeof chunk)) > 0;) {
+    output.append(chunk, static_cast<size_t>(n));
+    if (!stopped && output.find(marker) != std::string::npos) {
+      stopped = true;
+      kill(pid, SIGTERM);
+    }
+  }
+  close(fds[0]);
+  int status = -1;
+  if (pid > 0) waitpid(pid, &status, 0);
   return output + "\nEXIT " + std::to_string(status);
 }
 

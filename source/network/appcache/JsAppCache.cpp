@@ -3,6 +3,8 @@
 #include "JMBuffer.h"
 #include "JMCacheChecksum.h"
 #include "JMCacheFileHeader.h"
+#include "JMDownloadSettings.h"
+#include "Curl.h"
 #include "JMEngineEnv.h"
 #include "JMFileRes.h"
 #include "JMFileResManager.h"
@@ -12,6 +14,7 @@
 #include "JMMemorySurvey.h"
 #include "JMServerFileCache.h"
 #include "JSCClass.h"
+#include "JSFileSystemValues.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
 
@@ -71,6 +74,12 @@ void JsAppCache::defineJSClass() {
   c.addMethod("updateFile", &JsAppCache::updateFile);
   c.addMethod("hashstr", &JsAppCache::hashstr);
   c.addMethod("isUrlNeedDownload", &JsAppCache::isUrlNeedDownload);
+  c.addMethod("_beginUpdate", &JsAppCache::beginUpdate);
+  c.addMethod("_stageFile", &JsAppCache::stageFile);
+  c.addMethod("_finishUpdate", &JsAppCache::finishUpdate);
+  c.addMethod("_applyUpdate", &JsAppCache::applyUpdate);
+  c.addMethod("_dropUpdate", &JsAppCache::dropUpdate);
+  c.addMethod("_firstByteWait", &JsAppCache::firstByteWait);
   c.exportAsConstructor("AppCache");
 }
 
@@ -99,9 +108,11 @@ JsAppCache::~JsAppCache() {
 const char* JsAppCache::translate(void* self, const char* url) {
   auto* cache = static_cast<JsAppCache*>(self);
   if (cache->m_translate.isEmpty() || !cache->m_translate.callWithCStr(url)) return nullptr;
+  // null (or nothing) keeps the URL as it is, rather than mapping it to "null".
   JSValueRef result = cache->m_translate.result();
-  if (!result) return nullptr;
-  cache->m_translated = jsValueToStdString(currentJSContext(), result);
+  JSContextRef ctx = currentJSContext();
+  if (!result || JSValueIsNull(ctx, result) || JSValueIsUndefined(ctx, result)) return nullptr;
+  cache->m_translated = jsValueToStdString(ctx, result);
   return cache->m_translated.c_str();
 }
 
@@ -260,6 +271,28 @@ bool JsAppCache::isUrlNeedDownload(const char* url) {
   uint32_t checksum = 0;
   if (m_cache->_loadFromAssets(id, bytes, checksum, true)) return !tableHas(id, checksum);
   return true;
+}
+
+JSValueRef JsAppCache::beginUpdate(const char* tableText, const char* entryUrl) {
+  return makeJSStringArray(m_cache->beginUpdate(tableText, entryUrl));
+}
+
+std::string JsAppCache::stageFile(const char* url, JSValueRef data) {
+  void* bytes = nullptr;
+  size_t length = 0;
+  if (!getJSArrayBufferData(currentJSContext(), data, &bytes, &length) || length == 0)
+    return "no bytes";
+  std::string why;
+  return m_cache->stageUpdateFile(url, bytes, length, why) ? std::string() : why;
+}
+
+bool JsAppCache::finishUpdate() { return m_cache->finishUpdate(); }
+bool JsAppCache::applyUpdate() { return m_cache->applyUpdate(); }
+void JsAppCache::dropUpdate() { m_cache->dropUpdate(); }
+
+int32_t JsAppCache::firstByteWait() {
+  int seconds = defaultConnTimeout.load(std::memory_order_relaxed);
+  return seconds > 0 ? seconds : Curl::kDefaultConnTimeout;
 }
 
 } // namespace zelo

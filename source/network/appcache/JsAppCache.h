@@ -48,6 +48,17 @@ public:
   int32_t hashstr(const char* text);
   bool isUrlNeedDownload(const char* url);
 
+  // The loader's staged updates (JMServerFileCache::beginUpdate and after).
+  JSValueRef beginUpdate(const char* tableText, const char* entryUrl);
+  // Empty when the file was checked and staged, else what failed.
+  std::string stageFile(const char* url, JSValueRef data);
+  bool finishUpdate();
+  bool applyUpdate();
+  void dropUpdate();
+  // Seconds the loader waits on a silent server before starting a cached
+  // version: the connect time-out downloads use.
+  int32_t firstByteWait();
+
   // Names of the small texts stored beside the file table.
   static bool isValidSourceName(const char* name);
 

@@ -253,6 +253,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     left -= len(data)
                     yield data
 
+        if os.path.exists(full + ".never"):
+            # Accepted and read, never answered: a hung server or portal.
+            while not _stop.wait(1):
+                pass
+            return
         cut = self.cut_length(full)
         if cut is not None:
             return self.send_cut(os.path.getsize(full), next(pieces(0, cut), b""))

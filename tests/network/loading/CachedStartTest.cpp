@@ -1,0 +1,178 @@
+// A served game started through the morix program: a cached version starts
+// while its server never answers, an update becomes current only whole,
+// start URLs carry queries, pages move by every form of URL a browser takes,
+// and the game's own files answer XHR and fetch offline.
+#include "ProgramRun.h"
+#include "ServedGame.h"
+#include "ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace zelo::test {
+namespace {
+
+using Server = LoopbackHttpServer;
+
+std::string gameScript(const std::string& version) { return "alert('GAME ' + '" + version + "');"; }
+
+bool has(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
+
+class CachedStart : public testing::TestWithParam<int> {
+protected:
+  // Runs the game at url until it alerts marker (or 1800 frames pass).
+  std::string run(const std::string& url, const std::string& marker) {
+    std::string args = "'" + url + "' --frames 1800 --thread-mode " + std::to_string(GetParam()) +
+                       " --cache " + m_cache->path();
+    return runProgramUntil(MORIX_PROGRAM, args, marker);
+  }
+  void useNewCache() { m_cache = std::make_unique<ScratchDir>(); }
+  // Version one cached, then a table of version two whose main.js is 404;
+  // answers the output of the start that meets the broken update.
+  std::string startAgainstABrokenUpdate(const Server& server, const std::string& url) {
+    serveGame(server, {{"main.js", gameScript("one")}});
+    EXPECT_TRUE(has(run(url, "GAME one"), "GAME one"));
+    serveGame(server, {{"main.js", gameScript("two")}});
+    std::filesystem::remove(server.wwwDir() + "/game/main.js");
+    return run(url, "GAME");
+  }
+
+  std::unique_ptr<ScratchDir> m_cache = std::make_unique<ScratchDir>();
+};
+
+TEST_P(CachedStart, ACachedGameStartsWhileItsServerNeverAnswers) {
+  Server server;
+  ASSERT_TRUE(server.running());
+  serveGame(server, {{"main.js", gameScript("one")}});
+  std::string url = server.url("/files/game/");
+  ASSERT_TRUE(has(run(url, "GAME one"), "GAME one"));
+
+  server.writeFile("game/filetable.txt.never", "");
+  std::string out = run(url, "GAME one");
+  EXPECT_TRUE(has(out, "GAME one")) << out;
+  EXPECT_TRUE(has(out, "silent for 8 s; starting the cached version")) << out;
+}
+
+TEST_P(CachedStart, AFailedUpdateLeavesThePreviousVersionOnlineAndOffline) {
+  auto server = std::make_unique<Server>();
+  ASSERT_TRUE(server->running());
+  std::string url = server->url("/files/game/");
+  std::string out = startAgainstABrokenUpdate(*server, url);
+  EXPECT_TRUE(has(out, "GAME one")) << out;
+  EXPECT_TRUE(has(out, "update of " + url + " dropped, " + url + "main.js")) << out;
+  EXPECT_TRUE(has(out, "not fetched (status 404)")) << out;
+
+  server.reset();
+  out = run(url, "GAME");
+  EXPECT_TRUE(has(out, "GAME one")) << out;
+}
+
+TEST_P(CachedStart, TheNextWholeUpdateBecomesCurrentOnlineAndOffline) {
+  auto server = std::make_unique<Server>();
+  ASSERT_TRUE(server->running());
+  std::string url = server->url("/files/game/");
+  ASSERT_TRUE(has(startAgainstABrokenUpdate(*server, url), "GAME one"));
+
+  serveGame(*server, {{"main.js", gameScript("two")}});
+  std::string out = run(url, "GAME");
+  EXPECT_TRUE(has(out, "GAME two")) << out;
+  server.reset();
+  out = run(url, "GAME");
+  EXPECT_TRUE(has(out, "GAME two")) << out;
+}
+
+// The page keeps the query; the cache neither sees nor needs it.
+TEST_P(CachedStart, StartUrlsWithAQueryRunOnlineThenOffline) {
+  for (const std::string path : {"/files/game/?channel=7", "/files/game/main.js?channel=7"}) {
+    SCOPED_TRACE(path);
+    useNewCache();
+    auto server = std::make_unique<Server>();
+    ASSERT_TRUE(server->running());
+    serveGame(*server, {{"main.js", "alert('GAME ' + location.search + ' ' + location.pathname);"}});
+    std::string url = server->url(path);
+    std::string dir = path.substr(0, path.find('?'));
+    std::string expected = "GAME ?channel=7 " + dir;
+    std::string out = run(url, "GAME");
+    EXPECT_TRUE(has(out, expected)) << out;
+    server.reset();
+    out = run(url, "GAME");
+    EXPECT_TRUE(has(out, expected)) << out;
+  }
+}
+
+// Each form, from the page SERVER/files/game/qa/, lands where a browser's would.
+TEST_P(CachedStart, NavigationResolvesEveryFormAgainstThePage) {
+  Server server;
+  ASSERT_TRUE(server.running());
+  std::string page = server.url("/files/game/qa/");
+  std::string host = page.substr(7, page.find('/', 7) - 7);
+  const std::string shows = "alert('PAGE ' + location.href);";
+  const std::string first =
+      "var f = morixConfig.getStoragePath() + 'moved';"
+      "if (fs_exists(f)) { " + shows + " } else { fs_writeFileSync(f, '1'); NAV }";
+  struct Case {
+    std::string nav;
+    std::string lands;
+  };
+  std::vector<Case> cases = {
+      {"location.assign('?level=2');", page + "?level=2"},
+      {"window.addEventListener('hashchange', function () { " + shows + " }); location.assign('#top');",
+       page + "#top"},
+      {"location.assign('//" + host + "/files/game/other/');", server.url("/files/game/other/")},
+      {"location.assign('../other/main.js');", server.url("/files/game/other/main.js")},
+      {"location.href = 'x.js';", page + "x.js"},
+      {"location.replace('x.js?from=qa');", page + "x.js?from=qa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nav);
+    useNewCache();
+    std::string start = first;
+    start.replace(start.find("NAV"), 3, c.nav);
+    serveGame(server, {{"qa/main.js", start}, {"qa/x.js", shows}, {"other/main.js", shows}});
+    std::string out = run(page, "PAGE ");
+    EXPECT_TRUE(has(out, "PAGE " + c.lands + "\n")) << out;
+  }
+}
+
+const char* kRequestsGame = R"JS(
+function show(label, status, text) { alert(label + ' ' + status + ' ' + text); }
+var xhr = new XMLHttpRequest();
+xhr.open('GET', 'data.json');
+xhr.onload = function () {
+  show('XHR', xhr.status, xhr.responseText);
+  var missing = new XMLHttpRequest();
+  missing.open('GET', 'missing.json');
+  missing.onload = function () {
+    show('MISSING', missing.status, '');
+    fetch('data.json').then(function (r) { return r.text().then(function (t) { show('FETCH', r.status, t); }); })
+      .catch(function (e) { show('FETCH', 0, String(e)); });
+  };
+  missing.onerror = function () { show('MISSING', 'error', ''); };
+  missing.send();
+};
+xhr.onerror = function () { show('XHR', 'error', ''); };
+xhr.send();
+)JS";
+
+TEST_P(CachedStart, XhrAndFetchOfTheGamesOwnFilesAnswerFromTheCacheOffline) {
+  auto server = std::make_unique<Server>();
+  ASSERT_TRUE(server->running());
+  serveGame(*server, {{"main.js", kRequestsGame}, {"data.json", "{\"level\":3}"}});
+  std::string url = server->url("/files/game/");
+  for (const char* phase : {"online", "offline"}) {
+    SCOPED_TRACE(phase);
+    std::string out = run(url, "FETCH ");
+    EXPECT_TRUE(has(out, "XHR 200 {\"level\":3}")) << out;
+    EXPECT_TRUE(has(out, "MISSING 404")) << out;
+    EXPECT_TRUE(has(out, "FETCH 200 {\"level\":3}")) << out;
+    server.reset();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CachedStart, testing::Values(1, 2));
+
+} // namespace
+} // namespace zelo::test
