@@ -1,18 +1,23 @@
 #include "JMGtkWindow.h"
 
 #include "JMDriverOptions.h"
+#include "JMLog.h"
 
 #include <GLES3/gl3.h>
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace zelo {
 
 JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title)
-    : m_width(width), m_height(height) {
+    : m_width(width), m_height(height), m_logPresents(getenv("MORIX_LOG_PRESENTS") != nullptr) {
   // On X11 GTK 3 makes GLX contexts and ignores gtk_gl_area_set_use_es:
   // only this variable, set before gtk_init, gives an OpenGL ES 3 context.
   // software-draw-surface has GDK read the game view back into its
@@ -21,6 +26,7 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
   // (measured under Xvfb; headless: 61). A GDK_GL of the user's own is kept.
   setenv("GDK_GL", "gles,software-draw-surface", 0);
   requestDriverOptions();
+  JMHungCloseWatch::prepareDisplay();
   if (!gtk_init_check(nullptr, nullptr)) {
     m_error = "cannot open the display";
     return;
@@ -49,6 +55,7 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
   g_signal_connect(m_window, "focus-in-event", G_CALLBACK(onFocus), this);
   g_signal_connect(m_window, "focus-out-event", G_CALLBACK(onFocus), this);
   g_signal_connect(m_window, "window-state-event", G_CALLBACK(onWindowState), this);
+  gtk_widget_add_tick_callback(m_area, reinterpret_cast<GtkTickCallback>(onTick), this, nullptr);
   gtk_container_add(GTK_CONTAINER(m_overlay), m_area);
   gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
   gtk_widget_show_all(m_window);
@@ -59,6 +66,7 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
 }
 
 JMGtkWindow::~JMGtkWindow() {
+  m_closeWatch.reset();
   if (!m_window) return;
   if (m_default.name()) {
     makeCurrent();
@@ -143,6 +151,7 @@ int JMGtkWindow::onRender(GtkWidget*, void*, JMGtkWindow* self) {
   glFinish();
   self->restoreEngineState();
   ++self->m_painted;
+  if (self->m_logPresents) writeStderrLine("morix: present " + std::to_string(self->m_painted));
   return TRUE;
 }
 
@@ -167,9 +176,32 @@ void JMGtkWindow::present() {
   if (m_area) gtk_gl_area_queue_render(GTK_GL_AREA(m_area));
 }
 
+int JMGtkWindow::onTick(GtkWidget*, void*, void* self) {
+  ++static_cast<JMGtkWindow*>(self)->m_ticks;
+  return G_SOURCE_CONTINUE;
+}
+
+int JMGtkWindow::onFrameWaitOver(void* self) {
+  static_cast<JMGtkWindow*>(self)->m_frameWaitOver = true;
+  return G_SOURCE_REMOVE;
+}
+
+void JMGtkWindow::waitForFrame() {
+  if (!m_ok) return;
+  saveEngineState();
+  if (m_closeWatch) m_closeWatch->polled();
+  uint64_t ticks = m_ticks;
+  m_frameWaitOver = false;
+  guint timeout = g_timeout_add(kLongestFrameWaitMs, onFrameWaitOver, this);
+  while (m_ticks == ticks && !m_frameWaitOver && m_open) gtk_main_iteration_do(TRUE);
+  if (!m_frameWaitOver) g_source_remove(timeout);
+  makeCurrent();
+}
+
 bool JMGtkWindow::pollEvents(std::vector<JMRawTouches>& touches,
                              std::vector<JMMouseRecord>& mice) {
   saveEngineState();
+  if (m_closeWatch) m_closeWatch->polled();
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   touches.insert(touches.end(), m_pending.begin(), m_pending.end());
   m_pending.clear();
@@ -178,8 +210,23 @@ bool JMGtkWindow::pollEvents(std::vector<JMRawTouches>& touches,
   return m_open;
 }
 
+void JMGtkWindow::setCloseHandler(std::function<void()> handler) {
+  m_closeWatch.reset();
+  m_onClose = handler;
+  if (!m_onClose || !m_window) return;
+#ifdef GDK_WINDOWING_X11
+  GdkWindow* window = gtk_widget_get_window(m_window);
+  GdkDisplay* display = gtk_widget_get_display(m_window);
+  if (window && GDK_IS_X11_DISPLAY(display))
+    m_closeWatch = std::make_unique<JMHungCloseWatch>(gdk_x11_display_get_xdisplay(display),
+                                                      gdk_x11_window_get_xid(window),
+                                                      std::move(handler));
+#endif
+}
+
 int JMGtkWindow::onDelete(GtkWidget*, void*, JMGtkWindow* self) {
   self->m_open = false;
+  if (self->m_onClose) self->m_onClose();
   return TRUE; // the window goes with this object
 }
 

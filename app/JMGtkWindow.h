@@ -12,11 +12,13 @@
 //
 // Thread: main, everything here; GL only after makeCurrent.
 #include "JMDefaultFramebuffer.h"
+#include "JMHungCloseWatch.h"
 #include "JMInputEvents.h"
 #include "JMTouchTracker.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,11 @@ public:
   void resize(int32_t width, int32_t height);
   // Has the finished frame copied to the window at the next paint.
   void present();
+  // Runs GTK until the display's next frame (the frame clock's tick), at
+  // most kLongestFrameWait: a window the clock does not tick for (hidden)
+  // keeps the game going slowly. Call with the game view's context current.
+  void waitForFrame();
+  static constexpr int kLongestFrameWaitMs = 100;
   // Has the frame copied and painted, waiting at most ten seconds.
   void waitForPaint();
   // Runs pending GTK events; false once the window was closed. touches gets
@@ -59,6 +66,10 @@ public:
   void setBackgroundHandler(std::function<void(bool)> handler) {
     m_onBackground = std::move(handler);
   }
+  // Called when the window manager asks the window to close: on the main
+  // thread, or on a watcher's thread when the main thread is stuck (a script
+  // that never returns in thread mode 1).
+  void setCloseHandler(std::function<void()> handler);
   // Called with the new size after resize().
   void setResizeHandler(std::function<void(int32_t, int32_t)> handler) {
     m_onResize = std::move(handler);
@@ -81,6 +92,8 @@ private:
   static int onDelete(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onFocus(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onWindowState(GtkWidget* widget, void* event, JMGtkWindow* self);
+  static int onTick(GtkWidget* widget, void* clock, void* self);
+  static int onFrameWaitOver(void* self);
   void saveEngineState();
   void restoreEngineState();
   void mouseEvent(int type, double x, double y, unsigned button);
@@ -106,6 +119,8 @@ private:
     bool scissor = false;
   } m_engineState;
   uint64_t m_painted = 0;
+  // MORIX_LOG_PRESENTS set: a line on standard error for every paint.
+  bool m_logPresents;
   int m_viewOffset = 0;
   // Fingers down (the mouse's left button is one), with their last place.
   JMTouchTracker m_tracker;
@@ -117,6 +132,10 @@ private:
   std::function<void(bool)> m_onBackground;
   std::function<void(int32_t, int32_t)> m_onResize;
   bool m_minimised = false;
+  uint64_t m_ticks = 0;
+  bool m_frameWaitOver = false;
+  std::function<void()> m_onClose;
+  std::unique_ptr<JMHungCloseWatch> m_closeWatch;
 };
 
 } // namespace zelo

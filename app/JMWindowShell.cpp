@@ -88,7 +88,8 @@ void JMWindowShell::layWebView(const std::string& bundleDir) {
 // overlaps the wait.
 void JMWindowShell::refresh() {
   auto render = currentRender();
-  uint64_t drawn = render ? render->framesRendered() : 0;
+  // A frame that drew nothing leaves the picture as it is: no present.
+  uint64_t drawn = render ? render->framesDrawn() : 0;
   if (drawn != m_presented) {
     m_presented = drawn;
     m_window.present();
@@ -96,8 +97,8 @@ void JMWindowShell::refresh() {
   std::vector<JMRawTouches> touches;
   std::vector<JMMouseRecord> mice;
   m_closed = !m_window.pollEvents(touches, mice);
-  // Mouse records first: the browser layer then knows a mouse is there
-  // before the touches the window also makes of it arrive.
+  // The left button is also in the touches: the browser layer takes it
+  // from there as the first finger.
   for (const auto& mouse : mice) m_runtime.sendMouseEvent(mouse);
   for (const auto& touch : touches) m_runtime.sendTouchEvent(touch, 1.0f, 0);
   m_window.makeCurrent();

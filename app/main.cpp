@@ -149,6 +149,10 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(options.screenshotDir, error);
   }
+  // A close of the window stops the program as SIGTERM does, so a script
+  // stuck in a loop cannot keep it open.
+  if (zelo::JMGtkWindow* window = surface.window())
+    window->setCloseHandler([&stopSignals] { stopSignals.requestStop(); });
   zelo::JMSensorProxySource motionSource;
   zelo::ZeloDeviceSensor::GetInstance().setSource(&motionSource);
   int frames = 0;
@@ -179,6 +183,9 @@ int main(int argc, char** argv) {
                                                       options.bundleDir);
     });
     if (!options.openUrl.empty()) delegate.openURL(options.openUrl);
+    // In the window frames follow the display's refresh.
+    if (zelo::JMGtkWindow* window = surface.window())
+      runtime.setFrameWaiter([window] { window->waitForFrame(); });
     auto runWindow = [&shell] {
       if (shell) shell->refresh();
     };
@@ -209,6 +216,7 @@ int main(int argc, char** argv) {
     alerts = host.alertQueue().shown().size();
   }
   zelo::ZeloDeviceSensor::GetInstance().setSource(nullptr);
+  if (zelo::JMGtkWindow* window = surface.window()) window->setCloseHandler({});
   stopSignals.finish();
   if (written > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());

@@ -71,6 +71,10 @@ void JMStopSignals::finish() {
   watcherTid = 0;
 }
 
+// Sent to the process, so the stop takes the signal's own way, grace time
+// and forced end included.
+void JMStopSignals::requestStop() { kill(getpid(), SIGTERM); }
+
 void JMStopSignals::watch() {
   sigset_t set = stopSet();
   int signal = 0;

@@ -27,6 +27,8 @@ public:
   JMStopSignals& operator=(const JMStopSignals&) = delete;
 
   bool stopRequested() const { return m_signal.load() != 0; }
+  // Thread: any. Stops the program as SIGTERM does (a window's close).
+  void requestStop();
   // The orderly stop is over: the watcher ends without ending the process.
   void finish();
 

@@ -237,7 +237,8 @@ bool morixRuntime::refresh(const std::function<void()>& beforeWait) {
   m_iap->pump();
   renderFrame();
   if (beforeWait) beforeWait();
-  std::this_thread::sleep_until(next);
+  if (m_frameWaiter) m_frameWaiter();
+  else std::this_thread::sleep_until(next);
   return true;
 }
 

@@ -89,9 +89,12 @@ public:
   void destory();
 
   // One refresh of the host: main-thread requests, then a render call,
-  // then beforeWait, then the rest of the 16 ms. Returns false once the
-  // engine is gone.
+  // then beforeWait, then the wait for the next refresh: the display's next
+  // frame when a frame waiter is set, else the rest of 16 ms. Returns false
+  // once the engine is gone.
   bool refresh(const std::function<void()>& beforeWait = {});
+  // Waits for the display's next frame (a window's frame clock).
+  void setFrameWaiter(std::function<void()> waiter) { m_frameWaiter = std::move(waiter); }
   // Script frames run so far.
   int frames() const;
   JMMorix* engine() { return m_engine; }
@@ -126,6 +129,7 @@ private:
   JMTouchFilter m_touchFilter;
   JMScreenOrientation m_orientation;
   std::function<void(int, int)> m_onViewSize;
+  std::function<void()> m_frameWaiter;
   std::unique_ptr<JMMp3Player> m_pMp3Player;
   JMNetworkListener m_pNetworkListener;
   std::unique_ptr<JMStoreStandIn> m_store;

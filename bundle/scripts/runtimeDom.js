@@ -316,16 +316,16 @@
 
   // Touches, as a touch-screen browser gives them: for each change a
   // pointer event (pointerType "touch", pointerId 2 and up), then the touch
-  // event, then for the first finger down the compatible mouse event,
-  // unless the pointer or touch start was cancelled. The window's mouse
-  // comes through its own handler; once it has, the touches the window also
-  // makes of it are not turned into page events, as on a desktop.
+  // event. A tap of the first finger (lifted within TAP_SLOP of where it
+  // went down) is followed, after its touchend, by the compatibility mouse
+  // events mousemove, mousedown, mouseup and click, unless the page called
+  // preventDefault on one of that finger's pointer or touch events. The
+  // window's left button is this first finger.
   var TOUCH_POINTER_BASE = 2;
+  var TAP_SLOP = 10;
   var POINTER_OF = { touchstart: 'pointerdown', touchmove: 'pointermove', touchend: 'pointerup' };
-  var MOUSE_OF = { touchstart: 'mousedown', touchmove: 'mousemove', touchend: 'mouseup' };
   var touches = Object.create(null);
   var lead = null;
-  var mouseSeen = false;
 
   function touchList() { return Object.keys(touches).map(function (id) { return touches[id]; }); }
 
@@ -350,8 +350,15 @@
     lead = null;
   }
 
+  function compatibilityMouse(target, first, x, y) {
+    if (first.prevented || Math.abs(x - first.x) > TAP_SLOP || Math.abs(y - first.y) > TAP_SLOP) return;
+    target.dispatchEvent(mouseEvent('mousemove', x, y, 0, 0, null));
+    target.dispatchEvent(mouseEvent('mousedown', x, y, 0, 1, null));
+    target.dispatchEvent(mouseEvent('mouseup', x, y, 0, 0, null));
+    target.dispatchEvent(mouseEvent('click', x, y, 0, 0, null));
+  }
+
   function onTouch(action, id, name, x, y) {
-    if (mouseSeen) return;
     var type = touchType(action, name);
     var target = inputTarget();
     var steps = [];
@@ -363,7 +370,7 @@
     var touch = new Touch({ identifier: id, target: target, clientX: x, clientY: y, screenX: x, screenY: y });
     if (type === 'touchend') delete touches[id];
     else touches[id] = touch;
-    if (type === 'touchstart' && !lead) lead = { id: id, compat: true, moved: false };
+    if (type === 'touchstart' && !lead) lead = { id: id, x: x, y: y, prevented: false };
     var first = lead !== null && lead.id === id ? lead : null;
     if (type === 'touchend' && first) lead = null;
     var pressed = type === 'touchend' ? 0 : 1;
@@ -374,24 +381,12 @@
       bubbles: true, cancelable: true, touches: list, targetTouches: list, changedTouches: [touch]
     });
     steps.push(function () {
-      if (!target.dispatchEvent(pointer) && first && type === 'touchstart') first.compat = false;
+      if (!target.dispatchEvent(pointer) && first) first.prevented = true;
     });
     steps.push(function () {
-      if (target.dispatchEvent(touchEvent) || !first) return;
-      if (type === 'touchstart') first.compat = false;
-      else first.skip = true;
+      if (!target.dispatchEvent(touchEvent) && first) first.prevented = true;
     });
-    if (first) {
-      steps.push(function () {
-        var skip = first.skip;
-        first.skip = false;
-        if (!first.compat || skip) return;
-        target.dispatchEvent(mouseEvent(MOUSE_OF[type], x, y, 0, pressed, moved));
-        if (type === 'touchmove') first.moved = true;
-        if (type === 'touchend' && !first.moved)
-          target.dispatchEvent(mouseEvent('click', x, y, 0, 0, null));
-      });
-    }
+    if (first && type === 'touchend') steps.push(function () { compatibilityMouse(target, first, x, y); });
     inTurn(steps);
   }
   morix.setTouchEvtFunction(onTouch);
@@ -400,12 +395,14 @@
   // the button that changed (0 left, 1 middle, 2 right) and the buttons
   // held after it (1 left, 2 right, 4 middle), as a desktop browser gives
   // them: a pointer event (pointerType "mouse", pointerId 1), then the
-  // mouse event, and a click when the left button comes up.
+  // mouse event. The left button is left out: it comes as the first finger
+  // above, and so do the moves while it is held.
   var MOUSE_TYPES = { mousedown: true, mouseup: true, mousemove: true };
   var mouse = null;
   function onMouse(button, name, x, y, buttons) {
     if (!MOUSE_TYPES[name]) return;
-    mouseSeen = true;
+    if (name === 'mousemove' ? (buttons & 1) : button === 0) return;
+    buttons &= ~1;
     var target = inputTarget();
     x = css(x);
     y = css(y);
@@ -415,17 +412,14 @@
     var pointerType = name === 'mousedown' && !held ? 'pointerdown'
                     : name === 'mouseup' && !buttons ? 'pointerup' : 'pointermove';
     var changed = name === 'mousemove' ? -1 : button;
-    var steps = [
+    inTurn([
       function () {
         target.dispatchEvent(new PointerEvent(pointerType, pointerInit(1, 'mouse', true, x, y, changed, buttons, moved)));
       },
       function () {
         target.dispatchEvent(mouseEvent(name, x, y, Math.max(changed, 0), buttons, moved));
       }
-    ];
-    if (name === 'mouseup' && button === 0)
-      steps.push(function () { target.dispatchEvent(mouseEvent('click', x, y, 0, buttons, null)); });
-    inTurn(steps);
+    ]);
   }
   morix.setMouseEvtFunction(onMouse);
 

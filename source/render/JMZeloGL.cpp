@@ -524,7 +524,10 @@ void JMZeloGL::blendFunc(GLenum s, GLenum d) { glBlendFunc(s, d); }
 void JMZeloGL::blendFuncSeparate(GLenum sRGB, GLenum dRGB, GLenum sA, GLenum dA) {
   glBlendFuncSeparate(sRGB, dRGB, sA, dA);
 }
-void JMZeloGL::clear(GLbitfield mask) { glClear(mask); }
+void JMZeloGL::clear(GLbitfield mask) {
+  ++m_screenWrites;
+  glClear(mask);
+}
 void JMZeloGL::clearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
 void JMZeloGL::clearDepth(float depth) { glClearDepthf(depth); }
 void JMZeloGL::clearStencil(int32_t s) { glClearStencil(s); }
@@ -665,6 +668,7 @@ void JMZeloGL::drawArraysInstanced(GLenum mode, int32_t first, int32_t count,
                            m_vertexArrays.checkArrays(first, count, instances));
   if (error != GL_NO_ERROR) return recordError(error, "drawArrays");
   if (count == 0) return;
+  ++m_screenWrites;
   if (instanceCount == 0) glDrawArrays(mode, first, count);
   else glDrawArraysInstanced(mode, first, count, instanceCount);
 }
@@ -680,6 +684,7 @@ void JMZeloGL::drawElementsInstanced(GLenum mode, int32_t count, GLenum type, in
   GLenum error = checkDraw(mode, count, instances, tableCheck);
   if (error != GL_NO_ERROR) return recordError(error, "drawElements");
   if (count == 0) return;
+  ++m_screenWrites;
   const void* at = reinterpret_cast<const void*>(static_cast<intptr_t>(offset));
   if (instanceCount == 0) glDrawElements(mode, count, type, at);
   else glDrawElementsInstanced(mode, count, type, at, instanceCount);

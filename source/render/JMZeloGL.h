@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <GLES3/gl3.h>
@@ -31,6 +32,10 @@ class JMWebGLPlus;
 
 class JMZeloGL {
 public:
+  // Thread: GL. Clears and draws run since the last call: a frame with
+  // none changed no pixel and need not be shown again.
+  uint64_t takeScreenWrites() { return std::exchange(m_screenWrites, 0); }
+
   // What an object id names; ids of one kind never reach GL as another, so
   // no bind makes GL create an object out of the target's sight.
   enum class Kind : uint8_t {
@@ -318,6 +323,7 @@ private:
   JMArrayBufferManager* m_pArrayBufferManager;
   JMRegister* m_pRegister;
   GLuint m_nDefaultFramebuffer = 1;
+  uint64_t m_screenWrites = 0;
   std::vector<uint32_t>* m_pObjectIds;
   std::vector<Kind> m_idKinds;
   std::vector<int32_t>* m_pLocationIds;

@@ -77,8 +77,11 @@ void JMIGLRender::renderFrame() {
     JMPerfHUD::updateData(1, static_cast<float>(tmGetCurms() - start));
     afterFrame(++m_frames);
   }
-  // Over new frames only: a second pass would darken the same picture.
-  if (overlayValue != 0.0f && m_frames != framesBefore) drawOverlay();
+  // Over new pictures only: a second pass would darken the same one.
+  if (m_frames != framesBefore && frameDrew()) {
+    if (overlayValue != 0.0f) drawOverlay();
+    ++m_framesDrawn;
+  }
   pace(frameStart);
 }
 

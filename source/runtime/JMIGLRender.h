@@ -81,6 +81,8 @@ public:
   virtual void printImageMemory(const std::string& reportPath) { (void)reportPath; }
   // Thread: any. Frames the render side has run.
   uint64_t framesRendered() const { return m_frames; }
+  // Thread: any. Frames that changed the picture: the ones a window shows.
+  uint64_t framesDrawn() const { return m_framesDrawn; }
   // Thread: any. Refreshed every 10 frames from the delays between them.
   double fps() const { return m_fps; }
   double averageFrameTime() const { return m_frameMs; }
@@ -105,6 +107,9 @@ protected:
   // Thread: main.
   virtual void onClearAllData() {}
   virtual void drawOverlay() {}
+  // Thread: main, after a frame ran: whether it changed the picture since
+  // the previous call. Without a GL layer every frame counts.
+  virtual bool frameDrew() { return true; }
   // Thread: main, after each frame ran; frames counts them, this one included.
   virtual void afterFrame(uint64_t frames) { (void)frames; }
   // Thread: script (mode 2), inside submitFrame while the render side is
@@ -129,6 +134,7 @@ private:
   std::atomic<bool> m_exit{false};
   std::atomic<double> m_lastTouch{0};
   std::atomic<uint64_t> m_frames{0};
+  std::atomic<uint64_t> m_framesDrawn{0};
   std::atomic<double> m_fps{0};
   std::atomic<double> m_frameMs{0};
   double m_lastFrameTime = 0;

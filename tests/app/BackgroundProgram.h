@@ -26,9 +26,11 @@ class BackgroundProgram {
 public:
   // env: assignments put before the command ("A=1 B=2"), or empty.
   BackgroundProgram(const std::string& args, const std::string& env = {}) {
-    std::string command = env + " " + MORIX_PROGRAM + " " + args + " --cache " +
+    // The subshell waits for the program to keep its exit status.
+    std::string command = "( " + env + " " + MORIX_PROGRAM + " " + args + " --cache " +
                           m_dir.file("cache") + " > " + log() + " 2>&1 & echo $! > " +
-                          m_dir.file("pid");
+                          m_dir.file("pid") + "; wait $!; echo $? > " + m_dir.file("status") +
+                          " ) &";
     m_started = system(command.c_str()) == 0;
   }
   ~BackgroundProgram() {
@@ -40,14 +42,24 @@ public:
   std::string output() const { return readFile(log()); }
   // Waits up to 20 s for the text in the log.
   bool waitFor(const std::string& text) const {
+    return waitUntil([&] { return output().find(text) != std::string::npos; });
+  }
+  // Waits up to 20 s for the program to end; its exit status, or -1.
+  int exitStatus() const {
+    std::string status;
+    waitUntil([&] { return !(status = readFile(m_dir.file("status"))).empty(); });
+    return status.empty() ? -1 : std::stoi(status);
+  }
+
+private:
+  template <typename Done> static bool waitUntil(Done done) {
     for (int i = 0; i < 400; ++i) {
-      if (output().find(text) != std::string::npos) return true;
+      if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
 
-private:
   ScratchDir m_dir;
   bool m_started = false;
 };

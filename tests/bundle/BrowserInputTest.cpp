@@ -1,6 +1,7 @@
 // Input through the engine as the program sets it up, to a page that takes
 // it as engines do: touches as a touch-screen browser gives them, the
-// window's mouse as a desktop browser does, visibility from the host.
+// window's left button as the first finger and its other buttons as a
+// desktop browser's mouse, visibility from the host.
 #include "EngineFixture.h"
 #include "JMInputEvents.h"
 #include "JMScriptRuntime.h"
@@ -45,6 +46,8 @@ protected:
   }
 };
 
+// The mouse events a phone browser makes of a tap come after its touchend;
+// a finger that moved or a cancelled touch makes none.
 TEST_P(BrowserInput, TouchesArePointerTouchAndCompatibleMouseEventsAtTheCanvas) {
   auto engine = start();
   auto& runtime = engine->runtime();
@@ -61,20 +64,17 @@ TEST_P(BrowserInput, TouchesArePointerTouchAndCompatibleMouseEventsAtTheCanvas) 
       "pointerdown touch 3 primary b0/1 10,20 offset 10,20",
       "touchstart 1 held, 1 at 10,20",
       "window touchstart true",
-      "mousedown b0/1 10,20 offset 10,20",
       "pointerdown touch 4 b0/1 100,90 offset 100,90",
       "touchstart 2 held, 2 at 100,90",
       "window touchstart true",
       "pointermove touch 3 primary b-1/1 40,20 offset 40,20",
       "touchmove 2 held, 1 at 40,20",
-      "mousemove b0/1 40,20 offset 40,20",
       "pointerup touch 4 b0/0 100,90 offset 100,90",
       "document pointerup true",
       "touchend 1 held, 2 at 100,90",
       "pointerup touch 3 primary b0/0 40,20 offset 40,20",
       "document pointerup true",
       "touchend 0 held, 1 at 40,20",
-      "mouseup b0/0 40,20 offset 40,20",
       "pointerdown touch 5 primary b0/1 600,5 offset 600,5",
       "touchstart 1 held, 3 at 600,5",
       "window touchstart true",
@@ -84,10 +84,11 @@ TEST_P(BrowserInput, TouchesArePointerTouchAndCompatibleMouseEventsAtTheCanvas) 
       "pointerdown touch 6 primary b0/1 7,8 offset 7,8",
       "touchstart 1 held, 4 at 7,8",
       "window touchstart true",
-      "mousedown b0/1 7,8 offset 7,8",
       "pointerup touch 6 primary b0/0 7,8 offset 7,8",
       "document pointerup true",
       "touchend 0 held, 4 at 7,8",
+      "mousemove b0/0 7,8 offset 7,8",
+      "mousedown b0/1 7,8 offset 7,8",
       "mouseup b0/0 7,8 offset 7,8",
       "click b0/0 7,8 offset 7,8"};
   EXPECT_EQ(events(*engine, expected.size()), expected);
@@ -99,10 +100,10 @@ TEST_P(BrowserInput, AFirstTouchCancelsTouchesThatNeverEnded) {
   engine->runtime().sendTouchEvent(touch(0, 2, 50, 50), 1.0f, 0);
   std::vector<std::string> expected = {
       "pointerdown touch 3 primary b0/1 10,10 offset 10,10", "touchstart 1 held, 1 at 10,10",
-      "window touchstart true", "mousedown b0/1 10,10 offset 10,10",
+      "window touchstart true",
       "pointercancel touch 3 primary b-1/0 10,10 offset 10,10", "touchcancel 0 held, 1 at 10,10",
       "pointerdown touch 4 primary b0/1 50,50 offset 50,50", "touchstart 1 held, 2 at 50,50",
-      "window touchstart true", "mousedown b0/1 50,50 offset 50,50"};
+      "window touchstart true"};
   EXPECT_EQ(events(*engine, expected.size()), expected);
 }
 
@@ -114,16 +115,18 @@ TEST_P(BrowserInput, QueuedTouchesGiveTheSameEvents) {
   engine->runtime().sendTouchEvent(touch(1, 1, 7, 8), 1.0f, 0);
   std::vector<std::string> expected = {
       "pointerdown touch 3 primary b0/1 7,8 offset 7,8", "touchstart 1 held, 1 at 7,8",
-      "window touchstart true", "mousedown b0/1 7,8 offset 7,8",
+      "window touchstart true",
       "pointerup touch 3 primary b0/0 7,8 offset 7,8", "document pointerup true",
-      "touchend 0 held, 1 at 7,8", "mouseup b0/0 7,8 offset 7,8", "click b0/0 7,8 offset 7,8"};
+      "touchend 0 held, 1 at 7,8", "mousemove b0/0 7,8 offset 7,8", "mousedown b0/1 7,8 offset 7,8",
+      "mouseup b0/0 7,8 offset 7,8", "click b0/0 7,8 offset 7,8"};
   EXPECT_EQ(events(*engine, expected.size()), expected);
   JSInput::getInstance()->setTouchMode(false);
 }
 
-// The window makes touches of the left button too; once the mouse has
-// spoken, those stay with the engine's touch handler.
-TEST_P(BrowserInput, TheWindowsMouseGivesMouseAndPointerEventsOnly) {
+// The window reports the left button both as mouse records and as the
+// first finger: the page takes it as the finger, the other buttons and the
+// moves with no button held as a desktop mouse.
+TEST_P(BrowserInput, TheWindowsLeftButtonIsTheFirstFinger) {
   auto engine = start();
   auto& runtime = engine->runtime();
   runtime.sendMouseEvent({kMouseMove, 5, 6, 0, 0});
@@ -136,12 +139,15 @@ TEST_P(BrowserInput, TheWindowsMouseGivesMouseAndPointerEventsOnly) {
   runtime.sendTouchEvent(touch(1, 0, 9, 16), 1.0f, 0);
   std::vector<std::string> expected = {
       "pointermove mouse 1 primary b-1/0 5,6 offset 5,6", "mousemove b0/0 5,6 offset 5,6",
-      "pointerdown mouse 1 primary b0/1 5,6 offset 5,6", "mousedown b0/1 5,6 offset 5,6",
-      "pointermove mouse 1 primary b2/3 5,6 offset 5,6", "mousedown b2/3 5,6 offset 5,6",
-      "pointermove mouse 1 primary b-1/3 9,16 offset 9,16", "mousemove b0/3 9,16 offset 9,16",
-      "pointermove mouse 1 primary b2/1 9,16 offset 9,16", "mouseup b2/1 9,16 offset 9,16",
-      "pointerup mouse 1 primary b0/0 9,16 offset 9,16", "document pointerup true",
-      "mouseup b0/0 9,16 offset 9,16", "click b0/0 9,16 offset 9,16"};
+      "pointerdown touch 2 primary b0/1 5,6 offset 5,6", "touchstart 1 held, 0 at 5,6",
+      "window touchstart true",
+      "pointerdown mouse 1 primary b2/2 5,6 offset 5,6", "mousedown b2/2 5,6 offset 5,6",
+      "pointerup mouse 1 primary b2/0 9,16 offset 9,16", "document pointerup true",
+      "mouseup b2/0 9,16 offset 9,16",
+      "pointerup touch 2 primary b0/0 9,16 offset 9,16", "document pointerup true",
+      "touchend 0 held, 0 at 9,16", "mousemove b0/0 9,16 offset 9,16",
+      "mousedown b0/1 9,16 offset 9,16", "mouseup b0/0 9,16 offset 9,16",
+      "click b0/0 9,16 offset 9,16"};
   EXPECT_EQ(events(*engine, expected.size()), expected);
 }
 

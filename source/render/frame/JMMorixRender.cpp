@@ -175,6 +175,8 @@ void JMMorixRender::afterFrame(uint64_t frames) {
   if (frames % kImageMaintenanceFrames == 0) m_imageManager->update(frames);
 }
 
+bool JMMorixRender::frameDrew() { return m_zeloGL->takeScreenWrites() > 0; }
+
 void JMMorixRender::copySyncList(int32_t syncCount) {
   JMArrayBufferManager* render = m_webGLPlus.renderManager();
   JMArrayBufferManager* synced = m_webGLPlus.syncedManager();

@@ -85,6 +85,7 @@ protected:
   void onHandOver() override;
   void drawOverlay() override;
   void afterFrame(uint64_t frames) override;
+  bool frameDrew() override;
 
 public:
   void setImageReleaseSpaceTime(int32_t milliseconds) override;

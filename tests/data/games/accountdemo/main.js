@@ -150,7 +150,8 @@ document.addEventListener('touchend', function (e) {
   var b = hit(e.changedTouches[0]);
   if (b) b.act();
 });
-// In a desktop window the page gets the mouse's own events.
+// A tap's compatibility mouse events, which the cancelled start above keeps
+// away here; a page that listens only to the mouse acts on them.
 document.addEventListener('mousedown', function (e) {
   var b = hit(e);
   if (b) b.pressed = true;

@@ -1,0 +1,13 @@
+// Takes the launch overlay down, draws three frames, then nothing; says
+// so on a timer.
+morix.callMethod(-1, false, 'JSBridge', 'hideSplash', '[]');
+var gl = document.createElement('canvas').getContext('webgl');
+var frame = 0;
+function draw() {
+  gl.clearColor(0, 1, 0, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  if (++frame < 3) requestAnimationFrame(draw);
+}
+requestAnimationFrame(draw);
+var ticks = 0;
+setInterval(function () { console.log('TICK ' + (++ticks)); }, 250);
