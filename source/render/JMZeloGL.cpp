@@ -408,16 +408,24 @@ int32_t JMZeloGL::getUniformLocation(int32_t programId, int32_t locationId,
   return where;
 }
 
+GLint* JMZeloGL::queryStorage(JMGLQueryValues::Family family, GLenum pname, const char* caller) {
+  GLint* values = JMGLQueryValues::integers(family, pname);
+  if (!values) recordError(GL_INVALID_ENUM, caller);
+  return values;
+}
+
 int32_t JMZeloGL::getProgramParameter(int32_t programId, GLenum pname) {
-  GLint* values = JMGLQueryValues::integers(pname);
+  GLint* values = queryStorage(JMGLQueryValues::Family::program, pname, "getProgramParameter");
+  if (!values) return 0;
   glGetProgramiv(objectName(programId, Kind::program), pname, values);
   return values[0];
 }
 
 int32_t JMZeloGL::getShaderParameter(int32_t shaderId, GLenum pname) {
-  GLint value = 0;
-  glGetShaderiv(objectName(shaderId, Kind::shader), pname, &value);
-  return value;
+  GLint* values = queryStorage(JMGLQueryValues::Family::shader, pname, "getShaderParameter");
+  if (!values) return 0;
+  glGetShaderiv(objectName(shaderId, Kind::shader), pname, values);
+  return values[0];
 }
 
 namespace {
@@ -471,32 +479,39 @@ GLenum JMZeloGL::getError() {
 GLenum JMZeloGL::checkFramebufferStatus(GLenum target) { return glCheckFramebufferStatus(target); }
 
 int32_t JMZeloGL::getBufferParameter(GLenum target, GLenum pname) {
-  GLint value = 0;
-  glGetBufferParameteriv(target, pname, &value);
-  return value;
+  GLint* values = queryStorage(JMGLQueryValues::Family::buffer, pname, "getBufferParameter");
+  if (!values) return 0;
+  glGetBufferParameteriv(target, pname, values);
+  return values[0];
 }
 
 int32_t JMZeloGL::getFramebufferAttachmentParameter(GLenum target, GLenum attachment,
                                                     GLenum pname) {
-  GLint value = 0;
-  glGetFramebufferAttachmentParameteriv(target, attachment, pname, &value);
-  return value;
+  GLint* values = queryStorage(JMGLQueryValues::Family::attachment, pname,
+                               "getFramebufferAttachmentParameter");
+  if (!values) return 0;
+  glGetFramebufferAttachmentParameteriv(target, attachment, pname, values);
+  return values[0];
 }
 
 int32_t JMZeloGL::getRenderbufferParameter(GLenum target, GLenum pname) {
-  GLint value = 0;
-  glGetRenderbufferParameteriv(target, pname, &value);
-  return value;
+  GLint* values =
+      queryStorage(JMGLQueryValues::Family::renderbuffer, pname, "getRenderbufferParameter");
+  if (!values) return 0;
+  glGetRenderbufferParameteriv(target, pname, values);
+  return values[0];
 }
 
 int32_t JMZeloGL::getTexParameter(GLenum target, GLenum pname) {
-  GLint* values = JMGLQueryValues::integers(pname);
+  GLint* values = queryStorage(JMGLQueryValues::Family::texture, pname, "getTexParameter");
+  if (!values) return 0;
   glGetTexParameteriv(target, pname, values);
   return values[0];
 }
 
 int32_t JMZeloGL::getVertexAttrib(GLuint index, GLenum pname) {
-  GLint values[4] = {};
+  GLint* values = queryStorage(JMGLQueryValues::Family::vertexAttrib, pname, "getVertexAttrib");
+  if (!values) return 0;
   glGetVertexAttribiv(index, pname, values);
   return values[0];
 }

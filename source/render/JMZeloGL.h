@@ -18,6 +18,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "JMGLQueryValues.h"
 #include "JMGpuMemoryLedger.h"
 #include "JMVertexArrayTable.h"
 
@@ -315,6 +316,9 @@ private:
   // Charges a texture level to the memory budget (OUT_OF_MEMORY recorded).
   bool chargeTexture(GLenum target, int32_t level, uint64_t bytes, const char* caller);
   GLenum bufferTargetError(GLenum target) const;
+  // Storage for GL's whole answer to pname; null (INVALID_ENUM recorded)
+  // for a name GL's answer table does not know.
+  GLint* queryStorage(JMGLQueryValues::Family family, GLenum pname, const char* caller);
   // Reads GL's attribute count on first use (the context is current then).
   void ensureAttribCount();
 

@@ -101,6 +101,23 @@ bool uniformShape(GLenum type, GLenum* base, int32_t* count) {
 
 std::string text(const char* value) { return value ? value : ""; }
 
+using Family = JMGLQueryValues::Family;
+
+// Thread: GL. A query name refused as GL refuses it, with INVALID_ENUM.
+void refuseQueryName(const char* caller) {
+  if (JMMorixRender* render = morixRender()) {
+    render->commandTarget().recordError(GL_INVALID_ENUM, caller);
+  }
+}
+
+// Thread: GL. False (refused) for a name GL's answer table does not know,
+// before GL could write past the storage.
+bool knownQueryName(Family family, int32_t pname, const char* caller) {
+  if (JMGLQueryValues::count(family, static_cast<GLenum>(pname)) > 0) return true;
+  refuseQueryName(caller);
+  return false;
+}
+
 JSValueRef makeNumberArray(const std::vector<float>& values) {
   JSContextRef ctx = currentJSContext();
   std::vector<JSValueRef> items;
@@ -246,10 +263,10 @@ int32_t JSZeloGL::getProgramParameterEx(const char* vs, const char* fs, const ch
                                         int32_t pname) {
   m_programParameter = 0;
   post([&, v = text(vs), f = text(fs), d = text(defines)] {
+    if (!knownQueryName(Family::program, pname, "getProgramParameterEx")) return;
     GLuint program = queryProgram(v, f, d);
     if (!program) return;
-    GLint* values = JMGLQueryValues::integers(static_cast<GLenum>(pname));
-    values[0] = m_programParameter;
+    GLint* values = JMGLQueryValues::integers(Family::program, static_cast<GLenum>(pname));
     glGetProgramiv(program, static_cast<GLenum>(pname), values);
     m_programParameter = values[0];
   });
@@ -344,6 +361,7 @@ std::string JSZeloGL::getShaderInfoLogEx(const char* source, int32_t type) {
 int32_t JSZeloGL::getShaderParameter(const char* source, int32_t type, int32_t pname) {
   m_intSlot = 0;
   post([&, s = text(source)] {
+    if (!knownQueryName(Family::shader, pname, "getShaderParameter")) return;
     GLuint shader = glCreateShader(static_cast<GLenum>(type));
     if (!shader) return;
     const char* parts[1] = {s.c_str()};
@@ -385,7 +403,8 @@ std::string JSZeloGL::getStringEx(uint32_t name) {
 int32_t JSZeloGL::getParameter(int32_t pname) {
   m_intSlot = 0;
   post([&] {
-    GLint* values = JMGLQueryValues::integers(static_cast<GLenum>(pname));
+    if (!knownQueryName(Family::state, pname, "getParameter")) return;
+    GLint* values = JMGLQueryValues::integers(Family::state, static_cast<GLenum>(pname));
     glGetIntegerv(static_cast<GLenum>(pname), values);
     m_intSlot = values[0];
   });
@@ -401,7 +420,8 @@ int32_t JSZeloGL::getIntegerv(int32_t pname) {
   }
   post([&] {
     if (one && pendingIntegerNames().count(pname)) runPending();
-    GLint* values = JMGLQueryValues::integers(static_cast<GLenum>(pname));
+    if (!knownQueryName(Family::state, pname, "getIntegerv")) return;
+    GLint* values = JMGLQueryValues::integers(Family::state, static_cast<GLenum>(pname));
     glGetIntegerv(static_cast<GLenum>(pname), values);
     m_intSlot = values[0];
   });
@@ -416,6 +436,7 @@ bool JSZeloGL::getBooleanv(int32_t pname) {
   }
   post([&] {
     if (pendingBooleanNames().count(pname)) runPending();
+    if (!knownQueryName(Family::state, pname, "getBooleanv")) return;
     GLboolean* values = JMGLQueryValues::booleans(static_cast<GLenum>(pname));
     glGetBooleanv(static_cast<GLenum>(pname), values);
     m_boolSlot = values[0] != 0;
@@ -428,7 +449,8 @@ float JSZeloGL::getFloatv(int32_t pname) {
   if (!modeOne()) return 0;
   post([&] {
     if (pname == 0x80AA || pname == 0x0B73) runPending();
-    GLfloat* values = JMGLQueryValues::floats(static_cast<GLenum>(pname));
+    if (!knownQueryName(Family::state, pname, "getFloatv")) return;
+    GLfloat* values = JMGLQueryValues::floats(Family::state, static_cast<GLenum>(pname));
     glGetFloatv(static_cast<GLenum>(pname), values);
     m_floatSlot = values[0];
   });
@@ -445,7 +467,7 @@ JSValueRef JSZeloGL::getIntegerArrayv(int32_t pname) {
   if (one || entry->modeTwo) {
     post([&] {
       if (one && entry->pendingFirst) runPending();
-      GLint* values = JMGLQueryValues::integers(static_cast<GLenum>(pname));
+      GLint* values = JMGLQueryValues::integers(Family::state, static_cast<GLenum>(pname));
       glGetIntegerv(static_cast<GLenum>(pname), values);
       for (int32_t i = 0; i < entry->count; ++i) m_numbers[i] = static_cast<float>(values[i]);
     });
@@ -463,7 +485,7 @@ JSValueRef JSZeloGL::getFloatArrayv(int32_t pname) {
   if (one || entry->modeTwo) {
     post([&] {
       if (one && entry->pendingFirst) runPending();
-      GLfloat* values = JMGLQueryValues::floats(static_cast<GLenum>(pname));
+      GLfloat* values = JMGLQueryValues::floats(Family::state, static_cast<GLenum>(pname));
       glGetFloatv(static_cast<GLenum>(pname), values);
       for (int32_t i = 0; i < entry->count; ++i) m_numbers[i] = values[i];
     });
@@ -480,6 +502,7 @@ int32_t JSZeloGL::getFramebufferAttachmentParameter(int32_t target, int32_t atta
   }
   post([&] {
     runPending();
+    if (!knownQueryName(Family::attachment, pname, "getFramebufferAttachmentParameter")) return;
     glGetFramebufferAttachmentParameteriv(static_cast<GLenum>(target),
                                           static_cast<GLenum>(attachment),
                                           static_cast<GLenum>(pname), &m_intSlot);
@@ -623,6 +646,7 @@ int32_t JSZeloGL::checkFramebufferStatusEx(int32_t target) {
 int32_t JSZeloGL::getBufferParameterEx(int32_t target, int32_t pname) {
   return directQuery("getBufferParameter not supported", [&] {
     GLint value = 0;
+    if (!knownQueryName(Family::buffer, pname, "getBufferParameterEx")) return value;
     glGetBufferParameteriv(static_cast<GLenum>(target), static_cast<GLenum>(pname), &value);
     return value;
   });
@@ -631,6 +655,7 @@ int32_t JSZeloGL::getBufferParameterEx(int32_t target, int32_t pname) {
 int32_t JSZeloGL::getRenderbufferParameterEx(int32_t target, int32_t pname) {
   return directQuery("getRenderbufferParameter not supported", [&] {
     GLint value = 0;
+    if (!knownQueryName(Family::renderbuffer, pname, "getRenderbufferParameterEx")) return value;
     glGetRenderbufferParameteriv(static_cast<GLenum>(target), static_cast<GLenum>(pname), &value);
     return value;
   });
@@ -638,7 +663,8 @@ int32_t JSZeloGL::getRenderbufferParameterEx(int32_t target, int32_t pname) {
 
 int32_t JSZeloGL::getTexParameterEx(int32_t target, int32_t pname) {
   return directQuery("getTexParameter not supported", [&] {
-    GLint* values = JMGLQueryValues::integers(static_cast<GLenum>(pname));
+    if (!knownQueryName(Family::texture, pname, "getTexParameterEx")) return 0;
+    GLint* values = JMGLQueryValues::integers(Family::texture, static_cast<GLenum>(pname));
     glGetTexParameteriv(static_cast<GLenum>(target), static_cast<GLenum>(pname), values);
     return values[0];
   });
@@ -654,6 +680,7 @@ int32_t JSZeloGL::isEnabled(uint32_t capability) {
 int32_t JSZeloGL::getVertexAttribEx(int32_t index, int32_t pname) {
   return directQuery("getVertexAttrib not supported", [&] {
     GLint values[4] = {0, 0, 0, 0};
+    if (!knownQueryName(Family::vertexAttrib, pname, "getVertexAttribEx")) return 0;
     glGetVertexAttribiv(static_cast<GLuint>(index), static_cast<GLenum>(pname), values);
     return values[0];
   });
@@ -666,6 +693,7 @@ JSValueRef JSZeloGL::getVertexAttribExfv(int32_t index, int32_t pname) {
     return numberList();
   }
   runPending();
+  if (!knownQueryName(Family::vertexAttrib, pname, "getVertexAttribExfv")) return numberList();
   float values[4] = {0, 0, 0, 0};
   glGetVertexAttribfv(static_cast<GLuint>(index), static_cast<GLenum>(pname), values);
   m_numbers.assign(values, values + 4);
@@ -675,7 +703,11 @@ JSValueRef JSZeloGL::getVertexAttribExfv(int32_t index, int32_t pname) {
 int32_t JSZeloGL::getVertexAttribOffset(int32_t index, int32_t pname) {
   return directQuery("getVertexAttribOffset not supported", [&] {
     void* pointer = nullptr;
-    glGetVertexAttribPointerv(static_cast<GLuint>(index), static_cast<GLenum>(pname), &pointer);
+    if (pname != GL_VERTEX_ATTRIB_ARRAY_POINTER) {
+      refuseQueryName("getVertexAttribOffset");
+      return 0;
+    }
+    glGetVertexAttribPointerv(static_cast<GLuint>(index), GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
     return static_cast<int32_t>(reinterpret_cast<uintptr_t>(pointer));
   });
 }

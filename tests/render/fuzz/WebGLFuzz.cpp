@@ -6,18 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzEngine.h"
 #include "FuzzInit.h"
-#include "JMHeadlessGL.h"
-#include "JMLinuxHost.h"
-#include "JMSystemConfig.h"
-#include "morixRuntime.h"
 
 namespace {
 
@@ -97,39 +89,10 @@ function frame() { requestAnimationFrame(frame); }
 requestAnimationFrame(frame);
 )JS";
 
-struct Engine {
-  Engine() : gl(64, 64) {
-    namespace fs = std::filesystem;
-    root = fs::temp_directory_path() / ("morix-webgl-fuzz-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    fs::copy(MORIX_BUNDLE_DIR, root / "bundle", fs::copy_options::recursive);
-    std::ofstream(root / "bundle" / "config.ini") << "ThreadMode=1\n";
-    fs::create_directories(root / "game");
-    fs::create_directories(root / "cache");
-    std::ofstream(root / "game" / "main.js") << kGame;
-    host = std::make_unique<JMLinuxHost>((root / "cache").string());
-    morixRuntime::Params params;
-    params.bundleDir = (root / "bundle").string();
-    params.cacheDir = (root / "cache").string();
-    params.gameDir = (root / "game").string();
-    params.startUrl = "file://" + (root / "game" / "main.js").string();
-    params.width = 64;
-    params.height = 64;
-    params.glRender = true;
-    runtime = std::make_unique<morixRuntime>(*host, params);
-    for (int i = 0; i < 120 && runtime->frames() < 2; ++i) runtime->renderFrame();
-  }
-  JMHeadlessGL gl;
-  std::filesystem::path root;
-  std::unique_ptr<JMLinuxHost> host;
-  std::unique_ptr<morixRuntime> runtime;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Engine* engine = new Engine();
+  static FuzzEngine* engine = new FuzzEngine("webgl-fuzz", kGame);
   if (!engine->gl.ok()) return 0;
   engine->runtime->runJS(script(data, size));
   engine->runtime->renderFrame();

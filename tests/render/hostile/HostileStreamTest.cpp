@@ -168,6 +168,29 @@ say('formatsBool', typeof zelogl.getBooleanv(0x86A3));
 )JS",
      "CASE border 0\nCASE formats true\nCASE formatsBool boolean\n", false, "--thread-mode 1"},
 
+    {"everyQueryIsSizedBeforeGLAnswers", R"JS(
+op(162, 20); op(138, TEX, 20);
+var count = zelogl.queryGL(1, 0x86A2, 0, 0)[0];
+say('formats', zelogl.queryGL(1, 0x86A3, 0, 0).length === Math.max(1, count));
+say('formatFloats', zelogl.queryGL(2, 0x86A3, 0, 0).length === Math.max(1, count));
+say('formatsError', zelogl.getErrorEx());
+say('viewport', zelogl.queryGL(1, 0x0BA2, 0, 0).length);
+say('unknownName', zelogl.queryGL(1, 0x1234, 0, 0).length + ' ' + zelogl.getErrorEx());
+say('borderColour', zelogl.queryGL(12, TEX, 0x1004, 0).length + ' ' + zelogl.getErrorEx());
+say('currentAttrib', zelogl.queryGL(7, 0, 0x8626, 0).length);
+say('unknownKind', zelogl.queryGL(99, 0, 0, 0).length + ' ' + zelogl.getErrorEx());
+say('getParameter', (zelogl.getParameter(0x86A3) >= 0) + ' ' + zelogl.getErrorEx());
+say('getParameterUnknown', zelogl.getParameter(0x0B00) + ' ' + zelogl.getErrorEx());
+say('programUnknown', zelogl.getProgramParameterEx('void main() { gl_Position = vec4(0.0); }',
+    'void main() {}', '', 0x8267) + ' ' + zelogl.getErrorEx());
+say('runsOn', zelogl.getErrorEx());
+)JS",
+     "CASE formats true\nCASE formatFloats true\nCASE formatsError 0\nCASE viewport 4\n"
+     "CASE unknownName 0 1280\nCASE borderColour 0 1280\nCASE currentAttrib 4\n"
+     "CASE unknownKind 0 1280\nCASE getParameter true 0\nCASE getParameterUnknown 0 1280\n"
+     "CASE programUnknown 0 1280\nCASE runsOn 0\n",
+     true, ""},
+
     {"selfRunningListsAreCutWithTheFrame", R"JS(
 var L = new Int32Array(17); L[0] = 17;
 var list = webglPlus.createArrayBufferRef(L, 1, false, 0);
