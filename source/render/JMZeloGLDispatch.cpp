@@ -146,10 +146,10 @@ void beginFrame(JMZeloGL& gl) {
   gl.beginFrame();
 }
 
-// One run of a stream; the outermost starts a frame.
+// One run of a stream; the outermost of its own starts a frame.
 struct RunScope {
-  explicit RunScope(JMZeloGL& gl) {
-    if (t_depth == 0) beginFrame(gl);
+  explicit RunScope(JMZeloGL& gl, JMZeloGLDispatch::Frame frame = JMZeloGLDispatch::Frame::ownRun) {
+    if (t_depth == 0 && frame == JMZeloGLDispatch::Frame::ownRun) beginFrame(gl);
     ++t_depth;
   }
   ~RunScope() { --t_depth; }
@@ -1130,19 +1130,19 @@ int32_t JMZeloGLDispatch::dispatchScriptCmd(JMCommandBuffer& buffer) {
   return 1;
 }
 
-void JMZeloGLDispatch::runCommandBuffer(JMCommandBuffer& buffer) {
+void JMZeloGLDispatch::runCommandBuffer(JMCommandBuffer& buffer, Frame frame) {
   buffer.setReadPos(0);
   if (buffer.written() == 0 || !buffer.data()) return;
   JMZeloGL* gl = target("runCommandBuffer");
   if (!gl) return;
-  RunScope scope(*gl);
+  RunScope scope(*gl, frame);
   JMStreamReader r(buffer.data(), buffer.written(), buffer.align());
   runCommands<false>(*gl, r);
   buffer.setReadPos(r.failed() || t_frameBudget == 0 ? buffer.written() : r.position());
 }
 
 void JMZeloGLDispatch::runStream(JMZeloGL& gl, const unsigned char* data, uint32_t length,
-                                 bool align) {
+                                 bool align, Frame frame) {
   // The top-level run counts as one: lists may nest kMaxNesting deep below it.
   if (t_depth > kMaxNesting) {
     if (!t_nestingLogged) {
@@ -1152,10 +1152,12 @@ void JMZeloGLDispatch::runStream(JMZeloGL& gl, const unsigned char* data, uint32
     t_nestingLogged = true;
     return;
   }
-  RunScope scope(gl);
+  RunScope scope(gl, frame);
   JMStreamReader r(data, length, align);
   runCommands<false>(gl, r);
 }
+
+void JMZeloGLDispatch::endFrame(JMZeloGL& target) { beginFrame(target); }
 
 void JMZeloGLDispatch::runCommandView(const JMCommandView& view) {
   if (view.empty()) return;

@@ -129,7 +129,7 @@ void JMMorixRender::runScriptCommands() {
   const unsigned char* words = nullptr;
   uint32_t bytes = 0;
   if (!pendingWords(record, &words, &bytes)) return;
-  JMZeloGLDispatch::runStream(*m_zeloGL, words, bytes, true);
+  JMZeloGLDispatch::runStream(*m_zeloGL, words, bytes, true, JMZeloGLDispatch::Frame::part);
   writeWord(record->data(), 0, 1);
 }
 
@@ -140,7 +140,7 @@ void JMMorixRender::runPendingInTask() {
   moveScriptCommands(pending);
   if (pending.written() == 0) return;
   copyFrameSyncedBuffers();
-  JMZeloGLDispatch::runCommandBuffer(pending);
+  JMZeloGLDispatch::runCommandBuffer(pending, JMZeloGLDispatch::Frame::part);
   pending.rewind();
 }
 
@@ -172,6 +172,7 @@ void JMMorixRender::printImageMemory(const std::string& reportPath) {
 }
 
 void JMMorixRender::afterFrame(uint64_t frames) {
+  JMZeloGLDispatch::endFrame(*m_zeloGL);
   if (frames % kImageMaintenanceFrames == 0) m_imageManager->update(frames);
 }
 
@@ -204,7 +205,7 @@ void JMMorixRender::copyFrameSyncedBuffers() {
 void JMMorixRender::runCommandBuffer(JMCommandBuffer& buffer) {
   clearForGeneration(m_handedGeneration);
   disposeGarbage();
-  JMZeloGLDispatch::runCommandBuffer(buffer);
+  JMZeloGLDispatch::runCommandBuffer(buffer, JMZeloGLDispatch::Frame::part);
 }
 
 bool JMMorixRender::postSyncTask(const std::function<void()>& task) {

@@ -200,6 +200,33 @@ say('nested', zelogl.getErrorEx());
 )JS",
      "cut the frame after\nCASE nested 0\n", false, "--thread-mode 1"},
 
+    {"frameCapsHoldAcrossSynchronousCalls", R"JS(
+program(1);
+for (var i = 0; i < 8; i++) { op(176, 0, 0, 1 << 24); say('draw' + i, zelogl.getErrorEx()); }
+// The first callback may share the loading frame.
+var frames = [function () {}, function () {
+  op(176, 0, 0, 3);
+  say('nextFrame', zelogl.getErrorEx());
+}, function () {
+  for (var batch = 0; batch < 220; batch++) {
+    for (var i = 0; i < 20000; i++) op(215, 0x0CF5, 4);
+    zelogl.getErrorEx();
+  }
+  say('flooded', 1);
+}, function () {
+  op(176, 0, 0, 3);
+  say('afterFlood', zelogl.getErrorEx());
+}];
+function frame() {
+  if (frames.length) frames.shift()();
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+)JS",
+     "CASE draw3 0\nCASE draw4 1285\nCASE draw7 1285\nCASE nextFrame 0\n"
+     "cut the frame after 4194304 commands\nCASE flooded 1\nCASE afterFlood 0\n",
+     true, ""},
+
     {"idsOfOneKindNeverBindAnother", R"JS(
 buffer(40, ARRAY, 16);
 op(138, TEX, 40);
