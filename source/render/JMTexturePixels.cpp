@@ -91,7 +91,11 @@ uint64_t JMTexturePixels::requiredBytes(int32_t width, int32_t height, uint32_t 
 
 void JMTexturePixels::flipRowsInto(const unsigned char* source, int32_t height, uint64_t rowBytes,
                                    uint64_t stride, std::vector<unsigned char>& out) {
-  if (height <= 0) return;
+  // Rows of no bytes: nothing to copy, and the empty scratch has no address.
+  if (height <= 0 || rowBytes == 0) {
+    out.clear();
+    return;
+  }
   uint64_t total = stride * (static_cast<uint64_t>(height) - 1) + rowBytes;
   out.resize(total);
   for (int32_t i = 0; i < height; ++i) {

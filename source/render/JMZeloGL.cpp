@@ -997,7 +997,7 @@ bool JMZeloGL::checkUploadSize(const char* caller, int32_t width, int32_t height
 
 const void* JMZeloGL::flippedForUpload(const void* data, int32_t width, int32_t height,
                                        GLenum format, GLenum type) {
-  if (!m_bFlipY || !data || height < 2) return data;
+  if (!m_bFlipY || !data || height < 2 || width < 1) return data;
   uint32_t bpp = JMTexturePixels::bytesPerPixel(format, type);
   if (bpp == 0) return data;
   // Flipped in scratch memory: the caller's bytes may be a stored list that

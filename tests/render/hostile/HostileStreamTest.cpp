@@ -160,6 +160,18 @@ say('flip', zelogl.getErrorEx());
 )JS",
      "CASE flip 1281\n", true, ""},
 
+    {"flippedUploadsOfNoWidthOrHeight", R"JS(
+op(215, 0x9240, 1);
+op(162, 21); op(138, TEX, 21);
+block(265, [TEX, 0, 0x1908, 0, 4, 0, 0x1908, 0x1401], new Uint8Array(16));
+say('zeroWidth', zelogl.getErrorEx());
+block(265, [TEX, 0, 0x1908, 4, 0, 0, 0x1908, 0x1401], new Uint8Array(16));
+say('zeroHeight', zelogl.getErrorEx());
+block(265, [TEX, 0, 0x1908, 0, 4, 0, 0x1908, 0x1401], new Uint8Array(0));
+say('zeroWidthNoBytes', zelogl.getErrorEx());
+)JS",
+     "CASE zeroWidth 0\nCASE zeroHeight 0\nCASE zeroWidthNoBytes 0\n", true, ""},
+
     {"queriesWithManyValuesFitTheirStorage", R"JS(
 op(162, 20); op(138, TEX, 20);
 say('border', zelogl.getTexParameterEx(TEX, 0x1004));
