@@ -50,6 +50,22 @@
     radiusY: 1, rotationAngle: 0, force: 1
   };
 
+  var KEYBOARD_FIELDS = {
+    key: '', code: '', location: 0, repeat: false, isComposing: false, keyCode: 0, charCode: 0,
+    which: 0, ctrlKey: false, shiftKey: false, altKey: false, metaKey: false
+  };
+  var MODIFIER_FIELDS = { Control: 'ctrlKey', Shift: 'shiftKey', Alt: 'altKey', Meta: 'metaKey' };
+  function KeyboardEvent(type, init) {
+    Event.call(this, type, init);
+    assign(this, KEYBOARD_FIELDS, init);
+  }
+  inherit(KeyboardEvent, Event);
+  KeyboardEvent.prototype.getModifierState = function (name) { return !!this[MODIFIER_FIELDS[name]]; };
+  KeyboardEvent.DOM_KEY_LOCATION_STANDARD = 0;
+  KeyboardEvent.DOM_KEY_LOCATION_LEFT = 1;
+  KeyboardEvent.DOM_KEY_LOCATION_RIGHT = 2;
+  KeyboardEvent.DOM_KEY_LOCATION_NUMPAD = 3;
+
   function MouseEvent(type, init) {
     Event.call(this, type, init);
     assign(this, MOUSE_FIELDS, init);
@@ -244,6 +260,62 @@
     return html.id === id ? html : findId(html, id);
   };
 
+  // ---- selectors -----------------------------------------------------------------------
+  // Ids, tags, classes and their compounds, joined by descendant spaces or
+  // listed with commas; other selectors match nothing and say so once.
+  var unsupportedSelectors = Object.create(null);
+  function compoundTest(text) {
+    var parts = /^(\*|[A-Za-z][\w-]*)?((?:[#.][\w-]+)*)$/.exec(text);
+    if (!parts) {
+      if (!unsupportedSelectors[text]) console.warn('querySelector: only ids, tags and classes are matched, not ' + text);
+      unsupportedSelectors[text] = true;
+      return function () { return false; };
+    }
+    var tag = parts[1] && parts[1] !== '*' ? parts[1].toUpperCase() : null;
+    var simple = parts[2].match(/[#.][\w-]+/g) || [];
+    return function (element) {
+      if (tag && element.tagName !== tag) return false;
+      return simple.every(function (one) {
+        var name = one.slice(1);
+        if (one.charAt(0) === '#') return element.id === name;
+        return (' ' + element.className + ' ').replace(/\s+/g, ' ').indexOf(' ' + name + ' ') >= 0;
+      });
+    };
+  }
+  function selectorTest(selector) {
+    var chains = String(selector).split(',').map(function (one) {
+      var text = one.trim();
+      if (!text) throw domError('SyntaxError', "Failed to execute 'querySelector': '" + selector + "' is not a valid selector.");
+      return text.split(/\s+/).map(compoundTest);
+    });
+    return function (element) {
+      return chains.some(function (tests) {
+        if (!tests[tests.length - 1](element)) return false;
+        var at = element.parentNode;
+        for (var i = tests.length - 2; i >= 0; i--) {
+          while (at instanceof HTMLElement && !tests[i](at)) at = at.parentNode;
+          if (!(at instanceof HTMLElement)) return false;
+          at = at.parentNode;
+        }
+        return true;
+      });
+    };
+  }
+  function selectAll(root, selector, first) {
+    var test = selectorTest(selector), found = [];
+    (function walk(node) {
+      for (var i = 0; i < node.childNodes.length && !(first && found.length); i++) {
+        if (test(node.childNodes[i])) found.push(node.childNodes[i]);
+        walk(node.childNodes[i]);
+      }
+    })(root);
+    return found;
+  }
+  E.querySelectorAll = function (selector) { return selectAll(this, selector, false); };
+  E.querySelector = function (selector) { return selectAll(this, selector, true)[0] || null; };
+  document.querySelectorAll = function (selector) { return selectAll(document, selector, false); };
+  document.querySelector = function (selector) { return selectAll(document, selector, true)[0] || null; };
+
   // ---- page load and visibility ---------------------------------------------------------
   // The loader calls _finishLoading once the game's first script has run:
   // "interactive" with DOMContentLoaded, then "complete" with window's load,
@@ -290,6 +362,19 @@
     })(html);
     return found || firstCanvas || body;
   }
+  // The canvas takes the whole view: a point in it finds the canvas.
+  document.elementFromPoint = function (x, y) {
+    x = Number(x); y = Number(y);
+    if (!(x >= 0 && y >= 0 && x < global.innerWidth && y < global.innerHeight)) return null;
+    return inputTarget();
+  };
+  document.elementsFromPoint = function (x, y) {
+    var top = document.elementFromPoint(x, y);
+    if (!top) return [];
+    var list = [];
+    for (var at = top; at instanceof HTMLElement; at = at.parentNode) list.push(at);
+    return list;
+  };
   // The engine's coordinates are screen pixels.
   function css(value) { return value / (global.devicePixelRatio || 1); }
 
@@ -424,6 +509,7 @@
   morix.setMouseEvtFunction(onMouse);
 
   window.ontouchstart = null;
+  global.KeyboardEvent = KeyboardEvent;
   global.MouseEvent = MouseEvent;
   global.PointerEvent = PointerEvent;
   global.TouchEvent = TouchEvent;

@@ -111,23 +111,121 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     window[name] = EventTarget.prototype[name];
   });
 
+  function CustomEvent(type, init) {
+    Event.call(this, type, init);
+    this.detail = init && init.detail !== undefined ? init.detail : null;
+  }
+  CustomEvent.prototype = Object.create(Event.prototype);
+  CustomEvent.prototype.constructor = CustomEvent;
+  CustomEvent.prototype.initCustomEvent = function (type, bubbles, cancelable, detail) {
+    this.type = String(type);
+    this.bubbles = !!bubbles;
+    this.cancelable = !!cancelable;
+    this.detail = detail === undefined ? null : detail;
+  };
+  global.CustomEvent = CustomEvent;
+
+  // ---- aborting -------------------------------------------------------------
+  function abortError(name, message) {
+    var error = new Error(message);
+    error.name = name;
+    error.code = name === 'AbortError' ? 20 : 23;
+    return error;
+  }
+  function AbortSignal() {
+    EventTarget.call(this);
+    this.aborted = false;
+    this.reason = undefined;
+    this.onabort = null;
+  }
+  AbortSignal.prototype = Object.create(EventTarget.prototype);
+  AbortSignal.prototype.constructor = AbortSignal;
+  AbortSignal.prototype.throwIfAborted = function () { if (this.aborted) throw this.reason; };
+  AbortSignal.prototype._abort = function (reason) {
+    if (this.aborted) return;
+    this.aborted = true;
+    this.reason = reason === undefined ? abortError('AbortError', 'signal is aborted without reason') : reason;
+    this.dispatchEvent(new Event('abort'));
+  };
+  AbortSignal.abort = function (reason) {
+    var signal = new AbortSignal();
+    signal._abort(reason);
+    return signal;
+  };
+  AbortSignal.timeout = function (ms) {
+    var signal = new AbortSignal();
+    global.setTimeout(function () { signal._abort(abortError('TimeoutError', 'signal timed out')); }, ms);
+    return signal;
+  };
+  function AbortController() { this.signal = new AbortSignal(); }
+  AbortController.prototype.abort = function (reason) { this.signal._abort(reason); };
+  global.AbortSignal = AbortSignal;
+  global.AbortController = AbortController;
+
   // ---- console ------------------------------------------------------------
   function describe(value) {
     if (typeof value === 'string') return value;
     if (value instanceof Error) return value.stack ? value + '\n' + value.stack : String(value);
     try { return JSON.stringify(value); } catch (e) { return String(value); }
   }
+  // Groups indent what is written inside them, two spaces a level.
+  var groupIndent = '';
   function writer(level, prefix) {
     return function () {
       var parts = [];
       for (var i = 0; i < arguments.length; i++) parts.push(describe(arguments[i]));
-      _console.log(level, prefix + parts.join(' '));
+      _console.log(level, prefix + groupIndent + parts.join(' '));
     };
   }
+  var logLine = writer(3, '');
+  var consoleTimers = Object.create(null);
+  var consoleCounts = Object.create(null);
+  function label(value) { return value === undefined ? 'default' : String(value); }
+  function logElapsed(key) {
+    if (!(key in consoleTimers)) {
+      global.console.warn("Timer '" + key + "' does not exist");
+      return false;
+    }
+    logLine(key + ': ' + (tmGetCurms() - consoleTimers[key]) + ' ms');
+    return true;
+  }
+  function openGroup() {
+    if (arguments.length) logLine.apply(null, arguments);
+    groupIndent += '  ';
+  }
+  function tableRows(data) {
+    if (data === null || typeof data !== 'object') return logLine(data);
+    Object.keys(data).forEach(function (key) {
+      var row = data[key];
+      logLine(key + ': ' + (row !== null && typeof row === 'object' ? Object.keys(row).map(function (column) {
+        return column + '=' + describe(row[column]);
+      }).join(', ') : describe(row)));
+    });
+  }
   global.console = {
-    log: writer(3, ''), info: writer(3, ''), debug: writer(3, ''),
+    log: logLine, info: logLine, debug: logLine,
     warn: writer(2, 'warning: '), error: writer(1, 'error: '),
-    assert: function (ok) { if (!ok) global.console.error('assertion failed'); }
+    assert: function (ok) { if (!ok) global.console.error('assertion failed'); },
+    group: openGroup, groupCollapsed: openGroup,
+    groupEnd: function () { groupIndent = groupIndent.slice(2); },
+    time: function (name) { consoleTimers[label(name)] = tmGetCurms(); },
+    timeLog: function (name) { logElapsed(label(name)); },
+    timeEnd: function (name) {
+      var key = label(name);
+      if (logElapsed(key)) delete consoleTimers[key];
+    },
+    count: function (name) {
+      var key = label(name);
+      consoleCounts[key] = (consoleCounts[key] || 0) + 1;
+      logLine(key + ': ' + consoleCounts[key]);
+    },
+    countReset: function (name) { delete consoleCounts[label(name)]; },
+    table: tableRows,
+    trace: function () {
+      var parts = ['Trace:'];
+      for (var i = 0; i < arguments.length; i++) parts.push(describe(arguments[i]));
+      logLine(parts.join(' ') + '\n' + (new Error().stack || ''));
+    }
   };
 
   // ---- time -----------------------------------------------------------------
@@ -228,6 +326,76 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     window.dispatchEvent(makeEvent('resize', { width: width, height: height }));
   });
 
+  // ---- media queries ----------------------------------------------------------
+  // The features a game asks about, of the screen as it is; a list that
+  // changes its answer on a resize tells its listeners.
+  function mediaFeature(feature) {
+    var match = /^\(\s*([a-z-]+)\s*(?::\s*([^)]+?)\s*)?\)$/.exec(feature);
+    if (!match) return /^(only\s+)?(all|screen)$/.test(feature);
+    var name = match[1], value = match[2], width = innerWidth, height = innerHeight;
+    var number = parseFloat(value);
+    switch (name) {
+      case 'orientation': return value === (width >= height ? 'landscape' : 'portrait');
+      case 'min-width': return width >= number;
+      case 'max-width': return width <= number;
+      case 'min-height': return height >= number;
+      case 'max-height': return height <= number;
+      case 'width': return width === number;
+      case 'height': return height === number;
+      case '-webkit-min-device-pixel-ratio': case 'min-resolution':
+        return devicePixelRatio >= (/dpi$/.test(value) ? number / 96 : number);
+      case '-webkit-max-device-pixel-ratio': case 'max-resolution':
+        return devicePixelRatio <= (/dpi$/.test(value) ? number / 96 : number);
+      case 'pointer': case 'any-pointer': return value === 'coarse';
+      case 'hover': case 'any-hover': return value === 'none';
+      case 'prefers-color-scheme': return value === 'light';
+      case 'prefers-reduced-motion': return value === 'no-preference';
+      default: return false;
+    }
+  }
+  function mediaMatches(query) {
+    return query.split(',').some(function (part) {
+      var terms = part.trim().toLowerCase(), negate = /^not\s+/.test(terms);
+      terms = terms.replace(/^not\s+/, '');
+      var all = terms.split(/\s+and\s+/).every(function (term) { return mediaFeature(term.trim()); });
+      return negate ? !all : all;
+    });
+  }
+  // Only lists with listeners are kept: games ask anew every frame.
+  var mediaLists = [];
+  function MediaQueryList(query) {
+    EventTarget.call(this);
+    this.media = query;
+    this._onchange = null;
+    this._matched = mediaMatches(query);
+  }
+  MediaQueryList.prototype = Object.create(EventTarget.prototype);
+  MediaQueryList.prototype.constructor = MediaQueryList;
+  MediaQueryList.prototype._watch = function () { if (mediaLists.indexOf(this) < 0) mediaLists.push(this); };
+  Object.defineProperties(MediaQueryList.prototype, {
+    matches: { get: function () { return mediaMatches(this.media); } },
+    onchange: {
+      get: function () { return this._onchange; },
+      set: function (fn) { this._onchange = fn; this._watch(); }
+    }
+  });
+  MediaQueryList.prototype.addEventListener = function (type, fn, options) {
+    EventTarget.prototype.addEventListener.call(this, type, fn, options);
+    this._watch();
+  };
+  MediaQueryList.prototype.addListener = function (fn) { this.addEventListener('change', fn); };
+  MediaQueryList.prototype.removeListener = function (fn) { this.removeEventListener('change', fn); };
+  global.MediaQueryList = MediaQueryList;
+  global.matchMedia = function (query) { return new MediaQueryList(String(query)); };
+  window.addEventListener('resize', function () {
+    mediaLists.forEach(function (list) {
+      var matched = list.matches;
+      if (matched === list._matched) return;
+      list._matched = matched;
+      list.dispatchEvent(makeEvent('change', { matches: matched, media: list.media }));
+    });
+  });
+
   // ---- location and navigator ------------------------------------------------
   function parseUrl(href) {
     var url = null;
@@ -273,7 +441,9 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
   global.navigator = {
     userAgent: userAgent, appVersion: userAgent.replace(/^[^\/]*\//, ''),
     platform: 'Linux', language: 'zh-CN', languages: ['zh-CN'], onLine: true,
-    maxTouchPoints: 10
+    maxTouchPoints: 10, hardwareConcurrency: 4,
+    // No gamepads reach the engine.
+    getGamepads: function () { return []; }
   };
 
   // ---- requests, files and blobs ------------------------------------------
@@ -630,7 +800,15 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
   global.fetch = function (input, init) {
     return new Promise(function (resolve, reject) {
       var request = new Request(input, init);
+      var signal = init && init.signal;
+      if (signal && signal.aborted) return reject(signal.reason);
       var xhr = new XMLHttpRequest();
+      if (signal) {
+        signal.addEventListener('abort', function () {
+          xhr.abort();
+          reject(signal.reason);
+        });
+      }
       xhr.open(request.method, request.url);
       request.headers.forEach(function (value, name) { xhr.setRequestHeader(name, value); });
       xhr.responseType = 'arraybuffer';
@@ -675,3 +853,7 @@ evalJS(readTextAsset('scripts/runtimeAudio.js'), 'scripts/runtimeAudio.js');
 // ---- Video --------------------------------------------------------------------
 // The browser's video element over "MorixVideo", in its own file.
 evalJS(readTextAsset('scripts/runtimeVideo.js'), 'scripts/runtimeVideo.js');
+
+// ---- Web Storage ----------------------------------------------------------------
+// localStorage and sessionStorage, in their own file.
+evalJS(readTextAsset('scripts/runtimeStorage.js'), 'scripts/runtimeStorage.js');

@@ -1,7 +1,7 @@
 // Plain browser globals the engines of the web use as they stand: base64
 // ("atob", "btoa"), UTF-8 text ("TextEncoder", "TextDecoder"), "URL" with
-// parsing and resolution, and "queueMicrotask" where JavaScriptCore lacks
-// it. Runs first, before the rest of the browser-like layer.
+// parsing and resolution, "structuredClone", and "queueMicrotask" where
+// JavaScriptCore lacks it. Runs first, before the rest of the browser-like layer.
 (function (global) {
   'use strict';
 
@@ -289,6 +289,47 @@
   });
   URL.prototype.toString = URL.prototype.toJSON = function () { return this.href; };
   global.URL = URL;
+
+  // ---- structured clone ----------------------------------------------------------
+  // The values the structured clone algorithm copies: shared references and
+  // cycles stay shared, functions and symbols cannot be cloned.
+  var typedArrays = [Int8Array, Uint8Array, Uint8ClampedArray, Int16Array, Uint16Array, Int32Array,
+                     Uint32Array, Float32Array, Float64Array];
+  function cloneInto(value, seen) {
+    if (typeof value === 'function' || typeof value === 'symbol')
+      throw domError('DataCloneError', "Failed to execute 'structuredClone': " + String(value) + ' could not be cloned.');
+    if (value === null || typeof value !== 'object') return value;
+    if (seen.has(value)) return seen.get(value);
+    var copy, fill = null;
+    if (value instanceof Date) copy = new Date(value.getTime());
+    else if (value instanceof RegExp) copy = new RegExp(value.source, value.flags);
+    else if (value instanceof ArrayBuffer) copy = value.slice(0);
+    else if (ArrayBuffer.isView(value)) {
+      var buffer = cloneInto(value.buffer, seen);
+      var View = value instanceof DataView ? DataView : typedArrays.filter(function (T) { return value instanceof T; })[0];
+      copy = new View(buffer, value.byteOffset, value instanceof DataView ? value.byteLength : value.length);
+    } else if (value instanceof Map) {
+      copy = new Map();
+      fill = function () { value.forEach(function (v, k) { copy.set(cloneInto(k, seen), cloneInto(v, seen)); }); };
+    } else if (value instanceof Set) {
+      copy = new Set();
+      fill = function () { value.forEach(function (v) { copy.add(cloneInto(v, seen)); }); };
+    } else if (value instanceof Error) {
+      copy = new Error(value.message);
+      copy.name = value.name;
+    } else {
+      copy = Array.isArray(value) ? new Array(value.length) : {};
+      fill = function () { Object.keys(value).forEach(function (k) { copy[k] = cloneInto(value[k], seen); }); };
+    }
+    seen.set(value, copy);
+    if (fill) fill();
+    return copy;
+  }
+  global.structuredClone = function structuredClone(value) {
+    if (arguments.length < 1)
+      throw new TypeError("Failed to execute 'structuredClone': 1 argument required, but only 0 present.");
+    return cloneInto(value, new Map());
+  };
 
   // ---- microtasks ---------------------------------------------------------------
   // An exception in a microtask is reported as an uncaught error, on the

@@ -1324,17 +1324,47 @@
     emit(262, v[0], v[1], v[2], v[3]);
     emit(220, c[0], c[1], c[2], c[3]);
   };
+  // WebGL 1 keeps the depth, stencil and depth-stencil points apart: more
+  // than one of them makes a framebuffer unsupported, a format that does not
+  // fit its point makes it incomplete, and the driver below (whose depth and
+  // stencil points overlap, and which refuses such attachments) is given the
+  // one attachment that counts, again whenever the others change.
+  var depthStencilPoints = [GL.DEPTH_ATTACHMENT, GL.STENCIL_ATTACHMENT, GL.DEPTH_STENCIL_ATTACHMENT];
+  function attachmentShape(at) {
+    if (!at.info.texture) return { width: at.object._width, height: at.object._height, format: at.object._format };
+    var level = at.object._levels[at.info.target + ':0'];
+    return level ? { texture: true, width: level.width, height: level.height, format: level.format, type: level.type } : null;
+  }
+  function fitsPoint(point, shape) {
+    var f = shape.format;
+    if (shape.texture) {
+      if (point === GL.COLOR_ATTACHMENT0) return (f === GL.RGBA || f === GL.RGB) && !(shape.type === GL.FLOAT && f !== GL.RGBA);
+      return f === (point === GL.DEPTH_ATTACHMENT ? GL.DEPTH_COMPONENT : point === GL.DEPTH_STENCIL_ATTACHMENT ? GL.DEPTH_STENCIL : -1);
+    }
+    if (point === GL.COLOR_ATTACHMENT0) return oneOf(f, [GL.RGBA4, GL.RGB565, GL.RGB5_A1, 0x8058, 0x8051]);
+    return f === (point === GL.DEPTH_ATTACHMENT ? GL.DEPTH_COMPONENT16
+      : point === GL.STENCIL_ATTACHMENT ? GL.STENCIL_INDEX8 : GL.DEPTH_STENCIL);
+  }
+  function attachToDriver(point, at) {
+    if (!at) emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, 0);
+    else if (at.info.texture) emit(183, GL.FRAMEBUFFER, point, at.info.target, id(at.object), at.info.level);
+    else emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, id(at.object));
+  }
+  function syncDepthStencil(fb) {
+    var a = fb._attachments, set = depthStencilPoints.filter(function (p) { return a[p]; });
+    attachToDriver(GL.DEPTH_STENCIL_ATTACHMENT, null);
+    if (set.length !== 1) return;
+    var shape = attachmentShape(a[set[0]]);
+    if (!shape || fitsPoint(set[0], shape)) attachToDriver(set[0], a[set[0]]);
+  }
   P._attach = function (target, attachment, object, info) {
-    if (target !== GL.FRAMEBUFFER || !oneOf(attachment, attachmentPoints)) return this._fail(GL.INVALID_ENUM), false;
+    if (target !== GL.FRAMEBUFFER || !oneOf(attachment, attachmentPoints)) return this._fail(GL.INVALID_ENUM);
     var fb = this._state.framebuffer;
-    if (!fb) return this._fail(GL.INVALID_OPERATION), false;
-    var points = attachment === GL.DEPTH_STENCIL_ATTACHMENT ? [GL.DEPTH_ATTACHMENT, GL.STENCIL_ATTACHMENT, attachment] : [attachment];
-    if (attachment === GL.DEPTH_ATTACHMENT || attachment === GL.STENCIL_ATTACHMENT) delete fb._attachments[GL.DEPTH_STENCIL_ATTACHMENT];
-    points.forEach(function (p) {
-      if (object) fb._attachments[p] = { object: object, info: info, format: info.format };
-      else delete fb._attachments[p];
-    });
-    return true;
+    if (!fb) return this._fail(GL.INVALID_OPERATION);
+    if (object) fb._attachments[attachment] = { object: object, info: info };
+    else delete fb._attachments[attachment];
+    if (attachment === GL.COLOR_ATTACHMENT0) attachToDriver(attachment, fb._attachments[attachment]);
+    else syncDepthStencil(fb);
   };
   P.framebufferTexture2D = function (target, attachment, textarget, t, level) {
     if (!this._own(t, WebGLTexture)) return;
@@ -1346,54 +1376,30 @@
     var info = { target: textarget, level: level, texture: true,
                  format: level0 ? level0.format : 0, type: level0 ? level0.type : 0,
                  width: level0 ? level0.width : 0, height: level0 ? level0.height : 0, levels: t ? t._levels : null };
-    if (!this._attach(target, attachment, t, info)) return;
-    emit(183, target, attachment, textarget, id(t), level);
+    this._attach(target, attachment, t, info);
   };
   P.framebufferRenderbuffer = function (target, attachment, rbtarget, r) {
     if (!this._own(r, WebGLRenderbuffer)) return;
     if (rbtarget !== GL.RENDERBUFFER) return this._fail(GL.INVALID_ENUM);
     if (r && r._deleted) return this._fail(GL.INVALID_OPERATION);
-    if (!this._attach(target, attachment, r, r ? { format: r._format } : {})) return;
-    emit(182, target, attachment, rbtarget, id(r));
+    this._attach(target, attachment, r, {});
   };
   // Completeness by WebGL's rules, which are stricter than GL's.
   P._framebufferStatus = function () {
     var fb = this._state.framebuffer;
     if (!fb) return GL.FRAMEBUFFER_COMPLETE;
-    var a = fb._attachments, list = [], width = -1, height = -1, bad = false;
-    var depth = a[GL.DEPTH_ATTACHMENT], stencil = a[GL.STENCIL_ATTACHMENT], both = a[GL.DEPTH_STENCIL_ATTACHMENT];
-    if (both && ((depth && depth.object) !== both.object || (stencil && stencil.object) !== both.object) ||
-        (!both && depth && stencil)) return GL.FRAMEBUFFER_UNSUPPORTED;
-    [GL.COLOR_ATTACHMENT0, GL.DEPTH_ATTACHMENT, GL.STENCIL_ATTACHMENT].forEach(function (p) {
-      var at = a[p];
+    var a = fb._attachments, sizes = [], bad = false;
+    if (depthStencilPoints.filter(function (p) { return a[p]; }).length > 1) return GL.FRAMEBUFFER_UNSUPPORTED;
+    attachmentPoints.forEach(function (p) {
       // An object deleted while this framebuffer was not bound stays attached.
-      if (!at) return;
-      var w, h, f;
-      if (at.info.texture) {
-        var level = at.object._levels[at.info.target + ':0'];
-        if (!level) { bad = true; return; }
-        w = level.width; h = level.height; f = level.format;
-        if (p === GL.COLOR_ATTACHMENT0 && !(f === GL.RGBA || f === GL.RGB) ) bad = true;
-        if (p === GL.COLOR_ATTACHMENT0 && level.type === GL.FLOAT && f !== GL.RGBA) bad = true;
-        if (p === GL.DEPTH_ATTACHMENT && f !== GL.DEPTH_COMPONENT) bad = true;
-        if (both && p === GL.DEPTH_ATTACHMENT && f !== GL.DEPTH_STENCIL) bad = false;
-        if (p === GL.STENCIL_ATTACHMENT && f !== GL.DEPTH_STENCIL) bad = true;
-        if (p === GL.DEPTH_ATTACHMENT && !both && f === GL.DEPTH_STENCIL) bad = true;
-      } else {
-        w = at.object._width; h = at.object._height; f = at.object._format;
-        if (p === GL.COLOR_ATTACHMENT0 && !oneOf(f, [GL.RGBA4, GL.RGB565, GL.RGB5_A1, 0x8058, 0x8051])) bad = true;
-        if (p === GL.DEPTH_ATTACHMENT && !both && f !== GL.DEPTH_COMPONENT16) bad = true;
-        if (p === GL.STENCIL_ATTACHMENT && !both && f !== GL.STENCIL_INDEX8) bad = true;
-        if (both && f !== GL.DEPTH_STENCIL) bad = true;
-      }
-      if (w === 0 || h === 0) bad = true;
-      if (width >= 0 && (w !== width || h !== height)) list.push('dims');
-      width = w; height = h;
-      list.push(p);
+      if (!a[p]) return;
+      var shape = attachmentShape(a[p]);
+      if (!shape || !fitsPoint(p, shape) || !shape.width || !shape.height) bad = true;
+      else sizes.push(shape.width + 'x' + shape.height);
     });
     if (bad) return GL.FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
-    if (!list.length) return GL.FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
-    if (list.indexOf('dims') >= 0) return GL.FRAMEBUFFER_INCOMPLETE_DIMENSIONS;
+    if (!sizes.length) return GL.FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
+    if (sizes.some(function (size) { return size !== sizes[0]; })) return GL.FRAMEBUFFER_INCOMPLETE_DIMENSIONS;
     if (!a[GL.COLOR_ATTACHMENT0]) return GL.FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
     return GL.FRAMEBUFFER_COMPLETE;
   };
@@ -1421,7 +1427,13 @@
   P._detachEverywhere = function (object) {
     var fb = this._state.framebuffer;
     if (!fb) return;
-    for (var p in fb._attachments) if (fb._attachments[p].object === object) delete fb._attachments[p];
+    var depthOrStencil = false;
+    for (var p in fb._attachments) {
+      if (fb._attachments[p].object !== object) continue;
+      delete fb._attachments[p];
+      depthOrStencil = depthOrStencil || Number(p) !== GL.COLOR_ATTACHMENT0;
+    }
+    if (depthOrStencil) syncDepthStencil(fb);
   };
   P.createRenderbuffer = function () { var r = WebGLRenderbuffer._make(this); emit(160, r._id); return r; };
   P.deleteRenderbuffer = function (r) {
@@ -1893,21 +1905,101 @@
     GL_EXT_shader_texture_lod: 'EXT_shader_texture_lod',
     GL_EXT_frag_depth: 'EXT_frag_depth'
   };
-  function glslForDriver(source, type, enabled) {
+  // Extension directives are read from the preprocessed text, so that those
+  // in comments and false branches count for nothing, as in a browser.
+  function extensionDirectives(live, enabled) {
     var error = null;
-    source.replace(/^[ \t]*#[ \t]*extension[ \t]+(\w+)[ \t]*:[ \t]*(\w+)/gm, function (all, name, behaviour) {
+    live.replace(/^[ \t]*#[ \t]*extension[ \t]+(\w+)[ \t]*:[ \t]*(\w+)/gm, function (all, name, behaviour) {
       var needed = shaderExtensions[name];
       if (name === 'all') return all;
       if ((!needed || !enabled[needed]) && (behaviour === 'require' || behaviour === 'enable'))
         if (behaviour === 'require' || needed) error = error || 'ERROR: extension ' + name + ' is not supported';
       return all;
     });
+    return error;
+  }
+  function glslForDriver(source, type, enabled) {
+    var shown = hideDisabledMacros(source, enabled);
+    var error = source.length > shaderBounds.sourceLength ? 'ERROR: the shader source is longer than ' +
+                shaderBounds.sourceLength + ' characters' : null;
+    var live = error ? '' : zelogl.preprocessShaderEx(shown, type);
+    if (!error && !live) error = zelogl.validateShaderEx(shown, type) || 'ERROR: the shader does not preprocess';
+    if (!error) error = shaderComplexity(live);
+    if (error && error.indexOf('ERROR: the shader') === 0) console.warn('WebGL: shader refused: ' + error.slice(7));
+    if (!error) error = extensionDirectives(live, enabled);
     if (!error && /\b(webgl_|_webgl_)\w*/.test(source.replace(/\/\*[\s\S]*?\*\/|\/\/[^\n]*/g, '')))
       error = 'ERROR: identifiers starting with webgl_ are reserved';
     if (!error && /\w{257,}/.test(source)) error = 'ERROR: identifier longer than 256 characters';
-    if (!error && /^[ \t]*#[ \t]*version[ \t]+(?!100\b)/m.test(source)) error = 'ERROR: only #version 100 is supported';
-    if (!error) error = uniformRows(source, type) || zelogl.validateShaderEx(source, type) || webglLimits(source);
-    return { source: invariantFragmentVaryings(hideDisabledMacros(source, enabled), type), error: error };
+    if (!error && /^[ \t]*#[ \t]*version[ \t]+(?!100\b)/m.test(live)) error = 'ERROR: only #version 100 is supported';
+    if (!error) error = uniformRows(live, type) || zelogl.validateShaderEx(laterKeywordsRenamed(shown), type) || webglLimits(live);
+    return { source: invariantFragmentVaryings(shown, type), error: error };
+  }
+  // Words GLSL ES 1.00 leaves free that the checking front end takes for
+  // keywords of later versions; it sees them renamed.
+  var laterKeywords = /\b(case|[iu]?samplerCubeArray(?:Shadow)?)\b/g;
+  function laterKeywordsRenamed(source) { return source.replace(laterKeywords, 'webgl1_free_$1'); }
+  // What a shader may ask of the compiler below, as browsers bound it: the
+  // driver's compiler can take the machine's memory and minutes on a text
+  // far beyond these, and a game's shader is outside input.
+  var shaderBounds = { sourceLength: 2 * 1024 * 1024, callDepth: 256, expressionDepth: 256, functions: 2048 };
+  var shaderKeywords = { 'if': 1, 'for': 1, 'while': 1, 'return': 1, 'else': 1, 'do': 1 };
+  // Parentheses and brackets nest; within one level every operator since
+  // the last comma may add a level to the tree, so their sum bounds its depth.
+  function expressionDepthOf(live) {
+    var levels = [0], deepest = 0, pattern = /[()[\],;{}]|[-+*\/%<>=!&|^?]+/g, match;
+    while ((match = pattern.exec(live))) {
+      var token = match[0];
+      if (token === '(' || token === '[') levels.push(0);
+      else if (token === ')' || token === ']') { if (levels.length > 1) levels.pop(); }
+      else if (token === ',' || token === ';') levels[levels.length - 1] = 0;
+      else if (token === '{' || token === '}') levels = [0];
+      else levels[levels.length - 1]++;
+      var depth = levels.length;
+      for (var i = 0; i < levels.length; i++) depth += levels[i];
+      if (depth > deepest) deepest = depth;
+      if (deepest > shaderBounds.expressionDepth) break;
+    }
+    return deepest;
+  }
+  // The functions a text defines, each with the names it calls.
+  function functionCalls(live) {
+    var calls = Object.create(null), head = /\b(\w+)\s*\([^(){};]*\)\s*\{/g, match;
+    while ((match = head.exec(live))) {
+      var open = head.lastIndex - 1, depth = 0, end = open;
+      for (; end < live.length; end++) {
+        if (live[end] === '{') depth++;
+        else if (live[end] === '}' && --depth === 0) break;
+      }
+      var called = [], body = live.slice(open, end), call = /\b(\w+)\s*\(/g, name;
+      while ((name = call.exec(body))) if (!shaderKeywords[name[1]]) called.push(name[1]);
+      calls[match[1]] = called;
+      head.lastIndex = end;
+    }
+    return calls;
+  }
+  function callDepthOf(calls) {
+    var depths = Object.create(null), most = shaderBounds.callDepth + 1;
+    function depthOf(name, level) {
+      if (name in depths) return depths[name];
+      if (level > most) return most;
+      var deepest = 0, called = calls[name];
+      for (var i = 0; i < called.length && deepest < most; i++)
+        if (called[i] in calls) deepest = Math.max(deepest, depthOf(called[i], level + 1));
+      return (depths[name] = Math.min(most, deepest + 1));
+    }
+    var deepest = 0;
+    for (var name in calls) deepest = Math.max(deepest, depthOf(name, 1));
+    return deepest;
+  }
+  function shaderComplexity(live) {
+    var calls = functionCalls(live);
+    if (Object.keys(calls).length > shaderBounds.functions)
+      return 'ERROR: the shader defines more than ' + shaderBounds.functions + ' functions';
+    if (callDepthOf(calls) > shaderBounds.callDepth)
+      return 'ERROR: the shader nests function calls deeper than ' + shaderBounds.callDepth;
+    if (expressionDepthOf(live) > shaderBounds.expressionDepth)
+      return 'ERROR: the shader nests an expression deeper than ' + shaderBounds.expressionDepth;
+    return null;
   }
   // "#pragma STDGL invariant(all)" makes a fragment shader's varyings
   // invariant in GLSL ES 1.00; the driver ignores it there, so the

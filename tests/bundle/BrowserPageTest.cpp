@@ -5,21 +5,46 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <string>
+
+#include <sys/types.h>
 
 namespace zelo::test {
 namespace {
 
+std::string pageArguments(const std::string& name, int threadMode, int frames, const std::string& cache) {
+  return std::string(BROWSER_PAGES_DIR) + "/" + name + " --frames " + std::to_string(frames) + " --thread-mode " +
+         std::to_string(threadMode) + " --cache " + cache;
+}
+
 // What the program wrote; a run that did not reach its last frame fails.
 std::string runPage(const std::string& name, int threadMode, int frames) {
   ScratchDir cache;
-  std::string output =
-      runProgram(MORIX_PROGRAM, std::string(BROWSER_PAGES_DIR) + "/" + name + " --frames " +
-                                    std::to_string(frames) + " --thread-mode " +
-                                    std::to_string(threadMode) + " --cache " + cache.path());
+  std::string output = runProgram(MORIX_PROGRAM, pageArguments(name, threadMode, frames, cache.path()));
   EXPECT_NE(output.find("morix: stopped after " + std::to_string(frames) + " frames"), std::string::npos)
       << output;
   return output;
+}
+
+// Runs a page until it writes the line, then kills it with SIGKILL.
+void killPageAtLine(const std::string& cache, const std::string& name, int threadMode, const std::string& line) {
+  std::string command = "sh -c 'echo PID $$; exec " + std::string(MORIX_PROGRAM) + " " +
+                        pageArguments(name, threadMode, 1000000, cache) + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  pid_t pid = 0;
+  bool reached = false;
+  char text[4096];
+  while (!reached && fgets(text, sizeof text, pipe)) {
+    std::string got(text);
+    if (got.rfind("PID ", 0) == 0) pid = static_cast<pid_t>(std::stol(got.substr(4)));
+    reached = got.find(line) != std::string::npos;
+  }
+  if (pid > 0) kill(pid, SIGKILL);
+  pclose(pipe);
+  EXPECT_TRUE(reached) << "the page never wrote " << line;
 }
 
 class BrowserPage : public testing::TestWithParam<int> {};
@@ -46,6 +71,42 @@ TEST_P(BrowserPage, ErrorsNameTheFileLineAndColumn) {
   std::string line = output.substr(alert, output.find('\n', alert) - alert);
   EXPECT_NE(line.find("] at line 6 (file:///"), std::string::npos) << line;
   EXPECT_NE(line.find("/errors/main.js:6:17)"), std::string::npos) << line;
+}
+
+TEST_P(BrowserPage, ShaderDirectivesFollowThePreprocessorAndOversizedShadersAreRefused) {
+  std::string output = runPage("shaders", GetParam(), 10);
+  EXPECT_NE(output.find("shaders page: all checks passed"), std::string::npos) << output;
+  EXPECT_NE(output.find("WebGL: shader refused: the shader nests function calls deeper than 256"), std::string::npos)
+      << output;
+  for (const char* line : {"outer group\n", "    inner line\n", "\nouter line\n", "c: 2\n", "0: a=1\n",
+                           "Trace: here\n"})
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+}
+
+TEST_P(BrowserPage, GlobalsGamesBuildOnBehaveAsInABrowser) {
+  std::string output = runPage("globals", GetParam(), 20);
+  EXPECT_NE(output.find("globals page: all checks passed"), std::string::npos) << output;
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+}
+
+TEST_P(BrowserPage, DepthAndStencilPointsFollowWebGLOverTheDriver) {
+  std::string output = runPage("framebuffer", GetParam(), 5);
+  EXPECT_NE(output.find("framebuffer page: all checks passed"), std::string::npos) << output;
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+}
+
+TEST_P(BrowserPage, LocalStorageSurvivesARestartAndAKillMidWrite) {
+  ScratchDir cache;
+  // A frame that writes megabytes may be counted past the last in thread
+  // mode 2, so only the run's clean end is asked of these runs.
+  std::string first = runProgram(MORIX_PROGRAM, pageArguments("storage", GetParam(), 5, cache.path()));
+  EXPECT_NE(first.find("storage page: run 1 all checks passed"), std::string::npos) << first;
+  killPageAtLine(cache.path(), "storage", GetParam(), "saved 5\n");
+  std::string last = runProgram(MORIX_PROGRAM, pageArguments("storage", GetParam(), 5, cache.path()));
+  EXPECT_NE(last.find("morix: stopped after "), std::string::npos) << last;
+  EXPECT_NE(last.find("storage page: run 3 all checks passed"), std::string::npos) << last;
+  EXPECT_EQ(last.find("exception info"), std::string::npos) << last;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BrowserPage, testing::Values(1, 2));

@@ -14,6 +14,10 @@ public:
   // The front end's messages for a text it refuses, empty for a good one.
   // type is GL_VERTEX_SHADER or GL_FRAGMENT_SHADER.
   static std::string check(const std::string& source, int32_t type);
+  // The text as the preprocessor leaves it: comments and false branches
+  // gone, macros expanded, the live #version and #extension directives
+  // kept. Empty when the preprocessor refuses the text (check says why).
+  static std::string preprocess(const std::string& source, int32_t type);
 };
 
 } // namespace zelo

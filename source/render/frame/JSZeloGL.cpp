@@ -194,6 +194,7 @@ void JSZeloGL::defineJSObject(JSZeloGL* instance) {
   c.addMethod("getErrorEx", &Z::getErrorEx);
   c.addMethod("queryGL", &Z::queryGL);
   c.addMethod("validateShaderEx", &Z::validateShaderEx);
+  c.addMethod("preprocessShaderEx", &Z::preprocessShaderEx);
   c.exportAsGlobalObject("zelogl", instance);
 }
 
@@ -624,6 +625,10 @@ JSValueRef JSZeloGL::queryGL(int32_t kind, int32_t a, int32_t b, int32_t c) {
 
 std::string JSZeloGL::validateShaderEx(const char* source, int32_t type) {
   return JMShaderValidator::check(text(source), type);
+}
+
+std::string JSZeloGL::preprocessShaderEx(const char* source, int32_t type) {
+  return JMShaderValidator::preprocess(text(source), type);
 }
 
 // ---- direct members ---------------------------------------------------------------

@@ -88,6 +88,7 @@ public:
   JSValueRef queryGL(int32_t kind, int32_t a, int32_t b, int32_t c);
   // The messages of a shader text that is not GLSL ES 1.00, empty when it is.
   std::string validateShaderEx(const char* source, int32_t type);
+  std::string preprocessShaderEx(const char* source, int32_t type);
 
 private:
   struct ActiveInfo {

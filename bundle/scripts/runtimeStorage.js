@@ -1,0 +1,203 @@
+// Web Storage: "localStorage" kept per origin in files under the engine's
+// storage directory, "sessionStorage" in memory for the run. Both hold at
+// most 5 Mi characters of keys and values per origin, as browsers do.
+//
+// A store is written at the end of the turn that changed it, into the
+// older of two slot files, each headed by its generation, length and
+// checksum; a reader takes the newest slot that checks. A write cut short
+// (the process killed) leaves the other slot, so a store is always one
+// whole state, old or new, never a mix.
+(function (global) {
+  'use strict';
+
+  var QUOTA = 5 * 1024 * 1024;
+  var stores = new WeakMap();
+
+  function quotaError(key) {
+    var error = new Error("Failed to execute 'setItem' on 'Storage': Setting the value of '" + key +
+                          "' exceeded the quota.");
+    error.name = 'QuotaExceededError';
+    error.code = 22;
+    return error;
+  }
+  function checksum(text) {
+    var hash = 0x811c9dc5;
+    for (var i = 0; i < text.length; i++) hash = Math.imul(hash ^ text.charCodeAt(i), 16777619) >>> 0;
+    return hash;
+  }
+
+  // ---- slot files ----------------------------------------------------------------------
+  function SlotFiles(base) {
+    this.paths = [base + '.0', base + '.1'];
+    this.generation = 0;
+    this.next = 0;
+  }
+  SlotFiles.prototype.readSlot = function (path) {
+    var text = fs_exists(path) ? readFileSync(path, 'utf8') : '';
+    var header = /^(\d+) (\d+) (\d+)\n/.exec(text);
+    if (!header) return null;
+    var body = text.slice(header[0].length);
+    if (body.length !== Number(header[2]) || checksum(body) !== Number(header[3])) return null;
+    try {
+      return { generation: Number(header[1]), entries: JSON.parse(body) };
+    } catch (e) {
+      return null;
+    }
+  };
+  SlotFiles.prototype.load = function () {
+    var newest = null;
+    for (var i = 0; i < 2; i++) {
+      var slot = this.readSlot(this.paths[i]);
+      if (slot && (!newest || slot.generation > newest.generation)) { newest = slot; this.next = 1 - i; }
+    }
+    this.generation = newest ? newest.generation : 0;
+    return newest && Array.isArray(newest.entries) ? newest.entries : [];
+  };
+  SlotFiles.prototype.save = function (entries) {
+    var body = JSON.stringify(entries);
+    var generation = this.generation + 1;
+    if (!fs_writeFileSync(this.paths[this.next], generation + ' ' + body.length + ' ' + checksum(body) + '\n' + body)) {
+      console.error('localStorage: ' + this.paths[this.next] + ' could not be written');
+      return;
+    }
+    this.generation = generation;
+    this.next = 1 - this.next;
+  };
+
+  // ---- a store -------------------------------------------------------------------------
+  function Store(files) {
+    this.items = new Map();
+    this.used = 0;
+    this.files = files;
+    this.pending = false;
+    if (!files) return;
+    files.load().forEach(function (pair) {
+      if (!Array.isArray(pair) || pair.length !== 2) return;
+      var key = String(pair[0]), value = String(pair[1]);
+      this.items.set(key, value);
+      this.used += key.length + value.length;
+    }, this);
+  }
+  Store.prototype.changed = function () {
+    if (!this.files || this.pending) return;
+    this.pending = true;
+    var store = this;
+    queueMicrotask(function () {
+      store.pending = false;
+      store.files.save(Array.from(store.items.entries()));
+    });
+  };
+  Store.prototype.set = function (key, value) {
+    var before = this.items.has(key) ? key.length + this.items.get(key).length : 0;
+    var used = this.used - before + key.length + value.length;
+    if (used > QUOTA) throw quotaError(key);
+    if (this.items.get(key) === value) return;
+    this.items.set(key, value);
+    this.used = used;
+    this.changed();
+  };
+  Store.prototype.remove = function (key) {
+    if (!this.items.has(key)) return;
+    this.used -= key.length + this.items.get(key).length;
+    this.items['delete'](key);
+    this.changed();
+  };
+  Store.prototype.clear = function () {
+    if (!this.items.size) return;
+    this.items.clear();
+    this.used = 0;
+    this.changed();
+  };
+
+  // ---- Storage ---------------------------------------------------------------------------
+  function Storage() { throw new TypeError('Illegal constructor'); }
+  function storeOf(storage) {
+    var store = stores.get(storage);
+    if (!store) throw new TypeError('Illegal invocation');
+    return store;
+  }
+  function needs(count, args, what) {
+    if (args.length < count)
+      throw new TypeError("Failed to execute '" + what + "' on 'Storage': " + count + ' argument' +
+                          (count > 1 ? 's' : '') + ' required, but only ' + args.length + ' present.');
+  }
+  var S = Storage.prototype;
+  S.key = function (index) {
+    needs(1, arguments, 'key');
+    var keys = Array.from(storeOf(this).items.keys()), at = Number(index) >>> 0;
+    return at < keys.length ? keys[at] : null;
+  };
+  S.getItem = function (key) {
+    needs(1, arguments, 'getItem');
+    var value = storeOf(this).items.get(String(key));
+    return value === undefined ? null : value;
+  };
+  S.setItem = function (key, value) {
+    needs(2, arguments, 'setItem');
+    storeOf(this).set(String(key), String(value));
+  };
+  S.removeItem = function (key) {
+    needs(1, arguments, 'removeItem');
+    storeOf(this).remove(String(key));
+  };
+  S.clear = function () { storeOf(this).clear(); };
+  Object.defineProperty(S, 'length', { get: function () { return storeOf(this).items.size; } });
+
+  // Items read and written as properties too, as scripts often do.
+  function named(target, name) { return typeof name === 'string' && !(name in target); }
+  function makeStorage(store) {
+    var storage = new Proxy(Object.create(S), {
+      get: function (target, name, receiver) {
+        if (!named(target, name)) return Reflect.get(target, name, receiver);
+        var value = store.items.get(name);
+        return value === undefined ? undefined : value;
+      },
+      set: function (target, name, value, receiver) {
+        if (typeof name !== 'string' || name === 'length') return Reflect.set(target, name, value, receiver);
+        store.set(name, String(value));
+        return true;
+      },
+      has: function (target, name) { return store.items.has(name) || name in target; },
+      deleteProperty: function (target, name) {
+        if (typeof name === 'string') store.remove(name);
+        return true;
+      },
+      ownKeys: function () { return Array.from(store.items.keys()); },
+      getOwnPropertyDescriptor: function (target, name) {
+        if (!store.items.has(name)) return undefined;
+        return { value: store.items.get(name), writable: true, enumerable: true, configurable: true };
+      },
+      defineProperty: function (target, name, descriptor) {
+        store.set(String(name), String(descriptor.value));
+        return true;
+      }
+    });
+    stores.set(storage, store);
+    return storage;
+  }
+
+  // A page from local files shares one origin, as in a browser.
+  function originName() {
+    var location = global.location;
+    var origin = location.protocol === 'file:' || !location.origin || location.origin === 'null' ? 'file://' : location.origin;
+    return origin.replace(/[^A-Za-z0-9.-]/g, function (c) { return '_' + ('000' + c.charCodeAt(0).toString(16)).slice(-4); });
+  }
+  var local = null;
+  function localStorageOf() {
+    if (local) return local;
+    var directory = morixConfig.getStoragePath();
+    var files = null;
+    if (directory) {
+      fs_mkdir(directory);
+      files = new SlotFiles(directory.replace(/\/*$/, '/') + 'webstorage-' + originName());
+    } else {
+      console.error('localStorage: the engine has no storage directory; items last for this run only');
+    }
+    return (local = makeStorage(new Store(files)));
+  }
+  var session = makeStorage(new Store(null));
+
+  global.Storage = Storage;
+  Object.defineProperty(global, 'localStorage', { configurable: true, enumerable: true, get: localStorageOf });
+  Object.defineProperty(global, 'sessionStorage', { configurable: true, enumerable: true, get: function () { return session; } });
+})(this);
