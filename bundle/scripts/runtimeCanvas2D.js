@@ -3,11 +3,12 @@
 // pixels, which texImage2D then takes as a source like an image.
 //
 // The canvas keeps its pixels premultiplied, as browsers do, and hands them
-// to texImage2D unpremultiplied (the WebGL default). Text, fillRect with a
-// colour, drawImage (smoothed or not), clearRect, getImageData,
-// putImageData and the state calls (save, restore, translate, scale,
-// setTransform) work; rotation and every other drawing call answers without
-// drawing and logs once.
+// to texImage2D unpremultiplied (the WebGL default). Text, rectangles,
+// paths (lines, curves, arcs, ellipses) filled and stroked with
+// anti-aliasing in a colour or a linear or radial gradient, drawImage
+// (smoothed or not), clearRect, getImageData, putImageData and the state
+// calls (save, restore, translate, scale, setTransform) work; rotation and
+// every other drawing call answers without drawing and logs once.
 (function (global) {
   'use strict';
 
@@ -27,7 +28,7 @@
   function warnOnce(what) {
     if (warned[what]) return;
     warned[what] = true;
-    console.warn('CanvasRenderingContext2D.' + what + ' draws nothing here: only text, filled rectangles and images are drawn');
+    console.warn('CanvasRenderingContext2D.' + what + ' draws nothing here: only text, paths, rectangles and images are drawn');
   }
 
   // ---- colours ------------------------------------------------------------
@@ -139,7 +140,12 @@
     this.stroke = { r: 0, g: 0, b: 0, a: 1 };
     this.fillStyle = '#000000';
     this.strokeStyle = '#000000';
+    this.fillGradient = null;
+    this.strokeGradient = null;
     this.lineWidth = 1;
+    this.lineCap = 'butt';
+    this.lineJoin = 'miter';
+    this.miterLimit = 10;
     this.textAlign = 'start';
     this.textBaseline = 'alphabetic';
     this.globalAlpha = 1;
@@ -161,6 +167,7 @@
     this._storeWidth = 0;
     this._storeHeight = 0;
     this._straight = null;
+    this._path = new PathBuilder();
   }
   var P = CanvasRenderingContext2D.prototype;
   global.CanvasRenderingContext2D = CanvasRenderingContext2D;
@@ -170,16 +177,32 @@
     var font = parseFont(v);
     if (font) { this._state.font = font; this._state.fontText = String(v); }
   });
+  // A gradient is kept as the style; the colour stays what text draws in.
   [['fillStyle', 'fill'], ['strokeStyle', 'stroke']].forEach(function (pair) {
     accessor(pair[0], function () { return this._state[pair[0]]; }, function (v) {
-      if (typeof v !== 'string') { warnOnce(pair[0] + ' gradient or pattern'); return; }
+      if (v instanceof CanvasGradient) {
+        this._state[pair[0]] = v;
+        this._state[pair[1] + 'Gradient'] = v;
+        return;
+      }
+      if (typeof v !== 'string') { warnOnce(pair[0] + ' pattern'); return; }
       var c = parseColour(v);
-      if (c) { this._state[pair[1]] = c; this._state[pair[0]] = colourText(c); }
+      if (c) { this._state[pair[1]] = c; this._state[pair[0]] = colourText(c); this._state[pair[1] + 'Gradient'] = null; }
     });
   });
   accessor('lineWidth', function () { return this._state.lineWidth; }, function (v) {
     v = Number(v);
     if (v > 0 && isFinite(v)) this._state.lineWidth = v;
+  });
+  accessor('miterLimit', function () { return this._state.miterLimit; }, function (v) {
+    v = Number(v);
+    if (v > 0 && isFinite(v)) this._state.miterLimit = v;
+  });
+  accessor('lineCap', function () { return this._state.lineCap; }, function (v) {
+    if (['butt', 'round', 'square'].indexOf(v) >= 0) this._state.lineCap = v;
+  });
+  accessor('lineJoin', function () { return this._state.lineJoin; }, function (v) {
+    if (['miter', 'round', 'bevel'].indexOf(v) >= 0) this._state.lineJoin = v;
   });
   accessor('globalAlpha', function () { return this._state.globalAlpha; }, function (v) {
     v = Number(v);
@@ -289,6 +312,11 @@
   // A solid rectangle in the fill colour, drawn source-over.
   P.fillRect = function (x, y, w, h) {
     if (!isFinite(x) || !isFinite(y) || !isFinite(w) || !isFinite(h)) return;
+    if (this._state.fillGradient) {
+      var colour = [0, 0, 0, 0], paint = this._paint('fill', colour);
+      if (paint) this._fillPolygons([this._rectSubpath(x, y, w, h).points], false, paint, colour);
+      return;
+    }
     var s = this._state, c = s.fill, a = c.a * s.globalAlpha;
     var store = this._pixelsStore(), sw = this._storeWidth, r = this._pixelRect(x, y, w, h);
     if (a <= 0 || r.x0 >= r.x1) return;
@@ -413,6 +441,16 @@
       add(out, x0 + 1, y0 + 1, fx * fy);
     };
   }
+  // A premultiplied colour, its weight k, over the pixel at store[d].
+  function sourceOver(store, d, colour, k) {
+    var alpha = colour[3] * k;
+    if (alpha <= 0) return;
+    var rest = 1 - alpha / 255;
+    store[d] = Math.round(colour[0] * k + store[d] * rest);
+    store[d + 1] = Math.round(colour[1] * k + store[d + 1] * rest);
+    store[d + 2] = Math.round(colour[2] * k + store[d + 2] * rest);
+    store[d + 3] = Math.round(alpha + store[d + 3] * rest);
+  }
   P._drawPixels = function (image, rect) {
     var sx = rect[0], sy = rect[1], sw = rect[2], sh = rect[3], dx = rect[4], dy = rect[5], dw = rect[6], dh = rect[7];
     if (!sw || !sh || !dw || !dh) return;
@@ -430,13 +468,7 @@
       var v = sy + (y + 0.5 - ay) / (by - ay) * sh;
       for (var x = r.x0; x < r.x1; x++) {
         sample(sx + (x + 0.5 - ax) / (bx - ax) * sw, v, c);
-        var alpha = c[3] * k;
-        if (alpha <= 0) continue;
-        var d = (y * width + x) * 4, rest = 1 - alpha / 255;
-        store[d] = Math.round(c[0] * k + store[d] * rest);
-        store[d + 1] = Math.round(c[1] * k + store[d + 1] * rest);
-        store[d + 2] = Math.round(c[2] * k + store[d + 2] * rest);
-        store[d + 3] = Math.round(alpha + store[d + 3] * rest);
+        sourceOver(store, (y * width + x) * 4, c, k);
       }
     }
   };
@@ -526,16 +558,414 @@
     });
   };
 
+  // ---- gradients ------------------------------------------------------------
+  function domError(name, message) {
+    if (typeof global.DOMException === 'function') return new global.DOMException(message, name);
+    var e = new Error(message);
+    e.name = name;
+    return e;
+  }
+  function finiteArguments(list) {
+    for (var i = 0; i < list.length; i++) if (!isFinite(list[i])) return false;
+    return true;
+  }
+  // kind 'linear' (x0, y0, x1, y1) or 'radial' (x0, y0, r0, x1, y1, r1),
+  // in the user space of the drawing that uses it.
+  function CanvasGradient(kind, geometry) {
+    this._kind = kind;
+    this._geometry = geometry;
+    this._stops = [];
+    this._table = null;
+  }
+  global.CanvasGradient = CanvasGradient;
+  CanvasGradient.prototype.addColorStop = function (offset, colour) {
+    offset = Number(offset);
+    if (!(offset >= 0 && offset <= 1)) throw domError('IndexSizeError', 'addColorStop: the offset ' + offset + ' is outside 0 to 1');
+    var c = parseColour(colour);
+    if (!c) throw domError('SyntaxError', 'addColorStop: "' + colour + '" is no colour');
+    var at = this._stops.length;
+    while (at > 0 && this._stops[at - 1].offset > offset) at--;
+    this._stops.splice(at, 0, { offset: offset, colour: c });
+    this._table = null;
+  };
+  var kGradientSteps = 1024;
+  // The premultiplied colours from t = 0 to 1, interpolated unpremultiplied.
+  CanvasGradient.prototype._colours = function () {
+    if (this._table) return this._table;
+    var stops = this._stops, table = new Float32Array((kGradientSteps + 1) * 4), k = 0;
+    for (var i = 0; i <= kGradientSteps; i++) {
+      var t = i / kGradientSteps;
+      while (k + 1 < stops.length && stops[k + 1].offset <= t) k++;
+      var a = stops[k].colour, b = k + 1 < stops.length ? stops[k + 1].colour : a;
+      var span = k + 1 < stops.length ? stops[k + 1].offset - stops[k].offset : 0;
+      var f = t < stops[k].offset ? 0 : span > 0 ? (t - stops[k].offset) / span : 0;
+      var alpha = a.a + (b.a - a.a) * f;
+      table[i * 4] = (a.r + (b.r - a.r) * f) * alpha;
+      table[i * 4 + 1] = (a.g + (b.g - a.g) * f) * alpha;
+      table[i * 4 + 2] = (a.b + (b.b - a.b) * f) * alpha;
+      table[i * 4 + 3] = 255 * alpha;
+    }
+    return (this._table = table);
+  };
+  // The gradient's t at a user-space point; NaN where it paints nothing.
+  CanvasGradient.prototype._position = function (px, py) {
+    var g = this._geometry;
+    if (this._kind === 'linear') {
+      var dx = g[2] - g[0], dy = g[3] - g[1], length2 = dx * dx + dy * dy;
+      return length2 > 0 ? ((px - g[0]) * dx + (py - g[1]) * dy) / length2 : NaN;
+    }
+    var cdx = g[3] - g[0], cdy = g[4] - g[1], dr = g[5] - g[2], pdx = px - g[0], pdy = py - g[1];
+    var a = cdx * cdx + cdy * cdy - dr * dr, b = pdx * cdx + pdy * cdy + g[2] * dr;
+    var c = pdx * pdx + pdy * pdy - g[2] * g[2];
+    if (Math.abs(a) < 1e-9) {
+      var t = b ? c / (2 * b) : NaN;
+      return g[2] + t * dr >= 0 ? t : NaN;
+    }
+    var disc = b * b - a * c;
+    if (disc < 0) return NaN;
+    var root = Math.sqrt(disc), t1 = (b + root) / a, t2 = (b - root) / a;
+    var high = Math.max(t1, t2), low = Math.min(t1, t2);
+    return g[2] + high * dr >= 0 ? high : g[2] + low * dr >= 0 ? low : NaN;
+  };
+  // A paint for a fill or stroke: out gets the premultiplied colour at a
+  // canvas pixel's centre; false when the style paints nothing.
+  function gradientPaint(gradient, transform, out) {
+    if (!gradient._stops.length) return null;
+    var t = transform, det = t[0] * t[3] - t[1] * t[2];
+    if (!det) return null;
+    var table = gradient._colours();
+    return function (x, y) {
+      var dx = x + 0.5 - t[4], dy = y + 0.5 - t[5];
+      var at = gradient._position((t[3] * dx - t[2] * dy) / det, (t[0] * dy - t[1] * dx) / det);
+      if (at !== at) return false;
+      var i = Math.round(Math.max(0, Math.min(1, at)) * kGradientSteps) * 4;
+      out[0] = table[i]; out[1] = table[i + 1]; out[2] = table[i + 2]; out[3] = table[i + 3];
+      return true;
+    };
+  }
+  function colourPaint(c, out) {
+    out[0] = c.r * c.a; out[1] = c.g * c.a; out[2] = c.b * c.a; out[3] = 255 * c.a;
+    return function () { return true; };
+  }
+  P.createLinearGradient = function (x0, y0, x1, y1) {
+    var g = [x0, y0, x1, y1].map(Number);
+    if (!finiteArguments(g)) throw new TypeError('createLinearGradient: every argument must be a finite number');
+    return new CanvasGradient('linear', g);
+  };
+  P.createRadialGradient = function (x0, y0, r0, x1, y1, r1) {
+    var g = [x0, y0, r0, x1, y1, r1].map(Number);
+    if (!finiteArguments(g)) throw new TypeError('createRadialGradient: every argument must be a finite number');
+    if (g[2] < 0 || g[5] < 0) throw domError('IndexSizeError', 'createRadialGradient: a radius is negative');
+    return new CanvasGradient('radial', g);
+  };
+
+  // ---- paths ----------------------------------------------------------------
+  // Subpaths as flat lists of canvas-pixel coordinates: points go through
+  // the transform as they are added, as the canvas's path does.
+  function PathBuilder() { this.subpaths = []; this.current = null; }
+  PathBuilder.prototype.start = function (x, y) {
+    this.current = { points: [x, y], closed: false };
+    this.subpaths.push(this.current);
+  };
+  PathBuilder.prototype.add = function (x, y) {
+    if (!this.current) return this.start(x, y);
+    var p = this.current.points, n = p.length;
+    if (p[n - 2] !== x || p[n - 1] !== y) p.push(x, y);
+  };
+  PathBuilder.prototype.last = function () {
+    var p = this.current.points;
+    return [p[p.length - 2], p[p.length - 1]];
+  };
+  function device(t, x, y) { return [t[0] * x + t[2] * y + t[4], t[1] * x + t[3] * y + t[5]]; }
+  function deviceScale(t) { return Math.sqrt(Math.abs(t[0] * t[3] - t[1] * t[2])) || 0; }
+  // How far a flattened curve may stray from the true one, in pixels: a
+  // fiftieth keeps edge pixels within a few levels of exact coverage.
+  var kFlatness = 0.02;
+  // Segments for a Bézier curve whose control polygon is this long.
+  function curveSteps(pixelLength) {
+    return Math.max(2, Math.min(512, Math.ceil(Math.sqrt(pixelLength / (8 * kFlatness)))));
+  }
+  // Segments for an arc of this radius and sweep.
+  function arcSteps(radius, sweep) {
+    var step = radius > kFlatness ? 2 * Math.acos(1 - kFlatness / radius) : Math.PI / 2;
+    return Math.max(1, Math.min(2048, Math.ceil(Math.abs(sweep) / step)));
+  }
+
+  P.beginPath = function () { this._path = new PathBuilder(); };
+  P.moveTo = function (x, y) {
+    if (!finiteArguments([x, y])) return;
+    var p = device(this._state.transform, +x, +y);
+    this._path.start(p[0], p[1]);
+  };
+  P.lineTo = function (x, y) {
+    if (!finiteArguments([x, y])) return;
+    var p = device(this._state.transform, +x, +y);
+    this._path.add(p[0], p[1]);
+  };
+  P.closePath = function () {
+    var path = this._path;
+    if (!path.current) return;
+    path.current.closed = true;
+    var p = path.current.points;
+    path.start(p[0], p[1]);
+  };
+  // A curve of control points given in user space, flattened in pixels.
+  P._curve = function (controls, at) {
+    if (!finiteArguments(controls)) return;
+    var t = this._state.transform, path = this._path;
+    if (!path.current) { var s = device(t, controls[0], controls[1]); path.start(s[0], s[1]); }
+    var points = [path.last()];
+    for (var i = 0; i < controls.length; i += 2) points.push(device(t, controls[i], controls[i + 1]));
+    var length = 0;
+    for (i = 1; i < points.length; i++) length += Math.hypot(points[i][0] - points[i - 1][0], points[i][1] - points[i - 1][1]);
+    var steps = curveSteps(length);
+    for (i = 1; i <= steps; i++) { var q = at(points, i / steps); path.add(q[0], q[1]); }
+  };
+  function quadraticAt(p, u) {
+    var v = 1 - u;
+    return [v * v * p[0][0] + 2 * v * u * p[1][0] + u * u * p[2][0], v * v * p[0][1] + 2 * v * u * p[1][1] + u * u * p[2][1]];
+  }
+  function cubicAt(p, u) {
+    var v = 1 - u, a = v * v * v, b = 3 * v * v * u, c = 3 * v * u * u, d = u * u * u;
+    return [a * p[0][0] + b * p[1][0] + c * p[2][0] + d * p[3][0], a * p[0][1] + b * p[1][1] + c * p[2][1] + d * p[3][1]];
+  }
+  P.quadraticCurveTo = function (cx, cy, x, y) { this._curve([+cx, +cy, +x, +y], quadraticAt); };
+  P.bezierCurveTo = function (c1x, c1y, c2x, c2y, x, y) { this._curve([+c1x, +c1y, +c2x, +c2y, +x, +y], cubicAt); };
+  P.ellipse = function (x, y, rx, ry, rotation, start, end, anticlockwise) {
+    var a = [x, y, rx, ry, rotation, start, end].map(Number);
+    if (!finiteArguments(a)) return;
+    if (a[2] < 0 || a[3] < 0) throw domError('IndexSizeError', 'ellipse: the radius is negative');
+    var sweep = a[6] - a[5], full = 2 * Math.PI;
+    if (!anticlockwise && sweep >= full) sweep = full;
+    else if (anticlockwise && -sweep >= full) sweep = -full;
+    else {
+      sweep = sweep % full;
+      if (!anticlockwise && sweep < 0) sweep += full;
+      if (anticlockwise && sweep > 0) sweep -= full;
+    }
+    var t = this._state.transform, radius = Math.max(a[2], a[3]) * deviceScale(t);
+    var steps = arcSteps(radius, sweep);
+    var cos = Math.cos(a[4]), sin = Math.sin(a[4]);
+    for (var i = 0; i <= steps; i++) {
+      var angle = a[5] + sweep * i / steps, ex = a[2] * Math.cos(angle), ey = a[3] * Math.sin(angle);
+      var p = device(t, a[0] + ex * cos - ey * sin, a[1] + ex * sin + ey * cos);
+      this._path.add(p[0], p[1]);
+    }
+  };
+  P.arc = function (x, y, r, start, end, anticlockwise) {
+    if (Number(r) < 0) throw domError('IndexSizeError', 'arc: the radius is negative');
+    this.ellipse(x, y, r, r, 0, start, end, anticlockwise);
+  };
+  P.rect = function (x, y, w, h) {
+    if (!finiteArguments([x, y, w, h])) return;
+    x = +x; y = +y; w = +w; h = +h;
+    this.moveTo(x, y);
+    this.lineTo(x + w, y);
+    this.lineTo(x + w, y + h);
+    this.lineTo(x, y + h);
+    this.closePath();
+  };
+
+  // ---- scan conversion ---------------------------------------------------------
+  var kSubRows = 16;
+  // Polygons (flat coordinate lists, each closed) painted source-over with
+  // exact horizontal coverage on 16 sub-rows a pixel; nonzero or evenodd.
+  P._fillPolygons = function (polygons, evenOdd, paint, colour) {
+    var store = this._pixelsStore(), w = this._storeWidth, h = this._storeHeight, k = this._state.globalAlpha;
+    var edges = [], top = h, bottom = 0;
+    polygons.forEach(function (p) {
+      for (var i = 0, n = p.length; i < n; i += 2) {
+        var x0 = p[i], y0 = p[i + 1], x1 = p[(i + 2) % n], y1 = p[(i + 3) % n];
+        if (y0 === y1) continue;
+        var up = y0 > y1;
+        edges.push(up ? { x0: x1, y0: y1, x1: x0, y1: y0, dir: -1 } : { x0: x0, y0: y0, x1: x1, y1: y1, dir: 1 });
+        top = Math.min(top, y0, y1);
+        bottom = Math.max(bottom, y0, y1);
+      }
+    });
+    if (!edges.length || k <= 0) return;
+    edges.sort(function (a, b) { return a.y0 - b.y0; });
+    var rowStart = Math.max(0, Math.floor(top)), rowEnd = Math.min(h, Math.ceil(bottom));
+    var cover = new Float32Array(w + 2), crossings = [], first = 0;
+    for (var row = rowStart; row < rowEnd; row++) {
+      cover.fill(0);
+      while (first < edges.length && edges[first].y1 <= row) first++;
+      for (var sub = 0; sub < kSubRows; sub++) {
+        var sy = row + (sub + 0.5) / kSubRows;
+        crossings.length = 0;
+        for (var e = first; e < edges.length && edges[e].y0 <= sy; e++) {
+          var edge = edges[e];
+          if (sy >= edge.y1) continue;
+          crossings.push({ x: edge.x0 + (sy - edge.y0) * (edge.x1 - edge.x0) / (edge.y1 - edge.y0), dir: edge.dir });
+        }
+        crossings.sort(function (a, b) { return a.x - b.x; });
+        var winding = 0;
+        for (var c = 0; c + 1 < crossings.length; c++) {
+          winding += crossings[c].dir;
+          if (evenOdd ? (winding & 1) : winding) addSpan(cover, w, crossings[c].x, crossings[c + 1].x, 1 / kSubRows);
+        }
+      }
+      var sum = 0;
+      for (var x = 0; x < w; x++) {
+        sum += cover[x];
+        var coverage = Math.min(1, sum) * k;
+        if (coverage > 1e-4 && paint(x, row)) sourceOver(store, (row * w + x) * 4, colour, coverage);
+      }
+    }
+  };
+  // Adds a sub-row's span [from, to) to the row's coverage differences:
+  // a pixel's share of the span is its share left of to less that left of
+  // from.
+  function addSpan(cover, w, from, to, weight) {
+    from = Math.max(0, Math.min(w, from));
+    to = Math.max(0, Math.min(w, to));
+    if (to <= from) return;
+    addRamp(cover, to, weight);
+    addRamp(cover, from, -weight);
+  }
+  // Whole pixels left of x are covered, x's own pixel by its fraction; the
+  // first pixel's term cancels within a span and is left out.
+  function addRamp(cover, x, weight) {
+    var cell = Math.floor(x), part = x - cell;
+    cover[cell] += (part - 1) * weight;
+    cover[cell + 1] -= part * weight;
+  }
+
+  // ---- strokes ----------------------------------------------------------------
+  function orientedPolygon(points) {
+    var area = 0;
+    for (var i = 0, n = points.length; i < n; i += 2)
+      area += points[i] * points[(i + 3) % n] - points[(i + 2) % n] * points[i + 1];
+    if (area >= 0) return points;
+    var out = [];
+    for (i = points.length - 2; i >= 0; i -= 2) out.push(points[i], points[i + 1]);
+    return out;
+  }
+  function roundPolygon(cx, cy, radius) {
+    var steps = Math.max(4, arcSteps(radius, 2 * Math.PI)), out = [];
+    for (var i = 0; i < steps; i++) {
+      var angle = 2 * Math.PI * i / steps;
+      out.push(cx + radius * Math.cos(angle), cy + radius * Math.sin(angle));
+    }
+    return out;
+  }
+  // The pieces of a subpath's stroke: a quad for each segment, a wedge at
+  // each join and the caps, every piece wound the same way so that the
+  // nonzero fill of their union has no holes.
+  function strokePieces(subpath, half, s, out) {
+    var p = distinctPoints(subpath.points, subpath.closed), n = p.length / 2, closed = subpath.closed && n > 2;
+    if (n < 2) return;
+    var normals = [];
+    var segments = closed ? n : n - 1;
+    for (var i = 0; i < segments; i++) {
+      var j = (i + 1) % n, dx = p[j * 2] - p[i * 2], dy = p[j * 2 + 1] - p[i * 2 + 1], l = Math.hypot(dx, dy);
+      var nx = -dy / l * half, ny = dx / l * half;
+      normals.push([nx, ny]);
+      var ax = p[i * 2], ay = p[i * 2 + 1], bx = p[j * 2], by = p[j * 2 + 1];
+      if (!closed && s.lineCap === 'square') {
+        var ux = dx / l * half, uy = dy / l * half;
+        if (i === 0) { ax -= ux; ay -= uy; }
+        if (i === segments - 1) { bx += ux; by += uy; }
+      }
+      out.push(orientedPolygon([ax + nx, ay + ny, bx + nx, by + ny, bx - nx, by - ny, ax - nx, ay - ny]));
+    }
+    for (i = closed ? 0 : 1; i < (closed ? n : n - 1); i++)
+      joinPiece(p[i * 2], p[i * 2 + 1], normals[(i + segments - 1) % segments], normals[i % segments], half, s, out);
+    if (!closed && s.lineCap === 'round') {
+      out.push(roundPolygon(p[0], p[1], half));
+      out.push(roundPolygon(p[(n - 1) * 2], p[(n - 1) * 2 + 1], half));
+    }
+  }
+  // The points without those a thousandth of a pixel from the one before
+  // (nor, closed, the last one that close to the first).
+  function distinctPoints(points, closed) {
+    var out = [points[0], points[1]];
+    for (var i = 2; i < points.length; i += 2)
+      if (Math.hypot(points[i] - out[out.length - 2], points[i + 1] - out[out.length - 1]) > 1e-3)
+        out.push(points[i], points[i + 1]);
+    if (closed && out.length > 2 && Math.hypot(out[0] - out[out.length - 2], out[1] - out[out.length - 1]) <= 1e-3)
+      out.length -= 2;
+    return out;
+  }
+  function joinPiece(x, y, before, after, half, s, out) {
+    var turn = before[0] * after[1] - before[1] * after[0];
+    if (Math.abs(turn) < 1e-12 && before[0] * after[0] + before[1] * after[1] > 0) return;
+    if (s.lineJoin === 'round') { out.push(roundPolygon(x, y, half)); return; }
+    // The outer side of the turn is away from where the path bends.
+    var side = turn > 0 ? -1 : 1;
+    var ax = before[0] * side, ay = before[1] * side, bx = after[0] * side, by = after[1] * side;
+    var piece = [x, y, x + ax, y + ay, x + bx, y + by];
+    if (s.lineJoin === 'miter') {
+      var mx = ax + bx, my = ay + by, m2 = mx * mx + my * my;
+      var cosHalf = Math.sqrt(m2) / (2 * half);
+      if (cosHalf > 0 && 1 / cosHalf <= s.miterLimit) {
+        var scale = half * half * 2 / m2;
+        piece = [x, y, x + ax, y + ay, x + mx * scale, y + my * scale, x + bx, y + by];
+      }
+    }
+    out.push(orientedPolygon(piece));
+  }
+
+  // ---- filling and stroking ------------------------------------------------------
+  // The paint of the fill or stroke style, or null when it paints nothing.
+  P._paint = function (which, colour) {
+    var s = this._state, gradient = s[which + 'Gradient'];
+    return gradient ? gradientPaint(gradient, s.transform, colour) : colourPaint(s[which], colour);
+  };
+  P._filledSubpaths = function () {
+    return this._path.subpaths.filter(function (sp) { return sp.points.length >= 6; })
+      .map(function (sp) { return sp.points; });
+  };
+  P.fill = function (rule) {
+    if (rule && typeof rule === 'object') { warnOnce('fill of a Path2D'); return; }
+    var colour = [0, 0, 0, 0], paint = this._paint('fill', colour);
+    if (paint) this._fillPolygons(this._filledSubpaths(), rule === 'evenodd', paint, colour);
+  };
+  P._strokeSubpaths = function (subpaths) {
+    var s = this._state, half = s.lineWidth * deviceScale(s.transform) / 2, pieces = [];
+    subpaths.forEach(function (sp) { strokePieces(sp, half, s, pieces); });
+    var colour = [0, 0, 0, 0], paint = this._paint('stroke', colour);
+    if (paint && pieces.length) this._fillPolygons(pieces, false, paint, colour);
+  };
+  P.stroke = function (path) {
+    if (path && typeof path === 'object') { warnOnce('stroke of a Path2D'); return; }
+    this._strokeSubpaths(this._path.subpaths);
+  };
+  // A rectangle as its own closed subpath, leaving the current path alone.
+  P._rectSubpath = function (x, y, w, h) {
+    var saved = this._path;
+    this._path = new PathBuilder();
+    this.rect(x, y, w, h);
+    var subpath = this._path.subpaths[0];
+    this._path = saved;
+    return subpath;
+  };
+  P.strokeRect = function (x, y, w, h) {
+    if (!finiteArguments([x, y, w, h])) return;
+    this._strokeSubpaths([this._rectSubpath(x, y, w, h)]);
+  };
+  P.isPointInPath = function (x, y, rule) {
+    if (x && typeof x === 'object') { warnOnce('isPointInPath of a Path2D'); return false; }
+    var winding = 0, polygons = this._filledSubpaths();
+    var p = device(this._state.transform, +x, +y);
+    polygons.forEach(function (q) {
+      for (var i = 0, n = q.length; i < n; i += 2) {
+        var x0 = q[i], y0 = q[i + 1], x1 = q[(i + 2) % n], y1 = q[(i + 3) % n];
+        if ((y0 <= p[1]) === (y1 <= p[1])) continue;
+        if (x0 + (p[1] - y0) * (x1 - x0) / (y1 - y0) > p[0]) winding += y1 > y0 ? 1 : -1;
+      }
+    });
+    return rule === 'evenodd' ? (winding & 1) === 1 : winding !== 0;
+  };
+
   // ---- drawing calls that draw nothing here -----------------------------------
-  ['strokeRect', 'beginPath', 'closePath', 'moveTo', 'lineTo', 'arc', 'arcTo',
-   'rect', 'ellipse', 'quadraticCurveTo', 'bezierCurveTo', 'fill', 'stroke', 'clip',
-   'rotate', 'transform', 'setLineDash', 'drawFocusIfNeeded']
+  ['arcTo', 'clip', 'rotate', 'transform', 'setLineDash', 'drawFocusIfNeeded']
     .forEach(function (name) { P[name] = function () { warnOnce(name); }; });
   P.getLineDash = function () { return []; };
-  P.isPointInPath = P.isPointInStroke = function () { return false; };
-  P.createLinearGradient = P.createRadialGradient = P.createPattern = function () {
-    warnOnce('gradients and patterns');
-    return { addColorStop: function () {} };
+  P.isPointInStroke = function () { warnOnce('isPointInStroke'); return false; };
+  P.createPattern = function () {
+    warnOnce('createPattern');
+    return null;
   };
 
   // ---- the canvas element ---------------------------------------------------------

@@ -30,10 +30,10 @@ TEST_P(TextScripts, TextCanvasMembers) {
 TEST_P(TextScripts, Context2DText) {
   LogCapture log;
   runChecks(GetParam(), "context2d.js");
-  int fillWarnings = 0;
+  int clipWarnings = 0;
   for (const std::string& line : log.lines())
-    fillWarnings += line.find("CanvasRenderingContext2D.fill draws nothing") != std::string::npos;
-  EXPECT_EQ(fillWarnings, 1) << "a path's fill warns once";
+    clipWarnings += line.find("CanvasRenderingContext2D.clip draws nothing") != std::string::npos;
+  EXPECT_EQ(clipWarnings, 1) << "a clip warns once";
 }
 
 // The canvas shows yellow text, centred, over the blue clear colour.

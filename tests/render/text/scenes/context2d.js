@@ -182,6 +182,8 @@ ctx.beginPath();
 ctx.clearRect(0, 0, 200, 60);
 ctx.rect(0, 0, 10, 10);
 ctx.fill();
-ctx.fill();
-check(ctx.getImageData(0, 0, 1, 1).data[3] === 0, 'paths draw nothing');
+check(ctx.getImageData(0, 0, 1, 1).data[3] === 255 && ctx.getImageData(10, 0, 1, 1).data[3] === 0,
+      'a path fills its own pixels');
+ctx.clip();
+ctx.clip();
 alert('DONE');
