@@ -115,7 +115,7 @@
         if (alpha[(y * bitmap.width + x) * 4 + 3]) { ascent = y + 1; break; }
     var height = bitmap.height > 1 ? bitmap.height : font.size;
     if (!ascent) ascent = Math.round(height * 0.8);
-    found = { ascent: ascent, descent: height - ascent, height: height, widths: {} };
+    found = { ascent: ascent, descent: height - ascent, height: height };
     metricsByFont[font.native] = found;
     return found;
   }
@@ -474,23 +474,18 @@
   };
 
   // ---- text -----------------------------------------------------------------
+  // Advances and ink from the font's unhinted outlines, as browsers give
+  // them: fractional, and the ink box of this very text.
   P.measureText = function (text) {
     ensureDefaultFont();
-    var font = this._state.font, m = lineMetrics(font), width = 0;
+    var font = this._state.font, m = lineMetrics(font);
     textCanvas.font = font.native;
-    text = singleLine(text);
-    for (var i = 0; i < text.length; i++) {
-      var code = text.codePointAt(i);
-      if (code > 0xffff) i++;
-      var w = m.widths[code];
-      if (w === undefined) w = m.widths[code] = textCanvas.measureChar(code).width;
-      width += w;
-    }
+    var e = textCanvas.measureText(singleLine(text));
     var emAscent = font.size * m.ascent / m.height;
     return {
-      width: width, actualBoundingBoxLeft: 0, actualBoundingBoxRight: width,
-      actualBoundingBoxAscent: m.ascent, actualBoundingBoxDescent: m.descent,
-      fontBoundingBoxAscent: m.ascent, fontBoundingBoxDescent: m.descent,
+      width: e.width, actualBoundingBoxLeft: e.inkLeft, actualBoundingBoxRight: e.inkRight,
+      actualBoundingBoxAscent: e.inkAscent, actualBoundingBoxDescent: e.inkDescent,
+      fontBoundingBoxAscent: e.fontAscent, fontBoundingBoxDescent: e.fontDescent,
       emHeightAscent: emAscent, emHeightDescent: font.size - emAscent,
       alphabeticBaseline: 0, hangingBaseline: emAscent * 0.8, ideographicBaseline: emAscent - font.size
     };

@@ -265,6 +265,53 @@ void JMFreeTypeFontRender::measureChar(const FontInfo& info, uint32_t code, int*
   getMetric(code, width, height);
 }
 
+FT_Face JMFreeTypeFontRender::primaryFace() const {
+  if (m_currentFace) return m_currentFace;
+  return m_defaultFaces.empty() ? nullptr : m_defaultFaces.front()->face();
+}
+
+void JMFreeTypeFontRender::measureText(const FontInfo& info, const char* text,
+                                       JMTextExtents& out) {
+  out = JMTextExtents();
+  size_t length = text ? strlen(text) : 0;
+  if (length == 0 || length > kMaxTextBytes) return;
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  setCurrentFont(info.family);
+  setFontSize(std::clamp<int>(info.size, 0, kMaxPixelSize), 0);
+  FT_Face primary = primaryFace();
+  if (primary && primary->size) {
+    out.fontAscent = primary->size->metrics.ascender / 64.0;
+    out.fontDescent = -primary->size->metrics.descender / 64.0;
+  }
+  std::vector<std::string> parts;
+  splitUtf8Chars(text, static_cast<int>(length), parts);
+  double pen = 0, left = 0, right = 0, top = 0, bottom = 0;
+  bool inked = false;
+  for (const std::string& part : parts) {
+    uint32_t code = 0;
+    FT_UInt index = 0;
+    if (utf8DecodeChar(part.data(), part.size(), &code) == 0) continue;
+    FT_Face face = faceFor(code, &index, "measureText");
+    if (!face || FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) continue;
+    const FT_Glyph_Metrics& m = face->glyph->metrics;
+    if (m.width > 0 && m.height > 0) {
+      double x0 = pen + m.horiBearingX / 64.0, y0 = m.horiBearingY / 64.0;
+      left = inked ? std::min(left, x0) : x0;
+      right = inked ? std::max(right, x0 + m.width / 64.0) : x0 + m.width / 64.0;
+      top = inked ? std::max(top, y0) : y0;
+      bottom = inked ? std::min(bottom, y0 - m.height / 64.0) : y0 - m.height / 64.0;
+      inked = true;
+    }
+    pen += face->glyph->linearHoriAdvance / 65536.0;
+  }
+  out.width = pen;
+  if (!inked) return;
+  out.inkLeft = -left;
+  out.inkRight = right;
+  out.inkAscent = top;
+  out.inkDescent = -bottom;
+}
+
 void JMFreeTypeFontRender::getTextBitmapData(const char* text, JMTextBitmap& bitmap,
                                              uint32_t colour, const FontInfo& info,
                                              int strokeSize, uint32_t strokeColour,

@@ -12,6 +12,7 @@
 #include "JMFontFace.h"
 #include "JMIOSFTInterface.h"
 #include "JMTextBitmap.h"
+#include "JMTextExtents.h"
 
 #include <memory>
 #include <mutex>
@@ -46,6 +47,8 @@ public:
   void getMetric(uint32_t code, int* width, int* height);
   void getBitmapData(uint32_t code, JMCharBitmap& out);
   void measureChar(const FontInfo& info, uint32_t code, int* width, int* height);
+  // Unhinted advances and ink of the glyphs that would draw the text.
+  void measureText(const FontInfo& info, const char* text, JMTextExtents& out);
   void getTextBitmapData(const char* text, JMTextBitmap& bitmap, uint32_t colour,
                          const FontInfo& info, int strokeSize, uint32_t strokeColour,
                          double scaleX, double scaleY);
@@ -63,6 +66,7 @@ private:
   FT_Face faceFor(uint32_t code, FT_UInt* index, const char* method);
   void appendDefaultFace(std::unique_ptr<JMFontFace> face);
   void applySize(FT_Face face);
+  FT_Face primaryFace() const;
   void renderLine(std::vector<JMCharBitmap>& chars, JMTextBitmap& bitmap, uint32_t colour,
                   const FontInfo& info, uint32_t stroke, uint32_t strokeColour);
   bool drawStroked(const JMCharBitmap& ch, int pen, uint32_t stroke, uint32_t colour,

@@ -7,6 +7,7 @@
 #include "JSValueConvert.h"
 
 #include <atomic>
+#include <initializer_list>
 
 namespace zelo {
 
@@ -15,13 +16,20 @@ namespace {
 std::atomic<JSTextMemoryCanvas*> g_instance{nullptr};
 constexpr int kTextMemoryCanvasMemoryHint = 2048;
 
-JSValueRef widthObject(int width) {
+struct TextCanvasNumber {
+  const char* name;
+  double value;
+};
+
+JSValueRef numbersObject(std::initializer_list<TextCanvasNumber> numbers) {
   JSContextRef ctx = currentJSContext();
   JSObjectRef object = JSObjectMake(ctx, nullptr, nullptr);
-  JSStringRef name = JSStringCreateWithUTF8CString("width");
-  JSObjectSetProperty(ctx, object, name, JSValueMakeNumber(ctx, width), kJSPropertyAttributeNone,
-                      nullptr);
-  JSStringRelease(name);
+  for (const TextCanvasNumber& number : numbers) {
+    JSStringRef name = JSStringCreateWithUTF8CString(number.name);
+    JSObjectSetProperty(ctx, object, name, JSValueMakeNumber(ctx, number.value),
+                        kJSPropertyAttributeNone, nullptr);
+    JSStringRelease(name);
+  }
   return object;
 }
 
@@ -34,6 +42,7 @@ void JSTextMemoryCanvas::defineJSObjects() {
   c.addProperty("font", &C::font, &C::setFont);
   c.addMethod("setFontInfo", &C::setFontInfo);
   c.addMethod("measureChar", &C::measureChar);
+  c.addMethod("measureText", &C::measureText);
   c.addMethod("initFreeTypeDefaultFontFromFile", &C::initFreeTypeDefaultFontFromFile);
   c.addMethod("initFreeTypeDefaultFontFromBuffer", &C::initFreeTypeDefaultFontFromBuffer);
   c.addMethod("setFontFaceFromUrl", &C::setFontFaceFromUrl);
@@ -74,11 +83,23 @@ void JSTextMemoryCanvas::setFontInfo(std::string text) {
 JSValueRef JSTextMemoryCanvas::measureChar(int32_t code) {
   if (!m_fontInfo) {
     JM_LOG_WARN("JSMemoryCanvas::measureText 没有设置FontInfo");
-    return widthObject(0);
+    return numbersObject({{"width", 0}});
   }
   int width = 0, height = 0;
   m_render.measureChar(*m_fontInfo, static_cast<uint32_t>(code), &width, &height);
-  return widthObject(width);
+  return numbersObject({{"width", double(width)}});
+}
+
+JSValueRef JSTextMemoryCanvas::measureText(std::string text) {
+  JMTextExtents e;
+  if (m_fontInfo) m_render.measureText(*m_fontInfo, text.c_str(), e);
+  return numbersObject({{"width", e.width},
+                        {"inkLeft", e.inkLeft},
+                        {"inkRight", e.inkRight},
+                        {"inkAscent", e.inkAscent},
+                        {"inkDescent", e.inkDescent},
+                        {"fontAscent", e.fontAscent},
+                        {"fontDescent", e.fontDescent}});
 }
 
 bool JSTextMemoryCanvas::initFreeTypeDefaultFontFromFile(std::string paths) {

@@ -33,6 +33,8 @@ public:
   void setFont(std::string text) { setFontInfo(std::move(text)); }
   void setFontInfo(std::string text);
   JSValueRef measureChar(int32_t code);
+  // {width, inkLeft, inkRight, inkAscent, inkDescent, fontAscent, fontDescent}
+  JSValueRef measureText(std::string text);
   bool initFreeTypeDefaultFontFromFile(std::string paths);
   bool initFreeTypeDefaultFontFromBuffer(JSValueRef data);
   bool setFontFaceFromUrl(std::string name, std::string path);

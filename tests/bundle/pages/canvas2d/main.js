@@ -1,6 +1,6 @@
 // The 2D context's paths and gradients, each read back from the canvas's
 // pixels and held against a reference computed here from the same
-// geometry. Each wrong answer is logged as FAIL.
+// geometry, and its text measures. Each wrong answer is logged as FAIL.
 var failures = 0;
 function expect(what, ok, detail) {
   if (ok) return;
@@ -106,6 +106,22 @@ ctx.bezierCurveTo(4, 4, 60, 4, 60, 32);
 ctx.lineWidth = 2;
 ctx.stroke();
 expect('bezier stroke', ctx.getImageData(32, 11, 1, 1).data[3] > 0 && ctx.getImageData(32, 20, 1, 1).data[3] === 0);
+
+// Ink boxes per string, fractional advances.
+ctx.font = '32px sans-serif';
+var x = ctx.measureText('x'), tall = ctx.measureText('Ég');
+expect('ink ascent differs', tall.actualBoundingBoxAscent > x.actualBoundingBoxAscent + 5,
+       x.actualBoundingBoxAscent + ' ' + tall.actualBoundingBoxAscent);
+expect('ink descent differs', tall.actualBoundingBoxDescent > x.actualBoundingBoxDescent + 3,
+       x.actualBoundingBoxDescent + ' ' + tall.actualBoundingBoxDescent);
+expect('x sits on the baseline', Math.abs(x.actualBoundingBoxDescent) <= 1, x.actualBoundingBoxDescent);
+expect('ink right within the advance', x.actualBoundingBoxRight > 0 && x.actualBoundingBoxRight <= x.width + 1,
+       x.actualBoundingBoxRight + ' ' + x.width);
+expect('font box is the same for both', x.fontBoundingBoxAscent === tall.fontBoundingBoxAscent &&
+       x.fontBoundingBoxAscent >= tall.actualBoundingBoxAscent - 1);
+ctx.font = '13px sans-serif';
+var widths = ['i', 'W', 'Hello'].map(function (t) { return ctx.measureText(t).width; });
+expect('fractional advances', widths.some(function (w) { return w !== Math.round(w); }), widths.join());
 
 var frames = 0;
 requestAnimationFrame(function tick() {
