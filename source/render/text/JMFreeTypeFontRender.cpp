@@ -1,5 +1,6 @@
 #include "JMFreeTypeFontRender.h"
 
+#include "JMFontFamilyMatch.h"
 #include "JMLog.h"
 #include "JMTextUtil.h"
 #include "JMUtf8.h"
@@ -180,6 +181,10 @@ bool JMFreeTypeFontRender::setCurrentFont(const char* name) {
   m_currentFace = nullptr;
   if (!name) return false;
   auto found = m_namedFaces.find(name);
+  if (found == m_namedFaces.end() && m_installedTried.insert(name).second) {
+    std::string path = fontFileForFamily(name);
+    if (!path.empty() && setFontFaceFromFile(name, path.c_str())) found = m_namedFaces.find(name);
+  }
   if (found == m_namedFaces.end()) return false;
   m_currentFace = found->second->face();
   return true;

@@ -1,8 +1,9 @@
 #pragma once
 // Draws a line of text with FreeType into the one text pixel buffer: the
-// default faces (fallbacks, in order), faces registered under a name, one
-// colour premultiplied by coverage, an optional stroke of 1 to 4 pixels and
-// an optional underline. Every write is clipped to the line's box.
+// default faces (fallbacks, in order), faces registered under a name or
+// installed under a family name, one colour premultiplied by coverage, an
+// optional stroke of 1 to 4 pixels and an optional underline. Every write
+// is clipped to the line's box.
 //
 // Thread: script. The recursive mutex is held around each character's face
 // selection, sizing and glyph fetch, around measureChar and around the
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zelo {
@@ -82,6 +84,8 @@ private:
   std::vector<std::unique_ptr<JMFontFace>> m_defaultFaces;
   FT_Face m_currentFace = nullptr;
   std::unordered_map<std::string, std::unique_ptr<JMFontFace>> m_namedFaces;
+  // Families looked up among the installed fonts, found or not: once each.
+  std::unordered_set<std::string> m_installedTried;
   std::shared_ptr<Pixels> m_pixels;
   std::vector<uint16_t> m_strokePlane;
 };

@@ -123,6 +123,19 @@ ctx.font = '13px sans-serif';
 var widths = ['i', 'W', 'Hello'].map(function (t) { return ctx.measureText(t).width; });
 expect('fractional advances', widths.some(function (w) { return w !== Math.round(w); }), widths.join());
 
+// Families through the installed fonts; the system font for the rest.
+function widthIn(font, text) {
+  ctx.font = font;
+  return ctx.measureText(text).width;
+}
+var sans = widthIn('20px sans-serif', 'Hello'), serif = widthIn('20px serif', 'Hello');
+var mono = widthIn('20px monospace', 'Hello');
+expect('three generic faces', sans !== serif && serif !== mono && sans !== mono, [sans, serif, mono].join());
+expect('monospace', widthIn('20px monospace', 'iii') === widthIn('20px monospace', 'WWW'));
+expect('a named family', widthIn('20px "DejaVu Serif", sans-serif', 'Hello') === serif);
+expect('a missing family is the system font', widthIn('20px "No Such Face"', 'Hello') === sans);
+expect('CJK falls back to the system font', widthIn('20px monospace', '中文') === widthIn('20px sans-serif', '中文'));
+
 var frames = 0;
 requestAnimationFrame(function tick() {
   if (++frames === 2) console.log(failures ? 'canvas2d page: ' + failures + ' failures' : 'canvas2d page: all checks passed');
