@@ -684,9 +684,15 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     reader.onload = function () {
       if (serial === self._serial) self._answer(200, reader.result);
     };
-    // No answer from any server and nothing kept: not found.
+    // No server reached and nothing kept: not found. A transfer the server
+    // began and did not finish (cut, undecodable, timed out) is a network
+    // error, as in a browser.
     reader.onerror = function () {
-      if (serial === self._serial) self._answer(reader.getHttpCode() || 404, null);
+      if (serial !== self._serial) return;
+      var http = reader.getHttpCode(), code = reader.getErrorCode();
+      if (http >= 400) return self._answer(http, null);
+      if (!code || code === 6 || code === 7) return self._answer(404, null);
+      self._fail();
     };
     if (this._binary()) reader.readAsArrayBuffer(new File(this._url));
     else reader.readAsText(new File(this._url));
