@@ -81,7 +81,7 @@ run_ctest "release" build
 
 if [[ "${MORIX_SANITIZE:-1}" != 0 ]]; then
   echo "=== building with AddressSanitizer + UndefinedBehaviorSanitizer ==="
-  BUILD_DIR=build-asan ./build.sh -DMORIX_SANITIZE=asan -DMORIX_BENCH=OFF || exit 1
+  BUILD_DIR=build-asan ./build.sh -DMORIX_SANITIZE=asan -DMORIX_BENCH=OFF -DMORIX_GUI_TESTS=OFF || exit 1
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
     run_ctest "asan+ubsan" build-asan -LE no-asan

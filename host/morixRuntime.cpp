@@ -8,6 +8,7 @@
 #include "JMLog.h"
 #include "JMMorix.h"
 #include "JMMorixRender.h"
+#include "JMMp3Bridge.h"
 #include "JMMp3Player.h"
 #include "JMPhysicsInstall.h"
 #include "JMScriptRuntime.h"
@@ -40,6 +41,7 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
       m_orientation(m_config.m_nOrientationType, m_params.width, m_params.height),
       m_pMp3Player(std::make_unique<JMMp3Player>()) {
   facade = this;
+  setMusicPlayer(m_pMp3Player.get());
   JMSystemConfig::getInstance().frameLimit = m_params.frameLimit;
   if (m_params.threadMode == 1 || m_params.threadMode == 2)
     JMSystemConfig::getInstance().threadMode = m_params.threadMode;
@@ -70,6 +72,7 @@ morixRuntime::~morixRuntime() {
   setPackagedFileSource(nullptr);
   setRenderFactory({});
   setHostFunctions(nullptr);
+  setMusicPlayer(nullptr);
   facade = nullptr;
 }
 

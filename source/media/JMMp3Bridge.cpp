@@ -2,18 +2,20 @@
 
 #include "JMAudioManager.h"
 #include "JMMp3Player.h"
-#include "morixRuntime.h"
+
+#include <atomic>
 
 namespace zelo {
 
 namespace {
 
-JMMp3Player* hostPlayer() {
-  morixRuntime* runtime = morixRuntime::GetIOSMorixRuntime();
-  return runtime ? runtime->mp3Player() : nullptr;
-}
+std::atomic<JMMp3Player*> g_musicPlayer{nullptr};
+
+JMMp3Player* hostPlayer() { return g_musicPlayer.load(); }
 
 } // namespace
+
+void setMusicPlayer(JMMp3Player* player) { g_musicPlayer = player; }
 
 void connectMusicEnd() {
   if (JMMp3Player* player = hostPlayer()) player->setEndHandler(&JMAudioManager::onMusicTrackEnded);

@@ -1,10 +1,15 @@
 #pragma once
 // The music bridge: each function reaches the host's single music player
-// (morixRuntime's) and does nothing, or answers 0, without one. Thread:
-// script.
+// and does nothing, or answers 0, without one. Thread: script.
 #include <cstdint>
 
 namespace zelo {
+
+class JMMp3Player;
+
+// Thread: main. The host gives its music player as it starts and takes it
+// back (null) before the player goes.
+void setMusicPlayer(JMMp3Player* player);
 
 // Thread: main, as the engine starts. The host player's end notices go to
 // the audio manager, which hands them to the script thread.
