@@ -41,7 +41,7 @@ struct Replacement {
 } // namespace
 
 ZeloEditBox::ZeloEditBox(GtkOverlay* parent, ZeloEditBoxDelegate& delegate, float ratio)
-    : m_pParentView(parent), m_delegate(delegate), m_fRetinaValue(ratio > 0 ? ratio : 1.0f) {
+    : m_delegate(delegate), m_fRetinaValue(ratio > 0 ? ratio : 1.0f) {
   m_view = gtk_text_view_new();
   gtk_widget_set_name(m_view, "ZeloEditBoxText");
   m_scroller = gtk_scrolled_window_new(nullptr, nullptr);

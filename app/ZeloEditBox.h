@@ -76,7 +76,6 @@ private:
   bool editing(GtkWidget* focus) const;
   GtkWidget* current() const { return m_password ? m_entry : m_view; }
 
-  GtkOverlay* m_pParentView;
   ZeloEditBoxDelegate& m_delegate;
   UIEditBox m_pEditBox;
   GtkWidget* m_box = nullptr;

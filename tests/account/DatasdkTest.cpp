@@ -34,6 +34,15 @@ protected:
     return seen;
   }
 
+  // Events go out side by side, so they may reach the server in any order.
+  static JMJson eventAt(const JMJson& seen, const std::string& path) {
+    for (const JMJson& entry : seen) {
+      if (entry["path"] == path) return entry;
+    }
+    ADD_FAILURE() << "no event at " << path;
+    return JMJson::object();
+  }
+
   FakeAccountServer m_server;
   JMMainQueue m_queue;
   JMAccountHttp m_http{m_queue};
@@ -78,17 +87,15 @@ TEST_F(DatasdkTest, RoleLoginAndPayEvents) {
   stats.PayPostWithOrderID(std::nullopt, "g1", "Gems", 3, 6.0f);
   JMJson seen = events(3);
   ASSERT_EQ(seen.size(), 3u);
-  JMJson role = seen[0]["params"];
-  EXPECT_EQ(seen[0]["path"], "/v2/role");
+  JMJson role = eventAt(seen, "/v2/role")["params"];
   EXPECT_FALSE(role.contains("type")) << "\"update\" is no state the service knows";
   EXPECT_EQ(role["user_id"], "无");
   EXPECT_EQ(role["platform_username"], "无");
   EXPECT_EQ(role["role_name"], "Hero");
-  JMJson login = seen[1]["params"];
+  JMJson login = eventAt(seen, "/v2/user_login")["params"];
   EXPECT_EQ(login["type"], "success");
   EXPECT_EQ(login["platform_id"], "u9");
-  JMJson pay = seen[2]["params"];
-  EXPECT_EQ(seen[2]["path"], "/v2/pay");
+  JMJson pay = eventAt(seen, "/v2/pay")["params"];
   EXPECT_EQ(pay["order_id"], "0");
   EXPECT_EQ(pay["count"], "3");
   EXPECT_EQ(pay["amount"], "6.000000");

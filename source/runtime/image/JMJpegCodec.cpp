@@ -77,12 +77,15 @@ bool decodeJPEGFromMemory(BitmapData& out, const unsigned char* bytes, size_t le
 std::vector<unsigned char> encodeJPEGToMemory(int32_t width, int32_t height, int32_t bpp,
                                               const unsigned char* pixels, size_t length,
                                               int32_t quality) {
-  J_COLOR_SPACE space = JCS_UNKNOWN;
-  int components = 0;
-  if (!pixels || !colourSpaceFor(bpp, space, components) ||
+  J_COLOR_SPACE chosenSpace = JCS_UNKNOWN;
+  int chosenComponents = 0;
+  if (!pixels || !colourSpaceFor(bpp, chosenSpace, chosenComponents) ||
       !pixelRequestFits(length, width, height, bpp) || width > JPEG_MAX_DIMENSION ||
       height > JPEG_MAX_DIMENSION)
     return {};
+  // Values read after setjmp must not live only in registers.
+  const volatile J_COLOR_SPACE space = chosenSpace;
+  const volatile int components = chosenComponents;
   jpeg_compress_struct info {};
   JpegError error {};
   info.err = jpeg_std_error(&error.manager);
