@@ -112,10 +112,6 @@
       });
     });
     native.addEventListener('ended', function () {
-      if (self.loop && !self._music) {
-        native.play();
-        return;
-      }
       self.paused = true;
       self.ended = true;
       self.dispatchEvent(mediaEvent(self, 'pause'));

@@ -138,8 +138,14 @@ void JMAudioManager::stopAllAndClear() {
 }
 
 OpenALSourceInfo* JMAudioManager::playWav(JMAudioInterface* owner, const std::string& url,
-                                          bool ogg) {
-  return m_wavPlayer->playAudio(owner, url, ogg);
+                                          bool ogg, bool loop) {
+  OpenALSourceInfo* info = m_wavPlayer->playAudio(owner, url, ogg);
+  if (info && loop) m_wavPlayer->setLooping(info, true);
+  return info;
+}
+
+void JMAudioManager::setWavLooping(OpenALSourceInfo* info, bool loop) {
+  m_wavPlayer->setLooping(info, loop);
 }
 
 void JMAudioManager::stopWav(OpenALSourceInfo* info) { m_wavPlayer->stopAudio(info); }

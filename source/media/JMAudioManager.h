@@ -50,7 +50,9 @@ public:
   void updateWav();
   void releaseIdleWaves();
   void stopAllAndClear();
-  OpenALSourceInfo* playWav(JMAudioInterface* owner, const std::string& url, bool ogg);
+  OpenALSourceInfo* playWav(JMAudioInterface* owner, const std::string& url, bool ogg,
+                            bool loop = false);
+  void setWavLooping(OpenALSourceInfo* info, bool loop);
   void stopWav(OpenALSourceInfo* info);
   void setWavVolume(OpenALSourceInfo* info, float gain);
   void delWavInterface(JMAudioInterface* owner);

@@ -220,6 +220,10 @@ void JMAudioWavPlayer::setVolume(OpenALSourceInfo* info, float gain) {
   if (info) alSourcef(info->source, AL_GAIN, gain);
 }
 
+void JMAudioWavPlayer::setLooping(OpenALSourceInfo* info, bool loop) {
+  if (info) alSourcei(info->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
 void JMAudioWavPlayer::delAudioInterface(JMAudioInterface* owner) {
   for (auto& info : m_pool)
     if (info->owner == owner) info->owner = nullptr;

@@ -49,6 +49,8 @@ public:
   void releaseOpenAL(OpenALSourceInfo* info);
   void stopAudio(OpenALSourceInfo* info);
   void setVolume(OpenALSourceInfo* info, float gain);
+  // OpenAL repeats the buffer itself: no gap between passes.
+  void setLooping(OpenALSourceInfo* info, bool loop);
   void delAudioInterface(JMAudioInterface* owner);
   JMWaveInfo* findWaveInfo(const std::string& url) const;
   void update();

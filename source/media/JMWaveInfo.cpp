@@ -59,7 +59,7 @@ bool JMWaveInfo::readFormat(const unsigned char* data, int64_t length, int64_t* 
   }
   uint32_t size = u32At(data + 16);
   int64_t body = kFirstChunk + kChunkHeader;
-  if ((size != 16 && size != 18) || length < body + size) {
+  if (size < 16 || length < body + size) {
     JM_LOG_ERROR("JMWaveInfo::LoadData we only support Format: linear PCM  size = %d",
                  static_cast<int>(size));
     return false;
@@ -71,7 +71,11 @@ bool JMWaveInfo::readFormat(const unsigned char* data, int64_t length, int64_t* 
   m_format.byteRate = u32At(p + 8);
   m_format.blockAlign = u16At(p + 12);
   m_format.bitsPerSample = u16At(p + 14);
-  if (size == 18) m_format.extraSize = u16At(p + 16);
+  if (size >= 18) m_format.extraSize = u16At(p + 16);
+  // The extensible layout names the real format in the first two bytes of
+  // its sub-format GUID.
+  if (m_format.audioFormat == kFormatExtensible && size >= 40 && m_format.extraSize >= 22)
+    m_format.audioFormat = u16At(p + 24);
   if (m_format.audioFormat != kFormatPCM && m_format.audioFormat != kFormatFloat) {
     JM_LOG_ERROR("JMWaveInfo::LoadData we only support Format: linear PCM  size = %d",
                  static_cast<int>(size));
@@ -82,7 +86,7 @@ bool JMWaveInfo::readFormat(const unsigned char* data, int64_t length, int64_t* 
                  m_format.channels, m_format.sampleRate);
     return false;
   }
-  *scanStart = body + size;
+  *scanStart = body + size + (size & 1);
   return true;
 }
 

@@ -23,6 +23,7 @@ class JMWaveInfo {
 public:
   static constexpr uint16_t kFormatPCM = 1;
   static constexpr uint16_t kFormatFloat = 3;
+  static constexpr uint16_t kFormatExtensible = 0xFFFE;
 
   // 1 on success, 0 on failure (logged). Samples wider than 16 bits and float
   // samples become 16-bit; more than two channels are mixed down to stereo.

@@ -30,6 +30,8 @@ namespace {
 constexpr const char* kAudioSurveyName = "audio";
 constexpr int32_t kAudioSurveySize = 534;
 enum Event { kEnded, kCanPlayThrough, kError };
+// The "error" code of a sound the decoder refuses.
+constexpr int32_t kErrorDecode = 500;
 
 // Music URL to the local copy of its bytes, for the life of the process.
 std::map<std::string, std::string>& musicLocalFileMap() {
@@ -126,6 +128,8 @@ void JSAudio::setSrc(std::string src) {
 void JSAudio::load() {
   JMFileResManager* resources = currentFileResManager();
   if (!resources) return;
+  m_loading = true;
+  keepAliveWhileBusy();
   JMFileRes* res = resources->getRes(m_src.c_str(), 0, 0);
   std::weak_ptr<int> token = m_token;
   // Listeners of an earlier src do nothing once src has changed.
@@ -147,9 +151,12 @@ void JSAudio::onResReady(JMFileRes* res) {
     post(kError, 1);
     return;
   }
+  if (m_type == kEffect &&
+      !JMAudioManager::getInstance()->addWaveInfo(m_src, res->data(), res->length(), m_ogg)) {
+    post(kError, kErrorDecode);
+    return;
+  }
   becomeReady();
-  if (m_type == kEffect)
-    JMAudioManager::getInstance()->addWaveInfo(m_src, res->data(), res->length(), m_ogg);
   if (m_type != kNone) playIfAsked();
 }
 
@@ -189,13 +196,32 @@ void JSAudio::play() {
   }
   JMAudioManager* manager = JMAudioManager::getInstance();
   if (m_type == kEffect) {
-    m_currentSource = manager->playWav(this, m_src, m_ogg);
-    if (m_currentSource) manager->setWavVolume(m_currentSource, m_volume);
+    m_currentSource = manager->playWav(this, m_src, m_ogg, m_loop);
+    if (!m_currentSource) {
+      post(kError, kErrorDecode);
+      return;
+    }
+    manager->setWavVolume(m_currentSource, effectGain());
   } else if (m_type == kMusic) {
     manager->stopMp3();
     const std::string& path = m_localFile.empty() ? m_src : m_localFile;
     manager->playMp3(path.c_str(), m_loop ? -1 : 0, static_cast<int32_t>(m_currentTime), this);
   }
+  m_playing = m_type != kNone;
+  keepAliveWhileBusy();
+}
+
+void JSAudio::keepAliveWhileBusy() {
+  if (m_loading || m_playing)
+    protectJSObject();
+  else
+    unprotectJSObject();
+}
+
+void JSAudio::setLoop(bool on) {
+  m_loop = on;
+  if (m_type == kEffect && ownsCurrentSource())
+    JMAudioManager::getInstance()->setWavLooping(m_currentSource, on);
 }
 
 bool JSAudio::ownsCurrentSource() const {
@@ -211,6 +237,8 @@ void JSAudio::pause() {
     manager->stopWav(m_currentSource);
     m_currentSource = nullptr;
   }
+  m_playing = false;
+  keepAliveWhileBusy();
 }
 
 void JSAudio::stop() {
@@ -221,6 +249,8 @@ void JSAudio::stop() {
     manager->stopWav(m_currentSource);
     m_currentSource = nullptr;
   }
+  m_playing = false;
+  keepAliveWhileBusy();
 }
 
 void JSAudio::setMuted(bool muted) {
@@ -229,7 +259,7 @@ void JSAudio::setMuted(bool muted) {
   if (m_type == kMusic)
     manager->setMp3Mute(muted);
   else if (ownsCurrentSource())
-    manager->setWavVolume(m_currentSource, muted ? 0.0f : m_volume);
+    manager->setWavVolume(m_currentSource, effectGain());
 }
 
 void JSAudio::setVolume(float volume) {
@@ -238,7 +268,7 @@ void JSAudio::setVolume(float volume) {
   if (m_type == kMusic)
     manager->setMp3Volume(m_volume);
   else if (ownsCurrentSource())
-    manager->setWavVolume(m_currentSource, m_volume);
+    manager->setWavVolume(m_currentSource, effectGain());
 }
 
 double JSAudio::getCurrentTime() const {
@@ -273,6 +303,10 @@ void JSAudio::post(int event, int32_t code) {
 }
 
 void JSAudio::deliver(int event, int32_t code) {
+  if (event == kEnded) m_playing = false;
+  if (event == kCanPlayThrough || event == kError) m_loading = false;
+  if (event == kError) m_playing = false;
+  keepAliveWhileBusy();
   if (event == kEnded) m_onEnded.callNoArgs();
   if (event == kCanPlayThrough) m_onCanPlayThrough.callNoArgs();
   if (event == kError) m_onError.callWithInt(code);

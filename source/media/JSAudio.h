@@ -5,7 +5,8 @@
 // "ogg" source is a sound effect decoded once and played on OpenAL sources.
 // Data comes through the file-resource manager. Events ("canplaythrough",
 // "ended", "error") are tasks posted to the script thread that do nothing
-// once the object's token is gone.
+// once the object's token is gone. Handlers are held through the script
+// object, which is collected once dropped unless it is loading or playing.
 //
 // Thread: script, every member and posted task.
 #include "JMAudioInterface.h"
@@ -42,7 +43,7 @@ public:
   bool getAutoplay() const { return m_autoplay; }
   void setAutoplay(bool on) { m_autoplay = on; }
   bool getLoop() const { return m_loop; }
-  void setLoop(bool on) { m_loop = on; }
+  void setLoop(bool on);
   double getCurrentTime() const;
   void setCurrentTime(double seconds) { m_currentTime = static_cast<float>(seconds); }
   double getDuration() const;
@@ -62,6 +63,10 @@ private:
   void playIfAsked();
   bool ownsCurrentSource() const;
   void post(int event, int32_t code = 0);
+  // Keeps the script object alive while a load or a sound is under way, as
+  // a browser keeps a playing element that the page dropped.
+  void keepAliveWhileBusy();
+  float effectGain() const { return m_muted ? 0.0f : m_volume; }
   void deliver(int event, int32_t code);
 
   bool m_ready = false;
@@ -75,9 +80,11 @@ private:
   float m_volume = 1.0f;
   std::string m_localFile;
   std::shared_ptr<int> m_token = std::make_shared<int>(1);
-  JSValueSlot m_onEnded;
-  JSValueSlot m_onCanPlayThrough;
-  JSValueSlot m_onError;
+  JSValueSlot m_onEnded{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_onCanPlayThrough{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_onError{JSValueSlot::Hold::ByOwner};
+  bool m_loading = false;
+  bool m_playing = false;
   OpenALSourceInfo* m_currentSource = nullptr;
   bool m_playPending = false;
 };

@@ -134,6 +134,7 @@ void JSVideo::postEvent(JSVideo* video, std::weak_ptr<int> token, const char* na
 }
 
 void JSVideo::dispatchEvent(const std::string& name) {
+  if (name == "error" || (name == "ended" && paused())) unprotectJSObject();
   if (!m_events.count(name)) return;
   m_dispatchEventFunc.callWithCStr(name.c_str());
 }
@@ -154,8 +155,16 @@ void JSVideo::tell(Glue glue, Args... args) {
   if (auto player = m_player->get()) glue(player.get(), args...);
 }
 
-void JSVideo::play() { tell(iosVideoPlay); }
-void JSVideo::pause() { tell(iosVideoPause); }
+// A playing video stays alive after the page drops it, as in a browser.
+void JSVideo::play() {
+  tell(iosVideoPlay);
+  protectJSObject();
+}
+
+void JSVideo::pause() {
+  tell(iosVideoPause);
+  unprotectJSObject();
+}
 bool JSVideo::paused() const { return ask<bool>(iosVideoIsPaused); }
 bool JSVideo::loop() const { return ask<bool>(iosVideoGetLoop); }
 void JSVideo::setLoop(bool loop) { tell(iosVideoSetLoop, loop); }

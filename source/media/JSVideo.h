@@ -8,8 +8,10 @@
 //
 // Threads: every member runs on the script thread; player events arrive on
 // the player's thread and only post. Posted tasks hold a weak reference to
-// the object's token and do nothing once it is gone. Collecting the object
-// releases the player (it stops); the image goes with command 65.
+// the object's token and do nothing once it is gone. The dispatch function
+// is held through the script object, so a dropped video that is not playing
+// is collected; collecting it releases the player (it stops, its threads
+// end); the image goes with command 65.
 #include <JavaScriptCore/JavaScript.h>
 
 #include <cstdint>
@@ -87,7 +89,7 @@ private:
 
   VideoCache m_videoCache;
   std::map<std::string, int32_t> m_events;
-  JSValueSlot m_dispatchEventFunc;
+  JSValueSlot m_dispatchEventFunc{JSValueSlot::Hold::ByOwner};
   std::string m_src;
   std::shared_ptr<JMVideoPlayerRef> m_player = std::make_shared<JMVideoPlayerRef>();
   JMVideo* m_image = nullptr;

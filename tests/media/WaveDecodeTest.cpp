@@ -47,8 +47,8 @@ TEST(WaveDecodeTest, RefusedFilesNameTheirFault) {
   riffx[3] = 'X';
   Bytes listFirst = good;
   std::memcpy(listFirst.data() + 12, "LIST", 4);
-  Bytes extensible = good;
-  setU32(extensible, 16, 40);
+  Bytes fmtOverData = good;
+  setU32(fmtOverData, 16, 40);
   Bytes adpcm = good;
   adpcm[20] = 2;
   Bytes noChannels = good;
@@ -71,7 +71,7 @@ TEST(WaveDecodeTest, RefusedFilesNameTheirFault) {
       {"not RIFF", riffx, "JMWaveInfo::LoadData No a vaild wave file!"},
       {"too short", Bytes(good.begin(), good.begin() + 12), "we only support follow format"},
       {"LIST first", listFirst, "JMWaveInfo::LoadData we only support follow format"},
-      {"extensible", extensible, "we only support Format: linear PCM  size = 40"},
+      {"fmt over data", fmtOverData, "JMWaveInfo::LoadData parse wav error"},
       {"ADPCM", adpcm, "we only support Format: linear PCM  size = 16"},
       {"no channels", noChannels, "JMWaveInfo::LoadData channels 0"},
       {"no data", noData, "JMWaveInfo::LoadData parse wav error"},

@@ -107,15 +107,9 @@ void JSImage::setSrc(const char* url) {
 void JSImage::loadFromUrl() {
   // A newer src replaces a pending load: the older result is dropped.
   uint64_t load = ++m_nUrlLoad;
-  m_bLoading = true;
-  protectJSObject();
+  beginLoad();
   JSCallbackWeakRef weak = m_callbackRef;
-  auto settle = [this, weak, load]() -> bool {
-    if (!weak.lock() || superseded(load)) return false;
-    m_bLoading = false;
-    unprotectJSObject();
-    return true;
-  };
+  auto settle = [this, weak, load]() -> bool { return weak.lock() && !superseded(load); };
   bool started = loadUrlBytes(
       m_sSrc,
       [this, settle, load](std::shared_ptr<const unsigned char[]> bytes, size_t length) {
@@ -132,6 +126,7 @@ void JSImage::decode(std::shared_ptr<const unsigned char[]> bytes, size_t length
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
   IMorixThreadCmdMgr* target = runtime ? runtime->commandTarget() : nullptr;
   if (!target) return;
+  beginLoad();
   JSCallbackWeakRef weak = m_callbackRef;
   // Runs on the decode worker: it only posts; the bytes stay the restore source.
   decodeImageAsync(bytes, length, [this, weak, target, bytes, length, urlLoad](BitmapData bitmap) {
@@ -153,6 +148,7 @@ void JSImage::onImageReady(uint64_t urlLoad) {
   if (!alive() || superseded(urlLoad)) return;
   int32_t w = m_pImage->width(), h = m_pImage->height();
   if (w < 1 || h < 1 || !m_pImage->pixels()) {
+    endLoad();
     m_onerrorFunc.callWithInt(kErrorDecode);
     return;
   }
@@ -164,12 +160,26 @@ void JSImage::onImageReady(uint64_t urlLoad) {
   m_pImage->setUrl(m_sSrc);
   registerImage();
   m_bComplete = true;
+  endLoad();
   m_onloadFunc.callNoArgs();
+}
+
+void JSImage::beginLoad() {
+  m_bLoading = true;
+  protectJSObject();
+}
+
+// The script object stays reachable through the call's `this` while the
+// handler runs.
+void JSImage::endLoad() {
+  m_bLoading = false;
+  unprotectJSObject();
 }
 
 void JSImage::onLoadError(int32_t code) {
   if (!alive()) return;
   JM_LOG_WARN("download image file error! %s\n", m_sSrc.c_str());
+  endLoad();
   m_onerrorFunc.callWithInt(code);
 }
 
@@ -224,6 +234,7 @@ void JSImage::pushBitmapData(JSValueRef buffer, int32_t width, int32_t height) {
   }
   m_pImage->takeRaw(width, height, std::move(pixels), path);
   m_sSrc = path;
+  beginLoad();
   postToSelf([](JSImage& self) { self.onImageReady(); });
 }
 

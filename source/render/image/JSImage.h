@@ -6,6 +6,10 @@
 // task, is registered with the image manager under the id and reported by
 // onload (or onerror with a code).
 //
+// The handlers are held through the script object, so an element whose
+// onload refers back to it is collected once the page drops it; while a
+// load is in flight the object is kept alive.
+//
 // Threads: every member and callback runs on the script thread; decode
 // completions only post. Posted tasks hold a weak reference to the
 // object's callback reference and do nothing once it is gone (destroy or
@@ -74,9 +78,14 @@ private:
   void postToSelf(std::function<void(JSImage&)> task);
   bool alive() const { return !m_bDestroyed && m_pImage; }
 
-  JSValueSlot m_onloadFunc;
-  JSValueSlot m_onerrorFunc;
-  JSValueSlot m_objValue;
+  // Protects the script object from a load's start until its onload or
+  // onerror has run: a page may drop an image it still waits for.
+  void beginLoad();
+  void endLoad();
+
+  JSValueSlot m_onloadFunc{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_onerrorFunc{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_objValue{JSValueSlot::Hold::ByOwner};
   bool m_bComplete = false;
   JSCallbackRef m_callbackRef = makeCallbackRef();
   std::string m_sSrc;

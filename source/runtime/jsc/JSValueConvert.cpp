@@ -9,6 +9,9 @@
 #include <limits>
 #include <vector>
 
+// Exported by the system's JavaScriptCore, absent from its public headers.
+extern "C" JS_EXPORT void JSReportExtraMemoryCost(JSContextRef ctx, size_t size);
+
 namespace zelo {
 
 namespace {
@@ -219,6 +222,9 @@ void resetJSStrBuffers() {
   state.pool.rewindTo(state.callPoolMark);
 }
 
-void reportExternalMemory(int) {}
+void reportExternalMemory(int size) {
+  JSGlobalContextRef ctx = jsThreadState().context;
+  if (ctx && size > 0) JSReportExtraMemoryCost(ctx, static_cast<size_t>(size));
+}
 
 } // namespace zelo

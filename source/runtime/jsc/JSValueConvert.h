@@ -77,7 +77,8 @@ void setJSException(JSValueRef* exception, const char* message);
 
 // Rewinds the pool to where the current native call began.
 void resetJSStrBuffers();
-// An external-memory hint of every bound class; this engine ignores it.
+// Thread: script. Tells the collector a script object holds this many native
+// bytes, so dropped objects that own large native buffers are collected soon.
 void reportExternalMemory(int size);
 // True when enough arguments were given for a native call.
 inline bool checkJSToCArgs(size_t given, size_t expected) { return given >= expected; }

@@ -8,6 +8,7 @@
 #include "JSValueConvert.h"
 
 #include <array>
+#include <cstdint>
 
 namespace zelo {
 
@@ -16,8 +17,27 @@ void JSValueSlot::set(JSObjBaseJSC* owner, JSValueRef value) {
   JSGlobalContextRef ctx = currentJSContext();
   m_owner = owner;
   if (!ctx || !value) return;
-  JSValueProtect(ctx, value);
   m_value = value;
+  if (holdingObject()) {
+    storeOnOwner(ctx, value);
+    m_onOwner = true;
+    return;
+  }
+  JSValueProtect(ctx, value);
+}
+
+JSObjectRef JSValueSlot::holdingObject() const {
+  return m_hold == Hold::ByOwner && m_owner ? m_owner->getJSObject() : nullptr;
+}
+
+// One property name per slot of a class: its place inside the owner.
+void JSValueSlot::storeOnOwner(JSContextRef ctx, JSValueRef value) {
+  auto place = reinterpret_cast<uintptr_t>(this) - reinterpret_cast<uintptr_t>(m_owner);
+  std::string name = "__morixHeld" + std::to_string(place);
+  JSStringRef key = JSStringCreateWithUTF8CString(name.c_str());
+  JSObjectSetProperty(ctx, m_owner->getJSObject(), key, value, kJSPropertyAttributeDontEnum,
+                      nullptr);
+  JSStringRelease(key);
 }
 
 void JSValueSlot::reset() { release(); }
@@ -25,7 +45,12 @@ void JSValueSlot::reset() { release(); }
 void JSValueSlot::release() {
   // Without a context the value went with it; it is forgotten either way so
   // no later call can reach a dead value.
-  if (m_value) JSDeferredRelease::unprotect(m_value);
+  if (m_value && !m_onOwner) JSDeferredRelease::unprotect(m_value);
+  // Inside a finalizer the owner's object is dying: its properties go with it.
+  JSGlobalContextRef ctx = currentJSContext();
+  if (m_value && m_onOwner && ctx && holdingObject() && !JSDeferredRelease::inFinalizer())
+    storeOnOwner(ctx, JSValueMakeUndefined(ctx));
+  m_onOwner = false;
   m_value = nullptr;
   m_result = nullptr;
 }

@@ -10,6 +10,12 @@
 // Every call answers true when the held value was a function and was called;
 // an exception it throws goes to the exception reporter (__JSRun) and never
 // reaches native code.
+// A slot made with Hold::ByOwner keeps its value as a hidden property of the
+// owner's script object instead of protecting it: the collector then sees the
+// owner -> handler edge, and a handler that refers back to its owner (an
+// element's onload closing over the element) no longer keeps both alive
+// forever. The owner itself must be kept alive while it still expects a call
+// (protectJSObject during a load, while playing).
 // Thread: script, everything here.
 #include "JSObjBaseJSC.h"
 
@@ -22,7 +28,9 @@ namespace zelo {
 
 class JSValueSlot {
 public:
-  JSValueSlot() = default;
+  enum class Hold { Protected, ByOwner };
+
+  explicit JSValueSlot(Hold hold = Hold::Protected) : m_hold(hold) {}
   ~JSValueSlot() { release(); }
   JSValueSlot(const JSValueSlot&) = delete;
   JSValueSlot& operator=(const JSValueSlot&) = delete;
@@ -61,6 +69,12 @@ private:
   template <class MakeArgs>
   bool callWith(MakeArgs makeArgs);
   bool call(JSContextRef ctx, JSObjectRef function, size_t argc, const JSValueRef argv[]);
+  // The owner's script object, when the value is kept on it.
+  JSObjectRef holdingObject() const;
+  void storeOnOwner(JSContextRef ctx, JSValueRef value);
+
+  Hold m_hold = Hold::Protected;
+  bool m_onOwner = false;
 
   JSObjBaseJSC* m_owner = nullptr;
   JSValueRef m_value = nullptr;
