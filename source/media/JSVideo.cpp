@@ -101,6 +101,8 @@ void JSVideo::setSrc(std::string src) {
 void JSVideo::load() {
   std::string url = m_src;
   if (url.empty()) return;
+  m_loading = true;
+  keepAliveWhileBusy();
   if (VideoCache::isCached(url)) {
     if (auto player = m_player->get()) iosVideoLoad(player.get(), VideoCache::getLocalUrl(url).c_str());
     m_videoCache.clearPending();
@@ -134,7 +136,9 @@ void JSVideo::postEvent(JSVideo* video, std::weak_ptr<int> token, const char* na
 }
 
 void JSVideo::dispatchEvent(const std::string& name) {
-  if (name == "error" || (name == "ended" && paused())) unprotectJSObject();
+  if (name == "canplay" || name == "error") m_loading = false;
+  if (name == "error" || (name == "ended" && paused())) m_playing = false;
+  keepAliveWhileBusy();
   if (!m_events.count(name)) return;
   m_dispatchEventFunc.callWithCStr(name.c_str());
 }
@@ -155,15 +159,23 @@ void JSVideo::tell(Glue glue, Args... args) {
   if (auto player = m_player->get()) glue(player.get(), args...);
 }
 
-// A playing video stays alive after the page drops it, as in a browser.
+void JSVideo::keepAliveWhileBusy() {
+  if (m_loading || m_playing)
+    protectJSObject();
+  else
+    unprotectJSObject();
+}
+
 void JSVideo::play() {
   tell(iosVideoPlay);
-  protectJSObject();
+  m_playing = true;
+  keepAliveWhileBusy();
 }
 
 void JSVideo::pause() {
   tell(iosVideoPause);
-  unprotectJSObject();
+  m_playing = false;
+  keepAliveWhileBusy();
 }
 bool JSVideo::paused() const { return ask<bool>(iosVideoIsPaused); }
 bool JSVideo::loop() const { return ask<bool>(iosVideoGetLoop); }

@@ -81,6 +81,9 @@ private:
   // Thread: any (the player's or the script's). Only posts.
   static void postEvent(JSVideo* video, std::weak_ptr<int> token, const char* name);
   void dispatchEvent(const std::string& name);
+  // Keeps the script object alive while a load or playback is under way, as
+  // a browser keeps a playing element the page dropped.
+  void keepAliveWhileBusy();
   // A player read or call through the glue, nothing without a player.
   template <typename T, typename Glue>
   T ask(Glue glue) const;
@@ -96,6 +99,8 @@ private:
   bool m_imageHanded = false;
   int32_t m_imageId = -1;
   uint64_t m_generation = 0;
+  bool m_loading = false;
+  bool m_playing = false;
   std::shared_ptr<int> m_token = std::make_shared<int>(1);
 };
 

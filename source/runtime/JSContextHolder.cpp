@@ -3,13 +3,20 @@
 #include "JSRun.h"
 #include "JSTlsData.h"
 
+// Exported by the system's JavaScriptCore without a public header.
+extern "C" JS_EXPORT void JSSynchronousGarbageCollectForDebugging(JSContextRef ctx);
+
 namespace zelo {
 
 namespace {
 
+// JSGarbageCollect only hints, and with no run loop on the script thread the
+// collector's timers never fire: a script asking for gc() gets a full
+// collection with its finalizers run, so dropped media let go of their
+// native parts at once.
 JSValueRef gcCallback(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t, const JSValueRef[],
                       JSValueRef*) {
-  JSGarbageCollect(JSContextGetGlobalContext(ctx));
+  JSSynchronousGarbageCollectForDebugging(JSContextGetGlobalContext(ctx));
   return JSValueMakeUndefined(ctx);
 }
 

@@ -74,12 +74,14 @@ private:
 
   JsFile* m_file = nullptr;
   JSValueSlot m_fileHolder;
-  JSValueSlot m_onloadstart;
-  JSValueSlot m_onprogress;
-  JSValueSlot m_onload;
-  JSValueSlot m_onabort;
-  JSValueSlot m_onerror;
-  JSValueSlot m_onloadend;
+  // Handlers live on the script object: a finished reader whose handlers
+  // close over it is collected once dropped.
+  JSValueSlot m_onloadstart{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_onprogress{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_onload{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_onabort{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_onerror{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_onloadend{JSValueSlot::Hold::ByOwner};
   const char* m_error = nullptr;
   uint32_t m_readyState = kEmpty;
   int32_t m_asArrayBuffer = 0;

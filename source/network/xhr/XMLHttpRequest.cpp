@@ -129,12 +129,18 @@ void XMLHttpRequest::bindCompletion() {
       return;
     }
     target->postToScriptThread([self, weak, curlCode, httpStatus] {
-      if (!weak.expired()) self->m_onErr.callWithInts(curlCode, httpStatus);
+      if (!weak.expired()) self->onFailure(curlCode, httpStatus);
     });
   };
 }
 
+void XMLHttpRequest::onFailure(int curlCode, int httpStatus) {
+  unprotectJSObject();
+  m_onErr.callWithInts(curlCode, httpStatus);
+}
+
 void XMLHttpRequest::onAnswer(const Body& body, bool binary) {
+  unprotectJSObject();
   JSContextRef ctx = currentJSContext();
   const char* chars = reinterpret_cast<const char*>(body.bytes.get());
   // The text ends at the first NUL byte, as a C string would.
@@ -164,6 +170,7 @@ std::vector<std::string> XMLHttpRequest::headerLines() const {
 
 void XMLHttpRequest::getData(const char* url) {
   if (!url) return;
+  protectJSObject();
   JMDownloadMgr::getInstance()->download(url, 0, [](unsigned int, unsigned int, float) { return 0; },
                                          m_completion, 0, headerLines());
 }
@@ -172,6 +179,7 @@ void XMLHttpRequest::postString(const char* url, const char* body, JSValueRef on
   setPostCB(onOk, onErr);
   if (!url) return;
   const char* bytes = body ? body : "";
+  protectJSObject();
   JMDownloadMgr::getInstance()->postData(url, bytes, static_cast<int>(strlen(bytes)), m_completion);
 }
 
@@ -194,6 +202,7 @@ void XMLHttpRequest::postData(const char* url, JSValueRef body) {
     return;
   }
   if (!bytes) bytes = "";
+  protectJSObject();
   JMDownloadMgr::getInstance()->postData(url, bytes, static_cast<int>(length), m_completion,
                                          headerLines());
 }

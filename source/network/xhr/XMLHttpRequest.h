@@ -64,6 +64,7 @@ private:
     size_t length = 0;
   };
   void onAnswer(const Body& body, bool binary);
+  void onFailure(int curlCode, int httpStatus);
 
   DownloadCompleteFn m_completion;
   int32_t m_readyState = 0;
@@ -72,9 +73,12 @@ private:
   bool m_async = true;
   std::map<std::string, std::string> m_headers;
   int32_t m_responseTypeCode = 0;
-  JSValueSlot m_onReadyStateChange;
-  JSValueSlot m_onOk;
-  JSValueSlot m_onErr;
+  // Held through the script object, which stays protected only while a
+  // request is out: a finished request whose handlers close over it is
+  // collected once the page drops it.
+  JSValueSlot m_onReadyStateChange{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_onOk{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_onErr{JSValueSlot::Hold::ByOwner};
   JSCallbackRef m_token = makeCallbackRef();
   IMorixThreadCmdMgr* m_cmdTarget = nullptr;
 };

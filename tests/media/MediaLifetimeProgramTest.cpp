@@ -1,0 +1,205 @@
+// Pages that make and drop many images, sounds and videos run in the real
+// morix program, in both thread modes: dropped elements are collected with
+// their native parts (image ids come back, memory returns to its level),
+// while an element still loading or playing stays alive.
+#include "ImageFixtures.h"
+#include "JMBase64.h"
+#include "ScratchDir.h"
+#include "SoundFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace zelo {
+namespace {
+
+// Helpers of every page: rounds of work with a collection between them, the
+// process's resident memory and weak references to what was dropped.
+const char* kLifetimePage = R"JS(
+function log(text) { console.log('LIFE ' + text); }
+var dropped = [];
+function watchDrop(element) { dropped.push(new WeakRef(element), new WeakRef(element._native)); }
+function alive() {
+  var n = 0;
+  dropped.forEach(function (ref) { if (ref.deref()) n++; });
+  return n;
+}
+// Runs make(i, done) count times, `batch` at a time, collecting after each batch.
+function rounds(count, batch, make, finished) {
+  var made = 0;
+  function next() {
+    gc();
+    if (made >= count) { setTimeout(finished, 0); return; }
+    var waiting = Math.min(batch, count - made);
+    for (var k = 0; k < Math.min(batch, count - made); k++) {
+      make(made + k, function () { if (--waiting === 0) setTimeout(next, 0); });
+    }
+    made += Math.min(batch, count - made);
+  }
+  next();
+}
+function settle(then) {
+  var left = 4;
+  (function again() { gc(); if (--left) setTimeout(again, 0); else then(); })();
+}
+var highestId = -1;
+function images(count, source, then) {
+  rounds(count, 100, function (i, done) {
+    var img = new Image();
+    img.onload = function () {
+      highestId = Math.max(highestId, img._native.morixImgId);
+      done();
+    };
+    img.onerror = function () { log('image error ' + i); done(); };
+    img.src = source;
+    if (i % 100 === 0) watchDrop(img);
+  }, then);
+}
+function sounds(count, then) {
+  rounds(count, 20, function (i, done) {
+    var audio = new Audio(i % 2 ? 'tone.wav' : 'tone.ogg');
+    audio.addEventListener('ended', function () { done(); });
+    audio.addEventListener('error', function () { log('sound error ' + i); done(); });
+    audio.play();
+    watchDrop(audio);
+  }, then);
+}
+function videos(count, then) {
+  rounds(count, 5, function (i, done) {
+    var video = document.createElement('video');
+    video.addEventListener('canplay', function () { done(); });
+    video.addEventListener('error', function () { log('video error ' + i); done(); });
+    video.src = 'bars.mp4';
+    watchDrop(video);
+  }, then);
+}
+)JS";
+
+class MediaLifetimeProgramTest : public ::testing::TestWithParam<int> {
+protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir.file("game"));
+    std::filesystem::copy_file(std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4",
+                               dir.file("game/bars.mp4"));
+    test::SineSpec tone;
+    tone.seconds = 0.05;
+    write("tone.wav", test::makeSineWave(tone));
+    write("tone.ogg", test::makeSineOgg({tone}));
+    write("big.png", bigPng());
+  }
+  void write(const std::string& name, const test::Bytes& bytes) {
+    dir.write("game/" + name, std::string(bytes.begin(), bytes.end()));
+  }
+  // 512 x 512: a megabyte of decoded pixels each.
+  static test::Bytes bigPng() {
+    test::PngSpec spec;
+    spec.width = 512, spec.height = 512;
+    spec.rows.resize(512 * 512 * 4);
+    for (size_t i = 0; i < spec.rows.size(); ++i) spec.rows[i] = static_cast<unsigned char>(i * 7);
+    return test::writePng(spec);
+  }
+  static std::string dataUrl() {
+    test::PngSpec spec;
+    spec.width = 2, spec.height = 2;
+    spec.rows = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+    test::Bytes png = test::writePng(spec);
+    std::string out(base64EncodedSize(png.size()), '\0');
+    out.resize(base64Encode(out.data(), png.data(), png.size()));
+    return "data:image/png;base64," + out;
+  }
+  std::string runGame(const std::string& script, int frames) {
+    dir.write("game/main.js", std::string(kLifetimePage) + script);
+    std::string command = "ALSOFT_DRIVERS=null " + std::string(MORIX_PROGRAM) + " " +
+                          dir.file("game") + " --frames " + std::to_string(frames) +
+                          " --thread-mode " + std::to_string(GetParam()) + " --cache " +
+                          dir.file("cache") + " > " + dir.file("log.txt") + " 2>&1";
+    std::system(command.c_str());
+    std::string log = test::ScratchDir::read(dir.file("log.txt"));
+    EXPECT_NE(log.find("morix: stopped after"), std::string::npos) << log;
+    EXPECT_EQ(log.find("exception"), std::string::npos) << log;
+    EXPECT_EQ(log.find("LIFE FAIL"), std::string::npos) << log;
+    return log;
+  }
+  static std::string line(const std::string& log, const std::string& start) {
+    size_t at = log.find("LIFE " + start);
+    if (at == std::string::npos) return "";
+    size_t from = at + 5 + start.size();
+    return log.substr(from, log.find('\n', from) - from);
+  }
+
+  test::ScratchDir dir;
+};
+
+TEST_P(MediaLifetimeProgramTest, DroppedImagesGoWithTheirPixelsAndIds) {
+  std::string log = runGame(
+      "var url = '" + dataUrl() + "';\n" + R"JS(
+images(100, 'big.png', function () {
+  settle(function () {
+    var base = morixConfig.getUsedMem();
+    images(1000, 'big.png', function () {
+      images(1000, url, function () {
+        settle(function () {
+          var grown = Math.round((morixConfig.getUsedMem() - base) / 1024);
+          // Ids of collected images come back once the renderer has let go
+          // of them: a new image then takes one of the lowest.
+          (function probe(tries) {
+            var image = new Image();
+            image.onload = function () {
+              var id = image._native.morixImgId;
+              if (id >= 100 && tries > 0) { settle(function () { probe(tries - 1); }); return; }
+              log('IMAGES ids ' + (id < 100) + ' ' + id + ' of ' + highestId + ' alive ' + alive() +
+                  ' grown ' + (grown < 400) + ' ' + grown);
+            };
+            image.src = url;
+          })(50);
+        });
+      });
+    });
+  });
+});
+)JS",
+      5000);
+  EXPECT_EQ(line(log, "IMAGES ").substr(0, 9), "ids true ") << log;
+  EXPECT_NE(line(log, "IMAGES ").find(" alive 0 grown true "), std::string::npos) << log;
+}
+
+// A page may drop an element it still waits for: a loading image still
+// loads, a looping sound and a playing video keep going.
+TEST_P(MediaLifetimeProgramTest, LoadingAndPlayingElementsStayAlive) {
+  std::string log = runGame(R"JS(
+var refs = {};
+(function () {
+  var img = new Image();
+  img.onload = function () { log('LOADED ' + img.width); };
+  img.src = 'big.png';
+  var loop = new Audio('tone.wav');
+  loop.loop = true;
+  loop.play();
+  var video = document.createElement('video');
+  video.loop = true;
+  video.src = 'bars.mp4';
+  video.play();
+  refs = { image: new WeakRef(img), sound: new WeakRef(loop), video: new WeakRef(video) };
+})();
+settle(function () {
+  setTimeout(function () {
+    gc();
+    setTimeout(function () {
+      log('KEPT ' + !!refs.sound.deref() + ' ' + !!refs.video.deref());
+    }, 0);
+  }, 300);
+});
+)JS",
+      600);
+  EXPECT_EQ(line(log, "LOADED "), "512") << log;
+  EXPECT_EQ(line(log, "KEPT "), "true true") << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MediaLifetimeProgramTest, testing::Values(1, 2),
+                         [](const auto& info) { return "mode" + std::to_string(info.param); });
+
+} // namespace
+} // namespace zelo
