@@ -1,8 +1,7 @@
 #include "JSXmlNode.h"
 
-#include <vector>
-
 #include "JMMemorySurvey.h"
+#include "JSArrayBuilder.h"
 #include "JSCClass.h"
 #include "JSTlsData.h"
 #include "JSXmlAttr.h"
@@ -20,11 +19,6 @@ JSValueRef wrapOwned(T* object) {
   if (JSObjectRef wrapped = JSCClass<T>::getInstance().wrapObject(object)) return wrapped;
   delete object;
   return JSValueMakeNull(currentJSContext());
-}
-
-JSObjectRef makeArray(const std::vector<JSValueRef>& items) {
-  JSContextRef ctx = currentJSContext();
-  return JSObjectMakeArray(ctx, items.size(), items.empty() ? nullptr : items.data(), nullptr);
 }
 
 } // namespace
@@ -58,13 +52,12 @@ std::string JSXmlNode::nodeValue() const { return m_data ? m_data->value : std::
 
 JSValueRef JSXmlNode::getChildNodes() {
   if (!m_childNodesMade) {
-    std::vector<JSValueRef> items;
+    JSArrayBuilder items(currentJSContext());
     if (m_data) {
       for (const auto& child : m_data->children)
-        items.push_back(
-            wrapOwned(new JSXmlNode(std::shared_ptr<const JMXmlNode>(m_data, child.get()))));
+        items.push(wrapOwned(new JSXmlNode(std::shared_ptr<const JMXmlNode>(m_data, child.get()))));
     }
-    m_childNodes.set(this, makeArray(items));
+    m_childNodes.set(this, items.array());
     m_childNodesMade = true;
   }
   return m_childNodes.value();
@@ -72,12 +65,11 @@ JSValueRef JSXmlNode::getChildNodes() {
 
 JSValueRef JSXmlNode::getAttributes() {
   if (!m_attributesMade) {
-    std::vector<JSValueRef> items;
+    JSArrayBuilder items(currentJSContext());
     if (m_data) {
-      for (const JMXmlAttr& attr : m_data->attributes)
-        items.push_back(wrapOwned(new JSXmlAttr(attr.name, attr.value)));
+      for (const JMXmlAttr& attr : m_data->attributes) items.push(wrapOwned(new JSXmlAttr(attr.name, attr.value)));
     }
-    m_attributes.set(this, makeArray(items));
+    m_attributes.set(this, items.array());
     m_attributesMade = true;
   }
   return m_attributes.value();

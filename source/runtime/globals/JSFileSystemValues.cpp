@@ -1,5 +1,6 @@
 #include "JSFileSystemValues.h"
 
+#include "JSArrayBuilder.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
 
@@ -15,10 +16,9 @@ JSObjectRef makeJSDate(int64_t milliseconds) {
 JSObjectRef makeJSStringArray(const std::vector<std::string>& texts) {
   JSGlobalContextRef ctx = currentJSContext();
   if (!ctx) return nullptr;
-  std::vector<JSValueRef> values;
-  values.reserve(texts.size());
-  for (const std::string& text : texts) values.push_back(jsValueFromString(ctx, text));
-  return JSObjectMakeArray(ctx, values.size(), values.empty() ? nullptr : values.data(), nullptr);
+  JSArrayBuilder values(ctx);
+  for (const std::string& text : texts) values.push(jsValueFromString(ctx, text));
+  return values.array();
 }
 
 } // namespace zelo
