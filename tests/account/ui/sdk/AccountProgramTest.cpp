@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zelo {
 namespace {
 
@@ -26,6 +28,13 @@ bridge('Recharge:', ['not json']);
 bridge('Logout');
 alert('DONE');
 )";
+
+// Sorts requests by one field's text, so checks do not depend on arrival order.
+void byField(std::vector<JMJson>& requests, const std::string& field) {
+  std::sort(requests.begin(), requests.end(), [&](const JMJson& a, const JMJson& b) {
+    return a.value(field, std::string()) < b.value(field, std::string());
+  });
+}
 
 struct AccountBundle {
   test::ScratchDir dir;
@@ -71,13 +80,17 @@ TEST(AccountProgram, AGameReportsItsRoleAndPaysThroughTheBridge) {
   auto logins = b.events("/v2/user_login");
   ASSERT_EQ(logins.size(), 1u);
   EXPECT_EQ(logins[0]["type"], "start");
+  // Statistics requests go out side by side: they may arrive in any order.
   auto statRoles = b.events("/v2/role");
   ASSERT_EQ(statRoles.size(), 2u);
+  byField(statRoles, "type");
   EXPECT_EQ(statRoles[0]["type"], "create");
   EXPECT_EQ(statRoles[1]["type"], "set");
   EXPECT_EQ(statRoles[1]["server_name"], "");
   auto pays = b.events("/v2/pay");
   ASSERT_EQ(pays.size(), 2u);
+  byField(pays, "good_id");
+  std::swap(pays[0], pays[1]); // the order with goods first
   EXPECT_EQ(pays[0]["amount"], "6.500000");
   EXPECT_EQ(pays[0]["count"], "1");
   EXPECT_EQ(pays[0]["good_id"], "gem.6");
