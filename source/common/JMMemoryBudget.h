@@ -12,6 +12,7 @@
 // Thread: any; the count is one atomic.
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 namespace zelo {
 
@@ -38,21 +39,33 @@ private:
   std::atomic<uint64_t> m_used{0};
 };
 
-// Holds a reservation for the life of a temporary block.
+// Holds a reservation for the life of a block; it moves with the block.
 class JMMemoryReservation {
 public:
+  JMMemoryReservation() = default;
   explicit JMMemoryReservation(uint64_t bytes)
       : m_bytes(JMMemoryBudget::instance().reserve(bytes) ? bytes : 0), m_ok(m_bytes == bytes) {}
-  ~JMMemoryReservation() {
-    if (m_bytes) JMMemoryBudget::instance().release(m_bytes);
-  }
+  ~JMMemoryReservation() { reset(); }
   JMMemoryReservation(const JMMemoryReservation&) = delete;
   JMMemoryReservation& operator=(const JMMemoryReservation&) = delete;
+  JMMemoryReservation(JMMemoryReservation&& other) noexcept
+      : m_bytes(std::exchange(other.m_bytes, 0)), m_ok(other.m_ok) {}
+  JMMemoryReservation& operator=(JMMemoryReservation&& other) noexcept {
+    if (this != &other) {
+      reset();
+      m_bytes = std::exchange(other.m_bytes, 0);
+      m_ok = other.m_ok;
+    }
+    return *this;
+  }
   bool ok() const { return m_ok; }
+  void reset() {
+    if (m_bytes) JMMemoryBudget::instance().release(std::exchange(m_bytes, 0));
+  }
 
 private:
-  uint64_t m_bytes;
-  bool m_ok;
+  uint64_t m_bytes = 0;
+  bool m_ok = true;
 };
 
 } // namespace zelo

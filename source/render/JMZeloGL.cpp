@@ -1,6 +1,8 @@
 #include "JMZeloGL.h"
 
 #include <GLES2/gl2ext.h>
+// For the size of a texture level; GL ES 3.1, which every context here has.
+#include <GLES3/gl31.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -194,11 +196,14 @@ void JMZeloGL::deleteBuffer(int32_t id) {
   if (name == 0) return;
   if (name == m_nBoundBuffer) m_nBoundBuffer = 0;
   m_vertexArrays.bufferDeleted(name);
+  m_arrayHolds.bufferDeleted(name);
   m_memory.drop(JMGpuMemoryLedger::Kind::buffer, name);
   deleteTracked(id, Kind::buffer, m_bufferNames, deleteBufferName);
 }
 
 void JMZeloGL::deleteFramebuffer(int32_t id) {
+  GLuint name = objectName(id, Kind::framebuffer);
+  if (name != 0) m_attachments.framebufferDeleted(name);
   deleteTracked(id, Kind::framebuffer, m_framebufferNames, deleteFramebufferName);
 }
 
@@ -208,14 +213,20 @@ void JMZeloGL::deleteProgram(int32_t id) {
 }
 
 void JMZeloGL::deleteRenderbuffer(int32_t id) {
-  m_memory.drop(JMGpuMemoryLedger::Kind::renderbuffer, objectName(id, Kind::renderbuffer));
+  GLuint name = objectName(id, Kind::renderbuffer);
+  if (name == 0) return;
+  m_attachments.objectDeleted(JMGpuMemoryLedger::Kind::renderbuffer, name);
+  m_memory.drop(JMGpuMemoryLedger::Kind::renderbuffer, name);
   deleteTracked(id, Kind::renderbuffer, m_renderbufferNames, deleteRenderbufferName);
 }
 
 void JMZeloGL::deleteShader(int32_t id) { deleteTracked(id, Kind::shader, m_shaderNames, deleteShaderName); }
 
 void JMZeloGL::deleteTexture(int32_t id) {
-  m_memory.drop(JMGpuMemoryLedger::Kind::texture, objectName(id, Kind::texture));
+  GLuint name = objectName(id, Kind::texture);
+  if (name == 0) return;
+  m_attachments.objectDeleted(JMGpuMemoryLedger::Kind::texture, name);
+  m_memory.drop(JMGpuMemoryLedger::Kind::texture, name);
   deleteTracked(id, Kind::texture, m_textureNames, deleteTextureName);
 }
 
@@ -227,6 +238,7 @@ void JMZeloGL::deleteVertexArray(int32_t id) {
   if (name == 0) return;
   glDeleteVertexArrays(1, &name);
   m_vertexArrays.vertexArrayDeleted(name);
+  m_arrayHolds.vertexArrayDeleted(name);
   untrackVertexArray(name);
 }
 
@@ -259,6 +271,8 @@ void JMZeloGL::deleteAllObjects() {
   deleteNames(m_bufferNames, deleteBufferName);
   deleteNames(m_vertexArrayNames, deleteVertexArrayName);
   m_memory.dropAll();
+  m_attachments.reset();
+  m_arrayHolds.reset();
   m_idKinds.clear();
   m_error = GL_NO_ERROR;
   // The default vertex array outlives the objects: no attribute of it may
@@ -288,6 +302,7 @@ void JMZeloGL::bindBuffer(GLenum target, int32_t bufferId) {
     return recordError(GL_INVALID_OPERATION, "bindBuffer");
   }
   m_nBoundBuffer = name;
+  if (target == GL_ELEMENT_ARRAY_BUFFER) m_arrayHolds.elements(name);
   glBindBuffer(target, name);
 }
 
@@ -332,6 +347,7 @@ void JMZeloGL::bindVertexArrayName(GLuint name) {
   if (!m_vertexArrays.bindVertexArray(name)) {
     return recordError(GL_INVALID_OPERATION, "bindVertexArray");
   }
+  m_arrayHolds.bindVertexArray(name);
   glBindVertexArray(name);
 }
 
@@ -361,6 +377,7 @@ void JMZeloGL::framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum 
                                        int32_t renderbufferId) {
   GLuint name = 0;
   if (!boundName(renderbufferId, Kind::renderbuffer, "framebufferRenderbuffer", name)) return;
+  m_attachments.attach(target, attachment, JMGpuMemoryLedger::Kind::renderbuffer, name);
   glFramebufferRenderbuffer(target, attachment, rbTarget, name);
 }
 
@@ -368,6 +385,7 @@ void JMZeloGL::framebufferTexture2D(GLenum target, GLenum attachment, GLenum tex
                                     int32_t textureId, int32_t level) {
   GLuint name = 0;
   if (!boundName(textureId, Kind::texture, "framebufferTexture2D", name)) return;
+  m_attachments.attach(target, attachment, JMGpuMemoryLedger::Kind::texture, name);
   glFramebufferTexture2D(target, attachment, texTarget, name, level);
 }
 
@@ -558,7 +576,6 @@ void JMZeloGL::enable(GLenum cap) { glEnable(cap); }
 void JMZeloGL::finish() { glFinish(); }
 void JMZeloGL::flush() { glFlush(); }
 void JMZeloGL::frontFace(GLenum mode) { glFrontFace(mode); }
-void JMZeloGL::generateMipmap(GLenum target) { glGenerateMipmap(target); }
 void JMZeloGL::hint(GLenum target, GLenum mode) { glHint(target, mode); }
 void JMZeloGL::lineWidth(float width) { glLineWidth(width); }
 void JMZeloGL::polygonOffset(float factor, float units) { glPolygonOffset(factor, units); }
@@ -710,6 +727,7 @@ void JMZeloGL::vertexAttribPointer(GLuint index, int32_t size, GLenum type,
   ensureAttribCount();
   GLenum error = m_vertexArrays.pointer(index, size, type, stride, offset);
   if (error != GL_NO_ERROR) return recordError(error, "vertexAttribPointer");
+  m_arrayHolds.pointer(index, m_vertexArrays.boundName(GL_ARRAY_BUFFER));
   glVertexAttribPointer(index, size, type, normalized, stride,
                         reinterpret_cast<const void*>(static_cast<intptr_t>(offset)));
 }
@@ -1019,17 +1037,66 @@ GLenum JMZeloGL::checkTextureImage(GLenum target, int32_t level, int32_t width, 
   return GL_NO_ERROR;
 }
 
+namespace {
+// Level-0 parts are face * 64 + level; the levels generateMipmap makes are
+// charged together in one part past the last level.
+constexpr uint32_t kTextureFaceParts = 64;
+constexpr uint32_t kGeneratedLevelsPart = 32;
+
+// The pixels of every level below level 0 of a width x height image.
+uint64_t mipChainPixels(uint64_t width, uint64_t height) {
+  uint64_t pixels = 0;
+  while (width > 1 || height > 1) {
+    width = width > 1 ? width / 2 : 1;
+    height = height > 1 ? height / 2 : 1;
+    pixels += width * height;
+  }
+  return pixels;
+}
+} // namespace
+
 bool JMZeloGL::chargeTexture(GLenum target, int32_t level, uint64_t bytes, const char* caller) {
   bool cube = target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
   GLint name = 0;
   glGetIntegerv(cube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &name);
   uint32_t face = cube ? target - GL_TEXTURE_CUBE_MAP_POSITIVE_X : 0;
   if (m_memory.charge(JMGpuMemoryLedger::Kind::texture, static_cast<GLuint>(name),
-                      face * 64 + static_cast<uint32_t>(level), bytes)) {
+                      face * kTextureFaceParts + static_cast<uint32_t>(level), bytes)) {
     return true;
   }
   recordError(GL_OUT_OF_MEMORY, caller);
   return false;
+}
+
+bool JMZeloGL::chargeMipmaps(GLenum target) {
+  bool cube = target == GL_TEXTURE_CUBE_MAP;
+  if (!cube && target != GL_TEXTURE_2D) return true;
+  GLint name = 0;
+  glGetIntegerv(cube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &name);
+  // Storage made by texStorage2D was charged with all its levels.
+  GLint immutable = GL_FALSE;
+  glGetTexParameteriv(target, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+  if (immutable) return true;
+  uint64_t chain = 0;
+  for (uint32_t face = 0; face < (cube ? 6u : 1u); ++face) {
+    GLenum faceTarget = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(faceTarget, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(faceTarget, 0, GL_TEXTURE_HEIGHT, &height);
+    if (width <= 0 || height <= 0) continue;
+    uint64_t levelZero = m_memory.partBytes(JMGpuMemoryLedger::Kind::texture,
+                                            static_cast<GLuint>(name), face * kTextureFaceParts);
+    uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    chain += levelZero * mipChainPixels(static_cast<uint64_t>(width),
+                                        static_cast<uint64_t>(height)) / pixels;
+  }
+  return m_memory.charge(JMGpuMemoryLedger::Kind::texture, static_cast<GLuint>(name),
+                         kGeneratedLevelsPart, chain);
+}
+
+void JMZeloGL::generateMipmap(GLenum target) {
+  if (!chargeMipmaps(target)) return recordError(GL_OUT_OF_MEMORY, "generateMipmap");
+  glGenerateMipmap(target);
 }
 
 namespace {

@@ -18,8 +18,10 @@
 
 #include <GLES3/gl3.h>
 
+#include "JMFramebufferAttachments.h"
 #include "JMGLQueryValues.h"
 #include "JMGpuMemoryLedger.h"
+#include "JMVertexArrayHolds.h"
 #include "JMVertexArrayTable.h"
 
 namespace zelo {
@@ -315,6 +317,8 @@ private:
                            int32_t border) const;
   // Charges a texture level to the memory budget (OUT_OF_MEMORY recorded).
   bool chargeTexture(GLenum target, int32_t level, uint64_t bytes, const char* caller);
+  // Charges the levels generateMipmap makes from level 0 of each face.
+  bool chargeMipmaps(GLenum target);
   GLenum bufferTargetError(GLenum target) const;
   // Storage for GL's whole answer to pname; null (INVALID_ENUM recorded)
   // for a name GL's answer table does not know.
@@ -354,6 +358,8 @@ private:
   int32_t m_maxTextureSize = 0;
   JMVertexArrayTable m_vertexArrays;
   JMGpuMemoryLedger m_memory;
+  JMFramebufferAttachments m_attachments{m_memory};
+  JMVertexArrayHolds m_arrayHolds{m_memory};
   GLenum m_error = GL_NO_ERROR;
   int64_t m_frameVertices = 0;
   static constexpr int32_t kRefusalsLoggedPerFrame = 4;

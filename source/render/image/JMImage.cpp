@@ -76,6 +76,7 @@ void JMImage::takeDecoded(BitmapData bitmap, std::shared_ptr<const unsigned char
 void JMImage::takeRaw(int32_t width, int32_t height, std::unique_ptr<unsigned char[]> pixels,
                       const std::string& restorePath) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_kBitmapData.releasePixels();
   m_kBitmapData.m_nWidth = width;
   m_kBitmapData.m_nHeight = height;
   m_kBitmapData.m_nBpp = 32;

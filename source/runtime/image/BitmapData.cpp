@@ -22,9 +22,12 @@ bool BitmapData::setSize(int32_t width, int32_t height, int32_t bpp, int32_t typ
   m_nBpp = bpp;
   m_nImageType = type;
   if (same) return true;
-  m_pImageData.reset();
+  releasePixels();
   if (!sizeAllowed(width, height) || bpp <= 0 || bpp > 32) return false;
+  JMMemoryReservation charge(byteLength());
+  if (!charge.ok()) return false;
   m_pImageData.reset(new (std::nothrow) unsigned char[byteLength()]);
+  if (m_pImageData) m_charge = std::move(charge);
   return m_pImageData != nullptr;
 }
 

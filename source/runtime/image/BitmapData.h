@@ -1,10 +1,13 @@
 #pragma once
 // One decoded picture: 8-bit RGBA rows, top to bottom, no padding, straight
 // alpha. It moves between threads by value; the pixels go with it and
-// exactly one holder frees them. Thread: whoever holds it.
+// exactly one holder frees them. Pixels it allocates are charged to the
+// memory budget while it holds them. Thread: whoever holds it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "JMMemoryBudget.h"
 
 namespace zelo {
 
@@ -22,9 +25,13 @@ public:
 
   // Stores the four values; keeps the block when width, height and bpp are
   // unchanged and a block exists, else allocates a new, uncleared one.
-  // False (and no block) when the size is refused or memory is short.
+  // False (and no block) when the size is refused, the memory budget has
+  // no room for it or memory is short.
   bool setSize(int32_t width, int32_t height, int32_t bpp, int32_t type);
-  void releasePixels() { m_pImageData.reset(); }
+  void releasePixels() {
+    m_pImageData.reset();
+    m_charge.reset();
+  }
   // width x height x bpp / 8 in 64 bits; 0 for a negative size.
   uint64_t byteLength() const;
   bool hasPixels() const { return m_pImageData != nullptr; }
@@ -40,6 +47,9 @@ public:
   int32_t m_nImageID = 0;
   std::unique_ptr<unsigned char[]> m_pImageData;
   int32_t m_nImageType = kNone;
+
+private:
+  JMMemoryReservation m_charge;
 };
 
 // True when width and height are positive and width x height x bpp / 8,

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the morix program as a user would, with its output in a file, and
-// can send it a signal once a text shows up in that output.
+// can send it a signal once a text shows up in that output. The test program
+// names the program it runs in MORIX_PROGRAM.
 #include "ScratchDir.h"
 
 #include <chrono>

@@ -1,0 +1,270 @@
+// Games that try to hold more than the memory budget: GL objects deleted
+// while an unbound framebuffer or vertex array still holds them, mipmaps,
+// decoded images. Each runs through the morix program in both thread
+// modes; the calls past the budget fail, the game runs on, and the
+// program's peak memory, read from outside, stays near that of an idle game.
+#include "MorixRun.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <string>
+
+namespace zelo::test {
+namespace {
+
+// What the objects held past the budget would add: several hundred MiB. The
+// bound leaves the budget itself and the program's own buffers room.
+constexpr long kPeakAllowanceKB = 192 * 1024;
+
+const char* const kContext = R"JS(
+var canvas = document.createElement('canvas');
+var gl = canvas.getContext('webgl');
+var made = 0, refused = 0;
+function counted() { if (gl.getError() === gl.OUT_OF_MEMORY) refused++; else made++; }
+function report() { console.log('RESULT at most 4 made ' + (made <= 4) + ', some refused ' + (refused > 0)); }
+function done() { console.log('RESULT done'); }
+)JS";
+
+struct PeakCase {
+  const char* name;
+  const char* budgetMB;
+  const char* script;
+  const char* expected;  // lines the output must hold, each ending in \n
+};
+
+const PeakCase kCases[] = {
+    {"texturesLeftAttachedToUnboundFramebuffers", "64", R"JS(
+var framebuffers = [];
+for (var i = 0; i < 40; i++) {
+  var texture = gl.createTexture();
+  gl.bindTexture(gl.TEXTURE_2D, texture);
+  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 2048, 2048, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+  counted();
+  var fb = gl.createFramebuffer();
+  gl.bindFramebuffer(gl.FRAMEBUFFER, fb);
+  gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+  gl.deleteTexture(texture);
+  framebuffers.push(fb);
+  gl.getError();
+}
+report();
+// The framebuffers were the last holders: their textures' bytes come back.
+framebuffers.forEach(function (fb) { gl.deleteFramebuffer(fb); });
+gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 2048, 2048, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+console.log('RESULT after their framebuffers ' + gl.getError());
+done();
+)JS",
+     "RESULT at most 4 made true, some refused true\nRESULT after their framebuffers 0\n"},
+
+    {"renderbuffersLeftAttachedToUnboundFramebuffers", "64", R"JS(
+var framebuffers = [];
+for (var i = 0; i < 240; i++) {
+  var rb = gl.createRenderbuffer();
+  gl.bindRenderbuffer(gl.RENDERBUFFER, rb);
+  gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA4, 1024, 1024);
+  counted();
+  var fb = gl.createFramebuffer();
+  gl.bindFramebuffer(gl.FRAMEBUFFER, fb);
+  gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.RENDERBUFFER, rb);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+  gl.deleteRenderbuffer(rb);
+  framebuffers.push(fb);
+  gl.getError();
+}
+report();
+// Detaching is enough: the renderbuffer goes with its last attachment.
+gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffers[0]);
+gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.RENDERBUFFER, null);
+gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+gl.bindRenderbuffer(gl.RENDERBUFFER, gl.createRenderbuffer());
+gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA4, 1024, 1024);
+console.log('RESULT after a detach ' + gl.getError());
+done();
+)JS",
+     "RESULT at most 4 made true, some refused true\nRESULT after a detach 0\n"},
+
+    {"buffersLeftInUnboundVertexArrays", "64", R"JS(
+var vaos = gl.getExtension('OES_vertex_array_object');
+var data = new Float32Array(4 << 20);
+for (var k = 0; k < data.length; k += 1024) data[k] = k;
+var arrays = [];
+for (var i = 0; i < 40; i++) {
+  var vao = vaos.createVertexArrayOES();
+  vaos.bindVertexArrayOES(vao);
+  var buffer = gl.createBuffer();
+  gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+  gl.bufferData(gl.ARRAY_BUFFER, data, gl.STATIC_DRAW);
+  counted();
+  gl.vertexAttribPointer(0, 4, gl.FLOAT, false, 0, 0);
+  gl.enableVertexAttribArray(0);
+  vaos.bindVertexArrayOES(null);
+  gl.deleteBuffer(buffer);
+  arrays.push(vao);
+  gl.getError();
+}
+report();
+arrays.forEach(function (vao) { vaos.deleteVertexArrayOES(vao); });
+gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+gl.bufferData(gl.ARRAY_BUFFER, data, gl.STATIC_DRAW);
+console.log('RESULT after their vertex arrays ' + gl.getError());
+done();
+)JS",
+     "RESULT at most 4 made true, some refused true\nRESULT after their vertex arrays 0\n"},
+
+    // Two 16 MiB levels fit the budget of 35 MiB, but not with the chain
+    // of one of them (a third more) besides.
+    {"mipmapChains", "35", R"JS(
+var pixels = new Uint8Array(2048 * 2048 * 4);
+function level(texture) {
+  gl.bindTexture(gl.TEXTURE_2D, texture);
+  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 2048, 2048, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+  return gl.getError();
+}
+var a = gl.createTexture(), b = gl.createTexture();
+console.log('RESULT first ' + level(a));
+gl.generateMipmap(gl.TEXTURE_2D);
+console.log('RESULT its chain ' + gl.getError());
+console.log('RESULT second ' + level(b));
+gl.deleteTexture(a);
+console.log('RESULT second again ' + level(b));
+gl.generateMipmap(gl.TEXTURE_2D);
+console.log('RESULT its chain ' + gl.getError());
+done();
+)JS",
+     "RESULT first 0\nRESULT its chain 0\nRESULT second 1285\nRESULT second again 0\n"
+     "RESULT its chain 0\n"},
+
+    // Each picture decodes to 128 MiB, past the whole budget; the small one
+    // loads.
+    {"decodedImages", "64", R"JS(
+var left = 7, loaded = [], failed = 0;
+function answered() {
+  if (--left > 0) return;
+  console.log('RESULT images loaded ' + loaded.join(' ') + ' failed ' + failed);
+  done();
+}
+function load(src) {
+  var image = new Image();
+  image.onload = function () { loaded.push(image.width + 'x' + image.height); answered(); };
+  image.onerror = function () { failed++; answered(); };
+  image.src = src;
+}
+for (var i = 0; i < 6; i++) load('big' + i + '.png');
+load('small.png');
+)JS",
+     "RESULT images loaded 16x8 failed 6\n"},
+};
+
+// A PNG of width x height transparent black pixels.
+std::string blankPng(uint32_t width, uint32_t height) {
+  auto be32 = [](uint32_t value) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (24 - 8 * i));
+    return bytes;
+  };
+  auto chunk = [&](const char* type, const std::string& body) {
+    std::string typed = std::string(type) + body;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size());
+    return be32(static_cast<uint32_t>(body.size())) + typed + be32(static_cast<uint32_t>(crc));
+  };
+  std::string header = be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5);
+  std::string row(1 + static_cast<size_t>(width) * 4, '\0');
+  std::string packed;
+  z_stream stream{};
+  deflateInit(&stream, Z_BEST_SPEED);
+  unsigned char out[1 << 16];
+  for (uint32_t y = 0; y <= height; ++y) {
+    bool last = y == height;
+    stream.next_in = last ? nullptr : reinterpret_cast<Bytef*>(row.data());
+    stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+    do {
+      stream.next_out = out;
+      stream.avail_out = sizeof out;
+      deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+      packed.append(reinterpret_cast<char*>(out), sizeof out - stream.avail_out);
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) +
+         chunk("IEND", "");
+}
+
+long peakKB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+struct PeakRun {
+  MorixRun run;
+  long peakKB = -1;
+};
+
+PeakRun runMeasured(const ScratchDir& game, const std::string& budgetMB, const std::string& mode) {
+  PeakRun measured;
+  MorixRunOptions options;
+  options.limit = std::chrono::seconds(120);
+  options.signal = SIGTERM;
+  options.signalWhen = "RESULT done";
+  options.beforeSignal = [&measured](pid_t pid) { measured.peakKB = peakKB(pid); };
+  measured.run = runMorix({game.path(), "--memory-budget", budgetMB, "--thread-mode", mode}, options);
+  return measured;
+}
+
+// The peak of a game that does nothing, per thread mode.
+long idlePeakKB(const std::string& mode) {
+  static std::map<std::string, long> peaks;
+  if (!peaks.count(mode)) {
+    ScratchDir game;
+    writeGame(game, "console.log('RESULT done');");
+    peaks[mode] = runMeasured(game, "64", mode).peakKB;
+  }
+  return peaks[mode];
+}
+
+void PrintTo(const PeakCase& c, std::ostream* out) { *out << c.name; }
+
+class MemoryPeak : public ::testing::TestWithParam<PeakCase> {};
+
+TEST_P(MemoryPeak, PastTheBudgetCallsFailAndThePeakStaysNearIdle) {
+  const PeakCase& c = GetParam();
+  ScratchDir game;
+  if (std::string(c.script).find("new Image") != std::string::npos) {
+    std::string big = blankPng(4096, 8192);
+    for (int i = 0; i < 6; ++i) game.write("big" + std::to_string(i) + ".png", big);
+    game.write("small.png", blankPng(16, 8));
+  }
+  writeGame(game, std::string(kContext) + c.script);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    long idle = idlePeakKB(mode);
+    ASSERT_GT(idle, 0);
+    PeakRun measured = runMeasured(game, c.budgetMB, mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    std::string expected = c.expected;
+    for (size_t from = 0, end; from < expected.size(); from = end + 1) {
+      end = expected.find('\n', from);
+      std::string line = expected.substr(from, end - from);
+      EXPECT_TRUE(has(measured.run, line)) << "missing '" << line << "'\n" << measured.run.output;
+    }
+    EXPECT_LT(measured.peakKB, idle + kPeakAllowanceKB) << "idle peak " << idle << " KiB";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, MemoryPeak, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zelo::test
