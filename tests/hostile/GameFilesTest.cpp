@@ -3,6 +3,7 @@
 // root answer.
 #include "MorixRun.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -43,7 +44,7 @@ report('png-cache', morix.saveAsPng(pixels, 1, 1, 'CACHE/shot.png'));
 report('zip-outside', new ZipFile().setSrc('OUTSIDE/a.zip'));
 var reads = [['file-secret', 'file://OUTSIDE/secret.txt'], ['file-link', 'file://GAME/link.txt'],
              ['file-dotdot', 'file://GAME/../outside/secret.txt'], ['file-own', 'file://GAME/own.txt'],
-             ['file-cache', 'file://CACHE/kept.txt']];
+             ['file-cache', 'file://CACHE/kept.txt'], ['file-relative', 'own.txt']];
 function read(i) {
   if (i === reads.length) return parse();
   var reader = new FileReader();
@@ -85,13 +86,36 @@ TEST(GameFiles, AGameReachesOnlyItsOwnDirectoryAndTheCache) {
       {"png-linked", "false"}, {"png-game", "false"}, {"png-cache", "true"},
       {"zip-outside", "false"}, {"file-secret", "refused"}, {"file-link", "refused"},
       {"file-dotdot", "refused"}, {"file-own", "read:mine"}, {"file-cache", "read:kept"},
-      {"xml-secret", "refused"}};
+      {"xml-secret", "refused"}, {"file-relative", "read:mine"}};
   EXPECT_EQ(resultsOf(run.output), expected) << run.output;
   EXPECT_EQ(ScratchDir::read((outside / "victim.txt").string()), "precious text");
   EXPECT_FALSE(fs::exists(outside / "victim.png"));
   EXPECT_FALSE(fs::exists(top.path() + "/victim.png"));
   EXPECT_GT(fs::file_size(cache / "shot.png"), 8u);
   EXPECT_NE(run.output.find("refused path " + (outside / "secret.txt").string()), std::string::npos);
+}
+
+// An entry whose bytes do not match its CRC reads as null, with a log line;
+// the archive's sound entry still reads.
+TEST(GameFiles, AZipEntryThatFailsItsCrcIsAnError) {
+  ScratchDir game;
+  std::string makeZip = "/usr/bin/python3 -c \"import zipfile; z = zipfile.ZipFile('" + game.file("archive.zip") +
+                        "', 'w', zipfile.ZIP_STORED); z.writestr('good.txt', 'fine'); z.writestr('bad.txt', 'hello'); z.close()\"";
+  ASSERT_EQ(std::system(makeZip.c_str()), 0);
+  std::string archive = ScratchDir::read(game.file("archive.zip"));
+  size_t data = archive.find("hello");
+  ASSERT_NE(data, std::string::npos);
+  archive[data] = 'j';
+  game.write("archive.zip", archive);
+  writeGame(game, replacedText(R"JS(
+var zip = new ZipFile();
+console.log('RESULT zip ' + zip.setSrc('GAME/archive.zip') + ' ' + zip.readAsTextByName('good.txt') + ' ' +
+            zip.readAsTextByName('bad.txt') + ' ' + zip.readAsArrayBufferByID(1));
+)JS", "GAME", game.path()));
+  MorixRun run = runMorix({game.path(), "--frames", "5"});
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_EQ(resultsOf(run.output), (std::map<std::string, std::string>{{"zip", "true fine null null"}})) << run.output;
+  EXPECT_TRUE(has(run, "does not match its CRC")) << run.output;
 }
 
 } // namespace
