@@ -1056,12 +1056,13 @@ uint64_t mipChainPixels(uint64_t width, uint64_t height) {
 } // namespace
 
 bool JMZeloGL::chargeTexture(GLenum target, int32_t level, uint64_t bytes, const char* caller) {
-  bool cube = target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
+  bool face = target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
+  bool cube = face || target == GL_TEXTURE_CUBE_MAP;
   GLint name = 0;
   glGetIntegerv(cube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &name);
-  uint32_t face = cube ? target - GL_TEXTURE_CUBE_MAP_POSITIVE_X : 0;
-  if (m_memory.charge(JMGpuMemoryLedger::Kind::texture, static_cast<GLuint>(name),
-                      face * kTextureFaceParts + static_cast<uint32_t>(level), bytes)) {
+  uint32_t part = (face ? target - GL_TEXTURE_CUBE_MAP_POSITIVE_X : 0) * kTextureFaceParts +
+                  static_cast<uint32_t>(level);
+  if (m_memory.charge(JMGpuMemoryLedger::Kind::texture, static_cast<GLuint>(name), part, bytes)) {
     return true;
   }
   recordError(GL_OUT_OF_MEMORY, caller);
@@ -1202,9 +1203,11 @@ void JMZeloGL::texStorage2D(GLenum target, int32_t levels, GLenum internalformat
     error = GL_INVALID_VALUE;
   }
   if (error != GL_NO_ERROR) return recordError(error, "texStorage2D");
-  // The levels together hold a third more than the first.
+  // The levels together hold a third more than the first; a cube map's
+  // storage is made for its six faces at once.
   uint64_t first = levelBytes(width, height, GL_RGBA, GL_FLOAT);
-  if (!chargeTexture(target, 0, first + first / 3, "texStorage2D")) return;
+  uint64_t faces = target == GL_TEXTURE_CUBE_MAP ? 6 : 1;
+  if (!chargeTexture(target, 0, (first + first / 3) * faces, "texStorage2D")) return;
   glTexStorage2D(target, levels, internalformat, width, height);
 }
 

@@ -274,6 +274,19 @@ say('stillRunning', zelogl.getErrorEx());
      "CASE bigBuffer 1285\nCASE bigTexture 1285\nCASE bigReadback 0\nCASE readbackError 1285\n"
      "CASE stillRunning 0\n",
      true, "--memory-budget 64"},
+
+    // Storage of 1024 x 1024 for all levels: a cube map's six faces pass a
+    // budget that one flat texture's levels fit.
+    {"cubeStoragePaysForItsSixFaces", R"JS(
+var CUBE = 0x8513, RGBA8 = 0x8058;
+op(162, 40); op(138, CUBE, 40);
+op(276, CUBE, 11, RGBA8, 1024, 1024);
+say('cube', zelogl.getErrorEx());
+op(162, 41); op(138, TEX, 41);
+op(276, TEX, 11, RGBA8, 1024, 1024);
+say('flat', zelogl.getErrorEx());
+)JS",
+     "CASE cube 1285\nCASE flat 0\n", false, "--memory-budget 64"},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
