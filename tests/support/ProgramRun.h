@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program with arguments through the shell and answers what it wrote
 // (standard output and error together), followed by "\nEXIT <status>".
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -33,8 +34,10 @@ inline std::string runProgram(const std::string& program, const std::string& arg
 
 // Like runProgram, but stops the program (SIGTERM) as soon as what it wrote
 // holds marker; a program that never writes it runs to its own end.
+// markerSeen, when given, gets the moment the marker was read.
 inline std::string runProgramUntil(const std::string& program, const std::string& args,
-                                   const std::string& marker) {
+                                   const std::string& marker,
+                                   std::chrono::steady_clock::time_point* markerSeen = nullptr) {
   int fds[2];
   if (pipe(fds) != 0) return std::string();
   pid_t pid = fork();
@@ -55,6 +58,7 @@ inline std::string runProgramUntil(const std::string& program, const std::string
     output.append(chunk, static_cast<size_t>(n));
     if (!stopped && output.find(marker) != std::string::npos) {
       stopped = true;
+      if (markerSeen) *markerSeen = std::chrono::steady_clock::now();
       kill(pid, SIGTERM);
     }
   }

@@ -44,7 +44,7 @@ std::string readLine(int fd) {
 
 } // namespace
 
-LoopbackHttpServer::LoopbackHttpServer() {
+LoopbackHttpServer::LoopbackHttpServer(int delayMs) {
   m_root = makeTempRoot();
   if (m_root.empty()) return;
   m_wwwDir = m_root + "/www";
@@ -63,7 +63,8 @@ LoopbackHttpServer::LoopbackHttpServer() {
   posix_spawn_file_actions_addclose(&actions, toChild[1]);
   posix_spawn_file_actions_addclose(&actions, fromChild[0]);
   std::string script = serverScript();
-  std::vector<std::string> args = {"/usr/bin/python3", script, "--root", m_wwwDir, "--certs", m_certDir};
+  std::vector<std::string> args = {"/usr/bin/python3", script, "--root", m_wwwDir, "--certs", m_certDir,
+                                   "--delay-ms", std::to_string(delayMs)};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

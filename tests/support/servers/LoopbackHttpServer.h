@@ -14,7 +14,8 @@ class LoopbackHttpServer {
 public:
   enum class Tls { None, Good, WrongHost, SelfSigned };
 
-  LoopbackHttpServer();
+  // delayMs holds back every answer by that long, as a distant server would.
+  explicit LoopbackHttpServer(int delayMs = 0);
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;

@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Loopback HTTP and HTTPS server for the engine's network tests.
 
-Usage: http_test_server.py --root DIR --certs DIR
+Usage: http_test_server.py --root DIR --certs DIR [--delay-ms MS]
 
 Listens on 127.0.0.1 only, on free ports, and prints one line
   ports http=N https=N wronghost=N selfsigned=N
 once every listener is ready. The three TLS listeners use a leaf signed by a
 test CA (DIR/ca.pem) for 127.0.0.1 and localhost, a leaf of the same CA for
 another host name, and a self-signed leaf. The server exits when its standard
-input closes, so a test that dies takes its server with it.
+input closes, so a test that dies takes its server with it. With --delay-ms
+every request waits that long before it is answered, as over a distant link.
 
 Routes (GET, HEAD and POST unless said otherwise):
   /files/PATH           static file below --root; Range and HEAD. When
@@ -151,6 +152,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return self.rfile.read(length) if length > 0 else b""
 
     def route(self):
+        if self.server.delay > 0:
+            _stop.wait(self.server.delay)
         parsed = urllib.parse.urlsplit(self.path)
         self.query = dict(urllib.parse.parse_qsl(parsed.query))
         path = urllib.parse.unquote(parsed.path)
@@ -415,7 +418,7 @@ def make_certificates(folder):
             "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1")
 
 
-def start_listener(root, cert_folder=None, leaf=None):
+def start_listener(root, delay, cert_folder=None, leaf=None):
     attributes = {}
     if leaf:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -425,6 +428,7 @@ def start_listener(root, cert_folder=None, leaf=None):
     handler = type("Handler_" + (leaf or "plain"), (Handler,), attributes)
     server = Server(("127.0.0.1", 0), handler)
     server.root = root
+    server.delay = delay
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server.server_address[1]
 
@@ -433,13 +437,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--certs", required=True)
+    parser.add_argument("--delay-ms", type=int, default=0)
     args = parser.parse_args()
     root = os.path.realpath(args.root)
     if not os.path.exists(os.path.join(args.certs, "selfsigned.pem")):
         make_certificates(args.certs)
-    ports = [start_listener(root)]
+    delay = args.delay_ms / 1000.0
+    ports = [start_listener(root, delay)]
     for leaf in ("localhost", "wronghost", "selfsigned"):
-        ports.append(start_listener(root, args.certs, leaf))
+        ports.append(start_listener(root, delay, args.certs, leaf))
     print("ports http=%d https=%d wronghost=%d selfsigned=%d" % tuple(ports), flush=True)
     sys.stdin.read()
     _stop.set()
