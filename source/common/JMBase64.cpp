@@ -1,95 +1,85 @@
 #include "JMBase64.h"
 
+#include <openssl/evp.h>
+
+#include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace zelo {
 
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// OpenSSL counts in int: whole groups of at most this many bytes per call.
+constexpr size_t kEncodeChunk = size_t{3} << 28;
+constexpr size_t kDecodeChunk = size_t{4} << 28;
 
-constexpr std::array<int8_t, 256> makeDecodeTable() {
-  std::array<int8_t, 256> table{};
-  for (int8_t& v : table) v = -1;
-  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+constexpr std::array<bool, 256> makeBase64AlphabetTable() {
+  constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::array<bool, 256> table{};
+  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(alphabet[i])] = true;
   return table;
 }
 
-constexpr std::array<int8_t, 256> kDecode = makeDecodeTable();
+constexpr std::array<bool, 256> kBase64Alphabet = makeBase64AlphabetTable();
 
-// Place one sextet by its position in the group of four.
-void placeSextet(unsigned char* out, size_t& index, unsigned position, unsigned value) {
-  switch (position) {
-  case 0:
-    out[index] = static_cast<unsigned char>(value << 2);
-    break;
-  case 1:
-    out[index] |= static_cast<unsigned char>(value >> 4);
-    out[++index] = static_cast<unsigned char>(value << 4);
-    break;
-  case 2:
-    out[index] |= static_cast<unsigned char>(value >> 2);
-    out[++index] = static_cast<unsigned char>(value << 6);
-    break;
-  default:
-    out[index++] |= static_cast<unsigned char>(value);
-    break;
+// Alphabet-only text whose length is a multiple of four, so OpenSSL never
+// sees padding and every group gives three bytes.
+size_t decodeBase64Groups(unsigned char* out, const unsigned char* in, size_t length) {
+  size_t written = 0;
+  for (size_t pos = 0; pos < length; pos += kDecodeChunk) {
+    int n = static_cast<int>(std::min(kDecodeChunk, length - pos));
+    EVP_DecodeBlock(out + written, in + pos, n);
+    written += static_cast<size_t>(n) / 4 * 3;
   }
+  return written;
 }
 
-// Two output characters for every 12-bit half of a 3-byte group.
-struct PairTable {
-  char chars[4096][2];
-};
-
-constexpr PairTable makePairTable() {
-  PairTable table{};
-  for (int v = 0; v < 4096; ++v) {
-    table.chars[v][0] = kAlphabet[v >> 6];
-    table.chars[v][1] = kAlphabet[v & 63];
+// Decodes the whole groups before the first '=' straight from the text and
+// returns how many bytes of text that took: 0 when a byte outside the
+// alphabet sits among them (OpenSSL refuses the block; the caller then
+// sorts the bytes out itself).
+size_t decodeBase64CleanPrefix(unsigned char* out, const unsigned char* in, size_t end) {
+  const void* pad = std::memchr(in, '=', end);
+  size_t length = (pad ? static_cast<size_t>(static_cast<const unsigned char*>(pad) - in) : end) & ~size_t{3};
+  // OpenSSL trims blanks at either end, which would shift the groups.
+  if (length == 0 || !kBase64Alphabet[in[0]] || !kBase64Alphabet[in[length - 1]]) return 0;
+  for (size_t pos = 0; pos < length; pos += kDecodeChunk) {
+    int n = static_cast<int>(std::min(kDecodeChunk, length - pos));
+    if (!kBase64Alphabet[in[pos]] || !kBase64Alphabet[in[pos + n - 1]]) return 0;
+    if (EVP_DecodeBlock(out + pos / 4 * 3, in + pos, n) != n / 4 * 3) return 0;
   }
-  return table;
+  return length;
 }
 
-constexpr PairTable kPairs = makePairTable();
-
-// The sextet of each alphabet byte pre-shifted for its place in a group of
-// four; bit 31 marks a byte outside the alphabet.
-struct QuadTables {
-  uint32_t place[4][256];
-};
-
-constexpr QuadTables makeQuadTables() {
-  QuadTables tables{};
-  for (int p = 0; p < 4; ++p) {
-    for (int c = 0; c < 256; ++c) {
-      int v = kDecode[c];
-      tables.place[p][c] = v < 0 ? 0x80000000u : static_cast<uint32_t>(v) << (18 - 6 * p);
+// The alphabet bytes of in[pos, end), continuing groups that start at a
+// multiple of four. A '=' after a lone sextet of a group must be followed by
+// a second '=' (read even when it lies at end), as text cut after one sextet
+// cannot be padding.
+bool gatherBase64Sextets(const unsigned char* in, size_t pos, size_t end, std::string& sextets) {
+  for (; pos < end; ++pos) {
+    unsigned char c = in[pos];
+    if (c == '=') {
+      if (sextets.size() % 4 == 1 && in[pos + 1] != '=') return false;
+    } else if (kBase64Alphabet[c]) {
+      sextets.push_back(static_cast<char>(c));
     }
   }
-  return tables;
+  return !(in[end] == '=' && sextets.size() % 4 == 1);
 }
 
-constexpr QuadTables kQuad = makeQuadTables();
-
-// Whole groups of four alphabet bytes, the common case, without the
-// per-byte bookkeeping.
-void decodeQuads(const unsigned char* in, size_t& pos, size_t end, unsigned char* out,
-                 size_t& index, unsigned& counter) {
-  while (end - pos >= 4) {
-    uint32_t word = kQuad.place[0][in[pos]] | kQuad.place[1][in[pos + 1]] |
-                    kQuad.place[2][in[pos + 2]] | kQuad.place[3][in[pos + 3]];
-    if (word & 0x80000000u) return;
-    out[index] = static_cast<unsigned char>(word >> 16);
-    out[index + 1] = static_cast<unsigned char>(word >> 8);
-    out[index + 2] = static_cast<unsigned char>(word);
-    index += 3;
-    pos += 4;
-    counter += 4;
-  }
+// Two or three trailing sextets give one or two whole bytes; a lone one none.
+size_t decodeBase64Tail(unsigned char* out, const std::string& tail) {
+  if (tail.size() < 2) return 0;
+  unsigned char group[4] = {'A', 'A', 'A', 'A'};
+  std::memcpy(group, tail.data(), tail.size());
+  unsigned char bytes[3];
+  decodeBase64Groups(bytes, group, 4);
+  size_t n = tail.size() - 1;
+  std::memcpy(out, bytes, n);
+  return n;
 }
 
 } // namespace
@@ -98,25 +88,14 @@ size_t base64EncodedSize(size_t length) { return (length + 2) / 3 * 4 + 1; }
 
 size_t base64Encode(char* out, const void* bytes, size_t length) {
   const auto* in = static_cast<const unsigned char*>(bytes);
-  char* o = out;
-  size_t i = 0;
-  for (; i + 3 <= length; i += 3) {
-    uint32_t v = uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2];
-    memcpy(o, kPairs.chars[v >> 12], 2);
-    memcpy(o + 2, kPairs.chars[v & 0xFFF], 2);
-    o += 4;
+  auto* o = reinterpret_cast<unsigned char*>(out);
+  size_t written = 0;
+  for (size_t pos = 0; pos < length; pos += kEncodeChunk) {
+    int n = static_cast<int>(std::min(kEncodeChunk, length - pos));
+    written += static_cast<size_t>(EVP_EncodeBlock(o + written, in + pos, n));
   }
-  if (i < length) {
-    uint32_t v = uint32_t{in[i]} << 16;
-    if (i + 1 < length) v |= uint32_t{in[i + 1]} << 8;
-    o[0] = kAlphabet[v >> 18];
-    o[1] = kAlphabet[(v >> 12) & 63];
-    o[2] = i + 1 < length ? kAlphabet[(v >> 6) & 63] : '=';
-    o[3] = '=';
-    o += 4;
-  }
-  *o = '\0';
-  return static_cast<size_t>(o - out);
+  out[written] = '\0';
+  return written;
 }
 
 std::unique_ptr<unsigned char[]> base64Decode(const char* text, size_t limit,
@@ -127,26 +106,18 @@ std::unique_ptr<unsigned char[]> base64Decode(const char* text, size_t limit,
   size_t end = strnlen(text, limit);
   std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[end + 1]);
   if (!block) return nullptr;
-  unsigned char* out = block.get();
-  size_t index = 0, pos = 0;
-  unsigned counter = 0;
-  for (;;) {
-    if ((counter & 3) == 0) decodeQuads(in, pos, end, out, index, counter);
-    if (pos >= end) {
-      if (in[pos] == '=' && (counter & 3) == 1) return nullptr;
-      break;
-    }
-    unsigned char c = in[pos++];
-    if (c == '=') {
-      if ((counter & 3) == 1 && in[pos] != '=') return nullptr;
-      continue;
-    }
-    int value = kDecode[c];
-    if (value < 0) continue;
-    placeSextet(out, index, counter & 3, static_cast<unsigned>(value));
-    ++counter;
-  }
-  out[index] = 0;
+  // Plain text is decoded in place; what follows its padding, or text with
+  // blanks or line ends, is copied out without the bytes outside the
+  // alphabet first.
+  size_t clean = decodeBase64CleanPrefix(block.get(), in, end);
+  std::string sextets;
+  if (!gatherBase64Sextets(in, clean, end, sextets)) return nullptr;
+  size_t index = clean / 4 * 3;
+  size_t whole = sextets.size() & ~size_t{3};
+  index += decodeBase64Groups(block.get() + index,
+                              reinterpret_cast<const unsigned char*>(sextets.data()), whole);
+  index += decodeBase64Tail(block.get() + index, sextets.substr(whole));
+  block[index] = 0;
   if (decodedLength) *decodedLength = index;
   return block;
 }

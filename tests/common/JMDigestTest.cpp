@@ -49,6 +49,9 @@ TEST(Base64, DecodeRules) {
       {"YWI", "ab"},               // no padding
       {"", ""},
       {"!!!!", ""},
+      {"  Zm9v", "foo"},           // a blank before plain text
+      {"Zm9vYmFy\n", "foobar"},
+      {"QQ==QQ==", "A\x04\x10"}, // padding inside groups is skipped
   };
   for (const auto& [text, bytes] : cases) EXPECT_EQ(decode(text), bytes) << text;
 }
