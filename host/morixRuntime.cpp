@@ -16,12 +16,14 @@
 #include "JMStoreStandIn.h"
 #include "JMSystemConfig.h"
 #include "JMTextCanvasInstall.h"
+#include "JMVideoGlue.h"
 #include "JSIOSEditBox.h"
 #include "JSInput.h"
 #include "JSNotify.h"
 #include "JSRun.h"
 #include "ZeloDeviceSensor.h"
 #include "ZeloNotifyManager.h"
+#include "ZeloVideoPlayer.h"
 
 #include <chrono>
 #include <cstring>
@@ -42,6 +44,7 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
       m_pMp3Player(std::make_unique<JMMp3Player>()) {
   facade = this;
   setMusicPlayer(m_pMp3Player.get());
+  setVideoPlayerFactory([] { return std::make_shared<ZeloVideoPlayer>(ZeloVideoPlayer::kFrameOutput); });
   JMSystemConfig::getInstance().frameLimit = m_params.frameLimit;
   if (m_params.threadMode == 1 || m_params.threadMode == 2)
     JMSystemConfig::getInstance().threadMode = m_params.threadMode;
@@ -73,6 +76,7 @@ morixRuntime::~morixRuntime() {
   setRenderFactory({});
   setHostFunctions(nullptr);
   setMusicPlayer(nullptr);
+  setVideoPlayerFactory({});
   facade = nullptr;
 }
 

@@ -17,35 +17,35 @@
 #include <string>
 #include <thread>
 
+#include "IMusicPlayer.h"
+
 namespace zelo {
 
 class JMMusicDecoder;
 
-class JMMp3Player {
+class JMMp3Player : public IMusicPlayer {
 public:
-  using EndHandler = std::function<void(uint64_t track)>;
-
   JMMp3Player();
-  ~JMMp3Player();
+  ~JMMp3Player() override;
   JMMp3Player(const JMMp3Player&) = delete;
   JMMp3Player& operator=(const JMMp3Player&) = delete;
 
   // times -1 repeats for ever, 0 plays once, n plays n + 1 times. A file
   // that cannot be opened plays nothing and never ends; position and
   // duration then read 0.
-  void playMp3(const std::string& path, int times, float currentTime);
-  void stopMp3();   // keeps the position; resume plays on from it
-  void pauseMp3();
-  void resumeMp3(); // after a natural end, from the start again
-  void setCurrentTime(double seconds);
-  double getCurrentTime();
-  double getDuration();
-  void setVolume(float volume);
+  void playMp3(const std::string& path, int times, float currentTime) override;
+  void stopMp3() override;   // keeps the position; resume plays on from it
+  void pauseMp3() override;
+  void resumeMp3() override; // after a natural end, from the start again
+  void setCurrentTime(double seconds) override;
+  double getCurrentTime() override;
+  double getDuration() override;
+  void setVolume(float volume) override;
   // Waits for a handler call in progress, so after clearing it no call
   // is running or will run.
-  void setEndHandler(EndHandler handler);
+  void setEndHandler(EndHandler handler) override;
   // The number of the last track started.
-  uint64_t track() const { return m_track.load(); }
+  uint64_t track() const override { return m_track.load(); }
 
 private:
   enum class State { Idle, Playing, Paused, Stopped, Ended };

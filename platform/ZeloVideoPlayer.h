@@ -16,60 +16,57 @@
 #include <string>
 #include <thread>
 
+#include "IVideoPlayer.h"
+
 typedef struct _GstElement GstElement;
 typedef struct _GstSample GstSample;
 
 namespace zelo {
 
-class ZeloVideoPlayer {
+class ZeloVideoPlayer : public IVideoPlayer {
 public:
-  using EmitFunc = std::function<void(const char* event)>;
   // Render-target types: 1 a layer over the view (not offered here), 2
   // decoded frames copied into RGBA.
   static constexpr int32_t kFrameOutput = 2;
 
   explicit ZeloVideoPlayer(int32_t renderTargetType = kFrameOutput);
-  ~ZeloVideoPlayer();
+  ~ZeloVideoPlayer() override;
   ZeloVideoPlayer(const ZeloVideoPlayer&) = delete;
   ZeloVideoPlayer& operator=(const ZeloVideoPlayer&) = delete;
 
   // Thread: script.
-  void setEmit(EmitFunc emit);
-  void load(const char* url);
-  void play();
-  void pause();
-  bool isPaused() const;
-  float getVideoWidth() const;
-  float getVideoHeight() const;
-  void setX(double x) { m_x = x; }
-  void setY(double y) { m_y = y; }
-  void setWidth(double width) { m_width = width; }
-  double getWidth() const { return m_width; }
-  void setHeight(double height) { m_height = height; }
-  double getHeight() const { return m_height; }
-  float currentTime() const;
-  void setCurrentTime(float seconds);
-  float duration() const;
-  uint16_t getReadyState() const;
-  float getVolume() const;
-  void setVolume(float volume);
-  void setMuted(bool muted);
-  bool getMuted() const;
-  void setLoop(bool loop);
-  bool getLoop() const;
-  bool autoplay() const;
-  void setAutoplay(bool on);
+  void setEmit(EmitFunc emit) override;
+  void load(const char* url) override;
+  void play() override;
+  void pause() override;
+  bool isPaused() const override;
+  float getVideoWidth() const override;
+  float getVideoHeight() const override;
+  void setX(double x) override { m_x = x; }
+  void setY(double y) override { m_y = y; }
+  void setWidth(double width) override { m_width = width; }
+  double getWidth() const override { return m_width; }
+  void setHeight(double height) override { m_height = height; }
+  double getHeight() const override { return m_height; }
+  float currentTime() const override;
+  void setCurrentTime(float seconds) override;
+  float duration() const override;
+  uint16_t getReadyState() const override;
+  float getVolume() const override;
+  void setVolume(float volume) override;
+  void setMuted(bool muted) override;
+  bool getMuted() const override;
+  void setLoop(bool loop) override;
+  bool getLoop() const override;
+  bool autoplay() const override;
+  void setAutoplay(bool on) override;
 
   // Thread: any. Frames the decoder has delivered since creation.
   uint64_t framesDecoded() const { return m_framesDecoded; }
 
   // Thread: render.
-  bool isFrameUpdate() const { return m_renderTargetType == kFrameOutput; }
-  // Copies the newest frame for the player's time as RGBA rows of 4 x width
-  // bytes into the block sizeTo gives for the frame's size (null: no
-  // copy); nothing while paused or before the first frame.
-  using FrameTarget = std::function<unsigned char*(int32_t width, int32_t height)>;
-  void copyFrame(const FrameTarget& sizeTo);
+  bool isFrameUpdate() const override { return m_renderTargetType == kFrameOutput; }
+  void copyFrame(const FrameTarget& sizeTo) override;
 
 private:
   void watchBus();

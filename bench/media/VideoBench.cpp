@@ -48,10 +48,10 @@ const std::string& clip() {
 using Clock = std::chrono::steady_clock;
 
 std::shared_ptr<ZeloVideoPlayer> playingPlayer(std::atomic<bool>& ended, bool loop = false) {
-  std::shared_ptr<ZeloVideoPlayer> player;
-  iosCreateVideoPlayer([&ended](const char* event) {
+  auto player = std::make_shared<ZeloVideoPlayer>(ZeloVideoPlayer::kFrameOutput);
+  player->setEmit([&ended](const char* event) {
     if (std::string(event) == "ended") ended = true;
-  }, &player);
+  });
   iosVideoSetAutoplay(player.get(), true);
   iosVideoSetLoop(player.get(), loop);
   iosVideoLoad(player.get(), ("file://" + clip()).c_str());
@@ -117,14 +117,15 @@ void BM_VideoFrameCopyAndUpload720p(benchmark::State& state) {
   JMZeloGL& gl = *world.gl;
   std::atomic<bool> ended{false};
   auto ref = std::make_shared<JMVideoPlayerRef>();
-  ref->set(playingPlayer(ended, true));
+  auto player = playingPlayer(ended, true);
+  ref->set(player);
   auto* video = new JMVideo();
   video->setHandler(std::make_unique<IOSVideoHandler>(ref));
   images.setImage(kImage, video);
   Words setUp;
   setUp.op(162, {kTexture}).op(138, {GL_TEXTURE_2D, kTexture});
   JMZeloGLDispatch::runStream(gl, setUp.bytes.data(), static_cast<uint32_t>(setUp.bytes.size()), true);
-  while (ref->get()->framesDecoded() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  while (player->framesDecoded() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   Words first;
   first.op(228, {GL_TEXTURE_2D, 0, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, kImage});
   JMZeloGLDispatch::runStream(gl, first.bytes.data(), static_cast<uint32_t>(first.bytes.size()), true);
@@ -135,6 +136,7 @@ void BM_VideoFrameCopyAndUpload720p(benchmark::State& state) {
     glFinish();
   }
   ref->release();
+  player.reset();
   images.deleteAllImages();
 }
 

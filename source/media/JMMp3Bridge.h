@@ -5,11 +5,11 @@
 
 namespace zelo {
 
-class JMMp3Player;
+class IMusicPlayer;
 
 // Thread: main. The host gives its music player as it starts and takes it
 // back (null) before the player goes.
-void setMusicPlayer(JMMp3Player* player);
+void setMusicPlayer(IMusicPlayer* player);
 
 // Thread: main, as the engine starts. The host player's end notices go to
 // the audio manager, which hands them to the script thread.

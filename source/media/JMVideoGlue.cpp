@@ -1,97 +1,111 @@
 #include "JMVideoGlue.h"
 
-#include "ZeloVideoPlayer.h"
+#include "IVideoPlayer.h"
+#include "JMLog.h"
 
 namespace zelo {
 
-void iosCreateVideoPlayer(VideoEventFunc emit, std::shared_ptr<ZeloVideoPlayer>* out) {
+namespace {
+
+VideoPlayerFactory& videoPlayerFactorySlot() {
+  static VideoPlayerFactory factory;
+  return factory;
+}
+
+} // namespace
+
+void setVideoPlayerFactory(VideoPlayerFactory factory) { videoPlayerFactorySlot() = std::move(factory); }
+
+void iosCreateVideoPlayer(VideoEventFunc emit, std::shared_ptr<IVideoPlayer>* out) {
   if (!out) return;
-  auto player = std::make_shared<ZeloVideoPlayer>(ZeloVideoPlayer::kFrameOutput);
-  player->setEmit(std::move(emit));
+  const VideoPlayerFactory& factory = videoPlayerFactorySlot();
+  std::shared_ptr<IVideoPlayer> player = factory ? factory() : nullptr;
+  if (!player) JM_LOG_ERROR("%s", "iosCreateVideoPlayer: this host makes no video players");
+  if (player) player->setEmit(std::move(emit));
   *out = std::move(player);
 }
 
-void iosVideoRelease(std::shared_ptr<ZeloVideoPlayer>* player) {
+void iosVideoRelease(std::shared_ptr<IVideoPlayer>* player) {
   if (player) player->reset();
 }
 
-void iosVideoLoad(ZeloVideoPlayer* player, const char* url) {
+void iosVideoLoad(IVideoPlayer* player, const char* url) {
   if (player) player->load(url);
 }
-void iosVideoPlay(ZeloVideoPlayer* player) {
+void iosVideoPlay(IVideoPlayer* player) {
   if (player) player->play();
 }
-void iosVideoPause(ZeloVideoPlayer* player) {
+void iosVideoPause(IVideoPlayer* player) {
   if (player) player->pause();
 }
-void iosVideoIsPaused(ZeloVideoPlayer* player, bool* out) {
+void iosVideoIsPaused(IVideoPlayer* player, bool* out) {
   if (player && out) *out = player->isPaused();
 }
-void iosVideoGetVideoWidth(ZeloVideoPlayer* player, double* out) {
+void iosVideoGetVideoWidth(IVideoPlayer* player, double* out) {
   if (player && out) *out = player->getVideoWidth();
 }
-void iosVideoGetVideoHeight(ZeloVideoPlayer* player, double* out) {
+void iosVideoGetVideoHeight(IVideoPlayer* player, double* out) {
   if (player && out) *out = player->getVideoHeight();
 }
-void iosVideoSetX(ZeloVideoPlayer* player, double x) {
+void iosVideoSetX(IVideoPlayer* player, double x) {
   if (player) player->setX(x);
 }
-void iosVideoSetY(ZeloVideoPlayer* player, double y) {
+void iosVideoSetY(IVideoPlayer* player, double y) {
   if (player) player->setY(y);
 }
-void iosVideoSetWidth(ZeloVideoPlayer* player, double width) {
+void iosVideoSetWidth(IVideoPlayer* player, double width) {
   if (player) player->setWidth(width);
 }
-void iosVideoGetWidth(ZeloVideoPlayer* player, double* out) {
+void iosVideoGetWidth(IVideoPlayer* player, double* out) {
   if (player && out) *out = player->getWidth();
 }
-void iosVideoSetHeight(ZeloVideoPlayer* player, double height) {
+void iosVideoSetHeight(IVideoPlayer* player, double height) {
   if (player) player->setHeight(height);
 }
-void iosVideoGetHeight(ZeloVideoPlayer* player, double* out) {
+void iosVideoGetHeight(IVideoPlayer* player, double* out) {
   if (player && out) *out = player->getHeight();
 }
-void iosVideoGetCurrentTime(ZeloVideoPlayer* player, double* out) {
+void iosVideoGetCurrentTime(IVideoPlayer* player, double* out) {
   if (player && out) *out = player->currentTime();
 }
-void iosVideoSetCurrentTime(ZeloVideoPlayer* player, double seconds) {
+void iosVideoSetCurrentTime(IVideoPlayer* player, double seconds) {
   if (player) player->setCurrentTime(static_cast<float>(seconds));
 }
-void iosVideoGetDuration(ZeloVideoPlayer* player, double* out) {
+void iosVideoGetDuration(IVideoPlayer* player, double* out) {
   if (player && out) *out = player->duration();
 }
-void iosVideoSetVolume(ZeloVideoPlayer* player, double volume) {
+void iosVideoSetVolume(IVideoPlayer* player, double volume) {
   if (player) player->setVolume(static_cast<float>(volume));
 }
-void iosVideoGetVolume(ZeloVideoPlayer* player, double* out) {
+void iosVideoGetVolume(IVideoPlayer* player, double* out) {
   if (player && out) *out = player->getVolume();
 }
-void iosVideoSetMuted(ZeloVideoPlayer* player, bool muted) {
+void iosVideoSetMuted(IVideoPlayer* player, bool muted) {
   if (player) player->setMuted(muted);
 }
-void iosVideoGetMuted(ZeloVideoPlayer* player, bool* out) {
+void iosVideoGetMuted(IVideoPlayer* player, bool* out) {
   if (player && out) *out = player->getMuted();
 }
-void iosVideoSetLoop(ZeloVideoPlayer* player, bool loop) {
+void iosVideoSetLoop(IVideoPlayer* player, bool loop) {
   if (player) player->setLoop(loop);
 }
-void iosVideoGetLoop(ZeloVideoPlayer* player, bool* out) {
+void iosVideoGetLoop(IVideoPlayer* player, bool* out) {
   if (player && out) *out = player->getLoop();
 }
-void iosVideoGetAutoplay(ZeloVideoPlayer* player, bool* out) {
+void iosVideoGetAutoplay(IVideoPlayer* player, bool* out) {
   if (player && out) *out = player->autoplay();
 }
-void iosVideoSetAutoplay(ZeloVideoPlayer* player, bool on) {
+void iosVideoSetAutoplay(IVideoPlayer* player, bool on) {
   if (player) player->setAutoplay(on);
 }
-void iosVideoGetReadyState(ZeloVideoPlayer* player, int32_t* out) {
+void iosVideoGetReadyState(IVideoPlayer* player, int32_t* out) {
   if (player && out) *out = player->getReadyState();
 }
-void iosVideoIsFrameUpdate(ZeloVideoPlayer* player, bool* out) {
+void iosVideoIsFrameUpdate(IVideoPlayer* player, bool* out) {
   if (player && out) *out = player->isFrameUpdate();
 }
 
-void iosVideoCopyFrame(ZeloVideoPlayer* player, BitmapData& bitmap) {
+void iosVideoCopyFrame(IVideoPlayer* player, BitmapData& bitmap) {
   if (!player) return;
   player->copyFrame([&bitmap](int32_t width, int32_t height) -> unsigned char* {
     return bitmap.setSize(width, height, 32, BitmapData::kNone) ? bitmap.pixels() : nullptr;

@@ -13,41 +13,48 @@
 
 namespace zelo {
 
-class ZeloVideoPlayer;
+class IVideoPlayer;
 
 using VideoEventFunc = std::function<void(const char* event)>;
+using VideoPlayerFactory = std::function<std::shared_ptr<IVideoPlayer>()>;
 
-// A new frame-output player with the event callback, stored in *out.
-void iosCreateVideoPlayer(VideoEventFunc emit, std::shared_ptr<ZeloVideoPlayer>* out);
-void iosVideoRelease(std::shared_ptr<ZeloVideoPlayer>* player);
-void iosVideoLoad(ZeloVideoPlayer* player, const char* url);
-void iosVideoPlay(ZeloVideoPlayer* player);
-void iosVideoPause(ZeloVideoPlayer* player);
-void iosVideoIsPaused(ZeloVideoPlayer* player, bool* out);
-void iosVideoGetVideoWidth(ZeloVideoPlayer* player, double* out);
-void iosVideoGetVideoHeight(ZeloVideoPlayer* player, double* out);
-void iosVideoSetX(ZeloVideoPlayer* player, double x);
-void iosVideoSetY(ZeloVideoPlayer* player, double y);
-void iosVideoSetWidth(ZeloVideoPlayer* player, double width);
-void iosVideoGetWidth(ZeloVideoPlayer* player, double* out);
-void iosVideoSetHeight(ZeloVideoPlayer* player, double height);
-void iosVideoGetHeight(ZeloVideoPlayer* player, double* out);
-void iosVideoGetCurrentTime(ZeloVideoPlayer* player, double* out);
-void iosVideoSetCurrentTime(ZeloVideoPlayer* player, double seconds);
-void iosVideoGetDuration(ZeloVideoPlayer* player, double* out);
-void iosVideoSetVolume(ZeloVideoPlayer* player, double volume);
-void iosVideoGetVolume(ZeloVideoPlayer* player, double* out);
-void iosVideoSetMuted(ZeloVideoPlayer* player, bool muted);
-void iosVideoGetMuted(ZeloVideoPlayer* player, bool* out);
-void iosVideoSetLoop(ZeloVideoPlayer* player, bool loop);
-void iosVideoGetLoop(ZeloVideoPlayer* player, bool* out);
-void iosVideoGetAutoplay(ZeloVideoPlayer* player, bool* out);
-void iosVideoSetAutoplay(ZeloVideoPlayer* player, bool on);
-void iosVideoGetReadyState(ZeloVideoPlayer* player, int32_t* out);
-void iosVideoIsFrameUpdate(ZeloVideoPlayer* player, bool* out);
+// Thread: main, before the first video is made and after the last is
+// released. The host's way to make players; without one a video never
+// loads.
+void setVideoPlayerFactory(VideoPlayerFactory factory);
+
+// A new player from the factory with the event callback, stored in *out
+// (null without a factory).
+void iosCreateVideoPlayer(VideoEventFunc emit, std::shared_ptr<IVideoPlayer>* out);
+void iosVideoRelease(std::shared_ptr<IVideoPlayer>* player);
+void iosVideoLoad(IVideoPlayer* player, const char* url);
+void iosVideoPlay(IVideoPlayer* player);
+void iosVideoPause(IVideoPlayer* player);
+void iosVideoIsPaused(IVideoPlayer* player, bool* out);
+void iosVideoGetVideoWidth(IVideoPlayer* player, double* out);
+void iosVideoGetVideoHeight(IVideoPlayer* player, double* out);
+void iosVideoSetX(IVideoPlayer* player, double x);
+void iosVideoSetY(IVideoPlayer* player, double y);
+void iosVideoSetWidth(IVideoPlayer* player, double width);
+void iosVideoGetWidth(IVideoPlayer* player, double* out);
+void iosVideoSetHeight(IVideoPlayer* player, double height);
+void iosVideoGetHeight(IVideoPlayer* player, double* out);
+void iosVideoGetCurrentTime(IVideoPlayer* player, double* out);
+void iosVideoSetCurrentTime(IVideoPlayer* player, double seconds);
+void iosVideoGetDuration(IVideoPlayer* player, double* out);
+void iosVideoSetVolume(IVideoPlayer* player, double volume);
+void iosVideoGetVolume(IVideoPlayer* player, double* out);
+void iosVideoSetMuted(IVideoPlayer* player, bool muted);
+void iosVideoGetMuted(IVideoPlayer* player, bool* out);
+void iosVideoSetLoop(IVideoPlayer* player, bool loop);
+void iosVideoGetLoop(IVideoPlayer* player, bool* out);
+void iosVideoGetAutoplay(IVideoPlayer* player, bool* out);
+void iosVideoSetAutoplay(IVideoPlayer* player, bool on);
+void iosVideoGetReadyState(IVideoPlayer* player, int32_t* out);
+void iosVideoIsFrameUpdate(IVideoPlayer* player, bool* out);
 // Nothing while the player is paused or before its first frame; otherwise
 // the bitmap is sized to the frame (keeping its block when the size is
 // unchanged) and filled with RGBA.
-void iosVideoCopyFrame(ZeloVideoPlayer* player, BitmapData& bitmap);
+void iosVideoCopyFrame(IVideoPlayer* player, BitmapData& bitmap);
 
 } // namespace zelo

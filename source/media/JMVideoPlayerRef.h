@@ -10,22 +10,22 @@
 #include <memory>
 #include <mutex>
 
-#include "ZeloVideoPlayer.h"
+#include "IVideoPlayer.h"
 
 namespace zelo {
 
 class JMVideoPlayerRef {
 public:
-  void set(std::shared_ptr<ZeloVideoPlayer> player) {
+  void set(std::shared_ptr<IVideoPlayer> player) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_player = std::move(player);
   }
-  std::shared_ptr<ZeloVideoPlayer> get() const {
+  std::shared_ptr<IVideoPlayer> get() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_player;
   }
   void release() {
-    std::shared_ptr<ZeloVideoPlayer> last;
+    std::shared_ptr<IVideoPlayer> last;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       last.swap(m_player);
@@ -34,7 +34,7 @@ public:
 
 private:
   mutable std::mutex m_mutex;
-  std::shared_ptr<ZeloVideoPlayer> m_player;
+  std::shared_ptr<IVideoPlayer> m_player;
 };
 
 } // namespace zelo

@@ -58,7 +58,7 @@ JSVideo::JSVideo() : m_generation(currentScriptGeneration()) {
   reportExternalMemory(static_cast<int>(sizeof(JSVideo)));
   JMMemorySurvey::GetInstance()->newClass(kVideoSurveyName, static_cast<int32_t>(sizeof(JSVideo)), this);
   std::weak_ptr<int> token = m_token;
-  std::shared_ptr<ZeloVideoPlayer> player;
+  std::shared_ptr<IVideoPlayer> player;
   iosCreateVideoPlayer([this, token](const char* name) { postEvent(this, token, name); }, &player);
   m_player->set(std::move(player));
   m_image->setHandler(std::make_unique<IOSVideoHandler>(m_player));

@@ -22,7 +22,8 @@ using namespace std::chrono_literals;
 TEST(VideoPlayerThreads, FramesCopyWhileTheScriptSideReleasesThePlayer) {
   auto ref = std::make_shared<JMVideoPlayerRef>();
   std::atomic<int> ready{0};
-  std::shared_ptr<ZeloVideoPlayer> player;
+  setVideoPlayerFactory([] { return std::make_shared<ZeloVideoPlayer>(ZeloVideoPlayer::kFrameOutput); });
+  std::shared_ptr<IVideoPlayer> player;
   iosCreateVideoPlayer([&](const char* event) {
     if (std::string(event) == "canplay") ++ready;
   }, &player);

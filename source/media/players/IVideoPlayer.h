@@ -1,0 +1,53 @@
+#pragma once
+// A native video player as the engine reaches it: one source at a time,
+// its decoded frames copied out as RGBA. The host says how players are made
+// (JMVideoGlue's factory) from its platform.
+//
+// Threads: isFrameUpdate and copyFrame come from the render thread, every
+// other call from the script thread; the event callback runs on the
+// player's own thread and must only hand the name on.
+#include <cstdint>
+#include <functional>
+
+namespace zelo {
+
+class IVideoPlayer {
+public:
+  using EmitFunc = std::function<void(const char* event)>;
+  // Gives the block for a frame of the size asked (null: no copy).
+  using FrameTarget = std::function<unsigned char*(int32_t width, int32_t height)>;
+
+  virtual ~IVideoPlayer() = default;
+  virtual void setEmit(EmitFunc emit) = 0;
+  virtual void load(const char* url) = 0;
+  virtual void play() = 0;
+  virtual void pause() = 0;
+  virtual bool isPaused() const = 0;
+  virtual float getVideoWidth() const = 0;
+  virtual float getVideoHeight() const = 0;
+  virtual void setX(double x) = 0;
+  virtual void setY(double y) = 0;
+  virtual void setWidth(double width) = 0;
+  virtual double getWidth() const = 0;
+  virtual void setHeight(double height) = 0;
+  virtual double getHeight() const = 0;
+  virtual float currentTime() const = 0;
+  virtual void setCurrentTime(float seconds) = 0;
+  virtual float duration() const = 0;
+  virtual uint16_t getReadyState() const = 0;
+  virtual float getVolume() const = 0;
+  virtual void setVolume(float volume) = 0;
+  virtual void setMuted(bool muted) = 0;
+  virtual bool getMuted() const = 0;
+  virtual void setLoop(bool loop) = 0;
+  virtual bool getLoop() const = 0;
+  virtual bool autoplay() const = 0;
+  virtual void setAutoplay(bool on) = 0;
+
+  virtual bool isFrameUpdate() const = 0;
+  // The newest frame for the player's time as rows of 4 x width bytes;
+  // nothing while paused or before the first frame.
+  virtual void copyFrame(const FrameTarget& sizeTo) = 0;
+};
+
+} // namespace zelo
