@@ -56,10 +56,7 @@ TEST(BodyBudget, BodiesOverItFailAndTheGameGoesOn) {
   game.write("packed.bin", packedZeros(100 << 20));
   std::string script = replacedText(replacedText(kBodyBudgetGame, "SERVER", "'" + server.url("") + "'"), "GAME", "'file://" + game.path() + "'");
   writeGame(game, script);
-  MorixRunOptions options;
-  options.signal = SIGTERM;
-  options.signalWhen = "RESULT all answered";
-  MorixRun run = runMorix({game.path(), "--bundle", bundle.path(), "--cache", cache.path()}, options);
+  MorixRun run = runMorixUntil({game.path(), "--bundle", bundle.path(), "--cache", cache.path()}, "RESULT all answered");
   ASSERT_TRUE(run.exited) << run.output;
   EXPECT_TRUE(has(run, "RESULT small load 200 1048576")) << run.output;
   EXPECT_TRUE(has(run, "RESULT bomb error 0")) << run.output;
@@ -100,10 +97,7 @@ TEST(BodyBudget, ConcurrentBodiesAndZipEntriesShareIt) {
                         "', 'w', zipfile.ZIP_DEFLATED); z.writestr('zeros', bytes(300 << 20)); z.close()\"";
   ASSERT_EQ(std::system(makeZip.c_str()), 0);
   writeGame(game, replacedText(replacedText(kSharedBudgetGame, "SERVER", "'" + server.url("") + "'"), "GAME", "'" + game.path() + "'"));
-  MorixRunOptions options;
-  options.signal = SIGTERM;
-  options.signalWhen = "RESULT small";
-  MorixRun run = runMorix({game.path(), "--memory-budget", "160", "--cache", cache.path()}, options);
+  MorixRun run = runMorixUntil({game.path(), "--memory-budget", "160", "--cache", cache.path()}, "RESULT small");
   ASSERT_TRUE(run.exited) << run.output;
   EXPECT_TRUE(has(run, "RESULT failed some")) << run.output;
   EXPECT_TRUE(has(run, "RESULT zip refused")) << run.output;

@@ -30,11 +30,7 @@ TEST(HostileServers, AHealthyRequestNeverWaitsBehindStuckOnes) {
   ScratchDir game;
   ScratchDir cache;
   writeGame(game, replacedText(kStuckGame, "SERVER", "'" + server.url("") + "'"));
-  MorixRunOptions options;
-  options.limit = std::chrono::seconds(40);
-  options.signal = SIGTERM;
-  options.signalWhen = "RESULT healthy ";
-  MorixRun run = runMorix({game.path(), "--cache", cache.path()}, options);
+  MorixRun run = runMorixUntil({game.path(), "--cache", cache.path()}, "RESULT healthy ", std::chrono::seconds(40));
   ASSERT_TRUE(run.exited) << run.output;
   EXPECT_TRUE(has(run, "RESULT healthy load 200")) << run.output;
   EXPECT_FALSE(has(run, "RESULT stuck")) << run.output;
@@ -48,10 +44,7 @@ TEST(HostileServers, SilentServersFailAtTheFirstByteTimeOut) {
   ScratchDir cache;
   bundleWithConfig(bundle, "DownloadFirstByteTimeout=2");
   writeGame(game, replacedText(kStuckGame, "SERVER", "'" + server.url("") + "'"));
-  MorixRunOptions options;
-  options.signal = SIGTERM;
-  options.signalWhen = "RESULT stuck3 ";
-  MorixRun run = runMorix({game.path(), "--bundle", bundle.path(), "--cache", cache.path()}, options);
+  MorixRun run = runMorixUntil({game.path(), "--bundle", bundle.path(), "--cache", cache.path()}, "RESULT stuck3 ");
   ASSERT_TRUE(run.exited) << run.output;
   for (const char* name : {"stuck1", "stuck2", "stuck3"})
     EXPECT_TRUE(has(run, std::string("RESULT ") + name + " error 0")) << run.output;
@@ -79,10 +72,7 @@ TEST(HostileServers, AnUnansweredWebSocketHandshakeFailsAtItsTimeOut) {
     ScratchDir game;
     ScratchDir cache;
     writeGame(game, replacedText(replacedText(kHandshakeGame, "BASE", "'" + base + "'"), "SECONDS", std::to_string(seconds)));
-    MorixRunOptions options;
-    options.signal = SIGTERM;
-    options.signalWhen = "RESULT closed";
-    MorixRun run = runMorix({game.path(), "--cache", cache.path()}, options);
+    MorixRun run = runMorixUntil({game.path(), "--cache", cache.path()}, "RESULT closed");
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_TRUE(has(run, "RESULT closed 1006 not early")) << run.output;
     EXPECT_TRUE(has(run, "took over " + std::to_string(seconds > 0 ? seconds : 15) + " s")) << run.output;

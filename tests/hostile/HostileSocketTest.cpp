@@ -40,10 +40,7 @@ TEST(HostileSockets, EndWithTheRightEventsAndCloseCodes) {
   ScratchDir game;
   ScratchDir cache;
   writeGame(game, withBase(kSocketGame, peer));
-  MorixRunOptions options;
-  options.signal = SIGTERM;
-  options.signalWhen = "RESULT stall ";
-  MorixRun run = runMorix({game.path(), "--cache", cache.path()}, options);
+  MorixRun run = runMorixUntil({game.path(), "--cache", cache.path()}, "RESULT stall ");
   ASSERT_TRUE(run.exited) << run.output;
   EXPECT_TRUE(has(run, "RESULT stall error,close 1006\n")) << run.output;
   EXPECT_TRUE(has(run, "RESULT badutf8 open,error,close 1007\n")) << run.output;

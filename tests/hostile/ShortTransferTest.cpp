@@ -112,10 +112,7 @@ TEST(ShortTransfers, CutGzipAnswersFailEverywhereAndWholeOnesDownload) {
   ScratchDir game;
   ScratchDir cache;
   writeGame(game, replacedText(replacedText(kCutGzipGame, "SERVER", "'" + server.url("") + "'"), "CACHE", "'" + cache.path() + "'"));
-  MorixRunOptions options;
-  options.signal = SIGTERM;
-  options.signalWhen = "RESULT all answered";
-  MorixRun run = runMorix({game.path(), "--cache", cache.path()}, options);
+  MorixRun run = runMorixUntil({game.path(), "--cache", cache.path()}, "RESULT all answered");
   ASSERT_TRUE(run.exited) << run.output;
   EXPECT_TRUE(has(run, "RESULT xhr error 0")) << run.output;
   EXPECT_TRUE(has(run, "RESULT fetch rejected")) << run.output;

@@ -85,6 +85,17 @@ inline MorixRun runMorix(const std::vector<std::string>& args, const MorixRunOpt
   return run;
 }
 
+// Runs until marker shows up in the output, then stops the program as a
+// user would (SIGTERM); killed at limit.
+inline MorixRun runMorixUntil(const std::vector<std::string>& args, const std::string& marker,
+                              std::chrono::seconds limit = std::chrono::seconds(60)) {
+  MorixRunOptions options;
+  options.limit = limit;
+  options.signal = SIGTERM;
+  options.signalWhen = marker;
+  return runMorix(args, options);
+}
+
 // text with every key replaced by value.
 inline std::string replacedText(std::string text, const std::string& key, const std::string& value) {
   for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))

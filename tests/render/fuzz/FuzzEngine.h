@@ -2,7 +2,7 @@
 // A whole engine for the fuzz targets that drive a game: thread mode 1,
 // headless GL, set up as the morix program sets it up, in directories of
 // its own, with the game's main.js already past its first frames. Inputs
-// run as scripts through runtime->runJS.
+// run as scripts through run.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -38,6 +38,12 @@ struct FuzzEngine {
     params.glRender = true;
     runtime = std::make_unique<morixRuntime>(*host, params);
     for (int i = 0; i < 120 && runtime->frames() < 2; ++i) runtime->renderFrame();
+  }
+  // One input: its script, then frames frames; nothing where GL failed.
+  void run(const std::string& script, int frames = 1) {
+    if (!gl.ok()) return;
+    runtime->runJS(script);
+    for (int i = 0; i < frames; ++i) runtime->renderFrame();
   }
   JMHeadlessGL gl;
   std::filesystem::path root;

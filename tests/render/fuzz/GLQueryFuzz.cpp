@@ -144,8 +144,6 @@ requestAnimationFrame(frame);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzEngine* engine = new FuzzEngine("gl-query-fuzz", kGame);
-  if (!engine->gl.ok()) return 0;
-  engine->runtime->runJS(QueryScript(data, size).build());
-  engine->runtime->renderFrame();
+  engine->run(QueryScript(data, size).build());
   return 0;
 }

@@ -93,9 +93,6 @@ requestAnimationFrame(frame);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzEngine* engine = new FuzzEngine("webgl-fuzz", kGame);
-  if (!engine->gl.ok()) return 0;
-  engine->runtime->runJS(script(data, size));
-  engine->runtime->renderFrame();
-  engine->runtime->renderFrame();
+  engine->run(script(data, size), 2);
   return 0;
 }
