@@ -1,5 +1,6 @@
 #include "JMUrl.h"
 
+#include "JMAssetPath.h"
 #include "JMLog.h"
 
 #include <cstring>
@@ -28,7 +29,8 @@ JMUrl::JMUrl(const char* url) { parse(url); }
 
 bool JMUrl::tooLong(const char* url, const char* method) {
   if (strnlen(url, kMaxUrlLength + 1) <= kMaxUrlLength) return false;
-  JM_LOG_ERROR("JMUrl::%s error [%d]:%.256s...", method, kErrorTooLong, url);
+  JM_LOG_ERROR("JMUrl::%s error [%d]:%.256s...", method, kErrorTooLong,
+               maskUrlCredentials(std::string(url, 256)).c_str());
   return true;
 }
 
@@ -55,7 +57,7 @@ bool JMUrl::parse(const char* url) {
       parseText(url, text, std::strlen(text));
     }
   } catch (int code) {
-    JM_LOG_ERROR("JMUrl::parse error [%d]:%s", code, url);
+    JM_LOG_ERROR("JMUrl::parse error [%d]:%s", code, maskUrlCredentials(url).c_str());
     return false;
   }
   return true;
@@ -97,7 +99,8 @@ size_t JMUrl::parseScheme(const char* text, size_t length) {
   static const struct {
     const char* name;
     int code;
-  } schemes[] = {{"https", kHttps}, {"http", kHttp}, {"ftp", kFtp}, {"file", kFile}};
+  } schemes[] = {{"https", kHttps}, {"http", kHttp}, {"ftp", kFtp},
+                 {"file", kFile},   {"wss", kWss},   {"ws", kWs}};
   for (const auto& scheme : schemes) {
     if (!startsWithNoCase(text, length, scheme.name)) continue;
     schemeCode = scheme.code;

@@ -11,7 +11,7 @@ namespace zelo {
 
 class JMUrl {
 public:
-  enum Scheme { kHttp = 0, kHttps = 1, kFtp = 2, kFile = 3, kUnparsed = 4 };
+  enum Scheme { kHttp = 0, kHttps = 1, kFtp = 2, kFile = 3, kUnparsed = 4, kWs = 5, kWss = 6 };
   // Error codes thrown by the scheme step and caught in parse.
   static constexpr int kErrorUnknownScheme = 11;
   static constexpr int kErrorNoSchemeSeparator = 12;

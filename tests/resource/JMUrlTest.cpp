@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         ParseCase{"FILE:///x", 3, "", "", "", "", {"x"}, "", "file:///", "FILE://", false},
         ParseCase{"ftp://a", 2, "", "", "a", "", {}, "", "ftp://a", "ftp://a", false},
+        ParseCase{"wss://h:1/p", 6, "", "", "h:1", "", {"p"}, "", "wss://h:1", "wss://h:1", false},
+        ParseCase{"WS://h/p", 5, "", "", "h", "", {"p"}, "", "WS://h", "WS://h", false},
         ParseCase{"http://u:w@h:8080/p", 0, "u", "w", "h", "8080", {"p"}, "", "http://u:w@h:8080",
                   "http://u:w@h:8080", false},
         ParseCase{"http://u@h/p/q", 0, "u", "", "h", "", {"p", "q"}, "", "http://u@h/p",

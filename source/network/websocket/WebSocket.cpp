@@ -6,7 +6,7 @@
 #include <libwebsockets.h>
 
 #include "JMLog.h"
-#include "Uri.h"
+#include "WebSocketAddress.h"
 #include "WebSocketLink.h"
 #include "WebSocketService.h"
 #include "WebSocketSettings.h"
@@ -23,13 +23,13 @@ WebSocket::~WebSocket() {
 bool WebSocket::init(Delegate* delegate, const std::string& url,
                      const std::vector<std::string>* protocols) {
   m_delegate = delegate;
-  Uri uri = parseUri(url);
-  m_path = uri.resource.empty() ? "/" : uri.resource;
-  m_host = uri.hostName;
-  m_port = uri.port != 0 ? uri.port : (uri.secure ? 443 : 80);
+  WebSocketAddress address = parseWebSocketAddress(url);
+  m_path = address.resource.empty() ? "/" : address.resource;
+  m_host = address.hostName;
+  m_port = address.port != 0 ? address.port : (address.secure ? 443 : 80);
   // The Origin header names the host only: user and password stay private.
-  m_origin = uri.host + (uri.port != 0 ? ":" + std::to_string(uri.port) : "");
-  m_tlsFlags = uri.secure ? LCCSCF_USE_SSL : 0;
+  m_origin = address.host + (address.port != 0 ? ":" + std::to_string(address.port) : "");
+  m_tlsFlags = address.secure ? LCCSCF_USE_SSL : 0;
   m_protocolNames = protocols && !protocols->empty() ? *protocols : std::vector<std::string>{"default-protocol"};
   m_link = std::make_shared<WebSocketLink>(this, WebSocketTarget{m_host, m_port, m_path, m_origin, m_tlsFlags});
   WebSocketService::instance().start(m_link);
