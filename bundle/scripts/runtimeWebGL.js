@@ -1608,7 +1608,7 @@
     if (/^(webgl_|_webgl_|gl_)/.test(name)) return this._fail(GL.INVALID_OPERATION);
     if (!validName(name)) return this._fail(GL.INVALID_VALUE);
     p._bound[name] = index;
-    emitBlock(134, [p._id, index], utf8(name));
+    emitBlock(134, [p._id, index], utf8(driverName(name)));
   };
   // The program links on the GL side later; what the script may ask about it
   // is asked now of a program built from the same texts. Every active
@@ -1656,7 +1656,7 @@
     var count = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.ACTIVE_ATTRIBUTES);
     var used = Object.create(null), i;
     for (i = 0; i < count; i++) {
-      var a = zelogl.getActiveAttribEx(p._vs, p._fs, '', i);
+      var a = activeInfoOfScript(zelogl.getActiveAttribEx(p._vs, p._fs, '', i));
       if (/^gl_/.test(a.name)) continue;
       var loc = a.name in p._bound ? p._bound[a.name] : -1;
       p._attribList.push(WebGLActiveInfo._make(a));
@@ -1686,11 +1686,11 @@
       if (start + need > max) { p._linked = false; return; }
       at.location = start;
       for (i = 0; i < need; i++) used[start + i] = true;
-      emitBlock(134, [p._id, start], utf8(name));
+      emitBlock(134, [p._id, start], utf8(driverName(name)));
     }
     count = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.ACTIVE_UNIFORMS);
     for (i = 0; i < count; i++) {
-      var u = zelogl.getActiveUniformEx(p._vs, p._fs, '', i);
+      var u = activeInfoOfScript(zelogl.getActiveUniformEx(p._vs, p._fs, '', i));
       p._uniformList.push(WebGLActiveInfo._make(u));
       var base = u.name.replace(/\[0\]$/, '');
       var entry = { name: u.name, type: u.type, size: u.size, base: base };
@@ -1754,7 +1754,7 @@
     var locationId = p._locations[name];
     if (!locationId) {
       locationId = p._locations[name] = takeId();
-      emitBlock(202, [p._id, locationId], utf8(name));
+      emitBlock(202, [p._id, locationId], utf8(driverName(name)));
     }
     var location = Object.create(WebGLUniformLocation.prototype);
     location._ctx = this; location._id = locationId; location._program = p; location._entry = entry;
@@ -1931,13 +1931,34 @@
       error = 'ERROR: identifiers starting with webgl_ are reserved';
     if (!error && /\w{257,}/.test(source)) error = 'ERROR: identifier longer than 256 characters';
     if (!error && /^[ \t]*#[ \t]*version[ \t]+(?!100\b)/m.test(live)) error = 'ERROR: only #version 100 is supported';
-    if (!error) error = uniformRows(live, type) || zelogl.validateShaderEx(laterKeywordsRenamed(shown), type) || webglLimits(live);
-    return { source: invariantFragmentVaryings(shown, type), error: error };
+    if (!error) error = uniformRows(live, type) || zelogl.validateShaderEx(laterWordsRenamed(shown), type) || webglLimits(live);
+    return { source: invariantFragmentVaryings(laterWordsRenamed(shown), type), error: error };
   }
-  // Words GLSL ES 1.00 leaves free that the checking front end takes for
-  // keywords of later versions; it sees them renamed.
-  var laterKeywords = /\b(case|[iu]?samplerCubeArray(?:Shadow)?)\b/g;
-  function laterKeywordsRenamed(source) { return source.replace(laterKeywords, 'webgl1_free_$1'); }
+  // Words GLSL ES 1.00 leaves free that the checking front end or the
+  // driver take for keywords, types or methods of later versions: both see
+  // them under a prefix no script's name may carry, and names the script
+  // sees are mapped back. "length" is renamed only where it is not a call:
+  // a struct member of that name reads as the later method otherwise.
+  var laterWords = new RegExp('\\b(case|uint|uvec[234]|filter|common|partition|active|samplerExternalOES|' +
+    'd?mat[234]x[234]|dmat[234]|[iu]?image(?:[123]D|Cube|2DRect|Buffer|2DMS)(?:Array)?|' +
+    '[iu]sampler(?:[123]D|Cube|2DRect|Buffer|2DMS)(?:Array)?|' +
+    'sampler(?:1DArray|2DArray|CubeArray)(?:Shadow)?|sampler(?:2DMS(?:Array)?|Buffer|CubeShadow))\\b', 'g');
+  var laterLength = /\blength\b(?!\s*\()/g;
+  var renamedPrefix = 'webgl_';
+  var directiveKept = /^[ \t]*#[ \t]*(?:extension|pragma|version|line|error)\b/;
+  function laterWordsRenamed(source) {
+    return source.split('\n').map(function (line) {
+      if (directiveKept.test(line)) return line;
+      line = line.replace(laterWords, renamedPrefix + '$1');
+      return /^[ \t]*#/.test(line) ? line : line.replace(laterLength, renamedPrefix + 'length');
+    }).join('\n');
+  }
+  // A variable's name as the driver knows it, and back.
+  function driverName(name) {
+    return name.replace(laterWords, renamedPrefix + '$1').replace(/\blength\b/g, renamedPrefix + 'length');
+  }
+  function scriptName(name) { return name.replace(/\bwebgl_(\w)/g, '$1'); }
+  function activeInfoOfScript(info) { return { name: scriptName(info.name), size: info.size, type: info.type }; }
   // What a shader may ask of the compiler below, as browsers bound it: the
   // driver's compiler can take the machine's memory and minutes on a text
   // far beyond these, and a game's shader is outside input.

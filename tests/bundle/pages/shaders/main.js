@@ -12,10 +12,14 @@ function expect(what, got, want) {
 var canvas = document.createElement('canvas');
 document.body.appendChild(canvas);
 var gl = canvas.getContext('webgl');
-function compile(type, source) {
+function shaderOf(type, source) {
   var shader = gl.createShader(type);
   gl.shaderSource(shader, source);
   gl.compileShader(shader);
+  return shader;
+}
+function compile(type, source) {
+  var shader = shaderOf(type, source);
   return { ok: gl.getShaderParameter(shader, gl.COMPILE_STATUS), log: gl.getShaderInfoLog(shader) };
 }
 function fragment(body) {
@@ -41,6 +45,48 @@ fragments.forEach(function (c) {
   var result = compile(gl.FRAGMENT_SHADER, c[1]);
   expect(c[0] + ' (' + result.log + ')', result.ok, c[2]);
 });
+
+// A program whose names are words later GLSL versions take: the script
+// sees and uses them as written, and the draw reads what it set.
+function laterWordsProgram() {
+  var p = gl.createProgram();
+  gl.attachShader(p, shaderOf(gl.VERTEX_SHADER, 'attribute vec2 uvec2;\nattribute float dmat3;\n' +
+    'void main() { gl_Position = vec4(uvec2, 0.0, dmat3); }\n'));
+  gl.attachShader(p, shaderOf(gl.FRAGMENT_SHADER, 'precision mediump float;\nstruct uint { vec4 length; };\n' +
+    'uniform uint dmat2;\nuniform float filter[2];\n' +
+    'void main() { gl_FragColor = dmat2.length + vec4(filter[1]) * length(dmat2.length.xz); }\n'));
+  gl.bindAttribLocation(p, 3, 'dmat3');
+  gl.linkProgram(p);
+  return p;
+}
+function activeNames(p, count, get) {
+  var names = [];
+  for (var i = 0; i < gl.getProgramParameter(p, count); i++) names.push(get.call(gl, p, i).name);
+  return names.sort().join(',');
+}
+var words = laterWordsProgram();
+expect('later words link (' + gl.getProgramInfoLog(words) + ')', gl.getProgramParameter(words, gl.LINK_STATUS), true);
+expect('later words attributes', activeNames(words, gl.ACTIVE_ATTRIBUTES, gl.getActiveAttrib), 'dmat3,uvec2');
+expect('later words uniforms', activeNames(words, gl.ACTIVE_UNIFORMS, gl.getActiveUniform), 'dmat2.length,filter[0]');
+expect('bound later word', gl.getAttribLocation(words, 'dmat3'), 3);
+expect('filter[1] has a location', gl.getUniformLocation(words, 'filter[1]') !== null, true);
+gl.useProgram(words);
+var member = gl.getUniformLocation(words, 'dmat2.length');
+gl.uniform4f(member, 0, 1, 0, 1);
+expect('member read back', Array.prototype.join.call(gl.getUniform(words, member)), '0,1,0,1');
+gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 3, -1, -1, 3]), gl.STATIC_DRAW);
+var corner = gl.getAttribLocation(words, 'uvec2');
+gl.enableVertexAttribArray(corner);
+gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
+gl.vertexAttrib1f(3, 1);
+gl.clearColor(1, 0, 0, 1);
+gl.clear(gl.COLOR_BUFFER_BIT);
+gl.drawArrays(gl.TRIANGLES, 0, 3);
+var pixel = new Uint8Array(4);
+gl.readPixels(1, 1, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+expect('later words draw', Array.prototype.join.call(pixel), '0,255,0,255');
+expect('no error after later words', gl.getError(), gl.NO_ERROR);
 
 gl.getExtension('OES_standard_derivatives');
 expect('derivatives once enabled', compile(gl.FRAGMENT_SHADER, '#extension GL_OES_standard_derivatives : enable\n' +
