@@ -1,4 +1,5 @@
-// A 10,000-draw stream on llvmpipe, and the same GL calls made directly.
+// A 10,000-draw stream on llvmpipe, and the same GL calls made directly; the
+// same stream as a screen's frame, with and without the screen canvas's copy.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -86,6 +87,45 @@ void BM_DrawDirect(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kDraws);
 }
 BENCHMARK(BM_DrawDirect)->Unit(benchmark::kMillisecond);
+
+// The draw stream as one frame on a 960x640 screen: drawn straight into the
+// screen (the baseline), and drawn into the screen canvas's own framebuffer
+// (id 6, colour renderbuffer 7) that is then copied onto the screen, as the
+// browser layer's screen canvas is each frame.
+constexpr int32_t kScreenWidth = 960, kScreenHeight = 640;
+
+void screenFrame(benchmark::State& state, bool throughCanvas) {
+  if (!context().ok()) return state.SkipWithError("no GL context");
+  context().resize(kScreenWidth, kScreenHeight);
+  {
+    World world(false);
+    run(*world.gl, setUp());
+    world.gl->setMainContextSize(kScreenWidth, kScreenHeight);
+    if (throughCanvas) {
+      Words canvas;
+      canvas.op(158, {6}).op(160, {7}).op(137, {GL_RENDERBUFFER, 7});
+      canvas.op(218, {GL_RENDERBUFFER, GL_RGBA8, kScreenWidth, kScreenHeight}).op(136, {GL_FRAMEBUFFER, 6});
+      canvas.op(182, {GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 7}).op(72, {6});
+      run(*world.gl, canvas);
+    }
+    glViewport(0, 0, kScreenWidth, kScreenHeight);
+    Words w = draws();
+    run(*world.gl, w);
+    glFinish();
+    for (auto _ : state) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      run(*world.gl, w);
+      world.gl->copyShownFramebuffer();
+      glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * kDraws);
+  }
+  context().resize(64, 64);
+}
+void BM_ScreenFrameDrawnOnScreen(benchmark::State& state) { screenFrame(state, false); }
+BENCHMARK(BM_ScreenFrameDrawnOnScreen)->Unit(benchmark::kMillisecond);
+void BM_ScreenFrameThroughCanvasCopy(benchmark::State& state) { screenFrame(state, true); }
+BENCHMARK(BM_ScreenFrameThroughCanvasCopy)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace zelo::bench

@@ -217,7 +217,7 @@
 
   // ---- one context ----------------------------------------------------------------------
   var current = null;          // the context whose state GL holds now
-  var screenContext = null;    // the context drawing to the screen
+  var screenContext = null;    // the context the screen shows
   var limits = null;           // GL limits, asked once
 
   function limit(pname) { return limits[pname]; }
@@ -330,8 +330,8 @@
     gl._extensions = Object.create(null);
     gl._state = initialState(gl._width, gl._height);
     gl._drawing = null;
-    if (!screenContext) screenContext = gl;
-    else gl._makeDrawingBuffer();
+    gl._makeDrawingBuffer();
+    if (!screenContext) gl._showOnScreen();
     gl._lostReported = false; gl._restorable = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
     gl._black2D = 0; gl._blackCube = 0; gl._drawnFrame = -1;
     countFrames();
@@ -344,9 +344,9 @@
     return gl;
   }
 
-  // A context that does not draw to the screen draws into a framebuffer of
-  // its own, with its own vertex array, so that its state never leaks into
-  // another context's.
+  // Every context draws into a framebuffer of its own, with its own vertex
+  // array, so that its state never leaks into another context's; the
+  // screen shows a copy of one of them after each frame.
   P._makeDrawingBuffer = function () {
     var a = this._attributes;
     var d = { fbo: takeId(), color: takeId(), depth: 0, vao: takeId() };
@@ -368,6 +368,11 @@
     emit(137, GL.RENDERBUFFER, 0);
     this._drawing = d;
     current = null;
+  };
+  P._showOnScreen = function () {
+    screenContext = this;
+    zelogl.setMainContextSize(this._width, this._height);
+    emit(72, this._drawing.fbo);
   };
   P._framebufferId = function (fb) { return fb ? fb._id : this._drawing ? this._drawing.fbo : 0; };
   P._vaoId = function (vao) { return vao ? vao._id : this._drawing ? this._drawing.vao : 0; };
@@ -1079,7 +1084,7 @@
     use(gl);
     if (saved) emit(136, GL.FRAMEBUFFER, this._framebufferId(null));
     emit(215, GL.PACK_ALIGNMENT, 4);
-    var bytes = new Uint8Array(zelogl.readPixels(0, this._screenYFor(0, h, null), w, h, GL.RGBA, GL.UNSIGNED_BYTE));
+    var bytes = new Uint8Array(zelogl.readPixels(0, 0, w, h, GL.RGBA, GL.UNSIGNED_BYTE));
     emit(215, GL.PACK_ALIGNMENT, pack);
     if (saved) emit(136, GL.FRAMEBUFFER, this._framebufferId(saved));
     if (caller) use(caller);
@@ -1220,14 +1225,6 @@
     if (data === null || data === undefined) return this._fail(GL.INVALID_VALUE);
     return this._fail(GL.INVALID_ENUM);
   };
-  // Framebuffer reads of the screen context: its canvas sits at the top of
-  // the screen, where viewport and scissor place it.
-  P._screenY = function (y, height) { return this._screenYFor(y, height, this._state.framebuffer); };
-  P._screenYFor = function (y, height, framebuffer) {
-    if (this !== screenContext || framebuffer) return y;
-    return y + Math.max(0, (innerHeight | 0) - this._height);
-    void height;
-  };
   P._readFormat = function () {
     var fb = this._state.framebuffer;
     if (!fb) return this._attributes.alpha ? GL.RGBA : GL.RGB;
@@ -1258,7 +1255,7 @@
     t._levels[target + ':' + level] = { width: w, height: h, format: fmt, type: GL.UNSIGNED_BYTE };
     var size = this._framebufferSize();
     if (x >= 0 && y >= 0 && x + w <= size[0] && y + h <= size[1]) {
-      emit(155, target, level, fmt, x, this._screenY(y, h), w, h, border);
+      emit(155, target, level, fmt, x, y, w, h, border);
       return;
     }
     emitBlock(265, [target, level, fmt, w, h, 0, fmt, GL.UNSIGNED_BYTE], new Uint8Array(0));
@@ -1268,7 +1265,7 @@
   P._copyInside = function (target, level, xo, yo, x, y, w, h, size) {
     var x0 = Math.max(x, 0), y0 = Math.max(y, 0), x1 = Math.min(x + w, size[0]), y1 = Math.min(y + h, size[1]);
     if (x1 <= x0 || y1 <= y0) return;
-    emit(156, target, level, xo + x0 - x, yo + y0 - y, x0, this._screenY(y0, y1 - y0), x1 - x0, y1 - y0);
+    emit(156, target, level, xo + x0 - x, yo + y0 - y, x0, y0, x1 - x0, y1 - y0);
   };
   P.copyTexSubImage2D = function (target, level, xo, yo, x, y, w, h) {
     var t = this._textureTarget(target, level, w, h, true);
@@ -1301,7 +1298,6 @@
     if (this._state.framebuffer === f) {
       this._state.framebuffer = null;
       emit(136, GL.FRAMEBUFFER, this._framebufferId(null));
-      if (this === screenContext) this._placeRectangles();
     }
     emit(165, f._id); release(f);
   };
@@ -1311,18 +1307,8 @@
     if (target !== GL.FRAMEBUFFER) return this._fail(GL.INVALID_ENUM);
     if (f && f._deleted) return;
     if (f) f._bound = true;
-    var wasDefault = !this._state.framebuffer;
     this._state.framebuffer = f || null;
     emit(136, target, this._framebufferId(f));
-    // The command target places viewport and scissor on the screen when they
-    // are set with the screen's framebuffer bound; moving between it and a
-    // framebuffer object sets them again.
-    if (wasDefault !== !f && this === screenContext) this._placeRectangles();
-  };
-  P._placeRectangles = function () {
-    var v = this._state.viewport, c = this._state.scissor;
-    emit(262, v[0], v[1], v[2], v[3]);
-    emit(220, c[0], c[1], c[2], c[3]);
   };
   // WebGL 1 keeps the depth, stencil and depth-stencil points apart: more
   // than one of them makes a framebuffer unsupported, a format that does not
@@ -2313,7 +2299,7 @@
     var size = this._framebufferSize();
     var x0 = Math.max(0, x), y0 = Math.max(0, y), x1 = Math.min(size[0], x + width), y1 = Math.min(size[1], y + height);
     if (x1 <= x0 || y1 <= y0) return;
-    var bytes = new Uint8Array(zelogl.readPixels(x0, this._screenY(y0, y1 - y0), x1 - x0, y1 - y0, GL.RGBA, GL.UNSIGNED_BYTE));
+    var bytes = new Uint8Array(zelogl.readPixels(x0, y0, x1 - x0, y1 - y0, GL.RGBA, GL.UNSIGNED_BYTE));
     var out = new Uint8Array(pixels.buffer, pixels.byteOffset, pixels.byteLength), inRow = (x1 - x0) * 4;
     for (var r = 0; r < y1 - y0 && (r + 1) * inRow <= bytes.length; r++) {
       out.set(bytes.subarray(r * inRow, (r + 1) * inRow), (y0 - y + r) * stride + (x0 - x) * 4);
@@ -2476,16 +2462,7 @@
   var screenShown = false;
   P._takeScreen = function () {
     if (screenContext === this) return;
-    var old = screenContext;
-    var d = this._drawing;
-    if (d) {
-      emit(165, d.fbo); emit(167, d.color); emit(269, d.vao);
-      freeIds.push(d.fbo, d.color, d.vao);
-      if (d.depth) { emit(167, d.depth); freeIds.push(d.depth); }
-      this._drawing = null;
-    }
-    screenContext = this;
-    if (old) old._makeDrawingBuffer();
+    this._showOnScreen();
     current = null;
   };
   function canvasShown(canvas) {
@@ -2500,19 +2477,15 @@
     this._width = width; this._height = height;
     use(this);
     var d = this._drawing;
-    if (d) {
-      emit(137, GL.RENDERBUFFER, d.color);
-      emit(218, GL.RENDERBUFFER, this._attributes.alpha ? 0x8058 : 0x8051, width, height);
-      if (d.depth) {
-        var a = this._attributes;
-        emit(137, GL.RENDERBUFFER, d.depth);
-        emit(218, GL.RENDERBUFFER, a.depth && a.stencil ? 0x88F0 : a.depth ? 0x81A6 : GL.STENCIL_INDEX8, width, height);
-      }
-      emit(137, GL.RENDERBUFFER, id(this._state.renderbuffer));
-    } else {
-      zelogl.setMainContextSize(width, height);
-      if (!this._state.framebuffer) this._placeRectangles();
+    emit(137, GL.RENDERBUFFER, d.color);
+    emit(218, GL.RENDERBUFFER, this._attributes.alpha ? 0x8058 : 0x8051, width, height);
+    if (d.depth) {
+      var a = this._attributes;
+      emit(137, GL.RENDERBUFFER, d.depth);
+      emit(218, GL.RENDERBUFFER, a.depth && a.stencil ? 0x88F0 : a.depth ? 0x81A6 : GL.STENCIL_INDEX8, width, height);
     }
+    emit(137, GL.RENDERBUFFER, id(this._state.renderbuffer));
+    if (this === screenContext) zelogl.setMainContextSize(width, height);
     // A resized drawing buffer starts cleared.
     var bound = this._state.framebuffer;
     if (bound) emit(136, GL.FRAMEBUFFER, this._framebufferId(null));

@@ -870,6 +870,29 @@ bool JMZeloGL::placeOnScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& he
   return true;
 }
 
+// The script's bindings and scissor stay as they were: the copy is the
+// compositor's, not a command of the script.
+void JMZeloGL::copyShownFramebuffer() {
+  GLuint source = objectName(m_shownFramebufferId, Kind::framebuffer);
+  int32_t width = m_nMainContextWidth, height = m_nMainContextHeight;
+  if (source == 0 || width <= 0 || height <= 0) return;
+  int32_t x = 0, y = 0, placedWidth = width, placedHeight = height;
+  GLint read = 0, draw = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+  GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_nDefaultFramebuffer);
+  placeOnScreen(x, y, placedWidth, placedHeight);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+  if (scissored) glDisable(GL_SCISSOR_TEST);
+  bool sameSize = placedWidth == width && placedHeight == height;
+  glBlitFramebuffer(0, 0, width, height, x, y, x + placedWidth, y + placedHeight, GL_COLOR_BUFFER_BIT,
+                    sameSize ? GL_NEAREST : GL_LINEAR);
+  if (scissored) glEnable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+}
+
 void JMZeloGL::viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (width < 0 || height < 0) return recordError(GL_INVALID_VALUE, "viewport");
   if (width == 0 || height == 0) return;
@@ -949,6 +972,11 @@ void JMZeloGL::perfUpdateDt(int32_t id, float value) {
 void JMZeloGL::setMainContextSize(int32_t width, int32_t height) {
   m_nMainContextWidth = width;
   m_nMainContextHeight = height;
+}
+
+void JMZeloGL::showFramebuffer(int32_t framebufferId) {
+  if (!checkId(framebufferId, "showFramebuffer")) return;
+  m_shownFramebufferId = framebufferId;
 }
 
 } // namespace zelo

@@ -250,6 +250,12 @@ public:
   virtual void perfAddData(int32_t id, uint32_t colour, float scale, float extra);
   virtual void perfUpdateDt(int32_t id, float value);
   virtual void setMainContextSize(int32_t width, int32_t height);
+  // The framebuffer the screen's canvas draws into (0: none); the screen
+  // shows it from the next copyShownFramebuffer on.
+  virtual void showFramebuffer(int32_t framebufferId);
+  // Thread: GL. Copies the shown framebuffer onto the screen where the
+  // canvas is placed, as a browser composites a canvas after each frame.
+  void copyShownFramebuffer();
 
   // The first error this target found in the script's calls since the last
   // getError (INVALID_VALUE, INVALID_OPERATION, OUT_OF_MEMORY...), then GL's.
@@ -273,6 +279,7 @@ public:
   IImageManager* imageManager() const { return m_pImageManager; }
   JMArrayBufferManager* arrayBufferManager() const { return m_pArrayBufferManager; }
   JMRegister* registerFile() const { return m_pRegister; }
+  GLuint screenFramebuffer() const { return m_nDefaultFramebuffer; }
   int32_t mainContextWidth() const { return m_nMainContextWidth; }
   int32_t mainContextHeight() const { return m_nMainContextHeight; }
   bool flipY() const { return m_bFlipY != 0; }
@@ -332,6 +339,7 @@ private:
   JMRegister* m_pRegister;
   GLuint m_nDefaultFramebuffer = 1;
   uint64_t m_screenWrites = 0;
+  int32_t m_shownFramebufferId = 0;
   std::vector<uint32_t>* m_pObjectIds;
   std::vector<Kind> m_idKinds;
   std::vector<int32_t>* m_pLocationIds;

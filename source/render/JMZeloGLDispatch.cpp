@@ -302,6 +302,7 @@ void setMainContextSize(JMZeloGL& gl, Args a, JMStreamReader&) {
   int32_t width = a.i32();
   gl.setMainContextSize(width, a.i32());
 }
+void showFramebuffer(JMZeloGL& gl, Args a, JMStreamReader&) { gl.showFramebuffer(a.i32()); }
 
 // ---- [GL commands] -------------------------------------------------------------
 
@@ -859,6 +860,7 @@ Table makeTable() {
   t[69] = fixedStep<4, perfAddData>;
   t[70] = fixedStep<2, perfUpdateDt>;
   t[71] = fixedStep<2, setMainContextSize>;
+  t[72] = fixedStep<1, showFramebuffer>;
 
   t[128] = fixedStep<0, unsupported<kGetContextAttributes>>;
   t[129] = fixedStep<0, unsupported<kIsContextLost>>;

@@ -1,5 +1,6 @@
 // Small pages written as for a browser, run by the morix program from their
 // directories: each logs what it found wrong and a summary line.
+#include "JMPngFile.h"
 #include "ProgramRun.h"
 #include "ScratchDir.h"
 
@@ -8,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -102,6 +105,25 @@ TEST_P(BrowserPage, CanvasPathsAndGradientsDrawAntiAliasedPixels) {
   std::string output = runPage("canvas2d", GetParam(), 5, false);
   EXPECT_NE(output.find("canvas2d page: all checks passed"), std::string::npos) << output;
   EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+}
+
+// The page draws gl_FragCoord as red and green into a 200x100 canvas; the
+// screen (400x300) shows the canvas at its top left, pixel for pixel.
+TEST_P(BrowserPage, TheScreenCanvasIsACanvasOfItsOwn) {
+  ScratchDir cache;
+  std::string output = runProgram(MORIX_PROGRAM, pageArguments("screencanvas", GetParam(), 5, cache.path()) +
+                                                     " --size 400x300 --screenshot " + cache.file("shot.png"));
+  EXPECT_NE(output.find("screencanvas page: all checks passed"), std::string::npos) << output;
+  int32_t width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  ASSERT_TRUE(JMPngFile::read(cache.file("shot.png"), width, height, pixels)) << output;
+  ASSERT_EQ(width, 400);
+  for (auto [x, y] : {std::pair{10, 20}, std::pair{150, 50}, std::pair{199, 99}}) {
+    const unsigned char* p = &pixels[(static_cast<size_t>(100 - 1 - y) * width + x) * 4];
+    EXPECT_NEAR(p[0], x + 0.5, 1.0) << x << "," << y;
+    EXPECT_NEAR(p[1], y + 0.5, 1.0) << x << "," << y;
+    EXPECT_EQ(p[3], 255) << x << "," << y;
+  }
 }
 
 TEST_P(BrowserPage, LocalStorageSurvivesARestartAndAKillMidWrite) {

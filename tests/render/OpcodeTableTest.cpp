@@ -28,7 +28,7 @@ std::vector<OpcodeRow> allOpcodes() {
   add(0, 2, 3); add(3, 3, 5); add(4, 4, 2); add(5, 5, 2, 1, kExact); add(6, 6, 1);
   add(7, 7, 3, 2, kAligned); add(8, 8, 4); add(9, 14, 2); add(15, 15, 6); add(16, 16, 4);
   add(17, 63, 0); add(64, 64, 3); add(65, 67, 1); add(68, 68, 2); add(69, 69, 4);
-  add(70, 71, 2); add(72, 131, 0); add(132, 132, 1); add(133, 133, 2);
+  add(70, 71, 2); add(72, 72, 1); add(73, 131, 0); add(132, 132, 1); add(133, 133, 2);
   add(134, 134, 3, 2, kAligned); add(135, 138, 2); add(139, 139, 1); add(140, 140, 4);
   add(141, 141, 1); add(142, 143, 2); add(144, 144, 4); add(145, 145, 3);
   add(146, 147, 3, 2, kAligned); add(148, 148, 0); add(149, 149, 1); add(150, 150, 4);
@@ -111,6 +111,7 @@ public:
   }
   void flipTextureY(int32_t w, int32_t h, int32_t id) override { rec("flipTextureY", w, h, id); }
   void setMainContextSize(int32_t w, int32_t h) override { rec("setMainContextSize", w, h); }
+  void showFramebuffer(int32_t id) override { rec("showFramebuffer", id); }
   void setImage(int32_t id, uint64_t token) override { rec("setImage", id, token); }
   void perfAddData(int32_t id, uint32_t c, float s, float e) override { rec("perfAddData", id, c, s, e); }
   void colorMask(unsigned char r, unsigned char g, unsigned char b, unsigned char a) override {
@@ -160,6 +161,7 @@ std::vector<DecodeCase> decodeCases() {
   add("flipTextureYLastThree", StreamBuilder().op(275, {9, 9, 9, 9, 9, 4, 16, 8}),
       {"flipTextureY 16 8 4"});
   add("mainContextSize", StreamBuilder().op(71, {320, 240}), {"setMainContextSize 320 240"});
+  add("showFramebuffer", StreamBuilder().op(72, {9}), {"showFramebuffer 9"});
   add("setImageEightBytes", StreamBuilder().op(64, {5, 7, 1}).op(149, {3}),
       {"setImage 5 4294967303", "clear 3"});
   add("perfAddData", StreamBuilder().op(69, {1, 0x66FF0000}).floats({2.5f, 1.0f}),

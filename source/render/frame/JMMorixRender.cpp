@@ -172,6 +172,7 @@ void JMMorixRender::printImageMemory(const std::string& reportPath) {
 }
 
 void JMMorixRender::afterFrame(uint64_t frames) {
+  m_zeloGL->copyShownFramebuffer();
   JMZeloGLDispatch::endFrame(*m_zeloGL);
   if (frames % kImageMaintenanceFrames == 0) m_imageManager->update(frames);
 }
@@ -259,7 +260,15 @@ void JMMorixRender::clearNow() {
   if (render && render != m_webGLPlus.scriptManager()) render->clear();
 }
 
-void JMMorixRender::drawOverlay() { m_perfRender->render(); }
+// The overlay goes over the screen's picture, not into the canvas the
+// script draws in.
+void JMMorixRender::drawOverlay() {
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_zeloGL->screenFramebuffer());
+  m_perfRender->render();
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+}
 
 void JMMorixRender::clearGLSide() {
   JM_LOG_INFO(">>>JMMorixRender::clearGLSide tracked objects=%zu", m_zeloGL->trackedCount());
