@@ -3,7 +3,9 @@
 #include "IAPManager.h"
 #include "JMLog.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 
 namespace zelo {
 
@@ -52,24 +54,44 @@ Reflection::ClassMethod withText(MainThreadBridge& bridge, Views views, const ch
 void registerNativeClasses(Reflection& reflection, MainThreadBridge& bridge, Views views) {
   reflection.addClassMethod("ZeloToast", "showWithText:",
                             withText(bridge, views, "showWithText:", &INativeViews::showToast));
-  reflection.addClassMethod("JSBridge", "setFontColor:",
-                            withText(bridge, views, "setFontColor:",
-                                     &INativeViews::setLaunchFontColor));
-  reflection.addClassMethod("JSBridge", "bgColor:",
-                            withText(bridge, views, "bgColor:",
-                                     &INativeViews::setLaunchBackgroundColor));
-  reflection.addClassMethod("JSBridge", "hideSplash",
-                            onMain(bridge, views, [](INativeViews& v, const Json&) {
-                              v.hideLaunch();
-                            }));
-  reflection.addClassMethod("JSBridge", "loading:",
-                            onMain(bridge, views, [](INativeViews& v, const Json& args) {
-                              v.setLaunchPercent(integerOf(args[0]));
-                            }));
-  reflection.addClassMethod("JSBridge", "showTextInfo:",
-                            onMain(bridge, views, [](INativeViews& v, const Json& args) {
-                              v.showLaunchText(integerOf(args[0]) > 0);
-                            }));
+  // Set on the script thread by the game's first overlay call, read there by
+  // the page's: calls of one thread are in order, so the page's hide never
+  // overtakes an overlay the game started to drive.
+  auto gameDrivesOverlay = std::make_shared<std::atomic<bool>>(false);
+  auto overlay = [&reflection, gameDrivesOverlay](const char* method, Reflection::ClassMethod work) {
+    reflection.addClassMethod("JSBridge", method, [gameDrivesOverlay, work](const Json& args) {
+      *gameDrivesOverlay = true;
+      return work(args);
+    });
+  };
+  overlay("setFontColor:",
+          withText(bridge, views, "setFontColor:", &INativeViews::setLaunchFontColor));
+  overlay("bgColor:",
+          withText(bridge, views, "bgColor:", &INativeViews::setLaunchBackgroundColor));
+  overlay("hideSplash", onMain(bridge, views, [](INativeViews& v, const Json&) { v.hideLaunch(); }));
+  overlay("loading:", onMain(bridge, views, [](INativeViews& v, const Json& args) {
+            v.setLaunchPercent(integerOf(args[0]));
+          }));
+  overlay("showTextInfo:", onMain(bridge, views, [](INativeViews& v, const Json& args) {
+            v.showLaunchText(integerOf(args[0]) > 0);
+          }));
+  overlay("setTips:", onMain(bridge, views, [](INativeViews& v, const Json& args) {
+            std::vector<std::string> tips;
+            if (args[0].is_array())
+              for (const Json& tip : args[0])
+                if (tip.is_string()) tips.push_back(tip.get<std::string>());
+            v.setLaunchTips(tips);
+          }));
+  // The browser layer's word that the page has loaded and shown its first
+  // frame: a game written for browsers knows nothing of the overlay, so it
+  // goes now; a game that drives it keeps it until it hides it.
+  auto pageShown = [&bridge, views, gameDrivesOverlay](const Json&) -> Reflection::Result {
+    if (*gameDrivesOverlay) return std::nullopt;
+    JM_LOG_INFO("MorixPage::shown the game does not drive the launch overlay: it is hidden");
+    bridge.post([views] { views().hideLaunch(); });
+    return std::nullopt;
+  };
+  reflection.addClassMethod("MorixPage", "shown", pageShown);
   reflection.addClassMethod("IAPManager", "CZ:", [&bridge](const Json& args) -> Reflection::Result {
     std::optional<std::string> order;
     if (args[0].is_string()) order = args[0].get<std::string>();
@@ -78,14 +100,6 @@ void registerNativeClasses(Reflection& reflection, MainThreadBridge& bridge, Vie
     });
     return std::nullopt;
   });
-  reflection.addClassMethod("JSBridge", "setTips:",
-                            onMain(bridge, views, [](INativeViews& v, const Json& args) {
-                              std::vector<std::string> tips;
-                              if (args[0].is_array())
-                                for (const Json& tip : args[0])
-                                  if (tip.is_string()) tips.push_back(tip.get<std::string>());
-                              v.setLaunchTips(tips);
-                            }));
 }
 
 } // namespace zelo

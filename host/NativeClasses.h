@@ -2,8 +2,9 @@
 // The native classes the Linux host offers to scripts through the
 // reflection bridge: "ZeloToast" (showWithText:) and the launch overlay's
 // operations of "JSBridge" (hideSplash, setTips:, setFontColor:, bgColor:,
-// loading:, showTextInfo:). Each call returns at once on the script thread
-// and carries its work to the main thread.
+// loading:, showTextInfo:), and "MorixPage" (shown), the browser layer's
+// word that the page has loaded and shown a frame. Each call returns at
+// once on the script thread and carries its work to the main thread.
 #include "INativeViews.h"
 #include "MainThreadBridge.h"
 #include "Reflection.h"

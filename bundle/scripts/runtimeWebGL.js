@@ -304,8 +304,23 @@
     counting = true;
     requestAnimationFrame(function tick() { framesShown++; requestAnimationFrame(tick); });
   }
+  // The host's launch overlay covers the screen until the page has loaded
+  // and a frame that drew on the screen has been handed over (the animation
+  // frame after it); the host keeps it for a game that drives it itself.
+  var screenDrawn = false;
+  function whenPageShown() {
+    requestAnimationFrame(function handedOver() {
+      if (document.readyState !== 'complete') return requestAnimationFrame(handedOver);
+      requestAnimationFrame(function () { morix.callMethod(-1, false, 'MorixPage', 'shown', '[]'); });
+    });
+  }
   P._touchDrawingBuffer = function () {
-    if (this !== screenContext || this._state.framebuffer || this._attributes.preserveDrawingBuffer) return;
+    if (this !== screenContext || this._state.framebuffer) return;
+    if (!screenDrawn) {
+      screenDrawn = true;
+      whenPageShown();
+    }
+    if (this._attributes.preserveDrawingBuffer) return;
     if (this._drawnFrame !== -1 && this._drawnFrame < framesShown) this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
     this._drawnFrame = framesShown;
   };

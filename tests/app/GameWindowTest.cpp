@@ -136,3 +136,40 @@ TEST(GameWindow, AnOrientationRequestTurnsTheView) {
     EXPECT_EQ(shot.notGreen(), 0) << mode;
   }
 }
+
+namespace {
+
+// The pixel of a screenshot, or nothing when there is none.
+std::vector<int> pixelAt(const std::string& png, int32_t x, int32_t y) {
+  int32_t width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  if (!zelo::JMPngFile::read(png, width, height, pixels) || x >= width || y >= height) return {};
+  const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+const std::vector<int> kMagenta{255, 0, 255};
+
+} // namespace
+
+// A game written for browsers never hears of the launch overlay: once its
+// page has loaded and shown a frame the overlay goes by itself. A game that
+// drives the overlay keeps it until it hides it (at its 200th frame).
+TEST(GameWindow, TheLaunchOverlayLeavesAWebGameAndStaysForAGameThatDrivesIt) {
+  zelo::test::ScratchDir dir;
+  std::string size = " --window --size 320x240 --cache " + dir.path() + "/cache";
+  std::string web = runProgram(std::string(MORIX_TEST_DATA_DIR) + "/games/webpage --frames 300" +
+                               size + " --screenshot " + dir.path() + "/web.png");
+  ASSERT_NE(web.find("EXIT 0"), std::string::npos) << web;
+  EXPECT_EQ(pixelAt(dir.path() + "/web.png", 160, 120), kMagenta) << web;
+  EXPECT_EQ(pixelAt(dir.path() + "/web.png", 5, 235), kMagenta) << web;
+
+  std::string driven = runProgram(std::string(MORIX_TEST_DATA_DIR) +
+                                  "/games/webpage-overlay --frames 330" + size +
+                                  " --screenshot-every 30 " + dir.path() + "/frames");
+  ASSERT_NE(driven.find("HIDDEN"), std::string::npos) << driven;
+  std::vector<int> covered = pixelAt(dir.path() + "/frames/frame-000150.png", 160, 120);
+  ASSERT_EQ(covered.size(), 3u) << driven;
+  EXPECT_NE(covered, kMagenta) << driven;
+  EXPECT_EQ(pixelAt(dir.path() + "/frames/frame-000300.png", 160, 120), kMagenta) << driven;
+}
