@@ -4,6 +4,7 @@
 #include "JMAppActivation.h"
 #include "JMIGLRender.h"
 
+#include <string>
 #include <vector>
 
 namespace zelo {
@@ -21,10 +22,13 @@ JMWindowShell::JMWindowShell(JMGtkWindow& window, JMLinuxHost& host, morixRuntim
     delegate.setActive(active);
     runtime.setApplicationActive(active);
     if (active) JMAppActivation::post();
+    tellPage(runtime, active ? "focus" : "blur");
   });
-  m_window.setBackgroundHandler([&delegate, &runtime](bool background) {
+  m_window.setBackgroundHandler([this, &delegate, &runtime](bool background) {
+    m_minimised = background;
     delegate.setBackground(background);
     background ? runtime.enterBackground() : runtime.enterForeground();
+    tellPage(runtime, background ? "hidden" : "visible");
   });
   m_window.setResizeHandler([this](int32_t width, int32_t height) {
     m_views.resize(width, height);
@@ -84,13 +88,23 @@ void JMWindowShell::layWebView(const std::string& bundleDir) {
   m_runtime.setWebView(m_webView.get());
 }
 
+// The engine calls the script's blur and focus functions in thread mode 1
+// only; the browser layer hears of the window in either mode through a
+// script the engine runs on the script thread.
+void JMWindowShell::tellPage(morixRuntime& runtime, const char* what) {
+  runtime.runJS(std::string("if (typeof document === 'object' && document._hostWindow) "
+                            "document._hostWindow('") +
+                what + "');");
+}
+
 // GTK's events run inside the refresh's 16 ms, so the window's paint
 // overlaps the wait.
 void JMWindowShell::refresh() {
   auto render = currentRender();
-  // A frame that drew nothing leaves the picture as it is: no present.
+  // A frame that drew nothing leaves the picture as it is: no present; a
+  // minimised window shows nothing, and its last frame waits for the return.
   uint64_t drawn = render ? render->framesDrawn() : 0;
-  if (drawn != m_presented) {
+  if (drawn != m_presented && !m_minimised) {
     m_presented = drawn;
     m_window.present();
   }

@@ -39,6 +39,7 @@ public:
 private:
   void layTextField();
   void layWebView(const std::string& bundleDir);
+  static void tellPage(morixRuntime& runtime, const char* what);
 
   JMGtkWindow& m_window;
   JMLinuxHost& m_host;
@@ -49,6 +50,7 @@ private:
   std::unique_ptr<ZeloWebView> m_webView;
   uint64_t m_presented = 0;
   bool m_closed = false;
+  bool m_minimised = false;
 };
 
 } // namespace zelo

@@ -15,7 +15,7 @@ packages=(
   nlohmann-json3-dev libicu-dev glslang-dev glslang-tools libplist-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xauth python3-websockets
+  xvfb xauth openbox python3-websockets
   fonts-wqy-microhei fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
 )
 

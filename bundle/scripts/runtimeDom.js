@@ -348,6 +348,18 @@
   }
   morix.setOnBlur(function () { setHidden(true); });
   morix.setOnFocus(function () { setHidden(false); });
+  // The window's word in either thread mode: minimised ("hidden") or back
+  // ("visible"), the focus lost ("blur") or gained ("focus").
+  var windowFocused = true;
+  Object.defineProperty(document, '_hostWindow', {
+    value: function (what) {
+      if (what === 'hidden' || what === 'visible') return setHidden(what === 'hidden');
+      var focused = what === 'focus';
+      if ((what !== 'blur' && !focused) || focused === windowFocused) return;
+      windowFocused = focused;
+      window.dispatchEvent(new Event(what));
+    }
+  });
 
   // ---- input ----------------------------------------------------------------------------
   // Input goes to the last canvas in the page (the topmost), else to the

@@ -4,6 +4,7 @@
 #include "ScratchDir.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <csignal>
@@ -43,6 +44,17 @@ public:
   // Waits up to 20 s for the text in the log.
   bool waitFor(const std::string& text) const {
     return waitUntil([&] { return output().find(text) != std::string::npos; });
+  }
+  // How often the text is in the log so far.
+  int count(const std::string& text) const {
+    std::string log = output();
+    int found = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+    return found;
+  }
+  // Waits up to 20 s for the log to pass the test.
+  template <typename Test> bool waitForOutput(Test test) const {
+    return waitUntil([&] { return test(output()); });
   }
   // Waits up to 20 s for the program to end; its exit status, or -1.
   int exitStatus() const {
@@ -105,5 +117,19 @@ private:
   Display* m_display;
   Window m_window = 0;
 };
+
+// A click of the left button at a point of the shown window, through the
+// display server.
+inline void clickAt(const ProgramWindow& shown, int x, int y) {
+  Display* display = shown.display();
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, shown.window(), DefaultRootWindow(display), x, y, &rootX, &rootY,
+                        &child);
+  XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
+  XTestFakeButtonEvent(display, 1, True, 0);
+  XTestFakeButtonEvent(display, 1, False, 20);
+  XFlush(display);
+}
 
 } // namespace zelo::test

@@ -4,7 +4,6 @@
 #include "BackgroundProgram.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,18 +14,6 @@ namespace {
 using zelo::test::BackgroundProgram;
 
 std::string gamePath(const char* name) { return std::string(MORIX_TEST_DATA_DIR) + "/games/" + name; }
-
-void clickAt(const zelo::test::ProgramWindow& shown, int x, int y) {
-  Display* display = shown.display();
-  int rootX = 0, rootY = 0;
-  Window child = 0;
-  XTranslateCoordinates(display, shown.window(), DefaultRootWindow(display), x, y, &rootX, &rootY,
-                        &child);
-  XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
-  XTestFakeButtonEvent(display, 1, True, 0);
-  XTestFakeButtonEvent(display, 1, False, 20);
-  XFlush(display);
-}
 
 // The page's event lines, in order, from the first one on.
 std::vector<std::string> eventLines(const std::string& output) {
@@ -49,10 +36,10 @@ TEST_P(BrowserWindow, TheLeftButtonIsTheFirstFinger) {
   ASSERT_TRUE(program.waitFor("READY")) << program.output();
   zelo::test::ProgramWindow shown;
   ASSERT_TRUE(shown.ok());
-  clickAt(shown, 40, 30);
+  zelo::test::clickAt(shown, 40, 30);
   ASSERT_TRUE(program.waitFor("EV click")) << program.output();
-  clickAt(shown, 150, 60);
-  clickAt(shown, 20, 10);
+  zelo::test::clickAt(shown, 150, 60);
+  zelo::test::clickAt(shown, 20, 10);
   ASSERT_TRUE(program.waitFor("EV click 20,10")) << program.output();
   std::vector<std::string> expected = {
       "touchstart 40,30", "touchend 40,30", "mousedown 40,30", "mouseup 40,30", "click 40,30",
@@ -63,14 +50,6 @@ TEST_P(BrowserWindow, TheLeftButtonIsTheFirstFinger) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, BrowserWindow, testing::Values(1, 2));
 
-int presents(const std::string& output) {
-  int count = 0;
-  for (size_t at = output.find("morix: present "); at != std::string::npos;
-       at = output.find("morix: present ", at + 1))
-    ++count;
-  return count;
-}
-
 // Once its last frame is shown and the launch overlay has gone (two
 // seconds), a game that draws nothing more gets no further paint.
 TEST(IdleWindow, PaintsNothingOnceTheGameStopsDrawing) {
@@ -78,10 +57,10 @@ TEST(IdleWindow, PaintsNothingOnceTheGameStopsDrawing) {
                             "MORIX_LOG_PRESENTS=1");
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.waitFor("TICK 12")) << program.output();
-  int settled = presents(program.output());
+  int settled = program.count("morix: present ");
   ASSERT_TRUE(program.waitFor("TICK 24")) << program.output();
   EXPECT_GE(settled, 1);
-  EXPECT_EQ(presents(program.output()), settled) << program.output();
+  EXPECT_EQ(program.count("morix: present "), settled) << program.output();
 }
 
 } // namespace

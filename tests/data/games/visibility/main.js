@@ -1,0 +1,18 @@
+// Draws every frame and says what the page hears of its window: the
+// visibility changes and the window's focus events, and a tick a quarter
+// second.
+var gl = document.createElement('canvas').getContext('webgl');
+function draw() {
+  gl.clearColor(0, 0.5, 1, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  requestAnimationFrame(draw);
+}
+requestAnimationFrame(draw);
+document.addEventListener('visibilitychange', function () {
+  console.log('EV visibilitychange ' + document.visibilityState + ' ' + document.hidden);
+});
+window.addEventListener('blur', function () { console.log('EV blur'); });
+window.addEventListener('focus', function () { console.log('EV focus'); });
+var ticks = 0;
+setInterval(function () { console.log('TICK ' + (++ticks)); }, 250);
+console.log('READY');
