@@ -1,6 +1,7 @@
 #include "JMGtkWindow.h"
 
 #include "JMDriverOptions.h"
+#include "JMLetterbox.h"
 #include "JMLog.h"
 
 #include <GLES3/gl3.h>
@@ -10,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -33,10 +35,13 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
   }
   m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(m_window), title.c_str());
-  gtk_window_set_resizable(GTK_WINDOW(m_window), FALSE);
+  // The player sizes the window; the game keeps its own size, scaled to fit.
+  int32_t shownWidth = width, shownHeight = height;
+  fitToWorkArea(shownWidth, shownHeight);
+  gtk_window_set_default_size(GTK_WINDOW(m_window), shownWidth, shownHeight);
   m_overlay = gtk_overlay_new();
   m_area = gtk_gl_area_new();
-  gtk_widget_set_size_request(m_area, width, height);
+  gtk_widget_set_size_request(m_area, std::min(width, kSmallestView), std::min(height, kSmallestView));
   // With an opaque area and an ES context red and blue come out swapped on
   // screen; with alpha they are right, and the engine writes alpha 1.
   gtk_gl_area_set_has_alpha(GTK_GL_AREA(m_area), TRUE);
@@ -55,6 +60,7 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
   g_signal_connect(m_window, "focus-in-event", G_CALLBACK(onFocus), this);
   g_signal_connect(m_window, "focus-out-event", G_CALLBACK(onFocus), this);
   g_signal_connect(m_window, "window-state-event", G_CALLBACK(onWindowState), this);
+  g_signal_connect(m_window, "key-press-event", G_CALLBACK(onKey), this);
   gtk_widget_add_tick_callback(m_area, reinterpret_cast<GtkTickCallback>(onTick), this, nullptr);
   gtk_container_add(GTK_CONTAINER(m_overlay), m_area);
   gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
@@ -124,29 +130,51 @@ void JMGtkWindow::restoreEngineState() {
   if (s.scissor) glEnable(GL_SCISSOR_TEST);
 }
 
-int JMGtkWindow::onRender(GtkWidget*, void*, JMGtkWindow* self) {
+JMLetterbox JMGtkWindow::letterbox() const {
+  return JMLetterbox(m_width, m_height, gtk_widget_get_allocated_width(m_area),
+                     gtk_widget_get_allocated_height(m_area));
+}
+
+namespace {
+
+// Black over GTK's whole framebuffer: the bars beside the game's picture
+// and what an on-screen keyboard's move uncovers.
+void clearGtkFramebufferToBlack() {
+  // The engine's clear colour and mask are its own state.
+  GLfloat colour[4];
+  GLboolean mask[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(colour[0], colour[1], colour[2], colour[3]);
+  glColorMask(mask[0], mask[1], mask[2], mask[3]);
+}
+
+} // namespace
+
+int JMGtkWindow::onRender(GtkWidget* area, void*, JMGtkWindow* self) {
   if (!self->m_ok) return TRUE;
-  // GTK has bound its own framebuffer (not 0) for this paint.
+  // GTK has bound its own framebuffer (not 0) for this paint, in device
+  // pixels, its rows from the bottom.
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
   glDisable(GL_SCISSOR_TEST); // it would clip the copy
   glBindFramebuffer(GL_READ_FRAMEBUFFER, self->m_default.name());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
-  int up = self->m_viewOffset;
-  if (up != 0) {
-    // The engine's clear colour and mask are its own state.
-    GLfloat colour[4];
-    GLboolean mask[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
-    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(colour[0], colour[1], colour[2], colour[3]);
-    glColorMask(mask[0], mask[1], mask[2], mask[3]);
-  }
-  glBlitFramebuffer(0, 0, self->m_width, self->m_height, 0, up, self->m_width, self->m_height + up,
-                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  clearGtkFramebufferToBlack();
+  JMLetterbox box = self->letterbox();
+  double device = gtk_widget_get_scale_factor(area);
+  double rows = gtk_widget_get_allocated_height(area) * device;
+  auto at = [device](double points) { return static_cast<GLint>(std::lround(points * device)); };
+  GLint up = at(self->m_viewOffset * box.scale());
+  GLint left = at(box.x()), right = at(box.x() + box.width());
+  GLint bottom = static_cast<GLint>(rows) - at(box.y() + box.height()) + up;
+  GLint top = static_cast<GLint>(rows) - at(box.y()) + up;
+  bool exact = right - left == self->m_width && top - bottom == self->m_height;
+  glBlitFramebuffer(0, 0, self->m_width, self->m_height, left, bottom, right, top,
+                    GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
   // GDK reads GTK's buffer through another context as soon as this returns.
   glFinish();
   self->restoreEngineState();
@@ -159,9 +187,11 @@ void JMGtkWindow::resize(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0 || (width == m_width && height == m_height)) return;
   m_width = width;
   m_height = height;
-  gtk_widget_set_size_request(m_area, width, height);
-  // Not resizable by the user: the window follows its content's request.
-  gtk_window_resize(GTK_WINDOW(m_window), width, height);
+  // The window turns with the game, within the screen.
+  int32_t shownWidth = width, shownHeight = height;
+  fitToWorkArea(shownWidth, shownHeight);
+  gtk_widget_set_size_request(m_area, std::min(width, kSmallestView), std::min(height, kSmallestView));
+  gtk_window_resize(GTK_WINDOW(m_window), shownWidth, shownHeight);
   makeCurrent();
   m_default.resize(width, height);
   if (m_onResize) m_onResize(width, height);
@@ -237,8 +267,31 @@ int JMGtkWindow::onFocus(GtkWidget*, void* event, JMGtkWindow* self) {
   return FALSE;
 }
 
+// The screen's work area (without panels) less room for the window
+// manager's frame: the first window and every turn stay on screen.
+void JMGtkWindow::fitToWorkArea(int32_t& width, int32_t& height) const {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return;
+  GdkWindow* shown = m_window ? gtk_widget_get_window(m_window) : nullptr;
+  GdkMonitor* monitor = shown ? gdk_display_get_monitor_at_window(display, shown)
+                              : gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  JMLetterbox::shrinkToFit(width, height, area.width - kFrameRoom, area.height - kFrameRoom);
+}
+
+int JMGtkWindow::onKey(GtkWidget*, void* event, JMGtkWindow* self) {
+  if (reinterpret_cast<GdkEventKey*>(event)->keyval != GDK_KEY_F11) return FALSE;
+  if (self->m_fullscreen) gtk_window_unfullscreen(GTK_WINDOW(self->m_window));
+  else gtk_window_fullscreen(GTK_WINDOW(self->m_window));
+  return TRUE;
+}
+
 int JMGtkWindow::onWindowState(GtkWidget*, void* event, JMGtkWindow* self) {
   auto* state = reinterpret_cast<GdkEventWindowState*>(event);
+  self->m_fullscreen = (state->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
   bool minimised = (state->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
   if (minimised != self->m_minimised) {
     self->m_minimised = minimised;
@@ -309,7 +362,9 @@ void JMGtkWindow::mouseRecord(int type, double x, double y, unsigned gdkButton) 
   m_pendingMice.push_back({down ? kMouseDown : kMouseUp, ix, iy, button, m_buttons});
 }
 
-void JMGtkWindow::mouseEvent(int type, double x, double y, unsigned button) {
+void JMGtkWindow::mouseEvent(int type, double viewX, double viewY, unsigned button) {
+  double x = 0, y = 0;
+  letterbox().toGame(viewX, viewY, x, y);
   mouseRecord(type, x, y, button);
   if (type != GDK_MOTION_NOTIFY && button != 1) return;
   if (type == GDK_BUTTON_PRESS) pointerEvent(GDK_TOUCH_BEGIN, kMouseKey, x, y);
@@ -317,7 +372,9 @@ void JMGtkWindow::mouseEvent(int type, double x, double y, unsigned button) {
   else if (type == GDK_MOTION_NOTIFY) pointerEvent(GDK_TOUCH_UPDATE, kMouseKey, x, y);
 }
 
-void JMGtkWindow::touchEvent(int type, GdkEventSequence* sequence, double x, double y) {
+void JMGtkWindow::touchEvent(int type, GdkEventSequence* sequence, double viewX, double viewY) {
+  double x = 0, y = 0;
+  letterbox().toGame(viewX, viewY, x, y);
   pointerEvent(type, reinterpret_cast<uintptr_t>(sequence), x, y);
 }
 
@@ -387,14 +444,22 @@ std::vector<unsigned char> JMGtkWindow::windowRGBA() {
   if (!window) return pixels;
   GtkAllocation at;
   gtk_widget_get_allocation(m_area, &at);
-  GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, at.x, at.y, m_width, m_height);
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, at.x, at.y, at.width, at.height);
   if (!shot) return pixels;
   int stride = gdk_pixbuf_get_rowstride(shot);
   int channels = gdk_pixbuf_get_n_channels(shot);
   const guchar* rows = gdk_pixbuf_read_pixels(shot);
+  // The game's own pixels: each one's place in the letterboxed picture.
+  JMLetterbox box = letterbox();
+  auto shownAt = [&box](int32_t game, double corner, int32_t last) {
+    auto point = static_cast<int32_t>(corner + (game + 0.5) * box.scale());
+    return static_cast<size_t>(std::clamp(point, 0, last));
+  };
+  int shotWidth = gdk_pixbuf_get_width(shot), shotHeight = gdk_pixbuf_get_height(shot);
   for (int32_t y = 0; y < m_height; ++y) {
+    size_t row = shownAt(y, box.y(), shotHeight - 1);
     for (int32_t x = 0; x < m_width; ++x) {
-      const guchar* from = rows + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * channels;
+      const guchar* from = rows + row * stride + shownAt(x, box.x(), shotWidth - 1) * channels;
       unsigned char* to = pixels.data() + (static_cast<size_t>(y) * m_width + x) * 4;
       std::memcpy(to, from, 3);
       to[3] = channels == 4 ? from[3] : 255;

@@ -3,17 +3,20 @@
 // area is the game view; native views (launch overlay, alerts, toasts) are
 // overlay children above it.
 //
-// The engine draws into its own framebuffer of the window's size, made
+// The engine draws into its own framebuffer of the game's size, made
 // when the GL area is realized so that it is the context's first one
 // (name 1, the engine's default framebuffer, as on the headless context).
-// The area's render handler only copies that framebuffer into GTK's; it
-// never waits for the engine. Mouse buttons and motion become one touch,
-// touch-screen events become multi-touch records.
+// The area's render handler only copies that framebuffer into GTK's,
+// scaled to fit the window with black bars beside it (the player may
+// resize, maximise or turn it full-screen with F11); it never waits for
+// the engine. Mouse buttons and motion become one touch, touch-screen
+// events become multi-touch records, at the game's own coordinates.
 //
 // Thread: main, everything here; GL only after makeCurrent.
 #include "JMDefaultFramebuffer.h"
 #include "JMHungCloseWatch.h"
 #include "JMInputEvents.h"
+#include "JMLetterbox.h"
 #include "JMTouchTracker.h"
 
 #include <cstdint>
@@ -56,9 +59,9 @@ public:
   bool pollEvents(std::vector<JMRawTouches>& touches, std::vector<JMMouseRecord>& mice);
   // The engine's frame as RGBA rows, top row first.
   std::vector<unsigned char> readRGBA();
-  // What the window shows (game view and native views), read back from the
-  // display server once the current frame was painted, RGBA rows top row
-  // first.
+  // What the window shows (game view and native views) at the game's own
+  // size, read back from the display server once the current frame was
+  // painted, RGBA rows top row first.
   std::vector<unsigned char> windowRGBA();
   // Called with true when the window gains the focus, false when it loses it.
   void setActiveHandler(std::function<void(bool)> handler) { m_onActive = std::move(handler); }
@@ -92,8 +95,11 @@ private:
   static int onDelete(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onFocus(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onWindowState(GtkWidget* widget, void* event, JMGtkWindow* self);
+  static int onKey(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onTick(GtkWidget* widget, void* clock, void* self);
   static int onFrameWaitOver(void* self);
+  JMLetterbox letterbox() const;
+  void fitToWorkArea(int32_t& width, int32_t& height) const;
   void saveEngineState();
   void restoreEngineState();
   void mouseEvent(int type, double x, double y, unsigned button);
@@ -102,7 +108,11 @@ private:
   void cancelTouches();
   void mouseRecord(int type, double x, double y, unsigned gdkButton);
 
-  int32_t m_width;
+  // The smallest game view the player can size the window to, and what a
+  // window manager's frame is allowed of the screen.
+  static constexpr int32_t kSmallestView = 64;
+  static constexpr int32_t kFrameRoom = 48;
+  int32_t m_width; // the game's size
   int32_t m_height;
   bool m_ok = false;
   bool m_open = true;
@@ -132,6 +142,7 @@ private:
   std::function<void(bool)> m_onBackground;
   std::function<void(int32_t, int32_t)> m_onResize;
   bool m_minimised = false;
+  bool m_fullscreen = false;
   uint64_t m_ticks = 0;
   bool m_frameWaitOver = false;
   std::function<void()> m_onClose;

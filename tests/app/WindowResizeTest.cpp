@@ -1,0 +1,145 @@
+// The morix program's window sized by the player: the game keeps its own
+// size and is scaled to fit, letterboxed; clicks reach the game at its own
+// coordinates, --screenshot writes the game's own pixels, a game taller
+// than the screen opens scaled down, and at GDK_SCALE=2 the picture fills
+// the window. The game shows four quadrants: red top left, green top
+// right, blue bottom left, white bottom right.
+#include "BackgroundProgram.h"
+#include "JMPngFile.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using zelo::test::BackgroundProgram;
+using Colour = std::vector<int>;
+
+const Colour kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
+    kBlack{0, 0, 0};
+
+std::string quadrants(const std::string& args) {
+  return std::string(MORIX_TEST_DATA_DIR) + "/games/quadrants --window --thread-mode 2 " + args;
+}
+
+// The window's pixel at a point, from the display server.
+Colour colourAt(Display* display, Window window, int x, int y) {
+  XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return {};
+  unsigned long pixel = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return {static_cast<int>((pixel >> 16) & 255), static_cast<int>((pixel >> 8) & 255),
+          static_cast<int>(pixel & 255)};
+}
+
+XWindowAttributes shownSize(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  return attributes;
+}
+
+// Waits up to 20 s for the window to show colour at (x, y).
+bool waitForColour(Display* display, Window window, int x, int y, const Colour& colour) {
+  for (int i = 0; i < 400; ++i) {
+    if (colourAt(display, window, x, y) == colour) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// The four quadrants at the middles of the window's quarters.
+void expectQuadrants(Display* display, Window window, int width, int height) {
+  ASSERT_TRUE(waitForColour(display, window, width / 4, height / 4, kRed));
+  EXPECT_EQ(colourAt(display, window, width * 3 / 4, height / 4), kGreen);
+  EXPECT_EQ(colourAt(display, window, width / 4, height * 3 / 4), kBlue);
+  EXPECT_EQ(colourAt(display, window, width * 3 / 4, height * 3 / 4), kWhite);
+}
+
+Colour pngAt(const std::string& png, int x, int y) {
+  int32_t width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  if (!zelo::JMPngFile::read(png, width, height, pixels) || x >= width || y >= height) return {};
+  const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+// A 200x150 game in a window the player made 500x250: the picture is
+// 333x250 in the middle, black bars on both sides.
+TEST(WindowResize, TheGameIsScaledToFitLetterboxedAndClicksMapBack) {
+  zelo::test::ScratchDir dir;
+  std::string png = dir.file("shot.png");
+  BackgroundProgram program(quadrants("--size 200x150 --frames 450 --screenshot " + png));
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitFor("READY 200x150")) << program.output();
+  zelo::test::ProgramWindow shown;
+  ASSERT_TRUE(shown.ok());
+  Display* display = shown.display();
+  Window window = shown.window();
+  XResizeWindow(display, window, 500, 250);
+  XFlush(display);
+  ASSERT_TRUE(waitForColour(display, window, 20, 125, kBlack)) << program.output();
+  ASSERT_TRUE(waitForColour(display, window, 125, 60, kRed));
+  EXPECT_EQ(colourAt(display, window, 375, 60), kGreen);
+  EXPECT_EQ(colourAt(display, window, 125, 190), kBlue);
+  EXPECT_EQ(colourAt(display, window, 375, 190), kWhite);
+  EXPECT_EQ(colourAt(display, window, 480, 125), kBlack);
+
+  // The view's (333, 187) is the game's (150, 112), in the white quadrant.
+  zelo::test::clickAt(shown, 333, 187);
+  ASSERT_TRUE(program.waitFor("TOUCH 1 ")) << program.output();
+  std::string output = program.output();
+  int x = 0, y = 0;
+  size_t down = output.find("TOUCH 0 0 ");
+  ASSERT_NE(down, std::string::npos) << output;
+  ASSERT_EQ(sscanf(output.c_str() + down, "TOUCH 0 0 %d,%d", &x, &y), 2);
+  EXPECT_NEAR(x, 150, 2);
+  EXPECT_NEAR(y, 112, 2);
+
+  // --screenshot is the game's own 200x150 pixels, native views included.
+  EXPECT_EQ(program.exitStatus(), 0) << program.output();
+  EXPECT_EQ(pngAt(png, 50, 37), kRed);
+  EXPECT_EQ(pngAt(png, 150, 37), kGreen);
+  EXPECT_EQ(pngAt(png, 50, 112), kBlue);
+  EXPECT_EQ(pngAt(png, 150, 112), kWhite);
+  EXPECT_EQ(pngAt(png, 199, 149), kWhite);
+}
+
+// A portrait game taller than the screen (1024 lines here) opens scaled
+// down within it, its aspect kept.
+TEST(WindowResize, AGameTallerThanTheScreenOpensScaledDown) {
+  BackgroundProgram program(quadrants("--size 600x1400 --frames 100000"));
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitFor("READY 600x1400")) << program.output();
+  zelo::test::ProgramWindow shown;
+  ASSERT_TRUE(shown.ok());
+  Display* display = shown.display();
+  XWindowAttributes size = shownSize(display, shown.window());
+  int screenHeight = DisplayHeight(display, DefaultScreen(display));
+  EXPECT_LE(size.height, screenHeight);
+  EXPECT_NEAR(size.width * 1400.0 / size.height, 600, 6);
+  expectQuadrants(display, shown.window(), size.width, size.height);
+}
+
+// On a screen of two device pixels a point the picture fills the whole
+// window, not its bottom-left quarter.
+TEST(WindowResize, AtScaleTwoThePictureFillsTheWindow) {
+  BackgroundProgram program(quadrants("--size 200x150 --frames 100000"), "GDK_SCALE=2");
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitFor("READY")) << program.output();
+  zelo::test::ProgramWindow shown;
+  ASSERT_TRUE(shown.ok());
+  Display* display = shown.display();
+  XWindowAttributes size = shownSize(display, shown.window());
+  EXPECT_EQ(size.width, 400);
+  EXPECT_EQ(size.height, 300);
+  expectQuadrants(display, shown.window(), size.width, size.height);
+}
+
+} // namespace
