@@ -26,6 +26,8 @@ LaunchView::LaunchView(GtkOverlay* overlay, const std::string& uiFile)
   GError* error = nullptr;
   if (gtk_builder_add_from_file(builder, uiFile.c_str(), &error)) {
     m_view = GTK_WIDGET(gtk_builder_get_object(builder, "view"));
+    GObject* title = gtk_builder_get_object(builder, "title");
+    m_title = title && GTK_IS_WIDGET(title) ? GTK_WIDGET(title) : nullptr;
   } else {
     JM_LOG_ERROR("LaunchView cannot load %s: %s", uiFile.c_str(), error->message);
     g_error_free(error);
@@ -105,8 +107,11 @@ void LaunchView::setCss() {
   gtk_css_provider_load_from_data(m_style, css.c_str(), -1, nullptr);
   if (m_styled) return;
   m_styled = true;
+  // The title takes the loading line's colour: the theme's own dark text
+  // would not be read on the launch screen's black.
   std::vector<GtkWidget*> styled = labels();
   styled.push_back(m_view);
+  if (m_title) styled.push_back(m_title);
   for (GtkWidget* widget : styled)
     gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
                                    GTK_STYLE_PROVIDER(m_style),

@@ -35,6 +35,7 @@ public:
   void hide();
 
   GtkWidget* view() const { return m_view; }
+  GtkWidget* title() const { return m_title; }
   bool shown() const { return m_view && gtk_widget_get_parent(m_view); }
   int64_t percent() const { return m_percent; }
 
@@ -47,6 +48,7 @@ private:
   void remove();
 
   GtkWidget* m_view = nullptr;
+  GtkWidget* m_title = nullptr; // owned by m_view
   GtkCssProvider* m_style = nullptr;
   bool m_styled = false;
   std::string m_fontCss = "color: #ffffff;";

@@ -39,13 +39,20 @@ void JMLinuxHost::setScreenInfo(int width, int height, float scale) {
 
 std::vector<std::string> JMLinuxHost::requests() const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_requests;
+  return {m_requests.begin(), m_requests.end()};
+}
+
+uint64_t JMLinuxHost::requestCount() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_requestCount;
 }
 
 void JMLinuxHost::request(std::string what, MainThreadBridge::Task task) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.push_back(what);
+    if (m_requests.size() > kKeptRequests) m_requests.pop_front();
+    ++m_requestCount;
   }
   m_bridge.post([what = std::move(what), task = std::move(task)] {
     JM_LOG_INFO("host request %s", what.c_str());

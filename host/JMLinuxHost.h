@@ -10,6 +10,8 @@
 #include "ZeloAlert.h"
 
 #include <atomic>
+#include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,8 +46,12 @@ public:
   ZeloAlert& alertQueue() { return m_alerts; }
   Reflection& reflection() { return m_reflection; }
   JMScriptRunLoop& runLoop() { return m_runLoop; }
-  // Thread: any. Copies of what the main thread has been asked, for tests.
+  // Thread: any. Copies of the last kKeptRequests things the main thread
+  // has been asked, oldest first, and how many it has been asked in all,
+  // for tests: a game may ask without end (a wake lock every frame).
   std::vector<std::string> requests() const;
+  uint64_t requestCount() const;
+  static constexpr size_t kKeptRequests = 256;
 
   void postCmdToMainThread(int cmd, int a, int b) override;
   void alert(const char* text) override;
@@ -105,7 +111,8 @@ private:
   std::atomic<int> m_height{0};
   std::atomic<float> m_scale{1.0f};
   mutable std::mutex m_mutex;
-  std::vector<std::string> m_requests;
+  std::deque<std::string> m_requests;
+  uint64_t m_requestCount = 0;
   std::string m_uuid;
 };
 

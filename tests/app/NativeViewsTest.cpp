@@ -127,6 +127,24 @@ TEST_F(NativeViews, LaunchTextCanBeHiddenAndColoured) {
   g_object_unref(shot);
 }
 
+// The title is read on the launch screen: white on its black, and in the
+// game's font colour once the game sets one.
+TEST_F(NativeViews, TheLaunchTitleTakesTheFontColour) {
+  LaunchView launch(theOverlay(), uiFile());
+  ASSERT_NE(launch.title(), nullptr);
+  auto colourOfTitle = [&] {
+    GdkRGBA colour;
+    GtkStyleContext* style = gtk_widget_get_style_context(launch.title());
+    gtk_style_context_get_color(style, gtk_style_context_get_state(style), &colour);
+    return std::vector<int>{static_cast<int>(colour.red * 255 + 0.5),
+                            static_cast<int>(colour.green * 255 + 0.5),
+                            static_cast<int>(colour.blue * 255 + 0.5)};
+  };
+  EXPECT_EQ(colourOfTitle(), (std::vector<int>{255, 255, 255}));
+  launch.setFontColor("#20c040");
+  EXPECT_EQ(colourOfTitle(), (std::vector<int>{32, 192, 64}));
+}
+
 TEST_F(NativeViews, AlertsQueueAndShowOneAtATimeInPostingOrder) {
   zelo::JMGtkViews views(theOverlay(), 480, 320, MORIX_BUNDLE_DIR);
   views.hideLaunch();

@@ -76,6 +76,21 @@ TEST(LinuxHost, ExternalLinkLogsNoCredentials) {
   EXPECT_NE(requests[0].find("***@example.test"), std::string::npos);
 }
 
+// A game may ask for the wake lock every frame: the host keeps the last
+// requests and their number, not all of them.
+TEST(LinuxHost, KeepsOnlyTheLastRequests) {
+  zelo::test::ScratchDir dir;
+  JMLinuxHost host(dir.path());
+  const size_t asked = JMLinuxHost::kKeptRequests * 3 + 1;
+  for (size_t i = 0; i < asked; ++i) host.setScreenWakeLock(i % 2 == 0);
+  EXPECT_EQ(host.requestCount(), asked);
+  auto requests = host.requests();
+  ASSERT_EQ(requests.size(), JMLinuxHost::kKeptRequests);
+  EXPECT_EQ(requests.back(), "wakeLock on");
+  EXPECT_EQ(requests.front(), "wakeLock off");
+  host.bridge().drain();
+}
+
 } // namespace
 
 namespace {
