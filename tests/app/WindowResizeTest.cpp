@@ -1,14 +1,17 @@
 // The morix program's window sized by the player: the game keeps its own
 // size and is scaled to fit, letterboxed; clicks reach the game at its own
 // coordinates, --screenshot writes the game's own pixels, a game taller
-// than the screen opens scaled down, and at GDK_SCALE=2 the picture fills
-// the window. The game shows four quadrants: red top left, green top
-// right, blue bottom left, white bottom right.
+// than the screen opens scaled down, at GDK_SCALE=2 the picture fills the
+// window, and F11 turns it full-screen. The game shows four quadrants: red
+// top left, green top right, blue bottom left, white bottom right.
 #include "BackgroundProgram.h"
 #include "JMPngFile.h"
+#include "WindowManager.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -140,6 +143,50 @@ TEST(WindowResize, AtScaleTwoThePictureFillsTheWindow) {
   EXPECT_EQ(size.width, 400);
   EXPECT_EQ(size.height, 300);
   expectQuadrants(display, shown.window(), size.width, size.height);
+}
+
+} // namespace
+
+namespace {
+
+// F11 turns the window full-screen through the window manager: the game
+// fills the screen's height, letterboxed, and F11 again brings it back.
+TEST(WindowResize, F11TurnsTheWindowFullScreenAndBack) {
+  zelo::test::WindowManager manager;
+  ASSERT_TRUE(manager.managing());
+  BackgroundProgram program(quadrants("--size 200x150 --frames 100000"));
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitFor("READY")) << program.output();
+  zelo::test::ProgramWindow shown;
+  ASSERT_TRUE(shown.ok());
+  Display* display = shown.display();
+  Window window = shown.window();
+  int screenWidth = DisplayWidth(display, DefaultScreen(display));
+  int screenHeight = DisplayHeight(display, DefaultScreen(display));
+  auto pressF11 = [&] {
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    KeyCode key = XKeysymToKeycode(display, XK_F11);
+    XTestFakeKeyEvent(display, key, True, 0);
+    XTestFakeKeyEvent(display, key, False, 0);
+    XFlush(display);
+  };
+  auto waitForSize = [&](int width, int height) {
+    for (int i = 0; i < 400; ++i) {
+      XWindowAttributes size = shownSize(display, window);
+      if (size.width == width && size.height == height) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  pressF11();
+  ASSERT_TRUE(waitForSize(screenWidth, screenHeight)) << program.output();
+  // 1280x1024 holds the 4:3 game at 1280x960, bars above and below.
+  int barHeight = (screenHeight - screenWidth * 150 / 200) / 2;
+  ASSERT_TRUE(waitForColour(display, window, screenWidth / 4, barHeight + 100, kRed));
+  EXPECT_EQ(colourAt(display, window, screenWidth * 3 / 4, screenHeight - barHeight - 100), kWhite);
+  EXPECT_EQ(colourAt(display, window, screenWidth / 2, barHeight / 2), kBlack);
+  pressF11();
+  EXPECT_TRUE(waitForSize(200, 150)) << program.output();
 }
 
 } // namespace
