@@ -15,6 +15,7 @@
 #include "JMMemoryBudget.h"
 #include "JMPngFile.h"
 #include "JMProgramOptions.h"
+#include "JMScreenSaverInhibit.h"
 #include "JMScreenOrientation.h"
 #include "JMSensorProxySource.h"
 #include "JMStopSignals.h"
@@ -153,6 +154,13 @@ int main(int argc, char** argv) {
   // stuck in a loop cannot keep it open.
   if (zelo::JMGtkWindow* window = surface.window())
     window->setCloseHandler([&stopSignals] { stopSignals.requestStop(); });
+  // A game in a window keeps the screen awake from its start, as on the
+  // device, until its script lets it sleep; headless the lock is only logged.
+  zelo::JMScreenSaverInhibit wakeLock;
+  if (surface.window()) {
+    host.setWakeLockHandler([&wakeLock](bool on) { wakeLock.hold(on); });
+    wakeLock.hold(true);
+  }
   zelo::JMSensorProxySource motionSource;
   zelo::ZeloDeviceSensor::GetInstance().setSource(&motionSource);
   int frames = 0;
@@ -216,6 +224,8 @@ int main(int argc, char** argv) {
     alerts = host.alertQueue().shown().size();
   }
   zelo::ZeloDeviceSensor::GetInstance().setSource(nullptr);
+  host.setWakeLockHandler({});
+  wakeLock.hold(false);
   if (zelo::JMGtkWindow* window = surface.window()) window->setCloseHandler({});
   stopSignals.finish();
   if (written > 0)

@@ -84,7 +84,11 @@ void JMLinuxHost::setEngineStopFlag(bool stop) { m_runLoop.setStopFlag(stop); }
 bool JMLinuxHost::engineStopFlag() const { return m_runLoop.stopFlag(); }
 void JMLinuxHost::postToJSLoop(Task task) { m_runLoop.post(std::move(task)); }
 
-void JMLinuxHost::setScreenWakeLock(bool on) { request(on ? "wakeLock on" : "wakeLock off"); }
+void JMLinuxHost::setScreenWakeLock(bool on) {
+  request(on ? "wakeLock on" : "wakeLock off", [this, on] {
+    if (m_wakeLock) m_wakeLock(on);
+  });
+}
 void JMLinuxHost::setSensorAble(bool on) {
   request(on ? "sensor on" : "sensor off", [on] {
     ZeloDeviceSensor& sensor = ZeloDeviceSensor::GetInstance();

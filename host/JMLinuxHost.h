@@ -33,6 +33,9 @@ public:
   void setMainCmdHandler(MainCmdHandler handler);
   // Receives the script's orientation requests on the main thread.
   void setOrientationHandler(std::function<void(int code)> handler);
+  // Receives the script's wake lock requests on the main thread; without
+  // one they are only logged.
+  void setWakeLockHandler(std::function<void(bool on)> handler) { m_wakeLock = std::move(handler); }
   void setScreenInfo(int width, int height, float scale);
   // The views laid over the game view; none (nullptr) means headless.
   void setNativeViews(INativeViews* views);
@@ -107,6 +110,7 @@ private:
   JMScriptRunLoop m_runLoop;
   MainCmdHandler m_mainCmd;
   std::function<void(int code)> m_orientation;
+  std::function<void(bool on)> m_wakeLock;
   std::atomic<int> m_width{0};
   std::atomic<int> m_height{0};
   std::atomic<float> m_scale{1.0f};
