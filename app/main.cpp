@@ -190,6 +190,8 @@ int main(int argc, char** argv) {
         shell = std::make_unique<zelo::JMWindowShell>(*window, host, runtime, delegate,
                                                       options.bundleDir);
     });
+    // The channel, started now, may restrict the window's orientations.
+    runtime.setWindowOrientations(delegate.supportedInterfaceOrientationsForWindow());
     if (!options.openUrl.empty()) delegate.openURL(options.openUrl);
     // In the window frames follow the display's refresh.
     if (zelo::JMGtkWindow* window = surface.window())

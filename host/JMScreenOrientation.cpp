@@ -63,9 +63,17 @@ void JMScreenOrientation::updateResolution(int deviceOrientation) {
   }
 }
 
+int JMScreenOrientation::setWindowMask(int mask) {
+  m_windowMask = mask;
+  if (m_current >= 1 && (allowed() & (1 << m_current)) != 0) return 0;
+  for (int o : {1, 3, 4, 2})
+    if ((allowed() & (1 << o)) != 0) return o;
+  return 0;
+}
+
 bool JMScreenOrientation::orientChange(int o) {
   if (o < 1 || o > 4 || o == m_current) return false;
-  if ((m_mask & (1 << o)) == 0) return false;
+  if ((allowed() & (1 << o)) == 0) return false;
   int previous = m_current;
   m_current = o;
   bool toLandscape = isLandscape(o) && isPortrait(previous);

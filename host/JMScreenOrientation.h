@@ -33,6 +33,14 @@ public:
   // swapped and a resize is pending for the script.
   bool orientChange(int deviceOrientation);
 
+  // The window's own allowed orientations (the application's rule for its
+  // window; 30, all four, until set). The device turns only to what both
+  // masks allow; a window mask sharing none with the game's is ignored.
+  // Answers the device orientation to turn to when the current one is no
+  // longer allowed, or 0.
+  int setWindowMask(int mask);
+  int allowed() const { return (m_mask & m_windowMask) != 0 ? m_mask & m_windowMask : m_mask; }
+
   int mask() const { return m_mask; }
   int current() const { return m_current; }
   int resolutionX() const { return m_resolution[0]; }
@@ -40,6 +48,7 @@ public:
 
 private:
   int m_mask;
+  int m_windowMask = 30;
   int m_small, m_large;
   int m_resolution[2] = {0, 0};
   int m_current = -1;

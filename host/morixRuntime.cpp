@@ -132,6 +132,11 @@ void morixRuntime::setScreenOrientation(int code) {
   if (turnTo != 0) orientChange(turnTo);
 }
 
+void morixRuntime::setWindowOrientations(int mask) {
+  int turnTo = m_orientation.setWindowMask(mask);
+  if (turnTo != 0) orientChange(turnTo);
+}
+
 void morixRuntime::orientChange(int deviceOrientation) {
   if (!m_orientation.orientChange(deviceOrientation)) return;
   JM_LOG_INFO("orientation %d: screen %dx%d", deviceOrientation, screenWidth.load(),

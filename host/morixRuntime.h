@@ -77,6 +77,10 @@ public:
   void setScreenOrientation(int code);
   // The device (the game view's aspect) turned.
   void orientChange(int deviceOrientation);
+  // The application's rule for its window's orientations (the application
+  // delegate's answer): the view turns at once when it stands in one the
+  // rule no longer allows.
+  void setWindowOrientations(int mask);
   // Called on the main thread with the engine's new width and height when
   // the view turned between portrait and landscape.
   void setViewSizeHandler(std::function<void(int width, int height)> handler) {

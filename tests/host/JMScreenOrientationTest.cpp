@@ -19,6 +19,26 @@ TEST(JMScreenOrientation, StartSizeFollowsTheMask) {
   }
 }
 
+// The window's rule combines with the game's mask: the device turns only to
+// what both allow, and a view standing where the rule forbids turns at once.
+TEST(JMScreenOrientation, TheWindowMaskNarrowsTheTurns) {
+  struct Case { int gameMask, current, windowMask, turnTo, allowed; };
+  for (Case c : {Case{30, 3, 30, 0, 30}, Case{30, 3, 2, 1, 2}, Case{30, 1, 24, 3, 24},
+                 Case{30, 1, 26, 0, 26}, Case{24, 3, 2, 0, 24}, Case{30, 1, 16, 4, 16}}) {
+    JMScreenOrientation orientation(c.gameMask, 960, 640);
+    orientation.orientChange(c.current);
+    EXPECT_EQ(orientation.setWindowMask(c.windowMask), c.turnTo) << c.windowMask << " at " << c.current;
+    EXPECT_EQ(orientation.allowed(), c.allowed) << c.windowMask;
+  }
+  JMScreenOrientation orientation(30, 960, 640);
+  orientation.orientChange(3);
+  orientation.setWindowMask(24);
+  orientation.orientChange(1);
+  EXPECT_EQ(orientation.current(), 3);
+  orientation.orientChange(4);
+  EXPECT_EQ(orientation.current(), 4);
+}
+
 TEST(JMScreenOrientation, RequestCodesSetTheMaskAndTheTurn) {
   struct Case { int code, current, statusBar, mask, turnTo; };
   for (Case c : {Case{0, 1, 1, 8, 3}, Case{1, 3, 3, 2, 1}, Case{2, 1, 1, 30, 0}, Case{4, 1, 1, 30, 0},
