@@ -35,13 +35,14 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
   }
   m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(m_window), title.c_str());
-  // The player sizes the window; the game keeps its own size, scaled to fit.
-  int32_t shownWidth = width, shownHeight = height;
-  fitToWorkArea(shownWidth, shownHeight);
-  gtk_window_set_default_size(GTK_WINDOW(m_window), shownWidth, shownHeight);
+  // On a high-density screen the engine draws in device pixels.
+  m_scale = std::max(1, gtk_widget_get_scale_factor(m_window));
+  m_width = width * m_scale;
+  m_height = height * m_scale;
   m_overlay = gtk_overlay_new();
   m_area = gtk_gl_area_new();
-  gtk_widget_set_size_request(m_area, std::min(width, kSmallestView), std::min(height, kSmallestView));
+  // The player sizes the window; the game keeps its own size, scaled to fit.
+  sizeWindowForGame();
   // With an opaque area and an ES context red and blue come out swapped on
   // screen; with alpha they are right, and the engine writes alpha 1.
   gtk_gl_area_set_has_alpha(GTK_GL_AREA(m_area), TRUE);
@@ -130,9 +131,19 @@ void JMGtkWindow::restoreEngineState() {
   if (s.scissor) glEnable(GL_SCISSOR_TEST);
 }
 
+// In device pixels, as GTK's framebuffer is.
 JMLetterbox JMGtkWindow::letterbox() const {
-  return JMLetterbox(m_width, m_height, gtk_widget_get_allocated_width(m_area),
-                     gtk_widget_get_allocated_height(m_area));
+  return JMLetterbox(m_width, m_height, gtk_widget_get_allocated_width(m_area) * m_scale,
+                     gtk_widget_get_allocated_height(m_area) * m_scale);
+}
+
+void JMGtkWindow::sizeWindowForGame() {
+  int32_t shownWidth = m_width / m_scale, shownHeight = m_height / m_scale;
+  fitToWorkArea(shownWidth, shownHeight);
+  gtk_widget_set_size_request(m_area, std::min(shownWidth, kSmallestView),
+                              std::min(shownHeight, kSmallestView));
+  if (gtk_widget_get_realized(m_window)) gtk_window_resize(GTK_WINDOW(m_window), shownWidth, shownHeight);
+  else gtk_window_set_default_size(GTK_WINDOW(m_window), shownWidth, shownHeight);
 }
 
 namespace {
@@ -165,13 +176,13 @@ int JMGtkWindow::onRender(GtkWidget* area, void*, JMGtkWindow* self) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   clearGtkFramebufferToBlack();
   JMLetterbox box = self->letterbox();
-  double device = gtk_widget_get_scale_factor(area);
-  double rows = gtk_widget_get_allocated_height(area) * device;
-  auto at = [device](double points) { return static_cast<GLint>(std::lround(points * device)); };
-  GLint up = at(self->m_viewOffset * box.scale());
+  GLint rows = gtk_widget_get_allocated_height(area) * self->m_scale;
+  auto at = [](double pixels) { return static_cast<GLint>(std::lround(pixels)); };
+  // The keyboard's move is in points of the game.
+  GLint up = at(self->m_viewOffset * self->m_scale * box.scale());
   GLint left = at(box.x()), right = at(box.x() + box.width());
-  GLint bottom = static_cast<GLint>(rows) - at(box.y() + box.height()) + up;
-  GLint top = static_cast<GLint>(rows) - at(box.y()) + up;
+  GLint bottom = rows - at(box.y() + box.height()) + up;
+  GLint top = rows - at(box.y()) + up;
   bool exact = right - left == self->m_width && top - bottom == self->m_height;
   glBlitFramebuffer(0, 0, self->m_width, self->m_height, left, bottom, right, top,
                     GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
@@ -188,10 +199,7 @@ void JMGtkWindow::resize(int32_t width, int32_t height) {
   m_width = width;
   m_height = height;
   // The window turns with the game, within the screen.
-  int32_t shownWidth = width, shownHeight = height;
-  fitToWorkArea(shownWidth, shownHeight);
-  gtk_widget_set_size_request(m_area, std::min(width, kSmallestView), std::min(height, kSmallestView));
-  gtk_window_resize(GTK_WINDOW(m_window), shownWidth, shownHeight);
+  sizeWindowForGame();
   makeCurrent();
   m_default.resize(width, height);
   if (m_onResize) m_onResize(width, height);
@@ -364,7 +372,7 @@ void JMGtkWindow::mouseRecord(int type, double x, double y, unsigned gdkButton) 
 
 void JMGtkWindow::mouseEvent(int type, double viewX, double viewY, unsigned button) {
   double x = 0, y = 0;
-  letterbox().toGame(viewX, viewY, x, y);
+  letterbox().toGame(viewX * m_scale, viewY * m_scale, x, y);
   mouseRecord(type, x, y, button);
   if (type != GDK_MOTION_NOTIFY && button != 1) return;
   if (type == GDK_BUTTON_PRESS) pointerEvent(GDK_TOUCH_BEGIN, kMouseKey, x, y);
@@ -374,7 +382,7 @@ void JMGtkWindow::mouseEvent(int type, double viewX, double viewY, unsigned butt
 
 void JMGtkWindow::touchEvent(int type, GdkEventSequence* sequence, double viewX, double viewY) {
   double x = 0, y = 0;
-  letterbox().toGame(viewX, viewY, x, y);
+  letterbox().toGame(viewX * m_scale, viewY * m_scale, x, y);
   pointerEvent(type, reinterpret_cast<uintptr_t>(sequence), x, y);
 }
 
@@ -449,10 +457,11 @@ std::vector<unsigned char> JMGtkWindow::windowRGBA() {
   int stride = gdk_pixbuf_get_rowstride(shot);
   int channels = gdk_pixbuf_get_n_channels(shot);
   const guchar* rows = gdk_pixbuf_read_pixels(shot);
-  // The game's own pixels: each one's place in the letterboxed picture.
+  // The game's own pixels: each one's place in the letterboxed picture,
+  // which the display server gives in points.
   JMLetterbox box = letterbox();
-  auto shownAt = [&box](int32_t game, double corner, int32_t last) {
-    auto point = static_cast<int32_t>(corner + (game + 0.5) * box.scale());
+  auto shownAt = [&box, this](int32_t game, double corner, int32_t last) {
+    auto point = static_cast<int32_t>((corner + (game + 0.5) * box.scale()) / m_scale);
     return static_cast<size_t>(std::clamp(point, 0, last));
   };
   int shotWidth = gdk_pixbuf_get_width(shot), shotHeight = gdk_pixbuf_get_height(shot);

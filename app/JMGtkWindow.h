@@ -32,6 +32,8 @@ namespace zelo {
 
 class JMGtkWindow {
 public:
+  // width and height in points; the game's drawing buffer is in device
+  // pixels (scale() of them a point).
   JMGtkWindow(int32_t width, int32_t height, const std::string& title);
   ~JMGtkWindow();
   JMGtkWindow(const JMGtkWindow&) = delete;
@@ -41,8 +43,8 @@ public:
   const std::string& error() const { return m_error; }
   // Makes the game view's context current for the engine.
   void makeCurrent();
-  // The game view and the engine's framebuffer take another size (a script
-  // asked for the other orientation).
+  // The game view and the engine's framebuffer take another size in device
+  // pixels (a script asked for the other orientation).
   void resize(int32_t width, int32_t height);
   // Has the finished frame copied to the window at the next paint.
   void present();
@@ -85,8 +87,10 @@ public:
 
   GtkWidget* overlay() const { return m_overlay; }
   GtkWidget* toplevel() const { return m_window; }
+  // The game's size in device pixels, and device pixels a point.
   int32_t width() const { return m_width; }
   int32_t height() const { return m_height; }
+  int scale() const { return m_scale; }
 
 private:
   static void onRealize(GtkWidget* area, JMGtkWindow* self);
@@ -100,6 +104,7 @@ private:
   static int onFrameWaitOver(void* self);
   JMLetterbox letterbox() const;
   void fitToWorkArea(int32_t& width, int32_t& height) const;
+  void sizeWindowForGame();
   void saveEngineState();
   void restoreEngineState();
   void mouseEvent(int type, double x, double y, unsigned button);
@@ -112,8 +117,9 @@ private:
   // window manager's frame is allowed of the screen.
   static constexpr int32_t kSmallestView = 64;
   static constexpr int32_t kFrameRoom = 48;
-  int32_t m_width; // the game's size
+  int32_t m_width; // the game's size, in device pixels
   int32_t m_height;
+  int m_scale = 1;
   bool m_ok = false;
   bool m_open = true;
   std::string m_error;

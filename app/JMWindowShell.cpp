@@ -12,12 +12,14 @@ namespace zelo {
 JMWindowShell::JMWindowShell(JMGtkWindow& window, JMLinuxHost& host, morixRuntime& runtime,
                              JMAppDelegate& delegate, const std::string& bundleDir)
     : m_window(window), m_host(host), m_runtime(runtime),
-      m_views(GTK_OVERLAY(window.overlay()), window.width(), window.height(), bundleDir) {
+      m_views(GTK_OVERLAY(window.overlay()), window.width() / window.scale(),
+              window.height() / window.scale(), bundleDir) {
   m_host.setNativeViews(&m_views);
   layTextField();
   layWebView(bundleDir);
   // The account screens appear on the same overlay, above the game.
-  BXScreenHost::shared().attach(GTK_OVERLAY(window.overlay()), window.width(), window.height(), bundleDir);
+  BXScreenHost::shared().attach(GTK_OVERLAY(window.overlay()), window.width() / window.scale(),
+                                window.height() / window.scale(), bundleDir);
   m_window.setActiveHandler([&delegate, &runtime](bool active) {
     delegate.setActive(active);
     runtime.setApplicationActive(active);
@@ -30,9 +32,11 @@ JMWindowShell::JMWindowShell(JMGtkWindow& window, JMLinuxHost& host, morixRuntim
     background ? runtime.enterBackground() : runtime.enterForeground();
     tellPage(runtime, background ? "hidden" : "visible");
   });
+  // The native views are laid out in points.
   m_window.setResizeHandler([this](int32_t width, int32_t height) {
-    m_views.resize(width, height);
-    BXScreenHost::shared().resize(width, height);
+    int scale = m_window.scale();
+    m_views.resize(width / scale, height / scale);
+    BXScreenHost::shared().resize(width / scale, height / scale);
   });
   m_window.makeCurrent();
 }

@@ -146,6 +146,13 @@ int main(int argc, char** argv) {
     fprintf(stderr, "morix: %s\n", surface.error().c_str());
     return 2;
   }
+  // The screen scale is the display's: the engine and the frames written
+  // take the game's size in device pixels.
+  if (zelo::JMGtkWindow* window = surface.window()) {
+    options.width = params.width = window->width();
+    options.height = params.height = window->height();
+    params.scale = static_cast<float>(window->scale());
+  }
   if (options.screenshotEvery > 0) {
     std::error_code error;
     std::filesystem::create_directories(options.screenshotDir, error);

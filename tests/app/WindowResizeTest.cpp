@@ -130,12 +130,13 @@ TEST(WindowResize, AGameTallerThanTheScreenOpensScaledDown) {
   expectQuadrants(display, shown.window(), size.width, size.height);
 }
 
-// On a screen of two device pixels a point the picture fills the whole
-// window, not its bottom-left quarter.
-TEST(WindowResize, AtScaleTwoThePictureFillsTheWindow) {
+// On a screen of two device pixels a point the game's drawing buffer is in
+// device pixels and fills the whole window, sharp: the quadrants meet
+// between two neighbouring pixels.
+TEST(WindowResize, AtScaleTwoTheDrawingBufferIsInDevicePixels) {
   BackgroundProgram program(quadrants("--size 200x150 --frames 100000"), "GDK_SCALE=2");
   ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitFor("READY")) << program.output();
+  ASSERT_TRUE(program.waitFor("READY 400x300")) << program.output();
   zelo::test::ProgramWindow shown;
   ASSERT_TRUE(shown.ok());
   Display* display = shown.display();
@@ -143,6 +144,18 @@ TEST(WindowResize, AtScaleTwoThePictureFillsTheWindow) {
   EXPECT_EQ(size.width, 400);
   EXPECT_EQ(size.height, 300);
   expectQuadrants(display, shown.window(), size.width, size.height);
+  EXPECT_EQ(colourAt(display, shown.window(), 199, 75), kRed);
+  EXPECT_EQ(colourAt(display, shown.window(), 200, 75), kGreen);
+  EXPECT_EQ(colourAt(display, shown.window(), 100, 149), kRed);
+  EXPECT_EQ(colourAt(display, shown.window(), 100, 150), kBlue);
+  // A click reaches the game in its device pixels (the display server's).
+  zelo::test::clickAt(shown, 300, 224);
+  ASSERT_TRUE(program.waitFor("TOUCH 1 ")) << program.output();
+  std::string output = program.output();
+  int x = 0, y = 0;
+  ASSERT_EQ(sscanf(output.c_str() + output.find("TOUCH 0 0 "), "TOUCH 0 0 %d,%d", &x, &y), 2);
+  EXPECT_NEAR(x, 300, 2) << output;
+  EXPECT_NEAR(y, 224, 2) << output;
 }
 
 } // namespace
