@@ -2,14 +2,20 @@
 // the engine's framebuffer, copied into GTK's and painted to the display)
 // against the same frame drawn on the headless context. The frame is a
 // full-screen shaded quad, the demo's sky. GDK_GL picks GTK's GL path: run
-// once as is (gles,software-draw-surface) and once with GDK_GL=gles.
+// once as is (gles,software-draw-surface) and once with GDK_GL=gles. The
+// frame interval in the window is measured against GTK's frame clock.
 #include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
 
 #include <GLES3/gl3.h>
+#include <gtk/gtk.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -90,6 +96,43 @@ void BM_FrameHeadless(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The interval between the frames the window hands the engine, paced by
+// GTK's frame clock: its mean and its spread (standard deviation) against
+// the clock's own period, each frame drawn and presented as a game's is.
+void BM_FrameIntervalOfTheFrameClock(benchmark::State& state) {
+  zelo::JMGtkWindow window(kWidth, kHeight, "bench");
+  if (!window.ok()) {
+    state.SkipWithError(("no window: " + window.error()).c_str());
+    return;
+  }
+  Sky sky;
+  float time = 0;
+  // The window's first frames wait for it to be shown.
+  for (int i = 0; i < 10; ++i) window.waitForFrame();
+  std::vector<double> intervals;
+  auto last = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    sky.draw(time += 0.016f);
+    window.present();
+    window.waitForFrame();
+    auto now = std::chrono::steady_clock::now();
+    intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  }
+  if (intervals.size() < 2) return;
+  intervals.erase(intervals.begin()); // the first one starts before the clock
+  double mean = std::accumulate(intervals.begin(), intervals.end(), 0.0) / intervals.size();
+  double spread = 0;
+  for (double interval : intervals) spread += (interval - mean) * (interval - mean);
+  gint64 period = 0;
+  if (GdkFrameClock* clock = gtk_widget_get_frame_clock(window.toplevel()))
+    gdk_frame_clock_get_refresh_info(clock, 0, &period, nullptr);
+  state.counters["clock_period_ms"] = static_cast<double>(period) / 1000.0;
+  state.counters["interval_ms"] = mean;
+  state.counters["jitter_ms"] = std::sqrt(spread / intervals.size());
+}
+BENCHMARK(BM_FrameIntervalOfTheFrameClock)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 } // namespace
 
