@@ -66,18 +66,23 @@ private:
   GLint m_time = -1;
 };
 
+// The game view's window, or none with the benchmark skipped.
+std::unique_ptr<zelo::JMGtkWindow> gameWindow(benchmark::State& state) {
+  auto window = std::make_unique<zelo::JMGtkWindow>(kWidth, kHeight, "bench");
+  if (window->ok()) return window;
+  state.SkipWithError(("no window: " + window->error()).c_str());
+  return nullptr;
+}
+
 void BM_FrameInGtkWindow(benchmark::State& state) {
-  zelo::JMGtkWindow window(kWidth, kHeight, "bench");
-  if (!window.ok()) {
-    state.SkipWithError(("no window: " + window.error()).c_str());
-    return;
-  }
+  auto window = gameWindow(state);
+  if (!window) return;
   Sky sky;
   float time = 0;
   for (auto _ : state) {
-    window.makeCurrent();
+    window->makeCurrent();
     sky.draw(time += 0.016f);
-    window.waitForPaint();
+    window->waitForPaint();
   }
 }
 BENCHMARK(BM_FrameInGtkWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -101,21 +106,18 @@ BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
 // GTK's frame clock: its mean and its spread (standard deviation) against
 // the clock's own period, each frame drawn and presented as a game's is.
 void BM_FrameIntervalOfTheFrameClock(benchmark::State& state) {
-  zelo::JMGtkWindow window(kWidth, kHeight, "bench");
-  if (!window.ok()) {
-    state.SkipWithError(("no window: " + window.error()).c_str());
-    return;
-  }
+  auto window = gameWindow(state);
+  if (!window) return;
   Sky sky;
   float time = 0;
   // The window's first frames wait for it to be shown.
-  for (int i = 0; i < 10; ++i) window.waitForFrame();
+  for (int i = 0; i < 10; ++i) window->waitForFrame();
   std::vector<double> intervals;
   auto last = std::chrono::steady_clock::now();
   for (auto _ : state) {
     sky.draw(time += 0.016f);
-    window.present();
-    window.waitForFrame();
+    window->present();
+    window->waitForFrame();
     auto now = std::chrono::steady_clock::now();
     intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
     last = now;
@@ -126,7 +128,7 @@ void BM_FrameIntervalOfTheFrameClock(benchmark::State& state) {
   double spread = 0;
   for (double interval : intervals) spread += (interval - mean) * (interval - mean);
   gint64 period = 0;
-  if (GdkFrameClock* clock = gtk_widget_get_frame_clock(window.toplevel()))
+  if (GdkFrameClock* clock = gtk_widget_get_frame_clock(window->toplevel()))
     gdk_frame_clock_get_refresh_info(clock, 0, &period, nullptr);
   state.counters["clock_period_ms"] = static_cast<double>(period) / 1000.0;
   state.counters["interval_ms"] = mean;
