@@ -2,8 +2,9 @@
 // size and is scaled to fit, letterboxed; clicks reach the game at its own
 // coordinates, --screenshot writes the game's own pixels, a game taller
 // than the screen opens scaled down, at GDK_SCALE=2 the picture fills the
-// window, and F11 turns it full-screen. The game shows four quadrants: red
-// top left, green top right, blue bottom left, white bottom right.
+// window, F11 and the window manager turn it full-screen or maximise it.
+// The game shows four quadrants: red top left, green top right, blue bottom
+// left, white bottom right.
 #include "BackgroundProgram.h"
 #include "JMPngFile.h"
 #include "WindowManager.h"
@@ -14,8 +15,10 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,9 +35,16 @@ std::string quadrants(const std::string& args) {
   return std::string(MORIX_TEST_DATA_DIR) + "/games/quadrants --window --thread-mode 2 " + args;
 }
 
-// The window's pixel at a point, from the display server.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The window's pixel at a point, from the display server; none while the
+// point is off the window (the window manager is still moving it).
 Colour colourAt(Display* display, Window window, int x, int y) {
+  XSync(display, False);
+  auto previous = XSetErrorHandler(ignoreXError);
   XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  XSync(display, False);
+  XSetErrorHandler(previous);
   if (!image) return {};
   unsigned long pixel = XGetPixel(image, 0, 0);
   XDestroyImage(image);
@@ -162,16 +172,26 @@ TEST(WindowResize, AtScaleTwoTheDrawingBufferIsInDevicePixels) {
 
 namespace {
 
+// The quadrants game at 200x150, shown under a window manager.
+class ManagedWindow : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_manager.managing());
+    ASSERT_TRUE(m_program.started());
+    ASSERT_TRUE(m_program.waitFor("READY")) << m_program.output();
+    m_shown = std::make_unique<zelo::test::ProgramWindow>();
+    ASSERT_TRUE(m_shown->ok());
+  }
+  zelo::test::WindowManager m_manager;
+  BackgroundProgram m_program{quadrants("--size 200x150 --frames 100000")};
+  std::unique_ptr<zelo::test::ProgramWindow> m_shown;
+};
+
 // F11 turns the window full-screen through the window manager: the game
 // fills the screen's height, letterboxed, and F11 again brings it back.
-TEST(WindowResize, F11TurnsTheWindowFullScreenAndBack) {
-  zelo::test::WindowManager manager;
-  ASSERT_TRUE(manager.managing());
-  BackgroundProgram program(quadrants("--size 200x150 --frames 100000"));
-  ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitFor("READY")) << program.output();
-  zelo::test::ProgramWindow shown;
-  ASSERT_TRUE(shown.ok());
+TEST_F(ManagedWindow, F11TurnsItFullScreenAndBack) {
+  BackgroundProgram& program = m_program;
+  zelo::test::ProgramWindow& shown = *m_shown;
   Display* display = shown.display();
   Window window = shown.window();
   int screenWidth = DisplayWidth(display, DefaultScreen(display));
@@ -200,6 +220,43 @@ TEST(WindowResize, F11TurnsTheWindowFullScreenAndBack) {
   EXPECT_EQ(colourAt(display, window, screenWidth / 2, barHeight / 2), kBlack);
   pressF11();
   EXPECT_TRUE(waitForSize(200, 150)) << program.output();
+}
+
+// The window manager maximises the window: the game grows with it,
+// letterboxed.
+TEST_F(ManagedWindow, TheWindowManagerMaximisesIt) {
+  BackgroundProgram& program = m_program;
+  zelo::test::ProgramWindow& shown = *m_shown;
+  Display* display = shown.display();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = shown.window();
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1; // add
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XFlush(display);
+  XWindowAttributes size{}, before{};
+  for (int i = 0; i < 400; ++i) {
+    before = size;
+    size = shownSize(display, shown.window());
+    if (size.height >= 600 && size.height == before.height && size.width == before.width) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_GE(size.height, 600) << program.output();
+  // The picture as large as fits, centred between two bars.
+  double scale = std::min(size.width / 200.0, size.height / 150.0);
+  int pictureWidth = static_cast<int>(200 * scale), pictureHeight = static_cast<int>(150 * scale);
+  int left = (size.width - pictureWidth) / 2, top = (size.height - pictureHeight) / 2;
+  ASSERT_TRUE(waitForColour(display, shown.window(), left + pictureWidth / 4, top + pictureHeight / 4, kRed));
+  EXPECT_EQ(colourAt(display, shown.window(), left + pictureWidth * 3 / 4, top + pictureHeight * 3 / 4),
+            kWhite);
+  int barX = left > top ? left / 2 : size.width / 2, barY = left > top ? size.height / 2 : top / 2;
+  EXPECT_EQ(colourAt(display, shown.window(), barX, barY), kBlack)
+      << size.width << "x" << size.height;
 }
 
 } // namespace
