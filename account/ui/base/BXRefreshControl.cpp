@@ -12,31 +12,30 @@ constexpr double kHeight = 44;
 
 BXRefreshControl::BXRefreshControl(Kind kind, std::function<void()> onRefresh)
     : m_kind(kind), m_onRefresh(std::move(onRefresh)) {
-  m_view = UIView::create({0, 0, 0, kHeight});
-  g_object_ref_sink(m_view.widget());
-  gtk_widget_set_hexpand(m_view.widget(), TRUE);
-  m_spinner = gtk_spinner_new();
-  UIView(m_spinner).setFrame({0, 12, 20, 20});
-  m_view.addSubview(UIView(m_spinner));
+  // The label fills the control and the spinner sits over its middle, so
+  // both follow the table's width in the same allocation that gives it,
+  // and the first picture already shows the title whole.
+  GtkWidget* overlay = gtk_overlay_new();
+  m_view = UIView(overlay);
+  m_view.setFrame({0, 0, 0, kHeight});
+  g_object_ref_sink(overlay);
+  gtk_widget_set_hexpand(overlay, TRUE);
   UILabel label = UILabel::create({0, 0, 0, kHeight});
   label.setFont(UIFont::systemFontOfSize(14));
   label.setTextColor(UIColor::fromHexValue(0x999999));
   label.setTextAlignment(NSTextAlignment::Center);
   m_label = label.widget();
-  m_view.addSubview(label);
-  // The control spans the table's width; its parts are centred in it.
-  g_signal_connect(m_view.widget(), "size-allocate", G_CALLBACK(+[](GtkWidget*, GdkRectangle* area, BXRefreshControl* self) {
-                     UIView spinner(self->m_spinner);
-                     UIView label(self->m_label);
-                     if (static_cast<int>(label.width()) != area->width) label.setWidth(area->width);
-                     if (static_cast<int>(spinner.centerX()) != area->width / 2) spinner.setCenterX(area->width / 2);
-                   }),
-                   this);
+  gtk_container_add(GTK_CONTAINER(overlay), m_label);
+  m_spinner = gtk_spinner_new();
+  UIView(m_spinner).setFrame({0, 0, 20, 20});
+  gtk_widget_set_halign(m_spinner, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(m_spinner, GTK_ALIGN_CENTER);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), m_spinner);
+  gtk_widget_show(overlay);
   show();
 }
 
 BXRefreshControl::~BXRefreshControl() {
-  g_signal_handlers_disconnect_by_data(m_view.widget(), this);
   gtk_widget_destroy(m_view.widget());
   g_object_unref(m_view.widget());
 }

@@ -1,5 +1,7 @@
 #include "UITableView.h"
 
+#include "BXLayoutStretch.h"
+
 #include <gtk/gtk.h>
 
 #include <cmath>
@@ -102,7 +104,10 @@ void UITableView::reloadData() {
     for (int row = 0; row < rows; ++row) {
       UIView cell = m_source->cellForRow(section, row);
       if (!cell) cell = UIView::create({});
-      cell.setFrame({0, 0, width, m_source->heightForRow(section, row)});
+      // Cells are drawn for a phone's width; wider tables widen them. A
+      // cell's own margins stay inside the table's width.
+      double margins = gtk_widget_get_margin_start(cell.widget()) + gtk_widget_get_margin_end(cell.widget());
+      BXLayoutStretch::setFrame(cell, {0, 0, width - margins, m_source->heightForRow(section, row)});
       gtk_list_box_insert(GTK_LIST_BOX(m_list), cell.widget(), -1);
       m_cells.push_back(cell);
       m_paths.emplace_back(section, row);

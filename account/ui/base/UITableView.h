@@ -21,7 +21,7 @@ public:
   virtual int numberOfSectionsInTableView() { return 1; }
   virtual int numberOfRowsInSection(int section) = 0;
   // A new cell for the row; the table sizes it to its width and the row's
-  // height.
+  // height, widening a cell drawn narrower (BXLayoutStretch).
   virtual UIView cellForRow(int section, int row) = 0;
   virtual double heightForRow(int, int) { return 44; }
   virtual void didSelectRow(int, int) {}

@@ -7,9 +7,13 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 namespace zelo {
 
 namespace {
+
+constexpr int kPanelWidth = 360;
 
 void setLabel(UIView cell, const char* id, const std::string& text) {
   if (GtkWidget* label = cell.viewWithId(id).widget(); label && GTK_IS_LABEL(label))
@@ -102,6 +106,12 @@ void BXCouponsVC::goToGameBox() {
 void BXCouponsVC::viewDidLayoutSubviews() {
   UIViewController::viewDidLayoutSubviews();
   fitPayContent(view().widget(), outlet("contentView").widget(), 0);
+  // The panel keeps its width where the screen has room, and leaves its
+  // margins on a narrower screen.
+  if (GtkWidget* panel = outlet("couponsView").widget()) {
+    int room = static_cast<int>(view().width()) - gtk_widget_get_margin_start(panel) - gtk_widget_get_margin_end(panel);
+    gtk_widget_set_size_request(panel, std::clamp(room, 0, kPanelWidth), -1);
+  }
 }
 
 } // namespace zelo

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 namespace zelo {
 
 void onPayTap(GtkWidget* button, std::function<void()> action) {
@@ -17,7 +19,10 @@ void fitPayContent(GtkWidget* view, GtkWidget* content, int top) {
   int width = 0, height = 0;
   gtk_widget_get_size_request(view, &width, &height);
   gtk_fixed_move(GTK_FIXED(view), content, 0, top);
-  gtk_widget_set_size_request(content, width, height > top ? height - top : 0);
+  // The box's own margins are part of the room it fills.
+  int across = gtk_widget_get_margin_start(content) + gtk_widget_get_margin_end(content);
+  int down = top + gtk_widget_get_margin_top(content) + gtk_widget_get_margin_bottom(content);
+  gtk_widget_set_size_request(content, std::max(0, width - across), std::max(0, height - down));
 }
 
 } // namespace zelo

@@ -10,7 +10,7 @@ namespace zelo {
 // button.
 void onPayTap(GtkWidget* button, std::function<void()> action);
 // A layout's content box fills its screen's view below top (the navigation
-// bar's area when the bar shows).
+// bar's area when the bar shows), its margins included.
 void fitPayContent(GtkWidget* view, GtkWidget* content, int top);
 
 } // namespace zelo

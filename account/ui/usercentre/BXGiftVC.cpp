@@ -1,6 +1,7 @@
 #include "BXGiftVC.h"
 
 #include "BXCommunityAPI.h"
+#include "BXLayoutStretch.h"
 #include "BXScreenHost.h"
 #include "QZVMessage.h"
 
@@ -103,7 +104,7 @@ void BXGiftVC::reloadTable() {
     cell->setDoRefrsh([weak] {
       if (auto self = weak.lock()) self->loadData();
     });
-    cell->view().setFrame({0, static_cast<double>(row) * kRowHeight, table.width(), kRowHeight});
+    cell->view().setFrame({0, static_cast<double>(row) * kRowHeight, cell->view().width(), kRowHeight});
     table.addSubview(cell->view());
     m_cells.push_back(cell);
   }
@@ -122,7 +123,7 @@ void BXGiftVC::layoutPage() {
   UIView table = outlet("tableView");
   table.setFrame({0, buttons.bottom() + 10, inner, m_tableViewH});
   for (size_t row = 0; row < m_cells.size(); ++row) {
-    m_cells[row]->view().setFrame({0, static_cast<double>(row) * kRowHeight, inner, kRowHeight});
+    BXLayoutStretch::setFrame(m_cells[row]->view(), {0, static_cast<double>(row) * kRowHeight, inner, kRowHeight});
   }
   UIView gift = outlet("giftView");
   gift.setFrame({16, 10, inner, table.bottom() + 10});

@@ -63,13 +63,17 @@ void BXPagedTabContainer::makeTopView() {
 void BXPagedTabContainer::makeScrollView() {
   double top = m_topView.bottom() + 21;
   double width = m_view.width();
-  m_scrollView = UIView::create({0, top, width, std::max(0.0, m_view.height() - top - kBottomBar)});
-  // A window of its own, so the swipe sees the pointer over every page.
-  gtk_widget_set_has_window(m_scrollView.widget(), TRUE);
-  gtk_widget_set_name(m_scrollView.widget(), "scrollView");
-  m_scrollView.setClipsToBounds(true);
+  // A port of the page's size over the strip of pages: it has a window of
+  // its own, so the swipe sees the pointer over every page, and unlike a
+  // plain view it does not grow to the strip, which would widen the screen
+  // to every page side by side.
+  GtkWidget* port = gtk_layout_new(nullptr, nullptr);
+  gtk_widget_show(port);
+  m_scrollView = UIView(port);
+  m_scrollView.setFrame({0, top, width, std::max(0.0, m_view.height() - top - kBottomBar)});
+  gtk_widget_set_name(port, "scrollView");
   m_content = UIView::create({0, 0, width * static_cast<double>(m_pages.size()), m_scrollView.height()});
-  m_scrollView.addSubview(m_content);
+  gtk_layout_put(GTK_LAYOUT(port), m_content.widget(), 0, 0);
   m_view.addSubview(m_scrollView);
   hookSwipe();
   scrollViewDidEndScrollingAnimation();
@@ -78,6 +82,7 @@ void BXPagedTabContainer::makeScrollView() {
 void BXPagedTabContainer::setContentOffsetX(double x) {
   m_offsetX = x;
   m_content.setX(-x);
+  gtk_layout_move(GTK_LAYOUT(m_scrollView.widget()), m_content.widget(), static_cast<int>(std::lround(-x)), 0);
 }
 
 void BXPagedTabContainer::doBtnClick(UIButton button) {

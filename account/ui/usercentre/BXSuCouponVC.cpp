@@ -48,7 +48,13 @@ void BXSuCouponVC::viewDidLayoutSubviews() {
   UIView root = view();
   tableView().view().setFrame({0, kTop, root.width(), root.height() - kTop - kBottom});
   if (UIView top = root.viewWithId("topView")) top.setFrame({0, BXScreenMetrics::kNavigationAreaHeight, root.width(), kTop - BXScreenMetrics::kNavigationAreaHeight});
-  if (UIView bottom = root.viewWithId("bottomView")) bottom.setFrame({0, root.height() - kBottom, root.width(), kBottom});
+  // The bar's layout margins lie inside its frame.
+  if (UIView bottom = root.viewWithId("bottomView")) {
+    GtkWidget* bar = bottom.widget();
+    double across = gtk_widget_get_margin_start(bar) + gtk_widget_get_margin_end(bar);
+    double down = gtk_widget_get_margin_top(bar) + gtk_widget_get_margin_bottom(bar);
+    bottom.setFrame({0, root.height() - kBottom, root.width() - across, kBottom - down});
+  }
 }
 
 void BXSuCouponVC::tableViewDidTriggerHeaderRefresh() {

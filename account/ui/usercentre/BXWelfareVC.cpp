@@ -1,6 +1,7 @@
 #include "BXWelfareVC.h"
 
 #include "BXCommunityAPI.h"
+#include "BXLayoutStretch.h"
 #include "BXScreenHost.h"
 #include "JMLooseRead.h"
 #include "QZVMessage.h"
@@ -125,7 +126,7 @@ void BXWelfareVC::reloadTable() {
     if (!cell.view()) break;
     cell.setIsFirst(row == 0);
     cell.setDic(m_dataSource[row]);
-    cell.view().setFrame({0, static_cast<double>(row) * kRowHeight, table.width(), kRowHeight});
+    cell.view().setFrame({0, static_cast<double>(row) * kRowHeight, cell.view().width(), kRowHeight});
     table.addSubview(cell.view());
     m_cells.push_back(cell);
   }
@@ -162,6 +163,10 @@ void BXWelfareVC::layoutPage() {
   UIView vip = outlet("vipView");
   UIView table = outlet("tableView");
   table.setFrame({15, kTitleHeight, inner - 30, m_tableViewH});
+  for (BXWelfareVipCell& cell : m_cells) {
+    CGRect frame = cell.view().frame();
+    BXLayoutStretch::setFrame(cell.view(), {frame.x, frame.y, table.width(), frame.height});
+  }
   double vipBottom = table.bottom() + m_tableViewBottom;
   if (!m_vipBtn.isHidden()) {
     m_vipBtn.setFrame({(inner - 80) / 2, vipBottom, 80, kFoldButtonHeight});

@@ -1,6 +1,7 @@
 // The paged list base: header and footer states from the page counters.
 #include "BXRefreshViewController.h"
 #include "BXScreenFixture.h"
+#include "UILabel.h"
 
 #include <gtk/gtk.h>
 
@@ -115,6 +116,61 @@ TEST_F(PagedListTest, SettingAFlagToItsValueMakesNothingNew) {
   EXPECT_FALSE(list->tableView().footer());
   list->tableViewDidFinishTriggerHeader(false, false);
   advance(0);
+}
+
+// A list as wide as the program's window, with cells drawn for a phone:
+// a card with margins and a badge at the right.
+class WideList : public List {
+public:
+  void viewDidLoad() override {
+    List::viewDidLoad();
+    tableView().view().setFrame({0, 64, 960, 576});
+  }
+  UIView cellForRow(int, int row) override {
+    UIView cell = UIView::create({0, 0, 375, 60});
+    UIView card = UIView::create({16, 4, 343, 52});
+    gtk_widget_set_name(card.widget(), ("card" + std::to_string(row)).c_str());
+    cell.addSubview(card);
+    UILabel badge = UILabel::create({300, 10, 40, 20}, "new");
+    gtk_widget_set_name(badge.widget(), ("badge" + std::to_string(row)).c_str());
+    card.addSubview(badge);
+    return cell;
+  }
+};
+
+class WidePagedListTest : public BXScreenFixture {
+protected:
+  WidePagedListTest() : BXScreenFixture(960, 640) {}
+};
+
+// The footer's title is whole and centred in the first picture of the
+// list, and the cells drawn for a phone span the table with the margins
+// they were drawn with, their right-hand parts at the right.
+TEST_F(WidePagedListTest, FooterAndCellsFollowTheTablesWidthOnTheirFirstPicture) {
+  auto list = std::make_shared<WideList>();
+  present(list);
+  list->firstPage(1);
+  advance(0);
+  ASSERT_EQ(list->tableView().numberOfRows(), 3);
+  UIView footer = find("refresh_footer");
+  ASSERT_TRUE(footer);
+  GtkWidget* title = nullptr;
+  GList* parts = gtk_container_get_children(GTK_CONTAINER(footer.widget()));
+  for (GList* it = parts; it; it = it->next)
+    if (GTK_IS_LABEL(it->data)) title = GTK_WIDGET(it->data);
+  g_list_free(parts);
+  ASSERT_TRUE(title);
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(title)), "已全部加载完毕");
+  EXPECT_FALSE(pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(title))));
+  EXPECT_EQ(gtk_widget_get_allocated_width(title), 960);
+  for (int row = 0; row < 3; ++row) {
+    UIView card = find("card" + std::to_string(row));
+    EXPECT_EQ(card.frame().x, 16);
+    EXPECT_EQ(card.frame().width, 960 - 32);
+    EXPECT_EQ(gtk_widget_get_allocated_width(card.widget()), 960 - 32);
+    EXPECT_EQ(find("badge" + std::to_string(row)).frame().x, 300 + 960 - 375);
+  }
+  screenshot("BXRefreshViewController-wide");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
+#include "BXLayoutCheck.h"
 #include "BXScreenshot.h"
 #include "UILabel.h"
 #include "UITextField.h"
@@ -10,6 +11,7 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <cstdint>
 
 namespace zelo::test {
 
@@ -157,8 +159,25 @@ void BXScreenFixture::present(std::shared_ptr<UIViewController> controller, bool
   pump();
 }
 
+BXScreenFixture::DrawnColour BXScreenFixture::drawnAt(GtkWidget* widget, int x, int y) {
+  int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+  if (x < 0 || y < 0 || x >= width || y >= height) return {-1, -1, -1};
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  gtk_widget_draw(widget, cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const unsigned char* line = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+  uint32_t pixel = reinterpret_cast<const uint32_t*>(line)[x];
+  cairo_surface_destroy(surface);
+  return {int(pixel >> 16 & 0xff), int(pixel >> 8 & 0xff), int(pixel & 0xff)};
+}
+
 bool BXScreenFixture::screenshot(const std::string& name) {
   pump();
+  EXPECT_EQ(BXLayoutCheck::report(m_overlay), "") << "the layout of " << name;
   return BXScreenshot::writePNG(UIView(m_overlay), std::string(MORIX_SCREENS_DIR) + "/" + name + ".png");
 }
 

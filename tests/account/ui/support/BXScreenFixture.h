@@ -60,7 +60,16 @@ protected:
   UIViewController& root();
   UIView rootView() { return root().view(); }
 
-  // Writes the overlay's picture to <build>/screens/<name>.png.
+  struct DrawnColour {
+    int red, green, blue;
+    bool operator==(const DrawnColour&) const = default;
+  };
+  // The colour GTK draws at (x, y) of the widget, over white.
+  static DrawnColour drawnAt(GtkWidget* widget, int x, int y);
+
+  // Writes the overlay's picture to <build>/screens/<name>.png, after the
+  // layout check (BXLayoutCheck) of what the overlay shows, whose faults
+  // fail the test.
   bool screenshot(const std::string& name);
 
   JMManualClock& clock() { return m_clock; }
