@@ -9,6 +9,8 @@ const char* kAlertCss =
     "frame.alert { background-color: #f2f2f2; border-radius: 8px; padding: 12px; }"
     "frame.alert label { color: #000000; }";
 
+constexpr int kAlertMinWidth = 270;
+
 struct Dismissal {
   std::function<void()> dismissed;
   GtkWidget* alert;
@@ -46,6 +48,10 @@ void JMGtkViews::showAlert(const std::string& text, std::function<void()> dismis
   gtk_box_pack_start(GTK_BOX(box), message, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), ok, FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(alert), box);
+  // A short message would leave the alert as narrow as its words; it is
+  // a phone alert's width at least and grows with longer texts.
+  gtk_widget_set_size_request(alert, kAlertMinWidth, -1);
+  gtk_label_set_justify(GTK_LABEL(message), GTK_JUSTIFY_CENTER);
   gtk_widget_set_halign(alert, GTK_ALIGN_CENTER);
   gtk_widget_set_valign(alert, GTK_ALIGN_CENTER);
   auto* dismissal = new Dismissal{std::move(dismissed), alert};

@@ -178,6 +178,28 @@ TEST_F(NativeViews, AlertsQueueAndShowOneAtATimeInPostingOrder) {
   EXPECT_EQ(alerts.queued(), 0u);
 }
 
+// A short message (the recharge result) gets an alert of a phone alert's
+// width with the message on one line, not a box as narrow as its words.
+TEST_F(NativeViews, AShortAlertIsAsWideAsAPhoneAlertWithItsMessageOnOneLine) {
+  zelo::JMGtkViews views(theOverlay(), 480, 320, MORIX_BUNDLE_DIR);
+  views.hideLaunch();
+  views.showAlert("充值成功", nullptr);
+  pump(50);
+  GtkWidget* alert = findByName(overlay, "ZeloAlert");
+  GtkWidget* message = findByName(overlay, "message");
+  ASSERT_NE(alert, nullptr);
+  ASSERT_NE(message, nullptr);
+  EXPECT_GE(gtk_widget_get_allocated_width(alert), 270);
+  EXPECT_EQ(pango_layout_get_line_count(gtk_label_get_layout(GTK_LABEL(message))), 1);
+  GtkAllocation box, text;
+  gtk_widget_get_allocation(alert, &box);
+  gtk_widget_get_allocation(message, &text);
+  EXPECT_GE(text.x, box.x);
+  EXPECT_LE(text.x + text.width, box.x + box.width);
+  gtk_button_clicked(GTK_BUTTON(findByName(overlay, "OK")));
+  pump(20);
+}
+
 TEST_F(NativeViews, ToastWrapsAt320PointsFadesAndGoesAfterTwoSeconds) {
   std::string text(60, 'W');
   text += " and a few more words to wrap";

@@ -17,7 +17,21 @@ const char* kCss =
     " min-width: 0; min-height: 0; outline: none; border-radius: 0; }"
     "entry.bx-field { min-height: 0; padding: 0 4px; border: none; box-shadow: none; background: none; }"
     "list.bx-table, list.bx-table row { background: none; padding: 0; border: none; }"
-    "scrolledwindow.bx-table undershoot, scrolledwindow.bx-table overshoot { background: none; }";
+    "scrolledwindow.bx-table undershoot, scrolledwindow.bx-table overshoot { background: none; }"
+    // Layout files' cards, texts over a coloured header, count badges and
+    // toggles drawn as switches.
+    ".bx-card, button.bx-card, button.bx-card:hover, button.bx-card:active {"
+    " background-image: none; background-color: #ffffff; border: none; box-shadow: none; border-radius: 10px; }"
+    ".bx-on-header label { color: #ffffff; }"
+    "label.bx-badge { background-color: #ff3b30; color: #ffffff; border-radius: 9px;"
+    " min-width: 8px; min-height: 18px; padding: 0 5px; font-size: 11px; }"
+    "button.bx-switch-row, button.bx-switch-row:hover, button.bx-switch-row:active, button.bx-switch-row:checked {"
+    " background-image: none; background-color: transparent; border: none; box-shadow: none; }"
+    "button.bx-use-button, button.bx-use-button:hover, button.bx-use-button:active {"
+    " background-image: none; background-color: rgb(48, 146, 246); border: none; box-shadow: none;"
+    " border-radius: 5px; padding: 0 4px; }"
+    "button.bx-use-button:disabled { background-image: none; background-color: rgb(170, 170, 170); }"
+    "button.bx-use-button label, button.bx-use-button:disabled label { color: #ffffff; }";
 } // namespace
 
 BXScreenHost& BXScreenHost::shared() {

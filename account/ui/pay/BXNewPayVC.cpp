@@ -197,21 +197,26 @@ void BXNewPayVC::showNotice() {
     };
   }
   if (!m_cover) {
-    m_cover = UIView::create(view().bounds());
+    m_cover = UIView::create({});
     g_object_ref_sink(m_cover.widget());
     m_cover.setBackgroundColor(UIColor::colorWithRGBA(0, 0, 0, 0.2f));
   }
+  // The cover dims the whole window it is shown on, and the notice sits in
+  // the middle of that, whatever part of it the pay centre takes.
+  UIView window = BXScreenHost::shared().topWindow().view();
+  m_cover.setFrame(window.bounds());
   const JMPayNoticeState& state = m_centre->notice();
   m_notice->payError = state.payError;
   m_notice->payStatus = state.payStatus;
   m_notice->statusL().setText(state.statusText);
   UIView notice = m_notice->view();
   if (!notice) return;
-  if (!notice.superview()) {
-    m_cover.addSubview(notice);
-    notice.setCenter(CGPoint{view().bounds().midX(), view().bounds().midY()});
-  }
-  if (!m_cover.superview()) BXScreenHost::shared().topWindow().view().addSubview(m_cover);
+  if (!notice.superview()) m_cover.addSubview(notice);
+  int needed = 0;
+  gtk_widget_get_preferred_height_for_width(notice.widget(), static_cast<int>(notice.width()), nullptr, &needed);
+  if (needed > notice.height()) notice.setHeight(needed);
+  notice.setCenter(CGPoint{m_cover.bounds().midX(), m_cover.bounds().midY()});
+  if (!m_cover.superview()) window.addSubview(m_cover);
 }
 
 void BXNewPayVC::hideNotice() {

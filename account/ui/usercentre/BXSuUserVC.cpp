@@ -10,6 +10,7 @@
 #include "BXSuOrderVC.h"
 #include "BXSuSubNameVC.h"
 #include "BXSuSystem.h"
+#include "BXSwitchLook.h"
 #include "JMWebLinks.h"
 #include "BXSuText.h"
 #include "BXSuUi.h"
@@ -51,6 +52,8 @@ void BXSuUserVC::initUI() {
   BXSuUi::setActive(root, "autoLoginBtn", session && !session->isNotAutoLogin());
   BXSuUi::setActive(root, "suspendStatusBtn", !(session && session->isHideSuspend));
   m_settingSwitch = false;
+  for (const char* id : {"autoLoginBtn", "suspendStatusBtn"})
+    BXSwitchLook::attach(root.viewWithId(id).widget(), root.viewWithId(std::string(id) + "Knob").widget());
   wireActions();
   loadData();
 }
@@ -96,10 +99,10 @@ void BXSuUserVC::viewDidLayoutSubviews() {
   UIView root = view();
   if (UIView scroll = root.viewWithId("scrollView")) scroll.setFrame(root.bounds());
   if (GtkWidget* band = root.viewWithId("onePic").widget()) {
-    gtk_widget_set_size_request(band, static_cast<int>(root.width()), 150);
+    gtk_widget_set_size_request(band, static_cast<int>(root.width()), headerBandHeight());
     BXSuUi::setImage(root, "onePic", UIImage::imageWithColor(UIColor::colorWithHexString("#6036E7")));
   }
-  if (m_coverView) m_coverView.setFrame(root.bounds());
+  if (m_coverView) m_coverView.setFrame(coverHost().bounds());
   if (m_isLayout) return;
   m_isLayout = true;
   if (UIView user = root.viewWithId("userView")) user.setShadowWithCornerRadius(10, 3, {0, 2});
@@ -113,6 +116,21 @@ void BXSuUserVC::viewDidLayoutSubviews() {
     int tag = 10 + i;
     BXSuUi::onClick(root, grid[i], [this, tag] { goToOtherVC(tag); });
   }
+}
+
+// The band ends half a gap below the player's card, so the balances
+// below it sit on the page and not on the band.
+int BXSuUserVC::headerBandHeight() {
+  UIView root = view();
+  GtkWidget* content = root.viewWithId("contentBox").widget();
+  GtkWidget* top = root.viewWithId("topBar").widget();
+  GtkWidget* card = root.viewWithId("userView").widget();
+  if (!content || !top || !card) return 150;
+  int topHeight = 0, cardHeight = 0;
+  gtk_widget_get_preferred_height(top, nullptr, &topHeight);
+  gtk_widget_get_preferred_height(card, nullptr, &cardHeight);
+  int spacing = gtk_box_get_spacing(GTK_BOX(content));
+  return gtk_widget_get_margin_top(content) + topHeight + spacing + cardHeight + spacing / 2;
 }
 
 void BXSuUserVC::loadData() {
@@ -229,16 +247,28 @@ UIView BXSuUserVC::coverView() {
   return m_coverView;
 }
 
+// The cover dims everything the user centre shows, its tab bar included,
+// so it goes on the outermost controller's view.
+UIView BXSuUserVC::coverHost() {
+  UIViewController* outer = this;
+  while (outer->parentViewController()) outer = outer->parentViewController();
+  return outer->view();
+}
+
 void BXSuUserVC::showInCover(UIView panel) {
   UIView cover = coverView();
-  cover.setFrame(view().bounds());
+  UIView host = coverHost();
+  cover.setFrame(host.bounds());
   if (panel.superview() != cover) {
     panel.removeFromSuperview();
     cover.addSubview(panel);
   }
   panel.setCenter({cover.width() / 2, cover.height() / 2});
-  if (cover.superview() != view()) view().addSubview(cover);
-  view().bringSubviewToFront(cover);
+  if (cover.superview() != host) {
+    cover.removeFromSuperview();
+    host.addSubview(cover);
+  }
+  host.bringSubviewToFront(cover);
 }
 
 BXSuBangView& BXSuUserVC::bangView() {

@@ -69,7 +69,9 @@ public:
 
 private:
   void initUI();
+  int headerBandHeight();
   void wireActions();
+  UIView coverHost();
   void showInCover(UIView panel);
   void push(std::shared_ptr<UIViewController> controller);
   void pushLedger(bool isPtb, bool isStars);

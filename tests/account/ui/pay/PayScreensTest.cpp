@@ -197,6 +197,11 @@ TEST_F(PayScreens, CouponChooserListsAndHandsBackTheChosenCoupon) {
   EXPECT_EQ(gtk_label_get_text(GTK_LABEL(second.viewWithId("showL").widget())), std::string("专用券"));
   EXPECT_EQ(gtk_label_get_text(GTK_LABEL(first.viewWithId("moneyL").widget())), std::string("满10元可用"));
   EXPECT_FALSE(gtk_widget_is_sensitive(second.viewWithId("btn").widget())) << "a coupon not usable now";
+  // The use button is blue, and grey while the coupon cannot be used.
+  for (auto [cell, colour] : {std::pair{first, DrawnColour{48, 146, 246}}, std::pair{second, DrawnColour{170, 170, 170}}}) {
+    GtkWidget* use = cell.viewWithId("btn").widget();
+    EXPECT_EQ(drawnAt(use, 3, gtk_widget_get_allocated_height(use) / 2), colour);
+  }
   EXPECT_TRUE(screenshot("BXCouponsVC"));
   gtk_button_clicked(GTK_BUTTON(first.viewWithId("btn").widget()));
   advance(0.3);
@@ -234,6 +239,15 @@ TEST_F(PayScreens, WebPaymentIsPendingUntilTheThirdPollConfirmsIt) {
   advance(20);
   EXPECT_EQ(requests("Pay/getUserSuccess"), 3u);
   EXPECT_TRUE(reports.empty());
+  // The notice sits in the middle of the window, clear of its edges.
+  GtkWidget* notice = find("BXPayNoticeView").widget();
+  ASSERT_TRUE(notice);
+  int noticeX = 0, noticeY = 0;
+  ASSERT_TRUE(gtk_widget_translate_coordinates(notice, toplevel(), 0, 0, &noticeX, &noticeY));
+  int noticeWidth = gtk_widget_get_allocated_width(notice), noticeHeight = gtk_widget_get_allocated_height(notice);
+  EXPECT_NEAR(noticeX + noticeWidth / 2.0, width() / 2.0, 1);
+  EXPECT_NEAR(noticeY + noticeHeight / 2.0, height() / 2.0, 1);
+  EXPECT_GT(noticeY, 0);
   EXPECT_TRUE(screenshot("BXPayNoticeView"));
   ASSERT_TRUE(click("goBtn"));
   advance(0.3);

@@ -7,6 +7,8 @@
 #include "BXUserMsgVC.h"
 #include "UserCentreStage.h"
 
+#include <gtk/gtk.h>
+
 namespace zelo::test {
 namespace {
 
@@ -124,6 +126,64 @@ TEST_F(BXSuUserVCTest, CopySwitchesAndTheMessageBadge) {
   EXPECT_EQ(text("msgNumL"), "1");
   home->messageRead();
   EXPECT_FALSE(visible("msgNumL"));
+}
+
+GdkRGBA textColour(GtkWidget* widget) {
+  GdkRGBA colour;
+  GtkStyleContext* style = gtk_widget_get_style_context(widget);
+  gtk_style_context_get_color(style, gtk_style_context_get_state(style), &colour);
+  return colour;
+}
+
+// The player's card reads white on the purple band, the balances sit on
+// the page below the band, the unread count is a red badge and the two
+// switches are drawn on (purple, knob right) or off (grey, knob left).
+TEST_F(BXSuUserVCTest, TheCardReadsOnItsBandTheBadgeIsABadgeAndSwitchesAreSwitches) {
+  openHome(uinfo({{"weidu", 2}}));
+  for (const char* id : {"nickL", "nameL"}) {
+    GdkRGBA colour = textColour(find(id).widget());
+    EXPECT_EQ(colour.red + colour.green + colour.blue, 3.0) << id << " is white";
+  }
+  GtkWidget* band = find("onePic").widget();
+  GtkWidget* balances = find("balanceView").widget();
+  int balancesTop = 0, bandTop = 0, unused = 0;
+  ASSERT_TRUE(gtk_widget_translate_coordinates(balances, toplevel(), 0, 0, &unused, &balancesTop));
+  ASSERT_TRUE(gtk_widget_translate_coordinates(band, toplevel(), 0, 0, &unused, &bandTop));
+  EXPECT_GE(balancesTop, bandTop + gtk_widget_get_allocated_height(band)) << "the balances are below the band";
+
+  GtkWidget* badge = find("msgNumL").widget();
+  BXScreenFixture::DrawnColour badgeColour = drawnAt(badge, 1, gtk_widget_get_allocated_height(badge) / 2);
+  EXPECT_GT(badgeColour.red, 200);
+  EXPECT_LT(badgeColour.green, 100);
+
+  GtkWidget* autoLogin = find("autoLoginBtnKnob").widget();
+  ASSERT_TRUE(autoLogin);
+  int middle = gtk_widget_get_allocated_height(autoLogin) / 2;
+  int right = gtk_widget_get_allocated_width(autoLogin) - middle;
+  bool on = BXSuUi::isActive(home->view(), "autoLoginBtn");
+  const BXScreenFixture::DrawnColour purple{0x60, 0x36, 0xE7}, grey{0xE5, 0xE5, 0xEA}, white{255, 255, 255};
+  EXPECT_EQ(drawnAt(autoLogin, right, middle), on ? white : grey) << "the knob's end";
+  EXPECT_EQ(drawnAt(autoLogin, middle, middle), on ? purple : white) << "the other end";
+  EXPECT_TRUE(click("autoLoginBtn"));
+  EXPECT_EQ(drawnAt(autoLogin, right, middle), on ? grey : white) << "the knob went across";
+  EXPECT_EQ(drawnAt(autoLogin, middle, middle), on ? white : purple);
+  screenshot("BXSuUserVC-badge");
+}
+
+// The bind-phone panel's cover dims the whole user centre, its tab bar too.
+TEST_F(BXSuUserVCTest, ThePanelsCoverDimsTheTabBarToo) {
+  BXSuUserVC& vc = openHome(uinfo({}));
+  EXPECT_TRUE(click("mobileRow"));
+  ASSERT_TRUE(visible("coverView"));
+  GtkWidget* bar = m_tabBar->tabBar().widget();
+  GtkWidget* cover = vc.coverView().widget();
+  int barX = 0, barY = 0, coverX = 0, coverY = 0;
+  ASSERT_TRUE(gtk_widget_translate_coordinates(bar, toplevel(), 0, 0, &barX, &barY));
+  ASSERT_TRUE(gtk_widget_translate_coordinates(cover, toplevel(), 0, 0, &coverX, &coverY));
+  EXPECT_LE(coverY, 0);
+  EXPECT_GE(coverY + gtk_widget_get_allocated_height(cover), barY + gtk_widget_get_allocated_height(bar));
+  EXPECT_EQ(gtk_widget_get_allocated_width(cover), width());
+  screenshot("BXSuBangView-cover");
 }
 
 TEST_F(BXSuUserVCTest, GridEntriesOpenTheBoxPageMessagesChatAndBookings) {
