@@ -118,6 +118,38 @@ protected:
     }
     return false;
   }
+  // Logs in and opens the user centre by the helper button at the
+  // window's right edge.
+  ::testing::AssertionResult openUserCentre() {
+    if (auto loggedIn = logIn(); !loggedIn) return loggedIn;
+    if (!clickUntil(944, 75, [this](int seconds) {
+          return waitForRequest(m_server, "/sdkapicoupon2/sdkhome/index", seconds);
+        }))
+      return ::testing::AssertionFailure() << "no user centre\n" << httpGet(m_server + "/_log");
+    settle(1.5);
+    return ::testing::AssertionSuccess();
+  }
+  // A place of a screen a click opens something at, and the request that
+  // shows it opened.
+  struct Place {
+    const char* what;
+    int x, y;
+    const char* path;
+  };
+  ::testing::AssertionResult clickToRequest(const Place& place) {
+    if (clickUntil(place.x, place.y, [&](int seconds) { return waitForRequest(m_server, place.path, seconds); }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << place.what << " did not open\n" << httpGet(m_server + "/_log");
+  }
+  // How many requests to path the demo server has seen.
+  size_t requests(const std::string& path) { return occurrences(httpGet(m_server + "/_log"), "\"" + path + "\""); }
+  bool waitUntil(const std::function<bool()>& done, int seconds) {
+    for (int i = 0; i < seconds * 5; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  }
   void settle(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000))); }
   // Clicks at (x, y) until done() holds, waiting up to seconds after each
   // click: a click that lands while a screen still covers the place, or
@@ -144,11 +176,13 @@ protected:
     return found;
   }
   // Stops the demo (SIGTERM to the tool, which passes it on) and waits for
-  // its screenshot. A GLib or GTK critical line in the walk's log fails it.
+  // its screenshot. A GLib or GTK critical or warning line in the walk's
+  // log fails it.
   bool stop(std::unique_ptr<BackgroundProgram>& program, const std::string& screenshot) {
     std::string path = std::string(MORIX_SCREENS_DIR) + "/" + screenshot;
     std::filesystem::remove(path);
     EXPECT_EQ(program->output().find("-CRITICAL **"), std::string::npos) << program->output();
+    EXPECT_EQ(program->output().find("-WARNING **"), std::string::npos) << program->output();
     program.reset();
     for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i) settle(0.1);
     settle(0.5);
@@ -241,6 +275,29 @@ TEST_F(AccountDemo, AfterTheLoginTheGamesPayButtonOpensThePayCentreAndCoinsPay) 
   ASSERT_TRUE(stop(m_program, "AccountDemoPaid.png"));
 }
 
+// The pay centre's coupon entry opens the coupon chooser, which asks for
+// the coupons of the price; its close button brings the pay centre back,
+// whose coupon entry then opens a new chooser.
+TEST_F(AccountDemo, ThePayCentresCouponChooserOpensAndClosesByClicks) {
+  ASSERT_TRUE(openWindow("AccountDemoCoupons.png"));
+  ASSERT_TRUE(logIn());
+  ASSERT_TRUE(clickUntil(200, 240, [this](int seconds) { return waitForLog("accountdemo: Recharge: 6", seconds); }))
+      << m_program->output();
+  ASSERT_TRUE(waitForLog("支付宝H5", 30)) << m_program->output();
+  ASSERT_TRUE(clickUntil(120, 167, [this](int seconds) { // "选择优惠券"
+    return waitUntil([this] { return requests("/sdkapicoupon2/pay/getcoupons") == 1; }, seconds);
+  })) << httpGet(m_server + "/_log");
+  settle(1.0);
+  // "关闭" at the top right of the chooser's panel (360 wide, 10 from the
+  // left edge).
+  ASSERT_TRUE(clickUntil(340, 34, [this](int seconds) {
+    m_pointer->click(120, 167);
+    return waitUntil([this] { return requests("/sdkapicoupon2/pay/getcoupons") == 2; }, seconds);
+  })) << httpGet(m_server + "/_log");
+  settle(1.0);
+  ASSERT_TRUE(stop(m_program, "AccountDemoCoupons.png"));
+}
+
 // The helper button at the window's right edge opens the user centre,
 // which asks the server for the player's home page; its welfare tab loads
 // its page, and logging out there reaches the game.
@@ -259,6 +316,54 @@ TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   EXPECT_TRUE(m_program->waitFor("accountdemo: UserLogout")) << m_program->output();
   settle(1.0);
   ASSERT_TRUE(stop(m_program, "AccountDemoUserCentre.png"));
+}
+
+// Every screen the user centre's home opens, each by a click where the
+// player sees it, then back: each asks the server for its page, and the
+// walk logs no GTK or GLib critical or warning line.
+TEST_F(AccountDemo, TheHomesEntriesOpenTheirScreensByClicks) {
+  ASSERT_TRUE(openWindow("AccountDemoHomeWalk.png"));
+  ASSERT_TRUE(openUserCentre());
+  // Each entry, then the back button; the home asks for its page again
+  // each time it shows again.
+  const Place entries[] = {
+      {"platform coins", 170, 155, "/sdkapicoupon2/Userexpand/getptblog"},
+      {"vouchers", 480, 155, "/sdkapicoupon2/Sdkhome/getdjqlog"},
+      {"star coins", 789, 155, "/sdkapicoupon2/Sdkhome/getstarcoinlog"},
+      {"coupons", 480, 205, "/sdkapicoupon2/Sdkdetail/couponlists"},
+      {"messages", 364, 250, "/sdkapicoupon2/Mynews/listnews"},
+      {"bookings", 828, 250, "/sdkapicoupon2/Sdkhome/bookinglist"},
+      {"sub-accounts", 480, 398, "/sdkapicoupon2/Sdkhome/myxiaohao"},
+  };
+  for (const Place& entry : entries) {
+    ASSERT_TRUE(clickToRequest(entry));
+    size_t homes = requests("/sdkapicoupon2/sdkhome/index");
+    ASSERT_TRUE(clickUntil(24, 42, [&](int seconds) {
+      return waitUntil([&] { return requests("/sdkapicoupon2/sdkhome/index") > homes; }, seconds);
+    })) << "back from " << entry.what << "\n" << httpGet(m_server + "/_log");
+  }
+  settle(1.0);
+  ASSERT_TRUE(stop(m_program, "AccountDemoHomeWalk.png"));
+}
+
+// The user centre's tabs and the welfare tab's pages, each by a click on
+// its title: each loads its page from the server, and the walk logs no
+// GTK or GLib critical or warning line.
+TEST_F(AccountDemo, TheUserCentresTabsAndWelfarePagesOpenByClicks) {
+  ASSERT_TRUE(openWindow("AccountDemoTabsWalk.png"));
+  ASSERT_TRUE(openUserCentre());
+  const Place titles[] = {
+      {"the welfare tab", 288, 615, "/sdkapicoupon2/Sdkdetail/fuli"},
+      {"the activities page", 360, 103, "/sdkapicoupon2/Sdkdetail/gameActivity"},
+      {"the gift page", 600, 103, "/sdkapicoupon2/Sdkdetail/card"},
+      {"the server openings page", 840, 103, "/sdkapicoupon2/Server/lists2"},
+      {"the task tab", 480, 615, "/sdkapicoupon2/Agreement/rw"},
+      {"the guides tab", 672, 615, "/sdkapicoupon2/Sdkdetail/gonglue"},
+      {"the comments page", 540, 103, "/sdkapicoupon2/Sdkcomments/get"},
+  };
+  for (const Place& title : titles) ASSERT_TRUE(clickToRequest(title));
+  settle(1.0);
+  ASSERT_TRUE(stop(m_program, "AccountDemoTabsWalk.png"));
 }
 
 // The comment list under the user centre's guides tab: a click into its
