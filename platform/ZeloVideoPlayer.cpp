@@ -72,9 +72,16 @@ ZeloVideoPlayer::ZeloVideoPlayer(int32_t renderTargetType)
                  "enable-last-sample", FALSE, nullptr);
     gst_caps_unref(caps);
     GstAppSinkCallbacks callbacks{};
+    // The preroll frame is stored before the pipeline reports itself ready,
+    // so an upload at "canplay" always finds a frame.
+    callbacks.new_preroll = [](GstAppSink* sink, gpointer self) {
+      if (GstSample* sample = gst_app_sink_pull_preroll(sink))
+        static_cast<ZeloVideoPlayer*>(self)->storeSample(sample, false);
+      return GST_FLOW_OK;
+    };
     callbacks.new_sample = [](GstAppSink* sink, gpointer self) {
       if (GstSample* sample = gst_app_sink_pull_sample(sink))
-        static_cast<ZeloVideoPlayer*>(self)->storeSample(sample);
+        static_cast<ZeloVideoPlayer*>(self)->storeSample(sample, true);
       return GST_FLOW_OK;
     };
     gst_app_sink_set_callbacks(GST_APP_SINK(m_appsink), &callbacks, this, nullptr);
@@ -202,6 +209,8 @@ void ZeloVideoPlayer::load(const char* url) {
   m_pendingSeek = -1;
   if (!m_pipeline) return;
   gst_element_set_state(m_pipeline, GST_STATE_NULL);
+  // The old source's picture is not the new one's first frame.
+  dropFrame();
   g_object_set(m_pipeline, "uri", playableUri(text).c_str(), nullptr);
   applyVolumeLocked();
   gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
@@ -338,15 +347,20 @@ void ZeloVideoPlayer::setAutoplay(bool on) {
 
 // ---- frames (render thread) -----------------------------------------------------------
 
-void ZeloVideoPlayer::storeSample(GstSample* sample) {
-  ++m_framesDecoded;
+void ZeloVideoPlayer::storeSample(GstSample* sample, bool decoded) {
+  if (decoded) ++m_framesDecoded;
   std::lock_guard<std::mutex> lock(m_frameMutex);
   if (m_latestSample) gst_sample_unref(m_latestSample);
   m_latestSample = sample;
 }
 
+void ZeloVideoPlayer::dropFrame() {
+  std::lock_guard<std::mutex> lock(m_frameMutex);
+  if (m_latestSample) gst_sample_unref(m_latestSample);
+  m_latestSample = nullptr;
+}
+
 void ZeloVideoPlayer::copyFrame(const FrameTarget& sizeTo) {
-  if (isPaused()) return;
   GstSample* sample = nullptr;
   {
     std::lock_guard<std::mutex> lock(m_frameMutex);

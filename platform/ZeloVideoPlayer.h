@@ -70,7 +70,9 @@ public:
 
 private:
   void watchBus();
-  void storeSample(GstSample* sample);
+  // decoded: a played frame, not the one shown before playing starts.
+  void storeSample(GstSample* sample, bool decoded);
+  void dropFrame();
   static void copySample(GstSample* sample, const FrameTarget& sizeTo);
   void onReady();
   void onFailed(const std::string& message);
@@ -101,9 +103,9 @@ private:
   // A seek asked for before the item was ready, applied once it is.
   float m_pendingSeek = -1;
   int32_t m_renderTargetType;
-  // The newest decoded frame, stored by the streaming thread as it comes
-  // (so the appsink never holds back the end of the stream), read by the
-  // render thread.
+  // The newest decoded or prerolled frame, stored by the streaming thread
+  // as it comes (so the appsink never holds back the end of the stream),
+  // read by the render thread.
   std::mutex m_frameMutex;
   GstSample* m_latestSample = nullptr;
   std::atomic<uint64_t> m_framesDecoded{0};

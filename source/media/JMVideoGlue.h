@@ -52,9 +52,9 @@ void iosVideoGetAutoplay(IVideoPlayer* player, bool* out);
 void iosVideoSetAutoplay(IVideoPlayer* player, bool on);
 void iosVideoGetReadyState(IVideoPlayer* player, int32_t* out);
 void iosVideoIsFrameUpdate(IVideoPlayer* player, bool* out);
-// Nothing while the player is paused or before its first frame; otherwise
-// the bitmap is sized to the frame (keeping its block when the size is
-// unchanged) and filled with RGBA.
+// Nothing before the source's first frame; otherwise the bitmap is sized
+// to the frame shown (paused: the one it stopped on), keeping its block
+// when the size is unchanged, and filled with RGBA.
 void iosVideoCopyFrame(IVideoPlayer* player, BitmapData& bitmap);
 
 } // namespace zelo

@@ -67,16 +67,24 @@ const char* kDrawVideo = R"(
   var quad = gl.createBuffer();
   gl.bindBuffer(gl.ARRAY_BUFFER, quad);
   gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
-  var tex = gl.createTexture();
-  gl.bindTexture(gl.TEXTURE_2D, tex);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
-  // The top of the picture is at the bottom of the buffer.
+  function newTexture() {
+    var t = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, t);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    return t;
+  }
+  var tex = newTexture();
   function barsOf(video) {
     gl.bindTexture(gl.TEXTURE_2D, tex);
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, video);
+    return barsOfTexture(tex);
+  }
+  // The top of the picture is at the bottom of the buffer.
+  function barsOfTexture(t) {
+    gl.bindTexture(gl.TEXTURE_2D, t);
     var w = gl.drawingBufferWidth, h = gl.drawingBufferHeight;
     gl.viewport(0, 0, w, h);
     gl.clearColor(0, 0, 0, 1);
@@ -108,6 +116,14 @@ std::vector<std::vector<int>> barsIn(const std::string& log, const std::string& 
     if (std::sscanf(triple.c_str(), "%d,%d,%d", &rgb[0], &rgb[1], &rgb[2]) == 3) bars.push_back(rgb);
   }
   return bars;
+}
+
+// The seven bars read back after the label, each near its colour.
+void expectBars(const std::string& log, const std::string& label) {
+  std::vector<std::vector<int>> bars = barsIn(log, label);
+  ASSERT_EQ(bars.size(), 7u) << label << log;
+  for (int i = 0; i < 7; ++i)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(bars[i][c], kBars[i][c], 24) << label << " bar " << i;
 }
 
 TEST_F(VideoProgramTest, BrowserVideoPlaysLoopsSeeksAndReachesATexture) {
@@ -153,10 +169,7 @@ TEST_F(VideoProgramTest, BrowserVideoPlaysLoopsSeeksAndReachesATexture) {
   EXPECT_LT(metadata, at(log, "event canplay"));
   EXPECT_LT(at(log, "event canplay"), at(log, "event promise 4"));
   EXPECT_NE(at(log, "event size 160x120 duration 2.00"), std::string::npos) << log;
-  std::vector<std::vector<int>> bars = barsIn(log, " bars ");
-  ASSERT_EQ(bars.size(), 7u) << log;
-  for (int i = 0; i < 7; ++i)
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(bars[i][c], kBars[i][c], 24) << "bar " << i << log;
+  expectBars(log, " bars ");
   EXPECT_NE(at(log, "event looped twice, ended false paused false"), std::string::npos) << log;
   EXPECT_NE(at(log, "event seeked true paused false"), std::string::npos) << log;
   EXPECT_EQ(count(log, "event ended"), 1u) << log;
@@ -194,11 +207,53 @@ TEST_F(VideoProgramTest, ANewSourceStartsOverInThreadModeOne) {
   EXPECT_NE(at(log, "event reloaded 0"), std::string::npos) << log;
   EXPECT_NE(at(log, "event canplay 2 4"), std::string::npos) << log;
   EXPECT_NE(at(log, "event same 4 true"), std::string::npos) << log;
-  for (const char* label : {"frame 1 bars ", "frame 2 bars "}) {
-    std::vector<std::vector<int>> bars = barsIn(log, label);
-    ASSERT_EQ(bars.size(), 7u) << label << log;
-    for (int i = 0; i < 7; ++i)
-      for (int c = 0; c < 3; ++c) EXPECT_NEAR(bars[i][c], kBars[i][c], 24) << label << i;
+  for (const char* label : {"frame 1 bars ", "frame 2 bars "}) expectBars(log, label);
+}
+
+// Four videos, each given its texture when it can play and updated every
+// frame after: the texture holds the first frame at once, and every update
+// succeeds, whichever thread draws.
+TEST_F(VideoProgramTest, TexturesMadeAtCanplayHoldFramesInBothThreadModes) {
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE("thread mode " + std::to_string(mode));
+    std::string log = runGame(std::string(kDrawVideo) + R"(
+      function log(text) { console.log('event ' + text); }
+      var videos = [], textures = [], failed = [0, 0, 0, 0], shown = false;
+      [0, 1, 2, 3].forEach(function (i) {
+        var v = document.createElement('video');
+        v.loop = true;
+        v.addEventListener('canplay', function () {
+          var t = newTexture();
+          gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, v);
+          log('canplay ' + i + ' error ' + gl.getError() + ' bars ' + barsOfTexture(t));
+          textures[i] = t;
+          v.play();
+        });
+        v.src = 'bars.mp4';
+        videos.push(v);
+      });
+      function frame() {
+        textures.forEach(function (t, i) {
+          gl.bindTexture(gl.TEXTURE_2D, t);
+          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, gl.RGBA, gl.UNSIGNED_BYTE, videos[i]);
+          if (gl.getError() !== gl.NO_ERROR) failed[i]++;
+        });
+        var playing = videos.filter(function (v) { return v.currentTime > 0.5; }).length;
+        if (!shown && playing === 4) {
+          shown = true;
+          textures.forEach(function (t, i) { log('playing ' + i + ' bars ' + barsOfTexture(t)); });
+          log('failed updates ' + failed.join(','));
+        }
+        requestAnimationFrame(frame);
+      }
+      requestAnimationFrame(frame);
+    )", 150, mode);
+    for (int i = 0; i < 4; ++i) {
+      std::string video = std::to_string(i);
+      expectBars(log, "event canplay " + video + " error 0 bars ");
+      expectBars(log, "event playing " + video + " bars ");
+    }
+    EXPECT_NE(at(log, "event failed updates 0,0,0,0\n"), std::string::npos) << log;
   }
 }
 

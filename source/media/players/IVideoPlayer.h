@@ -45,8 +45,9 @@ public:
   virtual void setAutoplay(bool on) = 0;
 
   virtual bool isFrameUpdate() const = 0;
-  // The newest frame for the player's time as rows of 4 x width bytes;
-  // nothing while paused or before the first frame.
+  // The frame the player shows as rows of 4 x width bytes: the first frame
+  // once the source can play, the newest while playing, the one it stopped
+  // on while paused; nothing before the first frame.
   virtual void copyFrame(const FrameTarget& sizeTo) = 0;
 };
 
