@@ -6,8 +6,8 @@
 // root only. Paths are normalised and the links of their parent folders
 // resolved before the check, so neither ".." nor a linked folder leads
 // outside. Every file operation a script can start (files and file readers,
-// the DOM parser's source, images saved by script, the file globals and
-// big-file downloads) asks here first.
+// the DOM parser's source, font files, images saved by script, the file
+// globals and big-file downloads) asks here first.
 // Thread: any (reads the roots from the engine environment).
 #include <filesystem>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "JSTextMemoryCanvas.h"
 
+#include "JMFsSandbox.h"
 #include "JMLog.h"
 #include "JSCClass.h"
 #include "JSTextBitmapInfo.h"
@@ -113,8 +114,12 @@ bool JSTextMemoryCanvas::initFreeTypeDefaultFontFromBuffer(JSValueRef data) {
   return m_render.initDefaultFontFromBuffer(bytes, length);
 }
 
+// A font file is a file the game reads: a path outside the game's reach
+// fails as a missing file does.
 bool JSTextMemoryCanvas::setFontFaceFromUrl(std::string name, std::string path) {
-  return m_render.setFontFaceFromFile(name.c_str(), path.c_str());
+  auto allowed = JMFsSandbox::check("JSTextMemoryCanvas::setFontFaceFromUrl", path.c_str(),
+                                    JMFsSandbox::Access::Read);
+  return allowed && m_render.setFontFaceFromFile(name.c_str(), allowed->c_str());
 }
 
 bool JSTextMemoryCanvas::setFontFaceFromBuffer(std::string name, JSValueRef data) {

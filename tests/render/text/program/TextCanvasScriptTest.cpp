@@ -14,8 +14,10 @@ std::string scene(const std::string& file) {
 
 class TextScripts : public testing::TestWithParam<int> {};
 
+const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
 void runChecks(int mode, const char* file) {
-  GLEngine engine(mode, {{"main.js", scene(file)}});
+  GLEngine engine(mode, {{"main.js", scene(file)}, {"fonts/Heavy.ttf", readFile(kBoldFont)}});
   ASSERT_TRUE(engine.ok());
   EXPECT_EQ(engine.waitAlert("DONE"), "") << "the script did not finish";
   for (const std::string& failure : engine.alertsWith("FAIL ")) ADD_FAILURE() << failure;
@@ -25,6 +27,10 @@ TEST_P(TextScripts, TextCanvasMembers) {
   LogCapture log;
   runChecks(GetParam(), "text_canvas.js");
   EXPECT_TRUE(log.contains("JSMemoryCanvas::measureText"));
+  int refusals = 0;
+  for (const std::string& line : log.lines())
+    refusals += line.find("setFontFaceFromUrl refused path") != std::string::npos;
+  EXPECT_EQ(refusals, 1) << "the system font path warns once, the missing file not at all";
 }
 
 TEST_P(TextScripts, Context2DText) {

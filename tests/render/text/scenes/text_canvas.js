@@ -36,8 +36,12 @@ check(Math.abs(big.width - 2 * a.width) <= 2 && Math.abs(big.height - 2 * a.heig
 check(c.measureChar(87).width === w, 'measureChar ignores the scale');
 c.scale(1, 1);
 
-var dejaVuBold = '/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf';
-check(c.setFontFaceFromUrl('Heavy', dejaVuBold) === true, 'face from a path');
+// Font files are game files: one outside the game's reach is as missing.
+var gameDir = location.href.replace(/^file:\/\//, '').replace(/[^\/]*$/, '');
+var systemBold = '/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf';
+check(c.setFontFaceFromUrl('Heavy', systemBold) === false, 'face from a system path');
+check(c.setFontFaceFromUrl('Heavy', gameDir + 'missing.ttf') === false, 'face from a missing file');
+check(c.setFontFaceFromUrl('Heavy', gameDir + 'fonts/Heavy.ttf') === true, 'face from a game file');
 c.font = '20px Heavy';
 var heavy = c._getTextBitmapData('WWW', 0xffffff, 0, 0).width;
 c.font = '20px Arial';
