@@ -12,6 +12,7 @@
 #include "JMMemorySurvey.h"
 #include "JMMorix.h"
 #include "JMScriptRuntime.h"
+#include "JMWaveInfo.h"
 #include "JSCClass.h"
 #include "JSValueConvert.h"
 #include "OpenALSourceInfo.h"
@@ -151,13 +152,22 @@ void JSAudio::onResReady(JMFileRes* res) {
     post(kError, 1);
     return;
   }
-  if (m_type == kEffect &&
-      !JMAudioManager::getInstance()->addWaveInfo(m_src, res->data(), res->length(), m_ogg)) {
+  if (m_type == kEffect && !decodeEffect(res)) {
     post(kError, kErrorDecode);
     return;
   }
   becomeReady();
   if (m_type != kNone) playIfAsked();
+}
+
+// The collector hears of the samples this element decoded; a sound already
+// decoded under the URL is shared and was reported by its first element.
+bool JSAudio::decodeEffect(JMFileRes* res) {
+  JMAudioManager* manager = JMAudioManager::getInstance();
+  bool decodedHere = !manager->findWaveInfo(m_src);
+  JMWaveInfo* wave = manager->addWaveInfo(m_src, res->data(), res->length(), m_ogg);
+  if (wave && decodedHere) reportExternalMemory(wave->pcmLength());
+  return wave != nullptr;
 }
 
 bool JSAudio::saveMusic(JMFileRes* res) {

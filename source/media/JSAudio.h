@@ -6,7 +6,8 @@
 // Data comes through the file-resource manager. Events ("canplaythrough",
 // "ended", "error") are tasks posted to the script thread that do nothing
 // once the object's token is gone. Handlers are held through the script
-// object, which is collected once dropped unless it is loading or playing.
+// object, which is collected once dropped unless it is loading or playing;
+// the samples an effect decodes are reported to the collector.
 //
 // Thread: script, every member and posted task.
 #include "JMAudioInterface.h"
@@ -58,6 +59,7 @@ public:
 private:
   void load();
   void onResReady(JMFileRes* res);
+  bool decodeEffect(JMFileRes* res);
   bool saveMusic(JMFileRes* res);
   void becomeReady();
   void playIfAsked();

@@ -1,5 +1,7 @@
 #include "JSVideo.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "IOSVideoHandler.h"
@@ -17,6 +19,9 @@ namespace zelo {
 namespace {
 
 constexpr const char* kVideoSurveyName = "JSVideo";
+// Frames a player holds at its size: the stored frame, the copy an upload
+// reads and the decoder's own reference frames.
+constexpr double kFramesHeld = 4;
 
 } // namespace
 
@@ -136,11 +141,21 @@ void JSVideo::postEvent(JSVideo* video, std::weak_ptr<int> token, const char* na
 }
 
 void JSVideo::dispatchEvent(const std::string& name) {
+  if (name == "canplay") reportFrames();
   if (name == "canplay" || name == "error") m_loading = false;
   if (name == "error" || (name == "ended" && paused())) m_playing = false;
   keepAliveWhileBusy();
   if (!m_events.count(name)) return;
   m_dispatchEventFunc.callWithCStr(name.c_str());
+}
+
+// Told once per size reached: a later, larger source adds the difference.
+void JSVideo::reportFrames() {
+  double bytes = videoWidth() * videoHeight() * 4 * kFramesHeld;
+  if (!(bytes > m_reportedFrameBytes)) return;
+  double added = std::min<double>(bytes - m_reportedFrameBytes, INT32_MAX);
+  reportExternalMemory(static_cast<int>(added));
+  m_reportedFrameBytes = bytes;
 }
 
 // ---- the player ----------------------------------------------------------------------

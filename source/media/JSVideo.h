@@ -11,7 +11,8 @@
 // the object's token and do nothing once it is gone. The dispatch function
 // is held through the script object, so a dropped video that is not playing
 // is collected; collecting it releases the player (it stops, its threads
-// end); the image goes with command 65.
+// end); the image goes with command 65. The collector is told of the frames
+// the player holds once it can play.
 #include <JavaScriptCore/JavaScript.h>
 
 #include <cstdint>
@@ -81,6 +82,8 @@ private:
   // Thread: any (the player's or the script's). Only posts.
   static void postEvent(JSVideo* video, std::weak_ptr<int> token, const char* name);
   void dispatchEvent(const std::string& name);
+  // Tells the collector of the frames the player holds for its source.
+  void reportFrames();
   // Keeps the script object alive while a load or playback is under way, as
   // a browser keeps a playing element the page dropped.
   void keepAliveWhileBusy();
@@ -99,6 +102,7 @@ private:
   bool m_imageHanded = false;
   int32_t m_imageId = -1;
   uint64_t m_generation = 0;
+  double m_reportedFrameBytes = 0;
   bool m_loading = false;
   bool m_playing = false;
   std::shared_ptr<int> m_token = std::make_shared<int>(1);

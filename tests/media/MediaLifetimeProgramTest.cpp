@@ -198,6 +198,38 @@ settle(function () {
   EXPECT_EQ(line(log, "KEPT "), "true true") << log;
 }
 
+// The collector hears of decoded samples: effects of a megabyte each that
+// the page drops are collected by the collector's own measure, with no gc()
+// from the page.
+TEST_P(MediaLifetimeProgramTest, DecodedSoundsPromptTheCollector) {
+  test::SineSpec big;
+  big.rate = 44100, big.channels = 2, big.seconds = 6;
+  test::Bytes wave = test::makeSineWave(big);
+  for (int i = 0; i < 60; ++i) write("big" + std::to_string(i) + ".wav", wave);
+  std::string log = runGame(R"JS(
+var base = location.href.substring(0, location.href.lastIndexOf('/') + 1);
+var refs = [];
+(function next(i) {
+  if (i === 60) {
+    setTimeout(function () {
+      var kept = refs.filter(function (ref) { return ref.deref(); }).length;
+      log('SOUNDS collected ' + (60 - kept));
+    }, 0);
+    return;
+  }
+  var audio = new MorixAudio();
+  audio.addEventListener('canplaythrough', function () { setTimeout(function () { next(i + 1); }, 0); });
+  audio.addEventListener('error', function () { log('FAIL sound ' + i); });
+  audio.src = base + 'big' + i + '.wav';
+  refs.push(new WeakRef(audio));
+})(0);
+)JS",
+                            400);
+  std::string collected = line(log, "SOUNDS collected ");
+  ASSERT_FALSE(collected.empty()) << log;
+  EXPECT_GE(std::stoi(collected), 20) << log;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, MediaLifetimeProgramTest, testing::Values(1, 2),
                          [](const auto& info) { return "mode" + std::to_string(info.param); });
 
