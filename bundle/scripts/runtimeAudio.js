@@ -2,11 +2,12 @@
 // and document.createElement('audio') give an HTMLAudioElement whose src,
 // play() (a promise), pause(), loop, volume, muted, currentTime, duration,
 // paused and ended behave as a game written for a browser expects, with
-// "loadedmetadata", "canplaythrough", "ended" and "error" as events
-// ("on..." handlers too). mp3 sources play as the one background music track,
-// wav and ogg as sound effects; the engine tells no length of a sound effect,
-// so the layer reads it from the file's header before it reports the sound
-// ready.
+// "loadstart", "loadedmetadata", "canplaythrough", "timeupdate" (while
+// playing), "ended" and "error" as events ("on..." handlers too); load()
+// loads the source again and its events come again. mp3 sources play as the
+// one background music track, wav and ogg as sound effects; each element
+// keeps its own time. The layer reads a sound's length from the file's header
+// before it reports the sound ready, so it is known before playing.
 (function (global) {
   'use strict';
 
@@ -52,14 +53,47 @@
     }
     return NaN;
   }
-  function soundSeconds(bytes) {
+  function u32be(b, i) { return ((b[i] << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]) >>> 0; }
+  var mp3Kbps = [[0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320],
+                 [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160]];
+  // Seconds of an MP3 (layer III) file: the frame count of its Xing/Info or
+  // VBRI header less the encoder's delay and padding, else the bytes over
+  // the first frame's bit rate.
+  function mp3Seconds(b) {
+    var i = 0;
+    if (b.length >= 10 && String.fromCharCode(b[0], b[1], b[2]) === 'ID3') {
+      i = 10 + (((b[6] & 0x7f) << 21) | ((b[7] & 0x7f) << 14) | ((b[8] & 0x7f) << 7) | (b[9] & 0x7f));
+    }
+    for (; i + 4 <= b.length && !(b[i] === 0xff && (b[i + 1] & 0xe0) === 0xe0); i++);
+    if (i + 4 > b.length) return NaN;
+    var version = (b[i + 1] >> 3) & 3, layer = (b[i + 1] >> 1) & 3;
+    var bitIndex = b[i + 2] >> 4, rateIndex = (b[i + 2] >> 2) & 3, mono = (b[i + 3] >> 6) === 3;
+    if (version === 1 || layer !== 1 || bitIndex === 0 || bitIndex === 15 || rateIndex === 3) return NaN;
+    var mpeg1 = version === 3;
+    var rate = [44100, 48000, 32000][rateIndex] / (mpeg1 ? 1 : version === 2 ? 2 : 4);
+    var perFrame = mpeg1 ? 1152 : 576;
+    var x = i + 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    if (x + 12 <= b.length && (tag(b, x) === 'Xing' || tag(b, x) === 'Info') && (b[x + 7] & 1)) {
+      var samples = u32be(b, x + 8) * perFrame;
+      var flags = b[x + 7], lame = x + 8 + 4 + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
+      if (lame + 24 <= b.length && tag(b, lame) === 'LAME') {
+        samples -= (b[lame + 21] << 4) | (b[lame + 22] >> 4);
+        samples -= ((b[lame + 22] & 15) << 8) | b[lame + 23];
+      }
+      return Math.max(samples, 0) / rate;
+    }
+    if (i + 54 <= b.length && tag(b, i + 36) === 'VBRI') return u32be(b, i + 50) * perFrame / rate;
+    return (b.length - i) * 8 / (mp3Kbps[mpeg1 ? 0 : 1][bitIndex] * 1000);
+  }
+  function soundSeconds(bytes, music) {
+    if (music) return mp3Seconds(bytes);
     var seconds = waveSeconds(bytes);
     return isNaN(seconds) ? oggSeconds(bytes) : seconds;
   }
   // Reads the file at url and answers its length (NaN when it cannot tell);
   // each address is read once.
   var soundLengths = Object.create(null);
-  function readSoundLength(url, done) {
+  function readSoundLength(url, music, done) {
     if (url in soundLengths) { done(soundLengths[url]); return; }
     var Request = global.XMLHttpRequest;
     if (!Request) { done(NaN); return; }
@@ -70,7 +104,7 @@
     } catch (e) { done(NaN); return; }
     request.onload = function () {
       var ok = request.response && (request.status === 200 || request.status === 0);
-      var seconds = ok ? soundSeconds(new Uint8Array(request.response)) : NaN;
+      var seconds = ok ? soundSeconds(new Uint8Array(request.response), music) : NaN;
       if (!isNaN(seconds)) soundLengths[url] = seconds;
       done(seconds);
     };
@@ -103,8 +137,8 @@
     this.readyState = 0;
     native.addEventListener('canplaythrough', function () {
       var src = native.src;
-      if (self._music || self._lengthOf === src) { self._ready(); return; }
-      readSoundLength(src, function (seconds) {
+      if (self._lengthOf === src) { self._ready(); return; }
+      readSoundLength(src, self._music, function (seconds) {
         if (native.src !== src) return;
         self._lengthOf = src;
         self._length = seconds;
@@ -112,6 +146,7 @@
       });
     });
     native.addEventListener('ended', function () {
+      self._tick(false);
       self.paused = true;
       self.ended = true;
       self.dispatchEvent(mediaEvent(self, 'pause'));
@@ -119,6 +154,7 @@
     });
     native.addEventListener('error', function (code) {
       self.error = { code: code === 404 ? 4 : 2, status: code };
+      self._tick(false);
       self.paused = true;
       self.dispatchEvent(mediaEvent(self, 'error'));
       self._settle(false);
@@ -138,6 +174,13 @@
     }
   }
   proto._settle = function (ok) { settle(this, ok, 'audio'); };
+  // "timeupdate" about four times a second while playing, as browsers do.
+  proto._tick = function (on) {
+    if (this._ticker) global.clearInterval(this._ticker);
+    this._ticker = null;
+    var self = this;
+    if (on) this._ticker = global.setInterval(function () { self.dispatchEvent(mediaEvent(self, 'timeupdate')); }, 250);
+  };
   proto._ready = function () {
     this.readyState = 4;
     this.error = null;
@@ -171,7 +214,9 @@
   Object.defineProperty(proto, 'duration', {
     get: function () {
       if (!this.readyState) return NaN;
-      return this._music ? this._native.duration : (this._length >= 0 ? this._length : 0);
+      if (this._length >= 0) return this._length;
+      var reported = this._native.duration;
+      return reported > 0 ? reported : 0;
     }
   });
 
@@ -183,6 +228,7 @@
     this.paused = false;
     this.ended = false;
     this._native.play();
+    this._tick(true);
     this.dispatchEvent(mediaEvent(this, 'play'));
     if (this.readyState === 4) return Promise.resolve();
     return new Promise(function (resolve, reject) {
@@ -192,10 +238,18 @@
   proto.pause = function () {
     if (this.paused) return;
     this.paused = true;
+    this._tick(false);
     this._native.pause();
     this.dispatchEvent(mediaEvent(this, 'pause'));
   };
-  proto.load = function () {};
+  proto.load = function () {
+    this._tick(false);
+    this.paused = true;
+    this.ended = false;
+    this.readyState = 0;
+    this.dispatchEvent(mediaEvent(this, 'loadstart'));
+    this._native.load();
+  };
   proto.canPlayType = function (type) {
     return /^audio\/(mpeg|mp3|wav|x-wav|wave|ogg)/i.test(String(type)) ? 'maybe' : '';
   };

@@ -110,6 +110,10 @@ double JMAudioManager::getMp3CurrentTime() {
   return m_mp3Player ? m_mp3Player->getCurrentTime() : 0;
 }
 
+bool JMAudioManager::ownsMp3(const JMAudioInterface* owner) const {
+  return owner && m_mp3Player && m_mp3Player->owner() == owner;
+}
+
 double JMAudioManager::getMp3Duration() { return m_mp3Player ? m_mp3Player->getDuration() : 0; }
 
 void JMAudioManager::delMp3Interface(JMAudioInterface* owner) {

@@ -39,6 +39,8 @@ public:
   bool getMp3Stopped() const { return m_stopped; }
   double getMp3CurrentTime();
   double getMp3Duration();
+  // True while owner's track is the current one.
+  bool ownsMp3(const JMAudioInterface* owner) const;
   void delMp3Interface(JMAudioInterface* owner);
   // The end of an audio-session interruption: music comes back unless it
   // was muted or stopped.

@@ -19,6 +19,8 @@ public:
   void setCurrentTime(double seconds) override;
   double getCurrentTime() override;
   double getDuration() override;
+  // Whom the current track belongs to (null: nobody or stopped).
+  JMAudioInterface* owner() const { return m_owner; }
 
 private:
   JMAudioInterface* m_owner = nullptr;

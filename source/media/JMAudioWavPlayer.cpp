@@ -224,6 +224,36 @@ void JMAudioWavPlayer::setLooping(OpenALSourceInfo* info, bool loop) {
   if (info) alSourcei(info->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
+// A sound that has just run out reads as at its end, not back at 0, until
+// its owner hears that it ended.
+double JMAudioWavPlayer::position(const OpenALSourceInfo* info) const {
+  if (!info || !info->playing) return 0;
+  ALint state = AL_PLAYING;
+  alGetSourcei(info->source, AL_SOURCE_STATE, &state);
+  if (state == AL_STOPPED) return bufferSeconds(info->buffer);
+  ALfloat seconds = 0;
+  alGetSourcef(info->source, AL_SEC_OFFSET, &seconds);
+  return seconds;
+}
+
+double JMAudioWavPlayer::bufferSeconds(uint32_t buffer) {
+  ALint bytes = 0, rate = 0, channels = 0, bits = 0;
+  alGetBufferi(buffer, AL_SIZE, &bytes);
+  alGetBufferi(buffer, AL_FREQUENCY, &rate);
+  alGetBufferi(buffer, AL_CHANNELS, &channels);
+  alGetBufferi(buffer, AL_BITS, &bits);
+  alGetError();
+  double perSecond = double(rate) * channels * (bits / 8);
+  return perSecond > 0 ? bytes / perSecond : 0;
+}
+
+// A place past the sound's end is refused by OpenAL: the sound goes on.
+void JMAudioWavPlayer::seek(OpenALSourceInfo* info, float seconds) {
+  if (!info || !info->playing || !(seconds > 0)) return;
+  alSourcef(info->source, AL_SEC_OFFSET, seconds);
+  alGetError();
+}
+
 void JMAudioWavPlayer::delAudioInterface(JMAudioInterface* owner) {
   for (auto& info : m_pool)
     if (info->owner == owner) info->owner = nullptr;

@@ -51,6 +51,10 @@ public:
   void setVolume(OpenALSourceInfo* info, float gain);
   // OpenAL repeats the buffer itself: no gap between passes.
   void setLooping(OpenALSourceInfo* info, bool loop);
+  // Seconds into its sound a playing source is (0 when it plays nothing),
+  // and a move there.
+  double position(const OpenALSourceInfo* info) const;
+  void seek(OpenALSourceInfo* info, float seconds);
   void delAudioInterface(JMAudioInterface* owner);
   JMWaveInfo* findWaveInfo(const std::string& url) const;
   void update();
@@ -69,6 +73,7 @@ public:
 
 private:
   OpenALSourceInfo* stealOldest();
+  static double bufferSeconds(uint32_t buffer);
 
   std::unique_ptr<JMALDevice> m_device;
   LocalBytes m_localBytes;

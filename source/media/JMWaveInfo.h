@@ -33,6 +33,12 @@ public:
 
   const unsigned char* pcm() const { return m_pcm.get(); }
   int32_t pcmLength() const { return m_pcmLength; }
+  // The sound's length in seconds, 0 without a format.
+  double seconds() const {
+    double bytesPerSecond =
+        double(m_format.sampleRate) * m_format.channels * (m_format.bitsPerSample / 8);
+    return bytesPerSecond > 0 ? m_pcmLength / bytesPerSecond : 0;
+  }
 
   JMWaveFormat m_format;
   int32_t m_readPos = 0;

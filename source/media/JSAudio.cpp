@@ -62,6 +62,7 @@ void JSAudio::defineJSClass() {
   cls.addProperty("duration", &JSAudio::getDuration);
   cls.addMethod("play", &JSAudio::play);
   cls.addMethod("pause", &JSAudio::pause);
+  cls.addMethod("load", &JSAudio::reload);
   cls.addMethod("stop", &JSAudio::stop);
   cls.addMethod("setLoop", &JSAudio::setLoop);
   cls.addMethod("addEventListener", &JSAudio::addEventListener);
@@ -204,6 +205,8 @@ void JSAudio::play() {
     m_playPending = true;
     return;
   }
+  if (m_ended) m_currentTime = 0;
+  m_ended = false;
   JMAudioManager* manager = JMAudioManager::getInstance();
   if (m_type == kEffect) {
     m_currentSource = manager->playWav(this, m_src, m_ogg, m_loop);
@@ -212,6 +215,7 @@ void JSAudio::play() {
       return;
     }
     manager->setWavVolume(m_currentSource, effectGain());
+    manager->wavPlayer().seek(m_currentSource, m_currentTime);
   } else if (m_type == kMusic) {
     manager->stopMp3();
     const std::string& path = m_localFile.empty() ? m_src : m_localFile;
@@ -241,14 +245,27 @@ bool JSAudio::ownsCurrentSource() const {
 void JSAudio::pause() {
   JMAudioManager* manager = JMAudioManager::getInstance();
   if (m_type == kMusic) {
-    m_currentTime = static_cast<float>(manager->getMp3CurrentTime());
-    manager->pauseMp3();
+    if (manager->ownsMp3(this)) {
+      m_currentTime = static_cast<float>(manager->getMp3CurrentTime());
+      manager->pauseMp3();
+    }
   } else if (ownsCurrentSource()) {
+    m_currentTime = static_cast<float>(manager->wavPlayer().position(m_currentSource));
     manager->stopWav(m_currentSource);
     m_currentSource = nullptr;
   }
   m_playing = false;
   keepAliveWhileBusy();
+}
+
+void JSAudio::reload() {
+  if (m_src.empty()) return;
+  if (m_playing) stop();
+  m_currentTime = 0;
+  m_ended = false;
+  m_playPending = false;
+  // A source still loading reports when it is done; a loaded one at once.
+  if (m_ready) post(kCanPlayThrough);
 }
 
 void JSAudio::stop() {
@@ -282,11 +299,27 @@ void JSAudio::setVolume(float volume) {
 }
 
 double JSAudio::getCurrentTime() const {
-  return m_type == kMusic ? JMAudioManager::getInstance()->getMp3CurrentTime() : 0;
+  if (m_ended) return getDuration();
+  JMAudioManager* manager = JMAudioManager::getInstance();
+  // The track is followed while it is this element's: the host may resume
+  // it after an interruption.
+  if (m_type == kMusic && manager->ownsMp3(this)) return manager->getMp3CurrentTime();
+  if (m_playing && ownsCurrentSource()) return manager->wavPlayer().position(m_currentSource);
+  return m_currentTime;
+}
+
+void JSAudio::setCurrentTime(double seconds) {
+  m_currentTime = std::isfinite(seconds) && seconds > 0 ? static_cast<float>(seconds) : 0.0f;
+  m_ended = false;
+  if (m_playing && ownsCurrentSource())
+    JMAudioManager::getInstance()->wavPlayer().seek(m_currentSource, m_currentTime);
 }
 
 double JSAudio::getDuration() const {
-  return m_type == kMusic ? JMAudioManager::getInstance()->getMp3Duration() : 0;
+  JMAudioManager* manager = JMAudioManager::getInstance();
+  if (m_type == kMusic) return manager->ownsMp3(this) ? manager->getMp3Duration() : 0;
+  JMWaveInfo* wave = m_type == kEffect ? manager->findWaveInfo(m_src) : nullptr;
+  return wave ? wave->seconds() : 0;
 }
 
 void JSAudio::addEventListener(std::string type, JSValueRef handler) {
@@ -313,7 +346,10 @@ void JSAudio::post(int event, int32_t code) {
 }
 
 void JSAudio::deliver(int event, int32_t code) {
-  if (event == kEnded) m_playing = false;
+  if (event == kEnded) {
+    m_playing = false;
+    m_ended = true;
+  }
   if (event == kCanPlayThrough || event == kError) m_loading = false;
   if (event == kError) m_playing = false;
   keepAliveWhileBusy();

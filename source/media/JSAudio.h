@@ -46,10 +46,14 @@ public:
   bool getLoop() const { return m_loop; }
   void setLoop(bool on);
   double getCurrentTime() const;
-  void setCurrentTime(double seconds) { m_currentTime = static_cast<float>(seconds); }
+  // Per element: where a playing sound is, where a paused one stopped, the
+  // length once it ended; a new time holds for the next play.
+  void setCurrentTime(double seconds);
   double getDuration() const;
   void play();
   void pause();
+  // Loads the source again: its events come again, playback stops.
+  void reload();
   void stop();
   void addEventListener(std::string type, JSValueRef handler);
 
@@ -89,6 +93,7 @@ private:
   bool m_playing = false;
   OpenALSourceInfo* m_currentSource = nullptr;
   bool m_playPending = false;
+  bool m_ended = false;
 };
 
 } // namespace zelo

@@ -31,15 +31,17 @@ protected:
     dir.write("game/" + name, std::string(bytes.begin(), bytes.end()));
   }
   // Runs main.js of the game for a number of frames (about 60 a second).
-  ProgramRun runGame(const std::string& script, int frames) {
+  ProgramRun runGame(const std::string& script, int frames, const std::string& touches = "") {
     dir.write("game/main.js", script);
-    return runDirectory(dir.file("game"), frames);
+    if (!touches.empty()) dir.write("touches.txt", touches);
+    return runDirectory(dir.file("game"), frames,
+                        touches.empty() ? "" : " --input " + dir.file("touches.txt"));
   }
-  ProgramRun runDirectory(const std::string& game, int frames) {
+  ProgramRun runDirectory(const std::string& game, int frames, const std::string& extra = "") {
     dir.write("al.conf", "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
                          "frequency = 44100\n[wave]\nfile = " + dir.file("out.wav") + "\n");
     std::string command = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + dir.file("al.conf") + " " + MORIX_PROGRAM + " " +
-                          game + " --frames " + std::to_string(frames) +
+                          game + extra + " --frames " + std::to_string(frames) +
                           " --thread-mode 2 --cache " + dir.file("cache") + " > " +
                           dir.file("log.txt") + " 2>&1";
     // The exit status also carries the sanitizer's verdict on libraries'
@@ -237,6 +239,210 @@ TEST_F(AudioProgramTest, MorixAudioMembersAndFailures) {
   EXPECT_EQ(at(log, "event unsaved ready"), std::string::npos) << log;
   EXPECT_NE(at(log, "event replaced src ready 1 times"), std::string::npos) << log;
   EXPECT_LT(test::toneLevel(run.sound, 0, kRate, 300), 0.002);
+}
+
+// The calls web game engines make on audio elements when they fall back to
+// HTML5 audio, written from their documented usage: three sounds of known
+// lengths and pitches.
+class AudioEnginePatternsTest : public AudioProgramTest {
+protected:
+  void SetUp() override {
+    AudioProgramTest::SetUp();
+    writeFile("music.mp3", test::makeSineMp3(tone(880, 1.5, 44100)));
+    writeFile("blip.wav", test::makeSineWave(tone(440, 0.3)));
+    writeFile("chime.ogg", test::makeSineOgg({tone(660, 0.4)}));
+  }
+  static size_t count(const std::string& log, const std::string& line) {
+    size_t n = 0;
+    for (size_t p = log.find(line); p != std::string::npos; p = log.find(line, p + 1)) ++n;
+    return n;
+  }
+  // No script error, and both effects heard (for their seconds played). The
+  // music's passes are checked by the times the page reads.
+  void expectClean(const ProgramRun& run, double blip, double chime) {
+    EXPECT_EQ(at(run.log, "exception"), std::string::npos) << run.log;
+    EXPECT_EQ(at(run.log, "RangeError"), std::string::npos) << run.log;
+    EXPECT_EQ(at(run.log, "event error"), std::string::npos) << run.log;
+    EXPECT_GT(level(run, 440, blip), 0.05);
+    EXPECT_GT(level(run, 660, chime), 0.05);
+  }
+};
+
+// Phaser 3's HTML5 sound manager: the loader makes locked tags without
+// loading them; the first touch loads every locked tag again and the last
+// one's canplaythrough unlocks; a sound ends when its tag's currentTime
+// reaches the tag's duration, read when the sound is made.
+TEST_F(AudioEnginePatternsTest, PhaserHtml5SoundManager) {
+  ProgramRun run = runGame(R"(
+    function log(text) { console.log('event ' + text); }
+    document.body.appendChild(document.createElement('canvas'));
+    var cache = {};
+    [['music', 'music.mp3', 1], ['blip', 'blip.wav', 2], ['chime', 'chime.ogg', 1]].forEach(function (file) {
+      var tags = cache[file[0]] = [];
+      for (var i = 0; i < file[2]; i++) {
+        var audio = new Audio();
+        if (!audio.dataset) audio.dataset = {};
+        audio.dataset.name = file[0] + ('0' + i).slice(-2);
+        audio.dataset.used = 'false';
+        audio.dataset.locked = 'true';
+        tags.push(audio);
+      }
+      tags.forEach(function (audio) { audio.src = file[1]; });
+    });
+    var moved = false;
+    function detectMove() { moved = true; }
+    function unlock() {
+      if (moved) { moved = false; return; }
+      document.body.removeEventListener('touchmove', detectMove);
+      document.body.removeEventListener('touchend', unlock);
+      var locked = [];
+      Object.keys(cache).forEach(function (key) {
+        cache[key].forEach(function (tag) { if (tag.dataset.locked === 'true') locked.push(tag); });
+      });
+      var lastTag = locked[locked.length - 1];
+      lastTag.oncanplaythrough = function () {
+        lastTag.oncanplaythrough = null;
+        locked.forEach(function (tag) { tag.dataset.locked = 'false'; });
+        log('unlocked');
+        start();
+      };
+      locked.forEach(function (tag) { tag.load(); });
+    }
+    document.body.addEventListener('touchmove', detectMove, false);
+    document.body.addEventListener('touchend', unlock, false);
+
+    var sounds = [];
+    function add(key, loop) {
+      var tags = cache[key];
+      return { key: key, loop: loop, tags: tags, duration: tags[0].duration, audio: null, completes: 0,
+               playing: false };
+    }
+    function play(sound) {
+      var audio = sound.tags.filter(function (tag) { return tag.dataset.used === 'false'; })[0];
+      audio.dataset.used = 'true';
+      sound.audio = audio;
+      sound.playing = true;
+      audio.currentTime = 0;
+      audio.loop = sound.loop;
+      audio.muted = false;
+      audio.volume = 1;
+      audio.play();
+    }
+    function start() {
+      var music = add('music', true), blip = add('blip', false), chime = add('chime', false);
+      log('durations ' + [music, blip, chime].map(function (s) { return s.duration.toFixed(2); }).join(' '));
+      sounds = [music, blip, chime];
+      var updates = 0;
+      music.tags[0].addEventListener('timeupdate', function () { updates++; });
+      play(music);
+      play(blip);
+      setTimeout(function () { play(chime); }, 200);
+      var last = 0, wrapped = 0;
+      (function update() {
+        sounds.forEach(function (sound) {
+          var audio = sound.audio;
+          if (!sound.playing) return;
+          if (audio.currentTime >= sound.duration && !sound.loop) {
+            sound.completes++;
+            sound.playing = false;
+            log('complete ' + sound.key + ' ' + sound.completes + ' music paused ' + music.audio.paused);
+            audio.pause();
+            audio.dataset.used = 'false';
+            sound.audio = null;
+            if (sound === blip && sound.completes < 2) play(blip);
+          }
+        });
+        var time = music.audio.currentTime;
+        if (time + 0.5 < last && ++wrapped === 1) log('music looped, timeupdates ' + (updates > 3));
+        last = time;
+        requestAnimationFrame(update);
+      })();
+    }
+  )", 300, "30 0 0 100 100\n32 1 0 100 100\n");
+  const std::string& log = run.log;
+  EXPECT_NE(at(log, "event unlocked"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event durations 1.50 0.30 0.40"), std::string::npos) << log;
+  EXPECT_EQ(count(log, "event complete blip"), 2u) << log;
+  EXPECT_NE(at(log, "event complete blip 2 music paused false"), std::string::npos) << log;
+  EXPECT_EQ(count(log, "event complete chime"), 1u) << log;
+  EXPECT_NE(at(log, "event music looped, timeupdates true"), std::string::npos) << log;
+  expectClean(run, 0.6, 0.4);
+}
+
+// Howler 2's HTML5 path: a node per sound loaded with load() after its
+// source, the length read at canplaythrough; a loop is Howler's own restart
+// once the node has ended, a single play ends on "ended"; the first touch
+// loads every node again.
+TEST_F(AudioEnginePatternsTest, Howler2Html5Audio) {
+  ProgramRun run = runGame(R"(
+    function log(text) { console.log('event ' + text); }
+    document.body.appendChild(document.createElement('canvas'));
+    var howls = [];
+    function Howl(src, loop, passes) {
+      var self = this, node = self.node = new Audio();
+      self.src = src; self.loop = loop; self.passes = passes; self.ends = 0;
+      howls.push(self);
+      node.addEventListener('error', function () { log('error ' + src); }, false);
+      var loadFn = function () {
+        self.duration = Math.ceil(node.duration * 10) / 10;
+        node.removeEventListener('canplaythrough', loadFn, false);
+        log('load ' + src + ' ' + self.duration);
+      };
+      node.addEventListener('canplaythrough', loadFn, false);
+      node.src = src;
+      node.preload = 'auto';
+      node.volume = 1;
+      node.load();
+    }
+    Howl.prototype.play = function () {
+      var self = this, node = self.node;
+      function playHtml5() {
+        node.currentTime = 0;
+        node.muted = false;
+        node.volume = 1;
+        node.playbackRate = 1;
+        node.play().then(function () { node._unlocked = true; });
+        if (self.loop) {
+          self.timer = setTimeout(function () { self.ended(); }, self.duration * 1000);
+        } else {
+          var endFn = function () { node.removeEventListener('ended', endFn, false); self.ended(); };
+          node.addEventListener('ended', endFn, false);
+        }
+      }
+      if (node.readyState >= 3) { playHtml5(); return; }
+      var listener = function () { node.removeEventListener('canplaythrough', listener, false); playHtml5(); };
+      node.addEventListener('canplaythrough', listener, false);
+    };
+    Howl.prototype.ended = function () {
+      var self = this, node = self.node;
+      if (!node.paused && !node.ended && node.currentTime < self.duration) {
+        setTimeout(function () { self.ended(); }, 100);
+        return;
+      }
+      log('end ' + self.src + ' ' + (++self.ends));
+      if (self.ends >= self.passes) return;
+      node.currentTime = 0;
+      node.pause();
+      self.play();
+    };
+    var music = new Howl('music.mp3', true, 3);
+    var blip = new Howl('blip.wav', false, 2);
+    var chime = new Howl('chime.ogg', true, 2);
+    document.body.addEventListener('touchend', function () {
+      howls.forEach(function (howl) {
+        if (!howl.node._unlocked) { howl.node._unlocked = true; howl.node.load(); }
+      });
+      howls.forEach(function (howl) { howl.play(); });
+    });
+  )", 420, "20 0 0 100 100\n22 1 0 100 100\n");
+  const std::string& log = run.log;
+  for (const char* loaded : {"event load music.mp3 1.5\n", "event load blip.wav 0.3\n",
+                             "event load chime.ogg 0.4\n"})
+    EXPECT_NE(at(log, loaded), std::string::npos) << loaded << log;
+  EXPECT_NE(at(log, "event end music.mp3 3"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event end blip.wav 2"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event end chime.ogg 2"), std::string::npos) << log;
+  expectClean(run, 0.6, 0.8);
 }
 
 TEST_F(AudioProgramTest, TheDemoLoopsItsMusic) {
