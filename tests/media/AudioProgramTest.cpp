@@ -268,6 +268,45 @@ protected:
   }
 };
 
+// Each effect element keeps its own time: a paused one stays where it
+// stopped and goes on from there, a time set before play starts it there,
+// an ended one reads its length, and another element's play touches none
+// of it.
+TEST_F(AudioEnginePatternsTest, EffectsKeepTheirOwnTime) {
+  writeFile("long.wav", test::makeSineWave(tone(520, 1.0)));
+  ProgramRun run = runGame(R"(
+    function log(text) { console.log('event ' + text); }
+    var a = new Audio('long.wav'), b = new Audio('long.wav'), c = new Audio('blip.wav');
+    c.addEventListener('ended', function () {
+      log('c ended at ' + c.currentTime.toFixed(2) + ' ' + c.paused + ' ' + c.ended);
+    });
+    var pausedAt = -1;
+    a.addEventListener('canplaythrough', function once() {
+      a.removeEventListener('canplaythrough', once);
+      a.play();
+      setTimeout(function () {
+        a.pause();
+        pausedAt = a.currentTime;
+        b.currentTime = 0.5;
+        b.play();
+        c.play();
+        log('a paused ' + (pausedAt > 0.1 && pausedAt < 1) + ' ' + a.paused + ' ' + a.ended);
+        setTimeout(function () {
+          log('b from its time ' + (b.currentTime > 0.5) + ' ' + b.paused + ', a kept ' +
+              (a.currentTime === pausedAt));
+          a.play();
+          setTimeout(function () { log('a went on ' + (a.currentTime > pausedAt) + ' ' + a.paused); }, 200);
+        }, 200);
+      }, 300);
+    });
+  )", 150);
+  const std::string& log = run.log;
+  EXPECT_NE(at(log, "event a paused true true false"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event c ended at 0.30 true true"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event b from its time true false, a kept true"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event a went on true false"), std::string::npos) << log;
+}
+
 // Phaser 3's HTML5 sound manager: the loader makes locked tags without
 // loading them; the first touch loads every locked tag again and the last
 // one's canplaythrough unlocks; a sound ends when its tag's currentTime
