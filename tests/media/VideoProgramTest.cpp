@@ -212,13 +212,14 @@ TEST_F(VideoProgramTest, ANewSourceStartsOverInThreadModeOne) {
 
 // Four videos, each given its texture when it can play and updated every
 // frame after: the texture holds the first frame at once, and every update
-// succeeds, whichever thread draws.
+// succeeds, whichever thread draws; elements dropped and collected on the
+// way take nothing of the others with them.
 TEST_F(VideoProgramTest, TexturesMadeAtCanplayHoldFramesInBothThreadModes) {
   for (int mode : {1, 2}) {
     SCOPED_TRACE("thread mode " + std::to_string(mode));
     std::string log = runGame(std::string(kDrawVideo) + R"(
       function log(text) { console.log('event ' + text); }
-      var videos = [], textures = [], failed = [0, 0, 0, 0], shown = false;
+      var videos = [], textures = [], failed = [0, 0, 0, 0], shown = false, frames = 0;
       [0, 1, 2, 3].forEach(function (i) {
         var v = document.createElement('video');
         v.loop = true;
@@ -233,6 +234,10 @@ TEST_F(VideoProgramTest, TexturesMadeAtCanplayHoldFramesInBothThreadModes) {
         videos.push(v);
       });
       function frame() {
+        if (++frames % 10 === 0) {
+          document.createElement('video');
+          gc();
+        }
         textures.forEach(function (t, i) {
           gl.bindTexture(gl.TEXTURE_2D, t);
           gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, gl.RGBA, gl.UNSIGNED_BYTE, videos[i]);

@@ -203,8 +203,10 @@ void JMMorixRender::copyFrameSyncedBuffers() {
   copySyncList(readWord(counts->data(), 1));
 }
 
+// Thread mode 2 runs what was handed over; otherwise the script's own
+// commands run at once, with no hand-over: they are the current script's.
 void JMMorixRender::runCommandBuffer(JMCommandBuffer& buffer) {
-  clearForGeneration(m_handedGeneration);
+  clearForGeneration(m_threadMode == 2 ? m_handedGeneration : scriptGeneration());
   disposeGarbage();
   JMZeloGLDispatch::runCommandBuffer(buffer, JMZeloGLDispatch::Frame::part);
 }
