@@ -4,13 +4,17 @@
 // while an element still loading or playing stays alive.
 #include "ImageFixtures.h"
 #include "JMBase64.h"
+#include "ProgramRun.h"
 #include "ScratchDir.h"
 #include "SoundFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 namespace zelo {
@@ -40,6 +44,13 @@ function rounds(count, batch, make, finished) {
     made += Math.min(batch, count - made);
   }
   next();
+}
+// Has the test count the program's threads (it names the file it writes
+// once it has), then goes on.
+function sampleThreads(name, then) {
+  var marker = morixConfig.getStoragePath() + 'sampled-' + name;
+  log('SAMPLE ' + name + ' ' + marker);
+  (function wait() { if (fs_exists(marker)) then(); else setTimeout(wait, 10); })();
 }
 function settle(then) {
   var left = 4;
@@ -123,6 +134,48 @@ protected:
     EXPECT_EQ(log.find("LIFE FAIL"), std::string::npos) << log;
     return log;
   }
+  // Runs the page like runGame, counting the program's threads whenever the
+  // page asks (sampleThreads) into threads, and stops the program once the
+  // page logs "LIFE MEDIA done".
+  std::string runSampled(const std::string& script, int frames,
+                         std::map<std::string, int>& threads) {
+    dir.write("game/main.js", std::string(kLifetimePage) + script);
+    std::string args = dir.file("game") + " --frames " + std::to_string(frames) +
+                       " --thread-mode " + std::to_string(GetParam()) + " --cache " +
+                       dir.file("cache");
+    bool stopping = false;
+    size_t sampledUpTo = 0;
+    int status = -1;
+    std::string log = test::runProgramWatched(
+        "ALSOFT_DRIVERS=null exec " + std::string(MORIX_PROGRAM) + " " + args,
+        [&](const std::string& written, pid_t pid) {
+          for (size_t at; (at = written.find("LIFE SAMPLE ", sampledUpTo)) != std::string::npos &&
+                          written.find('\n', at) != std::string::npos;) {
+            sampledUpTo = written.find('\n', at);
+            std::string request = written.substr(at + 12, sampledUpTo - at - 12);
+            threads[request.substr(0, request.find(' '))] = threadCount(pid);
+            std::ofstream(request.substr(request.find(' ') + 1)) << "sampled";
+          }
+          if (!stopping && written.find("LIFE MEDIA done") != std::string::npos) {
+            stopping = true;
+            kill(pid, SIGTERM);
+          }
+        },
+        status);
+    EXPECT_NE(log.find("morix: stopped after"), std::string::npos) << log;
+    EXPECT_EQ(log.find("exception"), std::string::npos) << log;
+    EXPECT_EQ(log.find("LIFE FAIL"), std::string::npos) << log;
+    return log;
+  }
+  static int threadCount(pid_t pid) {
+    std::error_code error;
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator(tasks, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
+      ++n;
+    return n;
+  }
   static std::string line(const std::string& log, const std::string& start) {
     size_t at = log.find("LIFE " + start);
     if (at == std::string::npos) return "";
@@ -164,6 +217,48 @@ images(100, 'big.png', function () {
       5000);
   EXPECT_EQ(line(log, "IMAGES ").substr(0, 9), "ids true ") << log;
   EXPECT_NE(line(log, "IMAGES ").find(" alive 0 grown true "), std::string::npos) << log;
+}
+
+// Sounds and videos played or loaded and dropped, round after round with
+// gc(): their players and threads go, memory and video image ids come back.
+// (200 sounds and 50 videos; kept small so thread mode 1 runs them quickly.)
+TEST_P(MediaLifetimeProgramTest, DroppedSoundsAndVideosReturnThreadsMemoryAndIds) {
+  std::map<std::string, int> threads;
+  std::string log = runSampled(R"JS(
+var firstId = -1;
+sounds(20, function () {
+  videos(5, function () {
+    settle(function () {
+      var base = morixConfig.getUsedMem();
+      sampleThreads('base', function () {
+        sounds(200, function () {
+          videos(50, function () {
+            settle(function () {
+              var grown = Math.round((morixConfig.getUsedMem() - base) / 1024);
+              // A new video takes one of the lowest image ids once the
+              // renderer has let go of the collected ones.
+              (function probe(tries) {
+                var id = document.createElement('video')._native.morixImgId;
+                if (id >= 20 && tries > 0) { settle(function () { probe(tries - 1); }); return; }
+                log('MEDIA alive ' + alive() + ' grown ' + (grown < 150) + ' ' + grown + ' id ' +
+                    (id < 20) + ' ' + id);
+                sampleThreads('after', function () { log('MEDIA done'); });
+              })(50);
+            });
+          });
+        });
+      });
+    });
+  });
+});
+)JS",
+                               3000, threads);
+  EXPECT_NE(log.find("LIFE MEDIA done"), std::string::npos) << log;
+  EXPECT_EQ(line(log, "MEDIA ").substr(0, 7), "alive 0") << log;
+  EXPECT_NE(line(log, "MEDIA ").find(" grown true "), std::string::npos) << log;
+  EXPECT_NE(line(log, "MEDIA ").find(" id true "), std::string::npos) << log;
+  ASSERT_EQ(threads.size(), 2u) << log;
+  EXPECT_LE(threads["after"], threads["base"] + 10) << log;
 }
 
 // A page may drop an element it still waits for: a loading image still

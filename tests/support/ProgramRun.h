@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,12 +33,13 @@ inline std::string runProgram(const std::string& program, const std::string& arg
   return output + "\nEXIT " + std::to_string(status);
 }
 
-// Like runProgram, but stops the program (SIGTERM) as soon as what it wrote
-// holds marker; a program that never writes it runs to its own end.
-// markerSeen, when given, gets the moment the marker was read.
-inline std::string runProgramUntil(const std::string& program, const std::string& args,
-                                   const std::string& marker,
-                                   std::chrono::steady_clock::time_point* markerSeen = nullptr) {
+// Runs a shell command line that ends in "exec program ...", handing what
+// it has written so far and its process id to watch after every read;
+// answers everything it wrote and sets status to its wait status.
+inline std::string runProgramWatched(const std::string& command,
+                                     const std::function<void(const std::string&, pid_t)>& watch,
+                                     int& status) {
+  status = -1;
   int fds[2];
   if (pipe(fds) != 0) return std::string();
   pid_t pid = fork();
@@ -46,25 +48,38 @@ inline std::string runProgramUntil(const std::string& program, const std::string
     dup2(fds[1], 2);
     close(fds[0]);
     close(fds[1]);
-    std::string command = "exec " + program + " " + args;
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
   std::string output;
-  bool stopped = false;
   char chunk[4096];
   for (ssize_t n; pid > 0 && (n = read(fds[0], chunk, sizeof chunk)) > 0;) {
     output.append(chunk, static_cast<size_t>(n));
-    if (!stopped && output.find(marker) != std::string::npos) {
-      stopped = true;
-      if (markerSeen) *markerSeen = std::chrono::steady_clock::now();
-      kill(pid, SIGTERM);
-    }
+    watch(output, pid);
   }
   close(fds[0]);
-  int status = -1;
   if (pid > 0) waitpid(pid, &status, 0);
+  return output;
+}
+
+// Like runProgram, but stops the program (SIGTERM) as soon as what it wrote
+// holds marker; a program that never writes it runs to its own end.
+// markerSeen, when given, gets the moment the marker was read.
+inline std::string runProgramUntil(const std::string& program, const std::string& args,
+                                   const std::string& marker,
+                                   std::chrono::steady_clock::time_point* markerSeen = nullptr) {
+  bool stopped = false;
+  int status = -1;
+  std::string output = runProgramWatched(
+      "exec " + program + " " + args,
+      [&](const std::string& written, pid_t pid) {
+        if (stopped || written.find(marker) == std::string::npos) return;
+        stopped = true;
+        if (markerSeen) *markerSeen = std::chrono::steady_clock::now();
+        kill(pid, SIGTERM);
+      },
+      status);
   return output + "\nEXIT " + std::to_string(status);
 }
 
