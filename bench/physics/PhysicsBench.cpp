@@ -17,6 +17,7 @@
 #include "JMLinuxHost.h"
 #include "JMLog.h"
 #include "JMSystemConfig.h"
+#include "ScriptGameFrames.h"
 #include "morixRuntime.h"
 
 namespace zelo {
@@ -100,37 +101,15 @@ function frame() { run(); requestAnimationFrame(frame); }
 requestAnimationFrame(frame);
 )JS";
 
+// The game's first run is in the frame after the one that loads it.
 void runPileGame(benchmark::State& state, const char* source) {
-  logLevel = 0;
-  JMHeadlessGL gl(64, 64);
-  namespace fs = std::filesystem;
-  fs::path root = fs::temp_directory_path() / ("morix-pile-" + std::to_string(getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "bundle");
-  fs::copy(MORIX_BUNDLE_DIR, root / "bundle", fs::copy_options::recursive);
-  std::ofstream(root / "bundle" / "config.ini") << "ThreadMode=1\n";
-  fs::create_directories(root / "game");
   std::string game = source;
   game.replace(game.find("@N@"), 3, std::to_string(kBoxes));
   game.replace(game.find("@STEPS@"), 7, std::to_string(kSteps));
-  std::ofstream(root / "game" / "main.js") << game;
-  JMSystemConfig::getInstance().reset();
-  {
-    JMLinuxHost host((root / "cache").string());
-    morixRuntime::Params params;
-    params.bundleDir = (root / "bundle").string();
-    params.cacheDir = (root / "cache").string();
-    params.gameDir = (root / "game").string();
-    params.startUrl = "file://" + params.gameDir + "/main.js";
-    params.width = 64;
-    params.height = 64;
-    params.glRender = true;
-    morixRuntime runtime(host, params);
-    runtime.renderFrame();  // loads the game; its first run is in the next frame
-    for (auto _ : state) runtime.renderFrame();
-  }
-  JMSystemConfig::getInstance().reset();
-  fs::remove_all(root);
+  ScriptGameRun run;
+  run.settleFrames = 1;
+  run.finishGL = false;
+  timeScriptGameFrames(state, game, run);
 }
 void BM_PileThroughScript(benchmark::State& state) { runPileGame(state, kPileGame); }
 BENCHMARK(BM_PileThroughScript)->Unit(benchmark::kMillisecond);

@@ -1070,6 +1070,10 @@
     var width = type === GL.FLOAT ? 4 : type === 0x8D61 ? 2 : type === GL.UNSIGNED_BYTE ? 1 : packed ? 0 : -1;
     if (!channels || width < 0) return null;
     var w = src.width | 0, h = src.height | 0, rgba = src.data;
+    // Straight RGBA bytes in rows the alignment keeps are the upload itself.
+    if (format === GL.RGBA && type === GL.UNSIGNED_BYTE && !premultiply && (w * 4) % align === 0 &&
+        rgba.length >= w * h * 4)
+      return new Uint8Array(rgba.buffer, rgba.byteOffset, w * h * 4);
     var pixel = packed ? 2 : channels.length * width, row = Math.ceil(w * pixel / align) * align;
     var out = new DataView(new ArrayBuffer(row * h)), v = [0, 0, 0, 0];
     for (var y = 0; y < h; y++) {

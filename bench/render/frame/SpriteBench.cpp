@@ -6,17 +6,10 @@
 #include <GLES2/gl2.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "JMHeadlessGL.h"
-#include "JMLinuxHost.h"
-#include "JMLog.h"
-#include "JMSystemConfig.h"
-#include "morixRuntime.h"
+#include "ScriptGameFrames.h"
 
 namespace zelo {
 namespace {
@@ -76,36 +69,9 @@ requestAnimationFrame(draw);
 }
 
 void BM_SpritesThroughMorix(benchmark::State& state) {
-  logLevel = 0;
-  JMHeadlessGL gl(kSize, kSize);
-  namespace fs = std::filesystem;
-  fs::path root = fs::temp_directory_path() / ("morix-sprites-" + std::to_string(getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "bundle");
-  fs::copy(MORIX_BUNDLE_DIR, root / "bundle", fs::copy_options::recursive);
-  std::ofstream(root / "bundle" / "config.ini") << "ThreadMode=1\n";
-  fs::create_directories(root / "game");
-  std::ofstream(root / "game" / "main.js") << spriteGame();
-  JMSystemConfig::getInstance().reset();
-  {
-    JMLinuxHost host((root / "cache").string());
-    morixRuntime::Params params;
-    params.bundleDir = (root / "bundle").string();
-    params.cacheDir = (root / "cache").string();
-    params.gameDir = (root / "game").string();
-    params.startUrl = "file://" + params.gameDir + "/main.js";
-    params.width = kSize;
-    params.height = kSize;
-    params.glRender = true;
-    morixRuntime runtime(host, params);
-    for (int i = 0; i < 3; ++i) runtime.renderFrame();
-    for (auto _ : state) {
-      runtime.renderFrame();
-      glFinish();
-    }
-  }
-  JMSystemConfig::getInstance().reset();
-  fs::remove_all(root);
+  ScriptGameRun run;
+  run.size = kSize;
+  timeScriptGameFrames(state, spriteGame(), run);
 }
 BENCHMARK(BM_SpritesThroughMorix)->Unit(benchmark::kMillisecond);
 
