@@ -141,3 +141,25 @@ function(morix_bench name)
   add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0.01)
   set_tests_properties(${name}_smoke PROPERTIES LABELS bench)
 endfunction()
+
+# morix_fuzz(name source LIBS targets... LABELS labels... [ARGS fuzzer options...]):
+# a libFuzzer target, run by ctest for a bounded time (label "fuzz" and the
+# given labels); new inputs go to the build tree. Only in a MORIX_FUZZ build.
+set(MORIX_FUZZ_SECONDS 60 CACHE STRING "How long each fuzz target runs as a test")
+function(morix_fuzz name source)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;ARGS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/fuzz)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_compile_definitions(${name} PRIVATE MORIX_BUNDLE_DIR="${MORIX_BUNDLE_DIR}"
+                             MORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name}
+           COMMAND ${name} -max_total_time=${MORIX_FUZZ_SECONDS} -timeout=30 -rss_limit_mb=6144
+                   ${ARG_ARGS} ${corpus})
+  set_tests_properties(${name} PROPERTIES LABELS "fuzz;${ARG_LABELS}" ENVIRONMENT "LP_NUM_THREADS=1"
+                       TIMEOUT 600)
+endfunction()

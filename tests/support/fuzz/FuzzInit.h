@@ -1,5 +1,5 @@
 #pragma once
-// The start of every fuzz target of this folder (each includes it once):
+// The start of every fuzz target that drives the engine (each includes it once):
 // one software-rasteriser thread, no log flood from the refusals the inputs
 // provoke, and a memory budget the fuzzer's memory limit can hold.
 #include <cstdlib>
