@@ -6,7 +6,7 @@ namespace zelo::flat {
 
 #define ZELO_FLAT_ROWS(ROW) \
   /* btDiscreteDynamicsWorld */ \
-  ROW(NEW, btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4, [](btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver, btCollisionConfiguration* configuration) { return new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration); }) \
+  ROW(NEW, btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4, [](btDispatcher& dispatcher, btBroadphaseInterface& broadphase, btConstraintSolver* solver, btCollisionConfiguration* configuration) { return new btDiscreteDynamicsWorld(&dispatcher, &broadphase, solver, configuration); }) \
   ROW(CALLN, btDiscreteDynamicsWorld_setGravity_1, 1, &btDiscreteDynamicsWorld::setGravity) \
   ROW(CALL, btDiscreteDynamicsWorld_getGravity_0, [](btDiscreteDynamicsWorld* o) -> decltype(auto) { return o->getGravity(); }) \
   ROW(CALL, btDiscreteDynamicsWorld_addRigidBody_1, kAddBody1) \

@@ -167,6 +167,25 @@ var cases = {
     var huge = btAxisSweep3_btAxisSweep3_3(vec(-1, -1, -1), vec(1, 1, 1), 65535);
     return (bodyY(a) < 0) + ',' + bodyY(b) + ',' + huge;
   },
+  // Bullet reads a world's dispatcher and broadphase in every step and
+  // removal; it builds its own solver when given none.
+  worldWithoutParts: function () {
+    var cfg = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
+    var dispatcher = btCollisionDispatcher_btCollisionDispatcher_1(cfg);
+    var solver = btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0();
+    var noBroadphase = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(dispatcher, 0, solver, cfg);
+    var noDispatcher = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(0, btDbvtBroadphase_btDbvtBroadphase_0(),
+                                                                       solver, cfg);
+    btCollisionWorld___destroy___0(noBroadphase);
+    var world = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(dispatcher, btDbvtBroadphase_btDbvtBroadphase_0(), 0, cfg);
+    btDiscreteDynamicsWorld_setGravity_1(world, vec(0, -10, 0));
+    var b = body(1, btSphereShape_btSphereShape_1(1), 10);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+    step(world, 30);
+    var fell = bodyY(b) < 9;
+    btCollisionWorld___destroy___0(world);
+    return noBroadphase + ',' + noDispatcher + ',' + fell;
+  },
   refusedWorldDestroy: function () {
     var world = newWorld();
     var b = body(1, btSphereShape_btSphereShape_1(1), 10);
