@@ -26,6 +26,7 @@ const HostileCase kHostileCases[] = {
     {"emptyHullInStep", "true,0", "the convex hull has no points"},
     {"smallSweep", "true,5,0", "the broadphase holds as many objects as it was made for"},
     {"refusedWorldDestroy", "true,0", "btCollisionWorld___destroy___0: still in use"},
+    {"heightfieldOfUnknownType", "0,0,0,made", "needs an ArrayBuffer or typed array of width * length samples"},
     {"worldWithoutParts", "0,0,true", "btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4: null handle"},
 };
 

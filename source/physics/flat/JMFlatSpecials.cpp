@@ -47,8 +47,7 @@ btCollisionShape* newHeightfield(int width, int length, JSValueRef samples, btSc
                                  btScalar minHeight, btScalar maxHeight, int upAxis, int type,
                                  bool flipQuadEdges) {
   const char* method = "btHeightfieldTerrainShape_btHeightfieldTerrainShape_9";
-  auto scalarType = static_cast<PHY_ScalarType>(type);
-  size_t sampleSize = JMHeightfieldShape::sampleSize(scalarType);
+  size_t sampleSize = JMHeightfieldShape::sampleSize(type);
   const uint8_t* data = nullptr;
   size_t bytes = 0;
   if (width < 2 || length < 2 || upAxis < 0 || upAxis > 2 || sampleSize == 0 ||
@@ -62,7 +61,7 @@ btCollisionShape* newHeightfield(int width, int length, JSValueRef samples, btSc
   }
   std::vector<uint8_t> copy(data, data + sampleSize * width * length);
   return new JMHeightfieldShape(width, length, std::move(copy), heightScale, minHeight, maxHeight,
-                                upAxis, scalarType, flipQuadEdges);
+                                upAxis, static_cast<PHY_ScalarType>(type), flipQuadEdges);
 }
 
 void setFromOpenGLMatrix(btTransform* transform, JSValueRef matrix) {

@@ -2,7 +2,7 @@
 
 namespace zelo {
 
-size_t JMHeightfieldShape::sampleSize(PHY_ScalarType type) {
+size_t JMHeightfieldShape::sampleSize(int type) {
   switch (type) {
     case PHY_FLOAT: return sizeof(float);
     case PHY_DOUBLE: return sizeof(double);

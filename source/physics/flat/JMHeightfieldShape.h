@@ -20,7 +20,9 @@ public:
                                   maxHeight, upAxis, type, flipQuadEdges),
         m_samples(std::move(samples)) {}
 
-  static size_t sampleSize(PHY_ScalarType type);
+  // Bytes of one sample of a script's sample type number; 0 for a number
+  // that names no type the heightfield reads.
+  static size_t sampleSize(int type);
 
 private:
   std::vector<uint8_t> m_samples;

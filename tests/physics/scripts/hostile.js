@@ -186,6 +186,14 @@ var cases = {
     btCollisionWorld___destroy___0(world);
     return noBroadphase + ',' + noDispatcher + ',' + fell;
   },
+  // A sample type number that names no type is refused before it is
+  // taken as one.
+  heightfieldOfUnknownType: function () {
+    return [1e9, -1, 4, 0].map(function (type) {
+      return btHeightfieldTerrainShape_btHeightfieldTerrainShape_9(2, 2, new Float32Array(4), 1, -1, 1, 1, type,
+                                                                 false) ? 'made' : 0;
+    }).join(',');
+  },
   refusedWorldDestroy: function () {
     var world = newWorld();
     var b = body(1, btSphereShape_btSphereShape_1(1), 10);
