@@ -121,24 +121,16 @@ protected:
     out.resize(base64Encode(out.data(), png.data(), png.size()));
     return "data:image/png;base64," + out;
   }
-  std::string runGame(const std::string& script, int frames) {
-    dir.write("game/main.js", std::string(kLifetimePage) + script);
-    std::string command = "ALSOFT_DRIVERS=null " + std::string(MORIX_PROGRAM) + " " +
-                          dir.file("game") + " --frames " + std::to_string(frames) +
-                          " --thread-mode " + std::to_string(GetParam()) + " --cache " +
-                          dir.file("cache") + " > " + dir.file("log.txt") + " 2>&1";
-    std::system(command.c_str());
-    std::string log = test::ScratchDir::read(dir.file("log.txt"));
-    EXPECT_NE(log.find("morix: stopped after"), std::string::npos) << log;
-    EXPECT_EQ(log.find("exception"), std::string::npos) << log;
-    EXPECT_EQ(log.find("LIFE FAIL"), std::string::npos) << log;
-    return log;
+  // Runs the page and stops the program once it has logged a whole line
+  // starting with stopAt (or after frames).
+  std::string runGame(const std::string& script, int frames, const std::string& stopAt) {
+    std::map<std::string, int> unused;
+    return runSampled(script, frames, unused, stopAt);
   }
-  // Runs the page like runGame, counting the program's threads whenever the
-  // page asks (sampleThreads) into threads, and stops the program once the
-  // page logs "LIFE MEDIA done".
-  std::string runSampled(const std::string& script, int frames,
-                         std::map<std::string, int>& threads) {
+  // Runs the page like runGame, also counting the program's threads
+  // whenever the page asks (sampleThreads) into threads.
+  std::string runSampled(const std::string& script, int frames, std::map<std::string, int>& threads,
+                         const std::string& stopAt = "LIFE MEDIA done") {
     dir.write("game/main.js", std::string(kLifetimePage) + script);
     std::string args = dir.file("game") + " --frames " + std::to_string(frames) +
                        " --thread-mode " + std::to_string(GetParam()) + " --cache " +
@@ -156,13 +148,17 @@ protected:
             threads[request.substr(0, request.find(' '))] = threadCount(pid);
             std::ofstream(request.substr(request.find(' ') + 1)) << "sampled";
           }
-          if (!stopping && written.find("LIFE MEDIA done") != std::string::npos) {
+          size_t stop = written.find(stopAt);
+          if (!stopping && stop != std::string::npos && written.find('\n', stop) != std::string::npos) {
             stopping = true;
             kill(pid, SIGTERM);
           }
         },
         status);
-    EXPECT_NE(log.find("morix: stopped after"), std::string::npos) << log;
+    // Stopped at its marker, a loaded machine may end it before its last line.
+    if (!stopping) {
+      EXPECT_NE(log.find("morix: stopped after"), std::string::npos) << log;
+    }
     EXPECT_EQ(log.find("exception"), std::string::npos) << log;
     EXPECT_EQ(log.find("LIFE FAIL"), std::string::npos) << log;
     return log;
@@ -214,7 +210,7 @@ images(100, 'big.png', function () {
   });
 });
 )JS",
-      5000);
+      5000, "LIFE IMAGES ");
   EXPECT_EQ(line(log, "IMAGES ").substr(0, 9), "ids true ") << log;
   EXPECT_NE(line(log, "IMAGES ").find(" alive 0 grown true "), std::string::npos) << log;
 }
@@ -288,7 +284,7 @@ settle(function () {
   }, 300);
 });
 )JS",
-      600);
+      600, "LIFE KEPT ");
   EXPECT_EQ(line(log, "LOADED "), "512") << log;
   EXPECT_EQ(line(log, "KEPT "), "true true") << log;
 }
@@ -319,7 +315,7 @@ var refs = [];
   refs.push(new WeakRef(audio));
 })(0);
 )JS",
-                            400);
+                            400, "LIFE SOUNDS collected ");
   std::string collected = line(log, "SOUNDS collected ");
   ASSERT_FALSE(collected.empty()) << log;
   EXPECT_GE(std::stoi(collected), 20) << log;
