@@ -12,6 +12,8 @@ namespace {
 
 uintptr_t addressOf(int64_t handle) { return static_cast<uintptr_t>(handle); }
 
+const void* objectOf(int64_t handle) { return reinterpret_cast<const void*>(addressOf(handle)); }
+
 int64_t handleOf(const void* object) {
   return static_cast<int64_t>(reinterpret_cast<uintptr_t>(object));
 }
@@ -30,79 +32,118 @@ JMPhysicsRegistry& JMPhysicsRegistry::getInstance() {
   return registry;
 }
 
+JMPhysicsRegistry::Record* JMPhysicsRegistry::recordOf(const void* object) {
+  auto it = m_records.find(reinterpret_cast<uintptr_t>(object));
+  return it == m_records.end() ? nullptr : &it->second;
+}
+
+const JMPhysicsRegistry::Record* JMPhysicsRegistry::recordOf(const void* object) const {
+  auto it = m_records.find(reinterpret_cast<uintptr_t>(object));
+  return it == m_records.end() ? nullptr : &it->second;
+}
+
+void JMPhysicsRegistry::eraseIfUnused(const void* object) {
+  auto it = m_records.find(reinterpret_cast<uintptr_t>(object));
+  if (it != m_records.end() && it->second.unused()) m_records.erase(it);
+}
+
+void JMPhysicsRegistry::countUse(const void* used) { ++recordFor(used).useCount; }
+
+void JMPhysicsRegistry::uncountUse(const void* used) {
+  Record* record = recordOf(used);
+  if (!record) return;
+  if (--record->useCount > 0) return;
+  record->useCount = 0;
+  eraseIfUnused(used);
+}
+
+void JMPhysicsRegistry::addChild(const void* owner, uintptr_t child) {
+  Record& record = recordFor(owner);
+  if (!record.children) record.children = std::make_unique<std::vector<uintptr_t>>();
+  record.children->push_back(child);
+}
+
 int64_t JMPhysicsRegistry::add(const void* object, Entry entry) {
   if (!object) return 0;
   auto address = reinterpret_cast<uintptr_t>(object);
-  Slot& slot = m_entries[address];
-  for (Entry& e : slot) {
+  Record& record = recordFor(object);
+  const void* owner = entry.ownerOrNull();
+  for (Entry& e : record.entries) {
     if (e.kind != entry.kind || e.origin == Origin::Owned) continue;
     // A lasting handle stays lasting when a handler is passed the same
     // record for one call.
     if (entry.origin == Origin::Volatile && e.origin != Origin::Volatile) return handleOf(object);
-    if (e.origin == Origin::Volatile || e.owner == entry.owner) {
-      bool newOwner = entry.owner && e.owner != entry.owner;
+    if (e.origin == Origin::Volatile || e.ownerOrNull() == owner) {
+      bool newOwner = owner && e.ownerOrNull() != owner;
       e = entry;
-      if (newOwner) m_children[entry.owner].push_back(address);
+      if (newOwner) addChild(owner, address);
       return handleOf(object);
     }
   }
-  slot.push_back(entry);
-  if (entry.owner) m_children[entry.owner].push_back(address);
+  record.entries.push_back(entry);
+  if (owner) addChild(owner, address);
   return handleOf(object);
 }
 
 int64_t JMPhysicsRegistry::addOwned(void* object, PhysKind kind, Deleter deleter) {
-  return add(object, {kind, Origin::Owned, 0, nullptr, deleter});
+  Entry entry = makeEntry(kind, Origin::Owned);
+  entry.deleter = deleter;
+  return add(object, entry);
 }
 
 int64_t JMPhysicsRegistry::addLive(const void* object, PhysKind kind, const void* owner) {
   // A member of memory that Bullet may move is as short-lived as its owner.
-  auto it = m_entries.find(reinterpret_cast<uintptr_t>(owner));
-  if (it != m_entries.end() && !it->second.empty() && it->second[0].origin == Origin::Volatile) {
+  const Record* of = recordOf(owner);
+  if (of && !of->entries.empty() && of->entries[0].origin == Origin::Volatile) {
     return addVolatile(object, kind);
   }
-  return add(object, {kind, Origin::Live, 0, owner, nullptr});
+  Entry entry = makeEntry(kind, Origin::Live);
+  entry.owner = owner;
+  return add(object, entry);
 }
 
 bool JMPhysicsRegistry::isRegistered(int64_t handle) const {
-  auto it = m_entries.find(addressOf(handle));
-  if (it == m_entries.end()) return false;
-  for (const Entry& e : it->second) {
+  const Record* record = recordOf(objectOf(handle));
+  if (!record) return false;
+  for (const Entry& e : record->entries) {
     if (valid(e)) return true;
   }
   return false;
 }
 
 int64_t JMPhysicsRegistry::addVolatile(const void* object, PhysKind kind) {
-  return add(object, {kind, Origin::Volatile, m_epoch, nullptr, nullptr});
+  Entry entry = makeEntry(kind, Origin::Volatile);
+  entry.epoch = m_epoch;
+  return add(object, entry);
 }
 
 int64_t JMPhysicsRegistry::addScratch(const void* object, PhysKind kind) {
-  return add(object, {kind, Origin::Scratch, 0, nullptr, nullptr});
+  return add(object, makeEntry(kind, Origin::Scratch));
 }
 
 bool JMPhysicsRegistry::valid(const Entry& e) const {
   return e.origin != Origin::Volatile || e.epoch == m_epoch;
 }
 
-const JMPhysicsRegistry::Entry* JMPhysicsRegistry::match(const Slot& slot, PhysKind wanted) const {
-  for (const Entry& e : slot) {
+const JMPhysicsRegistry::Entry* JMPhysicsRegistry::match(const JMSmallVector<Entry, 1>& entries,
+                                                          PhysKind wanted) const {
+  for (const Entry& e : entries) {
     if (valid(e) && physKindIsA(e.kind, wanted)) return &e;
   }
   return nullptr;
 }
 
 void* JMPhysicsRegistry::find(int64_t handle, PhysKind wanted, const char* method) const {
-  auto it = m_entries.find(addressOf(handle));
-  if (it != m_entries.end() && match(it->second, wanted)) return reinterpret_cast<void*>(it->first);
+  const Record* record = recordOf(objectOf(handle));
+  if (record && match(record->entries, wanted)) return const_cast<void*>(objectOf(handle));
   logRefusal(method, handle == 0 ? "null handle" : "not a live handle of the right kind", handle);
   return nullptr;
 }
 
 PhysKind JMPhysicsRegistry::kindOf(int64_t handle) const {
-  auto it = m_entries.find(addressOf(handle));
-  if (it == m_entries.end()) return PhysKind::Any;
-  for (const Entry& e : it->second) {
+  const Record* record = recordOf(objectOf(handle));
+  if (!record) return PhysKind::Any;
+  for (const Entry& e : record->entries) {
     if (valid(e)) return e.kind;
   }
   return PhysKind::Any;
@@ -124,23 +165,23 @@ const JMPhysicsRegistry::Entry* JMPhysicsRegistry::destroyable(int64_t handle, P
                                                                 const char* method) const {
   if (handle == 0) return nullptr;
   if (refuseWhileBusy(method)) return nullptr;
-  auto it = m_entries.find(addressOf(handle));
-  if (it == m_entries.end()) {
+  const Record* record = recordOf(objectOf(handle));
+  if (!record || record->entries.empty()) {
     logRefusal(method, "not a live handle (destroyed twice?)", handle);
     return nullptr;
   }
-  auto owned = std::find_if(it->second.begin(), it->second.end(), [&](const Entry& e) {
+  auto owned = std::find_if(record->entries.begin(), record->entries.end(), [&](const Entry& e) {
     return e.origin == Origin::Owned && physKindIsA(e.kind, wanted);
   });
-  if (owned == it->second.end()) {
+  if (owned == record->entries.end()) {
     logRefusal(method, "not an object the script owns of this kind", handle);
     return nullptr;
   }
-  if (useCount(reinterpret_cast<void*>(it->first)) > 0) {
+  if (record->useCount > 0) {
     logRefusal(method, "still in use", handle);
     return nullptr;
   }
-  return &*owned;
+  return owned;
 }
 
 bool JMPhysicsRegistry::canDestroy(int64_t handle, PhysKind wanted, const char* method) const {
@@ -152,7 +193,7 @@ bool JMPhysicsRegistry::destroy(int64_t handle, PhysKind wanted, const char* met
   if (!owned) return false;
   Entry entry = *owned;
   uintptr_t address = addressOf(handle);
-  m_entries.erase(address);
+  recordFor(objectOf(handle)).entries.clear();
   freeOwned(address, entry);
   return true;
 }
@@ -161,120 +202,129 @@ void JMPhysicsRegistry::freeOwned(uintptr_t address, Entry entry) {
   void* object = reinterpret_cast<void*>(address);
   forgetChildren(object);
   dropUses(object);
-  m_useCounts.erase(object);
+  if (Record* record = recordOf(object)) record->useCount = 0;
+  eraseIfUnused(object);
   touch();
   entry.deleter(object);
 }
 
 void JMPhysicsRegistry::forgetChildren(const void* owner) {
-  auto it = m_children.find(owner);
-  if (it == m_children.end()) return;
-  std::vector<uintptr_t> children = std::move(it->second);
-  m_children.erase(it);
-  for (uintptr_t child : children) {
-    auto slot = m_entries.find(child);
-    if (slot == m_entries.end()) continue;
+  Record* of = recordOf(owner);
+  if (!of || !of->children) return;
+  std::unique_ptr<std::vector<uintptr_t>> children = std::move(of->children);
+  for (uintptr_t child : *children) {
+    const void* object = reinterpret_cast<const void*>(child);
+    Record* record = recordOf(object);
+    if (!record) continue;
     // The owner's memory is gone: whatever else the address was handed out
     // as (another owner's member, a handler's record) ends with it.
-    auto& entries = slot->second;
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const Entry& e) {
-                                   return e.origin == Origin::Live || e.origin == Origin::Volatile;
-                                 }),
-                  entries.end());
-    bool owned = std::any_of(entries.begin(), entries.end(),
+    record->entries.eraseIf(
+        [](const Entry& e) { return e.origin == Origin::Live || e.origin == Origin::Volatile; });
+    bool owned = std::any_of(record->entries.begin(), record->entries.end(),
                              [](const Entry& e) { return e.origin == Origin::Owned; });
-    if (entries.empty()) m_entries.erase(slot);
-    if (!owned) dropUses(reinterpret_cast<void*>(child));
-    forgetChildren(reinterpret_cast<void*>(child));
+    if (!owned) dropUses(object);
+    forgetChildren(object);
+    eraseIfUnused(object);
   }
+  eraseIfUnused(owner);
 }
 
 void JMPhysicsRegistry::addUse(const void* user, const void* used) {
   if (!user || !used) return;
-  m_uses[user].push_back(used);
-  ++m_useCounts[used];
+  recordFor(user).uses.push_back(used);
+  countUse(used);
 }
 
 void JMPhysicsRegistry::removeUse(const void* user, const void* used) {
-  auto it = m_uses.find(user);
-  if (it == m_uses.end()) return;
-  auto pos = std::find(it->second.begin(), it->second.end(), used);
-  if (pos == it->second.end()) return;
-  it->second.erase(pos);
-  if (--m_useCounts[used] <= 0) m_useCounts.erase(used);
+  Record* record = recordOf(user);
+  if (!record) return;
+  auto pos = std::find(record->uses.begin(), record->uses.end(), used);
+  if (pos == record->uses.end()) return;
+  record->uses.erase(pos);
+  uncountUse(used);
+  eraseIfUnused(user);
 }
 
 void JMPhysicsRegistry::dropUses(const void* user) {
-  auto it = m_uses.find(user);
-  if (it == m_uses.end()) return;
-  for (const void* used : it->second) {
-    if (--m_useCounts[used] <= 0) m_useCounts.erase(used);
-  }
-  m_uses.erase(it);
+  Record* record = recordOf(user);
+  if (!record || record->uses.empty()) return;
+  // Moved out first: a use of itself may end the user's own record.
+  JMSmallVector<const void*, 2> uses = std::move(record->uses);
+  for (const void* used : uses) uncountUse(used);
+  eraseIfUnused(user);
 }
 
 // Members are counted as used but not listed under the world: a world of a
 // million bodies is emptied without searching a list per body.
 bool JMPhysicsRegistry::join(const void* member, const void* world) {
-  if (!member || !m_worldOf.emplace(member, world).second) return false;
-  ++m_useCounts[member];
+  if (!member || !world) return false;
+  Record& record = recordFor(member);
+  if (record.world) return false;
+  record.world = world;
+  ++record.useCount;
   return true;
 }
 
 bool JMPhysicsRegistry::leave(const void* member, const void* world) {
-  auto it = m_worldOf.find(member);
-  if (it == m_worldOf.end() || it->second != world) return false;
-  m_worldOf.erase(it);
-  if (--m_useCounts[member] <= 0) m_useCounts.erase(member);
+  Record* record = recordOf(member);
+  if (!record || !record->world || record->world != world) return false;
+  record->world = nullptr;
+  uncountUse(member);
   return true;
 }
 
+bool JMPhysicsRegistry::isMember(const void* member) const {
+  const Record* record = recordOf(member);
+  return record && record->world;
+}
+
+bool JMPhysicsRegistry::isMemberOf(const void* member, const void* world) const {
+  const Record* record = recordOf(member);
+  return record && record->world && record->world == world;
+}
+
 int JMPhysicsRegistry::useCount(const void* used) const {
-  auto it = m_useCounts.find(used);
-  return it == m_useCounts.end() ? 0 : it->second;
+  const Record* record = recordOf(used);
+  return record ? record->useCount : 0;
 }
 
 void JMPhysicsRegistry::releaseAll(const std::function<void(void* world)>& emptyWorld) {
-  for (auto& [address, slot] : m_entries) {
-    for (const Entry& e : slot) {
+  // Listed first: emptying a world ends records of its members.
+  std::vector<uintptr_t> worlds;
+  for (auto& [address, record] : m_records) {
+    for (const Entry& e : record.entries) {
       if (e.origin == Origin::Owned && physKindIsA(e.kind, PhysKind::CollisionWorld)) {
-        emptyWorld(reinterpret_cast<void*>(address));
+        worlds.push_back(address);
       }
     }
   }
+  for (uintptr_t world : worlds) emptyWorld(reinterpret_cast<void*>(world));
   // Free whatever nothing uses, again and again: users go before what they use.
   bool progress = true;
   while (progress) {
     progress = false;
     std::vector<std::pair<uintptr_t, Entry>> ready;
-    for (auto& [address, slot] : m_entries) {
-      for (const Entry& e : slot) {
-        if (e.origin == Origin::Owned && useCount(reinterpret_cast<void*>(address)) == 0) {
-          ready.emplace_back(address, e);
-        }
+    for (auto& [address, record] : m_records) {
+      for (const Entry& e : record.entries) {
+        if (e.origin == Origin::Owned && record.useCount == 0) ready.emplace_back(address, e);
       }
     }
     for (auto& [address, entry] : ready) {
-      auto it = m_entries.find(address);
-      if (it == m_entries.end()) continue;
-      m_entries.erase(it);
+      Record* record = recordOf(reinterpret_cast<const void*>(address));
+      if (!record || record->entries.empty()) continue;
+      record->entries.clear();
       freeOwned(address, entry);
       progress = true;
     }
   }
   size_t left = 0;
-  for (auto& [address, slot] : m_entries) {
-    for (const Entry& e : slot) left += e.origin == Origin::Owned;
+  for (auto& [address, record] : m_records) {
+    for (const Entry& e : record.entries) left += e.origin == Origin::Owned;
   }
   // A cycle of uses cannot arise from the script surface; whatever is left
   // is not freed rather than freed in an unsafe order.
   if (left) JM_LOG_ERROR("zeloMorixBullet: %zu physics objects left at exit", left);
-  m_entries.clear();
-  m_children.clear();
-  m_uses.clear();
-  m_useCounts.clear();
-  m_worldOf.clear();
+  m_records.clear();
   touch();
 }
 

@@ -17,8 +17,11 @@
 // Thread: script, everything here.
 #include "JMPhysicsKind.h"
 
+#include "JMSmallVector.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -67,11 +70,8 @@ public:
   // while in it. join answers false when the member is in a world already.
   bool join(const void* member, const void* world);
   bool leave(const void* member, const void* world);
-  bool isMember(const void* member) const { return m_worldOf.count(member) != 0; }
-  bool isMemberOf(const void* member, const void* world) const {
-    auto it = m_worldOf.find(member);
-    return it != m_worldOf.end() && it->second == world;
-  }
+  bool isMember(const void* member) const;
+  bool isMemberOf(const void* member, const void* world) const;
   // Memory Bullet manages may have changed: volatile handles expire.
   void touch() { ++m_epoch; }
 
@@ -82,10 +82,8 @@ public:
   // `used` is in use while a handler of it runs: a destroy from inside the
   // handler is refused.
   struct UseScope {
-    UseScope(JMPhysicsRegistry& r, const void* used) : m_r(r), m_used(used) { ++m_r.m_useCounts[used]; }
-    ~UseScope() {
-      if (--m_r.m_useCounts[m_used] <= 0) m_r.m_useCounts.erase(m_used);
-    }
+    UseScope(JMPhysicsRegistry& r, const void* used) : m_r(r), m_used(used) { m_r.countUse(used); }
+    ~UseScope() { m_r.uncountUse(m_used); }
     JMPhysicsRegistry& m_r;
     const void* m_used;
   };
@@ -98,32 +96,62 @@ public:
   // Frees every owned object (worlds emptied first) and forgets every
   // handle. `emptyWorld` removes a world's members before anything goes.
   void releaseAll(const std::function<void(void* world)>& emptyWorld);
-  size_t size() const { return m_entries.size(); }
+  // Addresses the registry knows anything of.
+  size_t size() const { return m_records.size(); }
 
 private:
   enum class Origin : uint8_t { Owned, Live, Volatile, Scratch };
+  // Each origin needs one word: the deleter of an owned object, the owner
+  // of a live one, the epoch a volatile one was handed out in.
   struct Entry {
     PhysKind kind;
     Origin origin;
-    uint64_t epoch;
-    const void* owner;
-    Deleter deleter;
+    union {
+      Deleter deleter;
+      const void* owner;
+      uint64_t epoch;
+    };
+    const void* ownerOrNull() const { return origin == Origin::Live ? owner : nullptr; }
   };
-  using Slot = std::vector<Entry>;
+  // Everything known of one address, in one node: a resting body and its
+  // motion state cost one record each, the uses and world held in place.
+  // The children (live handles into the object) are rare: a block of
+  // their own, made when the first is handed out.
+  struct Record {
+    JMSmallVector<Entry, 1> entries;
+    JMSmallVector<const void*, 2> uses;
+    std::unique_ptr<std::vector<uintptr_t>> children;
+    const void* world = nullptr;
+    int32_t useCount = 0;
+    bool unused() const {
+      return entries.empty() && uses.empty() && !children && !world && useCount == 0;
+    }
+  };
+
+  static Entry makeEntry(PhysKind kind, Origin origin) {
+    Entry entry;
+    entry.kind = kind;
+    entry.origin = origin;
+    entry.epoch = 0;
+    return entry;
+  }
+  Record* recordOf(const void* object);
+  const Record* recordOf(const void* object) const;
+  Record& recordFor(const void* object) { return m_records[reinterpret_cast<uintptr_t>(object)]; }
+  void eraseIfUnused(const void* object);
+  void countUse(const void* used);
+  void uncountUse(const void* used);
+  void addChild(const void* owner, uintptr_t child);
 
   int64_t add(const void* object, Entry entry);
-  const Entry* match(const Slot& slot, PhysKind wanted) const;
+  const Entry* match(const JMSmallVector<Entry, 1>& entries, PhysKind wanted) const;
   const Entry* destroyable(int64_t handle, PhysKind wanted, const char* method) const;
   bool valid(const Entry& e) const;
   void forgetChildren(const void* owner);
   void freeOwned(uintptr_t address, Entry entry);
   void logRefusal(const char* method, const char* why, int64_t handle) const;
 
-  std::unordered_map<uintptr_t, Slot> m_entries;
-  std::unordered_map<const void*, std::vector<uintptr_t>> m_children;
-  std::unordered_map<const void*, std::vector<const void*>> m_uses;   // user -> used
-  std::unordered_map<const void*, int> m_useCounts;                    // used -> count
-  std::unordered_map<const void*, const void*> m_worldOf;              // member -> world
+  std::unordered_map<uintptr_t, Record> m_records;
   uint64_t m_epoch = 1;
   int m_busy = 0;
 };

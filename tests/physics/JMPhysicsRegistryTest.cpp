@@ -1,0 +1,116 @@
+// The registry's bookkeeping, apart from Bullet: every record it makes for
+// an object, a use or a world membership ends when they end, so a game that
+// keeps making and destroying bodies holds no more than its live ones.
+#include "JMPhysicsRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace zelo {
+namespace {
+
+int g_registryTestFrees = 0;
+
+struct RegistryTestObject {
+  float first[4] = {};
+  float second[16] = {};
+};
+
+void freeRegistryTestObject(void* object) {
+  ++g_registryTestFrees;
+  delete static_cast<RegistryTestObject*>(object);
+}
+
+int64_t ownNew(JMPhysicsRegistry& reg, PhysKind kind, RegistryTestObject** out = nullptr) {
+  auto* object = new RegistryTestObject;
+  if (out) *out = object;
+  return reg.addOwned(object, kind, &freeRegistryTestObject);
+}
+
+const void* at(int64_t handle) { return reinterpret_cast<const void*>(handle); }
+
+TEST(JMPhysicsRegistry, ABodyItsUsesAndItsWorldLeaveNothingOnceDestroyed) {
+  JMPhysicsRegistry reg;
+  g_registryTestFrees = 0;
+  int64_t world = ownNew(reg, PhysKind::DiscreteDynamicsWorld);
+  int64_t shape = ownNew(reg, PhysKind::SphereShape);
+  for (int round = 0; round < 3; ++round) {
+    int64_t state = ownNew(reg, PhysKind::DefaultMotionState);
+    int64_t body = ownNew(reg, PhysKind::RigidBody);
+    reg.addUse(at(body), at(state));
+    reg.addUse(at(body), at(shape));
+    ASSERT_TRUE(reg.join(at(body), at(world)));
+    EXPECT_FALSE(reg.join(at(body), at(world)));
+    EXPECT_TRUE(reg.isMemberOf(at(body), at(world)));
+    EXPECT_FALSE(reg.destroy(state, PhysKind::MotionState, "test"));
+    EXPECT_FALSE(reg.destroy(body, PhysKind::CollisionObject, "test"));
+    EXPECT_FALSE(reg.leave(at(body), at(shape)));
+    ASSERT_TRUE(reg.leave(at(body), at(world)));
+    EXPECT_FALSE(reg.isMember(at(body)));
+    EXPECT_TRUE(reg.destroy(body, PhysKind::CollisionObject, "test"));
+    EXPECT_EQ(reg.find(body, PhysKind::Any, "test"), nullptr);
+    EXPECT_EQ(reg.useCount(at(shape)), 0);
+    EXPECT_TRUE(reg.destroy(state, PhysKind::MotionState, "test"));
+    EXPECT_EQ(reg.size(), 2u) << "round " << round;
+  }
+  EXPECT_TRUE(reg.destroy(shape, PhysKind::CollisionShape, "test"));
+  EXPECT_TRUE(reg.destroy(world, PhysKind::CollisionWorld, "test"));
+  EXPECT_EQ(reg.size(), 0u);
+  EXPECT_EQ(g_registryTestFrees, 8);
+}
+
+TEST(JMPhysicsRegistry, MembersItNeverHandedOutAreForgottenWhenTheyLeave) {
+  JMPhysicsRegistry reg;
+  int64_t world = ownNew(reg, PhysKind::DiscreteDynamicsWorld);
+  std::vector<std::unique_ptr<RegistryTestObject>> members(1000);
+  for (auto& member : members) {
+    member = std::make_unique<RegistryTestObject>();
+    ASSERT_TRUE(reg.join(member.get(), at(world)));
+  }
+  EXPECT_EQ(reg.size(), 1001u);
+  for (auto& member : members) ASSERT_TRUE(reg.leave(member.get(), at(world)));
+  EXPECT_EQ(reg.size(), 1u);
+  reg.releaseAll([](void*) {});
+  EXPECT_EQ(reg.size(), 0u);
+}
+
+// Handles into an object (one at its own address, of another kind), handles
+// into those, many uses and many kinds at one address: more than a record
+// holds in place, and all of it ends with the owner.
+TEST(JMPhysicsRegistry, HandlesIntoAnObjectAndManyUsesEndWithIt) {
+  JMPhysicsRegistry reg;
+  g_registryTestFrees = 0;
+  RegistryTestObject* object = nullptr;
+  int64_t compound = ownNew(reg, PhysKind::CompoundShape, &object);
+  int64_t atItsStart = reg.addLive(object->first, PhysKind::Vector3, object);
+  int64_t asTransform = reg.addLive(object->first, PhysKind::Transform, object);
+  int64_t inner = reg.addLive(object->second, PhysKind::Transform, object);
+  int64_t innerRow = reg.addLive(object->second + 4, PhysKind::Vector3, object->second);
+  EXPECT_EQ(reg.find(atItsStart, PhysKind::Vector3, "test"), object->first);
+  EXPECT_EQ(reg.find(asTransform, PhysKind::Transform, "test"), object->first);
+  EXPECT_EQ(reg.find(compound, PhysKind::CollisionShape, "test"), object);
+  std::vector<int64_t> children;
+  for (int i = 0; i < 5; ++i) {
+    children.push_back(ownNew(reg, PhysKind::BoxShape));
+    reg.addUse(object, at(children.back()));
+  }
+  reg.addUse(object, at(children[0]));
+  EXPECT_EQ(reg.useCount(at(children[0])), 2);
+  reg.removeUse(object, at(children[2]));
+  EXPECT_TRUE(reg.destroy(children[2], PhysKind::CollisionShape, "test"));
+  EXPECT_FALSE(reg.destroy(children[4], PhysKind::CollisionShape, "test"));
+  EXPECT_TRUE(reg.destroy(compound, PhysKind::CollisionShape, "test"));
+  for (int64_t handle : {atItsStart, asTransform, inner, innerRow}) {
+    EXPECT_EQ(reg.find(handle, PhysKind::Any, "test"), nullptr);
+  }
+  for (int64_t child : children) EXPECT_EQ(reg.useCount(at(child)), 0);
+  EXPECT_EQ(reg.size(), 4u);
+  reg.releaseAll([](void*) {});
+  EXPECT_EQ(reg.size(), 0u);
+  EXPECT_EQ(g_registryTestFrees, 6);
+}
+
+} // namespace
+} // namespace zelo
