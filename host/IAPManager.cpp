@@ -48,9 +48,27 @@ int amountAt(const Json& object) {
   return static_cast<int>(value);
 }
 
+// The order's three values as far as they can be read, for an answer.
+struct OrderValues {
+  std::string productId = kNill;
+  int amount = 0;
+  std::string orderId = kNill;
+};
+
+OrderValues orderValuesOf(const std::optional<std::string>& orderJson) {
+  OrderValues values;
+  if (!orderJson) return values;
+  Json order = Json::parse(*orderJson, nullptr, false);
+  if (!order.is_object()) return values;
+  return {textAt(order, "product_id"), amountAt(order), textAt(order, "order_id")};
+}
+
 } // namespace
 
-IAPManager::IAPManager(JMStoreStandIn& store) : m_store(store) { instance = this; }
+IAPManager::IAPManager(JMStoreStandIn& store, Poster toScript)
+    : m_store(store), m_toScript(std::move(toScript)) {
+  instance = this;
+}
 
 IAPManager::~IAPManager() {
   m_store.setObserver({});
@@ -68,22 +86,41 @@ void IAPManager::initWithGameID(const std::string& gameId, Delegate delegate) {
   m_isProcessing = false;
 }
 
-void IAPManager::fail(const std::string& productId, int quantity, const std::string& orderId) {
+bool IAPManager::claimPurchase() {
+  bool free = false;
+  return m_underWay->compare_exchange_strong(free, true);
+}
+
+// Given back on the script thread ahead of the purchase's answer, so a call
+// made while the script hears it is accepted, and no call made before is.
+void IAPManager::endPurchase() {
   m_isProcessing = false;
+  m_purchaseTransactionId.clear();
+  auto underWay = m_underWay;
+  if (m_toScript) m_toScript([underWay] { *underWay = false; });
+  else *underWay = false;
+}
+
+void IAPManager::fail(const std::string& productId, int quantity, const std::string& orderId) {
+  endPurchase();
   if (m_delegate.onFailed) m_delegate.onFailed(productId, quantity, orderId);
 }
 
-void IAPManager::succeed(const std::string& productId, int quantity, const std::string& orderId) {
-  m_isProcessing = false;
-  if (m_delegate.onSuccess) m_delegate.onSuccess(productId, quantity, orderId);
+void IAPManager::settle(const Transaction& t, bool success, const std::string& productId,
+                        int quantity, const std::string& orderId) {
+  m_inCheck.erase(t.id);
+  if (!m_purchaseTransactionId.empty() && t.id == m_purchaseTransactionId) endPurchase();
+  const Delegate::Result& answer = success ? m_delegate.onSuccess : m_delegate.onFailed;
+  if (answer) answer(productId, quantity, orderId);
 }
 
-// A purchase under way refuses the next one and stays under way.
+void IAPManager::refuse(const std::optional<std::string>& orderJson, const char* reason) {
+  JM_LOG_INFO("[IAP] %s", reason);
+  OrderValues values = orderValuesOf(orderJson);
+  if (m_delegate.onFailed) m_delegate.onFailed(values.productId, values.amount, values.orderId);
+}
+
 void IAPManager::CZ(const std::optional<std::string>& orderJson) {
-  if (m_isProcessing) {
-    JM_LOG_INFO("[IAP] another payments is processing!");
-    return;
-  }
   m_isProcessing = true;
   JM_LOG_INFO("[IAP] this is MarketAppStore method pay param=%s",
               orderJson ? masked(*orderJson).c_str() : "(none)");
@@ -101,7 +138,7 @@ void IAPManager::CZ(const std::optional<std::string>& orderJson) {
   std::string url = textAt(order, "callback_uri");
   int amount = amountAt(order);
   JM_LOG_INFO("[IAP] buyProps: product_id=%s, amount=%d, order_id=%s,callbackurl=%s",
-              productId.c_str(), amount, masked(orderId).c_str(), masked(url).c_str());
+              masked(productId).c_str(), amount, masked(orderId).c_str(), masked(url).c_str());
   if (productId.empty() || amount < 1 || orderId.empty() || url.empty()) {
     JM_LOG_ERROR("[IAP] param error!");
     return fail(productId, amount, orderId);
@@ -119,28 +156,33 @@ void IAPManager::CZ(const std::optional<std::string>& orderJson) {
 
 void IAPManager::buy(const std::string& productId, int amount, const std::string& orderId,
                      const std::string& url) {
-  const auto& queue = m_store.transactions();
-  if (!queue.empty() && queue.front().state == JMStoreStandIn::State::Purchased) {
-    JM_LOG_INFO("[IAP] process uncompleteed transaction");
-    Transaction pending = queue.front(); // verifying may finish it
-    doVerifyTransaction(pending);
-  }
+  checkLeftTransactions();
   JM_LOG_INFO("[IAP] requesting product information");
   std::string note = Json{{"order_id", orderId}, {"backurl", url}, {"gameid", m_gameAppID}}.dump();
   m_store.requestProducts({productId}, [this, productId, amount, orderId, note](
                                            const std::vector<JMStoreStandIn::Product>& products,
                                            const std::vector<std::string>& invalid) {
     JM_LOG_INFO("[IAP] product information arrived");
-    for (const std::string& id : invalid) JM_LOG_INFO("[IAP] Invalid product id: %s", id.c_str());
+    for (const std::string& id : invalid)
+      JM_LOG_INFO("[IAP] Invalid product id: %s", masked(id).c_str());
     if (products.empty()) {
       JM_LOG_ERROR("[IAP] invalid product!");
       return fail(productId, amount, orderId);
     }
     const auto& product = products.front();
     JM_LOG_INFO("[IAP] IAP Response Info %s,%s,%s", product.title.c_str(), product.price.c_str(),
-                product.id.c_str());
-    m_store.addPayment(product, amount, note);
+                masked(product.id).c_str());
+    m_purchaseTransactionId = m_store.addPayment(product, amount, note);
   });
+}
+
+void IAPManager::checkLeftTransactions() {
+  std::vector<Transaction> left = m_store.transactions(); // verifying may finish some
+  for (const Transaction& t : left) {
+    if (m_inCheck.count(t.id) || t.id == m_purchaseTransactionId) continue;
+    JM_LOG_INFO("[IAP] process uncompleteed transaction");
+    doVerifyTransaction(t);
+  }
 }
 
 void IAPManager::paymentQueueUpdatedTransactions(const std::vector<Transaction>& transactions) {
@@ -165,14 +207,15 @@ void IAPManager::failedTransaction(const Transaction& t) {
   m_store.finishTransaction(t.id);
   JM_LOG_INFO("[IAP] SKPaymentTransactionStateFailed");
   Json note = Json::parse(t.note, nullptr, false);
-  fail(t.productId, t.quantity, note.is_object() ? textAt(note, "order_id") : std::string());
+  settle(t, false, t.productId, t.quantity, note.is_object() ? textAt(note, "order_id") : std::string());
 }
 
 void IAPManager::doVerifyTransaction(const Transaction& t) {
+  if (m_inCheck.count(t.id)) return;
   if (t.note.empty()) {
     JM_LOG_ERROR("[IAP] transDoVerifyTransaction  requestData is null");
     m_store.finishTransaction(t.id);
-    return fail(kNill, 0, kNill);
+    return settle(t, false, kNill, 0, kNill);
   }
   Json note = Json::parse(t.note, nullptr, false);
   if (!note.is_object()) note = Json::object();
@@ -184,7 +227,7 @@ void IAPManager::doVerifyTransaction(const Transaction& t) {
       t.productId.empty() || t.id.empty() || !JMAccountHttp::isAllowedAddress(url)) {
     JM_LOG_ERROR("[IAP] doVerifyTransaction something is NULL");
     m_store.finishTransaction(t.id);
-    return fail(kNill, 0, kNill);
+    return settle(t, false, kNill, 0, kNill);
   }
   nlohmann::ordered_json form{{"plateform", m_strPlateform}, {"order-id", orderId},
                               {"game-id", gameId}, {"production-id", t.productId},
@@ -192,6 +235,7 @@ void IAPManager::doVerifyTransaction(const Transaction& t) {
                               {"receipt-data", JMStoreStandIn::base64(t.receipt)}};
   std::string body = QZVFormNetTool::formBody(form);
   JM_LOG_INFO("[IAP] pruchase param = %zu bytes", body.size());
+  m_inCheck.insert(t.id);
   checkReceipt(url, body, [this, t, orderId](const JMHttpReply& reply) { verified(t, orderId, reply); });
 }
 
@@ -212,28 +256,28 @@ void IAPManager::checkReceipt(const std::string& url, const std::string& body,
 void IAPManager::verified(const Transaction& t, const std::string& orderId, const JMHttpReply& reply) {
   if (!reply.answered) {
     JM_LOG_ERROR("[IAP] Cannot transmit receipt data. %s", reply.error.c_str());
-    return fail(t.productId, t.quantity, orderId);
+    return settle(t, false, t.productId, t.quantity, orderId);
   }
   JM_LOG_INFO("[IAP] web result = HTTP %ld, %zu bytes", reply.status, reply.body.size());
   m_store.finishTransaction(t.id);
   Json result = Json::parse(reply.body, nullptr, false);
   if (!result.is_object()) {
     JM_LOG_ERROR("[IAP] An error happened while serializing the JSON data.");
-    return fail(t.productId, t.quantity, orderId);
+    return settle(t, false, t.productId, t.quantity, orderId);
   }
   if (reply.status != 200) {
     JM_LOG_ERROR("[IAP] verify refused with HTTP %ld", reply.status);
-    return fail(t.productId, t.quantity, orderId);
+    return settle(t, false, t.productId, t.quantity, orderId);
   }
   auto code = result.find("error-code");
   if (code == result.end() || !code->is_number() || code->get<double>() != 0) {
     JM_LOG_ERROR("[IAP] verify err code = %s info = %s",
                  code == result.end() ? "(none)" : code->dump().c_str(),
                  textAt(result, "error-info").c_str());
-    return fail(t.productId, t.quantity, orderId);
+    return settle(t, false, t.productId, t.quantity, orderId);
   }
   JM_LOG_INFO("[IAP] verify success!");
-  succeed(t.productId, t.quantity, orderId);
+  settle(t, true, t.productId, t.quantity, orderId);
 }
 
 } // namespace zelo

@@ -10,14 +10,23 @@
 // none is known. Receipts, transaction and order ids are never logged in
 // the clear.
 //
-// Thread: main, every method; the script's call is posted here, the store
+// One purchase is under way at a time: the script thread claims it when a
+// call is accepted, and it is given back on the script thread just before
+// the purchase's answer, so every call of the same script turn while it is
+// held is refused and answered onFailed. Purchases left unfinished by an
+// earlier run are checked once the script runs, each on its own.
+//
+// Thread: main, unless tagged; the script's call is posted here, the store
 // reports here, and the verification replies run at pump.
 #include "JMAccountHttp.h"
 #include "JMMainQueue.h"
 #include "JMStoreStandIn.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace zelo {
@@ -31,14 +40,25 @@ public:
     Result onFailed;
   };
 
-  explicit IAPManager(JMStoreStandIn& store);
+  using Poster = std::function<void(std::function<void()>)>;
+
+  // toScript runs a task on the script thread, after what it already has.
+  IAPManager(JMStoreStandIn& store, Poster toScript);
   ~IAPManager();
   // The running program's manager, or none.
   static IAPManager* getInstance();
 
   void initWithGameID(const std::string& gameId, Delegate delegate);
-  // No value: the script passed no text.
+  // Thread: script. Takes the purchase guard; false while a purchase is
+  // under way.
+  bool claimPurchase();
+  // An accepted call, with the guard held. No value: the script passed no text.
   void CZ(const std::optional<std::string>& orderJson);
+  // A call that starts no purchase; answered onFailed with what of the
+  // order can be read.
+  void refuse(const std::optional<std::string>& orderJson, const char* reason);
+  // Checks every purchase an earlier run left unfinished and not yet in check.
+  void checkLeftTransactions();
   // Runs the verification replies that arrived.
   void pump() { m_replies.runPending(); }
   bool isProcessing() const { return m_isProcessing; }
@@ -54,10 +74,19 @@ private:
   void doVerifyTransaction(const Transaction& transaction);
   void checkReceipt(const std::string& url, const std::string& body, Completion completion);
   void verified(const Transaction& transaction, const std::string& orderId, const JMHttpReply& reply);
+  // An end before the payment is made.
   void fail(const std::string& productId, int quantity, const std::string& orderId);
-  void succeed(const std::string& productId, int quantity, const std::string& orderId);
+  // The outcome of a transaction: it ends the purchase only if it is its own.
+  void settle(const Transaction& transaction, bool success, const std::string& productId,
+              int quantity, const std::string& orderId);
+  void endPurchase();
 
   JMStoreStandIn& m_store;
+  Poster m_toScript;
+  // Shared with the tasks that give it back on the script thread.
+  std::shared_ptr<std::atomic<bool>> m_underWay = std::make_shared<std::atomic<bool>>(false);
+  std::string m_purchaseTransactionId;
+  std::set<std::string> m_inCheck; // transaction ids whose verification is out
   Delegate m_delegate;
   std::string m_gameAppID;
   std::string m_strPlateform;

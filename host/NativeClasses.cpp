@@ -92,13 +92,26 @@ void registerNativeClasses(Reflection& reflection, MainThreadBridge& bridge, Vie
     return std::nullopt;
   };
   reflection.addClassMethod("MorixPage", "shown", pageShown);
+  // The guard is taken here, on the script thread, so a call made while a
+  // purchase is under way is refused however fast the script calls.
   reflection.addClassMethod("IAPManager", "CZ:", [&bridge](const Json& args) -> Reflection::Result {
     std::optional<std::string> order;
     if (args[0].is_string()) order = args[0].get<std::string>();
-    bridge.post([order] {
-      if (IAPManager* manager = IAPManager::getInstance()) manager->CZ(order);
+    IAPManager* manager = IAPManager::getInstance();
+    bool accepted = manager && manager->claimPurchase();
+    bridge.post([order, accepted] {
+      IAPManager* manager = IAPManager::getInstance();
+      if (!manager) return;
+      if (accepted) manager->CZ(order);
+      else manager->refuse(order, "another payments is processing!");
     });
     return std::nullopt;
+  });
+  reflection.setUnusableCallHandler("IAPManager", [&bridge](const std::string& method, const char* why) {
+    std::string reason = "call of " + method.substr(0, 64) + " refused: " + why;
+    bridge.post([reason] {
+      if (IAPManager* manager = IAPManager::getInstance()) manager->refuse(std::nullopt, reason.c_str());
+    });
   });
 }
 

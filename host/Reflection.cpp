@@ -26,6 +26,11 @@ void Reflection::setFactory(const std::string& className, Factory factory,
   native.parent = parent;
 }
 
+void Reflection::setUnusableCallHandler(const std::string& className, UnusableCall handler) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_classes[className].unusable = std::move(handler);
+}
+
 void Reflection::setScriptPoster(std::function<void(const std::string&)> poster) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_poster = std::move(poster);
@@ -41,17 +46,7 @@ std::string Reflection::callMethod(int objectId, const std::string& className,
     JM_LOG_ERROR("reflection error : can not find class [%s]", className.c_str());
     return "{}";
   }
-  if (objectId == -1) {
-    auto m = found->second.classMethods.find(method);
-    if (m == found->second.classMethods.end()) {
-      JM_LOG_ERROR("reflection error");
-      return "{}";
-    }
-    ClassMethod target = m->second;
-    lock.unlock();
-    auto args = argumentsFor(method, jsonParam);
-    return args ? answer(target(*args)) : "{}";
-  }
+  if (objectId == -1) return callClassMethod(found->second, method, jsonParam, lock);
   if (method == "<init>") {
     lock.unlock();
     return create(objectId, className);
@@ -89,6 +84,22 @@ std::string Reflection::callMethod(int objectId, const std::string& className,
   return args ? answer(target(*object, *args)) : "{}";
 }
 
+std::string Reflection::callClassMethod(const NativeClass& native, const std::string& method,
+                                        const std::string& jsonParam,
+                                        std::unique_lock<std::mutex>& lock) {
+  UnusableCall unusable = native.unusable;
+  auto m = native.classMethods.find(method);
+  ClassMethod target = m == native.classMethods.end() ? ClassMethod() : m->second;
+  lock.unlock();
+  const char* why = "unknown method";
+  std::optional<Json> args;
+  if (!target) JM_LOG_ERROR("reflection error");
+  else args = argumentsFor(method, jsonParam, &why);
+  if (args) return answer(target(*args));
+  if (unusable) unusable(method, why);
+  return "{}";
+}
+
 std::string Reflection::create(int objectId, const std::string& className) {
   Factory factory;
   {
@@ -122,16 +133,19 @@ bool Reflection::isKindOf(const std::string& className, const std::string& ances
 }
 
 std::optional<Reflection::Json> Reflection::argumentsFor(const std::string& method,
-                                                         const std::string& jsonParam) {
+                                                         const std::string& jsonParam,
+                                                         const char** why) {
   Json args = Json::parse(jsonParam, nullptr, false);
   if (args.is_discarded() || !args.is_array()) {
     JM_LOG_ERROR("reflection error");
+    if (why) *why = "the arguments are not a JSON array";
     return std::nullopt;
   }
   size_t needed = static_cast<size_t>(std::count(method.begin(), method.end(), ':'));
   if (args.size() != needed) {
     JM_LOG_ERROR("reflection error: argument number is [%lu] but need [%lu]",
                  static_cast<unsigned long>(args.size()), static_cast<unsigned long>(needed));
+    if (why) *why = "wrong number of arguments";
     return std::nullopt;
   }
   return args;

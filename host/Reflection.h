@@ -37,6 +37,8 @@ public:
   using ClassMethod = std::function<Result(const Json& args)>;
   using InstanceMethod = std::function<Result(ReflectionObject& self, const Json& args)>;
   using Factory = std::function<std::shared_ptr<ReflectionObject>()>;
+  // A class call that cannot be made: the method, and why.
+  using UnusableCall = std::function<void(const std::string& method, const char* reason)>;
 
   // Thread: any, usually main before the engine starts. A class may be
   // registered in parts; parent names the class it derives from.
@@ -44,6 +46,10 @@ public:
   void addInstanceMethod(const std::string& className, const std::string& method,
                          InstanceMethod m);
   void setFactory(const std::string& className, Factory factory, const std::string& parent = {});
+  // Thread: any. Told of every class call (id -1) of the class whose method
+  // is unknown or whose arguments are not a JSON array of the right length,
+  // on the calling thread, so the class can answer it as it answers others.
+  void setUnusableCallHandler(const std::string& className, UnusableCall handler);
   // Thread: any. Where asynchronous answers go (script text to evaluate).
   void setScriptPoster(std::function<void(const std::string&)> poster);
 
@@ -68,12 +74,16 @@ private:
     Factory factory;
     std::map<std::string, ClassMethod> classMethods;
     std::map<std::string, InstanceMethod> instanceMethods;
+    UnusableCall unusable;
   };
 
   std::string create(int objectId, const std::string& className);
   bool isKindOf(const std::string& className, const std::string& ancestor) const;
   // The arguments of a call, or none after a log line.
-  static std::optional<Json> argumentsFor(const std::string& method, const std::string& jsonParam);
+  static std::optional<Json> argumentsFor(const std::string& method, const std::string& jsonParam,
+                                         const char** why = nullptr);
+  std::string callClassMethod(const NativeClass& native, const std::string& method,
+                              const std::string& jsonParam, std::unique_lock<std::mutex>& lock);
   static std::string answer(const Result& result);
   void post(const std::string& script);
 

@@ -96,7 +96,9 @@ void morixRuntime::startStore() {
                                              [this](std::function<void()> task) {
                                                m_host.bridge().post(std::move(task));
                                              });
-  m_iap = std::make_unique<IAPManager>(*m_store);
+  m_iap = std::make_unique<IAPManager>(*m_store, [](std::function<void()> task) {
+    if (!postToScript(task)) task();
+  });
   auto answer = [this](const char* method) {
     return [this, method](const std::string& product, int quantity, const std::string& order) {
       m_host.reflection().callbackToJSWithClassName("IAPManager", method,
@@ -149,10 +151,14 @@ void morixRuntime::renderFrame() {
 }
 
 void morixRuntime::runJS(const std::string& text) {
+  postToScript([text] { evaluateJS(text.c_str(), nullptr); });
+}
+
+bool morixRuntime::postToScript(const std::function<void()>& task) {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
   IMorixThreadCmdMgr* target = runtime ? runtime->commandTarget() : nullptr;
-  if (!target) return;
-  target->postToScriptThread([text] { evaluateJS(text.c_str(), nullptr); });
+  if (target) target->postToScriptThread(task);
+  return target != nullptr;
 }
 
 void morixRuntime::didReceiveMemoryWarning() {
@@ -246,6 +252,11 @@ bool morixRuntime::refresh(const std::function<void()>& beforeWait) {
   if (m_pNetworkListener.poll()) networkStateChange();
   ZeloDeviceSensor::GetInstance().tick(std::chrono::steady_clock::now());
   ZeloNotifyManager::GetInstance().showDue(static_cast<int64_t>(time(nullptr)));
+  // Left purchases are reported once the script has run a frame and can hear them.
+  if (!m_leftPurchasesChecked && frames() > 0) {
+    m_leftPurchasesChecked = true;
+    m_iap->checkLeftTransactions();
+  }
   m_iap->pump();
   renderFrame();
   if (beforeWait) beforeWait();

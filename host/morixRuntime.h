@@ -55,6 +55,8 @@ public:
   void renderFrame();
   // Thread: any. Evaluates text on the script thread.
   void runJS(const std::string& text);
+  // Thread: any. False when no script thread runs.
+  static bool postToScript(const std::function<void()>& task);
   void didReceiveMemoryWarning();
   void networkStateChange();
   // The window was minimised (background) or brought back (foreground): in
@@ -142,6 +144,7 @@ private:
   IEditBox* m_pEditBox = nullptr;
   IWebView* m_pWebView = nullptr;
   bool m_bEngineInited = false;
+  bool m_leftPurchasesChecked = false;
   bool m_bIgnoreCurEvent = false;
   bool m_active = true;
   bool m_audioResumePending = false;

@@ -97,7 +97,7 @@ void JMStoreStandIn::requestProducts(const std::set<std::string>& ids, ProductsR
   m_poster([reply = std::move(reply), found, invalid] { reply(found, invalid); });
 }
 
-void JMStoreStandIn::addPayment(const Product& product, int quantity, const std::string& note) {
+std::string JMStoreStandIn::addPayment(const Product& product, int quantity, const std::string& note) {
   auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
   Transaction tx;
   tx.id = std::to_string(stamp) + "." + std::to_string(++m_serial);
@@ -118,6 +118,7 @@ void JMStoreStandIn::addPayment(const Product& product, int quantity, const std:
   m_poster([this, tx] {
     if (m_observer) m_observer({tx});
   });
+  return tx.id;
 }
 
 void JMStoreStandIn::finishTransaction(const std::string& transactionId) {

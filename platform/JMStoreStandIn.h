@@ -52,7 +52,8 @@ public:
   void setObserver(Observer observer) { m_observer = std::move(observer); }
   // The answer comes later, through the poster.
   void requestProducts(const std::set<std::string>& ids, ProductsReply reply);
-  void addPayment(const Product& product, int quantity, const std::string& note);
+  // The id of the transaction the payment makes.
+  std::string addPayment(const Product& product, int quantity, const std::string& note);
   void finishTransaction(const std::string& transactionId);
   static std::string base64(const std::string& bytes);
   // The unfinished transactions, oldest first.

@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -30,6 +31,11 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text.replace(text.find(from), from.size(), to);
 }
 
+std::string storeGame(const char* file) {
+  std::ifstream in(std::string(MORIX_TEST_DATA_DIR) + "/games/store/" + file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 struct Shop {
   ScratchDir dir;
   std::string bundle;
@@ -42,10 +48,23 @@ struct Shop {
   }
   // Each order: a text, or null for no text; {"twice": true} sends it twice.
   std::string run(const json& orders, int frames) {
-    std::ifstream in(std::string(MORIX_TEST_DATA_DIR) + "/games/store/main.js");
-    std::string game((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    zelo::test::writeTree(dir.file("game"), "main.js", replaced(game, "ORDERS", orders.dump()));
+    std::string game = replaced(storeGame("main.js"), "ORDERS", orders.dump());
+    zelo::test::writeTree(dir.file("game"), "main.js", game);
     return zelo::test::runMorix(bundle, dir.file("game"), cache, frames);
+  }
+  // A game of the store folder with every placeholder filled in, run until
+  // marker shows (at most frames).
+  std::string runUntil(const char* file, const std::map<std::string, std::string>& fills,
+                       const std::string& marker, int frames) {
+    std::string game = storeGame(file);
+    for (const auto& [key, value] : fills)
+      for (size_t at = game.find(key); at != std::string::npos; at = game.find(key, at))
+        game.replace(at, key.size(), value);
+    zelo::test::writeTree(dir.file("game"), "main.js", game);
+    return zelo::test::runProgramUntil(MORIX_PROGRAM,
+                                       dir.file("game") + " --bundle " + bundle + " --cache " +
+                                           cache + " --frames " + std::to_string(frames),
+                                       marker);
   }
 };
 
@@ -56,6 +75,11 @@ std::string buy(const json& fields) { return fields.dump(); }
 json purchase(const std::string& product, const json& amount, const std::string& orderId,
               const std::string& url) {
   return {{"product_id", product}, {"amount", amount}, {"order_id", orderId}, {"callback_uri", url}};
+}
+
+std::string answerText(const char* method, const std::string& product, int quantity,
+                       const std::string& orderId) {
+  return std::string(method) + ":quantity:orderID: " + json::array({product, quantity, orderId}).dump();
 }
 
 std::string result(const char* method, const std::string& product, int quantity,
@@ -206,6 +230,115 @@ TEST(StoreProgram, ADeviceThatCannotPayRefusesTheOrder) {
       shop.run(json::array({order(buy(purchase("gem.6", 1, "C1", "https://127.0.0.1:9/ok")))}), 60);
   EXPECT_NE(output.find(result("onFailed", "gem.6", 1, "C1")), std::string::npos) << output;
   EXPECT_NE(output.find("[IAP] can not make payments!"), std::string::npos) << output;
+}
+
+// The JSON an alert line starting with prefix shows.
+json alerted(const std::string& output, const std::string& prefix) {
+  size_t at = output.find("[alert] " + prefix + " ");
+  if (at == std::string::npos) return json();
+  at += prefix.size() + 9;
+  return json::parse(output.substr(at, output.find('\n', at) - at), nullptr, false);
+}
+
+TEST(StoreProgram, ABurstOfCallsInOneLoopBuysOnceAndAnswersEveryCall) {
+  zelo::test::PythonPeerProcess server(serverScript());
+  ASSERT_GT(server.port(), 0);
+  std::string ok = "http://127.0.0.1:" + std::to_string(server.port()) + "/ok";
+  Shop shop;
+  std::string output = shop.runUntil(
+      "burst.js", {{"ORDER", json(buy(purchase("gem.6", 1, "B1", ok))).dump()}, {"COUNT", "10000"}},
+      "[alert] AFTER", 6000);
+  EXPECT_EQ(alerted(output, "SYNC"), json({{"{}", 10000}})) << output.substr(0, 4000);
+  json expected = {{answerText("onFailed", "gem.6", 1, "B1"), 9999},
+                   {answerText("onSuccess", "gem.6", 1, "B1"), 1}};
+  EXPECT_EQ(alerted(output, "BURST"), expected);
+  // The guard is back once the burst's purchase is answered.
+  EXPECT_NE(output.find("[alert] AFTER " + answerText("onSuccess", "gem.6", 1, "B1")),
+            std::string::npos);
+  EXPECT_NE(output.find("[IAP] another payments is processing!"), std::string::npos);
+  EXPECT_EQ(postsOf(server).size(), 2u);
+}
+
+TEST(StoreProgram, RefusedMalformedAndUnknownCallsAreEachAnswered) {
+  zelo::test::PythonPeerProcess server(serverScript());
+  ASSERT_GT(server.port(), 0);
+  std::string ok = "http://127.0.0.1:" + std::to_string(server.port()) + "/ok";
+  auto orderArgs = [](const json& fields) { return json::array({buy(fields)}).dump(); };
+  json calls = json::array({
+      {"CZ:", orderArgs(purchase("gem.6", 1, "V1", ok))},
+      {"CZ:", orderArgs(purchase("gem.6", "2", "V2", ok))}, // refused: V1 is under way
+      {"CZ:", "not json"},
+      {"CZ:", "{\"product_id\": \"gem.6\"}"},
+      {"CZ:", "[]"},
+      {"CZ:", "[\"a\", \"b\"]"},
+      {"Pay:", "[\"x\"]"},
+  });
+  Shop shop;
+  std::string output = shop.runUntil("calls.js", {{"CALLS", calls.dump()}, {"EXPECTED", "7"}}, "[alert] DONE", 600);
+  ASSERT_NE(output.find("[alert] DONE"), std::string::npos) << output;
+  std::multiset<std::string> heard, sync;
+  for (size_t at = output.find("[alert] "); at != std::string::npos; at = output.find("[alert] ", at + 1)) {
+    std::string line = output.substr(at + 8, output.find('\n', at) - at - 8);
+    if (line.rfind("RESULT ", 0) == 0) heard.insert(line.substr(7));
+    if (line.rfind("SYNC ", 0) == 0) sync.insert(line.substr(5));
+  }
+  std::string nill = answerText("onFailed", "nill", 0, "nill");
+  EXPECT_EQ(heard, (std::multiset<std::string>{answerText("onSuccess", "gem.6", 1, "V1"),
+                                               answerText("onFailed", "gem.6", 2, "V2"), nill, nill,
+                                               nill, nill, nill}))
+      << output;
+  EXPECT_EQ(sync.count("{}"), calls.size());
+  EXPECT_EQ(sync.size(), calls.size());
+  for (const char* reason : {"another payments is processing!", "call of CZ: refused: the arguments are not a JSON array",
+                             "call of CZ: refused: wrong number of arguments",
+                             "call of Pay: refused: unknown method"})
+    EXPECT_NE(output.find(std::string("[IAP] ") + reason), std::string::npos) << reason;
+  EXPECT_EQ(postsOf(server).size(), 1u);
+}
+
+TEST(StoreProgram, APurchaseLeftUnverifiedIsReportedAtTheNextStart) {
+  int port = freePort();
+  std::string later = "http://127.0.0.1:" + std::to_string(port) + "/ok";
+  Shop shop;
+  std::string output = shop.run(json::array({order(buy(purchase("gem.6", 2, "L1", later)))}), 120);
+  ASSERT_NE(output.find(result("onFailed", "gem.6", 2, "L1")), std::string::npos) << output;
+
+  zelo::test::PythonPeerProcess server(serverScript(), {"--port", std::to_string(port)});
+  ASSERT_EQ(server.port(), port);
+  output = shop.runUntil("calls.js", {{"CALLS", "[]"}, {"EXPECTED", "1"}}, "[alert] DONE", 600);
+  EXPECT_NE(output.find(result("onSuccess", "gem.6", 2, "L1")), std::string::npos) << output;
+  std::vector<Post> posts = postsOf(server);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].form.at("order-id"), "L1");
+  EXPECT_TRUE(json::parse(ScratchDir::read(shop.cache + "/store-transactions.json")).empty());
+}
+
+TEST(StoreProgram, EveryLeftEntryIsCheckedWhateverStandsAheadOfIt) {
+  zelo::test::PythonPeerProcess server(serverScript());
+  ASSERT_GT(server.port(), 0);
+  std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+  auto entry = [](const std::string& id, const char* state, const std::string& note) {
+    return json{{"id", id}, {"productId", "gem.6"}, {"quantity", 1}, {"note", note},
+                {"receipt", "cmVjZWlwdA=="}, {"state", state}};
+  };
+  auto note = [](const std::string& orderId, const std::string& url) {
+    return json{{"order_id", orderId}, {"backurl", url}, {"gameid", "g77"}}.dump();
+  };
+  Shop shop;
+  zelo::test::writeTree(shop.cache, "store-transactions.json",
+                        json::array({entry("t0", "restored", note("E0", base + "/refused")),
+                                     entry("t1", "purchased", ""),
+                                     entry("t2", "restored", note("E2", base + "/ok")),
+                                     entry("t3", "purchased", note("E3", base + "/ok"))})
+                            .dump());
+  std::string output =
+      shop.runUntil("calls.js", {{"CALLS", "[]"}, {"EXPECTED", "4"}}, "[alert] DONE", 600);
+  for (const std::string& expected :
+       {result("onFailed", "gem.6", 1, "E0"), result("onFailed", "nill", 0, "nill"),
+        result("onSuccess", "gem.6", 1, "E2"), result("onSuccess", "gem.6", 1, "E3")})
+    EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+  EXPECT_EQ(postsOf(server).size(), 3u);
+  EXPECT_TRUE(json::parse(ScratchDir::read(shop.cache + "/store-transactions.json")).empty());
 }
 
 } // namespace
