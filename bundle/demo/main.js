@@ -10,6 +10,8 @@ console.log('demo: started on ' + navigator.userAgent + ', screen ' + innerWidth
             ', thread mode ' + morixConfig.threadMode);
 
 var canvas = document.createElement('canvas');
+canvas.width = innerWidth;
+canvas.height = innerHeight;
 var gl = canvas.getContext('webgl');
 
 function compile(type, source) {

@@ -2531,10 +2531,13 @@
     }
     return this._context;
   }
+  // As in a browser, a canvas the page never sizes has a 300x150 drawing
+  // buffer; clientWidth/clientHeight stay the screen's (there is no CSS),
+  // so pages sizing it from them fill the screen.
   function makeCanvas(canvas) {
     canvas._isCanvas = true;
-    sizeProperty(canvas, 'width', innerWidth);
-    sizeProperty(canvas, 'height', innerHeight);
+    sizeProperty(canvas, 'width', 300);
+    sizeProperty(canvas, 'height', 150);
     canvas.clientWidth = innerWidth;
     canvas.clientHeight = innerHeight;
     canvas.getContext = getContext;

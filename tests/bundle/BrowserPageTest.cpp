@@ -126,6 +126,32 @@ TEST_P(BrowserPage, TheScreenCanvasIsACanvasOfItsOwn) {
   }
 }
 
+// Canvases the page never sizes are 300x150; the shown one, drawing
+// gl_FragCoord / 511 as red and green, reaches the 400x300 screen at its top
+// left pixel for pixel, and nothing of it lies beyond.
+TEST_P(BrowserPage, CanvasesThePageNeverSizesAre300By150) {
+  ScratchDir cache;
+  std::string output = runProgram(MORIX_PROGRAM, pageArguments("canvassize", GetParam(), 5, cache.path()) +
+                                                     " --size 400x300 --screenshot " + cache.file("shot.png"));
+  EXPECT_NE(output.find("canvassize page: all checks passed"), std::string::npos) << output;
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+  int32_t width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  ASSERT_TRUE(JMPngFile::read(cache.file("shot.png"), width, height, pixels)) << output;
+  ASSERT_EQ(width, 400);
+  ASSERT_EQ(height, 300);
+  auto at = [&](int x, int top) { return &pixels[(static_cast<size_t>(top) * width + x) * 4]; };
+  for (auto [x, y] : {std::pair{10, 20}, std::pair{150, 75}, std::pair{299, 149}}) {
+    const unsigned char* p = at(x, 150 - 1 - y);
+    EXPECT_NEAR(p[0], (x + 0.5) / 511 * 255, 1.0) << x << "," << y;
+    EXPECT_NEAR(p[1], (y + 0.5) / 511 * 255, 1.0) << x << "," << y;
+  }
+  for (auto [x, top] : {std::pair{300, 10}, std::pair{399, 0}, std::pair{10, 150}, std::pair{299, 299}}) {
+    const unsigned char* p = at(x, top);
+    EXPECT_EQ(p[0] + p[1] + p[2], 0) << "outside the canvas at " << x << "," << top;
+  }
+}
+
 TEST_P(BrowserPage, LocalStorageSurvivesARestartAndAKillMidWrite) {
   ScratchDir cache;
   // A frame that writes megabytes may be counted past the last in thread

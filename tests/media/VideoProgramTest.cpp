@@ -54,6 +54,7 @@ const int kBars[7][3] = {{190, 190, 190}, {190, 190, 0}, {0, 190, 190}, {0, 190,
 
 const char* kDrawVideo = R"(
   var canvas = document.createElement('canvas');
+  canvas.width = innerWidth; canvas.height = innerHeight;
   var gl = canvas.getContext('webgl');
   function shader(type, source) {
     var s = gl.createShader(type); gl.shaderSource(s, source); gl.compileShader(s); return s;

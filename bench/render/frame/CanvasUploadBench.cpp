@@ -14,7 +14,10 @@ namespace {
 // source is 'canvas' or 'array'.
 std::string uploadGame(const std::string& source) {
   return R"JS(
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 var canvas = document.createElement('canvas');
 canvas.width = 1024;
 canvas.height = 512;

@@ -30,7 +30,10 @@ void replace(std::string& text, const std::string& what, const std::string& with
 
 std::string spriteGame() {
   std::string game = R"JS(
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 function shader(type, text) { var s = gl.createShader(type); gl.shaderSource(s, text); gl.compileShader(s); return s; }
 var p = gl.createProgram();
 gl.attachShader(p, shader(gl.VERTEX_SHADER, '@VS@'));

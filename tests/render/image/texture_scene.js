@@ -1,6 +1,8 @@
 // A browser WebGL 1 page: a texture from new Image(), drawn on a
 // full-screen quad, read back at the centre of each quarter.
 var canvas = document.createElement('canvas');
+canvas.width = innerWidth;
+canvas.height = innerHeight;
 var gl = canvas.getContext('webgl');
 function shader(type, source) {
   var s = gl.createShader(type);

@@ -34,7 +34,10 @@ int green(const std::vector<unsigned char>& rgba, int x, int y) {
 TEST(PerfProgram, PerfShowDarkensTheBoxOfTheGamesFrames) {
   ScratchDir game;
   writeFile(game.path(), "main.js", R"JS(
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 PerfShow(1);
 function draw() {
   gl.clearColor(1, 1, 1, 1);

@@ -27,6 +27,8 @@ expect('audio class', document.createElement('audio') instanceof HTMLAudioElemen
 expect('div is no canvas', document.createElement('div') instanceof HTMLCanvasElement, false);
 expect('body class', document.body instanceof HTMLElement, true);
 
+canvas.width = innerWidth;
+canvas.height = innerHeight;
 canvas.id = 'game';
 expect('id outside the page', document.getElementById('game'), null);
 document.body.appendChild(canvas);

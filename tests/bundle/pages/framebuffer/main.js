@@ -8,6 +8,8 @@ function expect(what, got, want) {
   console.log('FAIL ' + what + ': got ' + JSON.stringify(got) + ', want ' + JSON.stringify(want));
 }
 var canvas = document.createElement('canvas');
+canvas.width = innerWidth;
+canvas.height = innerHeight;
 document.body.appendChild(canvas);
 var gl = canvas.getContext('webgl');
 function renderbuffer(format) {

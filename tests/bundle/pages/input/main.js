@@ -2,6 +2,8 @@
 // mouse events on the canvas, some also on the document and the window,
 // which they reach by bubbling. A touch start right of x 500 is cancelled.
 var canvas = document.createElement('canvas');
+canvas.width = innerWidth;
+canvas.height = innerHeight;
 document.body.appendChild(canvas);
 function place(e) { return e.clientX + ',' + e.clientY + ' offset ' + e.offsetX + ',' + e.offsetY; }
 function describe(e) {

@@ -10,6 +10,8 @@ function expect(what, got, want) {
 }
 
 var canvas = document.createElement('canvas');
+canvas.width = innerWidth;
+canvas.height = innerHeight;
 document.body.appendChild(canvas);
 var gl = canvas.getContext('webgl');
 function shaderOf(type, source) {

@@ -38,7 +38,10 @@ var buttons = [
   { title: '登出 Logout', colour: [0.8, 0.25, 0.3], act: function () { log('Logout'); bridge('Logout'); } }
 ];
 
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 bridge('hideSplash');
 
 // The buttons' places in the game view: a column in the left half.

@@ -1,5 +1,8 @@
 // Draws a few frames, then never returns from its frame handler.
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 var frame = 0;
 function draw() {
   gl.clearColor(0, 0, 1, 1);

@@ -1,7 +1,10 @@
 // Takes the launch overlay down, draws three frames, then nothing; says
 // so on a timer.
 morix.callMethod(-1, false, 'JSBridge', 'hideSplash', '[]');
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 var frame = 0;
 function draw() {
   gl.clearColor(0, 1, 0, 1);

@@ -6,7 +6,10 @@ morix.callMethod(-1, false, 'JSBridge', 'hideSplash', '[]');
 morix.setTouchEvtFunction(function (action, id, name, x, y) {
   console.log('TOUCH ' + action + ' ' + id + ' ' + x + ',' + y);
 });
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 var quadrants = [[0, 1, 1, 0, 0], [1, 1, 0, 1, 0], [0, 0, 0, 0, 1], [1, 0, 1, 1, 1]];
 var frame = 0;
 function draw() {

@@ -1,6 +1,9 @@
 // Ends every frame with the scissor test on around a small red corner: the
 // whole green frame must still reach the window.
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 morix.callMethod(-1, false, 'JSBridge', 'hideSplash', '[]');
 function draw() {
   gl.disable(gl.SCISSOR_TEST);

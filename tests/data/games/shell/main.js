@@ -12,7 +12,10 @@ gc = function () {
 alert('TOAST ' + morix.callMethod(-1, false, 'ZeloToast', 'showWithText:', '["hi"]'));
 alert('NOBODY ' + morix.callMethod(-1, false, 'Nobody', 'showWithText:', '["hi"]'));
 
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 var frame = 0;
 function draw() {
   frame++;

@@ -14,7 +14,10 @@ input.addEventListener('input', function () {
 var other = new MorixInput();
 other.addEventListener('input', function () { console.log('OTHER'); });
 
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 var frame = 0;
 function draw() {
   gl.clearColor(0, 0, 1, 1);

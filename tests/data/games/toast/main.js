@@ -1,6 +1,9 @@
 // A green game that hides the launch overlay at once (it goes 2 s after the
 // start) and shows a toast 50 frames before the end of a 200-frame run.
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 morix.callMethod(-1, false, 'JSBridge', 'hideSplash', '[]');
 var frame = 0;
 function draw() {

@@ -9,7 +9,10 @@
     alert('T ' + type + ' ' + list.join(' ') + ' held ' + e.touches.length);
   });
 });
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 function draw() {
   gl.clearColor(0, 0, 1, 1);
   gl.clear(gl.COLOR_BUFFER_BIT);

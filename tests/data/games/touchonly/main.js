@@ -3,6 +3,8 @@
 // x 100, and says it is ready once the launch overlay has gone.
 morix.callMethod(-1, false, 'JSBridge', 'hideSplash', '[]');
 var canvas = document.createElement('canvas');
+canvas.width = innerWidth;
+canvas.height = innerHeight;
 document.body.appendChild(canvas);
 var gl = canvas.getContext('webgl');
 ['touchstart', 'touchend', 'mousedown', 'mouseup', 'click'].forEach(function (type) {

@@ -1,7 +1,10 @@
 // Draws every frame and says what the page hears of its window: the
 // visibility changes and the window's focus events, and a tick a quarter
 // second.
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 function draw() {
   gl.clearColor(0, 0.5, 1, 1);
   gl.clear(gl.COLOR_BUFFER_BIT);

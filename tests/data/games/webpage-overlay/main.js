@@ -1,7 +1,10 @@
 // A game of the platform: it drives the launch overlay (a loading line at
 // 30%) and hides it itself at its 200th frame, drawing magenta throughout.
 morix.callMethod(-1, false, 'JSBridge', 'loading:', '[30]');
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 var frame = 0;
 function draw() {
   gl.clearColor(1, 0, 1, 1);

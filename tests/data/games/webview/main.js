@@ -14,7 +14,10 @@ morix.setExternalLinkEx('file:///etc/passwd', 0, 0, 0, 0, true);
 morix.setExternalLinkEx('javascript:alert(1)', 0, 0, 0, 0, true);
 morix.setExternalLinkEx('PAGE_URL', 20, 10, 200, 150, true);
 
-var gl = document.createElement('canvas').getContext('webgl');
+var screenCanvas = document.createElement('canvas');
+screenCanvas.width = innerWidth;
+screenCanvas.height = innerHeight;
+var gl = screenCanvas.getContext('webgl');
 function draw() {
   gl.clearColor(0, 1, 0, 1);
   gl.clear(gl.COLOR_BUFFER_BIT);

@@ -1,6 +1,8 @@
 // Shared by the scenes: a WebGL 1 context and small helpers, as a browser
 // game would write them.
 var canvas = document.createElement('canvas');
+canvas.width = innerWidth;
+canvas.height = innerHeight;
 var gl = canvas.getContext('webgl');
 function fail(message) { alert('FAIL ' + message); }
 function shader(type, source) {
