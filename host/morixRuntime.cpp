@@ -173,7 +173,10 @@ void morixRuntime::networkStateChange() {
     runtime->onNetworkChange(m_host.networkType());
 }
 
+// A game in the background may be ended without a word: the schedule goes
+// to disk now rather than within the second.
 void morixRuntime::enterBackground() {
+  ZeloNotifyManager::GetInstance().flush(false);
   ZeloDeviceSensor::GetInstance().stop();
   callLifecycleHandler(JMScriptRuntime::kBlur);
 }
@@ -241,6 +244,8 @@ void morixRuntime::destory() {
   m_pMp3Player->setEndHandler({});
   delete m_engine;
   m_engine = nullptr;
+  // The script can change the schedule no more.
+  ZeloNotifyManager::GetInstance().flush(true);
   m_host.bridge().drain(); // alerts of the last frames still show
 }
 

@@ -1,7 +1,6 @@
 #include "ZeloNotifyManager.h"
 
 #include "JMDesktopNotifier.h"
-#include "JMFileUtil.h"
 #include "JMLog.h"
 
 #include <nlohmann/json.hpp>
@@ -38,6 +37,16 @@ bool fromJson(const Json& j, ZeloNotifyManager::Notification& n) {
   return true;
 }
 
+bool notifyOrderEarliest(const ZeloNotifyManager::Notification& a,
+                         const ZeloNotifyManager::Notification& b) {
+  return a.fireDate != b.fireDate ? a.fireDate < b.fireDate : a.id < b.id;
+}
+
+bool notifyOrderById(const ZeloNotifyManager::Notification& a,
+                     const ZeloNotifyManager::Notification& b) {
+  return a.id < b.id;
+}
+
 } // namespace
 
 ZeloNotifyManager& ZeloNotifyManager::GetInstance() {
@@ -45,11 +54,16 @@ ZeloNotifyManager& ZeloNotifyManager::GetInstance() {
   return instance;
 }
 
+ZeloNotifyManager::ZeloNotifyManager()
+    : m_writer("notification schedule", std::chrono::seconds(1), [this] { return scheduleText(); }) {}
+
 void ZeloNotifyManager::setStorePath(const std::string& path) {
+  m_writer.setPath(path);
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_path = path;
-  load();
+  load(path);
 }
+
+void ZeloNotifyManager::flush(bool wait) { m_writer.flush(wait); }
 
 void ZeloNotifyManager::setShower(Shower shower) {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -72,54 +86,73 @@ void ZeloNotifyManager::setOnceNotify(int id, int64_t startTimeMs, const std::st
 
 // Scheduling an id again replaces the earlier notification of that id.
 void ZeloNotifyManager::schedule(Notification n) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  std::erase_if(m_scheduled, [&](const Notification& old) { return old.id == n.id; });
-  m_scheduled.push_back(std::move(n));
-  save();
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_earliest = std::min(m_earliest, n.fireDate);
+    m_scheduled.insert_or_assign(n.id, std::move(n));
+  }
+  m_writer.changed();
 }
 
 void ZeloNotifyManager::deleteOnceNotify(int id) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  auto found = std::find_if(m_scheduled.begin(), m_scheduled.end(),
-                            [id](const Notification& n) { return n.id == id; });
-  if (found == m_scheduled.end()) return;
-  m_scheduled.erase(found);
-  save();
+  size_t erased;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    erased = m_scheduled.erase(id);
+  }
+  if (erased > 0) m_writer.changed();
 }
 
 void ZeloNotifyManager::deleteAllNotify() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_scheduled.clear();
-  save();
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_scheduled.empty()) return;
+    m_scheduled.clear();
+    m_earliest = kNeverDue;
+  }
+  m_writer.changed();
 }
 
 void ZeloNotifyManager::showDue(int64_t now) {
   std::vector<Notification> due;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    bool changed = false;
-    for (auto it = m_scheduled.begin(); it != m_scheduled.end();) {
-      if (it->fireDate > now) {
-        ++it;
-        continue;
-      }
-      due.push_back(*it);
-      changed = true;
-      if (it->repeat == kNone) {
-        it = m_scheduled.erase(it);
-        continue;
-      }
-      it->fireDate = firstDateAfter(it->fireDate, it->repeat, now);
-      ++it;
-    }
-    if (changed) save();
+    if (now < m_earliest) return;
+    due = takeDue(now);
   }
+  if (!due.empty()) m_writer.changed();
+  std::sort(due.begin(), due.end(), notifyOrderEarliest);
   for (const Notification& n : due) show(n);
 }
 
+std::vector<ZeloNotifyManager::Notification> ZeloNotifyManager::takeDue(int64_t now) {
+  std::vector<Notification> due;
+  m_earliest = kNeverDue;
+  for (auto it = m_scheduled.begin(); it != m_scheduled.end();) {
+    Notification& n = it->second;
+    if (n.fireDate <= now) {
+      due.push_back(n);
+      if (n.repeat == kNone) {
+        it = m_scheduled.erase(it);
+        continue;
+      }
+      n.fireDate = firstDateAfter(n.fireDate, n.repeat, now);
+    }
+    m_earliest = std::min(m_earliest, n.fireDate);
+    ++it;
+  }
+  return due;
+}
+
 std::vector<ZeloNotifyManager::Notification> ZeloNotifyManager::scheduled() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_scheduled;
+  std::vector<Notification> list;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    list.reserve(m_scheduled.size());
+    for (const auto& entry : m_scheduled) list.push_back(entry.second);
+  }
+  std::sort(list.begin(), list.end(), notifyOrderById);
+  return list;
 }
 
 // Fixed steps jump straight past now; calendar steps walk (a few thousand
@@ -152,28 +185,28 @@ int64_t ZeloNotifyManager::nextFireDate(int64_t fireDate, int repeat) {
   return next > t ? static_cast<int64_t>(next) : fireDate + 86400;
 }
 
-void ZeloNotifyManager::load() {
+void ZeloNotifyManager::load(const std::string& path) {
   m_scheduled.clear();
-  std::ifstream in(m_path);
+  m_earliest = kNeverDue;
+  std::ifstream in(path);
   if (!in) return;
   Json j = Json::parse(in, nullptr, false);
   if (!j.is_object() || !j.value("notifications", Json()).is_array()) {
-    JM_LOG_ERROR("ZeloNotifyManager::load unreadable schedule %s", m_path.c_str());
+    JM_LOG_ERROR("ZeloNotifyManager::load unreadable schedule %s", path.c_str());
     return;
   }
   for (const Json& item : j["notifications"]) {
     Notification n;
-    if (fromJson(item, n)) m_scheduled.push_back(std::move(n));
+    if (!fromJson(item, n)) continue;
+    m_earliest = std::min(m_earliest, n.fireDate);
+    m_scheduled.insert_or_assign(n.id, std::move(n));
   }
 }
 
-void ZeloNotifyManager::save() const {
-  if (m_path.empty()) return;
+std::string ZeloNotifyManager::scheduleText() const {
   Json list = Json::array();
-  for (const Notification& n : m_scheduled) list.push_back(toJson(n));
-  std::string bytes = Json{{"notifications", list}}.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (!writeFileFromData(m_path.c_str(), bytes.data(), bytes.size()))
-    JM_LOG_ERROR("ZeloNotifyManager::save cannot write %s", m_path.c_str());
+  for (const Notification& n : scheduled()) list.push_back(toJson(n));
+  return Json{{"notifications", list}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 void ZeloNotifyManager::show(const Notification& n) const {

@@ -1,17 +1,23 @@
 #pragma once
 // The schedule of local notifications. Linux keeps no schedule for a
-// program, so this manager keeps it: a JSON file under the cache root,
-// rewritten whole (through a temporary file and a rename) after every
-// change. Due notifications go to the desktop's notification service when
-// a session bus exists and to the info log always; those that fell due while
+// program, so this manager keeps it: in memory, by id, and in a JSON file
+// under the cache root that a background thread rewrites (at most once a
+// second, and at once on flush), so a game that reschedules its reminders
+// every frame pays the same small cost per call however long the schedule
+// is. Due notifications go to the desktop's notification service when a
+// session bus exists and to the info log always; those that fell due while
 // the program was not running are shown at the next showDue.
 //
 // Thread: any; the schedule is guarded by one mutex. The script calls from
 // the script thread (thread mode 2), the main loop asks for due ones.
+#include "JMBackgroundFileWriter.h"
+
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zelo {
@@ -33,8 +39,12 @@ public:
 
   static ZeloNotifyManager& GetInstance();
 
-  // Where the schedule is kept; loads what a previous run left there.
+  // Thread: any but the writer's. Where the schedule is kept; loads what a
+  // previous run left there.
   void setStorePath(const std::string& path);
+  // Thread: any but the writer's. Writes a changed schedule now rather than
+  // within the second; with wait set, returns once it is on disk.
+  void flush(bool wait);
   // Where a due notification is shown; the default is the desktop service.
   void setShower(Shower shower);
 
@@ -45,9 +55,11 @@ public:
   void deleteOnceNotify(int id);
   void deleteAllNotify();
 
-  // Shows every notification due at now (seconds since the epoch) once; a
-  // repeating one moves to its first date after now, the others go.
+  // Shows every notification due at now (seconds since the epoch) once, the
+  // earliest first; a repeating one moves to its first date after now, the
+  // others go. Costs one comparison while nothing is due.
   void showDue(int64_t now);
+  // By id.
   std::vector<Notification> scheduled() const;
 
   // The date after fireDate of a repeat type: calendar steps for years,
@@ -56,15 +68,23 @@ public:
   static int64_t firstDateAfter(int64_t fireDate, int repeat, int64_t now);
 
 private:
+  ZeloNotifyManager();
   void schedule(Notification n);
-  void load();
-  void save() const; // under m_mutex
+  // Under m_mutex.
+  void load(const std::string& path);
+  std::vector<Notification> takeDue(int64_t now);
+  // Thread: the writer.
+  std::string scheduleText() const;
   void show(const Notification& n) const;
 
+  static constexpr int64_t kNeverDue = std::numeric_limits<int64_t>::max();
+
   mutable std::mutex m_mutex;
-  std::string m_path;
-  std::vector<Notification> m_scheduled;
+  std::unordered_map<int, Notification> m_scheduled;
+  // No notification is due before this date; a deletion may leave it early.
+  int64_t m_earliest = kNeverDue;
   Shower m_shower;
+  JMBackgroundFileWriter m_writer; // last: stopped before the schedule goes
 };
 
 } // namespace zelo

@@ -2,7 +2,7 @@
 // A game script run in this process as the morix program runs it (headless
 // GL, the product bundle with the chosen thread mode), in directories of its
 // own that go with it. The game loads in the first frame and runs its first
-// frame in the next.
+// frame in the next. configLines go into "config.ini" after the thread mode.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,14 +19,16 @@ namespace zelo {
 
 class BenchScriptGame {
 public:
-  BenchScriptGame(const std::string& mainJs, int size = 64, int threadMode = 1) : m_gl(size, size) {
+  BenchScriptGame(const std::string& mainJs, int size = 64, int threadMode = 1,
+                  const std::string& configLines = "")
+      : m_gl(size, size) {
     namespace fs = std::filesystem;
     logLevel = 0;
     m_root = fs::temp_directory_path() / ("morix-bench-game-" + std::to_string(getpid()));
     fs::remove_all(m_root);
     fs::create_directories(m_root / "bundle");
     fs::copy(MORIX_BUNDLE_DIR, m_root / "bundle", fs::copy_options::recursive);
-    std::ofstream(m_root / "bundle" / "config.ini") << "ThreadMode=" << threadMode << "\n";
+    std::ofstream(m_root / "bundle" / "config.ini") << "ThreadMode=" << threadMode << "\n" << configLines;
     fs::create_directories(m_root / "game");
     std::ofstream(m_root / "game" / "main.js") << mainJs;
     JMSystemConfig::getInstance().reset();

@@ -18,11 +18,12 @@ struct ScriptGameRun {
   int threadMode = 1;
   int settleFrames = 3;
   bool finishGL = true;
+  std::string configLines; // more of "config.ini"
 };
 
 inline void timeScriptGameFrames(benchmark::State& state, const std::string& game,
                                  const ScriptGameRun& run = {}) {
-  BenchScriptGame scriptGame(game, run.size, run.threadMode);
+  BenchScriptGame scriptGame(game, run.size, run.threadMode, run.configLines);
   morixRuntime& runtime = scriptGame.runtime();
   for (int i = 0; i < run.settleFrames; ++i) runtime.renderFrame();
   for (auto _ : state) {

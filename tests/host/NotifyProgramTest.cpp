@@ -67,6 +67,39 @@ TEST(NotifyProgram, ScheduleReplacesRepeatsAndSurvivesARestart) {
   EXPECT_TRUE(storeOf(cache)["notifications"].empty()) << output;
 }
 
+// The schedule is kept in memory and written in the background: after the
+// program ends, the file on a fresh cache holds what the last call of each
+// id left, and no write failed on the way.
+TEST(NotifyProgram, ManyCallsInOneFrameLeaveTheLastScheduleOnDisk) {
+  ScratchDir dir;
+  std::string cache = dir.file("cache");
+  int64_t before = time(nullptr);
+  std::string output = zelo::test::runMorix(bundleWithNotification(dir, 1),
+                                            std::string(MORIX_TEST_DATA_DIR) + "/games/notify-many",
+                                            cache, 20);
+  int64_t after = time(nullptr);
+  ASSERT_NE(output.find("[alert] SCHEDULED"), std::string::npos) << output.substr(0, 4000);
+  EXPECT_EQ(output.find("cannot write"), std::string::npos) << output.substr(0, 4000);
+
+  nlohmann::json store = storeOf(cache);
+  ASSERT_TRUE(store.is_object() && store["notifications"].is_array());
+  ASSERT_EQ(store["notifications"].size(), 5000u);
+  std::map<int, nlohmann::json> byId;
+  for (const auto& n : store["notifications"]) byId[n["id"].get<int>()] = n;
+  ASSERT_EQ(byId.size(), 5000u);
+  for (int i = 1; i < 10000; i += 2) {
+    const nlohmann::json& n = byId[1000 + i];
+    ASSERT_TRUE(n.is_object()) << "id " << 1000 + i;
+    bool replaced = i < 200;
+    int64_t wait = replaced ? 7200 : 3600;
+    std::string desc = (replaced ? "again " : "first ") + std::to_string(i);
+    EXPECT_EQ(n["desc"], desc);
+    EXPECT_EQ(n["repeat"], replaced ? 2 : -1) << desc;
+    EXPECT_GE(n["fireDate"].get<int64_t>(), before + wait) << desc;
+    EXPECT_LE(n["fireDate"].get<int64_t>(), after + wait) << desc;
+  }
+}
+
 TEST(NotifyProgram, DisabledInTheConfigurationNothingIsScheduled) {
   ScratchDir dir;
   std::string cache = dir.file("cache");

@@ -1,0 +1,65 @@
+#pragma once
+// Keeps a file in step with a state held in memory without making the
+// threads that change the state wait for the disk. A change only marks the
+// file stale; the writer's own thread then takes a snapshot of the latest
+// state and writes it through a temporary file that is synced and renamed
+// over the old one, so a crash leaves one whole copy. However many changes
+// come, at most one write is queued and writes follow each other at most
+// once an interval; a flush writes a stale file without waiting for it.
+//
+// Thread: changed() from any thread; flush() and setPath() from any thread
+// but the writer's; the snapshot function runs on the writer's thread.
+#include "JMWorkerThread.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace zelo {
+
+class JMBackgroundFileWriter {
+public:
+  using Snapshot = std::function<std::string()>;
+
+  JMBackgroundFileWriter(const char* threadName, std::chrono::milliseconds interval,
+                         Snapshot snapshot);
+  // Thread: the owner. Writes a stale file, then stops the thread.
+  ~JMBackgroundFileWriter();
+  JMBackgroundFileWriter(const JMBackgroundFileWriter&) = delete;
+  JMBackgroundFileWriter& operator=(const JMBackgroundFileWriter&) = delete;
+
+  // Thread: any but the writer's. A stale file is written to the old path
+  // first; empty: nothing is written.
+  void setPath(const std::string& path);
+  // Thread: any. Constant cost: a counter and, when no write is queued, one
+  // posted task.
+  void changed();
+  // Thread: any but the writer's. A stale file is written without waiting
+  // for the interval; with wait set, returns once that write has ended.
+  void flush(bool wait);
+
+private:
+  // Thread: the writer.
+  void writeWhenDue();
+  void writeFile(const std::string& path, const std::string& bytes) const;
+  // Under m_mutex.
+  void queueWrite();
+
+  const std::chrono::milliseconds m_interval;
+  const Snapshot m_snapshot;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::string m_path;
+  uint64_t m_changes = 0;
+  uint64_t m_written = 0; // changes a finished write took in (written or failed)
+  bool m_queued = false;
+  bool m_urgent = false;
+  bool m_stopping = false;
+  std::chrono::steady_clock::time_point m_lastWrite;
+  JMWorkerThread m_thread; // last: stopped before the state it reads goes
+};
+
+} // namespace zelo
