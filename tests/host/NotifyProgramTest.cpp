@@ -111,4 +111,21 @@ TEST(NotifyProgram, DisabledInTheConfigurationNothingIsScheduled) {
   EXPECT_TRUE(store.is_discarded() || store["notifications"].empty()) << store.dump();
 }
 
+// Turned off, the setting stops the script's calls, not what was scheduled
+// while it was on: those still show, the repeating one again and again.
+TEST(NotifyProgram, ScheduledWhileOnStillShowAfterTurningOff) {
+  ScratchDir dir;
+  std::string cache = dir.file("cache");
+  zelo::test::runMorix(bundleWithNotification(dir, 1), kGame, cache, 20);
+  nlohmann::json store = storeOf(cache);
+  ASSERT_TRUE(store.is_object()) << ScratchDir::read(cache + "/notifications.json");
+  for (auto& n : store["notifications"]) n["fireDate"] = 0;
+  zelo::test::writeTree(cache, "notifications.json", store.dump());
+
+  ScratchDir offDir;
+  std::string output = zelo::test::runMorix(bundleWithNotification(offDir, 0), "", cache, 20);
+  EXPECT_EQ(count(output, "notification 8: T: in an hour"), 1u) << output;
+  EXPECT_GE(count(output, "notification 7: T: every second"), 1u) << output;
+}
+
 } // namespace
