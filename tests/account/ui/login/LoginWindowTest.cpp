@@ -182,6 +182,9 @@ TEST_F(LoginWindowTest, AddingASubAccountChecksTheNameLength) {
   server().reply("login/addxiaohao", {{"code", 1}, {"data", {{{"nickname", "新号"}, {"username", "sub3"}}}}});
   BXLoginVC& vc = open();
   vc.goToSuNameVC();
+  // The list's own request is in flight beside the add request: its reply,
+  // coming later, would put the two rows back over the added one.
+  ASSERT_TRUE(waitUntil([&] { return vc.subNameView().tableView().numberOfRows() == 2; }));
   for (const std::string& name : {std::string("123456789"), std::string()}) {
     tap(vc.subNameView(), "addBtn");
     ASSERT_TRUE(type("alertField", name));
