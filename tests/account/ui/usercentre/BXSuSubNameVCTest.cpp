@@ -60,8 +60,8 @@ TEST_F(BXSuSubNameVCTest, NamesOfOneToEightUnitsAreSentAndTheListReloadsFolded) 
   EXPECT_EQ(server().lastRequest("login/addxiaohao")["params"],
             JMJson({{"z", "ann"}, {"c", "g7"}, {"e", "c9"}, {"f", "a5"}, {"x", "12345678"}}));
   ASSERT_TRUE(waitUntil([&] { return requests("Sdkhome/myxiaohao").size() == 1; }));
-  settle();
-  EXPECT_FALSE(vc->dataSource()[0].isShow) << "every row folded after the reload";
+  EXPECT_TRUE(waitUntil([&] { return !vc->dataSource().empty() && !vc->dataSource()[0].isShow; }))
+      << "every row folded after the reload";
 
   server().reply("login/addxiaohao", {{"code", 0}, {"msg", "已达上限"}});
   nameDialog(*vc, -1, "abc");

@@ -21,8 +21,9 @@ protected:
     advance(0.3);
     home = dynamic_cast<BXSuUserVC*>(m_tabBar->tab(0)->topViewController());
     EXPECT_NE(home, nullptr);
-    EXPECT_TRUE(waitForRequest("sdkhome/index"));
-    settle();
+    bool taken = reply.contains("c");
+    EXPECT_TRUE(waitUntil([&] { return taken ? home && !home->dic().is_null() : !toasts().empty(); }))
+        << "the home's reply, taken or refused";
     return *home;
   }
   static JMJson uinfo(JMJson extra) {
