@@ -7,6 +7,7 @@
 #include "BackgroundProgram.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -150,6 +152,20 @@ protected:
     }
     return false;
   }
+  // The colour the display shows at (x, y) of the program's window, as
+  // 0xRRGGBB.
+  unsigned long shownColour(int x, int y) {
+    XImage* image = XGetImage(m_shown->display(), m_shown->window(), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return ~0ul;
+    unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
+    XDestroyImage(image);
+    return pixel;
+  }
+  // Whether the home shows a panel over its dimming cover: the panel's
+  // white at (x, y), the dimmed page at the window's left edge.
+  bool showsPanel(int x, int y) { return shownColour(x, y) == 0xffffff && shownColour(4, 580) != kPage; }
+  bool showsHomeUncovered() { return shownColour(4, 580) == kPage; }
+  static constexpr unsigned long kPage = 0xf5f5f5;
   void settle(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000))); }
   // Clicks at (x, y) until done() holds, waiting up to seconds after each
   // click: a click that lands while a screen still covers the place, or
@@ -346,6 +362,60 @@ TEST_F(AccountDemo, TheHomesEntriesOpenTheirScreensByClicks) {
   ASSERT_TRUE(stop(m_program, "AccountDemoHomeWalk.png"));
 }
 
+// The home's panels, each opened by a click on its row and filled in by
+// clicks and typing: binding a phone (its code and its commit reach the
+// server with what was typed, and the panel closes), then resetting the
+// password (open only once a phone is bound) and the real-name check.
+TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
+  ASSERT_TRUE(openWindow("AccountDemoPanelsWalk.png"));
+  ASSERT_TRUE(openUserCentre());
+  // A place on a panel, from its top-left corner, and what is typed there
+  // after the click (nothing for a button).
+  struct Step {
+    int x, y;
+    const char* typed;
+  };
+  struct Panel {
+    const char* what;
+    int rowY;   // its row on the home
+    int height; // the panel lies in the middle of the 960x640 window, 300 wide
+    std::vector<Step> steps;
+    const char* path; // the commit's request
+    const char* seen; // a parameter of it, as typed
+  };
+  const Panel panels[] = {
+      {"bind phone", 296, 230,
+       {{150, 78, "13800001111"}, {240, 124, ""}, {100, 124, "1234"}, {150, 170, ""}},
+       "/sdkapicoupon2/Sdkhome/bdtel", "\"newcode\": \"1234\""},
+      {"password", 364, 310,
+       {{150, 70, "13800001111"}, {130, 120, "secret2"}, {100, 170, "1234"}, {150, 252, ""}},
+       "/sdkapicoupon2/Sdkhome/forgetpassword", "\"password\": \"secret2\""},
+      {"real name", 330, 310,
+       {{150, 110, "zhangsan"}, {150, 160, "110101199001011234"}, {220, 262, ""}},
+       "/sdkapicoupon2/login/idcheck", "\"110101199001011234\""},
+  };
+  const int left = 330;
+  for (const Panel& panel : panels) {
+    const int top = (640 - panel.height) / 2;
+    ASSERT_TRUE(clickUntil(480, panel.rowY, [&](int seconds) {
+      return waitUntil([&] { return showsPanel(left + 150, top + 4); }, seconds);
+    })) << "no " << panel.what << " panel";
+    for (const Step& step : panel.steps) {
+      m_pointer->click(left + step.x, top + step.y);
+      if (*step.typed) m_pointer->type(step.typed);
+    }
+    ASSERT_TRUE(waitForRequest(m_server, panel.path)) << httpGet(m_server + "/_log");
+    EXPECT_NE(httpGet(m_server + "/_log").find(panel.seen), std::string::npos) << httpGet(m_server + "/_log");
+    ASSERT_TRUE(waitUntil([this] { return showsHomeUncovered(); }, 10)) << "the " << panel.what << " panel stayed";
+  }
+  // The bind panel's code button asked for a code for the typed number.
+  std::string log = httpGet(m_server + "/_log");
+  size_t code = log.find("\"/sdkapicoupon2/Sdkhome/yzm\"");
+  ASSERT_NE(code, std::string::npos) << log;
+  EXPECT_LT(log.find("\"13800001111\"", code), log.find("\"path\"", code)) << log;
+  ASSERT_TRUE(stop(m_program, "AccountDemoPanelsWalk.png"));
+}
+
 // The user centre's tabs and the welfare tab's pages, each by a click on
 // its title: each loads its page from the server, and the walk logs no
 // GTK or GLib critical or warning line.
@@ -368,7 +438,8 @@ TEST_F(AccountDemo, TheUserCentresTabsAndWelfarePagesOpenByClicks) {
 
 // The comment list under the user centre's guides tab: a click into its
 // input bar takes the typing, the send button posts it, a tap on a comment
-// opens its thread, and leaving the page after all that logs no critical.
+// opens its thread, whose own bar sends a reply under the comment, and
+// leaving the page after all that logs no critical.
 TEST_F(AccountDemo, TheCommentBarTakesAClickAndTypingAndARowTapOpensItsThread) {
   ASSERT_TRUE(openWindow("AccountDemoComments.png"));
   ASSERT_TRUE(logIn());
@@ -395,7 +466,22 @@ TEST_F(AccountDemo, TheCommentBarTakesAClickAndTypingAndARowTapOpensItsThread) {
   ASSERT_TRUE(clickUntil(200, 320, [this](int seconds) {
     return waitForRequest(m_server, "/sdkapicoupon2/Sdkcomments/listscomments", seconds);
   })) << httpGet(m_server + "/_log");
-  settle(1.5);
+  // A reply typed into the thread's own bar and sent reaches the server
+  // under the comment's id; a try whose click came before the bar was
+  // drawn is taken again.
+  const std::string commit = "/sdkapicoupon2/Sdkcomments/commit";
+  size_t commits = requests(commit);
+  bool replied = false;
+  for (int i = 0; i < 4 && !replied; ++i) {
+    m_pointer->click(300, 618);
+    m_pointer->type("re");
+    m_pointer->click(930, 616);
+    replied = waitUntil([&] { return requests(commit) > commits; }, 8);
+  }
+  ASSERT_TRUE(replied) << httpGet(m_server + "/_log");
+  std::string log = httpGet(m_server + "/_log");
+  EXPECT_NE(log.find("\"content\": \"re\""), std::string::npos) << log;
+  EXPECT_NE(log.find("\"pid\": \"1\""), std::string::npos) << log;
   ASSERT_TRUE(stop(m_program, "AccountDemoComments.png"));
 }
 
