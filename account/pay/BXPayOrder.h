@@ -1,6 +1,7 @@
 #pragma once
-// What the pay centre hands to an order or debit request; every value is a
-// text sent unchanged, a missing one leaves its key out.
+// What the pay centre hands to an order or debit request: the game's order
+// (JMPayOrder, under the same names) with what the payment adds. Every
+// value is a text sent unchanged; a missing one leaves its key out.
 #include "JMAccountJson.h"
 
 namespace zelo {

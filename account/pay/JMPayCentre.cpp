@@ -29,8 +29,9 @@ JMPayError presetFailure() { return JMPayError{"支付失败", 1, JMJson::object
 
 const char* JMPayCentre::kPending = "支付中...";
 
-JMPayCentre::JMPayCentre(Services services)
+JMPayCentre::JMPayCentre(Services services, JMPayOrderContext context)
     : m_services(std::move(services)),
+      m_context(std::move(context)),
       m_poll(m_services.repeat,
              [this](std::function<void(bool)> answered) {
                JMPayStatusQuery::send(m_services.encoded, m_services.session, m_orderNumber, std::move(answered));
@@ -53,8 +54,8 @@ void JMPayCentre::setPayEnabled(bool enabled) {
 std::string JMPayCentre::discountParameter() const { return formatted("%f", m_discount); }
 
 void JMPayCentre::recomputeRealMoney() {
-  JMPayOrderContext& context = m_services.context;
-  context.realMoney = JMPayMoney::calculateMoney(context.couponMoney, discountParameter(), "*").value_or(context.money);
+  m_context.realMoney =
+      JMPayMoney::calculateMoney(m_context.couponMoney, discountParameter(), "*").value_or(m_context.order.money);
 }
 
 void JMPayCentre::load() {
@@ -105,15 +106,14 @@ void JMPayCentre::setPayStyle(unsigned style) {
   changed();
 }
 
-std::string JMPayCentre::productNameText() const { return m_services.context.productName.value_or(""); }
+std::string JMPayCentre::productNameText() const { return m_context.order.productName; }
 
-std::string JMPayCentre::moneyText() const { return m_services.context.money + "元"; }
+std::string JMPayCentre::moneyText() const { return m_context.order.money + "元"; }
 
 std::string JMPayCentre::realMoneyText() const {
-  const JMPayOrderContext& context = m_services.context;
-  if (m_selected == JMPayWays::kPtb) return coinsText(context.realMoney) + "平台币";
-  if (m_selected == JMPayWays::kDjq || m_selected == JMPayWays::kStars) return context.couponMoney + "元";
-  return context.realMoney + "元";
+  if (m_selected == JMPayWays::kPtb) return coinsText(m_context.realMoney) + "平台币";
+  if (m_selected == JMPayWays::kDjq || m_selected == JMPayWays::kStars) return m_context.couponMoney + "元";
+  return m_context.realMoney + "元";
 }
 
 std::string JMPayCentre::discountText() const {
@@ -122,21 +122,20 @@ std::string JMPayCentre::discountText() const {
 }
 
 void JMPayCentre::goToCoupons() {
-  if (m_view) m_view->presentCoupons(m_services.context.money);
+  if (m_view) m_view->presentCoupons(m_context.order.money);
 }
 
 void JMPayCentre::chooseCoupon(const JMJson& cid, const JMJson& payMoney, const JMJson& couponMoney) {
-  JMPayOrderContext& context = m_services.context;
-  std::optional<std::string> less = JMPayMoney::calculateMoney(context.money, textOf(couponMoney), "-");
+  std::optional<std::string> less = JMPayMoney::calculateMoney(m_context.order.money, textOf(couponMoney), "-");
   if (!less) {
     JM_LOG_ERROR("JMPayCentre::chooseCoupon coupon amount is no number: %s", textOf(couponMoney).c_str());
     return;
   }
-  context.couponId = textOf(cid);
+  m_context.couponId = textOf(cid);
   m_couponsTitle = "满" + textOf(payMoney) + "减" + textOf(couponMoney);
-  context.couponMoney = JMPayMoney::clampedAtZero(*less);
+  m_context.couponMoney = JMPayMoney::clampedAtZero(*less);
   recomputeRealMoney();
-  context.realMoney = JMPayMoney::clampedAtZero(context.realMoney);
+  m_context.realMoney = JMPayMoney::clampedAtZero(m_context.realMoney);
   changed();
 }
 
@@ -156,8 +155,7 @@ void JMPayCentre::doPay() {
 
 BXPayOrder JMPayCentre::webOrder(JMOptText payType) {
   m_orderNumber = m_services.orderNumber();
-  return m_services.context.order(m_services.context.realMoney, m_orderNumber, formatted("%.2f", m_discount),
-                                  std::move(payType));
+  return m_context.request(m_context.realMoney, m_orderNumber, formatted("%.2f", m_discount), std::move(payType));
 }
 
 // The pay page of a placed web order, or the cancellation when the player
@@ -253,10 +251,9 @@ void JMPayCentre::appPayResult(const std::string& text, const std::optional<JMPa
 void JMPayCentre::goToPtbPay() {
   setPayEnabled(false);
   ++m_inFlight;
-  JMPayOrderContext& context = m_services.context;
-  BXPayOrder order = context.order(coinsText(context.realMoney), m_services.orderNumber(),
-                                   formatted("%.2f", m_discount), std::nullopt);
-  order.money = coinsText(context.money);
+  BXPayOrder order = m_context.request(coinsText(m_context.realMoney), m_services.orderNumber(),
+                                      formatted("%.2f", m_discount), std::nullopt);
+  order.money = coinsText(m_context.order.money);
   auto self = shared_from_this();
   m_services.pay.doPtbPayWithMoney(
       order,
@@ -274,8 +271,7 @@ void JMPayCentre::goToPtbPay() {
 void JMPayCentre::goToDebit(bool stars) {
   setPayEnabled(false);
   ++m_inFlight;
-  JMPayOrderContext& context = m_services.context;
-  BXPayOrder order = context.order(context.couponMoney, std::nullopt, std::nullopt, std::nullopt);
+  BXPayOrder order = m_context.request(m_context.couponMoney, std::nullopt, std::nullopt, std::nullopt);
   auto self = shared_from_this();
   auto paid = [self](const DiscountPayWay& debit) {
     --self->m_inFlight;
@@ -335,20 +331,20 @@ void JMPayCentre::popAction() {
     view->showProgress(false);
     if (!m_services.session.isHideSuspend) view->setHelperButtonShown(true);
   }
-  m_services.context.clearAmounts();
+  m_context.clearAmounts();
   if (view) view->close();
 }
 
 void JMPayCentre::reportSuccess(const std::string& text) {
   if (m_reported) return;
   m_reported = true;
-  if (m_services.context.success) m_services.context.success(text, m_services.context.money);
+  if (m_context.success) m_context.success(text, m_context.order.money);
 }
 
 void JMPayCentre::reportFailure(const std::string& text, const std::string& code) {
   if (m_reported) return;
   m_reported = true;
-  if (m_services.context.failure) m_services.context.failure(text, code, m_services.context.money);
+  if (m_context.failure) m_context.failure(text, code, m_context.order.money);
 }
 
 } // namespace zelo

@@ -1,6 +1,5 @@
 #pragma once
-// The pay centre's behaviour without its widgets: the order context's
-// amounts, the pay ways, coupons, every payment flow, the result notice's
+// The pay centre's behaviour without its widgets: its order's amounts, the pay ways, coupons, every payment flow, the result notice's
 // state and the status poll, and the reports to the game. The screen shows
 // what this holds and forwards the player's taps. Each entry reports to the
 // game once: success, failure, or a cancellation when the player closes the
@@ -35,13 +34,12 @@ public:
     BXPayAPI& pay;
     NetWorkManager& encoded;
     ShareVale& session;
-    JMPayOrderContext& context;
     BXPayPlug& plug;
     JMPayStatusPoll::Repeat repeat;
     std::function<std::string()> orderNumber;
   };
 
-  explicit JMPayCentre(Services services);
+  JMPayCentre(Services services, JMPayOrderContext context);
   ~JMPayCentre();
 
   void attach(IPayCentreView* view) { m_view = view; }
@@ -78,6 +76,7 @@ public:
   bool closed() const { return m_closed; }
   const JMPayStatusPoll& poll() const { return m_poll; }
   float discount() const { return m_discount; }
+  const JMPayOrderContext& context() const { return m_context; }
 
   static bool isPayStyle(unsigned style);
   static const char* kPending;
@@ -107,6 +106,7 @@ private:
   void changed();
 
   Services m_services;
+  JMPayOrderContext m_context;
   IPayCentreView* m_view = nullptr;
   JMPayStatusPoll m_poll;
   JMPayWays m_ways;

@@ -2,25 +2,12 @@
 
 namespace zelo {
 
-JMPayOrderContext& JMPayOrderContext::shared() {
-  static JMPayOrderContext context;
-  return context;
-}
-
-void JMPayOrderContext::begin(JMOptText role, JMOptText server, std::string price, JMOptText extension,
-                              JMOptText name, JMOptText desc, Success onSuccess, Failure onFailure) {
-  roleId = std::move(role);
-  serverId = std::move(server);
-  money = price;
-  realMoney = price;
-  couponMoney = std::move(price);
-  couponId.reset();
-  cpExtend = std::move(extension);
-  productName = std::move(name);
-  productDesc = std::move(desc);
-  success = std::move(onSuccess);
-  failure = std::move(onFailure);
-}
+JMPayOrderContext::JMPayOrderContext(JMPayOrder entry, Success onSuccess, Failure onFailure)
+    : order(std::move(entry)),
+      realMoney(order.money),
+      couponMoney(order.money),
+      success(std::move(onSuccess)),
+      failure(std::move(onFailure)) {}
 
 void JMPayOrderContext::clearAmounts() {
   realMoney.clear();
@@ -28,21 +15,21 @@ void JMPayOrderContext::clearAmounts() {
   couponId.reset();
 }
 
-BXPayOrder JMPayOrderContext::order(JMOptText realAmount, JMOptText orderNumber, JMOptText discount,
-                                    JMOptText payType) const {
-  BXPayOrder order;
-  order.money = money;
-  order.realMoney = std::move(realAmount);
-  order.cid = couponId;
-  order.orderNumber = std::move(orderNumber);
-  order.discount = std::move(discount);
-  order.payType = std::move(payType);
-  order.roleId = roleId;
-  order.serverId = serverId;
-  order.productName = productName;
-  order.productDesc = productDesc;
-  order.cpExtend = cpExtend;
-  return order;
+BXPayOrder JMPayOrderContext::request(JMOptText realAmount, JMOptText orderNumber, JMOptText discount,
+                                      JMOptText payType) const {
+  BXPayOrder request;
+  request.money = order.money;
+  request.realMoney = std::move(realAmount);
+  request.cid = couponId;
+  request.orderNumber = std::move(orderNumber);
+  request.discount = std::move(discount);
+  request.payType = std::move(payType);
+  request.roleId = order.roleId;
+  request.serverId = order.serverId;
+  request.productName = order.productName;
+  request.productDesc = order.productDesc;
+  request.cpExtend = order.cpExtend;
+  return request;
 }
 
 } // namespace zelo

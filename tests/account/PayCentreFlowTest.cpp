@@ -52,7 +52,6 @@ struct CentreRig {
   AccountHarness harness;
   StepClock clock;
   RecordingView view;
-  JMPayOrderContext context;
   JMJson reports = JMJson::array();
   std::shared_ptr<JMPayCentre> centre;
 
@@ -60,14 +59,16 @@ struct CentreRig {
                                                                      {"data", {{{"z", 2}}, {{"z", 3}}}}}) {
     harness.session().setUserName("ann");
     harness.server().reply("pay/getPayWayios", ways);
-    context.begin("r1", "s1", price, "ext", "Gems", "60 gems",
-                  [this](const std::string& text, const std::string& money) { reports.push_back({"ok", text, money}); },
-                  [this](const std::string& text, const std::string& code, const std::string& money) {
-                    reports.push_back({"failed", text, code, money});
-                  });
+    JMPayOrderContext context(
+        JMPayOrder{"r1", "s1", price, "ext", "Gems", "60 gems"},
+        [this](const std::string& text, const std::string& money) { reports.push_back({"ok", text, money}); },
+        [this](const std::string& text, const std::string& code, const std::string& money) {
+          reports.push_back({"failed", text, code, money});
+        });
     centre = std::make_shared<JMPayCentre>(JMPayCentre::Services{harness.platform().pay(), harness.platform().encoded(),
-                                                                 harness.session(), context, BXPayPlug::sharedInstance(),
-                                                                 clock.repeat(), [] { return std::string("ON-9"); }});
+                                                                 harness.session(), BXPayPlug::sharedInstance(),
+                                                                 clock.repeat(), [] { return std::string("ON-9"); }},
+                                           std::move(context));
     centre->attach(&view);
     centre->load();
     settle("pay/getPayWayios");
@@ -98,16 +99,16 @@ TEST(JMPayCentre, AmountsFollowDiscountWayAndCoupon) {
   EXPECT_EQ(centre.realMoneyText(), "54平台币");
   centre.chooseCoupon(12, "5", "2");
   EXPECT_EQ(centre.couponsTitle(), "满5减2");
-  EXPECT_EQ(rig.context.couponMoney, "4");
-  EXPECT_EQ(rig.context.realMoney, "3.6");
+  EXPECT_EQ(rig.centre->context().couponMoney, "4");
+  EXPECT_EQ(rig.centre->context().realMoney, "3.6");
   centre.setPayStyle(JMPayWays::kDjq);
   EXPECT_EQ(centre.realMoneyText(), "4元");
   EXPECT_EQ(centre.discountText(), "");
   centre.setPayStyle(JMPayWays::kAlipayH5);
   EXPECT_EQ(centre.realMoneyText(), "3.6元");
   centre.chooseCoupon("c2", "5", "15");
-  EXPECT_EQ(rig.context.couponMoney, "0");
-  EXPECT_EQ(rig.context.realMoney, "0");
+  EXPECT_EQ(rig.centre->context().couponMoney, "0");
+  EXPECT_EQ(rig.centre->context().realMoney, "0");
 }
 
 TEST(JMPayCentre, SmallPricesCostAtLeastOneCoin) {
@@ -150,7 +151,7 @@ TEST(JMPayCentre, VoucherDebitSendsThePriceLessTheCoupon) {
   EXPECT_TRUE(rig.view.closed);
   EXPECT_EQ(rig.reports.size(), 1u);
   EXPECT_EQ(rig.reports[0][0], "ok");
-  EXPECT_EQ(rig.context.couponId, std::nullopt) << "closing forgets the coupon";
+  EXPECT_EQ(rig.centre->context().couponId, std::nullopt) << "closing forgets the coupon";
 }
 
 TEST(JMPayCentre, FreeOrderAndRefusedOrder) {

@@ -42,12 +42,8 @@ std::weak_ptr<BXNewPayVC>& shown() {
 
 std::shared_ptr<BXNewPayVC> BXNewPayVC::current() { return shown().lock(); }
 
-bool BXNewPayVC::loadToPayVCWithroleid(const JMOptText& roleId, const JMOptText& serviceId, const std::string& money,
-                                       const JMOptText& cpExtend, const JMOptText& productName,
-                                       const JMOptText& productDesc, JMPayOrderContext::Success success,
+bool BXNewPayVC::loadToPayVCWithroleid(const JMPayOrder& order, JMPayOrderContext::Success success,
                                        JMPayOrderContext::Failure faild) {
-  JMPayOrderContext::shared().begin(roleId, serviceId, money, cpExtend, productName, productDesc, std::move(success),
-                                    std::move(faild));
   BXScreenHost& host = BXScreenHost::shared();
   if (!host.account()) {
     JM_LOG_ERROR("BXNewPayVC::loadToPayVCWithroleid no account platform");
@@ -55,13 +51,18 @@ bool BXNewPayVC::loadToPayVCWithroleid(const JMOptText& roleId, const JMOptText&
   }
   // One decimal number: "1.2.3" passes the digits-and-dots check but is no
   // price.
-  if (!URLEncode::isNumber(money) || !JMPayMoney::isDecimal(money)) {
+  if (!URLEncode::isNumber(order.money) || !JMPayMoney::isDecimal(order.money)) {
     QZVMessage::showMessage(std::string("金额格式异常"), host.topWindow().view());
     return false;
   }
   if (JMPayScreens::helperButton()) JMPayScreens::helperButton()(false);
   auto pay = BXScreenRegistry::shared().instantiateAs<BXNewPayVC>("BXNewPayVC", "BXNewPayVC");
   if (!pay) return false;
+  JMAccountPlatform& account = *host.account();
+  pay->m_centre = std::make_shared<JMPayCentre>(
+      JMPayCentre::Services{account.pay(), account.encoded(), account.session(), BXPayPlug::sharedInstance(),
+                            JMPayScreens::repeatOnClock(), [] { return URLEncode::getOrderNumber(); }},
+      JMPayOrderContext(order, std::move(success), std::move(faild)));
   shown() = pay;
   auto nav = std::make_shared<BXBaseNav>(pay);
   nav->modalPresentationStyle = UIModalPresentationStyle::FullScreen;
@@ -80,14 +81,13 @@ BXNewPayVC::~BXNewPayVC() {
 void BXNewPayVC::viewDidLoad() {
   BXBaseVC::viewDidLoad();
   view().setBackgroundColor(UIColor::whiteColor());
-  BXScreenHost& host = BXScreenHost::shared();
   // 15 points from the edge: this host has no home indicator to keep clear of.
   for (const char* id : {"infoView", "typeView"}) gtk_widget_set_margin_start(outlet(id).widget(), 15);
   SetBarTitleViewWithTitle("充值中心", UIImage::sdkImageNamed("bex_pay_titleIcon"));
-  JMAccountPlatform& account = *host.account();
-  m_centre = std::make_shared<JMPayCentre>(JMPayCentre::Services{
-      account.pay(), account.encoded(), account.session(), JMPayOrderContext::shared(), BXPayPlug::sharedInstance(),
-      JMPayScreens::repeatOnClock(), [] { return URLEncode::getOrderNumber(); }});
+  if (!m_centre) {
+    JM_LOG_ERROR("BXNewPayVC::viewDidLoad a pay centre made without an order");
+    return;
+  }
   m_centre->attach(this);
   connectButtons();
   m_centre->load();

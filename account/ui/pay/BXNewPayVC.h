@@ -19,12 +19,10 @@ public:
   BXNewPayVC() : BXBaseVC("BXNewPayVC") {}
   ~BXNewPayVC() override;
 
-  // The entry the facade calls: stores the order and presents the pay
-  // centre over the application; a price that is no number opens nothing
-  // and reports nothing (only a toast). True when the pay centre opened.
-  static bool loadToPayVCWithroleid(const JMOptText& roleId, const JMOptText& serviceId, const std::string& money,
-                                    const JMOptText& cpExtend, const JMOptText& productName,
-                                    const JMOptText& productDesc, JMPayOrderContext::Success success,
+  // The entry the facade calls: presents a pay centre for the order over
+  // the application; a price that is no number opens nothing and reports
+  // nothing (only a toast). True when the pay centre opened.
+  static bool loadToPayVCWithroleid(const JMPayOrder& order, JMPayOrderContext::Success success,
                                     JMPayOrderContext::Failure faild);
   // The pay centre shown last, while it exists (tests, the program's tools).
   static std::shared_ptr<BXNewPayVC> current();

@@ -59,12 +59,8 @@ void BexoraSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailed fai
       });
 }
 
-void BexoraSDK::loadToPayVCWithroleid(const std::string& roleId, const std::string& money,
-                                      const std::string& serverId, const std::string& productName,
-                                      const std::string& productDesc, const std::string& attach,
-                                      PaySuccess success, PayFailed faild) {
-  JM_LOG_INFO("BexoraSDK::loadToPayVCWithroleid money %s", money.c_str());
-  BexoraScreens::PayOrder order{roleId, serverId, money, attach, productName, productDesc};
+void BexoraSDK::loadToPayVCWithroleid(const JMPayOrder& order, PaySuccess success, PayFailed faild) {
+  JM_LOG_INFO("BexoraSDK::loadToPayVCWithroleid money %s", order.money.c_str());
   BexoraScreens::openPayCentre(
       m_context, order,
       [success](const std::string& text, const std::string& paid) {

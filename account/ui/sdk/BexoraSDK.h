@@ -36,9 +36,7 @@ public:
 
   void didFinishLaunching();
   void loadLoginViewResultSuccess(LoginSuccess success, LoginFailed failed);
-  void loadToPayVCWithroleid(const std::string& roleId, const std::string& money, const std::string& serverId,
-                             const std::string& productName, const std::string& productDesc,
-                             const std::string& attach, PaySuccess success, PayFailed faild);
+  void loadToPayVCWithroleid(const JMPayOrder& order, PaySuccess success, PayFailed faild);
   void LoginOut();
   void SetUserInfoDataWithRoleId(const std::string& roleId, const std::string& roleName,
                                  const std::string& roleLevel, const std::string& zoneId,

@@ -61,19 +61,18 @@ void openLoginWindow(BexoraContext& context, LoginSuccess success, LoginFailed f
   BXLoginVC::loadAlterLoginVCResultSuccess(std::move(success), std::move(failed));
 }
 
-void openPayCentre(BexoraContext& context, const PayOrder& order, PaySuccess success, PayFailed failed) {
+void openPayCentre(BexoraContext& context, const JMPayOrder& order, PaySuccess success, PayFailed failed) {
   BXScreenHost& host = BXScreenHost::shared();
   if (!host.attached()) {
     JM_LOG_ERROR("BexoraScreens::openPayCentre no window to show the pay centre in");
-    failed("下单失败", "3", order.aliPayMoney);
+    failed("下单失败", "3", order.money);
     return;
   }
   if (!host.account()) host.setAccount(&context.platform);
   JMPayScreens::helperButton() = [](bool shown) { shown ? QZVHelperBtn::show() : QZVHelperBtn::hide(); };
   // A price that is no number opens nothing and reports nothing, as on the
   // device.
-  BXNewPayVC::loadToPayVCWithroleid(order.roleId, order.serviceId, order.aliPayMoney, order.cpExtend,
-                                    order.productName, order.productDesc, std::move(success), std::move(failed));
+  BXNewPayVC::loadToPayVCWithroleid(order, std::move(success), std::move(failed));
 }
 
 void hideHelperButton(BexoraContext&) {

@@ -7,6 +7,7 @@
 #include "JMAccountJson.h"
 #include "JMAccountPlatform.h"
 #include "JMNotificationCenter.h"
+#include "JMPayOrderContext.h"
 
 #include <functional>
 #include <string>
@@ -27,23 +28,14 @@ using LoginSuccess = std::function<void(const std::string& loginTime, const std:
 // (message, code): the code as the server sent it, or "-8", "-9", "501".
 using LoginFailed = std::function<void(const std::string& message, const JMJson& code)>;
 // (text, money).
-using PaySuccess = std::function<void(const std::string& text, const std::string& money)>;
+using PaySuccess = JMPayOrderContext::Success;
 // (text, code text, money).
-using PayFailed = std::function<void(const std::string& text, const std::string& code, const std::string& money)>;
-
-struct PayOrder {
-  std::string roleId;
-  std::string serviceId;
-  std::string aliPayMoney; // yuan, two decimals
-  std::string cpExtend;
-  std::string productName;
-  std::string productDesc;
-};
+using PayFailed = JMPayOrderContext::Failure;
 
 // The login window (BXLoginVC).
 void openLoginWindow(BexoraContext& context, LoginSuccess success, LoginFailed failed);
 // The pay centre (BXNewPayVC).
-void openPayCentre(BexoraContext& context, const PayOrder& order, PaySuccess success, PayFailed failed);
+void openPayCentre(BexoraContext& context, const JMPayOrder& order, PaySuccess success, PayFailed failed);
 // Hides the floating helper button and stops its online-time timer.
 void hideHelperButton(BexoraContext& context);
 // A payment app's result dictionary ("resultStatus", "memo", ...) for the

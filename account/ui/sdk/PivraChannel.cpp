@@ -145,9 +145,14 @@ int PivraChannel::buyOrderId(const std::string& orderId, const PivraProductInfo&
     payload.state = state;
     m_center.post(payload.getNotifyName(), payload.getNotifyDic());
   };
+  JMPayOrder order{.roleId = role.gameRoleID,
+                   .serverId = role.serverId,
+                   .money = moneyText(product.amount),
+                   .cpExtend = orderId,
+                   .productName = product.productName,
+                   .productDesc = product.productDesc};
   m_sdk.loadToPayVCWithroleid(
-      role.gameRoleID, moneyText(product.amount), role.serverId, product.productName, product.productDesc, orderId,
-      [report](const std::string&, const std::string&) { report(1); },
+      order, [report](const std::string&, const std::string&) { report(1); },
       [report](const std::string&, long long, const std::string&) { report(3); });
   return 0;
 }

@@ -43,7 +43,7 @@ protected:
   // Opens the pay centre for a price and waits for its pay ways.
   bool openPayCentre(const std::string& price) {
     bool opened = BXNewPayVC::loadToPayVCWithroleid(
-        "r1", "s1", price, "ext", "Gems", "60 gems",
+        JMPayOrder{"r1", "s1", price, "ext", "Gems", "60 gems"},
         [this](const std::string& text, const std::string& money) { reports.push_back({"ok", text, money}); },
         [this](const std::string& text, const std::string& code, const std::string& money) {
           reports.push_back({"failed", text, code, money});
@@ -111,6 +111,7 @@ TEST_F(PayScreens, FacadePayEntryWalksThroughCouponWebPageAndPoll) {
   account.server().reply("H5pay/pay", {{"z", 1}, {"c", account.server().url("/pages/pay")}});
   PivraProductInfo product;
   product.productName = "Gems";
+  product.productDesc = "100 gems";
   product.amount = "10";
   PivraRoleInfo role;
   role.gameRoleID = "r1";
@@ -136,7 +137,10 @@ TEST_F(PayScreens, FacadePayEntryWalksThroughCouponWebPageAndPoll) {
   EXPECT_EQ(order["b"], "7.2");
   EXPECT_EQ(order["cid"], "5");
   EXPECT_EQ(order["xx"], "0.90");
-  EXPECT_EQ(order["d"], "r1");
+  // The game's order reaches the server under the keys it always had.
+  for (auto [key, value] : {std::pair{"p", "10.00"}, {"d", "r1"}, {"e", "s1"}, {"l", "Gems"}, {"y", "100 gems"},
+                            {"n", "agg-1"}})
+    EXPECT_EQ(order[key], value) << key;
   JMAppActivation::post();
   advance(0.3);
   EXPECT_EQ(text("statusL"), "支付中...");
@@ -157,8 +161,8 @@ TEST_F(PayScreens, FacadePayEntryWalksThroughCouponWebPageAndPoll) {
 }
 
 TEST_F(PayScreens, PriceThatIsNoNumberOpensNothing) {
-  EXPECT_FALSE(BXNewPayVC::loadToPayVCWithroleid("r1", "s1", "1.2.3", "", "", "", nullptr, nullptr));
-  EXPECT_FALSE(BXNewPayVC::loadToPayVCWithroleid("r1", "s1", "abc", "", "", "", nullptr, nullptr));
+  for (const char* price : {"1.2.3", "abc"})
+    EXPECT_FALSE(BXNewPayVC::loadToPayVCWithroleid(JMPayOrder{"r1", "s1", price, "", "", ""}, nullptr, nullptr)) << price;
   pump();
   EXPECT_FALSE(visible("payBtn"));
   EXPECT_EQ(requests("pay/getPayWayios"), 0u);
@@ -171,6 +175,32 @@ TEST_F(PayScreens, BackButtonClosesAndReportsTheCancellation) {
   advance(0.3);
   EXPECT_EQ(reports, JMJson::array({{"failed", "取消充值", "1", "6"}}));
   EXPECT_FALSE(visible("payBtn"));
+}
+
+// A closed pay centre's late order reply answers its own entry, never the
+// entry of the pay centre opened after it.
+TEST_F(PayScreens, LateReplyOfAClosedPayCentreReportsToItsOwnEntry) {
+  ways({{"code", 1}, {"data", {{{"z", 2}}}}});
+  account.server().replyLate("H5pay/pay", {{"z", 1}, {"c", account.server().url("/pages/pay")}}, 2);
+  ASSERT_TRUE(openPayCentre("6"));
+  ASSERT_TRUE(waitUntil([] { return BXNewPayVC::current()->centre().payStyle() == JMPayWays::kAlipayH5; }));
+  ASSERT_TRUE(click("payBtn"));
+  ASSERT_TRUE(click("BX_nav_back"));
+  advance(0.3);
+  EXPECT_TRUE(reports.empty()) << "the order under way reports when it answers";
+  JMJson second = JMJson::array();
+  ASSERT_TRUE(BXNewPayVC::loadToPayVCWithroleid(
+      JMPayOrder{"r2", "s2", "8", "ext2", "Coins", "80 coins"},
+      [&](const std::string& text, const std::string& money) { second.push_back({"ok", text, money}); },
+      [&](const std::string& text, const std::string& code, const std::string& money) {
+        second.push_back({"failed", text, code, money});
+      }));
+  advance(0.3);
+  ASSERT_TRUE(waitUntil([this] { return !reports.empty(); }));
+  EXPECT_EQ(reports, JMJson::array({{"failed", "取消充值", "1", "6"}}));
+  EXPECT_TRUE(second.empty()) << second.dump();
+  ASSERT_TRUE(waitUntil([this] { return text("productNameL") == "Coins"; }));
+  EXPECT_EQ(text("realMoneyL"), "8元");
 }
 
 TEST_F(PayScreens, CouponChooserListsAndHandsBackTheChosenCoupon) {
