@@ -62,7 +62,6 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
   g_signal_connect(m_window, "focus-out-event", G_CALLBACK(onFocus), this);
   g_signal_connect(m_window, "window-state-event", G_CALLBACK(onWindowState), this);
   g_signal_connect(m_window, "key-press-event", G_CALLBACK(onKey), this);
-  gtk_widget_add_tick_callback(m_area, reinterpret_cast<GtkTickCallback>(onTick), this, nullptr);
   gtk_container_add(GTK_CONTAINER(m_overlay), m_area);
   gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
   gtk_widget_show_all(m_window);
@@ -211,7 +210,26 @@ void JMGtkWindow::setViewOffset(int up) {
 }
 
 void JMGtkWindow::present() {
-  if (m_area) gtk_gl_area_queue_render(GTK_GL_AREA(m_area));
+  if (!m_area) return;
+  gtk_gl_area_queue_render(GTK_GL_AREA(m_area));
+  m_presentedSinceWait = true;
+  if (m_tickCallback == 0) {
+    m_tickCallback =
+        gtk_widget_add_tick_callback(m_area, reinterpret_cast<GtkTickCallback>(onTick), this, nullptr);
+    if (m_logPresents) writeStderrLine("morix: frame clock runs");
+  }
+}
+
+// A ticking frame clock has GTK run a whole frame cycle every refresh: once
+// the game has shown nothing new for a while the clock stops and the
+// refresh waits on a timer, as a window that draws nothing costs.
+void JMGtkWindow::restFrameClockWhenQuiet() {
+  m_quietRefreshes = m_presentedSinceWait ? 0 : m_quietRefreshes + 1;
+  m_presentedSinceWait = false;
+  if (m_tickCallback == 0 || m_quietRefreshes < kQuietRefreshesBeforeRest) return;
+  gtk_widget_remove_tick_callback(m_area, m_tickCallback);
+  m_tickCallback = 0;
+  if (m_logPresents) writeStderrLine("morix: frame clock rests");
 }
 
 int JMGtkWindow::onTick(GtkWidget*, void*, void* self) {
@@ -228,9 +246,12 @@ void JMGtkWindow::waitForFrame() {
   if (!m_ok) return;
   saveEngineState();
   if (m_closeWatch) m_closeWatch->polled();
+  restFrameClockWhenQuiet();
   uint64_t ticks = m_ticks;
   m_frameWaitOver = false;
-  guint timeout = g_timeout_add(kLongestFrameWaitMs, onFrameWaitOver, this);
+  bool clockPaces = m_tickCallback != 0 || m_minimised;
+  guint timeout = g_timeout_add(clockPaces ? kLongestFrameWaitMs : kRestingFrameWaitMs,
+                                onFrameWaitOver, this);
   while (m_ticks == ticks && !m_frameWaitOver && m_open) gtk_main_iteration_do(TRUE);
   if (!m_frameWaitOver) g_source_remove(timeout);
   makeCurrent();

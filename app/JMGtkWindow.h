@@ -50,9 +50,14 @@ public:
   void present();
   // Runs GTK until the display's next frame (the frame clock's tick), at
   // most kLongestFrameWait: a window the clock does not tick for (hidden)
-  // keeps the game going slowly. Call with the game view's context current.
+  // or minimised keeps the game going slowly. After kQuietRefreshesBeforeRest
+  // waits with no present in between the clock rests and a wait lasts
+  // kRestingFrameWait; the next present starts it again. Call with the
+  // game view's context current.
   void waitForFrame();
   static constexpr int kLongestFrameWaitMs = 100;
+  static constexpr int kRestingFrameWaitMs = 16;
+  static constexpr int kQuietRefreshesBeforeRest = 30;
   // Has the frame copied and painted, waiting at most ten seconds.
   void waitForPaint();
   // Runs pending GTK events; false once the window was closed. touches gets
@@ -102,6 +107,7 @@ private:
   static int onKey(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onTick(GtkWidget* widget, void* clock, void* self);
   static int onFrameWaitOver(void* self);
+  void restFrameClockWhenQuiet();
   JMLetterbox letterbox() const;
   void fitToWorkArea(int32_t& width, int32_t& height) const;
   void sizeWindowForGame();
@@ -151,6 +157,9 @@ private:
   bool m_fullscreen = false;
   uint64_t m_ticks = 0;
   bool m_frameWaitOver = false;
+  unsigned m_tickCallback = 0; // the frame clock's, 0 while it rests
+  bool m_presentedSinceWait = false;
+  int m_quietRefreshes = 0;
   std::function<void()> m_onClose;
   std::unique_ptr<JMHungCloseWatch> m_closeWatch;
 };

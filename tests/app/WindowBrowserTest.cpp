@@ -1,6 +1,6 @@
 // The browser layer in the morix program's window: a page written for
 // phones takes the left button as a finger, and a game that has stopped
-// drawing costs the window no further paints.
+// drawing costs the window no further paints and no frame cycles.
 #include "BackgroundProgram.h"
 
 #include <X11/Xlib.h>
@@ -61,6 +61,23 @@ TEST(IdleWindow, PaintsNothingOnceTheGameStopsDrawing) {
   ASSERT_TRUE(program.waitFor("TICK 24")) << program.output();
   EXPECT_GE(settled, 1);
   EXPECT_EQ(program.count("morix: present "), settled) << program.output();
+}
+
+// The display's frame clock stops once the game has shown nothing new for
+// a while, and the game's timers go on without it.
+TEST(IdleWindow, TheFrameClockRestsWhileTimersGoOn) {
+  BackgroundProgram program(gamePath("idle") + " --window --size 200x150 --frames 100000",
+                            "MORIX_LOG_PRESENTS=1");
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitFor("morix: frame clock rests")) << program.output();
+  int restarts = program.count("morix: frame clock runs");
+  size_t rested = program.output().find("morix: frame clock rests");
+  int ticks = program.count("TICK ");
+  ASSERT_TRUE(program.waitForOutput([&](const std::string& log) {
+    return log.find("TICK ", rested) != std::string::npos && program.count("TICK ") >= ticks + 4;
+  })) << program.output();
+  EXPECT_EQ(program.count("morix: frame clock runs"), restarts) << program.output();
+  EXPECT_EQ(program.count("morix: frame clock rests"), 1) << program.output();
 }
 
 } // namespace
