@@ -558,7 +558,7 @@ void JMZeloGL::blendFuncSeparate(GLenum sRGB, GLenum dRGB, GLenum sA, GLenum dA)
   glBlendFuncSeparate(sRGB, dRGB, sA, dA);
 }
 void JMZeloGL::clear(GLbitfield mask) {
-  ++m_screenWrites;
+  noteScreenWrite();
   glClear(mask);
 }
 void JMZeloGL::clearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
@@ -700,7 +700,7 @@ void JMZeloGL::drawArraysInstanced(GLenum mode, int32_t first, int32_t count,
                            m_vertexArrays.checkArrays(first, count, instances));
   if (error != GL_NO_ERROR) return recordError(error, "drawArrays");
   if (count == 0) return;
-  ++m_screenWrites;
+  noteScreenWrite();
   if (instanceCount == 0) glDrawArrays(mode, first, count);
   else glDrawArraysInstanced(mode, first, count, instanceCount);
 }
@@ -716,7 +716,7 @@ void JMZeloGL::drawElementsInstanced(GLenum mode, int32_t count, GLenum type, in
   GLenum error = checkDraw(mode, count, instances, tableCheck);
   if (error != GL_NO_ERROR) return recordError(error, "drawElements");
   if (count == 0) return;
-  ++m_screenWrites;
+  noteScreenWrite();
   const void* at = reinterpret_cast<const void*>(static_cast<intptr_t>(offset));
   if (instanceCount == 0) glDrawElements(mode, count, type, at);
   else glDrawElementsInstanced(mode, count, type, at, instanceCount);
@@ -883,6 +883,13 @@ void JMZeloGL::copyShownFramebuffer() {
   GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_nDefaultFramebuffer);
   placeOnScreen(x, y, placedWidth, placedHeight);
+  ShownCopy copy{source, width, height, x, y, placedWidth, placedHeight,
+                 screenWidth.load(), screenHeight.load(), m_commandRuns};
+  if (copy == m_lastShownCopy) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    return;
+  }
+  m_lastShownCopy = copy;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
   if (scissored) glDisable(GL_SCISSOR_TEST);
   bool sameSize = placedWidth == width && placedHeight == height;

@@ -254,8 +254,16 @@ public:
   // shows it from the next copyShownFramebuffer on.
   virtual void showFramebuffer(int32_t framebufferId);
   // Thread: GL. Copies the shown framebuffer onto the screen where the
-  // canvas is placed, as a browser composites a canvas after each frame.
+  // canvas is placed, as a browser composites a canvas after each frame;
+  // the same picture at the same place, with no command run since, is on
+  // the screen already and is not copied again.
   void copyShownFramebuffer();
+  // Thread: GL. A command stream ran on this target.
+  void noteCommandsRun() { ++m_commandRuns; }
+  void noteScreenWrite() {
+    ++m_screenWrites;
+    ++m_commandRuns;
+  }
 
   // The first error this target found in the script's calls since the last
   // getError (INVALID_VALUE, INVALID_OPERATION, OUT_OF_MEMORY...), then GL's.
@@ -339,7 +347,16 @@ private:
   JMRegister* m_pRegister;
   GLuint m_nDefaultFramebuffer = 1;
   uint64_t m_screenWrites = 0;
+  uint64_t m_commandRuns = 0;
   int32_t m_shownFramebufferId = 0;
+  // What the last copy of the shown framebuffer put where.
+  struct ShownCopy {
+    GLuint source = 0;
+    int32_t width = 0, height = 0, x = 0, y = 0, placedWidth = 0, placedHeight = 0;
+    int32_t screenWidth = 0, screenHeight = 0;
+    uint64_t commandRuns = 0;
+    bool operator==(const ShownCopy&) const = default;
+  } m_lastShownCopy;
   std::vector<uint32_t>* m_pObjectIds;
   std::vector<Kind> m_idKinds;
   std::vector<int32_t>* m_pLocationIds;

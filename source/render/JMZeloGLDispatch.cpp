@@ -150,6 +150,7 @@ void beginFrame(JMZeloGL& gl) {
 struct RunScope {
   explicit RunScope(JMZeloGL& gl, JMZeloGLDispatch::Frame frame = JMZeloGLDispatch::Frame::ownRun) {
     if (t_depth == 0 && frame == JMZeloGLDispatch::Frame::ownRun) beginFrame(gl);
+    gl.noteCommandsRun();
     ++t_depth;
   }
   ~RunScope() { --t_depth; }

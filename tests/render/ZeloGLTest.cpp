@@ -117,6 +117,53 @@ TEST_F(ZeloGLTest, ViewportAndScissorOnTheMainFramebufferArePlaced) {
   screenHeight = savedHeight;
 }
 
+// The screen outside the engine's commands, as another painter would leave it.
+void paintScreenGreen(const JMZeloGL& gl) {
+  GLint bound = integer(GL_FRAMEBUFFER_BINDING);
+  glBindFramebuffer(GL_FRAMEBUFFER, gl.screenFramebuffer());
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+}
+
+// The shown canvas goes to the screen again only after a command ran or
+// when its place changed: a frame that ran nothing copies nothing.
+TEST_F(ZeloGLTest, TheShownFramebufferIsCopiedAgainOnlyAfterCommandsOrAMove) {
+  int savedWidth = screenWidth, savedHeight = screenHeight;
+  screenWidth = kSize;
+  screenHeight = kSize;
+  m_gl->setMainContextSize(kSize, kSize);
+  m_gl->createFramebuffer(2);
+  m_gl->createRenderbuffer(3);
+  m_gl->bindRenderbuffer(GL_RENDERBUFFER, 3);
+  m_gl->renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+  m_gl->bindFramebuffer(GL_FRAMEBUFFER, 2);
+  m_gl->framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 3);
+  m_gl->showFramebuffer(2);
+  StreamBuilder red;
+  red.op(136, {GL_FRAMEBUFFER, 2}).op(150).floats({1, 0, 0, 1}).op(149, {0x4000});
+  run(red);
+  const std::vector<unsigned char> kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255};
+  const int32_t middle = kSize / 2;
+  m_gl->copyShownFramebuffer();
+  EXPECT_EQ(pixelAt(middle, middle), kRed);
+  paintScreenGreen(*m_gl);
+  m_gl->copyShownFramebuffer();
+  EXPECT_EQ(pixelAt(middle, middle), kGreen) << "nothing ran: no copy";
+  StreamBuilder noDraw;
+  noDraw.op(150).floats({0, 0, 1, 1});
+  run(noDraw);
+  m_gl->copyShownFramebuffer();
+  EXPECT_EQ(pixelAt(middle, middle), kRed) << "a command ran";
+  paintScreenGreen(*m_gl);
+  JMScreenPlacement::set(1, 1, 0, 1);
+  m_gl->copyShownFramebuffer();
+  EXPECT_EQ(pixelAt(middle, middle), kRed) << "the place changed";
+  JMScreenPlacement::set(1, 1, 0, 0);
+  screenWidth = savedWidth;
+  screenHeight = savedHeight;
+}
+
 TEST_F(ZeloGLTest, DepthStencilRenderbufferIsStoredAs24And8) {
   m_gl->createRenderbuffer(1);
   m_gl->bindRenderbuffer(GL_RENDERBUFFER, 1);
