@@ -1,5 +1,8 @@
 // Every entry of a 100 MiB archive (deflated) read by a script through "ZipFile",
-// against a plain libzip loop reading the same entries into memory.
+// against a plain libzip loop reading the same entries into memory. The
+// archive lies in the benchmark's game directory, where scripts may read.
+// Each case fails unless it read every byte of every entry.
+#include "JMEngineEnv.h"
 #include "JMLog.h"
 #include "JSCClass.h"
 #include "JSRun.h"
@@ -21,6 +24,7 @@ namespace {
 
 constexpr int kEntries = 100;
 constexpr size_t kEntrySize = 1 << 20;
+constexpr double kArchiveBytes = static_cast<double>(kEntries) * kEntrySize;
 
 struct Archive {
   std::string dir;
@@ -44,9 +48,20 @@ struct Archive {
     path = dir + "/all.zip";
     std::string command = "cd " + dir + " && zip -q -1 all.zip e*.bin";
     if (system(command.c_str()) != 0) path.clear();
+    zelo::setGameRootPath(dir);
   }
-  ~Archive() { std::filesystem::remove_all(dir); }
+  ~Archive() {
+    zelo::setGameRootPath("");
+    std::filesystem::remove_all(dir);
+  }
 };
+
+bool zipBenchReadAll(benchmark::State& state, double bytes) {
+  if (bytes == kArchiveBytes) return true;
+  std::string message = "read " + std::to_string(bytes) + " bytes of " + std::to_string(kArchiveBytes);
+  state.SkipWithError(message.c_str());
+  return false;
+}
 
 Archive& archive() {
   static Archive instance;
@@ -65,8 +80,9 @@ void BM_ScriptZipAllEntries(benchmark::State& state) {
   for (auto _ : state) {
     JSValueRef out = nullptr;
     zelo::evaluateJS(script.c_str(), &out, "bench.js");
-    bytes = JSValueToNumber(ctx, out, nullptr);
+    bytes = out ? JSValueToNumber(ctx, out, nullptr) : 0;
     JSGarbageCollect(ctx);
+    if (!zipBenchReadAll(state, bytes)) break;
   }
   state.counters["MiB"] = bytes / (1 << 20);
   zelo::JSCClass<zelo::JSZip>::reset();
@@ -81,6 +97,10 @@ void BM_DirectLibzipAllEntries(benchmark::State& state) {
     int error = 0;
     zip_t* z = zip_open(a.path.c_str(), 0, &error);
     bytes = 0;
+    if (!z) {
+      state.SkipWithError("libzip could not open the archive");
+      break;
+    }
     zip_int64_t n = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
       zip_stat_t st;
@@ -92,6 +112,7 @@ void BM_DirectLibzipAllEntries(benchmark::State& state) {
       benchmark::DoNotOptimize(data.data());
     }
     zip_close(z);
+    if (!zipBenchReadAll(state, bytes)) break;
   }
   state.counters["MiB"] = bytes / (1 << 20);
 }
