@@ -128,6 +128,10 @@ function(morix_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 
+# A benchmark that did not do its work reports an error, yet the program
+# still exits with 0: its smoke run fails on the reporter's error line.
+set(MORIX_BENCH_ERROR_LINE "ERROR OCCURRED")
+
 # morix_bench(name sources... LIBS targets...): a Google Benchmark program,
 # also run once briefly by ctest so CI proves it still works.
 function(morix_bench name)
@@ -139,7 +143,8 @@ function(morix_bench name)
     MORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MORIX_BUNDLE_DIR="${MORIX_BUNDLE_DIR}")
   add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0.01)
-  set_tests_properties(${name}_smoke PROPERTIES LABELS bench)
+  set_tests_properties(${name}_smoke PROPERTIES LABELS bench
+                       FAIL_REGULAR_EXPRESSION "${MORIX_BENCH_ERROR_LINE}")
 endfunction()
 
 # morix_fuzz(name source LIBS targets... LABELS labels... [ARGS fuzzer options...]):

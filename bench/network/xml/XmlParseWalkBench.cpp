@@ -1,6 +1,7 @@
 // Parse plus a full walk of a 5 MiB XML text: from script through
 // "_DOMParser" and its node objects, and with rapidxml and a C++ walk as the
-// baseline. Both visit every node's name and value and every attribute.
+// baseline. Both visit every node's name and value and every attribute, and
+// fail unless they met every node and attribute of the text.
 #include <benchmark/benchmark.h>
 
 #include <rapidxml/rapidxml.hpp>
@@ -14,23 +15,55 @@
 namespace zelo {
 namespace {
 
-const std::string& xmlText() {
-  static const std::string text = [] {
-    std::string out = "<?xml version=\"1.0\"?><level>";
-    for (int i = 0; out.size() < (5u << 20); ++i)
-      out += "<tile id=\"" + std::to_string(i) + "\" kind=\"grass\">cell " + std::to_string(i) +
-             "<prop name=\"tree\" x=\"" + std::to_string(i % 64) + "\"/></tile>\n";
-    return out + "</level>";
+struct LevelText {
+  std::string text;
+  // What a walk from the level element meets: each tile is an element with
+  // a text and a prop element (the line break alone makes no node).
+  double nodes = 1;
+  double attributes = 0;
+};
+
+const LevelText& level() {
+  static const LevelText made = [] {
+    LevelText out;
+    out.text = "<?xml version=\"1.0\"?><level>";
+    for (int i = 0; out.text.size() < (5u << 20); ++i) {
+      out.text += "<tile id=\"" + std::to_string(i) + "\" kind=\"grass\">cell " + std::to_string(i) +
+                  "<prop name=\"tree\" x=\"" + std::to_string(i % 64) + "\"/></tile>\n";
+      out.nodes += 3;
+      out.attributes += 4;
+    }
+    out.text += "</level>";
+    return out;
   }();
-  return text;
+  return made;
 }
 
-size_t walk(const rapidxml::xml_node<char>* node) {
-  size_t seen = node->name_size() + node->value_size();
-  for (auto* attr = node->first_attribute(); attr; attr = attr->next_attribute())
-    seen += attr->name_size() + attr->value_size();
-  for (auto* child = node->first_node(); child; child = child->next_sibling()) seen += walk(child);
-  return seen;
+const std::string& xmlText() { return level().text; }
+
+bool xmlBenchMetAll(benchmark::State& state, double nodes, double attributes) {
+  if (nodes == level().nodes && attributes == level().attributes) return true;
+  std::string message = "met " + std::to_string(nodes) + " nodes and " + std::to_string(attributes) +
+                        " attributes of " + std::to_string(level().nodes) + " and " +
+                        std::to_string(level().attributes);
+  state.SkipWithError(message.c_str());
+  return false;
+}
+
+struct WalkCount {
+  size_t seen = 0;
+  double nodes = 0;
+  double attributes = 0;
+};
+
+void walk(const rapidxml::xml_node<char>* node, WalkCount& count) {
+  count.seen += node->name_size() + node->value_size();
+  ++count.nodes;
+  for (auto* attr = node->first_attribute(); attr; attr = attr->next_attribute()) {
+    count.seen += attr->name_size() + attr->value_size();
+    ++count.attributes;
+  }
+  for (auto* child = node->first_node(); child; child = child->next_sibling()) walk(child, count);
 }
 
 void BM_ParseWalkRapidxml(benchmark::State& state) {
@@ -40,7 +73,10 @@ void BM_ParseWalkRapidxml(benchmark::State& state) {
     buffer.push_back('\0');
     rapidxml::xml_document<char> document;
     document.parse<rapidxml::parse_default>(buffer.data());
-    benchmark::DoNotOptimize(walk(document.first_node()));
+    WalkCount count;
+    walk(document.first_node(), count);
+    benchmark::DoNotOptimize(count.seen);
+    if (!xmlBenchMetAll(state, count.nodes, count.attributes)) break;
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(xmlText().size()));
 }
@@ -54,9 +90,12 @@ void BM_ParseWalkFromScript(benchmark::State& state) {
   JSStringRelease(name);
   JSStringRelease(text);
   script.run(R"(
+    var nodes = 0, attributeCount = 0;
     function walk(node) {
       var seen = node.nodeName.length + node.nodeValue.length;
       var attributes = node.attributes;
+      ++nodes;
+      attributeCount += attributes.length;
       for (var i = 0; i < attributes.length; ++i)
         seen += attributes[i].nodeName.length + attributes[i].nodeValue.length;
       var children = node.childNodes;
@@ -64,9 +103,11 @@ void BM_ParseWalkFromScript(benchmark::State& state) {
       return seen;
     })");
   for (auto _ : state) {
-    double seen = script.number("walk(new _DOMParser().parseFromString(xmlText, 'text/xml')"
+    double seen = script.number("nodes = attributeCount = 0;"
+                                "walk(new _DOMParser().parseFromString(xmlText, 'text/xml')"
                                 ".childNodes[0])");
     benchmark::DoNotOptimize(seen);
+    if (!xmlBenchMetAll(state, script.number("nodes"), script.number("attributeCount"))) break;
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(xmlText().size()));
 }
