@@ -9,4 +9,10 @@ struct JMXmlAttr {
   std::string value;
 };
 
+// The name or value of an empty node or attribute, one for all.
+inline const std::string& emptyXmlText() {
+  static const std::string empty;
+  return empty;
+}
+
 } // namespace zelo

@@ -20,14 +20,17 @@ void JSXmlAttr::defineJSClass() {
   cls.exportAsConstructor("_XmlAttr");
 }
 
-JSXmlAttr::JSXmlAttr() : JSXmlAttr(std::string(), std::string()) {}
+JSXmlAttr::JSXmlAttr() : JSXmlAttr(nullptr) {}
 
-JSXmlAttr::JSXmlAttr(std::string name, std::string value)
-    : m_name(std::move(name)), m_value(std::move(value)) {
-  reportExternalMemory(kXmlAttrSurveySize);
+// The tree's memory is reported once, by its document.
+JSXmlAttr::JSXmlAttr(std::shared_ptr<const JMXmlAttr> data) : m_data(std::move(data)) {
   JMMemorySurvey::GetInstance()->newClass(kXmlAttrSurveyName, kXmlAttrSurveySize, this);
 }
 
 JSXmlAttr::~JSXmlAttr() { JMMemorySurvey::GetInstance()->releaseClass(kXmlAttrSurveyName, this); }
+
+const std::string& JSXmlAttr::name() const { return m_data ? m_data->name : emptyXmlText(); }
+
+const std::string& JSXmlAttr::value() const { return m_data ? m_data->value : emptyXmlText(); }
 
 } // namespace zelo

@@ -1,7 +1,11 @@
 #pragma once
 // The native class behind "_XmlAttr": one attribute, read-only from script.
+// Like a node (see JSXmlNode), it keeps the parsed tree alive and reads its
+// name and value there.
+#include <memory>
 #include <string>
 
+#include "JMXmlAttr.h"
 #include "JSObjNode.h"
 #include "JsObjBase.h"
 
@@ -12,16 +16,16 @@ public:
   // Thread: script, everything here.
   static void defineJSClass();
 
+  // An empty attribute (made by script).
   JSXmlAttr();
-  JSXmlAttr(std::string name, std::string value);
+  explicit JSXmlAttr(std::shared_ptr<const JMXmlAttr> data);
   ~JSXmlAttr() override;
 
-  const std::string& name() const { return m_name; }
-  const std::string& value() const { return m_value; }
+  const std::string& name() const;
+  const std::string& value() const;
 
 private:
-  std::string m_name;
-  std::string m_value;
+  std::shared_ptr<const JMXmlAttr> m_data;
 };
 
 } // namespace zelo

@@ -36,19 +36,20 @@ void JSXmlNode::defineJSClass() {
 
 JSXmlNode::JSXmlNode() : JSXmlNode(nullptr) {}
 
+// The tree's memory is reported once, by its document.
 JSXmlNode::JSXmlNode(std::shared_ptr<const JMXmlNode> data) : m_data(std::move(data)) {
-  reportExternalMemory(kXmlNodeSurveySize);
   JMMemorySurvey::GetInstance()->newClass(kXmlNodeSurveyName, kXmlNodeSurveySize, this);
 }
 
 JSXmlNode::~JSXmlNode() { JMMemorySurvey::GetInstance()->releaseClass(kXmlNodeSurveyName, this); }
 
-std::string JSXmlNode::nodeName() const {
-  if (!m_data || m_data->name.empty()) return "#cdata-section";
+const std::string& JSXmlNode::nodeName() const {
+  static const std::string unnamed = "#cdata-section";
+  if (!m_data || m_data->name.empty()) return unnamed;
   return m_data->name;
 }
 
-std::string JSXmlNode::nodeValue() const { return m_data ? m_data->value : std::string(); }
+const std::string& JSXmlNode::nodeValue() const { return m_data ? m_data->value : emptyXmlText(); }
 
 JSValueRef JSXmlNode::getChildNodes() {
   if (!m_childNodesMade) {
@@ -67,7 +68,8 @@ JSValueRef JSXmlNode::getAttributes() {
   if (!m_attributesMade) {
     JSArrayBuilder items(currentJSContext());
     if (m_data) {
-      for (const JMXmlAttr& attr : m_data->attributes) items.push(wrapOwned(new JSXmlAttr(attr.name, attr.value)));
+      for (const JMXmlAttr& attr : m_data->attributes)
+        items.push(wrapOwned(new JSXmlAttr(std::shared_ptr<const JMXmlAttr>(m_data, &attr))));
     }
     m_attributes.set(this, items.array());
     m_attributesMade = true;

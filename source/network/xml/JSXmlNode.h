@@ -26,8 +26,8 @@ public:
   ~JSXmlNode() override;
 
   // "#cdata-section" for a text or CDATA node (empty name).
-  std::string nodeName() const;
-  std::string nodeValue() const;
+  const std::string& nodeName() const;
+  const std::string& nodeValue() const;
   virtual JSValueRef getChildNodes();
   virtual JSValueRef getAttributes();
 
