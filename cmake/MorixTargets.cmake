@@ -139,6 +139,7 @@ function(morix_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${MORIX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
   target_compile_definitions(${name} PRIVATE
     MORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MORIX_BUNDLE_DIR="${MORIX_BUNDLE_DIR}")

@@ -3,6 +3,7 @@
 // libcurl called directly on as many transfer threads, and warm (from the
 // app cache) against plain reads of the same files. The bench thread plays
 // the script thread: it pumps the posted completions.
+#include "BenchWorkCheck.h"
 #include "IMorixThreadCmdMgr.h"
 #include "JMCacheChecksum.h"
 #include "JMDownloadMgr.h"
@@ -35,6 +36,11 @@ using zelo::test::LoopbackHttpServer;
 
 constexpr int kFiles = 500;
 constexpr size_t kFileSize = 16 * 1024;
+constexpr double kServedBytes = static_cast<double>(kFiles) * kFileSize;
+
+void checkFileResBytes(benchmark::State& state, double bytes) {
+  zelo::bench::checkBenchWork(state, "bytes loaded", bytes, kServedBytes);
+}
 
 struct Served {
   LoopbackHttpServer server;
@@ -107,6 +113,7 @@ void BM_FileResCold(benchmark::State& state) {
   manager.clear();
   JMDownloadMgr::delInstance();
   state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
+  checkFileResBytes(state, static_cast<double>(bytes));
 }
 
 size_t keepInMemory(char* data, size_t size, size_t count, void* out) {
@@ -138,6 +145,7 @@ void BM_DirectCurlCold(benchmark::State& state) {
     for (auto& worker : workers) worker.join();
   }
   state.counters["MiB"] = static_cast<double>(bytes.load()) / (1 << 20);
+  checkFileResBytes(state, static_cast<double>(bytes.load()));
 }
 
 void BM_FileResWarm(benchmark::State& state) {
@@ -154,6 +162,7 @@ void BM_FileResWarm(benchmark::State& state) {
   manager.clear();
   JMDownloadMgr::delInstance();
   state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
+  checkFileResBytes(state, static_cast<double>(bytes));
 }
 
 void BM_PlainFileReads(benchmark::State& state) {
@@ -169,6 +178,7 @@ void BM_PlainFileReads(benchmark::State& state) {
     }
   }
   state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
+  checkFileResBytes(state, static_cast<double>(bytes));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // download threads, decodes on one image decode worker, results posted
 // back; against libcurl and the same decoder called directly on as many
 // transfer threads. The bench thread plays the script thread.
+#include "BenchWorkCheck.h"
 #include "JMDownloadMgr.h"
 #include "JMFileRes.h"
 #include "JMFileResManager.h"
@@ -90,6 +91,7 @@ void BM_ImagesThroughFileRes(benchmark::State& state) {
   manager.clear();
   JMDownloadMgr::delInstance();
   state.counters["decoded"] = decoded;
+  zelo::bench::checkBenchWork(state, "images decoded", decoded, kImages);
 }
 
 size_t keepInMemory(char* data, size_t size, size_t count, void* out) {
@@ -123,6 +125,7 @@ void BM_ImagesThroughCurl(benchmark::State& state) {
     for (auto& worker : workers) worker.join();
   }
   state.counters["decoded"] = decoded.load();
+  zelo::bench::checkBenchWork(state, "images decoded", decoded.load(), kImages);
 }
 
 } // namespace

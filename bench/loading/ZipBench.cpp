@@ -2,6 +2,7 @@
 // against a plain libzip loop reading the same entries into memory. The
 // archive lies in the benchmark's game directory, where scripts may read.
 // Each case fails unless it read every byte of every entry.
+#include "BenchWorkCheck.h"
 #include "JMEngineEnv.h"
 #include "JMLog.h"
 #include "JSCClass.h"
@@ -57,10 +58,7 @@ struct Archive {
 };
 
 bool zipBenchReadAll(benchmark::State& state, double bytes) {
-  if (bytes == kArchiveBytes) return true;
-  std::string message = "read " + std::to_string(bytes) + " bytes of " + std::to_string(kArchiveBytes);
-  state.SkipWithError(message.c_str());
-  return false;
+  return zelo::bench::checkBenchWork(state, "bytes read", bytes, kArchiveBytes);
 }
 
 Archive& archive() {

@@ -4,6 +4,7 @@
 // one easy handle. The manager's ordinary downloads rotate over threads
 // 1..N-1 (thread 0 is kept for priority-1 work and POSTs), so a manager of
 // N threads is compared with a baseline of N-1.
+#include "BenchWorkCheck.h"
 #include "JMDownloadMgr.h"
 #include "JMLog.h"
 #include "servers/LoopbackHttpServer.h"
@@ -30,6 +31,19 @@ using zelo::test::LoopbackHttpServer;
 constexpr int kSmallFiles = 2000;
 constexpr size_t kSmallSize = 32 * 1024;
 constexpr size_t kBigSize = 512u * 1024 * 1024;
+constexpr double kSmallBytes = static_cast<double>(kSmallFiles) * kSmallSize;
+
+void checkDownloadedSmallFiles(benchmark::State& state, long bytes) {
+  double perIteration = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+  zelo::bench::checkBenchWork(state, "bytes downloaded", perIteration, kSmallBytes);
+}
+
+void checkDownloadedBigFile(benchmark::State& state, const std::string& path) {
+  std::error_code error;
+  auto size = std::filesystem::file_size(path, error);
+  zelo::bench::checkBenchWork(state, "bytes downloaded", error ? 0 : static_cast<double>(size),
+                              static_cast<double>(kBigSize));
+}
 
 struct Served {
   LoopbackHttpServer server;
@@ -106,6 +120,7 @@ void BM_ManagerSmallFiles(benchmark::State& state) {
   }
   JMDownloadMgr::delInstance();
   state.counters["MiB"] = static_cast<double>(bytes.load()) / state.iterations() / (1 << 20);
+  checkDownloadedSmallFiles(state, bytes.load());
 }
 
 void BM_DirectCurlSmallFiles(benchmark::State& state) {
@@ -132,6 +147,7 @@ void BM_DirectCurlSmallFiles(benchmark::State& state) {
     for (auto& worker : workers) worker.join();
   }
   state.counters["MiB"] = static_cast<double>(bytes.load()) / state.iterations() / (1 << 20);
+  checkDownloadedSmallFiles(state, bytes.load());
 }
 
 void BM_ManagerBigFile(benchmark::State& state) {
@@ -148,7 +164,8 @@ void BM_ManagerBigFile(benchmark::State& state) {
     left.wait();
   }
   JMDownloadMgr::delInstance();
-  state.counters["MiB"] = static_cast<double>(std::filesystem::file_size(s.bigLocal)) / (1 << 20);
+  checkDownloadedBigFile(state, s.bigLocal);
+  state.counters["MiB"] = static_cast<double>(kBigSize) / (1 << 20);
 }
 
 void BM_DirectCurlBigFile(benchmark::State& state) {
@@ -164,7 +181,8 @@ void BM_DirectCurlBigFile(benchmark::State& state) {
     std::fclose(out);
   }
   curl_easy_cleanup(handle);
-  state.counters["MiB"] = static_cast<double>(std::filesystem::file_size(s.bigLocal)) / (1 << 20);
+  checkDownloadedBigFile(state, s.bigLocal);
+  state.counters["MiB"] = static_cast<double>(kBigSize) / (1 << 20);
 }
 
 BENCHMARK(BM_ManagerSmallFiles)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();

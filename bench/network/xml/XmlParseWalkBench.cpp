@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWorkCheck.h"
 #include "ScriptHarness.h"
 #include "xml/XmlClasses.h"
 
@@ -42,12 +43,8 @@ const LevelText& level() {
 const std::string& xmlText() { return level().text; }
 
 bool xmlBenchMetAll(benchmark::State& state, double nodes, double attributes) {
-  if (nodes == level().nodes && attributes == level().attributes) return true;
-  std::string message = "met " + std::to_string(nodes) + " nodes and " + std::to_string(attributes) +
-                        " attributes of " + std::to_string(level().nodes) + " and " +
-                        std::to_string(level().attributes);
-  state.SkipWithError(message.c_str());
-  return false;
+  return bench::checkBenchWork(state, "nodes met", nodes, level().nodes) &&
+         bench::checkBenchWork(state, "attributes met", attributes, level().attributes);
 }
 
 struct WalkCount {

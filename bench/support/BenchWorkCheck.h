@@ -1,0 +1,19 @@
+#pragma once
+// A benchmark's proof that it did its work: what its loop handled (bytes,
+// nodes, frames) against what the case must handle, the same figure as its
+// baseline's. Anything else fails the run with the reporter's error line,
+// which fails the smoke run too.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace zelo::bench {
+
+inline bool checkBenchWork(benchmark::State& state, const char* what, double done, double expected) {
+  if (done == expected) return true;
+  std::string message = std::string(what) + ": " + std::to_string(done) + " of " + std::to_string(expected);
+  state.SkipWithError(message.c_str());
+  return false;
+}
+
+} // namespace zelo::bench
