@@ -1,5 +1,7 @@
 // The script thread's round trip in thread mode 2 against a bare condition
 // variable ping-pong, and a cold script start against raw context creation.
+#include "JMDirFileSource.h"
+#include "JMFileSource.h"
 #include "JMLinuxHost.h"
 #include "JMScriptEnvironment.h"
 #include "JSCClassResetList.h"
@@ -89,18 +91,27 @@ std::string readBundleFile(const char* name) {
 // global objects it registers.
 constexpr int kSetUpFunctions = 120;
 
+// The set-up script reads the bundle's other scripts through the packaged
+// files, as in the program: without them it stops part-way.
 void BM_ColdStart(benchmark::State& state) {
   std::string init = readBundleFile("scripts/runtimeInit.js");
+  JMDirFileSource bundle(MORIX_BUNDLE_DIR);
+  setPackagedFileSource(&bundle);
   for (auto _ : state) {
     JSGlobalContextRef ctx = JSGlobalContextCreateInGroup(nullptr, nullptr);
     __TlsData::GetInstance().setContext(ctx);
     initJSEnvironment();
-    evaluateJS(init.c_str(), nullptr, "runtimeInit.js");
+    bool ran = !init.empty() && evaluateJS(init.c_str(), nullptr, "runtimeInit.js");
     runJSClassResetList();
     JSCGlobal::getInstance().clear();
     __TlsData::GetInstance().setContext(nullptr);
     JSGlobalContextRelease(ctx);
+    if (!ran) {
+      state.SkipWithError("the bundle's runtimeInit.js did not run to its end");
+      break;
+    }
   }
+  setPackagedFileSource(nullptr);
 }
 BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond);
 
