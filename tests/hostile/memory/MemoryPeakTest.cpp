@@ -23,7 +23,6 @@ constexpr long kPeakAllowanceKB = 192 * 1024;
 
 const char* const kContext = R"JS(
 var canvas = document.createElement('canvas');
-canvas.width = innerWidth; canvas.height = innerHeight;
 var gl = canvas.getContext('webgl');
 var made = 0, refused = 0;
 function counted() { if (gl.getError() === gl.OUT_OF_MEMORY) refused++; else made++; }
