@@ -74,7 +74,8 @@ void WebSocketLink::raise(WebSocketMessage::Kind kind, std::unique_ptr<WebSocket
   message.kind = kind;
   message.data = std::move(data);
   std::lock_guard<std::mutex> lock(m_eventLock);
-  if (m_client) m_client->deliverEvent(message);
+  // Once the client has closed (and heard its close), nothing follows it.
+  if (m_client && !m_closeRequested.load()) m_client->deliverEvent(message);
 }
 
 void WebSocketLink::raiseError(int code) {
