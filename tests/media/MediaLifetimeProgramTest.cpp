@@ -139,7 +139,10 @@ protected:
     size_t sampledUpTo = 0;
     int status = -1;
     std::string log = test::runProgramWatched(
-        "ALSOFT_DRIVERS=null exec " + std::string(MORIX_PROGRAM) + " " + args,
+        // Under AddressSanitizer freed blocks wait in its quarantine and
+        // would count as growth: a small one keeps the measure meaningful.
+        "ALSOFT_DRIVERS=null ASAN_OPTIONS=\"${ASAN_OPTIONS}:quarantine_size_mb=8\" exec " +
+            std::string(MORIX_PROGRAM) + " " + args,
         [&](const std::string& written, pid_t pid) {
           for (size_t at; (at = written.find("LIFE SAMPLE ", sampledUpTo)) != std::string::npos &&
                           written.find('\n', at) != std::string::npos;) {
