@@ -3,7 +3,7 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer and runs each for a bounded
 # time (FUZZ_SECONDS, default 20) from a few small seed pictures. Fails when
 # any target finds a crash. Out of the CMake build: only the decoders and
-# their two helpers are compiled.
+# the helpers they use are compiled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +12,8 @@ out=${FUZZ_DIR:-build-fuzz}
 mkdir -p "$out"
 sources=(source/runtime/image/BitmapData.cpp source/runtime/image/JMGifDecoder.cpp
          source/runtime/image/JMPngCodec.cpp source/runtime/image/JMJpegCodec.cpp
-         source/common/JMFileUtil.cpp source/common/JMBuffer.cpp)
+         source/common/JMFileUtil.cpp source/common/JMBuffer.cpp source/common/JMMemoryBudget.cpp
+         source/common/JMProcMemory.cpp)
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -Isource/runtime/image -Isource/common)
 
