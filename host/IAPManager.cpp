@@ -83,7 +83,6 @@ void IAPManager::initWithGameID(const std::string& gameId, Delegate delegate) {
   m_strPlateform = platformText();
   JM_LOG_INFO("[IAP]plateform info: %s", m_strPlateform.c_str());
   m_store.setObserver([this](const std::vector<Transaction>& t) { paymentQueueUpdatedTransactions(t); });
-  m_isProcessing = false;
 }
 
 bool IAPManager::claimPurchase() {
@@ -94,7 +93,6 @@ bool IAPManager::claimPurchase() {
 // Given back on the script thread ahead of the purchase's answer, so a call
 // made while the script hears it is accepted, and no call made before is.
 void IAPManager::endPurchase() {
-  m_isProcessing = false;
   m_purchaseTransactionId.clear();
   auto underWay = m_underWay;
   if (m_toScript) m_toScript([underWay] { *underWay = false; });
@@ -121,7 +119,6 @@ void IAPManager::refuse(const std::optional<std::string>& orderJson, const char*
 }
 
 void IAPManager::CZ(const std::optional<std::string>& orderJson) {
-  m_isProcessing = true;
   JM_LOG_INFO("[IAP] this is MarketAppStore method pay param=%s",
               orderJson ? masked(*orderJson).c_str() : "(none)");
   if (!orderJson) {

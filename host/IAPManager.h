@@ -61,7 +61,7 @@ public:
   void checkLeftTransactions();
   // Runs the verification replies that arrived.
   void pump() { m_replies.runPending(); }
-  bool isProcessing() const { return m_isProcessing; }
+  bool isProcessing() const { return *m_underWay; }
 
 private:
   using Transaction = JMStoreStandIn::Transaction;
@@ -83,14 +83,14 @@ private:
 
   JMStoreStandIn& m_store;
   Poster m_toScript;
-  // Shared with the tasks that give it back on the script thread.
+  // The guard of a purchase under way, taken by an accepted call. Shared
+  // with the tasks that give it back on the script thread.
   std::shared_ptr<std::atomic<bool>> m_underWay = std::make_shared<std::atomic<bool>>(false);
   std::string m_purchaseTransactionId;
   std::set<std::string> m_inCheck; // transaction ids whose verification is out
   Delegate m_delegate;
   std::string m_gameAppID;
   std::string m_strPlateform;
-  bool m_isProcessing = false;
   JMMainQueue m_replies;
   JMAccountHttp m_http{m_replies};
 };
