@@ -76,12 +76,51 @@ rerun_realtime() { # name build-dir ctest-args...
 TOTAL=0
 FAILS=0
 
+# The sanitizer and fuzz builds are compiled at the lowest priority while
+# the release tests run: those tests spend much of their time waiting on
+# frames, sockets and displays, and the builds take what they leave idle
+# without taking their time.
+sanitizer_builds() {
+  echo "=== building with AddressSanitizer + UndefinedBehaviorSanitizer ==="
+  BUILD_DIR=build-asan ./build.sh -DMORIX_SANITIZE=asan -DMORIX_BENCH=OFF -DMORIX_GUI_TESTS=OFF || return 1
+  if command -v clang++ >/dev/null; then
+    echo "=== building the fuzz targets with clang (libFuzzer + AddressSanitizer) ==="
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DMORIX_SANITIZE=asan -DMORIX_FUZZ=ON -DMORIX_WERROR=OFF -DMORIX_BENCH=OFF >/dev/null || return 1
+    local fuzz_targets
+    fuzz_targets=$(cmake --build build-fuzz --target help | sed -nE 's/^([a-z_]+_fuzz):.*/\1/p')
+    cmake --build build-fuzz -j "$jobs" --target $fuzz_targets || return 1
+  fi
+  echo "=== building the thread tests with ThreadSanitizer ==="
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORIX_SANITIZE=tsan \
+    -DMORIX_BENCH=OFF >/dev/null || return 1
+  local tsan_targets
+  tsan_targets=$(cmake --build build-tsan --target help | sed -nE 's/^([a-z_]+tsan_tests):.*/\1/p')
+  if [[ -n "$tsan_targets" ]]; then
+    cmake --build build-tsan -j "$jobs" --target $tsan_targets || return 1
+  fi
+}
+
 ./build.sh || exit 1
+
+sanitize=${MORIX_SANITIZE:-1}
+if [[ $sanitize != 0 ]]; then
+  builds_log=build/sanitizer-builds.log
+  (renice -n 19 -p "$BASHPID" >/dev/null && sanitizer_builds) >"$builds_log" 2>&1 &
+  builds_pid=$!
+fi
+
 run_ctest "release" build
 
-if [[ "${MORIX_SANITIZE:-1}" != 0 ]]; then
-  echo "=== building with AddressSanitizer + UndefinedBehaviorSanitizer ==="
-  BUILD_DIR=build-asan ./build.sh -DMORIX_SANITIZE=asan -DMORIX_BENCH=OFF -DMORIX_GUI_TESTS=OFF || exit 1
+if [[ $sanitize != 0 ]]; then
+  wait "$builds_pid"
+  builds_status=$?
+  cat "$builds_log"
+  if ((builds_status != 0)); then
+    echo "the sanitizer builds failed (exit status $builds_status)"
+    exit 1
+  fi
+
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
     run_ctest "asan+ubsan" build-asan -LE no-asan
@@ -96,22 +135,11 @@ if [[ "${MORIX_SANITIZE:-1}" != 0 ]]; then
   fi
 
   if command -v clang++ >/dev/null; then
-    echo "=== building the fuzz targets with clang (libFuzzer + AddressSanitizer) ==="
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DMORIX_SANITIZE=asan -DMORIX_FUZZ=ON -DMORIX_WERROR=OFF -DMORIX_BENCH=OFF >/dev/null || exit 1
-    fuzz_targets=$(cmake --build build-fuzz --target help | sed -nE 's/^([a-z_]+_fuzz):.*/\1/p')
-    cmake --build build-fuzz -j "$jobs" --target $fuzz_targets || exit 1
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
       run_ctest "fuzz" build-fuzz -L fuzz
   fi
 
-  echo "=== building the thread tests with ThreadSanitizer ==="
-  tools/install-deps.sh
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORIX_SANITIZE=tsan \
-    -DMORIX_BENCH=OFF >/dev/null || exit 1
-  tsan_targets=$(cmake --build build-tsan --target help | sed -nE 's/^([a-z_]+tsan_tests):.*/\1/p')
-  if [[ -n "$tsan_targets" ]]; then
-    cmake --build build-tsan -j "$jobs" --target $tsan_targets || exit 1
+  if cmake --build build-tsan --target help | grep -qE '^[a-z_]+tsan_tests:'; then
     JSC_numberOfGCMarkers=1 JSC_useConcurrentJIT=0 TSAN_OPTIONS=halt_on_error=1 \
       run_ctest "tsan" build-tsan -L tsan
   fi

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   setenv("GDK_CORE_DEVICE_EVENTS", "1", 0);
   ::testing::InitGoogleTest(&argc, argv);
   if (!gtk_init_check(&argc, &argv)) {
-    fprintf(stderr, "no display: run under xvfb-run\n");
+    fprintf(stderr, "no display: run under tools/with-xvfb.sh\n");
     return 1;
   }
   return RUN_ALL_TESTS();

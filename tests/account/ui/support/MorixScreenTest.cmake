@@ -29,8 +29,7 @@ function(morix_screen_test name)
     MORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MORIX_BUNDLE_DIR="${MORIX_BUNDLE_DIR}"
     MORIX_TEST_DATA_DIR="${MORIX_TEST_DATA_DIR}")
-  add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
-  # xvfb-run -a picks a free display number racily: one virtual display at a time.
-  set_tests_properties(${name} PROPERTIES LABELS "gui;no-asan;realtime" TIMEOUT 300 RESOURCE_LOCK xvfb
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/with-xvfb.sh $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES LABELS "gui;no-asan;realtime" TIMEOUT 300
     ENVIRONMENT "GDK_CORE_DEVICE_EVENTS=1;LP_NUM_THREADS=2;WEBKIT_DISABLE_COMPOSITING_MODE=1")
 endfunction()
