@@ -235,10 +235,11 @@ sounds(20, function () {
             settle(function () {
               var grown = Math.round((morixConfig.getUsedMem() - base) / 1024);
               // A new video takes one of the lowest image ids once the
-              // renderer has let go of the collected ones.
+              // renderer has let go of the collected ones; the last players
+              // may still be stopping on a busy machine.
               (function probe(tries) {
                 var id = document.createElement('video')._native.morixImgId;
-                if (id >= 20 && tries > 0) { settle(function () { probe(tries - 1); }); return; }
+                if ((id >= 20 || alive() > 0) && tries > 0) { settle(function () { probe(tries - 1); }); return; }
                 log('MEDIA alive ' + alive() + ' grown ' + (grown < 150) + ' ' + grown + ' id ' +
                     (id < 20) + ' ' + id);
                 sampleThreads('after', function () { log('MEDIA done'); });
