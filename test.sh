@@ -77,12 +77,17 @@ TOTAL=0
 FAILS=0
 
 # The sanitizer and fuzz builds are compiled at the lowest priority while
-# the release tests run: those tests spend much of their time waiting on
-# frames, sockets and displays, and the builds take what they leave idle
-# without taking their time.
-sanitizer_builds() {
+# tests run: the tests spend much of their time waiting on frames, sockets
+# and displays, and the builds take what they leave idle without taking their
+# time. The AddressSanitizer build comes first, and its exit status goes to
+# the file descriptor given as soon as it ends, so its tests can start while
+# the fuzz and ThreadSanitizer builds go on.
+sanitizer_builds() { # status-fd
   echo "=== building with AddressSanitizer + UndefinedBehaviorSanitizer ==="
-  BUILD_DIR=build-asan ./build.sh -DMORIX_SANITIZE=asan -DMORIX_BENCH=OFF -DMORIX_GUI_TESTS=OFF || return 1
+  BUILD_DIR=build-asan ./build.sh -DMORIX_SANITIZE=asan -DMORIX_BENCH=OFF -DMORIX_GUI_TESTS=OFF
+  local asan=$?
+  echo "$asan" >&"$1"
+  ((asan == 0)) || return 1
   if command -v clang++ >/dev/null; then
     echo "=== building the fuzz targets with clang (libFuzzer + AddressSanitizer) ==="
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -106,21 +111,23 @@ sanitizer_builds() {
 sanitize=${MORIX_SANITIZE:-1}
 if [[ $sanitize != 0 ]]; then
   builds_log=build/sanitizer-builds.log
-  (renice -n 19 -p "$BASHPID" >/dev/null && sanitizer_builds) >"$builds_log" 2>&1 &
+  asan_status=build/asan-build.status
+  rm -f "$asan_status" && mkfifo "$asan_status" || exit 1
+  # Open for reading and writing, so neither side blocks on opening it.
+  exec {asan_status_fd}<>"$asan_status"
+  (renice -n 19 -p "$BASHPID" >/dev/null; sanitizer_builds "$asan_status_fd") >"$builds_log" 2>&1 &
   builds_pid=$!
 fi
 
 run_ctest "release" build
 
 if [[ $sanitize != 0 ]]; then
-  wait "$builds_pid"
-  builds_status=$?
-  cat "$builds_log"
-  if ((builds_status != 0)); then
-    echo "the sanitizer builds failed (exit status $builds_status)"
+  read -r asan_built <&"$asan_status_fd"
+  if [[ $asan_built != 0 ]]; then
+    cat "$builds_log"
+    echo "the AddressSanitizer build failed (exit status $asan_built)"
     exit 1
   fi
-
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
     run_ctest "asan+ubsan" build-asan -LE no-asan
@@ -132,6 +139,14 @@ if [[ $sanitize != 0 ]]; then
   else
     summary+=("image decoder fuzzing: FAILED (see build-fuzz-images/fuzz.log)")
     failed=1
+  fi
+
+  wait "$builds_pid"
+  builds_status=$?
+  cat "$builds_log"
+  if ((builds_status != 0)); then
+    echo "the fuzz or ThreadSanitizer build failed (exit status $builds_status)"
+    exit 1
   fi
 
   if command -v clang++ >/dev/null; then
