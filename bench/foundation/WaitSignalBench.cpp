@@ -1,6 +1,7 @@
 // A frame hand-over ping-pong between two threads through JMWaitSignal,
 // against the same exchange written with a bare mutex and condition
-// variable.
+// variable. Each fails unless the other thread answered every exchange.
+#include "BenchWorkCheck.h"
 #include "JMWaitSignal.h"
 
 #include <benchmark/benchmark.h>
@@ -13,8 +14,12 @@ namespace {
 
 void BM_WaitSignalPingPong(benchmark::State& state) {
   zelo::JMWaitSignal signal;
+  int64_t answered = 0;
   std::thread other([&] {
-    while (!signal.waitUntilPositive()) signal.setCount(0);
+    while (!signal.waitUntilPositive()) {
+      ++answered;
+      signal.setCount(0);
+    }
   });
   for (auto _ : state) {
     signal.setCount(1);
@@ -22,6 +27,8 @@ void BM_WaitSignalPingPong(benchmark::State& state) {
   }
   signal.stop();
   other.join();
+  zelo::bench::checkBenchWork(state, "exchanges answered", static_cast<double>(answered),
+                              static_cast<double>(state.iterations()));
 }
 
 class RawPingPong {
@@ -56,8 +63,12 @@ private:
 
 void BM_RawCondvarPingPong(benchmark::State& state) {
   RawPingPong pingPong;
+  int64_t answered = 0;
   std::thread other([&] {
-    while (pingPong.waitFor(true)) pingPong.set(0);
+    while (pingPong.waitFor(true)) {
+      ++answered;
+      pingPong.set(0);
+    }
   });
   for (auto _ : state) {
     pingPong.set(1);
@@ -65,6 +76,8 @@ void BM_RawCondvarPingPong(benchmark::State& state) {
   }
   pingPong.stop();
   other.join();
+  zelo::bench::checkBenchWork(state, "exchanges answered", static_cast<double>(answered),
+                              static_cast<double>(state.iterations()));
 }
 
 BENCHMARK(BM_WaitSignalPingPong)->UseRealTime();

@@ -1,6 +1,8 @@
 // Task post+run through a worker thread against the plainest queue that
 // does the same job: a mutex, a condition variable and a deque of
-// std::function. Each iteration posts a batch and waits until it has run.
+// std::function. Each iteration posts a batch and waits until it has run;
+// a case fails unless every task it posted ran once.
+#include "BenchWorkCheck.h"
 #include "JMWorkerThread.h"
 
 #include <benchmark/benchmark.h>
@@ -64,9 +66,11 @@ void postBatchAndWait(benchmark::State& state, Poster&& post) {
   for (auto _ : state) {
     for (int64_t i = 0; i < batch; ++i) post([&ran] { ran.fetch_add(1, std::memory_order_release); });
     expected += batch;
-    while (ran.load(std::memory_order_acquire) != expected) std::this_thread::yield();
+    while (ran.load(std::memory_order_acquire) < expected) std::this_thread::yield();
   }
   state.SetItemsProcessed(state.iterations() * batch);
+  zelo::bench::checkBenchWork(state, "tasks run", static_cast<double>(ran.load()),
+                              static_cast<double>(state.iterations() * batch));
 }
 
 void BM_WorkerThreadPostRun(benchmark::State& state) {

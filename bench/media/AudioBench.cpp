@@ -1,6 +1,9 @@
 // Sound effects: decoding a 2-second stereo Ogg Vorbis file against a bare
 // ov_read loop into the same buffer, and playing a cached effect on a
-// loopback device against starting a prepared OpenAL source.
+// loopback device against starting a prepared OpenAL source. The decoders
+// fail unless they made the same PCM; the players unless every play left
+// its source playing.
+#include "BenchWorkCheck.h"
 #include "JMAudioWavPlayer.h"
 #include "JMBuffer.h"
 #include "JMOggParser.h"
@@ -30,13 +33,25 @@ const Bytes& oggFile() {
   return file;
 }
 
+std::vector<unsigned char> ovReadAll(const Bytes& file, std::vector<char>& pcm);
+
+// Both decoders must make the PCM of one bare decode outside the timed loop.
+void checkPcm(benchmark::State& state, const unsigned char* pcm, size_t length) {
+  std::vector<char> scratch(44100 * 4 * 3);
+  std::vector<unsigned char> expected = ovReadAll(oggFile(), scratch);
+  zelo::bench::checkBenchOutput(state, "PCM", pcm, pcm ? length : 0, expected.data(), expected.size());
+}
+
 void BM_OggDecodeEngine(benchmark::State& state) {
   const Bytes& file = oggFile();
+  std::unique_ptr<zelo::JMWaveInfo> wave;
   for (auto _ : state) {
-    std::unique_ptr<zelo::JMWaveInfo> wave(zelo::JMOggParser::getInstance()->GetWaveInfo(
-        file.data(), static_cast<int32_t>(file.size())));
+    wave.reset();
+    wave.reset(zelo::JMOggParser::getInstance()->GetWaveInfo(file.data(), static_cast<int32_t>(file.size())));
     benchmark::DoNotOptimize(wave.get());
   }
+  if (wave) checkPcm(state, wave->pcm(), static_cast<size_t>(wave->pcmLength()));
+  else checkPcm(state, nullptr, 0);
 }
 BENCHMARK(BM_OggDecodeEngine)->Unit(benchmark::kMillisecond);
 
@@ -54,33 +69,55 @@ size_t readMemory(void* out, size_t size, size_t count, void* source) {
   return n;
 }
 
+std::vector<unsigned char> ovReadAll(const Bytes& file, std::vector<char>& pcm) {
+  Memory memory{file.data(), file.size(), 0};
+  OggVorbis_File vf;
+  ov_open_callbacks(&memory, &vf, nullptr, 0, {readMemory, nullptr, nullptr, nullptr});
+  size_t used = 0;
+  int section = 0;
+  long got;
+  while ((got = ov_read(&vf, pcm.data() + used, 44100, 0, 2, 1, &section)) > 0) used += static_cast<size_t>(got);
+  std::vector<unsigned char> copy(pcm.begin(), pcm.begin() + static_cast<long>(used));
+  ov_clear(&vf);
+  return copy;
+}
+
 void BM_OggDecodeBareOvRead(benchmark::State& state) {
   const Bytes& file = oggFile();
   std::vector<char> pcm(44100 * 4 * 3);
+  std::vector<unsigned char> copy;
   for (auto _ : state) {
-    Memory memory{file.data(), file.size(), 0};
-    OggVorbis_File vf;
-    ov_open_callbacks(&memory, &vf, nullptr, 0, {readMemory, nullptr, nullptr, nullptr});
-    size_t used = 0;
-    int section = 0;
-    long got;
-    while ((got = ov_read(&vf, pcm.data() + used, 44100, 0, 2, 1, &section)) > 0) used += got;
-    std::vector<unsigned char> copy(pcm.begin(), pcm.begin() + static_cast<long>(used));
+    copy = std::vector<unsigned char>();
+    copy = ovReadAll(file, pcm);
     benchmark::DoNotOptimize(copy.data());
-    ov_clear(&vf);
   }
+  checkPcm(state, copy.data(), copy.size());
 }
 BENCHMARK(BM_OggDecodeBareOvRead)->Unit(benchmark::kMillisecond);
+
+bool sourcePlaying(ALuint source) {
+  ALint playing = 0;
+  alGetSourcei(source, AL_SOURCE_STATE, &playing);
+  return playing == AL_PLAYING;
+}
+
+void checkPlayed(benchmark::State& state, int64_t played) {
+  zelo::bench::checkBenchWork(state, "plays started", static_cast<double>(played),
+                              static_cast<double>(state.iterations()));
+}
 
 void BM_PlayCachedEffect(benchmark::State& state) {
   zelo::JMAudioWavPlayer player(nullptr, zelo::JMALDevice::openLoopback(44100));
   zelo::test::SineSpec spec;
   Bytes file = zelo::test::makeSineWave(spec);
   player.AddWaveInfo("fx.wav", file.data(), static_cast<int32_t>(file.size()), false);
+  int64_t played = 0;
   for (auto _ : state) {
     zelo::OpenALSourceInfo* info = player.playAudio(nullptr, "fx.wav", false);
+    played += info && sourcePlaying(info->source);
     player.stopAudio(info);
   }
+  checkPlayed(state, played);
 }
 BENCHMARK(BM_PlayCachedEffect)->Unit(benchmark::kMicrosecond);
 
@@ -95,10 +132,13 @@ void BM_PlayPreparedSource(benchmark::State& state) {
   alBufferData(buffer, AL_FORMAT_MONO16, file.data() + 44, static_cast<ALsizei>(file.size() - 44),
                spec.rate);
   alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+  int64_t played = 0;
   for (auto _ : state) {
     alSourcePlay(source);
+    played += sourcePlaying(source);
     alSourceStop(source);
   }
+  checkPlayed(state, played);
   alSourcei(source, AL_BUFFER, 0);
   alDeleteSources(1, &source);
   alDeleteBuffers(1, &buffer);

@@ -2,7 +2,8 @@
 // states made directly on Bullet from C++, against the same bodies made by
 // a script through the flat functions and through "zeloMorixBullet" (the
 // construction records destroyed once the bodies exist, as a game does).
-// Each is the heap in use after N bodies less the heap in use after none.
+// Each is the heap in use after N bodies less the heap in use after none,
+// and fails unless its world held every body.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "BenchScriptGame.h"
+#include "BenchWorkCheck.h"
 
 namespace zelo {
 namespace {
@@ -22,7 +24,11 @@ constexpr int kMemoryBodies = 20000;
 
 size_t heapInUse() { return mallinfo2().uordblks; }
 
-size_t nativeHeapWith(int count) {
+void checkBodies(benchmark::State& state, double bodies, int count) {
+  bench::checkBenchWork(state, "bodies in the world", bodies, count);
+}
+
+size_t nativeHeapWith(benchmark::State& state, int count) {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
@@ -42,6 +48,7 @@ size_t nativeHeapWith(int count) {
     world.addRigidBody(bodies.back().get());
   }
   size_t used = heapInUse() - before;
+  checkBodies(state, world.getNumCollisionObjects(), count);
   for (auto& body : bodies) world.removeRigidBody(body.get());
   return used;
 }
@@ -93,7 +100,7 @@ function frame() {
 requestAnimationFrame(frame);
 )JS";
 
-size_t scriptHeapWith(const char* source, int count) {
+size_t scriptHeapWith(benchmark::State& state, const char* source, int count) {
   std::string game = source;
   game.replace(game.find("@N@"), 3, std::to_string(count));
   size_t before = heapInUse();
@@ -101,7 +108,9 @@ size_t scriptHeapWith(const char* source, int count) {
   // Loads the game, then runs the frame that makes the bodies.
   bodies.runtime().renderFrame();
   bodies.runtime().renderFrame();
-  return heapInUse() - before;
+  size_t used = heapInUse() - before;
+  checkBodies(state, bodies.scriptNumber("bodies.length"), count);
+  return used;
 }
 
 void reportPerBody(benchmark::State& state, size_t withBodies, size_t without) {
@@ -110,21 +119,22 @@ void reportPerBody(benchmark::State& state, size_t withBodies, size_t without) {
 }
 
 void BM_BodyMemoryNative(benchmark::State& state) {
-  for (auto _ : state) reportPerBody(state, nativeHeapWith(kMemoryBodies), nativeHeapWith(0));
+  for (auto _ : state) reportPerBody(state, nativeHeapWith(state, kMemoryBodies), nativeHeapWith(state, 0));
 }
 BENCHMARK(BM_BodyMemoryNative)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BodyMemoryFlatFunctions(benchmark::State& state) {
   for (auto _ : state) {
-    reportPerBody(state, scriptHeapWith(kFlatBodiesGame, kMemoryBodies), scriptHeapWith(kFlatBodiesGame, 0));
+    reportPerBody(state, scriptHeapWith(state, kFlatBodiesGame, kMemoryBodies),
+                  scriptHeapWith(state, kFlatBodiesGame, 0));
   }
 }
 BENCHMARK(BM_BodyMemoryFlatFunctions)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BodyMemoryThroughScript(benchmark::State& state) {
   for (auto _ : state) {
-    reportPerBody(state, scriptHeapWith(kObjectBodiesGame, kMemoryBodies),
-                  scriptHeapWith(kObjectBodiesGame, 0));
+    reportPerBody(state, scriptHeapWith(state, kObjectBodiesGame, kMemoryBodies),
+                  scriptHeapWith(state, kObjectBodiesGame, 0));
   }
 }
 BENCHMARK(BM_BodyMemoryThroughScript)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,6 +1,8 @@
 // Cost of one flat physics call of two numbers (a vector handle and a
 // value) from a script loop, against a bare JavaScriptCore function doing
-// the same store through the C API, in the same run.
+// the same store through the C API, in the same run. Each fails unless its
+// vector holds the last value stored.
+#include "BenchWorkCheck.h"
 #include "JMFlatPhysics.h"
 #include "JMPhysicsAccess.h"
 #include "JSCGlobal.h"
@@ -22,17 +24,18 @@ JSValueRef rawSetX(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t argc,
   return JSValueMakeUndefined(ctx);
 }
 
+JSValueRef rawX(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t, const JSValueRef[], JSValueRef*) {
+  return JSValueMakeNumber(ctx, g_rawVector.x());
+}
+
 class FlatContext {
 public:
   FlatContext() {
     m_ctx = JSGlobalContextCreate(nullptr);
     __TlsData::GetInstance().setContext(m_ctx);
     registerFlatPhysics();
-    JSStringRef name = JSStringCreateWithUTF8CString("rawSetX");
-    JSObjectSetProperty(m_ctx, JSContextGetGlobalObject(m_ctx), name,
-                        JSObjectMakeFunctionWithCallback(m_ctx, nullptr, rawSetX),
-                        kJSPropertyAttributeNone, nullptr);
-    JSStringRelease(name);
+    setGlobal("rawSetX", rawSetX);
+    setGlobal("rawX", rawX);
     evaluate("var v = btVector3_btVector3_3(0, 0, 0);"
              "function loop(f, n) { for (var i = 0; i < n; ++i) f(v, i); return n; }");
   }
@@ -43,14 +46,26 @@ public:
     JSGlobalContextRelease(m_ctx);
   }
 
-  void run(benchmark::State& state, const char* target) {
+  // storedX reads back the x the calls stored.
+  void run(benchmark::State& state, const char* target, const char* storedX) {
     JSObjectRef loop = JSValueToObject(m_ctx, evaluate("loop"), nullptr);
     JSValueRef args[2] = {evaluate(target), JSValueMakeNumber(m_ctx, kCalls)};
+    g_rawVector.setX(0);
+    evaluate("btVector3_setX_1(v, 0)");
     for (auto _ : state) JSObjectCallAsFunction(m_ctx, loop, nullptr, 2, args, nullptr);
     state.SetItemsProcessed(state.iterations() * kCalls);
+    bench::checkBenchWork(state, "x stored", JSValueToNumber(m_ctx, evaluate(storedX), nullptr), kCalls - 1);
   }
 
 private:
+  void setGlobal(const char* name, JSObjectCallAsFunctionCallback function) {
+    JSStringRef text = JSStringCreateWithUTF8CString(name);
+    JSObjectSetProperty(m_ctx, JSContextGetGlobalObject(m_ctx), text,
+                        JSObjectMakeFunctionWithCallback(m_ctx, nullptr, function), kJSPropertyAttributeNone,
+                        nullptr);
+    JSStringRelease(text);
+  }
+
   JSValueRef evaluate(const char* text) {
     JSStringRef source = JSStringCreateWithUTF8CString(text);
     JSValueRef value = JSEvaluateScript(m_ctx, source, nullptr, nullptr, 1, nullptr);
@@ -61,8 +76,10 @@ private:
   JSGlobalContextRef m_ctx;
 };
 
-void BM_RawTwoNumberCall(benchmark::State& state) { FlatContext().run(state, "rawSetX"); }
-void BM_FlatTwoNumberCall(benchmark::State& state) { FlatContext().run(state, "btVector3_setX_1"); }
+void BM_RawTwoNumberCall(benchmark::State& state) { FlatContext().run(state, "rawSetX", "rawX()"); }
+void BM_FlatTwoNumberCall(benchmark::State& state) {
+  FlatContext().run(state, "btVector3_setX_1", "btVector3_x_0(v)");
+}
 
 BENCHMARK(BM_RawTwoNumberCall);
 BENCHMARK(BM_FlatTwoNumberCall);

@@ -1,7 +1,8 @@
 // 1000 boxes falling into a pile for 300 steps, with every body's position
 // read after each step: from a script through "zeloMorixBullet" and through
 // the flat functions (thread mode 1, the whole run in one frame) against the
-// same calls made directly on Bullet from C++.
+// same calls made directly on Bullet from C++. Each fails unless every run
+// left the same sum of positions.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchWorkCheck.h"
 #include "JMHeadlessGL.h"
 #include "JMLinuxHost.h"
 #include "JMLog.h"
@@ -60,7 +62,8 @@ for (var step = 0; step < @STEPS@; step++) {
 B.btCollisionWorld_destroy(world);
 return sum;
 }
-function frame() { run(); requestAnimationFrame(frame); }
+var runs = 0, lastSum = 0;
+function frame() { lastSum = run(); runs++; requestAnimationFrame(frame); }
 requestAnimationFrame(frame);
 )JS";
 
@@ -97,26 +100,12 @@ for (var step = 0; step < @STEPS@; step++) {
 btDiscreteDynamicsWorld___destroy___0(world);
 return sum;
 }
-function frame() { run(); requestAnimationFrame(frame); }
+var runs = 0, lastSum = 0;
+function frame() { lastSum = run(); runs++; requestAnimationFrame(frame); }
 requestAnimationFrame(frame);
 )JS";
 
-// The game's first run is in the frame after the one that loads it.
-void runPileGame(benchmark::State& state, const char* source) {
-  std::string game = source;
-  game.replace(game.find("@N@"), 3, std::to_string(kBoxes));
-  game.replace(game.find("@STEPS@"), 7, std::to_string(kSteps));
-  ScriptGameRun run;
-  run.settleFrames = 1;
-  run.finishGL = false;
-  timeScriptGameFrames(state, game, run);
-}
-void BM_PileThroughScript(benchmark::State& state) { runPileGame(state, kPileGame); }
-BENCHMARK(BM_PileThroughScript)->Unit(benchmark::kMillisecond);
-
-void BM_PileThroughFlatFunctions(benchmark::State& state) { runPileGame(state, kFlatPileGame); }
-BENCHMARK(BM_PileThroughFlatFunctions)->Unit(benchmark::kMillisecond);
-
+// The script's numbers are doubles until Bullet takes them: so are these.
 double pileDirect() {
   btDefaultCollisionConfiguration cfg;
   btCollisionDispatcher dispatcher(&cfg);
@@ -139,22 +128,54 @@ double pileDirect() {
   };
   add(0, &ground, btVector3(0, -1, 0));
   for (int i = 0; i < kBoxes; ++i) {
-    add(1, &box, btVector3((i % 10) * 1.1f - 5, 1 + (i / 100) * 1.1f, ((i / 10) % 10) * 1.1f - 5));
+    add(1, &box, btVector3(btScalar((i % 10) * 1.1 - 5), btScalar(1 + (i / 100) * 1.1),
+                           btScalar(((i / 10) % 10) * 1.1 - 5)));
   }
   double sum = 0;
   for (int step = 0; step < kSteps; ++step) {
-    world.stepSimulation(1.0f / 60, 1, 1.0f / 60);
+    world.stepSimulation(btScalar(1.0 / 60), 1, btScalar(1.0 / 60));
     for (size_t i = 1; i < bodies.size(); ++i) {
       const btVector3& o = bodies[i]->getWorldTransform().getOrigin();
-      sum += o.x() + o.y() + o.z();
+      sum += double(o.x()) + double(o.y()) + double(o.z());
     }
   }
   for (auto& body : bodies) world.removeRigidBody(body.get());
   return sum;
 }
 
+// The sum every run of the pile must leave.
+double pileSum() {
+  static const double sum = pileDirect();
+  return sum;
+}
+
+// The game's first run is in the frame after the one that loads it.
+void runPileGame(benchmark::State& state, const char* source) {
+  std::string game = source;
+  game.replace(game.find("@N@"), 3, std::to_string(kBoxes));
+  game.replace(game.find("@STEPS@"), 7, std::to_string(kSteps));
+  ScriptGameRun run;
+  run.settleFrames = 1;
+  run.finishGL = false;
+  run.frameCounter = "runs";
+  run.check = [](benchmark::State& s, BenchScriptGame& g) {
+    bench::checkBenchWork(s, "sum of positions", g.scriptNumber("lastSum"), pileSum());
+  };
+  timeScriptGameFrames(state, game, run);
+}
+void BM_PileThroughScript(benchmark::State& state) { runPileGame(state, kPileGame); }
+BENCHMARK(BM_PileThroughScript)->Unit(benchmark::kMillisecond);
+
+void BM_PileThroughFlatFunctions(benchmark::State& state) { runPileGame(state, kFlatPileGame); }
+BENCHMARK(BM_PileThroughFlatFunctions)->Unit(benchmark::kMillisecond);
+
 void BM_PileDirect(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(pileDirect());
+  double sum = 0;
+  for (auto _ : state) {
+    sum = pileDirect();
+    benchmark::DoNotOptimize(sum);
+  }
+  bench::checkBenchWork(state, "sum of positions", sum, pileSum());
 }
 BENCHMARK(BM_PileDirect)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,10 @@
 // Emptying a world of 100,000 resting bodies: through the runtime's world
 // teardown (registry membership included) against native Bullet removing
-// the same bodies in its cheapest order, oldest first.
+// the same bodies in its cheapest order, oldest first. Each fails unless
+// its world was left empty.
 #include <benchmark/benchmark.h>
+
+#include "BenchWorkCheck.h"
 
 #include "JMPhysicsAccess.h"
 
@@ -37,6 +40,10 @@ struct TeardownScene {
   }
 };
 
+void checkEmptied(benchmark::State& state, TeardownScene& scene) {
+  bench::checkBenchWork(state, "bodies left in the world", scene.world.getNumCollisionObjects(), 0);
+}
+
 void BM_TeardownNativeOldestFirst(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -44,6 +51,7 @@ void BM_TeardownNativeOldestFirst(benchmark::State& state) {
     state.ResumeTiming();
     for (auto& body : scene->bodies) scene->world.removeRigidBody(body.get());
     state.PauseTiming();
+    checkEmptied(state, *scene);
     scene.reset();
     state.ResumeTiming();
   }
@@ -61,6 +69,7 @@ void BM_TeardownThroughRegistry(benchmark::State& state) {
     state.ResumeTiming();
     phys::emptyWorld(world);
     state.PauseTiming();
+    checkEmptied(state, *scene);
     registry.destroy(phys::handleOf(world), PhysKind::CollisionWorld, "bench");
     scene.reset();
     state.ResumeTiming();

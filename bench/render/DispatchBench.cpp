@@ -1,8 +1,9 @@
 // Dispatch of a recorded stream against a null target, and the same
-// virtual calls made directly.
+// virtual calls made directly; each fails unless the target took every call.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "BenchWorkCheck.h"
 #include "JMZeloGLDispatch.h"
 
 namespace zelo::bench {
@@ -20,6 +21,11 @@ Words recordedStream() {
   return w;
 }
 
+void checkCalls(benchmark::State& state, World& world) {
+  checkBenchWork(state, "calls taken", static_cast<double>(static_cast<NullGL&>(*world.gl).calls),
+                 static_cast<double>(state.iterations() * kRounds * 5));
+}
+
 void BM_DispatchStream(benchmark::State& state) {
   World world(true);
   Words w = recordedStream();
@@ -27,6 +33,7 @@ void BM_DispatchStream(benchmark::State& state) {
     JMZeloGLDispatch::runStream(*world.gl, w.bytes.data(), static_cast<uint32_t>(w.bytes.size()), true);
   }
   state.SetItemsProcessed(state.iterations() * kRounds * 5);
+  checkCalls(state, world);
 }
 BENCHMARK(BM_DispatchStream);
 
@@ -46,6 +53,7 @@ void BM_DirectVirtualCalls(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * kRounds * 5);
+  checkCalls(state, world);
 }
 BENCHMARK(BM_DirectVirtualCalls);
 

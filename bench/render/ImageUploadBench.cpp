@@ -1,11 +1,13 @@
 // A texture upload from an engine image whose pixels were released: the
 // restore (decode of its own PNG bytes), the upload and the release, run
 // as the GL stream does; against decoding and glTexImage2D called directly.
+// Each fails unless the texture bound at the end holds the picture.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
 #include "BenchSupport.h"
+#include "BenchWorkCheck.h"
 #include "JMImageDecode.h"
 #include "JMImageManager.h"
 #include "JMPngCodec.h"
@@ -22,6 +24,31 @@ std::vector<unsigned char> pngFile() {
   std::vector<unsigned char> rgba(static_cast<size_t>(kSide) * kSide * 4);
   for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<unsigned char>((i / 4) ^ (i / 2048));
   return encodeRGBAToPNGMemory(rgba.data(), rgba.size(), kSide, kSide);
+}
+
+// The RGBA of the bound 2D texture, read back through a framebuffer of its own.
+std::vector<unsigned char> boundTexturePixels() {
+  GLint texture = 0, previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(texture), 0);
+  std::vector<unsigned char> pixels(static_cast<size_t>(kSide) * kSide * 4);
+  if (texture == 0 || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) pixels.clear();
+  else glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  glDeleteFramebuffers(1, &framebuffer);
+  return pixels;
+}
+
+void checkUploaded(benchmark::State& state, const std::vector<unsigned char>& png) {
+  BitmapData expected;
+  decodeImageByMagic(png.data(), png.size(), expected);
+  std::vector<unsigned char> pixels = boundTexturePixels();
+  checkBenchOutput(state, "texture pixels", pixels.data(), pixels.size(), expected.pixels(),
+                   expected.pixels() ? expected.byteLength() : 0);
 }
 
 void BM_UploadWithRestore(benchmark::State& state) {
@@ -51,6 +78,7 @@ void BM_UploadWithRestore(benchmark::State& state) {
     JMZeloGLDispatch::runStream(gl, upload.bytes.data(), static_cast<uint32_t>(upload.bytes.size()), true);
     glFinish();
   }
+  checkUploaded(state, png);
   gl.deleteAllObjects();
   images.deleteAllImages();
   JMWebGLPlus::deleteInstance();
@@ -69,6 +97,7 @@ void BM_DecodeAndTexImage2D(benchmark::State& state) {
                  GL_UNSIGNED_BYTE, bitmap.pixels());
     glFinish();
   }
+  checkUploaded(state, png);
   glDeleteTextures(1, &texture);
 }
 

@@ -1,5 +1,7 @@
 // URL parse and resolve against libcurl's URL API doing the same work:
 // parse an absolute URL, resolve a relative one against it, produce the text.
+// Each fails unless every pair resolved to a text.
+#include "BenchWorkCheck.h"
 #include "JMUrl.h"
 
 #include <benchmark/benchmark.h>
@@ -36,35 +38,46 @@ const std::vector<std::pair<std::string, std::string>>& pairs() {
   return all;
 }
 
+void checkResolved(benchmark::State& state, int64_t resolvedCount) {
+  zelo::bench::checkBenchWork(state, "URLs resolved", static_cast<double>(resolvedCount),
+                              static_cast<double>(state.iterations() * kPairs));
+}
+
 void BM_JMUrlParseResolve(benchmark::State& state) {
   const auto& all = pairs();
   zelo::JMUrl url;
+  int64_t resolvedCount = 0;
   for (auto _ : state) {
     for (const auto& [base, relative] : all) {
       url.parse(base.c_str());
       std::string resolved = url.resolve(relative.c_str());
+      resolvedCount += !resolved.empty();
       benchmark::DoNotOptimize(resolved.data());
     }
   }
   state.SetItemsProcessed(state.iterations() * kPairs);
+  checkResolved(state, resolvedCount);
 }
 BENCHMARK(BM_JMUrlParseResolve)->Unit(benchmark::kMillisecond);
 
 void BM_CurlUrlParseResolve(benchmark::State& state) {
   const auto& all = pairs();
   CURLU* url = curl_url();
+  int64_t resolvedCount = 0;
   for (auto _ : state) {
     for (const auto& [base, relative] : all) {
       curl_url_set(url, CURLUPART_URL, base.c_str(), 0);
       curl_url_set(url, CURLUPART_URL, relative.c_str(), 0);
       char* resolved = nullptr;
       curl_url_get(url, CURLUPART_URL, &resolved, 0);
+      resolvedCount += resolved && *resolved;
       benchmark::DoNotOptimize(resolved);
       curl_free(resolved);
     }
   }
   curl_url_cleanup(url);
   state.SetItemsProcessed(state.iterations() * kPairs);
+  checkResolved(state, resolvedCount);
 }
 BENCHMARK(BM_CurlUrlParseResolve)->Unit(benchmark::kMillisecond);
 

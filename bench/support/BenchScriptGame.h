@@ -13,7 +13,11 @@
 #include "JMLinuxHost.h"
 #include "JMLog.h"
 #include "JMSystemConfig.h"
+#include "JSRun.h"
+#include "JSTlsData.h"
 #include "morixRuntime.h"
+
+#include <cmath>
 
 namespace zelo {
 
@@ -53,6 +57,14 @@ public:
   BenchScriptGame& operator=(const BenchScriptGame&) = delete;
 
   morixRuntime& runtime() { return *m_runtime; }
+
+  // A number the game holds, read in thread mode 1, where the game runs on
+  // this thread; NaN when the expression fails.
+  double scriptNumber(const char* expression) {
+    JSValueRef value = nullptr;
+    if (!evaluateJS(expression, &value, "bench-check.js") || !value) return NAN;
+    return JSValueToNumber(currentJSContext(), value, nullptr);
+  }
 
 private:
   JMHeadlessGL m_gl;

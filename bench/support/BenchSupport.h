@@ -34,18 +34,19 @@ public:
   std::vector<unsigned char> bytes;
 };
 
-// Every operation the benchmark streams use, doing nothing.
+// Every operation the benchmark streams use, doing nothing but count.
 class NullGL : public JMZeloGL {
 public:
   using JMZeloGL::JMZeloGL;
-  void useProgram(int32_t) override {}
-  void bindTexture(GLenum, int32_t) override {}
-  void uniform4f(uint32_t, float, float, float, float) override {}
-  void uniform4fv(uint32_t, int32_t, const float*) override {}
-  void uniform1i(uint32_t, int32_t) override {}
-  void enable(GLenum) override {}
-  void drawArrays(GLenum, int32_t, int32_t) override {}
-  void activeTexture(GLenum) override {}
+  void useProgram(int32_t) override { ++calls; }
+  void bindTexture(GLenum, int32_t) override { ++calls; }
+  void uniform4f(uint32_t, float, float, float, float) override { ++calls; }
+  void uniform4fv(uint32_t, int32_t, const float*) override { ++calls; }
+  void uniform1i(uint32_t, int32_t) override { ++calls; }
+  void enable(GLenum) override { ++calls; }
+  void drawArrays(GLenum, int32_t, int32_t) override { ++calls; }
+  void activeTexture(GLenum) override { ++calls; }
+  int64_t calls = 0;
 };
 
 // The GL world of a benchmark: tables, module object (thread mode 1), a

@@ -1,7 +1,8 @@
 // CPU time per frame of a script that uploads a 1024x512 2D canvas as a
 // texture, against the same script uploading the same bytes from a typed
 // array (the goal: within 1.5 times), in thread mode 1 (script, stream and
-// GL on the benchmark's thread).
+// GL on the benchmark's thread). Each fails unless every frame uploaded
+// without a GL error and the texture read back holds the canvas's pixels.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -30,23 +31,43 @@ var bytes = new Uint8Array(ctx.getImageData(0, 0, 1024, 512).data.buffer);
 var t = gl.createTexture();
 gl.bindTexture(gl.TEXTURE_2D, t);
 var source = ')JS" + source + R"JS(';
+var uploads = 0;
 function upload() {
+  uploads++;
   if (source === 'canvas') gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, canvas);
   else gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1024, 512, 0, gl.RGBA, gl.UNSIGNED_BYTE, bytes);
   requestAnimationFrame(upload);
 }
 requestAnimationFrame(upload);
+function texturePixelsDiffering() {
+  var f = gl.createFramebuffer();
+  gl.bindFramebuffer(gl.FRAMEBUFFER, f);
+  gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, t, 0);
+  var out = new Uint8Array(bytes.length);
+  gl.readPixels(0, 0, 1024, 512, gl.RGBA, gl.UNSIGNED_BYTE, out);
+  gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+  gl.deleteFramebuffer(f);
+  var differing = 0;
+  for (var i = 0; i < out.length; i++) if (out[i] !== bytes[i]) differing++;
+  return differing;
+}
 )JS";
 }
 
-void BM_CanvasUpload(benchmark::State& state) {
-  timeScriptGameFrames(state, uploadGame("canvas"));
+void timeUploads(benchmark::State& state, const std::string& source) {
+  ScriptGameRun run;
+  run.frameCounter = "uploads";
+  run.check = [](benchmark::State& s, BenchScriptGame& game) {
+    bench::checkBenchWork(s, "GL errors", game.scriptNumber("gl.getError()"), 0);
+    bench::checkBenchWork(s, "texture bytes unlike the canvas's", game.scriptNumber("texturePixelsDiffering()"), 0);
+  };
+  timeScriptGameFrames(state, uploadGame(source), run);
 }
+
+void BM_CanvasUpload(benchmark::State& state) { timeUploads(state, "canvas"); }
 BENCHMARK(BM_CanvasUpload)->Unit(benchmark::kMillisecond);
 
-void BM_ArrayUpload(benchmark::State& state) {
-  timeScriptGameFrames(state, uploadGame("array"));
-}
+void BM_ArrayUpload(benchmark::State& state) { timeUploads(state, "array"); }
 BENCHMARK(BM_ArrayUpload)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 //     against a bare two-thread condition-variable ping-pong;
 //   - a synchronous query in thread mode 2 against the same ping-pong;
 //   - a synchronous query in thread mode 1 against a direct glGetIntegerv.
+// Each fails unless every frame, query or exchange of its loop happened.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "BenchWorkCheck.h"
 #include "JMCommandBuffer.h"
 #include "JMHeadlessGL.h"
 #include "JMMorixRender.h"
@@ -49,10 +51,18 @@ private:
   bool m_stop = false;
 };
 
+void checkEachIteration(benchmark::State& state, const char* what, double done) {
+  bench::checkBenchWork(state, what, done, static_cast<double>(state.iterations()));
+}
+
 void BM_PingPong(benchmark::State& state) {
   PingPong pingPong;
+  int64_t answered = 0;
   std::thread other([&] {
-    while (pingPong.waitFor(1)) pingPong.pass(0);
+    while (pingPong.waitFor(1)) {
+      ++answered;
+      pingPong.pass(0);
+    }
   });
   for (auto _ : state) {
     pingPong.pass(1);
@@ -60,6 +70,7 @@ void BM_PingPong(benchmark::State& state) {
   }
   pingPong.stop();
   other.join();
+  checkEachIteration(state, "exchanges answered", static_cast<double>(answered));
 }
 BENCHMARK(BM_PingPong)->UseRealTime();
 
@@ -89,6 +100,7 @@ void BM_LockStepEmptyFrames(benchmark::State& state) {
     while (running) side.render->submitFrame(buffer, nullptr, nullptr);
   });
   for (auto _ : state) side.render->renderFrame();
+  checkEachIteration(state, "frames rendered", static_cast<double>(side.render->framesRendered()));
   running = false;
   side.render->stopRender();
   script.join();
@@ -106,10 +118,14 @@ void BM_SyncQueryMode2(benchmark::State& state) {
   });
   while (!ready) std::this_thread::yield();
   GLint value = 0;
+  int64_t answered = 0;
   for (auto _ : state) {
     side->render->postSyncTask([&] { glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value); });
+    answered += value > 0;
+    value = 0;
     benchmark::DoNotOptimize(value);
   }
+  checkEachIteration(state, "queries answered", static_cast<double>(answered));
   running = false;
   side->render->stopRender();
   glThread.join();
@@ -120,20 +136,28 @@ BENCHMARK(BM_SyncQueryMode2)->UseRealTime();
 void BM_SyncQueryMode1(benchmark::State& state) {
   RenderSide side(1);
   GLint value = 0;
+  int64_t answered = 0;
   for (auto _ : state) {
     side.render->postSyncTask([&] { glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value); });
+    answered += value > 0;
+    value = 0;
     benchmark::DoNotOptimize(value);
   }
+  checkEachIteration(state, "queries answered", static_cast<double>(answered));
 }
 BENCHMARK(BM_SyncQueryMode1);
 
 void BM_DirectGetInteger(benchmark::State& state) {
   JMHeadlessGL gl(16, 16);
   GLint value = 0;
+  int64_t answered = 0;
   for (auto _ : state) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+    answered += value > 0;
+    value = 0;
     benchmark::DoNotOptimize(value);
   }
+  checkEachIteration(state, "queries answered", static_cast<double>(answered));
 }
 BENCHMARK(BM_DirectGetInteger);
 

@@ -1,6 +1,7 @@
 // CPU time per frame of a WebGL scene of 2,000 textured sprites drawn by a
 // script through morix (thread mode 1: script, stream and GL on one thread),
-// against the same GL calls made directly from C++.
+// against the same GL calls made directly from C++. Each fails unless it
+// drew every frame without a GL error.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "BenchWorkCheck.h"
 #include "JMHeadlessGL.h"
 #include "ScriptGameFrames.h"
 
@@ -74,6 +76,10 @@ requestAnimationFrame(draw);
 void BM_SpritesThroughMorix(benchmark::State& state) {
   ScriptGameRun run;
   run.size = kSize;
+  run.frameCounter = "frame";
+  run.check = [](benchmark::State& s, BenchScriptGame& game) {
+    bench::checkBenchWork(s, "GL errors", game.scriptNumber("gl.getError()"), 0);
+  };
   timeScriptGameFrames(state, spriteGame(), run);
 }
 BENCHMARK(BM_SpritesThroughMorix)->Unit(benchmark::kMillisecond);
@@ -119,6 +125,8 @@ void BM_SpritesDirect(benchmark::State& state) {
     }
     glFinish();
   }
+  bench::checkBenchWork(state, "frames drawn", frame, static_cast<double>(state.iterations()));
+  bench::checkBenchWork(state, "GL errors", glGetError(), GL_NO_ERROR);
   glDeleteTextures(1, &texture);
   glDeleteBuffers(1, &quad);
   glDeleteProgram(p);
