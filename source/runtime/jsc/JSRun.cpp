@@ -108,14 +108,20 @@ void __JSRun::setShowAlert(bool show) { showAlertOnException.store(show); }
 bool __JSRun::showAlert() { return showAlertOnException.load(); }
 
 bool evaluateJS(const char* script, JSValueRef* out, const char* sourceURL) {
+  if (!currentJSContext() || !script) return false;
+  JSStringRef source = JSStringCreateWithUTF8CString(script);
+  bool evaluated = evaluateJS(source, out, sourceURL);
+  JSStringRelease(source);
+  return evaluated;
+}
+
+bool evaluateJS(JSStringRef script, JSValueRef* out, const char* sourceURL) {
   JSGlobalContextRef ctx = currentJSContext();
   if (!ctx || !script) return false;
   JSNativeCallScope scope(nullptr, JSNativeCallScope::Direction::IntoScript);
-  JSStringRef source = JSStringCreateWithUTF8CString(script);
   JSStringRef url = sourceURL ? JSStringCreateWithUTF8CString(sourceURL) : nullptr;
   JSValueRef exception = nullptr;
-  JSValueRef result = JSEvaluateScript(ctx, source, nullptr, url, 1, &exception);
-  JSStringRelease(source);
+  JSValueRef result = JSEvaluateScript(ctx, script, nullptr, url, 1, &exception);
   if (url) JSStringRelease(url);
   if (exception) {
     __JSRun::OutputException(exception);

@@ -26,5 +26,7 @@ public:
 // sourceURL names the script in error reports (JavaScriptCore ignores a
 // "//@ sourceURL=" comment).
 bool evaluateJS(const char* script, JSValueRef* out = nullptr, const char* sourceURL = nullptr);
+// The same for text already held by the engine: no copy, no conversion.
+bool evaluateJS(JSStringRef script, JSValueRef* out, const char* sourceURL);
 
 } // namespace zelo

@@ -3,6 +3,7 @@
 #include "JSTextCodec.h"
 #include "JSThreadState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -162,6 +163,13 @@ JSValueRef makeJSString(JSContextRef ctx, const char* text, size_t length) {
 }
 
 JSValueRef jsValueFromString(JSContextRef ctx, const std::string& text) {
+  // JavaScriptCore keeps ASCII made from a C string at one byte a character,
+  // which its parser reads fastest; the general path makes two.
+  bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte != 0 && byte < 0x80;
+  });
+  if (ascii) return makeJSString(ctx, text.c_str());
   return makeJSString(ctx, text.data(), text.size());
 }
 

@@ -105,15 +105,27 @@ void PerfUpdateDt(int32_t id, float value) {
   stream->appendInt32(floatBits(value));
 }
 
+namespace {
+
+void* sizeTextAsset(int length, void* text) {
+  auto* out = static_cast<std::string*>(text);
+  out->resize(static_cast<size_t>(length));
+  return out->data();
+}
+
+} // namespace
+
+// The bundle's scripts are read straight into the text handed back: each
+// copy of a large one is a fresh block the system must fault in.
 std::string readTextAsset(const char* path) {
   JMFileSource* files = packagedFileSource();
   if (!files || !path || !normaliseAssetName(path)) return {};
-  unsigned char* block = nullptr;
+  std::string text;
   int length = 0;
-  bool loaded = files->loadFileContent(path, &block, &length);
-  std::unique_ptr<unsigned char[]> owned(block);
-  if (!loaded || !block) return {};
-  return std::string(reinterpret_cast<const char*>(block));
+  if (!files->loadFileWithAllocator(path, &sizeTextAsset, &text, &length)) return {};
+  // The text ends at its first zero byte, as a C string does.
+  text.resize(std::strlen(text.c_str()));
+  return text;
 }
 
 std::string decodeTemp(const char* text) { return urlDecode(text ? text : ""); }

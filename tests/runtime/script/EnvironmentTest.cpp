@@ -85,6 +85,23 @@ TEST_P(BothModes, AlertsOffLogsInstead) {
   EXPECT_FALSE(engine.hasAlert("exception info: "));
 }
 
+// A bundled script reaches the parser as written: characters beyond ASCII
+// and beyond the basic plane intact, its errors under its own name and
+// line; an asset's text ends at its first zero byte.
+TEST_P(BothModes, BundledScriptsRunAsWritten) {
+  const char* bundled = "var accented = 'caf\xC3\xA9 \xF0\x9F\x98\x80';\nvar later = 2;\nnull.boom();\n";
+  const char* game =
+      "morix.onerror = function (m, u, line) { alert('ONERROR ' + decodeTemp(u) + ':' + decodeTemp(line)); };\n"
+      "evalJS(readTextAsset('scripts/bundled.js'), 'scripts/bundled.js');\n"
+      "alert('RESULT ' + (accented === 'caf\\u00e9 \\ud83d\\ude00') + ' ' + later + ' ' +\n"
+      "      readTextAsset('scripts/cut.txt'));\n";
+  Engine engine(GetParam(), {{"main.js", game}}, "main.js",
+                {{"scripts/bundled.js", bundled}, {"scripts/cut.txt", std::string("kept\0dropped", 12)}});
+  ASSERT_TRUE(engine.runUntil([&] { return engine.hasAlert("RESULT "); }));
+  EXPECT_EQ(engine.alertsWith("RESULT "), std::vector<std::string>{"true 2 kept"});
+  EXPECT_EQ(engine.alertsWith("ONERROR "), std::vector<std::string>{"scripts/bundled.js:3"});
+}
+
 // The one instantiation of the suite for every file of this program.
 INSTANTIATE_TEST_SUITE_P(ThreadModes, BothModes, testing::Values(1, 2));
 
