@@ -1,7 +1,7 @@
 // CPU time per frame of a WebGL scene of 2,000 textured sprites drawn by a
 // script through morix (thread mode 1: script, stream and GL on one thread),
-// against the same GL calls made directly from C++. Each fails unless it
-// drew every frame without a GL error.
+// against the same GL calls made directly from C++. Each fails unless its
+// program linked and it drew every frame without a GL error.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -79,6 +79,7 @@ void BM_SpritesThroughMorix(benchmark::State& state) {
   run.frameCounter = "frame";
   run.check = [](benchmark::State& s, BenchScriptGame& game) {
     bench::checkBenchWork(s, "GL errors", game.scriptNumber("gl.getError()"), 0);
+    bench::checkBenchWork(s, "programs linked", game.scriptNumber("gl.getProgramParameter(p, gl.LINK_STATUS) ? 1 : 0"), 1);
   };
   timeScriptGameFrames(state, spriteGame(), run);
 }
@@ -127,6 +128,9 @@ void BM_SpritesDirect(benchmark::State& state) {
   }
   bench::checkBenchWork(state, "frames drawn", frame, static_cast<double>(state.iterations()));
   bench::checkBenchWork(state, "GL errors", glGetError(), GL_NO_ERROR);
+  GLint linked = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &linked);
+  bench::checkBenchWork(state, "programs linked", linked, 1);
   glDeleteTextures(1, &texture);
   glDeleteBuffers(1, &quad);
   glDeleteProgram(p);
