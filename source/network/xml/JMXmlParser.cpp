@@ -12,18 +12,28 @@ namespace {
 
 using XmlNode = rapidxml::xml_node<char>;
 
-void buildFromXml(JMXmlNode& node, const XmlNode& parsed, bool firstChildOnly) {
-  node.name.assign(parsed.name(), parsed.name_size());
-  node.value.assign(parsed.value(), parsed.value_size());
-  for (const XmlNode* child = parsed.first_node(); child; child = child->next_sibling()) {
-    auto built = std::make_unique<JMXmlNode>();
-    buildFromXml(*built, *child, false);
-    node.children.push_back(std::move(built));
-    if (firstChildOnly) break;
+size_t countXmlChildren(const XmlNode& node) {
+  size_t count = 0;
+  for (auto* child = node.first_node(); child; child = child->next_sibling()) ++count;
+  return count;
+}
+
+size_t countXmlAttributes(const XmlNode& node) {
+  size_t count = 0;
+  for (auto* attr = node.first_attribute(); attr; attr = attr->next_attribute()) ++count;
+  return count;
+}
+
+void flattenXmlNode(JMXmlFlatTree& tree, const XmlNode& node) {
+  tree.addNode(countXmlAttributes(node), countXmlChildren(node));
+  tree.addName(node.name(), node.name_size());
+  tree.addText(node.value(), node.value_size());
+  for (auto* attr = node.first_attribute(); attr; attr = attr->next_attribute()) {
+    tree.addName(attr->name(), attr->name_size());
+    tree.addText(attr->value(), attr->value_size());
   }
-  for (auto* attr = parsed.first_attribute(); attr; attr = attr->next_attribute())
-    node.attributes.push_back({std::string(attr->name(), attr->name_size()),
-                               std::string(attr->value(), attr->value_size())});
+  for (const XmlNode* child = node.first_node(); child; child = child->next_sibling())
+    flattenXmlNode(tree, *child);
 }
 
 void logFailure(const char* text) {
@@ -82,14 +92,15 @@ size_t JMXmlParser::nestingDepth(const char* text, size_t limit) {
   return deepest;
 }
 
-bool JMXmlParser::parse(const char* text, JMXmlNode& document) {
+bool JMXmlParser::parse(const char* text, JMXmlFlatTree& tree) {
   if (!text) text = "";
   if (nestingDepth(text, kMaxDepth) > kMaxDepth) {
     logFailure(text);
     return false;
   }
   // rapidxml parses in place: the buffer lives until the tree has its copies.
-  std::vector<char> buffer(text, text + std::strlen(text) + 1);
+  size_t length = std::strlen(text);
+  std::vector<char> buffer(text, text + length + 1);
   rapidxml::xml_document<char> parsed;
   bool ok = true;
   try {
@@ -98,7 +109,11 @@ bool JMXmlParser::parse(const char* text, JMXmlNode& document) {
     logFailure(text);
     ok = false;
   }
-  buildFromXml(document, parsed, true);
+  if (const XmlNode* first = parsed.first_node()) {
+    tree.reserveFor(length);
+    tree.addTopLevelNode();
+    flattenXmlNode(tree, *first);
+  }
   return ok;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// XML text to a JMXmlNode tree through rapidxml's default mode: a UTF-8
+// XML text to a JMXmlFlatTree through rapidxml's default mode: a UTF-8
 // byte-order mark is skipped; the declaration, comments, processing
 // instructions and the document type make no nodes; entity references are
 // translated; white space alone between tags makes no node; closing-tag
@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "JMXmlNode.h"
+#include "JMXmlFlatTree.h"
 
 namespace zelo {
 
@@ -19,11 +19,11 @@ public:
   // How much of a failed input the error line shows.
   static constexpr size_t kLoggedInputBytes = 256;
 
-  // Thread: any. Parses text (up to its first NUL) into the document node,
+  // Thread: any. Parses text (up to its first NUL) into the empty tree,
   // which keeps at most one top-level node, the first. On failure logs
   // "JSXmlDocument::parse error:%s" and keeps the top-level nodes finished
   // before the failure. Returns false on failure.
-  static bool parse(const char* text, JMXmlNode& document);
+  static bool parse(const char* text, JMXmlFlatTree& tree);
 
   // Thread: any. The deepest element nesting of the text, counted the way
   // the parser nests, stopping early once it passes limit.

@@ -20,17 +20,17 @@ void JSXmlAttr::defineJSClass() {
   cls.exportAsConstructor("_XmlAttr");
 }
 
-JSXmlAttr::JSXmlAttr() : JSXmlAttr(nullptr) {}
-
-// The tree's memory is reported once, by its document.
-JSXmlAttr::JSXmlAttr(std::shared_ptr<const JMXmlAttr> data) : m_data(std::move(data)) {
+JSXmlAttr::JSXmlAttr() {
   JMMemorySurvey::GetInstance()->newClass(kXmlAttrSurveyName, kXmlAttrSurveySize, this);
 }
 
 JSXmlAttr::~JSXmlAttr() { JMMemorySurvey::GetInstance()->releaseClass(kXmlAttrSurveyName, this); }
 
-const std::string& JSXmlAttr::name() const { return m_data ? m_data->name : emptyXmlText(); }
+const std::string& JSXmlAttr::name() const {
+  static const std::string empty;
+  return empty;
+}
 
-const std::string& JSXmlAttr::value() const { return m_data ? m_data->value : emptyXmlText(); }
+const std::string& JSXmlAttr::value() const { return name(); }
 
 } // namespace zelo

@@ -1,11 +1,9 @@
 #pragma once
-// The native class behind "_XmlAttr": one attribute, read-only from script.
-// Like a node (see JSXmlNode), it keeps the parsed tree alive and reads its
-// name and value there.
-#include <memory>
+// The native class behind "_XmlAttr". The attributes of a parsed document
+// are made by JSXmlTreeBuilder and answer `instanceof _XmlAttr`; an object
+// made by script with `new _XmlAttr()` is an empty attribute of this class.
 #include <string>
 
-#include "JMXmlAttr.h"
 #include "JSObjNode.h"
 #include "JsObjBase.h"
 
@@ -16,16 +14,11 @@ public:
   // Thread: script, everything here.
   static void defineJSClass();
 
-  // An empty attribute (made by script).
   JSXmlAttr();
-  explicit JSXmlAttr(std::shared_ptr<const JMXmlAttr> data);
   ~JSXmlAttr() override;
 
   const std::string& name() const;
   const std::string& value() const;
-
-private:
-  std::shared_ptr<const JMXmlAttr> m_data;
 };
 
 } // namespace zelo

@@ -6,6 +6,8 @@
 
 #include "JMXmlParser.h"
 #include "JSCClass.h"
+#include "JSTlsData.h"
+#include "JSXmlTreeBuilder.h"
 
 namespace zelo {
 
@@ -17,12 +19,20 @@ void JSXmlDocument::defineJSClass() {
 }
 
 void JSXmlDocument::parse(const char* text) {
-  auto tree = std::make_shared<JMXmlNode>();
-  JMXmlParser::parse(text, *tree);
-  setData(std::move(tree));
-  // The tree holds a copy of about every byte of the text; its node and
-  // attribute objects report nothing of their own.
+  m_tree = std::make_unique<JMXmlFlatTree>();
+  JMXmlParser::parse(text, *m_tree);
+  // The tree, then its script objects, hold about every byte of the text.
   if (text) reportExternalMemory(static_cast<int>(std::min<size_t>(std::strlen(text), INT_MAX)));
+}
+
+JSValueRef JSXmlDocument::getChildNodes() {
+  if (m_childNodes.isEmpty()) {
+    JSContextRef ctx = currentJSContext();
+    JSObjectRef nodes = m_tree ? JSXmlTreeBuilder::build(ctx, std::move(*m_tree)) : nullptr;
+    m_tree.reset();
+    m_childNodes.set(this, nodes ? nodes : JSObjectMakeArray(ctx, 0, nullptr, nullptr));
+  }
+  return m_childNodes.value();
 }
 
 } // namespace zelo

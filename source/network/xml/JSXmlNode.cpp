@@ -1,10 +1,8 @@
 #include "JSXmlNode.h"
 
 #include "JMMemorySurvey.h"
-#include "JSArrayBuilder.h"
 #include "JSCClass.h"
 #include "JSTlsData.h"
-#include "JSXmlAttr.h"
 
 namespace zelo {
 namespace {
@@ -12,13 +10,10 @@ namespace {
 constexpr const char* kXmlNodeSurveyName = "XmlNode";
 constexpr int32_t kXmlNodeSurveySize = 64000;
 
-// A new script object owning the native object; null (and the object
-// deleted) when its class is not bound in this context.
-template <class T>
-JSValueRef wrapOwned(T* object) {
-  if (JSObjectRef wrapped = JSCClass<T>::getInstance().wrapObject(object)) return wrapped;
-  delete object;
-  return JSValueMakeNull(currentJSContext());
+// The same empty array on every read.
+JSValueRef emptyXmlList(JSObjBaseJSC* owner, JSValueSlot& slot) {
+  if (slot.isEmpty()) slot.set(owner, JSObjectMakeArray(currentJSContext(), 0, nullptr, nullptr));
+  return slot.value();
 }
 
 } // namespace
@@ -34,10 +29,7 @@ void JSXmlNode::defineJSClass() {
   cls.exportAsConstructor("_XmlNode");
 }
 
-JSXmlNode::JSXmlNode() : JSXmlNode(nullptr) {}
-
-// The tree's memory is reported once, by its document.
-JSXmlNode::JSXmlNode(std::shared_ptr<const JMXmlNode> data) : m_data(std::move(data)) {
+JSXmlNode::JSXmlNode() {
   JMMemorySurvey::GetInstance()->newClass(kXmlNodeSurveyName, kXmlNodeSurveySize, this);
 }
 
@@ -45,36 +37,16 @@ JSXmlNode::~JSXmlNode() { JMMemorySurvey::GetInstance()->releaseClass(kXmlNodeSu
 
 const std::string& JSXmlNode::nodeName() const {
   static const std::string unnamed = "#cdata-section";
-  if (!m_data || m_data->name.empty()) return unnamed;
-  return m_data->name;
+  return unnamed;
 }
 
-const std::string& JSXmlNode::nodeValue() const { return m_data ? m_data->value : emptyXmlText(); }
-
-JSValueRef JSXmlNode::getChildNodes() {
-  if (!m_childNodesMade) {
-    JSArrayBuilder items(currentJSContext());
-    if (m_data) {
-      for (const auto& child : m_data->children)
-        items.push(wrapOwned(new JSXmlNode(std::shared_ptr<const JMXmlNode>(m_data, child.get()))));
-    }
-    m_childNodes.set(this, items.array());
-    m_childNodesMade = true;
-  }
-  return m_childNodes.value();
+const std::string& JSXmlNode::nodeValue() const {
+  static const std::string empty;
+  return empty;
 }
 
-JSValueRef JSXmlNode::getAttributes() {
-  if (!m_attributesMade) {
-    JSArrayBuilder items(currentJSContext());
-    if (m_data) {
-      for (const JMXmlAttr& attr : m_data->attributes)
-        items.push(wrapOwned(new JSXmlAttr(std::shared_ptr<const JMXmlAttr>(m_data, &attr))));
-    }
-    m_attributes.set(this, items.array());
-    m_attributesMade = true;
-  }
-  return m_attributes.value();
-}
+JSValueRef JSXmlNode::getChildNodes() { return emptyXmlList(this, m_childNodes); }
+
+JSValueRef JSXmlNode::getAttributes() { return emptyXmlList(this, m_attributes); }
 
 } // namespace zelo

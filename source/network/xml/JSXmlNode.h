@@ -1,14 +1,9 @@
 #pragma once
-// The native class behind "_XmlNode": one node of a parsed tree, read-only
-// from script. The parsed tree (JMXmlNode) is immutable and shared: every
-// node object keeps the whole tree alive through an aliasing pointer to its
-// own part, so a node may outlive its document and its parent. Script
-// objects for child nodes and attributes are made only when "childNodes" or
-// "attributes" is first read; the array is then held and returned again.
-#include <memory>
+// The native class behind "_XmlNode". The nodes of a parsed document are
+// made by JSXmlTreeBuilder and answer `instanceof _XmlNode`; an object made
+// by script with `new _XmlNode()` is an empty node of this class, read-only.
 #include <string>
 
-#include "JMXmlNode.h"
 #include "JSObjNode.h"
 #include "JSValueSlot.h"
 #include "JsObjBase.h"
@@ -20,26 +15,18 @@ public:
   // Thread: script, everything here.
   static void defineJSClass();
 
-  // An empty node (made by script).
   JSXmlNode();
-  explicit JSXmlNode(std::shared_ptr<const JMXmlNode> data);
   ~JSXmlNode() override;
 
-  // "#cdata-section" for a text or CDATA node (empty name).
+  // "#cdata-section", the name of a node without one (text and CDATA).
   const std::string& nodeName() const;
   const std::string& nodeValue() const;
-  virtual JSValueRef getChildNodes();
-  virtual JSValueRef getAttributes();
-
-protected:
-  void setData(std::shared_ptr<const JMXmlNode> data) { m_data = std::move(data); }
+  JSValueRef getChildNodes();
+  JSValueRef getAttributes();
 
 private:
-  std::shared_ptr<const JMXmlNode> m_data;
   JSValueSlot m_childNodes;
-  bool m_childNodesMade = false;
   JSValueSlot m_attributes;
-  bool m_attributesMade = false;
 };
 
 } // namespace zelo

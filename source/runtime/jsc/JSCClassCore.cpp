@@ -1,4 +1,5 @@
 #include "JSCClassCore.h"
+#include "JSCInstancePrototype.h"
 
 #include "JMHash.h"
 #include "JMLog.h"
@@ -140,6 +141,14 @@ JSObjectRef JSCClassCore::wrapObject(JSContextRef ctx, JSObjBaseJSC* instance) {
     JSObjectSetProperty(ctx, object, constant.name, JSValueMakeNumber(ctx, constant.value),
                         kJSPropertyAttributeReadOnly, nullptr);
   return object;
+}
+
+void markJSInstancePrototype(JSContextRef ctx, JSObjectRef prototype, int32_t typeId) {
+  if (!ctx || !prototype) return;
+  JSObjectSetProperty(ctx, prototype, typeIdPropertyName(), JSValueMakeNumber(ctx, typeId),
+                      kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete |
+                          kJSPropertyAttributeDontEnum,
+                      nullptr);
 }
 
 JSObjectRef JSCClassCore::wrapNew(JSContextRef ctx, JSObjBaseJSC* instance,

@@ -1,35 +1,65 @@
 #include <gtest/gtest.h>
 
 #include "JMXmlParser.h"
+#include "JSTextCodec.h"
 #include "LogCapture.h"
 
 namespace zelo {
 namespace {
 
 // A compact picture of a tree: name[attr=value,...]{value}(children...),
-// with text and CDATA nodes (empty name) shown as #"value".
-std::string describe(const JMXmlNode& node) {
-  std::string out = node.name.empty() ? "#\"" + node.value + "\"" : node.name;
-  if (!node.attributes.empty()) {
-    out += "[";
-    for (size_t i = 0; i < node.attributes.size(); ++i)
-      out += (i ? "," : "") + node.attributes[i].name + "=" + node.attributes[i].value;
-    out += "]";
+// with text and CDATA nodes (empty name) shown as #"value", read back from
+// the flat layout in document order.
+class FlatTreePicture {
+public:
+  explicit FlatTreePicture(const JMXmlFlatTree& tree) : m_tree(tree) {}
+
+  std::string document() {
+    std::string out;
+    for (int32_t i = 0, count = m_tree.shape()[0]; i < count; ++i) out += (i ? " " : "") + node();
+    EXPECT_EQ(m_next, m_tree.shape().size());
+    EXPECT_EQ(m_at, m_tree.isPlain() ? m_tree.plainText().size() : m_tree.wideText().size());
+    return out;
   }
-  if (!node.name.empty() && !node.value.empty()) out += "{" + node.value + "}";
-  if (!node.children.empty()) {
-    out += "(";
-    for (size_t i = 0; i < node.children.size(); ++i) out += (i ? " " : "") + describe(*node.children[i]);
-    out += ")";
+
+private:
+  std::string nameAt() { return m_tree.names().at(static_cast<size_t>(m_tree.shape()[m_next++])); }
+
+  std::string text() {
+    auto length = static_cast<size_t>(m_tree.shape()[m_next++]);
+    size_t at = m_at;
+    m_at += length;
+    if (m_tree.isPlain()) return m_tree.plainText().substr(at, length);
+    std::string utf8(3 * length + 1, '\0');
+    utf8.resize(JSTextCodec::utf16ToUtf8(m_tree.wideText().data() + at, length, utf8.data()));
+    return utf8;
   }
-  return out;
-}
+
+  std::string node() {
+    int32_t attributes = m_tree.shape()[m_next++], children = m_tree.shape()[m_next++];
+    std::string name = nameAt(), value = text();
+    std::string out = name.empty() ? "#\"" + value + "\"" : name;
+    for (int32_t i = 0; i < attributes; ++i) {
+      std::string attrName = nameAt();
+      out += (i ? "," : "[") + attrName + "=" + text();
+    }
+    if (attributes) out += "]";
+    if (!name.empty() && !value.empty()) out += "{" + value + "}";
+    for (int32_t i = 0; i < children; ++i) out += (i ? " " : "(") + node();
+    if (children) out += ")";
+    return out;
+  }
+
+  const JMXmlFlatTree& m_tree;
+  size_t m_next = 1;
+  size_t m_at = 0;
+};
 
 struct XmlCase {
   const char* what;
   const char* text;
   bool ok;
-  const char* tree; // the document's children, as describe() shows them
+  const char* tree; // the document's children, as FlatTreePicture shows them
 };
 
 const XmlCase kCases[] = {
@@ -44,6 +74,8 @@ const XmlCase kCases[] = {
     {"white space alone makes no node", "<r>\n  <a/>\n  <b/>\n</r>", true, "r(a b)"},
     {"closing names are not compared", "<a><b>x</c></a>", true, "a(b{x}(#\"x\"))"},
     {"byte-order mark skipped", "\xEF\xBB\xBF<bom/>", true, "bom"},
+    {"texts beyond ASCII, four-byte ones too", "<\xC3\xA9 k=\"\xE2\x82\xAC\xF0\x9D\x84\x9E\">\xD0\xB6</\xC3\xA9>",
+     true, "\xC3\xA9[k=\xE2\x82\xAC\xF0\x9D\x84\x9E]{\xD0\xB6}(#\"\xD0\xB6\")"},
     {"doctype makes no node", "<!DOCTYPE r [ <!ELEMENT r ANY> ]><r/>", true, "r"},
     {"empty text", "", true, ""},
     {"text before any tag", "hello <a/>", false, ""},
@@ -55,12 +87,9 @@ TEST(JMXmlParserTest, BuildsTheTreeOfEachCase) {
   for (const XmlCase& c : kCases) {
     SCOPED_TRACE(c.what);
     test::LogCapture log;
-    JMXmlNode document;
+    JMXmlFlatTree document;
     EXPECT_EQ(JMXmlParser::parse(c.text, document), c.ok);
-    std::string tree;
-    for (size_t i = 0; i < document.children.size(); ++i)
-      tree += (i ? " " : "") + describe(*document.children[i]);
-    EXPECT_EQ(tree, c.tree);
+    EXPECT_EQ(FlatTreePicture(document).document(), c.tree);
     EXPECT_EQ(log.contains("JSXmlDocument::parse error:"), !c.ok);
     if (!c.ok) {
       EXPECT_TRUE(log.contains(std::string("JSXmlDocument::parse error:") + c.text));
@@ -77,22 +106,22 @@ std::string nested(size_t depth) {
 
 TEST(JMXmlParserTest, DepthBombTakesTheErrorPathWithAShortLogLine) {
   test::LogCapture log;
-  JMXmlNode document;
+  JMXmlFlatTree document;
   EXPECT_FALSE(JMXmlParser::parse(nested(200000).c_str(), document));
-  EXPECT_TRUE(document.children.empty());
+  EXPECT_EQ(document.shape(), std::vector<int32_t>{0});
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_LE(log.lines()[0].size(), 256u + 64u);
   EXPECT_TRUE(log.contains("JSXmlDocument::parse error:<n><n>"));
 }
 
 TEST(JMXmlParserTest, DepthLimitIsFiveHundredTwelve) {
-  JMXmlNode deepest;
+  JMXmlFlatTree deepest;
   EXPECT_TRUE(JMXmlParser::parse(nested(JMXmlParser::kMaxDepth).c_str(), deepest));
-  size_t depth = 0;
-  for (const JMXmlNode* n = &deepest; !n->children.empty(); n = n->children[0].get()) ++depth;
-  EXPECT_EQ(depth, JMXmlParser::kMaxDepth);
+  std::string chain;
+  for (size_t i = 1; i < JMXmlParser::kMaxDepth; ++i) chain += "n(";
+  EXPECT_EQ(FlatTreePicture(deepest).document(), chain + "n" + std::string(JMXmlParser::kMaxDepth - 1, ')'));
   test::LogCapture log;
-  JMXmlNode tooDeep;
+  JMXmlFlatTree tooDeep;
   EXPECT_FALSE(JMXmlParser::parse(nested(JMXmlParser::kMaxDepth + 1).c_str(), tooDeep));
 }
 
