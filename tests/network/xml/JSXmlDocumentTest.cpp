@@ -35,6 +35,34 @@ TEST_F(JSXmlDocumentTest, ExposesTheTreeToScript) {
   EXPECT_TRUE(script.truth("root.attributes[0] instanceof _XmlAttr"));
 }
 
+// Texts beyond ASCII change how the tree reaches the script; the texts
+// before and after such a text must keep their places.
+TEST_F(JSXmlDocumentTest, TextsBeyondAsciiKeepTheirPlaces) {
+  ASSERT_TRUE(script.run(R"(
+    var root = new _DOMParser().parseFromString(
+        '<r a="plain">one<\u00e9 k="\u20ac\ud834\udd1e" z="&amp;">\u0436</\u00e9>two&#65;</r>', '')
+        .childNodes[0];
+    var inner = root.childNodes[1];
+  )"));
+  EXPECT_EQ(script.text("root.attributes[0].nodeValue + root.nodeValue"), "plainone");
+  EXPECT_EQ(script.text("inner.nodeName + inner.attributes.map(function(a){return a.nodeName + "
+                        "'=' + a.nodeValue}).join() + inner.nodeValue"),
+            "\u00e9k=\u20ac\U0001D11E,z=&\u0436");
+  EXPECT_EQ(script.number("inner.attributes[0].nodeValue.length"), 3);
+  EXPECT_EQ(script.text("root.childNodes[2].nodeValue"), "twoA");
+}
+
+TEST_F(JSXmlDocumentTest, MembersAreReadOnly) {
+  ASSERT_TRUE(script.run(R"(
+    var root = new _DOMParser().parseFromString('<r a="1">t</r>', '').childNodes[0];
+    var kids = root.childNodes;
+    root.nodeName = 'x'; root.nodeValue = 'x'; root.childNodes = []; root.attributes = [];
+    root.attributes[0].nodeValue = 'x';
+  )"));
+  EXPECT_EQ(script.text("root.nodeName + root.nodeValue + root.attributes[0].nodeValue"), "rt1");
+  EXPECT_TRUE(script.truth("root.childNodes === kids"));
+}
+
 TEST_F(JSXmlDocumentTest, DocumentHasOnlyChildNodes) {
   ASSERT_TRUE(script.run("var doc = new _DOMParser().parseFromString('<a/>', '');"));
   for (const char* member : {"nodeName", "nodeValue", "textContent", "attributes"})
