@@ -1,13 +1,17 @@
 // Cost of one flat physics call of two numbers (a vector handle and a
 // value) from a script loop, against a bare JavaScriptCore function doing
-// the same store through the C API, in the same run. Each fails unless its
-// vector holds the last value stored.
+// the same store through the C API, in the same run; and one method call
+// of "zeloMorixBullet" against the flat function of the same operation.
+// Each fails unless it left the last value stored.
 #include "BenchWorkCheck.h"
 #include "JMFlatPhysics.h"
 #include "JMPhysicsAccess.h"
+#include "JSCClassResetList.h"
 #include "JSCGlobal.h"
 #include "JSTlsData.h"
+#include "JSZeloMorixBullet.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <LinearMath/btVector3.h>
 #include <benchmark/benchmark.h>
 
@@ -34,13 +38,20 @@ public:
     m_ctx = JSGlobalContextCreate(nullptr);
     __TlsData::GetInstance().setContext(m_ctx);
     registerFlatPhysics();
+    JSZeloMorixBullet::defineJSObject(JSZeloMorixBullet::getInstance());
     setGlobal("rawSetX", rawSetX);
     setGlobal("rawX", rawX);
     evaluate("var v = btVector3_btVector3_3(0, 0, 0);"
-             "function loop(f, n) { for (var i = 0; i < n; ++i) f(v, i); return n; }");
+             "function loop(f, n) { for (var i = 0; i < n; ++i) f(v, i); return n; }"
+             "var B = zeloMorixBullet, o = B.btCollisionObject_create();"
+             "function objectLoop(n) {"
+             "  for (var i = 0; i < n; ++i) B.btCollisionObject_setFriction(o, i); return n; }"
+             "function flatLoop(n) {"
+             "  for (var i = 0; i < n; ++i) btCollisionObject_setFriction_1(o, i); return n; }");
   }
   ~FlatContext() {
     phys::registry().releaseAll(&phys::emptyWorld);
+    runJSClassResetList();
     JSCGlobal::getInstance().clear();
     __TlsData::GetInstance().setContext(nullptr);
     JSGlobalContextRelease(m_ctx);
@@ -55,6 +66,17 @@ public:
     for (auto _ : state) JSObjectCallAsFunction(m_ctx, loop, nullptr, 2, args, nullptr);
     state.SetItemsProcessed(state.iterations() * kCalls);
     bench::checkBenchWork(state, "x stored", JSValueToNumber(m_ctx, evaluate(storedX), nullptr), kCalls - 1);
+  }
+
+  // Both loops leave the last friction they set: the same work was done.
+  void runFriction(benchmark::State& state, const char* loopName) {
+    JSObjectRef loop = JSValueToObject(m_ctx, evaluate(loopName), nullptr);
+    JSValueRef args[1] = {JSValueMakeNumber(m_ctx, kCalls)};
+    for (auto _ : state) JSObjectCallAsFunction(m_ctx, loop, nullptr, 1, args, nullptr);
+    auto handle = static_cast<uintptr_t>(JSValueToNumber(m_ctx, evaluate("o"), nullptr));
+    state.SetItemsProcessed(state.iterations() * kCalls);
+    bench::checkBenchWork(state, "friction set", reinterpret_cast<btCollisionObject*>(handle)->getFriction(),
+                          kCalls - 1);
   }
 
 private:
@@ -81,8 +103,13 @@ void BM_FlatTwoNumberCall(benchmark::State& state) {
   FlatContext().run(state, "btVector3_setX_1", "btVector3_x_0(v)");
 }
 
+void BM_FlatMethodCall(benchmark::State& state) { FlatContext().runFriction(state, "flatLoop"); }
+void BM_ObjectMethodCall(benchmark::State& state) { FlatContext().runFriction(state, "objectLoop"); }
+
 BENCHMARK(BM_RawTwoNumberCall);
 BENCHMARK(BM_FlatTwoNumberCall);
+BENCHMARK(BM_FlatMethodCall);
+BENCHMARK(BM_ObjectMethodCall);
 
 } // namespace
 } // namespace zelo

@@ -1,13 +1,15 @@
 #include "JMPhysicsAccess.h"
 
 #include "JMLog.h"
+#include "JMPhysicsCallName.h"
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
 namespace zelo::phys {
 
-bool indexOk(int32_t index, int32_t count, const char* method) {
+bool indexOk(int32_t index, int32_t count, const char* definition) {
   if (index >= 0 && index < count) return true;
+  const char* method = JMPhysicsCallName::of(definition);
   JM_LOG_ERROR("zeloMorixBullet::%s: index %d outside 0..%d", method, index, count - 1);
   return false;
 }
@@ -15,14 +17,14 @@ bool indexOk(int32_t index, int32_t count, const char* method) {
 bool joinWorld(const void* member, const void* world, const char* method) {
   if (registry().refuseWhileBusy(method)) return false;
   if (registry().join(member, world)) return true;
-  JM_LOG_ERROR("zeloMorixBullet::%s: the object is in a world already", method);
+  JM_LOG_ERROR("zeloMorixBullet::%s: the object is in a world already", JMPhysicsCallName::of(method));
   return false;
 }
 
 bool leaveWorld(const void* member, const void* world, const char* method) {
   if (registry().refuseWhileBusy(method)) return false;
   if (registry().leave(member, world)) return true;
-  JM_LOG_ERROR("zeloMorixBullet::%s: the object is not in this world", method);
+  JM_LOG_ERROR("zeloMorixBullet::%s: the object is not in this world", JMPhysicsCallName::of(method));
   return false;
 }
 

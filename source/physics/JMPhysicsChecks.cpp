@@ -1,6 +1,7 @@
 #include "JMPhysicsChecks.h"
 
 #include "JMLog.h"
+#include "JMPhysicsCallName.h"
 #include "JMPhysicsAccess.h"
 
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
@@ -14,7 +15,7 @@ namespace zelo::phys {
 namespace {
 
 bool refuseCall(const char* method, const char* why) {
-  JM_LOG_ERROR("zeloMorixBullet::%s: %s", method, why);
+  JM_LOG_ERROR("zeloMorixBullet::%s: %s", JMPhysicsCallName::of(method), why);
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "JMPhysicsRegistry.h"
 
 #include "JMLog.h"
+#include "JMPhysicsCallName.h"
 
 #include <algorithm>
 #include <string>
@@ -149,7 +150,8 @@ PhysKind JMPhysicsRegistry::kindOf(int64_t handle) const {
   return PhysKind::Any;
 }
 
-void JMPhysicsRegistry::logRefusal(const char* method, const char* why, int64_t handle) const {
+void JMPhysicsRegistry::logRefusal(const char* definition, const char* why, int64_t handle) const {
+  const char* method = phys::JMPhysicsCallName::of(definition);
   std::string key = std::string(method) + "|" + why;
   if (!loggedRefusals().insert(key).second) return;
   JM_LOG_ERROR("zeloMorixBullet::%s: %s (%lld)", method, why, static_cast<long long>(handle));

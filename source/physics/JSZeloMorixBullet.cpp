@@ -1,29 +1,289 @@
-// "zeloMorixBullet": the instance, the method table, math values and
-// motion states. The other method groups are in the JSZeloMorixBullet*.cpp
-// files beside this one: Objects (collision objects, rigid bodies),
-// Queries (ray and convex callbacks, manifolds, result arrays), Shapes
-// (shapes, meshes, collision pipeline), Worlds (worlds, characters,
-// constraints).
+// "zeloMorixBullet": the instance and the method table. A method is either
+// the same definition as a flat function (SAME: the method's name, then the
+// flat function's) or a row of the flat tables' forms (JMFlatRows.h) for an
+// operation no flat function performs as the method must
+// (JMObjectSpecials.h). Methods run through the adapters of those rows, so
+// both surfaces convert, check and refuse alike; a refusal names the method.
 #include "JSZeloMorixBullet.h"
 
-#include "JMPhysicsAccess.h"
-#include "JSCClass.h"
-#include "ZeloMotionState.h"
-
-#include <LinearMath/btTransform.h>
+#include "JMFlatAdapterTable.h"
+#include "JMFlatRows.h"
+#include "JMObjectSpecials.h"
+#include "JSZeloMorixBulletClass.h"
 
 #include <atomic>
 
 namespace zelo {
-
-using phys::own;
-using phys::live;
 
 namespace {
 
 std::atomic<JSZeloMorixBullet*> g_instance{nullptr};
 
 } // namespace
+
+namespace object_rows {
+
+using namespace flat;
+
+#define ZELO_OBJECT_ROWS(SAME, ROW) \
+  /* math values */ \
+  SAME(btVector3_create, btVector3_btVector3_3) \
+  SAME(btVector3_setValue, btVector3_setValue_3) \
+  SAME(btVector3_x, btVector3_x_0) \
+  SAME(btVector3_y, btVector3_y_0) \
+  SAME(btVector3_z, btVector3_z_0) \
+  SAME(btQuaternion_create, btQuaternion_btQuaternion_4) \
+  SAME(btQuaternion_setValue, btQuaternion_setValue_4) \
+  SAME(btQuaternion_x, btQuaternion_x_0) \
+  SAME(btQuaternion_y, btQuaternion_y_0) \
+  SAME(btQuaternion_z, btQuaternion_z_0) \
+  SAME(btQuaternion_w, btQuaternion_w_0) \
+  SAME(btTransform_create, btTransform_btTransform_0) \
+  SAME(btTransform_setOrigin, btTransform_setOrigin_1) \
+  SAME(btTransform_setRotation, btTransform_setRotation_1) \
+  SAME(btTransform_getOrigin, btTransform_getOrigin_0) \
+  SAME(btTransform_getRotation, btTransform_getRotation_0) \
+  SAME(btTransform_setIdentity, btTransform_setIdentity_0) \
+  ROW(CALL, btTransform_equal, [](btTransform*, const btTransform&) {}) \
+  /* motion states */ \
+  SAME(btMotionState_destroy, btMotionState___destroy___0) \
+  ROW(NEW, zeloMotionState_create, []() { return new ZeloMotionState(); }) \
+  ROW(SET, zeloMotionState_set_rigidBodyID, &ZeloMotionState::m_rigidBodyID) \
+  /* collision objects */ \
+  SAME(btCollisionObject_create, btCollisionObject_btCollisionObject_0) \
+  SAME(btCollisionObject_setContactProcessingThreshold, btCollisionObject_setContactProcessingThreshold_1) \
+  SAME(btCollisionObject_setActivationState, btCollisionObject_setActivationState_1) \
+  SAME(btCollisionObject_forceActivationState, btCollisionObject_forceActivationState_1) \
+  SAME(btCollisionObject_activate, btCollisionObject_activate_1) \
+  ROW(CALL, btCollisionObject_isActive, kObjectIsActive) \
+  SAME(btCollisionObject_setRestitution, btCollisionObject_setRestitution_1) \
+  SAME(btCollisionObject_setFriction, btCollisionObject_setFriction_1) \
+  SAME(btCollisionObject_setRollingFriction, btCollisionObject_setRollingFriction_1) \
+  SAME(btCollisionObject_getCollisionFlags, btCollisionObject_getCollisionFlags_0) \
+  SAME(btCollisionObject_setCollisionFlags, btCollisionObject_setCollisionFlags_1) \
+  SAME(btCollisionObject_getWorldTransform, btCollisionObject_getWorldTransform_0) \
+  SAME(btCollisionObject_setCollisionShape, btCollisionObject_setCollisionShape_1) \
+  SAME(btCollisionObject_getCcdMotionThreshold, btCollisionObject_getCcdMotionThreshold_0) \
+  SAME(btCollisionObject_setCcdMotionThreshold, btCollisionObject_setCcdMotionThreshold_1) \
+  SAME(btCollisionObject_getCcdSweptSphereRadius, btCollisionObject_getCcdSweptSphereRadius_0) \
+  SAME(btCollisionObject_setCcdSweptSphereRadius, btCollisionObject_setCcdSweptSphereRadius_1) \
+  SAME(btCollisionObject_getUserIndex, btCollisionObject_getUserIndex_0) \
+  SAME(btCollisionObject_setUserIndex, btCollisionObject_setUserIndex_1) \
+  SAME(btCollisionObject_getActivationState, btCollisionObject_getActivationState_0) \
+  SAME(btCollisionObject_setInterpolationAngularVelocity, btCollisionObject_setInterpolationAngularVelocity_1) \
+  SAME(btCollisionObject_setInterpolationLinearVelocity, btCollisionObject_setInterpolationLinearVelocity_1) \
+  SAME(btCollisionObject_destroy, btCollisionObject___destroy___0) \
+  ROW(CALLN, btCollisionObject_setInterpolationWorldTransform, 1, &btCollisionObject::setInterpolationWorldTransform) \
+  SAME(btCollisionObject_setWorldTransform, btCollisionObject_setWorldTransform_1) \
+  /* ray and convex queries */ \
+  ROW(SET, RayResultCallback_set_m_flags, &RayResultCallback::m_flags) \
+  SAME(RayResultCallback_hasHit, RayResultCallback_hasHit_0) \
+  SAME(RayResultCallback_set_m_collisionFilterGroup, RayResultCallback_set_m_collisionFilterGroup_1) \
+  SAME(RayResultCallback_set_m_collisionFilterMask, RayResultCallback_set_m_collisionFilterMask_1) \
+  SAME(RayResultCallback_get_m_closestHitFraction, RayResultCallback_get_m_closestHitFraction_0) \
+  SAME(RayResultCallback_set_m_closestHitFraction, RayResultCallback_set_m_closestHitFraction_1) \
+  SAME(RayResultCallback_get_m_collisionObject, RayResultCallback_get_m_collisionObject_0) \
+  SAME(RayResultCallback_set_m_collisionObject, RayResultCallback_set_m_collisionObject_1) \
+  SAME(ClosestRayResultCallback_create, ClosestRayResultCallback_ClosestRayResultCallback_2) \
+  SAME(ClosestRayResultCallback_get_m_rayFromWorld, ClosestRayResultCallback_get_m_rayFromWorld_0) \
+  SAME(ClosestRayResultCallback_set_m_rayFromWorld, ClosestRayResultCallback_set_m_rayFromWorld_1) \
+  SAME(ClosestRayResultCallback_get_m_rayToWorld, ClosestRayResultCallback_get_m_rayToWorld_0) \
+  SAME(ClosestRayResultCallback_set_m_rayToWorld, ClosestRayResultCallback_set_m_rayToWorld_1) \
+  SAME(ClosestRayResultCallback_get_m_hitNormalWorld, ClosestRayResultCallback_get_m_hitNormalWorld_0) \
+  SAME(ClosestRayResultCallback_get_m_hitPointWorld, ClosestRayResultCallback_get_m_hitPointWorld_0) \
+  SAME(AllHitsRayResultCallback_create, AllHitsRayResultCallback_AllHitsRayResultCallback_2) \
+  SAME(AllHitsRayResultCallback_get_m_rayFromWorld, AllHitsRayResultCallback_get_m_rayFromWorld_0) \
+  SAME(AllHitsRayResultCallback_set_m_rayFromWorld, AllHitsRayResultCallback_set_m_rayFromWorld_1) \
+  SAME(AllHitsRayResultCallback_get_m_rayToWorld, AllHitsRayResultCallback_get_m_rayToWorld_0) \
+  SAME(AllHitsRayResultCallback_set_m_rayToWorld, AllHitsRayResultCallback_set_m_rayToWorld_1) \
+  SAME(AllHitsRayResultCallback_get_m_hitPointWorld, AllHitsRayResultCallback_get_m_hitPointWorld_0) \
+  SAME(AllHitsRayResultCallback_get_m_hitNormalWorld, AllHitsRayResultCallback_get_m_hitNormalWorld_0) \
+  SAME(AllHitsRayResultCallback_get_m_collisionObjects, AllHitsRayResultCallback_get_m_collisionObjects_0) \
+  SAME(AllHitsRayResultCallback_get_m_hitFractions, AllHitsRayResultCallback_get_m_hitFractions_0) \
+  SAME(ConvexResultCallback_hasHit, ConvexResultCallback_hasHit_0) \
+  SAME(ConvexResultCallback_set_m_collisionFilterGroup, ConvexResultCallback_set_m_collisionFilterGroup_1) \
+  SAME(ConvexResultCallback_set_m_collisionFilterMask, ConvexResultCallback_set_m_collisionFilterMask_1) \
+  SAME(ConvexResultCallback_get_m_closestHitFraction, ConvexResultCallback_get_m_closestHitFraction_0) \
+  SAME(ConvexResultCallback_set_m_closestHitFraction, ConvexResultCallback_set_m_closestHitFraction_1) \
+  SAME(ClosestConvexResultCallback_create, ClosestConvexResultCallback_ClosestConvexResultCallback_2) \
+  SAME(ClosestConvexResultCallback_get_m_hitNormalWorld, ClosestConvexResultCallback_get_m_hitNormalWorld_0) \
+  SAME(ClosestConvexResultCallback_get_m_hitPointWorld, ClosestConvexResultCallback_get_m_hitPointWorld_0) \
+  SAME(ClosestConvexResultCallback_get_m_hitCollisionObject, ClosestConvexResultCallback_get_m_hitCollisionObject_0) \
+  SAME(ClosestConvexResultCallback_set_m_hitCollisionObject, ClosestConvexResultCallback_set_m_hitCollisionObject_1) \
+  SAME(AllConvexResultCallback_create, AllConvexResultCallback_AllConvexResultCallback_2) \
+  SAME(AllConvexResultCallback_get_m_hitNormalWorld, AllConvexResultCallback_get_m_hitNormalWorld_0) \
+  SAME(AllConvexResultCallback_get_m_hitPointWorld, AllConvexResultCallback_get_m_hitPointWorld_0) \
+  SAME(AllConvexResultCallback_get_m_hitFractions, AllConvexResultCallback_get_m_hitFractions_0) \
+  SAME(AllConvexResultCallback_get_m_collisionObjects, AllConvexResultCallback_get_m_collisionObjects_0) \
+  SAME(btManifoldPoint_get_m_positionWorldOnA, btManifoldPoint_get_m_positionWorldOnA_0) \
+  SAME(btManifoldPoint_get_m_positionWorldOnB, btManifoldPoint_get_m_positionWorldOnB_0) \
+  SAME(btManifoldPoint_get_m_normalWorldOnB, btManifoldPoint_get_m_normalWorldOnB_0) \
+  SAME(btManifoldPoint_getDistance, btManifoldPoint_getDistance_0) \
+  ROW(FREE, tBtCollisionObjectArray_size, kSizeOfAnyArray) \
+  SAME(tBtCollisionObjectArray_at, tBtCollisionObjectArray_at_1) \
+  SAME(tBtCollisionObjectArray_clear, tBtCollisionObjectArray_clear_0) \
+  ROW(CALL, tVector3Array_at, kVector3Element) \
+  SAME(tVector3Array_clear, tVector3Array_clear_0) \
+  SAME(tScalarArray_at, tScalarArray_at_1) \
+  SAME(tScalarArray_clear, tScalarArray_clear_0) \
+  /* shapes */ \
+  SAME(btCollisionShape_getLocalScaling, btCollisionShape_getLocalScaling_0) \
+  SAME(btCollisionShape_setLocalScaling, btCollisionShape_setLocalScaling_1) \
+  SAME(btCollisionShape_calculateLocalInertia, btCollisionShape_calculateLocalInertia_2) \
+  SAME(btCollisionShape_destroy, btCollisionShape___destroy___0) \
+  SAME(btBoxShape_create, btBoxShape_btBoxShape_1) \
+  SAME(btCapsuleShape_create, btCapsuleShape_btCapsuleShape_2) \
+  SAME(btCapsuleShapeX_create, btCapsuleShapeX_btCapsuleShapeX_2) \
+  SAME(btCapsuleShapeZ_create, btCapsuleShapeZ_btCapsuleShapeZ_2) \
+  SAME(btCylinderShape_create, btCylinderShape_btCylinderShape_1) \
+  SAME(btCylinderShapeX_create, btCylinderShapeX_btCylinderShapeX_1) \
+  SAME(btCylinderShapeZ_create, btCylinderShapeZ_btCylinderShapeZ_1) \
+  SAME(btSphereShape_create, btSphereShape_btSphereShape_1) \
+  SAME(btConeShape_create, btConeShape_btConeShape_2) \
+  SAME(btConeShapeX_create, btConeShapeX_btConeShapeX_2) \
+  SAME(btConeShapeZ_create, btConeShapeZ_btConeShapeZ_2) \
+  SAME(btStaticPlaneShape_create, btStaticPlaneShape_btStaticPlaneShape_2) \
+  SAME(btGImpactShapeInterface_updateBound, btGImpactShapeInterface_updateBound_0) \
+  SAME(btGImpactMeshShape_create, btGImpactMeshShape_btGImpactMeshShape_1) \
+  SAME(btGImpactCollisionAlgorithm_RegisterAlgorithm, btGImpactCollisionAlgorithm_RegisterAlgorithm) \
+  SAME(btCompoundShape_create, btCompoundShape_btCompoundShape_0) \
+  SAME(btCompoundShape_addChildShape, btCompoundShape_addChildShape_2) \
+  SAME(btCompoundShape_removeChildShapeByIndex, btCompoundShape_removeChildShapeByIndex_1) \
+  SAME(btCompoundShape_getChildShape, btCompoundShape_getChildShape_1) \
+  SAME(btCompoundShape_updateChildTransform, btCompoundShape_updateChildTransform_3) \
+  SAME(btStridingMeshInterface_destroy, btStridingMeshInterface___destroy___0) \
+  SAME(btTriangleMesh_create, btTriangleMesh_btTriangleMesh_0) \
+  SAME(btTriangleMesh_addTriangle, btTriangleMesh_addTriangle_4) \
+  /* collision pipeline */ \
+  SAME(btDefaultCollisionConfiguration_create, btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0) \
+  SAME(btDefaultCollisionConfiguration_destroy, btDefaultCollisionConfiguration___destroy___0) \
+  SAME(btCollisionDispatcher_create, btCollisionDispatcher_btCollisionDispatcher_1) \
+  SAME(btCollisionDispatcher_destroy, btCollisionDispatcher___destroy___0) \
+  SAME(btDispatcher_getNumManifolds, btDispatcher_getNumManifolds_0) \
+  SAME(btDispatcher_getManifoldByIndexInternal, btDispatcher_getManifoldByIndexInternal_1) \
+  SAME(btPersistentManifold_getBody0, btPersistentManifold_getBody0_0) \
+  SAME(btPersistentManifold_getBody1, btPersistentManifold_getBody1_0) \
+  SAME(btPersistentManifold_getNumContacts, btPersistentManifold_getNumContacts_0) \
+  SAME(btPersistentManifold_getContactPoint, btPersistentManifold_getContactPoint_1) \
+  SAME(btDbvtBroadphase_create, btDbvtBroadphase_btDbvtBroadphase_0) \
+  ROW(CALL, btDbvtBroadphase_getOverlappingPairCache, kAnyPairCache) \
+  SAME(btDbvtBroadphase_destroy, btBroadphaseInterface___destroy___0) \
+  SAME(btOverlappingPairCache_setInternalGhostPairCallback, btOverlappingPairCache_setInternalGhostPairCallback_1) \
+  SAME(btSequentialImpulseConstraintSolver_create, btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0) \
+  /* rigid bodies */ \
+  SAME(btRigidBodyConstructionInfo_create, btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4) \
+  SAME(btRigidBodyConstructionInfo_destroy, btRigidBodyConstructionInfo___destroy___0) \
+  SAME(btRigidBody_create, btRigidBody_btRigidBody_1) \
+  SAME(btRigidBody_setCenterOfMassTransform, btRigidBody_setCenterOfMassTransform_1) \
+  SAME(btRigidBody_setSleepingThresholds, btRigidBody_setSleepingThresholds_2) \
+  SAME(btRigidBody_getLinearSleepingThreshold, btRigidBody_getLinearSleepingThreshold_0) \
+  SAME(btRigidBody_getAngularSleepingThreshold, btRigidBody_getAngularSleepingThreshold_0) \
+  SAME(btRigidBody_setDamping, btRigidBody_setDamping_2) \
+  SAME(btRigidBody_setMassProps, btRigidBody_setMassProps_2) \
+  SAME(btRigidBody_setLinearFactor, btRigidBody_setLinearFactor_1) \
+  SAME(btRigidBody_applyTorque, btRigidBody_applyTorque_1) \
+  SAME(btRigidBody_applyForce, btRigidBody_applyForce_2) \
+  SAME(btRigidBody_applyCentralForce, btRigidBody_applyCentralForce_1) \
+  SAME(btRigidBody_applyTorqueImpulse, btRigidBody_applyTorqueImpulse_1) \
+  SAME(btRigidBody_applyImpulse, btRigidBody_applyImpulse_2) \
+  SAME(btRigidBody_applyCentralImpulse, btRigidBody_applyCentralImpulse_1) \
+  SAME(btRigidBody_updateInertiaTensor, btRigidBody_updateInertiaTensor_0) \
+  SAME(btRigidBody_getLinearVelocity, btRigidBody_getLinearVelocity_0) \
+  SAME(btRigidBody_getAngularVelocity, btRigidBody_getAngularVelocity_0) \
+  SAME(btRigidBody_setLinearVelocity, btRigidBody_setLinearVelocity_1) \
+  SAME(btRigidBody_setAngularVelocity, btRigidBody_setAngularVelocity_1) \
+  SAME(btRigidBody_setAngularFactor, btRigidBody_setAngularFactor_1) \
+  SAME(btRigidBody_getGravity, btRigidBody_getGravity_0) \
+  SAME(btRigidBody_setGravity, btRigidBody_setGravity_1) \
+  SAME(btRigidBody_getTotalForce, btRigidBody_getTotalForce_0) \
+  SAME(btRigidBody_getTotalTorque, btRigidBody_getTotalTorque_0) \
+  SAME(btRigidBody_getFlags, btRigidBody_getFlags_0) \
+  SAME(btRigidBody_setFlags, btRigidBody_setFlags_1) \
+  SAME(btRigidBody_clearForces, btRigidBody_clearForces_0) \
+  /* worlds */ \
+  SAME(btCollisionWorld_get_m_useContinuous, btDispatcherInfo_get_m_useContinuous_0) \
+  SAME(btCollisionWorld_set_m_useContinuous, btDispatcherInfo_set_m_useContinuous_1) \
+  SAME(btCollisionWorld_rayTest, btCollisionWorld_rayTest_3) \
+  SAME(btCollisionWorld_getDispatchInfo, btCollisionWorld_getDispatchInfo_0) \
+  SAME(btCollisionWorld_addCollisionObject, btCollisionWorld_addCollisionObject_3) \
+  SAME(btCollisionWorld_removeCollisionObject, btCollisionWorld_removeCollisionObject_1) \
+  SAME(btCollisionWorld_convexSweepTest, btCollisionWorld_convexSweepTest_5) \
+  SAME(btCollisionWorld_destroy, btCollisionWorld___destroy___0) \
+  SAME(btCollisionWorld_addConstraint, btDiscreteDynamicsWorld_addConstraint_2) \
+  SAME(btCollisionWorld_removeConstraint, btDiscreteDynamicsWorld_removeConstraint_1) \
+  SAME(btDynamicsWorld_addAction, btDynamicsWorld_addAction_1) \
+  SAME(btDynamicsWorld_removeAction, btDynamicsWorld_removeAction_1) \
+  SAME(btDynamicsWorld_getSolverInfo, btDynamicsWorld_getSolverInfo_0) \
+  SAME(btDiscreteDynamicsWorld_create, btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4) \
+  SAME(btDiscreteDynamicsWorld_setGravity, btDiscreteDynamicsWorld_setGravity_1) \
+  SAME(btDiscreteDynamicsWorld_getGravity, btDiscreteDynamicsWorld_getGravity_0) \
+  SAME(btDiscreteDynamicsWorld_addRigidBody, btDiscreteDynamicsWorld_addRigidBody_3) \
+  SAME(btDiscreteDynamicsWorld_removeRigidBody, btDiscreteDynamicsWorld_removeRigidBody_1) \
+  ROW(CALL, btDiscreteDynamicsWorld_stepSimulation, kStepQuietly) \
+  SAME(btDiscreteDynamicsWorld_clearForces, btDiscreteDynamicsWorld_clearForces_0) \
+  SAME(btDiscreteDynamicsWorld_setApplySpeculativeContactRestitution, btDiscreteDynamicsWorld_setApplySpeculativeContactRestitution_1) \
+  SAME(btDiscreteDynamicsWorld_getApplySpeculativeContactRestitution, btDiscreteDynamicsWorld_getApplySpeculativeContactRestitution_0) \
+  /* characters and ghosts */ \
+  SAME(btKinematicCharacterController_create, btKinematicCharacterController_btKinematicCharacterController_4) \
+  SAME(btKinematicCharacterController_setWalkDirection, btKinematicCharacterController_setWalkDirection_1) \
+  SAME(btKinematicCharacterController_setFallSpeed, btKinematicCharacterController_setFallSpeed_1) \
+  SAME(btKinematicCharacterController_setJumpSpeed, btKinematicCharacterController_setJumpSpeed_1) \
+  SAME(btKinematicCharacterController_setMaxSlope, btKinematicCharacterController_setMaxSlope_1) \
+  SAME(btKinematicCharacterController_onGround, btKinematicCharacterController_onGround_0) \
+  SAME(btKinematicCharacterController_jump, btKinematicCharacterController_jump_1) \
+  SAME(btKinematicCharacterController_setGravity, btKinematicCharacterController_setGravity_1) \
+  SAME(btKinematicCharacterController_destroy, btKinematicCharacterController___destroy___0) \
+  SAME(btKinematicCharacterController_setUp, btKinematicCharacterController_setUp_1) \
+  ROW(CALLN, btKinematicCharacterController_setStepHeight, 1, &btKinematicCharacterController::setStepHeight) \
+  SAME(btPairCachingGhostObject_create, btPairCachingGhostObject_btPairCachingGhostObject_0) \
+  SAME(btGhostPairCallback_create, btGhostPairCallback_btGhostPairCallback_0) \
+  /* constraints */ \
+  ROW(CALLN, btTypedConstraint_setEnabled, 1, &btTypedConstraint::setEnabled) \
+  ROW(CALL, btTypedConstraint_setJointFeedback, kSetJointFeedback) \
+  ROW(CALL, btTypedConstraint_getJointFeedback, kGetJointFeedback) \
+  SAME(btTypedConstraint_enableFeedback, btTypedConstraint_enableFeedback_1) \
+  ROW(CALL, btTypedConstraint_setParam, kSetParamAxisFirst) \
+  ROW(CALLN, btTypedConstraint_setOverrideNumSolverIterations, 1, &btTypedConstraint::setOverrideNumSolverIterations) \
+  SAME(btTypedConstraint_destroy, btTypedConstraint___destroy___0) \
+  ROW(NEW, btJointFeedback_create, kNewJointFeedback) \
+  ROW(DESTROY, btJointFeedback_destroy, btJointFeedback) \
+  ROW(GET, btJointFeedback_getAppliedForceBodyA, &btJointFeedback::m_appliedForceBodyA) \
+  ROW(GET, btJointFeedback_getAppliedForceBodyB, &btJointFeedback::m_appliedForceBodyB) \
+  ROW(GET, btJointFeedback_getAppliedTorqueBodyA, &btJointFeedback::m_appliedTorqueBodyA) \
+  ROW(GET, btJointFeedback_getAppliedTorqueBodyB, &btJointFeedback::m_appliedTorqueBodyB) \
+  ROW(NEW, btFixedConstraint_create, kNewFixedFramesAfterBodies) \
+  ROW(NEW, btGeneric6DofSpring2Constraint_create, kNewSpring2) \
+  ROW(CALLN, btGeneric6DofSpring2Constraint_setAxis, 2, &btGeneric6DofSpring2Constraint::setAxis) \
+  ROW(CALL, btGeneric6DofSpring2Constraint_setLimit, kSpring2SetLimit) \
+  ROW(CALL, btGeneric6DofSpring2Constraint_enableSpring, kSpring2AxisFlag<&btGeneric6DofSpring2Constraint::enableSpring>) \
+  ROW(CALL, btGeneric6DofSpring2Constraint_setBounce, kSpring2AxisValue<&btGeneric6DofSpring2Constraint::setBounce>) \
+  ROW(CALL, btGeneric6DofSpring2Constraint_setStiffness, kSpring2AxisLimited<&btGeneric6DofSpring2Constraint::setStiffness>) \
+  ROW(CALL, btGeneric6DofSpring2Constraint_setDamping, kSpring2AxisLimited<&btGeneric6DofSpring2Constraint::setDamping>) \
+  ROW(CALL, btGeneric6DofSpring2Constraint_setEquilibriumPoint, kSpring2AxisValue<&btGeneric6DofSpring2Constraint::setEquilibriumPoint>) \
+  ROW(CALL, btGeneric6DofSpring2Constraint_enableMotor, kSpring2AxisFlag<&btGeneric6DofSpring2Constraint::enableMotor>) \
+  ROW(CALL, btGeneric6DofSpring2Constraint_setServo, kSpring2AxisFlag<&btGeneric6DofSpring2Constraint::setServo>) \
+  ROW(CALL, btGeneric6DofSpring2Constraint_setTargetVelocity, kSpring2AxisValue<&btGeneric6DofSpring2Constraint::setTargetVelocity>) \
+  ROW(CALL, btGeneric6DofSpring2Constraint_setServoTarget, kSpring2AxisValue<&btGeneric6DofSpring2Constraint::setServoTarget>) \
+  ROW(CALL, btGeneric6DofSpring2Constraint_setMaxMotorForce, kSpring2AxisValue<&btGeneric6DofSpring2Constraint::setMaxMotorForce>) \
+  ROW(CALLN, btGeneric6DofSpring2Constraint_setFrames, 2, &btGeneric6DofSpring2Constraint::setFrames)
+
+#define ZO_NO_TAG(...)
+ZELO_OBJECT_ROWS(ZO_NO_TAG, ZF_TAG)
+
+void addMethods(JSZeloMorixBulletClass& c) {
+  auto& table = JMFlatAdapterTable::getInstance();
+#define ZO_ADD_SAME(name, flatName) c.addMethod(#name, table.make(#flatName));
+#define ZO_ADD_ROW(form, name, ...) \
+  c.addMethod(#name, makeAdapter<&ZF_ADAPTER_##form(Tag_##name, __VA_ARGS__)::call>());
+  ZELO_OBJECT_ROWS(ZO_ADD_SAME, ZO_ADD_ROW)
+#undef ZO_ADD_SAME
+#undef ZO_ADD_ROW
+}
+
+#undef ZO_NO_TAG
+#undef ZELO_OBJECT_ROWS
+
+} // namespace object_rows
 
 JSZeloMorixBullet::JSZeloMorixBullet() { g_instance = this; }
 
@@ -40,344 +300,9 @@ JSZeloMorixBullet* JSZeloMorixBullet::getInstance() {
 void JSZeloMorixBullet::deleteLeftOver() { delete g_instance.load(); }
 
 void JSZeloMorixBullet::defineJSObject(JSZeloMorixBullet* instance) {
-  auto& c = JSCClass<JSZeloMorixBullet>::getInstance();
-  c.addMethod("btVector3_create", &JSZeloMorixBullet::btVector3_create);
-  c.addMethod("btVector3_setValue", &JSZeloMorixBullet::btVector3_setValue);
-  c.addMethod("btVector3_x", &JSZeloMorixBullet::btVector3_x);
-  c.addMethod("btVector3_y", &JSZeloMorixBullet::btVector3_y);
-  c.addMethod("btVector3_z", &JSZeloMorixBullet::btVector3_z);
-  c.addMethod("btQuaternion_create", &JSZeloMorixBullet::btQuaternion_create);
-  c.addMethod("btQuaternion_setValue", &JSZeloMorixBullet::btQuaternion_setValue);
-  c.addMethod("btQuaternion_x", &JSZeloMorixBullet::btQuaternion_x);
-  c.addMethod("btQuaternion_y", &JSZeloMorixBullet::btQuaternion_y);
-  c.addMethod("btQuaternion_z", &JSZeloMorixBullet::btQuaternion_z);
-  c.addMethod("btQuaternion_w", &JSZeloMorixBullet::btQuaternion_w);
-  c.addMethod("btTransform_create", &JSZeloMorixBullet::btTransform_create);
-  c.addMethod("btTransform_setOrigin", &JSZeloMorixBullet::btTransform_setOrigin);
-  c.addMethod("btTransform_setRotation", &JSZeloMorixBullet::btTransform_setRotation);
-  c.addMethod("btTransform_getOrigin", &JSZeloMorixBullet::btTransform_getOrigin);
-  c.addMethod("btTransform_getRotation", &JSZeloMorixBullet::btTransform_getRotation);
-  c.addMethod("btTransform_setIdentity", &JSZeloMorixBullet::btTransform_setIdentity);
-  c.addMethod("btTransform_equal", &JSZeloMorixBullet::btTransform_equal);
-  c.addMethod("btMotionState_destroy", &JSZeloMorixBullet::btMotionState_destroy);
-  c.addMethod("zeloMotionState_create", &JSZeloMorixBullet::zeloMotionState_create);
-  c.addMethod("zeloMotionState_set_rigidBodyID", &JSZeloMorixBullet::zeloMotionState_set_rigidBodyID);
-  c.addMethod("btCollisionObject_create", &JSZeloMorixBullet::btCollisionObject_create);
-  c.addMethod("btCollisionObject_setContactProcessingThreshold", &JSZeloMorixBullet::btCollisionObject_setContactProcessingThreshold);
-  c.addMethod("btCollisionObject_setActivationState", &JSZeloMorixBullet::btCollisionObject_setActivationState);
-  c.addMethod("btCollisionObject_forceActivationState", &JSZeloMorixBullet::btCollisionObject_forceActivationState);
-  c.addMethod("btCollisionObject_activate", &JSZeloMorixBullet::btCollisionObject_activate);
-  c.addMethod("btCollisionObject_isActive", &JSZeloMorixBullet::btCollisionObject_isActive);
-  c.addMethod("btCollisionObject_setRestitution", &JSZeloMorixBullet::btCollisionObject_setRestitution);
-  c.addMethod("btCollisionObject_setFriction", &JSZeloMorixBullet::btCollisionObject_setFriction);
-  c.addMethod("btCollisionObject_setRollingFriction", &JSZeloMorixBullet::btCollisionObject_setRollingFriction);
-  c.addMethod("btCollisionObject_getCollisionFlags", &JSZeloMorixBullet::btCollisionObject_getCollisionFlags);
-  c.addMethod("btCollisionObject_setCollisionFlags", &JSZeloMorixBullet::btCollisionObject_setCollisionFlags);
-  c.addMethod("btCollisionObject_getWorldTransform", &JSZeloMorixBullet::btCollisionObject_getWorldTransform);
-  c.addMethod("btCollisionObject_setCollisionShape", &JSZeloMorixBullet::btCollisionObject_setCollisionShape);
-  c.addMethod("btCollisionObject_getCcdMotionThreshold", &JSZeloMorixBullet::btCollisionObject_getCcdMotionThreshold);
-  c.addMethod("btCollisionObject_setCcdMotionThreshold", &JSZeloMorixBullet::btCollisionObject_setCcdMotionThreshold);
-  c.addMethod("btCollisionObject_getCcdSweptSphereRadius", &JSZeloMorixBullet::btCollisionObject_getCcdSweptSphereRadius);
-  c.addMethod("btCollisionObject_setCcdSweptSphereRadius", &JSZeloMorixBullet::btCollisionObject_setCcdSweptSphereRadius);
-  c.addMethod("btCollisionObject_getUserIndex", &JSZeloMorixBullet::btCollisionObject_getUserIndex);
-  c.addMethod("btCollisionObject_setUserIndex", &JSZeloMorixBullet::btCollisionObject_setUserIndex);
-  c.addMethod("btCollisionObject_getActivationState", &JSZeloMorixBullet::btCollisionObject_getActivationState);
-  c.addMethod("btCollisionObject_setInterpolationAngularVelocity", &JSZeloMorixBullet::btCollisionObject_setInterpolationAngularVelocity);
-  c.addMethod("btCollisionObject_setInterpolationLinearVelocity", &JSZeloMorixBullet::btCollisionObject_setInterpolationLinearVelocity);
-  c.addMethod("btCollisionObject_destroy", &JSZeloMorixBullet::btCollisionObject_destroy);
-  c.addMethod("btCollisionObject_setInterpolationWorldTransform", &JSZeloMorixBullet::btCollisionObject_setInterpolationWorldTransform);
-  c.addMethod("btCollisionObject_setWorldTransform", &JSZeloMorixBullet::btCollisionObject_setWorldTransform);
-  c.addMethod("RayResultCallback_set_m_flags", &JSZeloMorixBullet::RayResultCallback_set_m_flags);
-  c.addMethod("RayResultCallback_hasHit", &JSZeloMorixBullet::RayResultCallback_hasHit);
-  c.addMethod("RayResultCallback_set_m_collisionFilterGroup", &JSZeloMorixBullet::RayResultCallback_set_m_collisionFilterGroup);
-  c.addMethod("RayResultCallback_set_m_collisionFilterMask", &JSZeloMorixBullet::RayResultCallback_set_m_collisionFilterMask);
-  c.addMethod("RayResultCallback_get_m_closestHitFraction", &JSZeloMorixBullet::RayResultCallback_get_m_closestHitFraction);
-  c.addMethod("RayResultCallback_set_m_closestHitFraction", &JSZeloMorixBullet::RayResultCallback_set_m_closestHitFraction);
-  c.addMethod("RayResultCallback_get_m_collisionObject", &JSZeloMorixBullet::RayResultCallback_get_m_collisionObject);
-  c.addMethod("RayResultCallback_set_m_collisionObject", &JSZeloMorixBullet::RayResultCallback_set_m_collisionObject);
-  c.addMethod("ClosestRayResultCallback_create", &JSZeloMorixBullet::ClosestRayResultCallback_create);
-  c.addMethod("ClosestRayResultCallback_get_m_rayFromWorld", &JSZeloMorixBullet::ClosestRayResultCallback_get_m_rayFromWorld);
-  c.addMethod("ClosestRayResultCallback_set_m_rayFromWorld", &JSZeloMorixBullet::ClosestRayResultCallback_set_m_rayFromWorld);
-  c.addMethod("ClosestRayResultCallback_get_m_rayToWorld", &JSZeloMorixBullet::ClosestRayResultCallback_get_m_rayToWorld);
-  c.addMethod("ClosestRayResultCallback_set_m_rayToWorld", &JSZeloMorixBullet::ClosestRayResultCallback_set_m_rayToWorld);
-  c.addMethod("ClosestRayResultCallback_get_m_hitNormalWorld", &JSZeloMorixBullet::ClosestRayResultCallback_get_m_hitNormalWorld);
-  c.addMethod("ClosestRayResultCallback_get_m_hitPointWorld", &JSZeloMorixBullet::ClosestRayResultCallback_get_m_hitPointWorld);
-  c.addMethod("AllHitsRayResultCallback_create", &JSZeloMorixBullet::AllHitsRayResultCallback_create);
-  c.addMethod("AllHitsRayResultCallback_get_m_rayFromWorld", &JSZeloMorixBullet::AllHitsRayResultCallback_get_m_rayFromWorld);
-  c.addMethod("AllHitsRayResultCallback_set_m_rayFromWorld", &JSZeloMorixBullet::AllHitsRayResultCallback_set_m_rayFromWorld);
-  c.addMethod("AllHitsRayResultCallback_get_m_rayToWorld", &JSZeloMorixBullet::AllHitsRayResultCallback_get_m_rayToWorld);
-  c.addMethod("AllHitsRayResultCallback_set_m_rayToWorld", &JSZeloMorixBullet::AllHitsRayResultCallback_set_m_rayToWorld);
-  c.addMethod("AllHitsRayResultCallback_get_m_hitPointWorld", &JSZeloMorixBullet::AllHitsRayResultCallback_get_m_hitPointWorld);
-  c.addMethod("AllHitsRayResultCallback_get_m_hitNormalWorld", &JSZeloMorixBullet::AllHitsRayResultCallback_get_m_hitNormalWorld);
-  c.addMethod("AllHitsRayResultCallback_get_m_collisionObjects", &JSZeloMorixBullet::AllHitsRayResultCallback_get_m_collisionObjects);
-  c.addMethod("AllHitsRayResultCallback_get_m_hitFractions", &JSZeloMorixBullet::AllHitsRayResultCallback_get_m_hitFractions);
-  c.addMethod("ConvexResultCallback_hasHit", &JSZeloMorixBullet::ConvexResultCallback_hasHit);
-  c.addMethod("ConvexResultCallback_set_m_collisionFilterGroup", &JSZeloMorixBullet::ConvexResultCallback_set_m_collisionFilterGroup);
-  c.addMethod("ConvexResultCallback_set_m_collisionFilterMask", &JSZeloMorixBullet::ConvexResultCallback_set_m_collisionFilterMask);
-  c.addMethod("ConvexResultCallback_get_m_closestHitFraction", &JSZeloMorixBullet::ConvexResultCallback_get_m_closestHitFraction);
-  c.addMethod("ConvexResultCallback_set_m_closestHitFraction", &JSZeloMorixBullet::ConvexResultCallback_set_m_closestHitFraction);
-  c.addMethod("ClosestConvexResultCallback_create", &JSZeloMorixBullet::ClosestConvexResultCallback_create);
-  c.addMethod("ClosestConvexResultCallback_get_m_hitNormalWorld", &JSZeloMorixBullet::ClosestConvexResultCallback_get_m_hitNormalWorld);
-  c.addMethod("ClosestConvexResultCallback_get_m_hitPointWorld", &JSZeloMorixBullet::ClosestConvexResultCallback_get_m_hitPointWorld);
-  c.addMethod("ClosestConvexResultCallback_get_m_hitCollisionObject", &JSZeloMorixBullet::ClosestConvexResultCallback_get_m_hitCollisionObject);
-  c.addMethod("ClosestConvexResultCallback_set_m_hitCollisionObject", &JSZeloMorixBullet::ClosestConvexResultCallback_set_m_hitCollisionObject);
-  c.addMethod("AllConvexResultCallback_create", &JSZeloMorixBullet::AllConvexResultCallback_create);
-  c.addMethod("AllConvexResultCallback_get_m_hitNormalWorld", &JSZeloMorixBullet::AllConvexResultCallback_get_m_hitNormalWorld);
-  c.addMethod("AllConvexResultCallback_get_m_hitPointWorld", &JSZeloMorixBullet::AllConvexResultCallback_get_m_hitPointWorld);
-  c.addMethod("AllConvexResultCallback_get_m_hitFractions", &JSZeloMorixBullet::AllConvexResultCallback_get_m_hitFractions);
-  c.addMethod("AllConvexResultCallback_get_m_collisionObjects", &JSZeloMorixBullet::AllConvexResultCallback_get_m_collisionObjects);
-  c.addMethod("btManifoldPoint_get_m_positionWorldOnA", &JSZeloMorixBullet::btManifoldPoint_get_m_positionWorldOnA);
-  c.addMethod("btManifoldPoint_get_m_positionWorldOnB", &JSZeloMorixBullet::btManifoldPoint_get_m_positionWorldOnB);
-  c.addMethod("btManifoldPoint_get_m_normalWorldOnB", &JSZeloMorixBullet::btManifoldPoint_get_m_normalWorldOnB);
-  c.addMethod("btManifoldPoint_getDistance", &JSZeloMorixBullet::btManifoldPoint_getDistance);
-  c.addMethod("tBtCollisionObjectArray_size", &JSZeloMorixBullet::tBtCollisionObjectArray_size);
-  c.addMethod("tBtCollisionObjectArray_at", &JSZeloMorixBullet::tBtCollisionObjectArray_at);
-  c.addMethod("tBtCollisionObjectArray_clear", &JSZeloMorixBullet::tBtCollisionObjectArray_clear);
-  c.addMethod("tVector3Array_at", &JSZeloMorixBullet::tVector3Array_at);
-  c.addMethod("tVector3Array_clear", &JSZeloMorixBullet::tVector3Array_clear);
-  c.addMethod("tScalarArray_at", &JSZeloMorixBullet::tScalarArray_at);
-  c.addMethod("tScalarArray_clear", &JSZeloMorixBullet::tScalarArray_clear);
-  c.addMethod("btCollisionShape_getLocalScaling", &JSZeloMorixBullet::btCollisionShape_getLocalScaling);
-  c.addMethod("btCollisionShape_setLocalScaling", &JSZeloMorixBullet::btCollisionShape_setLocalScaling);
-  c.addMethod("btCollisionShape_calculateLocalInertia", &JSZeloMorixBullet::btCollisionShape_calculateLocalInertia);
-  c.addMethod("btCollisionShape_destroy", &JSZeloMorixBullet::btCollisionShape_destroy);
-  c.addMethod("btBoxShape_create", &JSZeloMorixBullet::btBoxShape_create);
-  c.addMethod("btCapsuleShape_create", &JSZeloMorixBullet::btCapsuleShape_create);
-  c.addMethod("btCapsuleShapeX_create", &JSZeloMorixBullet::btCapsuleShapeX_create);
-  c.addMethod("btCapsuleShapeZ_create", &JSZeloMorixBullet::btCapsuleShapeZ_create);
-  c.addMethod("btCylinderShape_create", &JSZeloMorixBullet::btCylinderShape_create);
-  c.addMethod("btCylinderShapeX_create", &JSZeloMorixBullet::btCylinderShapeX_create);
-  c.addMethod("btCylinderShapeZ_create", &JSZeloMorixBullet::btCylinderShapeZ_create);
-  c.addMethod("btSphereShape_create", &JSZeloMorixBullet::btSphereShape_create);
-  c.addMethod("btConeShape_create", &JSZeloMorixBullet::btConeShape_create);
-  c.addMethod("btConeShapeX_create", &JSZeloMorixBullet::btConeShapeX_create);
-  c.addMethod("btConeShapeZ_create", &JSZeloMorixBullet::btConeShapeZ_create);
-  c.addMethod("btStaticPlaneShape_create", &JSZeloMorixBullet::btStaticPlaneShape_create);
-  c.addMethod("btGImpactShapeInterface_updateBound", &JSZeloMorixBullet::btGImpactShapeInterface_updateBound);
-  c.addMethod("btGImpactMeshShape_create", &JSZeloMorixBullet::btGImpactMeshShape_create);
-  c.addMethod("btGImpactCollisionAlgorithm_RegisterAlgorithm", &JSZeloMorixBullet::btGImpactCollisionAlgorithm_RegisterAlgorithm);
-  c.addMethod("btCompoundShape_create", &JSZeloMorixBullet::btCompoundShape_create);
-  c.addMethod("btCompoundShape_addChildShape", &JSZeloMorixBullet::btCompoundShape_addChildShape);
-  c.addMethod("btCompoundShape_removeChildShapeByIndex", &JSZeloMorixBullet::btCompoundShape_removeChildShapeByIndex);
-  c.addMethod("btCompoundShape_getChildShape", &JSZeloMorixBullet::btCompoundShape_getChildShape);
-  c.addMethod("btCompoundShape_updateChildTransform", &JSZeloMorixBullet::btCompoundShape_updateChildTransform);
-  c.addMethod("btStridingMeshInterface_destroy", &JSZeloMorixBullet::btStridingMeshInterface_destroy);
-  c.addMethod("btTriangleMesh_create", &JSZeloMorixBullet::btTriangleMesh_create);
-  c.addMethod("btTriangleMesh_addTriangle", &JSZeloMorixBullet::btTriangleMesh_addTriangle);
-  c.addMethod("btDefaultCollisionConfiguration_create", &JSZeloMorixBullet::btDefaultCollisionConfiguration_create);
-  c.addMethod("btDefaultCollisionConfiguration_destroy", &JSZeloMorixBullet::btDefaultCollisionConfiguration_destroy);
-  c.addMethod("btCollisionDispatcher_create", &JSZeloMorixBullet::btCollisionDispatcher_create);
-  c.addMethod("btCollisionDispatcher_destroy", &JSZeloMorixBullet::btCollisionDispatcher_destroy);
-  c.addMethod("btDispatcher_getNumManifolds", &JSZeloMorixBullet::btDispatcher_getNumManifolds);
-  c.addMethod("btDispatcher_getManifoldByIndexInternal", &JSZeloMorixBullet::btDispatcher_getManifoldByIndexInternal);
-  c.addMethod("btPersistentManifold_getBody0", &JSZeloMorixBullet::btPersistentManifold_getBody0);
-  c.addMethod("btPersistentManifold_getBody1", &JSZeloMorixBullet::btPersistentManifold_getBody1);
-  c.addMethod("btPersistentManifold_getNumContacts", &JSZeloMorixBullet::btPersistentManifold_getNumContacts);
-  c.addMethod("btPersistentManifold_getContactPoint", &JSZeloMorixBullet::btPersistentManifold_getContactPoint);
-  c.addMethod("btDbvtBroadphase_create", &JSZeloMorixBullet::btDbvtBroadphase_create);
-  c.addMethod("btDbvtBroadphase_getOverlappingPairCache", &JSZeloMorixBullet::btDbvtBroadphase_getOverlappingPairCache);
-  c.addMethod("btDbvtBroadphase_destroy", &JSZeloMorixBullet::btDbvtBroadphase_destroy);
-  c.addMethod("btOverlappingPairCache_setInternalGhostPairCallback", &JSZeloMorixBullet::btOverlappingPairCache_setInternalGhostPairCallback);
-  c.addMethod("btSequentialImpulseConstraintSolver_create", &JSZeloMorixBullet::btSequentialImpulseConstraintSolver_create);
-  c.addMethod("btRigidBodyConstructionInfo_create", &JSZeloMorixBullet::btRigidBodyConstructionInfo_create);
-  c.addMethod("btRigidBodyConstructionInfo_destroy", &JSZeloMorixBullet::btRigidBodyConstructionInfo_destroy);
-  c.addMethod("btRigidBody_create", &JSZeloMorixBullet::btRigidBody_create);
-  c.addMethod("btRigidBody_setCenterOfMassTransform", &JSZeloMorixBullet::btRigidBody_setCenterOfMassTransform);
-  c.addMethod("btRigidBody_setSleepingThresholds", &JSZeloMorixBullet::btRigidBody_setSleepingThresholds);
-  c.addMethod("btRigidBody_getLinearSleepingThreshold", &JSZeloMorixBullet::btRigidBody_getLinearSleepingThreshold);
-  c.addMethod("btRigidBody_getAngularSleepingThreshold", &JSZeloMorixBullet::btRigidBody_getAngularSleepingThreshold);
-  c.addMethod("btRigidBody_setDamping", &JSZeloMorixBullet::btRigidBody_setDamping);
-  c.addMethod("btRigidBody_setMassProps", &JSZeloMorixBullet::btRigidBody_setMassProps);
-  c.addMethod("btRigidBody_setLinearFactor", &JSZeloMorixBullet::btRigidBody_setLinearFactor);
-  c.addMethod("btRigidBody_applyTorque", &JSZeloMorixBullet::btRigidBody_applyTorque);
-  c.addMethod("btRigidBody_applyForce", &JSZeloMorixBullet::btRigidBody_applyForce);
-  c.addMethod("btRigidBody_applyCentralForce", &JSZeloMorixBullet::btRigidBody_applyCentralForce);
-  c.addMethod("btRigidBody_applyTorqueImpulse", &JSZeloMorixBullet::btRigidBody_applyTorqueImpulse);
-  c.addMethod("btRigidBody_applyImpulse", &JSZeloMorixBullet::btRigidBody_applyImpulse);
-  c.addMethod("btRigidBody_applyCentralImpulse", &JSZeloMorixBullet::btRigidBody_applyCentralImpulse);
-  c.addMethod("btRigidBody_updateInertiaTensor", &JSZeloMorixBullet::btRigidBody_updateInertiaTensor);
-  c.addMethod("btRigidBody_getLinearVelocity", &JSZeloMorixBullet::btRigidBody_getLinearVelocity);
-  c.addMethod("btRigidBody_getAngularVelocity", &JSZeloMorixBullet::btRigidBody_getAngularVelocity);
-  c.addMethod("btRigidBody_setLinearVelocity", &JSZeloMorixBullet::btRigidBody_setLinearVelocity);
-  c.addMethod("btRigidBody_setAngularVelocity", &JSZeloMorixBullet::btRigidBody_setAngularVelocity);
-  c.addMethod("btRigidBody_setAngularFactor", &JSZeloMorixBullet::btRigidBody_setAngularFactor);
-  c.addMethod("btRigidBody_getGravity", &JSZeloMorixBullet::btRigidBody_getGravity);
-  c.addMethod("btRigidBody_setGravity", &JSZeloMorixBullet::btRigidBody_setGravity);
-  c.addMethod("btRigidBody_getTotalForce", &JSZeloMorixBullet::btRigidBody_getTotalForce);
-  c.addMethod("btRigidBody_getTotalTorque", &JSZeloMorixBullet::btRigidBody_getTotalTorque);
-  c.addMethod("btRigidBody_getFlags", &JSZeloMorixBullet::btRigidBody_getFlags);
-  c.addMethod("btRigidBody_setFlags", &JSZeloMorixBullet::btRigidBody_setFlags);
-  c.addMethod("btRigidBody_clearForces", &JSZeloMorixBullet::btRigidBody_clearForces);
-  c.addMethod("btCollisionWorld_get_m_useContinuous", &JSZeloMorixBullet::btCollisionWorld_get_m_useContinuous);
-  c.addMethod("btCollisionWorld_set_m_useContinuous", &JSZeloMorixBullet::btCollisionWorld_set_m_useContinuous);
-  c.addMethod("btCollisionWorld_rayTest", &JSZeloMorixBullet::btCollisionWorld_rayTest);
-  c.addMethod("btCollisionWorld_getDispatchInfo", &JSZeloMorixBullet::btCollisionWorld_getDispatchInfo);
-  c.addMethod("btCollisionWorld_addCollisionObject", &JSZeloMorixBullet::btCollisionWorld_addCollisionObject);
-  c.addMethod("btCollisionWorld_removeCollisionObject", &JSZeloMorixBullet::btCollisionWorld_removeCollisionObject);
-  c.addMethod("btCollisionWorld_convexSweepTest", &JSZeloMorixBullet::btCollisionWorld_convexSweepTest);
-  c.addMethod("btCollisionWorld_destroy", &JSZeloMorixBullet::btCollisionWorld_destroy);
-  c.addMethod("btCollisionWorld_addConstraint", &JSZeloMorixBullet::btCollisionWorld_addConstraint);
-  c.addMethod("btCollisionWorld_removeConstraint", &JSZeloMorixBullet::btCollisionWorld_removeConstraint);
-  c.addMethod("btDynamicsWorld_addAction", &JSZeloMorixBullet::btDynamicsWorld_addAction);
-  c.addMethod("btDynamicsWorld_removeAction", &JSZeloMorixBullet::btDynamicsWorld_removeAction);
-  c.addMethod("btDynamicsWorld_getSolverInfo", &JSZeloMorixBullet::btDynamicsWorld_getSolverInfo);
-  c.addMethod("btDiscreteDynamicsWorld_create", &JSZeloMorixBullet::btDiscreteDynamicsWorld_create);
-  c.addMethod("btDiscreteDynamicsWorld_setGravity", &JSZeloMorixBullet::btDiscreteDynamicsWorld_setGravity);
-  c.addMethod("btDiscreteDynamicsWorld_getGravity", &JSZeloMorixBullet::btDiscreteDynamicsWorld_getGravity);
-  c.addMethod("btDiscreteDynamicsWorld_addRigidBody", &JSZeloMorixBullet::btDiscreteDynamicsWorld_addRigidBody);
-  c.addMethod("btDiscreteDynamicsWorld_removeRigidBody", &JSZeloMorixBullet::btDiscreteDynamicsWorld_removeRigidBody);
-  c.addMethod("btDiscreteDynamicsWorld_stepSimulation", &JSZeloMorixBullet::btDiscreteDynamicsWorld_stepSimulation);
-  c.addMethod("btDiscreteDynamicsWorld_clearForces", &JSZeloMorixBullet::btDiscreteDynamicsWorld_clearForces);
-  c.addMethod("btDiscreteDynamicsWorld_setApplySpeculativeContactRestitution", &JSZeloMorixBullet::btDiscreteDynamicsWorld_setApplySpeculativeContactRestitution);
-  c.addMethod("btDiscreteDynamicsWorld_getApplySpeculativeContactRestitution", &JSZeloMorixBullet::btDiscreteDynamicsWorld_getApplySpeculativeContactRestitution);
-  c.addMethod("btKinematicCharacterController_create", &JSZeloMorixBullet::btKinematicCharacterController_create);
-  c.addMethod("btKinematicCharacterController_setWalkDirection", &JSZeloMorixBullet::btKinematicCharacterController_setWalkDirection);
-  c.addMethod("btKinematicCharacterController_setFallSpeed", &JSZeloMorixBullet::btKinematicCharacterController_setFallSpeed);
-  c.addMethod("btKinematicCharacterController_setJumpSpeed", &JSZeloMorixBullet::btKinematicCharacterController_setJumpSpeed);
-  c.addMethod("btKinematicCharacterController_setMaxSlope", &JSZeloMorixBullet::btKinematicCharacterController_setMaxSlope);
-  c.addMethod("btKinematicCharacterController_onGround", &JSZeloMorixBullet::btKinematicCharacterController_onGround);
-  c.addMethod("btKinematicCharacterController_jump", &JSZeloMorixBullet::btKinematicCharacterController_jump);
-  c.addMethod("btKinematicCharacterController_setGravity", &JSZeloMorixBullet::btKinematicCharacterController_setGravity);
-  c.addMethod("btKinematicCharacterController_destroy", &JSZeloMorixBullet::btKinematicCharacterController_destroy);
-  c.addMethod("btKinematicCharacterController_setUp", &JSZeloMorixBullet::btKinematicCharacterController_setUp);
-  c.addMethod("btKinematicCharacterController_setStepHeight", &JSZeloMorixBullet::btKinematicCharacterController_setStepHeight);
-  c.addMethod("btPairCachingGhostObject_create", &JSZeloMorixBullet::btPairCachingGhostObject_create);
-  c.addMethod("btGhostPairCallback_create", &JSZeloMorixBullet::btGhostPairCallback_create);
-  c.addMethod("btTypedConstraint_setEnabled", &JSZeloMorixBullet::btTypedConstraint_setEnabled);
-  c.addMethod("btTypedConstraint_setJointFeedback", &JSZeloMorixBullet::btTypedConstraint_setJointFeedback);
-  c.addMethod("btTypedConstraint_getJointFeedback", &JSZeloMorixBullet::btTypedConstraint_getJointFeedback);
-  c.addMethod("btTypedConstraint_enableFeedback", &JSZeloMorixBullet::btTypedConstraint_enableFeedback);
-  c.addMethod("btTypedConstraint_setParam", &JSZeloMorixBullet::btTypedConstraint_setParam);
-  c.addMethod("btTypedConstraint_setOverrideNumSolverIterations", &JSZeloMorixBullet::btTypedConstraint_setOverrideNumSolverIterations);
-  c.addMethod("btTypedConstraint_destroy", &JSZeloMorixBullet::btTypedConstraint_destroy);
-  c.addMethod("btJointFeedback_create", &JSZeloMorixBullet::btJointFeedback_create);
-  c.addMethod("btJointFeedback_destroy", &JSZeloMorixBullet::btJointFeedback_destroy);
-  c.addMethod("btJointFeedback_getAppliedForceBodyA", &JSZeloMorixBullet::btJointFeedback_getAppliedForceBodyA);
-  c.addMethod("btJointFeedback_getAppliedForceBodyB", &JSZeloMorixBullet::btJointFeedback_getAppliedForceBodyB);
-  c.addMethod("btJointFeedback_getAppliedTorqueBodyA", &JSZeloMorixBullet::btJointFeedback_getAppliedTorqueBodyA);
-  c.addMethod("btJointFeedback_getAppliedTorqueBodyB", &JSZeloMorixBullet::btJointFeedback_getAppliedTorqueBodyB);
-  c.addMethod("btFixedConstraint_create", &JSZeloMorixBullet::btFixedConstraint_create);
-  c.addMethod("btGeneric6DofSpring2Constraint_create", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_create);
-  c.addMethod("btGeneric6DofSpring2Constraint_setAxis", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_setAxis);
-  c.addMethod("btGeneric6DofSpring2Constraint_setLimit", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_setLimit);
-  c.addMethod("btGeneric6DofSpring2Constraint_enableSpring", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_enableSpring);
-  c.addMethod("btGeneric6DofSpring2Constraint_setBounce", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_setBounce);
-  c.addMethod("btGeneric6DofSpring2Constraint_setStiffness", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_setStiffness);
-  c.addMethod("btGeneric6DofSpring2Constraint_setDamping", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_setDamping);
-  c.addMethod("btGeneric6DofSpring2Constraint_setEquilibriumPoint", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_setEquilibriumPoint);
-  c.addMethod("btGeneric6DofSpring2Constraint_enableMotor", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_enableMotor);
-  c.addMethod("btGeneric6DofSpring2Constraint_setServo", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_setServo);
-  c.addMethod("btGeneric6DofSpring2Constraint_setTargetVelocity", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_setTargetVelocity);
-  c.addMethod("btGeneric6DofSpring2Constraint_setServoTarget", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_setServoTarget);
-  c.addMethod("btGeneric6DofSpring2Constraint_setMaxMotorForce", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_setMaxMotorForce);
-  c.addMethod("btGeneric6DofSpring2Constraint_setFrames", &JSZeloMorixBullet::btGeneric6DofSpring2Constraint_setFrames);
-  c.exportAsGlobalObject("zeloMorixBullet", instance);
-}
-
-// ---- math values ---------------------------------------------------------------
-
-int64_t JSZeloMorixBullet::btVector3_create(float x, float y, float z) {
-  return own<btVector3>(new btVector3(x, y, z), PhysKind::Vector3);
-}
-
-void JSZeloMorixBullet::btVector3_setValue(int64_t v, float x, float y, float z) {
-  if (auto* vector = ZELO_GET(btVector3, Vector3, v)) vector->setValue(x, y, z);
-}
-
-float JSZeloMorixBullet::btVector3_x(int64_t v) {
-  auto* vector = ZELO_GET(btVector3, Vector3, v);
-  return vector ? vector->x() : 0;
-}
-
-float JSZeloMorixBullet::btVector3_y(int64_t v) {
-  auto* vector = ZELO_GET(btVector3, Vector3, v);
-  return vector ? vector->y() : 0;
-}
-
-float JSZeloMorixBullet::btVector3_z(int64_t v) {
-  auto* vector = ZELO_GET(btVector3, Vector3, v);
-  return vector ? vector->z() : 0;
-}
-
-int64_t JSZeloMorixBullet::btQuaternion_create(float x, float y, float z, float w) {
-  return own<btQuaternion>(new btQuaternion(x, y, z, w), PhysKind::Quaternion);
-}
-
-void JSZeloMorixBullet::btQuaternion_setValue(int64_t q, float x, float y, float z, float w) {
-  if (auto* quaternion = ZELO_GET(btQuaternion, Quaternion, q)) quaternion->setValue(x, y, z, w);
-}
-
-float JSZeloMorixBullet::btQuaternion_x(int64_t q) {
-  auto* quaternion = ZELO_GET(btQuaternion, Quaternion, q);
-  return quaternion ? quaternion->x() : 0;
-}
-
-float JSZeloMorixBullet::btQuaternion_y(int64_t q) {
-  auto* quaternion = ZELO_GET(btQuaternion, Quaternion, q);
-  return quaternion ? quaternion->y() : 0;
-}
-
-float JSZeloMorixBullet::btQuaternion_z(int64_t q) {
-  auto* quaternion = ZELO_GET(btQuaternion, Quaternion, q);
-  return quaternion ? quaternion->z() : 0;
-}
-
-float JSZeloMorixBullet::btQuaternion_w(int64_t q) {
-  auto* quaternion = ZELO_GET(btQuaternion, Quaternion, q);
-  return quaternion ? quaternion->w() : 0;
-}
-
-int64_t JSZeloMorixBullet::btTransform_create() {
-  return own<btTransform>(new btTransform(), PhysKind::Transform);
-}
-
-void JSZeloMorixBullet::btTransform_setOrigin(int64_t t, int64_t v) {
-  auto* transform = ZELO_GET(btTransform, Transform, t);
-  auto* origin = ZELO_GET(btVector3, Vector3, v);
-  if (transform && origin) transform->setOrigin(*origin);
-}
-
-void JSZeloMorixBullet::btTransform_setRotation(int64_t t, int64_t q) {
-  auto* transform = ZELO_GET(btTransform, Transform, t);
-  auto* rotation = ZELO_GET(btQuaternion, Quaternion, q);
-  if (transform && rotation) transform->setRotation(*rotation);
-}
-
-int64_t JSZeloMorixBullet::btTransform_getOrigin(int64_t t) {
-  auto* transform = ZELO_GET(btTransform, Transform, t);
-  return transform ? live(&transform->getOrigin(), PhysKind::Vector3, transform) : 0;
-}
-
-int64_t JSZeloMorixBullet::btTransform_getRotation(int64_t t) {
-  static btQuaternion scratch;
-  auto* transform = ZELO_GET(btTransform, Transform, t);
-  if (!transform) return 0;
-  scratch = transform->getRotation();
-  return phys::registry().addScratch(&scratch, PhysKind::Quaternion);
-}
-
-void JSZeloMorixBullet::btTransform_setIdentity(int64_t t) {
-  if (auto* transform = ZELO_GET(btTransform, Transform, t)) transform->setIdentity();
-}
-
-void JSZeloMorixBullet::btTransform_equal(int64_t a, int64_t b) {
-  // Checks both handles and has no effect.
-  ZELO_GET(btTransform, Transform, a);
-  ZELO_GET(btTransform, Transform, b);
-}
-
-// ---- motion states -------------------------------------------------------------
-
-void JSZeloMorixBullet::btMotionState_destroy(int64_t m) {
-  phys::registry().destroy(m, PhysKind::MotionState, __func__);
-}
-
-int64_t JSZeloMorixBullet::zeloMotionState_create() {
-  return own<btMotionState>(new ZeloMotionState(), PhysKind::ZeloMotionState);
-}
-
-void JSZeloMorixBullet::zeloMotionState_set_rigidBodyID(int64_t m, int32_t id) {
-  if (auto* state = ZELO_GET(ZeloMotionState, ZeloMotionState, m)) state->m_rigidBodyID = id;
+  auto& c = JSZeloMorixBulletClass::getInstance();
+  object_rows::addMethods(c);
+  c.exportObject("zeloMorixBullet", instance);
 }
 
 } // namespace zelo

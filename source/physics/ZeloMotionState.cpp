@@ -1,5 +1,6 @@
 #include "ZeloMotionState.h"
 
+#include "JMPhysicsCallName.h"
 #include "JMPhysicsRegistry.h"
 #include "JMScriptRuntime.h"
 
@@ -12,6 +13,7 @@ void callWorldTransformHandler(const btMotionState* state, bool get, int64_t id,
   auto& registry = JMPhysicsRegistry::getInstance();
   int64_t handle = registry.addVolatile(&transform, PhysKind::Transform);
   JMPhysicsRegistry::UseScope running(registry, state);
+  phys::JMPhysicsCallName handler(nullptr);
   runtime->slot(get ? JMScriptRuntime::kGetWorldTransform : JMScriptRuntime::kSetWorldTransform)
       .callWithHandles(id, handle);
   registry.touch();  // the record's handle ends with the call

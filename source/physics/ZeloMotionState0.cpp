@@ -1,5 +1,6 @@
 #include "ZeloMotionState0.h"
 
+#include "JMPhysicsCallName.h"
 #include "JMPhysicsRegistry.h"
 
 namespace zelo {
@@ -14,6 +15,7 @@ void ZeloMotionState0::call(JSValueSlot& slot, const btTransform& transform) con
   auto& registry = JMPhysicsRegistry::getInstance();
   int64_t handle = registry.addVolatile(&transform, PhysKind::Transform);
   JMPhysicsRegistry::UseScope running(registry, static_cast<const btMotionState*>(this));
+  phys::JMPhysicsCallName handler(nullptr);
   slot.callWithValueAndHandle(m_rigidBody.value(), handle);
   registry.touch();  // the record's handle ends with the call
 }

@@ -156,7 +156,7 @@ namespace zelo::flat {
   /* tVector3Array */ \
   ROW(CALL, tVector3Array_size_0, [](tVector3Array* o) -> decltype(auto) { return o->size(); }) \
   ROW(CALL, tVector3Array_at_1, kVector3At) \
-  ROW(CALL, tVector3Array_clear_0, [](tVector3Array* o) -> decltype(auto) { return o->clear(); }) \
+  ROW(CALL, tVector3Array_clear_0, kClearArray<tVector3Array>) \
   ROW(CALL, tVector3Array_push_back_1, kPushBackVector) \
   ROW(CALL, tVector3Array_pop_back_0, kPopBack<tVector3Array>) \
   ROW(DESTROY, tVector3Array___destroy___0, tVector3Array) \

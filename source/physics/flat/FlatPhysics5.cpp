@@ -78,7 +78,7 @@ namespace zelo::flat {
   /* tBtCollisionObjectArray */ \
   ROW(CALL, tBtCollisionObjectArray_size_0, [](tBtCollisionObjectArray* o) -> decltype(auto) { return o->size(); }) \
   ROW(CALL, tBtCollisionObjectArray_at_1, kAt<tBtCollisionObjectArray>) \
-  ROW(CALL, tBtCollisionObjectArray_clear_0, [](tBtCollisionObjectArray* o) -> decltype(auto) { return o->clear(); }) \
+  ROW(CALL, tBtCollisionObjectArray_clear_0, kClearArray<tBtCollisionObjectArray>) \
   ROW(CALL, tBtCollisionObjectArray_push_back_1, kPushBackObject) \
   ROW(CALL, tBtCollisionObjectArray_pop_back_0, kPopBack<tBtCollisionObjectArray>) \
   ROW(DESTROY, tBtCollisionObjectArray___destroy___0, tBtCollisionObjectArray) \

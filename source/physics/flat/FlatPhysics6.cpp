@@ -132,7 +132,7 @@ namespace zelo::flat {
   /* tScalarArray */ \
   ROW(CALL, tScalarArray_size_0, [](tScalarArray* o) -> decltype(auto) { return o->size(); }) \
   ROW(CALL, tScalarArray_at_1, kAt<tScalarArray>) \
-  ROW(CALL, tScalarArray_clear_0, [](tScalarArray* o) -> decltype(auto) { return o->clear(); }) \
+  ROW(CALL, tScalarArray_clear_0, kClearArray<tScalarArray>) \
   ROW(CALL, tScalarArray_push_back_1, kPushBackScalar) \
   ROW(CALL, tScalarArray_pop_back_0, kPopBack<tScalarArray>) \
   ROW(DESTROY, tScalarArray___destroy___0, tScalarArray) \

@@ -2,6 +2,7 @@
 // The Bullet headers and the nested record names the flat functions use.
 #include "AllConvexResultCallback.h"
 #include "ConcreteContactResultCallback.h"
+#include "ZeloMotionState.h"
 #include "ZeloMotionState0.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>

@@ -14,6 +14,7 @@
 //   FREE     a lambda (args...) with no object first
 //   CONST    an enumeration constant, answered by a function
 // Thread: script.
+#include "JMFlatAdapterTable.h"
 #include "JMFlatAdapters.h"
 #include "JMFlatSpecials.h"
 #include "JMFlatWorld.h"
@@ -24,7 +25,7 @@
     static constexpr const char* name = #fname; \
   };
 #define ZF_REGISTER(form, fname, ...) \
-  g.addFunction(#fname, &ZF_ADAPTER_##form(Tag_##fname, __VA_ARGS__)::call);
+  JMFlatAdapterTable::getInstance().add(g, #fname, &makeAdapter<&ZF_ADAPTER_##form(Tag_##fname, __VA_ARGS__)::call>);
 
 #define ZF_ADAPTER_CALL(tag, ...) Call<tag, __VA_ARGS__>
 #define ZF_ADAPTER_CALLN(tag, n, ...) CallN<tag, n, __VA_ARGS__>

@@ -194,10 +194,23 @@ inline constexpr auto kVector3At = [](tVector3Array* array, int64_t index) -> in
   scratch = (*array)[static_cast<int>(index)];
   return registry().addScratch(&scratch, PhysKind::Vector3);
 };
-inline constexpr auto kPushBackVector = [](tVector3Array* a, const btVector3& v) { a->push_back(v); };
-inline constexpr auto kPushBackScalar = [](tScalarArray* a, btScalar v) { a->push_back(v); };
+// Growing moves the elements and clearing frees them: handles of elements
+// end with either.
+template <class A, class V>
+void pushBack(A* array, const V& value) {
+  bool grows = array->size() == array->capacity();
+  array->push_back(value);
+  if (grows) registry().touch();
+}
+inline constexpr auto kPushBackVector = [](tVector3Array* a, const btVector3& v) { pushBack(a, v); };
+inline constexpr auto kPushBackScalar = [](tScalarArray* a, btScalar v) { pushBack(a, v); };
 inline constexpr auto kPushBackObject = [](tBtCollisionObjectArray* a, const btCollisionObject* o) {
-  a->push_back(o);
+  pushBack(a, o);
+};
+template <class A>
+inline constexpr auto kClearArray = [](A* array) {
+  array->clear();
+  registry().touch();
 };
 template <class A>
 inline constexpr auto kPopBack = [](A* array) {
