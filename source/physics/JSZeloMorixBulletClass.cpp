@@ -10,15 +10,11 @@
 
 #include <cstring>
 #include <typeinfo>
+#include <vector>
 
 namespace zelo {
 
 namespace {
-
-JSStringRef classIdName() {
-  static JSStringRef name = JSStringCreateWithUTF8CString("__cppclstypeid");
-  return name;
-}
 
 int32_t classId() {
   static const int32_t id = [] {
@@ -33,13 +29,6 @@ JSValueRef failMethodCall(JSContextRef ctx, JSValueRef* exception, const char* m
   return JSValueMakeUndefined(ctx);
 }
 
-std::string utf8Of(JSStringRef name) {
-  std::string text(JSStringGetMaximumUTF8CStringSize(name), '\0');
-  text.resize(JSStringGetUTF8CString(name, text.data(), text.size()));
-  if (!text.empty()) text.pop_back();
-  return text;
-}
-
 } // namespace
 
 JSZeloMorixBulletClass& JSZeloMorixBulletClass::getInstance() {
@@ -51,41 +40,81 @@ void JSZeloMorixBulletClass::addMethod(const char* name, std::unique_ptr<IJSCFun
   JSGlobalContextRef ctx = currentJSContext();
   if (!ctx || m_functionsByName.count(name)) return;
   JSStringRef nameString = JSStringCreateWithUTF8CString(name);
-  JSObjectRef function = JSObjectMakeFunctionWithCallback(ctx, nameString, &callAsFunction);
+  JSObjectRef function = JSObjectMakeFunctionWithCallback(ctx, nameString, &callMethod);
   JSStringRelease(nameString);
   JSValueProtect(ctx, function);
   int arity = adapter->argCount();
   m_methods.emplace(function, Method{name, std::move(adapter), arity});
   m_functionsByName.emplace(name, function);
+  m_names.emplace_back(name);
 }
 
 void JSZeloMorixBulletClass::exportObject(const char* name, JSZeloMorixBullet* instance) {
   JSGlobalContextRef ctx = currentJSContext();
   if (!ctx || !instance || instance->getJSObject()) return;
-  JSClassDefinition definition = kJSClassDefinitionEmpty;
-  definition.className = name;
-  definition.callAsFunction = &callAsFunction;
-  definition.callAsConstructor = &callAsConstructor;
-  definition.setProperty = &setProperty;
-  definition.hasInstance = &hasInstance;
-  definition.finalize = &finalize;
-  if (m_classRef) JSClassRelease(m_classRef);
-  m_classRef = JSClassCreate(&definition);
-  m_object = JSObjectMake(ctx, m_classRef, static_cast<JSObjBaseJSC*>(instance));
-  instance->attachJSObject(m_object);
+  m_wrapper = wrapInstance(ctx, instance);
+  m_object = makeObject(ctx, name);
+  if (!m_object) return;
   JSValueProtect(ctx, m_object);
-  constexpr JSPropertyAttributes kFixed = kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete;
-  JSObjectSetProperty(ctx, m_object, classIdName(), JSValueMakeNumber(ctx, classId()), kFixed, nullptr);
-  for (const auto& [methodName, function] : m_functionsByName) {
-    JSStringRef nameString = JSStringCreateWithUTF8CString(methodName.c_str());
-    JSObjectSetProperty(ctx, m_object, nameString, function, kFixed, nullptr);
-    JSStringRelease(nameString);
-  }
   JSStringRef nameString = JSStringCreateWithUTF8CString(name);
   JSObjectSetProperty(ctx, JSContextGetGlobalObject(ctx), nameString, m_object,
                       kJSPropertyAttributeNone, nullptr);
   JSStringRelease(nameString);
   getJSClassResetList().push_back(&JSZeloMorixBulletClass::reset);
+}
+
+JSObjectRef JSZeloMorixBulletClass::wrapInstance(JSContextRef ctx, JSZeloMorixBullet* instance) {
+  JSClassDefinition definition = kJSClassDefinitionEmpty;
+  definition.className = "JSZeloMorixBullet";
+  definition.finalize = &finalize;
+  if (m_wrapperClass) JSClassRelease(m_wrapperClass);
+  m_wrapperClass = JSClassCreate(&definition);
+  JSObjectRef wrapper = JSObjectMake(ctx, m_wrapperClass, static_cast<JSObjBaseJSC*>(instance));
+  instance->attachJSObject(wrapper);
+  JSValueProtect(ctx, wrapper);
+  return wrapper;
+}
+
+JSObjectRef JSZeloMorixBulletClass::makeObject(JSContextRef ctx, const char* name) {
+  static const char* kParameters[] = {"call", "refuseNew", "setMethod", "names", "methods", "classId"};
+  static const char* kBody = R"JS(
+var object = function () { return (new.target ? refuseNew : call).apply(this, arguments); };
+function accessor(name, method) {
+  return { get: function () { return method; },
+           set: function (value) { setMethod(name, value); }, enumerable: true };
+}
+for (var i = 0; i < names.length; i++) Object.defineProperty(object, names[i], accessor(names[i], methods[i]));
+Object.defineProperty(object, '', accessor('', undefined));
+Object.defineProperty(object, '__cppclstypeid', { value: classId, enumerable: true });
+Object.defineProperty(object, Symbol.hasInstance, { value: function (candidate) {
+  return candidate !== null && (typeof candidate === 'object' || typeof candidate === 'function') &&
+         typeof candidate.__cppclstypeid === 'number' && (candidate.__cppclstypeid | 0) === classId;
+} });
+return object;
+)JS";
+  JSStringRef parameters[6];
+  for (int i = 0; i < 6; ++i) parameters[i] = JSStringCreateWithUTF8CString(kParameters[i]);
+  JSStringRef body = JSStringCreateWithUTF8CString(kBody);
+  JSStringRef source = JSStringCreateWithUTF8CString(name);
+  JSObjectRef maker = JSObjectMakeFunction(ctx, nullptr, 6, parameters, body, source, 1, nullptr);
+  for (JSStringRef parameter : parameters) JSStringRelease(parameter);
+  JSStringRelease(body);
+  JSStringRelease(source);
+  if (!maker) return nullptr;
+  std::vector<JSValueRef> names, methods;
+  for (const std::string& methodName : m_names) {
+    names.push_back(makeJSString(ctx, methodName.c_str()));
+    methods.push_back(m_functionsByName[methodName]);
+  }
+  JSValueRef arguments[6] = {
+      JSObjectMakeFunctionWithCallback(ctx, nullptr, &callMethod),
+      JSObjectMakeFunctionWithCallback(ctx, nullptr, &refuseNew),
+      JSObjectMakeFunctionWithCallback(ctx, nullptr, &setMethod),
+      JSObjectMakeArray(ctx, names.size(), names.data(), nullptr),
+      JSObjectMakeArray(ctx, methods.size(), methods.data(), nullptr),
+      JSValueMakeNumber(ctx, classId())};
+  JSValueRef object = JSObjectCallAsFunction(ctx, maker, nullptr, 6, arguments, nullptr);
+  return object && JSValueIsObject(ctx, object) ? JSValueToObject(ctx, object, nullptr) : nullptr;
 }
 
 void JSZeloMorixBulletClass::reset() { getInstance().clear(); }
@@ -97,21 +126,18 @@ void JSZeloMorixBulletClass::clear() {
   }
   m_methods.clear();
   m_functionsByName.clear();
+  m_names.clear();
   if (m_object) JSDeferredRelease::unprotect(m_object);
   m_object = nullptr;
-  if (m_classRef) JSClassRelease(m_classRef);
-  m_classRef = nullptr;
+  if (m_wrapper) JSDeferredRelease::unprotect(m_wrapper);
+  m_wrapper = nullptr;
+  if (m_wrapperClass) JSClassRelease(m_wrapperClass);
+  m_wrapperClass = nullptr;
 }
 
-JSZeloMorixBulletClass::Method* JSZeloMorixBulletClass::methodNamed(JSStringRef name) {
-  auto function = m_functionsByName.find(utf8Of(name));
-  if (function == m_functionsByName.end()) return nullptr;
-  return &m_methods.find(function->second)->second;
-}
-
-JSValueRef JSZeloMorixBulletClass::callAsFunction(JSContextRef ctx, JSObjectRef function,
-                                                  JSObjectRef thisObject, size_t argc,
-                                                  const JSValueRef argv[], JSValueRef* exception) {
+JSValueRef JSZeloMorixBulletClass::callMethod(JSContextRef ctx, JSObjectRef function,
+                                              JSObjectRef thisObject, size_t argc,
+                                              const JSValueRef argv[], JSValueRef* exception) {
   auto& self = getInstance();
   if (!thisObject || thisObject != self.m_object)
     return failMethodCall(ctx, exception, "CallAsFunctionCallback this is null");
@@ -130,54 +156,40 @@ JSValueRef JSZeloMorixBulletClass::callAsFunction(JSContextRef ctx, JSObjectRef 
   return method.adapter->call(ctx, function, thisObject, argc, argv, exception);
 }
 
-JSObjectRef JSZeloMorixBulletClass::callAsConstructor(JSContextRef ctx, JSObjectRef, size_t,
-                                                      const JSValueRef[], JSValueRef* exception) {
-  setJSException(ctx, exception, "can't new a global object");
-  return nullptr;
+JSValueRef JSZeloMorixBulletClass::refuseNew(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t,
+                                             const JSValueRef[], JSValueRef* exception) {
+  return failMethodCall(ctx, exception, "can't new a global object");
 }
 
-bool JSZeloMorixBulletClass::setProperty(JSContextRef ctx, JSObjectRef object, JSStringRef name,
-                                         JSValueRef value, JSValueRef* exception) {
-  if (!JSObjectGetPrivate(object)) {
-    setJSException(ctx, exception, "not a global object");
-    return false;
-  }
-  if (JSStringGetLength(name) == 0) {
-    setJSException(ctx, exception, "SetProperty PropertyName is null");
-    return false;
-  }
-  Method* method = getInstance().methodNamed(name);
-  if (!method) return false;
-  JSObjectRef function = JSValueIsObject(ctx, value) ? JSValueToObject(ctx, value, nullptr) : nullptr;
-  if (!function || !JSObjectIsFunction(ctx, function)) {
-    setJSException(ctx, exception, "SetProperty property is function object");
-    return false;
-  }
-  if (method->override) JSDeferredRelease::unprotect(method->override);
-  method->override = nullptr;
+JSValueRef JSZeloMorixBulletClass::setMethod(JSContextRef ctx, JSObjectRef, JSObjectRef,
+                                             size_t argc, const JSValueRef argv[],
+                                             JSValueRef* exception) {
+  if (argc < 2) return JSValueMakeUndefined(ctx);
+  std::string name = jsValueToStdString(ctx, argv[0]);
+  if (name.empty()) return failMethodCall(ctx, exception, "SetProperty PropertyName is null");
+  auto& self = getInstance();
+  auto named = self.m_functionsByName.find(name);
+  if (named == self.m_functionsByName.end()) return JSValueMakeUndefined(ctx);
+  JSObjectRef function = JSValueIsObject(ctx, argv[1]) ? JSValueToObject(ctx, argv[1], nullptr) : nullptr;
+  if (!function || !JSObjectIsFunction(ctx, function))
+    return failMethodCall(ctx, exception, "SetProperty property is function object");
+  Method& method = self.m_methods.find(named->second)->second;
+  if (method.override) JSDeferredRelease::unprotect(method.override);
+  method.override = nullptr;
   // Its own native function back: the method runs natively again (as an
   // override it would call itself without end).
-  if (getInstance().m_functionsByName[method->name] == function) return true;
+  if (function == named->second) return JSValueMakeUndefined(ctx);
   JSValueProtect(ctx, function);
-  method->override = function;
-  return true;
+  method.override = function;
+  return JSValueMakeUndefined(ctx);
 }
 
-bool JSZeloMorixBulletClass::hasInstance(JSContextRef ctx, JSObjectRef, JSValueRef candidate,
-                                         JSValueRef*) {
-  if (!candidate || !JSValueIsObject(ctx, candidate)) return false;
-  JSObjectRef object = JSValueToObject(ctx, candidate, nullptr);
-  if (!JSObjectHasProperty(ctx, object, classIdName())) return false;
-  JSValueRef id = JSObjectGetProperty(ctx, object, classIdName(), nullptr);
-  return id && JSValueIsNumber(ctx, id) && jsValueToInt(ctx, id) == classId();
-}
-
-void JSZeloMorixBulletClass::finalize(JSObjectRef object) {
-  auto* instance = static_cast<JSZeloMorixBullet*>(static_cast<JSObjBaseJSC*>(JSObjectGetPrivate(object)));
-  if (!instance) return;
+void JSZeloMorixBulletClass::finalize(JSObjectRef wrapper) {
+  auto* base = static_cast<JSObjBaseJSC*>(JSObjectGetPrivate(wrapper));
+  if (!base) return;
   JSDeferredRelease::FinalizerScope inFinalizer;
-  instance->detachJSObject();
-  delete instance;
+  base->detachJSObject();
+  delete static_cast<JSZeloMorixBullet*>(base);
 }
 
 } // namespace zelo

@@ -1,23 +1,30 @@
 #pragma once
-// The script class of "zeloMorixBullet". Its methods are ordinary read-only,
-// don't-delete properties of the one script object, so a script finds a
-// method by the engine's own cached property read instead of a class
-// callback with a name conversion on every call. Each method is a native
-// function that finds its adapter by the called function object, as a flat
-// function does, and the adapters are those of the flat functions.
-// A method runs only with the object itself as `this`: another object that
-// copies its properties, its class id included, does not pass.
-// Assigning a script function to a method name overrides the method until
-// the context ends; assigning it its own function back ends the override.
+// The script object "zeloMorixBullet" and its methods.
+//
+// A script reaches a method as `zeloMorixBullet.name(...)` in its inner
+// loops, so the lookup must be one the engine caches: an object made from a
+// JavaScriptCore class is never cached and costs a native property callback
+// on every call. The object is therefore a plain script function (callable
+// and constructible as the bound object was, refusing both) whose methods
+// are accessor properties: the getter answers the method's native function,
+// the setter hands an assignment to setMethod, which keeps the script's
+// function as the method's override or refuses anything else. The engine
+// inlines the getters, so a method call costs what a flat function call
+// costs. A hidden wrapper of the native instance ends with the context.
+//
+// Each method is a native function that finds its adapter by the called
+// function object, as a flat function does; the adapters are those of the
+// flat rows. A method runs only with the object itself as `this`: another
+// object that copies its properties, its class id included, does not pass.
 // Thread: script, everything here.
 #include "IJSCFunction.h"
 
 #include <JavaScriptCore/JavaScript.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace zelo {
 
@@ -28,8 +35,8 @@ public:
   static JSZeloMorixBulletClass& getInstance();
 
   void addMethod(const char* name, std::unique_ptr<IJSCFunction> adapter);
-  // Wraps the instance, sets its object on the global object and has the
-  // class cleared when the script thread ends its context.
+  // Makes the object, sets it on the global object and has the class
+  // cleared when the script thread ends its context.
   void exportObject(const char* name, JSZeloMorixBullet* instance);
   static void reset();
 
@@ -43,20 +50,22 @@ private:
 
   JSZeloMorixBulletClass() = default;
   void clear();
-  Method* methodNamed(JSStringRef name);
+  JSObjectRef makeObject(JSContextRef ctx, const char* name);
+  JSObjectRef wrapInstance(JSContextRef ctx, JSZeloMorixBullet* instance);
 
-  static JSValueRef callAsFunction(JSContextRef ctx, JSObjectRef function, JSObjectRef thisObject,
-                                   size_t argc, const JSValueRef argv[], JSValueRef* exception);
-  static JSObjectRef callAsConstructor(JSContextRef ctx, JSObjectRef, size_t, const JSValueRef[],
-                                       JSValueRef* exception);
-  static bool setProperty(JSContextRef ctx, JSObjectRef object, JSStringRef name,
-                          JSValueRef value, JSValueRef* exception);
-  static bool hasInstance(JSContextRef ctx, JSObjectRef, JSValueRef candidate, JSValueRef*);
-  static void finalize(JSObjectRef object);
+  static JSValueRef callMethod(JSContextRef ctx, JSObjectRef function, JSObjectRef thisObject,
+                               size_t argc, const JSValueRef argv[], JSValueRef* exception);
+  static JSValueRef refuseNew(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t,
+                              const JSValueRef[], JSValueRef* exception);
+  static JSValueRef setMethod(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t argc,
+                              const JSValueRef argv[], JSValueRef* exception);
+  static void finalize(JSObjectRef wrapper);
 
   std::unordered_map<JSObjectRef, Method> m_methods;
   std::unordered_map<std::string, JSObjectRef> m_functionsByName;
-  JSClassRef m_classRef = nullptr;
+  std::vector<std::string> m_names;  // in the order added
+  JSClassRef m_wrapperClass = nullptr;
+  JSObjectRef m_wrapper = nullptr;
   JSObjectRef m_object = nullptr;
 };
 

@@ -88,6 +88,16 @@ try { new zeloMorixBullet(); } catch (e) { say('new', e); }
 B.btVector3_x = function () { return 42; };
 say('override', B.btVector3_x(v));
 try { B.btVector3_x = 3; } catch (e) { say('assign', e); }
+var native = B.btVector3_x;
+B.btVector3_x = native;
+say('restored', B.btVector3_x(v));
+try { B[''] = 1; } catch (e) { say('empty', e); }
+try { zeloMorixBullet(); } catch (e) { say('call', e); }
+// only the object itself runs its methods: a copy of its properties does not
+var forged = { __cppclstypeid: B.__cppclstypeid, btVector3_y: B.btVector3_y };
+try { forged.btVector3_y(v); } catch (e) { say('forged', e); }
+try { B.btVector3_y.call(Object.create(B), v); } catch (e) { say('derived', e); }
+say('instanceof', (B instanceof zeloMorixBullet) + ',' + ({} instanceof zeloMorixBullet));
 var plain = B.btCollisionObject_create();
 B.btCollisionObject_setActivationState(plain, 5);
 say('isActive', B.btCollisionObject_isActive(plain));
