@@ -29,6 +29,7 @@ TEST(ZeloMorixBullet, SurfaceCases) {
       "forged=CallAsFunctionCallback this is null",
       "derived=CallAsFunctionCallback this is null",
       "instanceof=true,false",
+      "typeof=function",
       "isActive=false",
       "tScalarArray_at=0",
       "refusals=survived",
@@ -40,6 +41,29 @@ TEST(ZeloMorixBullet, SurfaceCases) {
                           "enableSpring: index 9 outside 0..5", "tScalarArray_at: index 99"}) {
     EXPECT_TRUE(run.saw(log)) << log;
   }
+}
+
+TEST(ZeloMorixBullet, EveryMethodKeepsItsNameAndArgumentCount) {
+  // Each method is a function of the object; one argument too few finds no
+  // method to run.
+  std::ifstream list(std::string(MORIX_SOURCE_DIR) + "/tests/physics/data/object-names.txt");
+  std::string name, methods;
+  int arity = 0;
+  size_t count = 0;
+  while (list >> name >> arity) methods += (count++ ? ",['" : "['") + name + "'," + std::to_string(arity) + "]";
+  ASSERT_EQ(count, 230u);
+  std::string script = "var B = zeloMorixBullet, methods = [" + methods + R"(], bad = [];
+methods.forEach(function (m) {
+  if (typeof B[m[0]] !== 'function') { bad.push(m[0] + ' missing'); return; }
+  if (m[1] === 0) return;
+  try { B[m[0]].apply(B, new Array(m[1] - 1).fill(0)); bad.push(m[0] + ' ran'); }
+  catch (e) { if (String(e) !== "callAsFunctionCallback can't find function") bad.push(m[0] + ': ' + e); }
+});
+var listed = Object.keys(B).filter(function (k) { return typeof B[k] === 'function'; }).length;
+alert('METHODS\n' + listed + ' ' + bad.join(',') + '\nEND');
+)";
+  GameRun run = runGame(script, 1);
+  EXPECT_EQ(run.block("METHODS"), "230 ") << run.output;
 }
 
 TEST(ZeloMorixBullet, HandlersCannotPullTheWorldFromUnderAStep) {

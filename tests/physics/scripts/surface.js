@@ -97,6 +97,7 @@ try { zeloMorixBullet(); } catch (e) { say('call', e); }
 var forged = { __cppclstypeid: B.__cppclstypeid, btVector3_y: B.btVector3_y };
 try { forged.btVector3_y(v); } catch (e) { say('forged', e); }
 try { B.btVector3_y.call(Object.create(B), v); } catch (e) { say('derived', e); }
+say('typeof', typeof zeloMorixBullet);
 say('instanceof', (B instanceof zeloMorixBullet) + ',' + ({} instanceof zeloMorixBullet));
 var plain = B.btCollisionObject_create();
 B.btCollisionObject_setActivationState(plain, 5);
