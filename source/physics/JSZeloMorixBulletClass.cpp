@@ -78,13 +78,14 @@ JSObjectRef JSZeloMorixBulletClass::wrapInstance(JSContextRef ctx, JSZeloMorixBu
 JSObjectRef JSZeloMorixBulletClass::makeObject(JSContextRef ctx, const char* name) {
   static const char* kParameters[] = {"call", "refuseNew", "setMethod", "names", "methods", "classId"};
   static const char* kBody = R"JS(
-var object = function () { return (new.target ? refuseNew : call).apply(this, arguments); };
-function accessor(name, method) {
+var apply = Reflect.apply;
+var object = function () { return apply(new.target ? refuseNew : call, this, arguments); };
+function accessor(name, method, enumerable) {
   return { get: function () { return method; },
-           set: function (value) { setMethod(name, value); }, enumerable: true };
+           set: function (value) { setMethod(name, value); }, enumerable: enumerable };
 }
-for (var i = 0; i < names.length; i++) Object.defineProperty(object, names[i], accessor(names[i], methods[i]));
-Object.defineProperty(object, '', accessor('', undefined));
+for (var i = 0; i < names.length; i++) Object.defineProperty(object, names[i], accessor(names[i], methods[i], true));
+Object.defineProperty(object, '', accessor('', undefined, false));
 Object.defineProperty(object, '__cppclstypeid', { value: classId, enumerable: true });
 Object.defineProperty(object, Symbol.hasInstance, { value: function (candidate) {
   return candidate !== null && (typeof candidate === 'object' || typeof candidate === 'function') &&

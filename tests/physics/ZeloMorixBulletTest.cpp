@@ -25,6 +25,7 @@ TEST(ZeloMorixBullet, SurfaceCases) {
       "assign=SetProperty property is function object",
       "restored=1",
       "empty=SetProperty PropertyName is null",
+      "ownProperty=5,true",
       "call=CallAsFunctionCallback this is null",
       "forged=CallAsFunctionCallback this is null",
       "derived=CallAsFunctionCallback this is null",

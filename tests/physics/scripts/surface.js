@@ -92,6 +92,8 @@ var native = B.btVector3_x;
 B.btVector3_x = native;
 say('restored', B.btVector3_x(v));
 try { B[''] = 1; } catch (e) { say('empty', e); }
+B.gameData = 5;
+say('ownProperty', B.gameData + ',' + (Object.keys(B).indexOf('') < 0));
 try { zeloMorixBullet(); } catch (e) { say('call', e); }
 // only the object itself runs its methods: a copy of its properties does not
 var forged = { __cppclstypeid: B.__cppclstypeid, btVector3_y: B.btVector3_y };
