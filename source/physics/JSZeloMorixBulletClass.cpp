@@ -64,12 +64,14 @@ void JSZeloMorixBulletClass::exportObject(const char* name, JSZeloMorixBullet* i
 }
 
 JSObjectRef JSZeloMorixBulletClass::wrapInstance(JSContextRef ctx, JSZeloMorixBullet* instance) {
-  JSClassDefinition definition = kJSClassDefinitionEmpty;
-  definition.className = "JSZeloMorixBullet";
-  definition.finalize = &finalize;
-  if (m_wrapperClass) JSClassRelease(m_wrapperClass);
-  m_wrapperClass = JSClassCreate(&definition);
-  JSObjectRef wrapper = JSObjectMake(ctx, m_wrapperClass, static_cast<JSObjBaseJSC*>(instance));
+  // One class for the process: every context's wrapper is of it.
+  static JSClassRef wrapperClass = [] {
+    JSClassDefinition definition = kJSClassDefinitionEmpty;
+    definition.className = "JSZeloMorixBullet";
+    definition.finalize = &finalize;
+    return JSClassCreate(&definition);
+  }();
+  JSObjectRef wrapper = JSObjectMake(ctx, wrapperClass, static_cast<JSObjBaseJSC*>(instance));
   instance->attachJSObject(wrapper);
   JSValueProtect(ctx, wrapper);
   return wrapper;
@@ -132,8 +134,6 @@ void JSZeloMorixBulletClass::clear() {
   m_object = nullptr;
   if (m_wrapper) JSDeferredRelease::unprotect(m_wrapper);
   m_wrapper = nullptr;
-  if (m_wrapperClass) JSClassRelease(m_wrapperClass);
-  m_wrapperClass = nullptr;
 }
 
 JSValueRef JSZeloMorixBulletClass::callMethod(JSContextRef ctx, JSObjectRef function,

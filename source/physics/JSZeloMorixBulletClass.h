@@ -64,7 +64,6 @@ private:
   std::unordered_map<JSObjectRef, Method> m_methods;
   std::unordered_map<std::string, JSObjectRef> m_functionsByName;
   std::vector<std::string> m_names;  // in the order added
-  JSClassRef m_wrapperClass = nullptr;
   JSObjectRef m_wrapper = nullptr;
   JSObjectRef m_object = nullptr;
 };
