@@ -27,6 +27,17 @@ namespace zelo {
 namespace {
 
 constexpr int32_t kRegisterCount = 32;
+
+JMMorixRender::TargetFactory g_targetFactory = nullptr;
+
+std::unique_ptr<JMZeloGL> makePlainTarget(int32_t width, int32_t height,
+                                          JMArrayBufferManager* arrayBuffers, IImageManager* images,
+                                          std::vector<uint32_t>* objectIds,
+                                          std::vector<int32_t>* locationIds, JMRegister* registers,
+                                          JMWebGLPlus* webGLPlus) {
+  return std::make_unique<JMZeloGL>(width, height, arrayBuffers, images, objectIds, locationIds,
+                                    registers, webGLPlus);
+}
 // Image maintenance (queued deletes, time release) runs every this many frames.
 constexpr uint64_t kImageMaintenanceFrames = 60;
 // A synchronous task waits for the render side as long as it takes; only a
@@ -68,15 +79,17 @@ JMMorixRender::JMMorixRender(JMWebGLPlus& webGLPlus)
       m_register(std::make_unique<JMRegister>(kRegisterCount)),
       m_imageManager(std::make_unique<JMImageManager>()),
       m_bridge(std::make_unique<JMMorixBridge>()) {
-  m_zeloGL = std::make_unique<JMZeloGL>(screenWidth, screenHeight, webGLPlus.renderManager(),
-                                        m_imageManager.get(), &m_objectIds, &m_locationIds, m_register.get(),
-                                        &webGLPlus);
+  TargetFactory factory = g_targetFactory ? g_targetFactory : makePlainTarget;
+  m_zeloGL = factory(screenWidth, screenHeight, webGLPlus.renderManager(), m_imageManager.get(),
+                     &m_objectIds, &m_locationIds, m_register.get(), &webGLPlus);
   m_zeloGL->bindUniformSetters(webGLPlus);
   m_zeloGL->setPixelReadback(m_bridge.get());
   m_perfCommands = std::make_unique<JMPerfHUDCommands>();
   m_zeloGL->setPerfOverlay(m_perfCommands.get());
   m_perfRender = std::make_unique<JMPerfDataRender>(*m_zeloGL);
 }
+
+void JMMorixRender::setTargetFactory(TargetFactory factory) { g_targetFactory = factory; }
 
 JMMorixRender::~JMMorixRender() {
   std::lock_guard<std::mutex> lock(m_garbageMutex);

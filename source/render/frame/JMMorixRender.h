@@ -26,6 +26,7 @@
 
 namespace zelo {
 
+class IImageManager;
 class JMArrayBufferManager;
 class JMGpuProgramTemplate;
 class JMImageManager;
@@ -43,6 +44,15 @@ public:
   static constexpr int32_t kCapES3 = 0x10;
   static constexpr int32_t kCapVersionRead = 0x20;
   static constexpr int32_t kCapExtensionsRead = 0x40;
+
+  // Builds the command target with the render side's tables; a benchmark
+  // puts a target of its own there to see the calls a script's frame makes.
+  using TargetFactory = std::unique_ptr<JMZeloGL> (*)(
+      int32_t width, int32_t height, JMArrayBufferManager* arrayBuffers, IImageManager* images,
+      std::vector<uint32_t>* objectIds, std::vector<int32_t>* locationIds, JMRegister* registers,
+      JMWebGLPlus* webGLPlus);
+  // Thread: main, before the render side is built (null: the plain target).
+  static void setTargetFactory(TargetFactory factory);
 
   // Thread: main. webGLPlus is initialised for the thread mode already.
   explicit JMMorixRender(JMWebGLPlus& webGLPlus);
