@@ -124,6 +124,12 @@
   };
   Encoder.prototype.i = function (v) { this.words[this.words[0]++] = v | 0; };
   Encoder.prototype.f = function (v) { this.floats[this.words[0]++] = +v; };
+  // The words of a Float32Array or Int32Array, copied as they are.
+  Encoder.prototype.values = function (values) {
+    var at = this.words[0];
+    (values instanceof Float32Array ? this.floats : this.words).set(values, at);
+    this.words[0] = at + values.length;
+  };
   // A block after its length word; padded to whole words.
   Encoder.prototype.block = function (bytes) {
     var at = this.words[0] * 4;
@@ -173,10 +179,10 @@
   Object.defineProperty(WebGLObject.prototype, Symbol.toStringTag, { value: 'WebGLObject' });
   global.WebGLObject = WebGLObject;
   var WebGLBuffer = defineClass('WebGLBuffer', function () {
-    this._size = 0; this._usage = GL.STATIC_DRAW; this._target = 0; this._bytes = null;
+    this._size = 0; this._usage = GL.STATIC_DRAW; this._target = 0; this._bytes = null; this._largest = null;
   });
   var WebGLTexture = defineClass('WebGLTexture', function () { this._target = 0; this._levels = Object.create(null); this._params = Object.create(null); });
-  var WebGLFramebuffer = defineClass('WebGLFramebuffer', function () { this._attachments = Object.create(null); this._bound = false; });
+  var WebGLFramebuffer = defineClass('WebGLFramebuffer', function () { this._attachments = Object.create(null); this._bound = false; this._completeAt = -1; this._complete = false; });
   var WebGLRenderbuffer = defineClass('WebGLRenderbuffer', function () {
     this._width = 0; this._height = 0; this._format = GL.RGBA4; this._bound = false;
   });
@@ -458,6 +464,16 @@
     for (var i = 0; i < ints.length; i++) encoder.i(ints[i]);
     encoder.i(bytes.length);
     encoder.block(bytes);
+  }
+  // emitBlock for uniform values: the location's id (and a second word when
+  // given), then the values as the block, with no view made of them.
+  function emitValues(code, values, target, second) {
+    var words = second === undefined ? 1 : 2;
+    encoder.op(code, words + 1 + values.length);
+    encoder.i(target);
+    if (words === 2) encoder.i(second);
+    encoder.i(values.length * 4);
+    encoder.values(values);
   }
   function id(object) { return object && !object._deleted ? object._id : 0; }
 
@@ -812,6 +828,7 @@
       data = Math.floor(data);
       b._size = data; b._usage = usage;
       b._bytes = target === GL.ELEMENT_ARRAY_BUFFER ? new Uint8Array(data) : null;
+      b._largest = null;
       emit(145, target, data, usage);
       return;
     }
@@ -820,6 +837,7 @@
     if (!bytes) throw new TypeError('bufferData: data is not an ArrayBuffer or view');
     b._size = bytes.length; b._usage = usage;
     b._bytes = target === GL.ELEMENT_ARRAY_BUFFER ? new Uint8Array(bytes) : null;
+    b._largest = null;
     emitBlock(146, [target, usage], bytes);
   };
   P.bufferSubData = function (target, offset, data) {
@@ -830,7 +848,7 @@
     var bytes = bytesOf(data);
     if (!bytes) throw new TypeError('bufferSubData: data is not an ArrayBuffer or view');
     if (offset < 0 || offset + bytes.length > b._size) return this._fail(GL.INVALID_VALUE);
-    if (b._bytes) b._bytes.set(bytes, offset);
+    if (b._bytes) { b._bytes.set(bytes, offset); b._largest = null; }
     emitBlock(147, [target, offset], bytes);
   };
   P.getBufferParameter = function (target, pname) {
@@ -897,8 +915,9 @@
   // WebGL 1 samples a texture whose size is not a power of two as black
   // unless it clamps to the edge and does not use mipmaps; GL ES 3 would
   // sample it.
+  var level0Of2D = GL.TEXTURE_2D + ':0', level0OfCube = GL.TEXTURE_CUBE_MAP_POSITIVE_X + ':0';
   function samplesBlack(t) {
-    var base = t._levels[(t._target === GL.TEXTURE_2D ? GL.TEXTURE_2D : GL.TEXTURE_CUBE_MAP_POSITIVE_X) + ':0'];
+    var base = t._levels[t._target === GL.TEXTURE_2D ? level0Of2D : level0OfCube];
     if (!base || (isPowerOfTwo(base.width) && isPowerOfTwo(base.height))) return false;
     var p = t._params, min = p[GL.TEXTURE_MIN_FILTER] || GL.NEAREST_MIPMAP_LINEAR;
     return (p[GL.TEXTURE_WRAP_S] || GL.REPEAT) !== GL.CLAMP_TO_EDGE ||
@@ -906,20 +925,19 @@
   }
   // Binds black stand-ins on the units whose textures WebGL samples as
   // black; answers the units to put back after the draw.
+  var noUnitsSwapped = Object.freeze([]);
   P._standInBlack = function () {
-    var p = this._state.program, swapped = [];
-    if (!p || !p._samplers) return swapped;
+    var p = this._state.program, swapped = noUnitsSwapped;
+    if (!p || !p._samplerSlots) return swapped;
     var units = p._units || {};
-    for (var i = 0; i < p._samplers.length; i++) {
-      var entry = p._samplers[i];
-      for (var e = 0; e < entry.size; e++) {
-        var unit = units[entry.base + '[' + e + ']'] || 0, slot = this._state.units[unit];
-        var cube = entry.type === GL.SAMPLER_CUBE, t = slot && (cube ? slot.cube : slot[2]);
-        if (!t || !samplesBlack(t) || swapped.indexOf(unit + (cube ? ':cube' : '')) >= 0) continue;
-        emit(132, GL.TEXTURE0 + unit);
-        emit(138, cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D, this._blackTexture(cube));
-        swapped.push(unit + (cube ? ':cube' : ''));
-      }
+    for (var i = 0; i < p._samplerSlots.length; i++) {
+      var cube = p._samplerSlots[i].cube, unit = units[p._samplerSlots[i].key] || 0;
+      var slot = this._state.units[unit], t = slot && (cube ? slot.cube : slot[2]);
+      if (!t || !samplesBlack(t) || swapped.indexOf(unit + (cube ? ':cube' : '')) >= 0) continue;
+      if (swapped === noUnitsSwapped) swapped = [];
+      emit(132, GL.TEXTURE0 + unit);
+      emit(138, cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D, this._blackTexture(cube));
+      swapped.push(unit + (cube ? ':cube' : ''));
     }
     if (swapped.length) emit(132, GL.TEXTURE0 + this._state.activeTexture);
     return swapped;
@@ -1025,6 +1043,7 @@
       return this._fail(GL.INVALID_ENUM);
     if (format !== internalformat || !this._pixelSize(format, type)) return this._fail(GL.INVALID_OPERATION);
     t._levels[target + ':' + level] = { width: width, height: height, format: format, type: type };
+    shapesChanged();
     emit(228, target, level, internalformat, format, type, imageId);
   };
   // Straight RGBA pixels of a DOM-like source (ImageData, a WebGL or 2D
@@ -1179,6 +1198,7 @@
       if (this._state.premultiply && !fromSource) bytes = premultiplied(bytes, format, type);
     }
     t._levels[target + ':' + level] = { width: width, height: height, format: format, type: type };
+    shapesChanged();
     emitBlock(265, [target, level, internalformat, width, height, border, format, type], bytes);
   };
   function typeMatchesArray(type, view) {
@@ -1272,6 +1292,7 @@
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
     if (!this._readCovers(fmt)) return this._fail(GL.INVALID_OPERATION);
     t._levels[target + ':' + level] = { width: w, height: h, format: fmt, type: GL.UNSIGNED_BYTE };
+    shapesChanged();
     var size = this._framebufferSize();
     if (x >= 0 && y >= 0 && x + w <= size[0] && y + h <= size[1]) {
       emit(155, target, level, fmt, x, y, w, h, border);
@@ -1368,6 +1389,7 @@
     if (!fb) return this._fail(GL.INVALID_OPERATION);
     if (object) fb._attachments[attachment] = { object: object, info: info };
     else delete fb._attachments[attachment];
+    shapesChanged();
     if (attachment === GL.COLOR_ATTACHMENT0) attachToDriver(attachment, fb._attachments[attachment]);
     else syncDepthStencil(fb);
   };
@@ -1408,7 +1430,19 @@
     if (!a[GL.COLOR_ATTACHMENT0]) return GL.FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
     return GL.FRAMEBUFFER_COMPLETE;
   };
-  P._framebufferComplete = function () { return this._framebufferStatus() === GL.FRAMEBUFFER_COMPLETE; };
+  // A framebuffer's completeness changes only with its attachments and their
+  // sizes and formats; draws ask for it every time.
+  var shapeEpoch = 0;
+  function shapesChanged() { shapeEpoch++; }
+  P._framebufferComplete = function () {
+    var fb = this._state.framebuffer;
+    if (!fb) return true;
+    if (fb._completeAt !== shapeEpoch) {
+      fb._complete = this._framebufferStatus() === GL.FRAMEBUFFER_COMPLETE;
+      fb._completeAt = shapeEpoch;
+    }
+    return fb._complete;
+  };
   P.checkFramebufferStatus = function (target) {
     if (target !== GL.FRAMEBUFFER) { this._fail(GL.INVALID_ENUM); return 0; }
     var status = this._framebufferStatus();
@@ -1436,6 +1470,7 @@
     for (var p in fb._attachments) {
       if (fb._attachments[p].object !== object) continue;
       delete fb._attachments[p];
+      shapesChanged();
       depthOrStencil = depthOrStencil || Number(p) !== GL.COLOR_ATTACHMENT0;
     }
     if (depthOrStencil) syncDepthStencil(fb);
@@ -1463,6 +1498,7 @@
     var most = limit(GL.MAX_RENDERBUFFER_SIZE);
     if (w < 0 || h < 0 || w > most || h > most) return this._fail(GL.INVALID_VALUE);
     r._width = w; r._height = h; r._format = fmt;
+    shapesChanged();
     // GL ES has no unsized depth-stencil renderbuffer format.
     emit(218, target, fmt === GL.DEPTH_STENCIL ? 0x88F0 : fmt, w, h);
     if (w && h) this._zeroRenderbuffer(r);
@@ -1631,7 +1667,7 @@
     if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
     var vs = null, fs = null;
     p._shaders.forEach(function (s) { if (s._type === GL.VERTEX_SHADER) vs = s; else fs = s; });
-    p._uniforms = Object.create(null); p._attribs = Object.create(null); p._uniformList = []; p._attribList = []; p._samplers = []; p._units = Object.create(null);
+    p._uniforms = Object.create(null); p._attribs = Object.create(null); p._uniformList = []; p._attribList = []; p._samplers = []; p._samplerSlots = []; p._units = Object.create(null);
     for (var k in p._locations) freeIds.push(p._locations[k]);
     p._locations = Object.create(null);
     p._link = (p._link || 0) + 1;
@@ -1700,7 +1736,11 @@
       var base = u.name.replace(/\[0\]$/, '');
       var entry = { name: u.name, type: u.type, size: u.size, base: base };
       p._uniforms[base] = entry;
-      if (u.type === GL.SAMPLER_2D || u.type === GL.SAMPLER_CUBE) p._samplers.push(entry);
+      if (u.type === GL.SAMPLER_2D || u.type === GL.SAMPLER_CUBE) {
+        p._samplers.push(entry);
+        for (var slot = 0; slot < u.size; slot++)
+          p._samplerSlots.push({ key: base + '[' + slot + ']', cube: u.type === GL.SAMPLER_CUBE });
+      }
       if (u.size > 1 || base !== u.name) {
         p._uniforms[base + '[0]'] = entry;
         for (var e = 1; e < u.size; e++) p._uniforms[base + '[' + e + ']'] = { name: base + '[' + e + ']', type: u.type, size: u.size - e, base: base, element: e };
@@ -1774,18 +1814,20 @@
     emit(251, id(p));
     if (old && old !== p && old._flagged && !old._deleted) { old._deleted = true; this._releaseProgram(old); }
   };
-  var uniformShapes = {};
-  uniformShapes[GL.FLOAT] = [1, 0]; uniformShapes[GL.FLOAT_VEC2] = [2, 0]; uniformShapes[GL.FLOAT_VEC3] = [3, 0];
-  uniformShapes[GL.FLOAT_VEC4] = [4, 0]; uniformShapes[GL.FLOAT_MAT2] = [4, 0]; uniformShapes[GL.FLOAT_MAT3] = [9, 0];
-  uniformShapes[GL.FLOAT_MAT4] = [16, 0]; uniformShapes[GL.INT] = [1, 1]; uniformShapes[GL.INT_VEC2] = [2, 1];
-  uniformShapes[GL.INT_VEC3] = [3, 1]; uniformShapes[GL.INT_VEC4] = [4, 1]; uniformShapes[GL.SAMPLER_2D] = [1, 1];
-  uniformShapes[GL.SAMPLER_CUBE] = [1, 1]; uniformShapes[GL.BOOL] = [1, 2]; uniformShapes[GL.BOOL_VEC2] = [2, 2];
-  uniformShapes[GL.BOOL_VEC3] = [3, 2]; uniformShapes[GL.BOOL_VEC4] = [4, 2];
+  // Tables keyed by GL enums are Maps: an object keyed by numbers this large
+  // keeps them in a sparse store that every read looks up the slow way.
+  var uniformShapes = new Map();
+  uniformShapes.set(GL.FLOAT, [1, 0]); uniformShapes.set(GL.FLOAT_VEC2, [2, 0]); uniformShapes.set(GL.FLOAT_VEC3, [3, 0]);
+  uniformShapes.set(GL.FLOAT_VEC4, [4, 0]); uniformShapes.set(GL.FLOAT_MAT2, [4, 0]); uniformShapes.set(GL.FLOAT_MAT3, [9, 0]);
+  uniformShapes.set(GL.FLOAT_MAT4, [16, 0]); uniformShapes.set(GL.INT, [1, 1]); uniformShapes.set(GL.INT_VEC2, [2, 1]);
+  uniformShapes.set(GL.INT_VEC3, [3, 1]); uniformShapes.set(GL.INT_VEC4, [4, 1]); uniformShapes.set(GL.SAMPLER_2D, [1, 1]);
+  uniformShapes.set(GL.SAMPLER_CUBE, [1, 1]); uniformShapes.set(GL.BOOL, [1, 2]); uniformShapes.set(GL.BOOL_VEC2, [2, 2]);
+  uniformShapes.set(GL.BOOL_VEC3, [3, 2]); uniformShapes.set(GL.BOOL_VEC4, [4, 2]);
   P.getUniform = function (p, location) {
     if (!this._live(p, WebGLProgram) || !this._own(location, WebGLUniformLocation)) return null;
     if (!p || !location) return this._fail(GL.INVALID_VALUE);
     if (!p._linked || !isLocationOf(p, location)) return this._fail(GL.INVALID_OPERATION);
-    var shape = uniformShapes[location._entry.type];
+    var shape = uniformShapes.get(location._entry.type);
     if (!shape) return null;
     var values = zelogl.queryGL(shape[1] ? 10 : 9, p._id, location._id, shape[0]);
     if (shape[1] === 2) values = values.map(function (v) { return v !== 0; });
@@ -1806,7 +1848,7 @@
     var p = this._state.program;
     if (!p) return this._fail(GL.INVALID_OPERATION), 0;
     if (!isLocationOf(p, l)) return this._fail(GL.INVALID_OPERATION), 0;
-    var shape = uniformShapes[l._entry.type];
+    var shape = uniformShapes.get(l._entry.type);
     var sampler = l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE;
     if (kind === 'f' && shape[1] === 1) return this._fail(GL.INVALID_OPERATION), 0;
     if (kind === 'i' && shape[1] === 0) return this._fail(GL.INVALID_OPERATION), 0;
@@ -1819,19 +1861,23 @@
   };
   function defineScalarUniforms(kind, base, op) {
     [1, 2, 3, 4].forEach(function (count) {
-      P['uniform' + count + base] = function (l) {
+      var put = kind === 'f' ? Encoder.prototype.f : Encoder.prototype.i;
+      P['uniform' + count + base] = function (l, x, y, z, w) {
         var target = this._uniformTarget(l, kind === 'f' ? 'f' : 'i', count);
         if (!target) return;
         if (kind === 'i' && (l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE)) {
-          if (arguments[1] < 0 || arguments[1] >= limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS)) return this._fail(GL.INVALID_VALUE);
-          this._samplerUnits(l, [arguments[1]]);
+          if (x < 0 || x >= limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS)) return this._fail(GL.INVALID_VALUE);
+          this._samplerUnits(l, [x]);
         }
         encoder.op(op + 4 * (count - 1), count + 1);
         encoder.i(target);
-        for (var i = 1; i <= count; i++) {
-          if (kind === 'f') encoder.f(arguments[i]); else encoder.i(arguments[i]);
-        }
+        put.call(encoder, x);
+        if (count > 1) put.call(encoder, y);
+        if (count > 2) put.call(encoder, z);
+        if (count > 3) put.call(encoder, w);
       };
+      // The interface's argument count, which callers with fewer arguments are held to.
+      Object.defineProperty(P['uniform' + count + base], 'length', { value: count + 1 });
     });
   }
   // The texture units a program's samplers read, for the feedback check.
@@ -1844,14 +1890,9 @@
     var fb = this._state.framebuffer, p = this._state.program;
     var at = fb && fb._attachments[GL.COLOR_ATTACHMENT0];
     if (!at || !at.info.texture || !p) return false;
-    var units = p._units || Object.create(null), used = Object.create(null);
-    for (var name in p._uniforms) {
-      var entry = p._uniforms[name];
-      if (entry.type !== GL.SAMPLER_2D && entry.type !== GL.SAMPLER_CUBE) continue;
-      for (var e = 0; e < entry.size; e++) used[units[entry.base + '[' + e + ']'] || 0] = true;
-    }
-    for (var unit in used) {
-      var bound = this._state.units[unit];
+    var units = p._units || Object.create(null), slots = p._samplerSlots || [];
+    for (var i = 0; i < slots.length; i++) {
+      var bound = this._state.units[units[slots[i].key] || 0];
       if (bound && (bound[2] === at.object || bound.cube === at.object)) return true;
     }
     return false;
@@ -1881,7 +1922,7 @@
       for (var i = 0; i < values.length; i++)
         if (values[i] < 0 || values[i] >= limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS)) return this._fail(GL.INVALID_VALUE);
     }
-    emitBlock(op, [target], bytesOf(values));
+    emitValues(op, values, target);
   };
   [1, 2, 3, 4].forEach(function (count) {
     P['uniform' + count + 'fv'] = function (l, v) { this._uniformVector(l, v, 'f', count, 233 + 4 * (count - 1)); };
@@ -1898,7 +1939,7 @@
       var n = entry[1] * entry[1];
       if (values.length === 0 || values.length % n) return this._fail(GL.INVALID_VALUE);
       if (values.length > n && l._entry.size === 1) return this._fail(GL.INVALID_OPERATION);
-      emitBlock(entry[0], [target, 0], bytesOf(values));
+      emitValues(entry[0], values, target, 0);
     };
   });
 
@@ -2127,9 +2168,9 @@
   }
 
   // ---- vertex attributes and drawing -----------------------------------------------------
-  var attribTypes = {};
-  attribTypes[GL.BYTE] = 1; attribTypes[GL.UNSIGNED_BYTE] = 1; attribTypes[GL.SHORT] = 2;
-  attribTypes[GL.UNSIGNED_SHORT] = 2; attribTypes[GL.FLOAT] = 4;
+  var attribTypes = new Map();
+  attribTypes.set(GL.BYTE, 1); attribTypes.set(GL.UNSIGNED_BYTE, 1); attribTypes.set(GL.SHORT, 2);
+  attribTypes.set(GL.UNSIGNED_SHORT, 2); attribTypes.set(GL.FLOAT, 4);
   P._vertexArray = function () { var vao = this._state.vao; return vao ? vao._state : this._state.defaultVao; };
   // The index as the interface converts it (unsigned), or -1 after an error.
   P._attribIndex = function (i) {
@@ -2148,7 +2189,8 @@
   P.vertexAttribPointer = function (i, size, type, normalized, stride, offset) {
     if ((i = this._attribIndex(i)) < 0) return;
     if (size < 1 || size > 4 || stride < 0 || stride > 255 || offset < 0) return this._fail(GL.INVALID_VALUE);
-    var bytes = attribTypes[type];
+    type = type >>> 0;
+    var bytes = attribTypes.get(type);
     if (!bytes) return this._fail(GL.INVALID_ENUM);
     if (offset % bytes || stride % bytes) return this._fail(GL.INVALID_OPERATION);
     var b = this._state.arrayBuffer;
@@ -2229,7 +2271,7 @@
       var count = at.divisor ? Math.ceil(instances / at.divisor) : vertices;
       if (!at.divisor) anyPlain = true;
       if (count <= 0) continue;
-      var size = at.size * attribTypes[at.type], stride = at.stride || size;
+      var size = at.size * attribTypes.get(at.type), stride = at.stride || size;
       if (at.offset + (count - 1) * stride + size > at.buffer._size) return this._fail(GL.INVALID_OPERATION), false;
     }
     if (!anyPlain && Object.keys(reads).length) return this._fail(GL.INVALID_OPERATION), false;
@@ -2272,16 +2314,23 @@
     var b = this._vertexArray().elementBuffer;
     if (!b) return this._fail(GL.INVALID_OPERATION), false;
     if (offset + count * size > b._size) return this._fail(GL.INVALID_OPERATION), false;
-    var most = -1;
-    if (count > 0 && b._bytes) {
-      var view = size === 1 ? new Uint8Array(b._bytes.buffer, offset, count)
-        : size === 2 ? new Uint16Array(b._bytes.buffer.slice(offset, offset + count * 2))
-        : new Uint32Array(b._bytes.buffer.slice(offset, offset + count * 4));
-      for (var i = 0; i < view.length; i++) if (view[i] > most) most = view[i];
-    }
-    if (!this._drawable(most + 1, instances)) return false;
+    if (!this._drawable(largestIndex(b, offset, count, size) + 1, instances)) return false;
     return count > 0 && instances !== 0;
   };
+  // The largest index of a range, scanned once until the buffer's data
+  // changes: a game draws the same ranges every frame.
+  function largestIndex(b, offset, count, size) {
+    if (count <= 0 || !b._bytes) return -1;
+    var known = b._largest || (b._largest = new Map()), range = known.get(offset);
+    if (range && range.count === count && range.size === size) return range.most;
+    var view = size === 1 ? new Uint8Array(b._bytes.buffer, offset, count)
+      : size === 2 ? new Uint16Array(b._bytes.buffer.slice(offset, offset + count * 2))
+      : new Uint32Array(b._bytes.buffer.slice(offset, offset + count * 4));
+    var most = -1;
+    for (var i = 0; i < view.length; i++) if (view[i] > most) most = view[i];
+    known.set(offset, { count: count, size: size, most: most });
+    return most;
+  }
   P.drawElements = function (mode, count, type, offset) {
     if (this._checkDrawElements(mode, count, type, offset)) {
       this._touchDrawingBuffer();

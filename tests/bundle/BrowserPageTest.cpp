@@ -101,6 +101,12 @@ TEST_P(BrowserPage, DepthAndStencilPointsFollowWebGLOverTheDriver) {
   EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
 }
 
+TEST_P(BrowserPage, DrawChecksFollowChangedIndicesAttachmentsAndSamplers) {
+  std::string output = runPage("drawchecks", GetParam(), 5);
+  EXPECT_NE(output.find("drawchecks page: all checks passed"), std::string::npos) << output;
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+}
+
 TEST_P(BrowserPage, CanvasPathsAndGradientsDrawAntiAliasedPixels) {
   std::string output = runPage("canvas2d", GetParam(), 5, false);
   EXPECT_NE(output.find("canvas2d page: all checks passed"), std::string::npos) << output;
