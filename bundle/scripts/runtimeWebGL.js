@@ -2513,13 +2513,14 @@
     var method = P[name];
     if (typeof method !== 'function' || name.charAt(0) === '_') return;
     var least = leastArguments[name] !== undefined ? leastArguments[name] : method.length;
+    var nullOnFailure = !!answersNull[name];
     P[name] = function () {
       if (!(this instanceof WebGLRenderingContext) || !this._state) throw new TypeError('Illegal invocation');
       if (arguments.length < least) throw new TypeError(name + ': not enough arguments');
       if (this._lost && !whileLost[name]) return lostAnswer(name);
       if (current !== this) switchTo(this);
       var result = method.apply(this, arguments);
-      return result === undefined && answersNull[name] ? null : result;
+      return result === undefined && nullOnFailure ? null : result;
     };
   });
 
