@@ -107,11 +107,6 @@ std::string jsValueToStdString(JSContextRef ctx, JSValueRef value) {
   return text ? std::string(text, length) : std::string();
 }
 
-void* jsValueToNativeObject(JSContextRef ctx, JSValueRef value) {
-  if (!value || !ctx || !JSValueIsObject(ctx, value)) return nullptr;
-  return JSObjectGetPrivate(JSValueToObject(ctx, value, nullptr));
-}
-
 bool isJSString(JSContextRef ctx, JSValueRef value) {
   return value && ctx && JSValueIsString(ctx, value);
 }
@@ -181,9 +176,6 @@ double jsValueToDouble(JSValueRef value) { return jsValueToDouble(jsThreadState(
 bool jsValueToBool(JSValueRef value) { return jsValueToBool(jsThreadState().context, value); }
 const char* jsValueToCStr(JSValueRef value, size_t* length) {
   return jsValueToCStr(jsThreadState().context, value, length);
-}
-void* jsValueToNativeObject(JSValueRef value) {
-  return jsValueToNativeObject(jsThreadState().context, value);
 }
 bool isJSString(JSValueRef value) { return isJSString(jsThreadState().context, value); }
 bool getJSArrayBufferData(JSValueRef value, void** bytes, size_t* length) {

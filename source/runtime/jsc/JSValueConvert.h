@@ -25,8 +25,6 @@ bool jsValueToBool(JSContextRef ctx, JSValueRef value);
 // fails. length (optional) receives the byte length, embedded NULs included.
 const char* jsValueToCStr(JSContextRef ctx, JSValueRef value, size_t* length = nullptr);
 std::string jsValueToStdString(JSContextRef ctx, JSValueRef value);
-// The native object of a wrapped script object; null for anything else.
-void* jsValueToNativeObject(JSContextRef ctx, JSValueRef value);
 bool isJSString(JSContextRef ctx, JSValueRef value);
 // The bytes of an ArrayBuffer, or of a typed-array view from its own offset.
 bool getJSArrayBufferData(JSContextRef ctx, JSValueRef value, void** bytes, size_t* length);
@@ -38,7 +36,6 @@ float jsValueToFloat(JSValueRef value);
 double jsValueToDouble(JSValueRef value);
 bool jsValueToBool(JSValueRef value);
 const char* jsValueToCStr(JSValueRef value, size_t* length = nullptr);
-void* jsValueToNativeObject(JSValueRef value);
 bool isJSString(JSValueRef value);
 bool getJSArrayBufferData(JSValueRef value, void** bytes, size_t* length);
 
