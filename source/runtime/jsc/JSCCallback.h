@@ -14,13 +14,48 @@ struct JSCMemberTraits;
 template <class C, class R, class... A>
 struct JSCMemberTraits<R (C::*)(A...)> {
   static constexpr int arity = sizeof...(A);
-  template <class F>
-  static JSValueRef invoke(JSContextRef ctx, const JSValueRef argv[], F&& fn) {
-    return jscInvoke<R, A...>(ctx, argv, std::forward<F>(fn), std::index_sequence_for<A...>{});
+  template <class T, class M>
+  static JSValueRef invoke(JSContextRef ctx, size_t, const JSValueRef argv[], T* self, M member) {
+    return jscInvoke<R, A...>(
+        ctx, argv,
+        [self, member](auto&&... args) -> decltype(auto) {
+          return (self->*member)(std::forward<decltype(args)>(args)...);
+        },
+        std::index_sequence_for<A...>{});
   }
 };
 template <class C, class R, class... A>
 struct JSCMemberTraits<R (C::*)(A...) const> : JSCMemberTraits<R (C::*)(A...)> {};
+
+// The member shapes that take the script values as they come.
+template <class C>
+struct JSCMemberTraits<JSValueRef (C::*)(JSContextRef, size_t, const JSValueRef[])> {
+  static constexpr int arity = 0;
+  template <class T, class M>
+  static JSValueRef invoke(JSContextRef ctx, size_t argc, const JSValueRef argv[], T* self,
+                           M member) {
+    JSValueRef result = (self->*member)(ctx, argc, argv);
+    return result ? result : JSValueMakeUndefined(ctx);
+  }
+};
+template <class C>
+struct JSCMemberTraits<JSValueRef (C::*)(JSContextRef)> {
+  static constexpr int arity = 0;
+  template <class T, class M>
+  static JSValueRef invoke(JSContextRef ctx, size_t, const JSValueRef[], T* self, M member) {
+    JSValueRef result = (self->*member)(ctx);
+    return result ? result : JSValueMakeUndefined(ctx);
+  }
+};
+template <class C>
+struct JSCMemberTraits<void (C::*)(JSContextRef, JSValueRef)> {
+  static constexpr int arity = 1;
+  template <class T, class M>
+  static JSValueRef invoke(JSContextRef ctx, size_t, const JSValueRef argv[], T* self, M member) {
+    (self->*member)(ctx, argv[0]);
+    return JSValueMakeUndefined(ctx);
+  }
+};
 
 template <class T, class M>
 class JSCCallback final : public IJSCCallback {
@@ -37,9 +72,7 @@ public:
     if (!base) return JSValueMakeUndefined(ctx);
     T* self = static_cast<T*>(base);
     JSNativeCallScope scope(exception);
-    return Traits::invoke(ctx, argv, [self, this](auto&&... args) -> decltype(auto) {
-      return (self->*m_member)(std::forward<decltype(args)>(args)...);
-    });
+    return Traits::invoke(ctx, argc, argv, self, m_member);
   }
 
   JSObjectRef construct(JSContextRef, JSObjectRef, size_t, const JSValueRef[],

@@ -11,6 +11,12 @@
 //   cls.addConstructor<const char*>();            // JSCConstructor1<JSFoo, const char*>
 //   cls.exportAsConstructor("Foo");               // or exportAsGlobalObject("foo", instance)
 //
+// A member may also take the script arguments as they come, (ctx, argc,
+// argv) -> JSValueRef, a getter (ctx) -> JSValueRef and a setter
+// (ctx, JSValueRef), for members that read their arguments themselves.
+// setStyle before the export chooses the type id name and quiet misuse
+// (JSCClassStyle).
+//
 // Script objects made for T own their native object: the finalizer deletes
 // it when the script object is collected, at the latest when the context is
 // released. T derives from JsObjBase (first) and usually JSObjNode.
@@ -42,6 +48,10 @@ public:
   void addMethod(const char* name, M member) {
     m_core.addMethod(name, std::make_unique<JSCCallback<T, M>>(member));
   }
+  // A member that needs no this: the callback is the function object itself.
+  void addFunction(const char* name, JSObjectCallAsFunctionCallback callback) {
+    m_core.addFunction(name, callback);
+  }
   template <class G>
   void addProperty(const char* name, G getter) {
     m_core.addProperty(name, std::make_unique<JSCCallback<T, G>>(getter), nullptr);
@@ -61,6 +71,7 @@ public:
     m_core.addConstructor(std::make_unique<JSCConstructor<T, A...>>());
   }
   void setNoNew(bool noNew) { m_core.setNoNew(noNew); }
+  void setStyle(const JSCClassStyle& style) { m_core.setStyle(style); }
 
   void exportJS(const char* name, T* instance = nullptr) { m_core.exportJS(name, instance); }
   // The two ways a defineJSClass ends: export, then append reset to the list.
@@ -80,6 +91,7 @@ public:
   JSObjectRef wrapNew(JSContextRef ctx, T* instance, JSValueRef* exception) {
     return m_core.wrapNew(ctx, instance, exception);
   }
+  JSObjectRef makeEmptyObject(JSContextRef ctx) { return m_core.makeEmptyObject(ctx); }
   // T of a script object wrapped by this class; null for any other value.
   static T* nativeOf(JSContextRef ctx, JSValueRef value) {
     return static_cast<T*>(getInstance().m_core.nativeOf(ctx, value));

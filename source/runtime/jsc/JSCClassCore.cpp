@@ -14,11 +14,6 @@ namespace zelo {
 
 namespace {
 
-JSStringRef typeIdPropertyName() {
-  static JSStringRef name = JSStringCreateWithUTF8CString("__cppclstypeid");
-  return name;
-}
-
 // A property name as UTF-8, on the stack for the usual short names.
 class PropertyName {
 public:
@@ -50,9 +45,19 @@ JSValueRef fail(JSContextRef ctx, JSValueRef* exception, const char* message) {
 JSCClassCore::JSCClassCore(const char* typeName, const Callbacks& callbacks,
                            MakeDefaultFn makeDefault)
     : m_callbacks(callbacks), m_makeDefault(makeDefault),
-      m_typeId(hash131(typeName, static_cast<int>(std::strlen(typeName)))) {}
+      m_typeId(hash131(typeName, static_cast<int>(std::strlen(typeName)))),
+      m_typeIdName(JSStringCreateWithUTF8CString(JSCClassStyle{}.typeIdName)) {}
 
-JSCClassCore::~JSCClassCore() { clear(); }
+JSCClassCore::~JSCClassCore() {
+  clear();
+  JSStringRelease(m_typeIdName);
+}
+
+void JSCClassCore::setStyle(const JSCClassStyle& style) {
+  JSStringRelease(m_typeIdName);
+  m_typeIdName = JSStringCreateWithUTF8CString(style.typeIdName);
+  m_quietMisuse = style.quietMisuse;
+}
 
 void JSCClassCore::addMethod(const char* name, std::unique_ptr<IJSCCallback> adapter) {
   if (JSCMethodRecord* record = findMember(name)) {
@@ -63,21 +68,38 @@ void JSCClassCore::addMethod(const char* name, std::unique_ptr<IJSCCallback> ada
     record->overloads.addCallback(std::move(adapter));
     return;
   }
+  JSCMethodRecord* record =
+      addFunctionRecord(name, JSCMethodRecord::Kind::Method, m_callbacks.callAsFunction);
+  if (!record) return;
+  record->overloads.addCallback(std::move(adapter));
+  m_methodsByFunction[record->function] = record;
+}
+
+void JSCClassCore::addFunction(const char* name, JSObjectCallAsFunctionCallback callback) {
+  if (findMember(name)) {
+    JM_LOG_ERROR("JSCClass::addFunction error %s is defined twice", name);
+    return;
+  }
+  addFunctionRecord(name, JSCMethodRecord::Kind::Function, callback);
+}
+
+JSCMethodRecord* JSCClassCore::addFunctionRecord(const char* name, JSCMethodRecord::Kind kind,
+                                                 JSObjectCallAsFunctionCallback callback) {
   JSGlobalContextRef ctx = currentJSContext();
   if (!ctx) {
     JM_LOG_ERROR("JSCClass::addMethod error no script context for %s", name);
-    return;
+    return nullptr;
   }
   auto record = std::make_unique<JSCMethodRecord>();
-  record->kind = JSCMethodRecord::Kind::Method;
+  record->kind = kind;
   record->name = name;
-  record->overloads.addCallback(std::move(adapter));
   JSStringRef nameString = JSStringCreateWithUTF8CString(name);
-  record->function = JSObjectMakeFunctionWithCallback(ctx, nameString, m_callbacks.callAsFunction);
+  record->function = JSObjectMakeFunctionWithCallback(ctx, nameString, callback);
   JSStringRelease(nameString);
   JSValueProtect(ctx, record->function);
-  m_methodsByFunction[record->function] = record.get();
+  JSCMethodRecord* added = record.get();
   m_members.emplace(record->name, std::move(record));
+  return added;
 }
 
 void JSCClassCore::addProperty(const char* name, std::unique_ptr<IJSCCallback> getter,
@@ -109,7 +131,8 @@ void JSCClassCore::exportJS(const char* name, JSObjBaseJSC* instance) {
   JSClassDefinition definition = kJSClassDefinitionEmpty;
   definition.attributes = kJSClassAttributeNone;
   definition.className = name;
-  definition.callAsFunction = m_callbacks.callAsFunction;
+  // A quiet class's instances are plain objects to the script, not callable.
+  if (!m_quietMisuse) definition.callAsFunction = m_callbacks.callAsFunction;
   definition.callAsConstructor = m_callbacks.callAsConstructor;
   definition.finalize = m_callbacks.finalize;
   definition.hasProperty = m_callbacks.hasProperty;
@@ -135,8 +158,7 @@ JSObjectRef JSCClassCore::wrapObject(JSContextRef ctx, JSObjBaseJSC* instance) {
   }
   JSObjectRef object = JSObjectMake(ctx, m_classRef, instance);
   instance->attachJSObject(object);
-  JSObjectSetProperty(ctx, object, typeIdPropertyName(), JSValueMakeNumber(ctx, m_typeId),
-                      kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete, nullptr);
+  setTypeId(ctx, object);
   for (const Constant& constant : m_constants)
     JSObjectSetProperty(ctx, object, constant.name, JSValueMakeNumber(ctx, constant.value),
                         kJSPropertyAttributeReadOnly, nullptr);
@@ -159,6 +181,18 @@ JSObjectRef JSCClassCore::wrapNew(JSContextRef ctx, JSObjBaseJSC* instance,
     setJSException(ctx, exception, "JSCClass::wrapObject error");
   }
   return object;
+}
+
+JSObjectRef JSCClassCore::makeEmptyObject(JSContextRef ctx) {
+  if (!m_classRef || !ctx) return nullptr;
+  JSObjectRef object = JSObjectMake(ctx, m_classRef, nullptr);
+  setTypeId(ctx, object);
+  return object;
+}
+
+void JSCClassCore::setTypeId(JSContextRef ctx, JSObjectRef object) {
+  JSObjectSetProperty(ctx, object, m_typeIdName, JSValueMakeNumber(ctx, m_typeId),
+                      kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete, nullptr);
 }
 
 JSObjBaseJSC* JSCClassCore::nativeOf(JSContextRef ctx, JSValueRef value) const {
@@ -186,8 +220,10 @@ void JSCClassCore::clear() {
 JSValueRef JSCClassCore::callAsFunction(JSContextRef ctx, JSObjectRef function,
                                         JSObjectRef thisObject, size_t argc,
                                         const JSValueRef argv[], JSValueRef* exception) {
-  if (!nativeOf(ctx, thisObject))
+  if (!nativeOf(ctx, thisObject)) {
+    if (m_quietMisuse) return JSValueMakeUndefined(ctx);
     return fail(ctx, exception, "CallAsFunctionCallback this is null");
+  }
   auto found = m_methodsByFunction.find(function);
   if (found == m_methodsByFunction.end())
     return fail(ctx, exception, "CallAsFunctionCallback can't find function");
@@ -238,7 +274,8 @@ JSCMethodRecord* JSCClassCore::findMember(std::string_view name) const {
   return found == m_members.end() ? nullptr : found->second.get();
 }
 
-bool JSCClassCore::hasProperty(JSContextRef, JSObjectRef, JSStringRef name) {
+bool JSCClassCore::hasProperty(JSContextRef, JSObjectRef object, JSStringRef name) {
+  if (m_quietMisuse && !JSObjectGetPrivate(object)) return false;
   PropertyName text(name);
   return !text.view().empty() && findMember(text.view());
 }
@@ -259,7 +296,7 @@ JSValueRef JSCClassCore::getProperty(JSContextRef ctx, JSObjectRef object, JSStr
     setJSException(ctx, exception, "GetProperty can't find property");
     return nullptr;
   }
-  if (record->kind == JSCMethodRecord::Kind::Method) return record->function;
+  if (record->kind != JSCMethodRecord::Kind::Property) return record->function;
   JSValueRef value = record->getter->call(ctx, nullptr, object, 0, nullptr, exception);
   return value ? value : JSValueMakeUndefined(ctx);
 }
@@ -267,38 +304,45 @@ JSValueRef JSCClassCore::getProperty(JSContextRef ctx, JSObjectRef object, JSStr
 bool JSCClassCore::setProperty(JSContextRef ctx, JSObjectRef object, JSStringRef name,
                                JSValueRef value, JSValueRef* exception) {
   if (!JSObjectGetPrivate(object)) {
+    if (m_quietMisuse) return false;
     setJSException(ctx, exception, "not a global object");
     return false;
   }
   PropertyName text(name);
   if (text.view().empty()) {
+    if (m_quietMisuse) return false;
     setJSException(ctx, exception, "SetProperty PropertyName is null");
     return false;
   }
   JSCMethodRecord* record = findMember(text.view());
-  if (!record) return false;
-  if (record->kind == JSCMethodRecord::Kind::Property) {
-    if (!record->setter) {
-      setJSException(ctx, exception, "SetProperty property is read only");
+  return record && setMember(ctx, object, *record, value, exception);
+}
+
+bool JSCClassCore::setMember(JSContextRef ctx, JSObjectRef object, JSCMethodRecord& record,
+                             JSValueRef value, JSValueRef* exception) {
+  if (record.kind == JSCMethodRecord::Kind::Property) {
+    if (!record.setter) {
+      if (!m_quietMisuse) setJSException(ctx, exception, "SetProperty property is read only");
       return false;
     }
     JSValueRef args[1] = {value};
-    record->setter->call(ctx, nullptr, object, 1, args, exception);
+    record.setter->call(ctx, nullptr, object, 1, args, exception);
     return true;
   }
+  if (m_quietMisuse || record.kind == JSCMethodRecord::Kind::Function) return false;
   if (!JSValueIsObject(ctx, value) ||
       !JSObjectIsFunction(ctx, JSValueToObject(ctx, value, nullptr))) {
     setJSException(ctx, exception, "SetProperty property is function object");
     return false;
   }
   JSObjectRef function = JSValueToObject(ctx, value, nullptr);
-  if (function == record->function) {
+  if (function == record.function) {
     // Its own native function back: the member runs natively again (as an
     // override it would call itself without end).
-    removeOverride(record->name);
+    removeOverride(record.name);
     return true;
   }
-  setOverride(ctx, record->name, function);
+  setOverride(ctx, record.name, function);
   return true;
 }
 
@@ -321,8 +365,8 @@ void JSCClassCore::setOverride(JSContextRef ctx, const std::string& name, JSObje
 bool JSCClassCore::isInstanceOf(JSContextRef ctx, JSValueRef candidate) {
   if (!candidate || !JSValueIsObject(ctx, candidate)) return false;
   JSObjectRef object = JSValueToObject(ctx, candidate, nullptr);
-  if (!JSObjectHasProperty(ctx, object, typeIdPropertyName())) return false;
-  JSValueRef id = JSObjectGetProperty(ctx, object, typeIdPropertyName(), nullptr);
+  if (!JSObjectHasProperty(ctx, object, m_typeIdName)) return false;
+  JSValueRef id = JSObjectGetProperty(ctx, object, m_typeIdName, nullptr);
   return id && JSValueIsNumber(ctx, id) && jsValueToInt(ctx, id) == m_typeId;
 }
 

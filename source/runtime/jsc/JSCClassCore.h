@@ -5,6 +5,7 @@
 // its own static callbacks (the C callbacks carry no user data, so each bound
 // class needs its own set) which forward here.
 // Thread: script, except the destructor (process exit).
+#include "JSCClassStyle.h"
 #include "JSCMethodRecord.h"
 #include "JSObjBaseJSC.h"
 
@@ -39,10 +40,13 @@ public:
   JSCClassCore& operator=(const JSCClassCore&) = delete;
 
   void addMethod(const char* name, std::unique_ptr<IJSCCallback> adapter);
+  void addFunction(const char* name, JSObjectCallAsFunctionCallback callback);
   void addProperty(const char* name, std::unique_ptr<IJSCCallback> getter,
                    std::unique_ptr<IJSCCallback> setter);
   void addConstant(const char* name, int32_t value);
   void addConstructor(std::unique_ptr<IJSCCallback> adapter);
+  // Before the class is exported.
+  void setStyle(const JSCClassStyle& style);
   void setNoNew(bool noNew) { m_noNew = noNew; }
   bool noNew() const { return m_noNew; }
 
@@ -52,6 +56,8 @@ public:
   JSObjectRef wrapObject(JSContextRef ctx, JSObjBaseJSC* instance);
   // wrapObject for an object made by `new`; deletes it when it cannot be wrapped.
   JSObjectRef wrapNew(JSContextRef ctx, JSObjBaseJSC* instance, JSValueRef* exception);
+  // An object of the class with no native object (an empty slot's stand-in).
+  JSObjectRef makeEmptyObject(JSContextRef ctx);
   // The native object of a script object of this class; null for anything else.
   JSObjBaseJSC* nativeOf(JSContextRef ctx, JSValueRef value) const;
   void clear();
@@ -84,6 +90,11 @@ private:
   };
 
   JSCMethodRecord* findMember(std::string_view name) const;
+  JSCMethodRecord* addFunctionRecord(const char* name, JSCMethodRecord::Kind kind,
+                                     JSObjectCallAsFunctionCallback callback);
+  void setTypeId(JSContextRef ctx, JSObjectRef object);
+  bool setMember(JSContextRef ctx, JSObjectRef object, JSCMethodRecord& record, JSValueRef value,
+                 JSValueRef* exception);
   void setOverride(JSContextRef ctx, const std::string& name, JSObjectRef function);
   void removeOverride(const std::string& name);
 
@@ -96,6 +107,8 @@ private:
   JSClassRef m_classRef = nullptr;
   NameMap<JSObjectRef> m_overrides;
   int32_t m_typeId;
+  JSStringRef m_typeIdName;
+  bool m_quietMisuse = false;
   JSCMethod m_constructors;
 };
 

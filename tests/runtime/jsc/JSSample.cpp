@@ -126,6 +126,42 @@ void JSOtherSample::defineJSClass() {
 
 namespace {
 
+JSValueRef quietDoubled(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t argc,
+                        const JSValueRef argv[], JSValueRef*) {
+  return JSValueMakeNumber(ctx, argc ? 2 * jsValueToDouble(ctx, argv[0]) : -1);
+}
+
+} // namespace
+
+void JSQuietSample::defineJSClass() {
+  auto& cls = JSCClass<JSQuietSample>::getInstance();
+  cls.setStyle({"quiet__typeid", true});
+  cls.addMethod("argumentCount", &JSQuietSample::argumentCount);
+  cls.addMethod("emptyStandIn", &JSQuietSample::emptyStandIn);
+  cls.addProperty("level", &JSQuietSample::level, &JSQuietSample::setLevel);
+  cls.addProperty("tag", &JSQuietSample::tag);
+  cls.addFunction("doubled", &quietDoubled);
+  cls.exportAsConstructor("QuietSample");
+}
+
+JSValueRef JSQuietSample::argumentCount(JSContextRef ctx, size_t argc, const JSValueRef[]) {
+  return JSValueMakeNumber(ctx, static_cast<double>(argc));
+}
+
+JSValueRef JSQuietSample::emptyStandIn(JSContextRef ctx, size_t, const JSValueRef[]) {
+  return JSCClass<JSQuietSample>::getInstance().makeEmptyObject(ctx);
+}
+
+JSValueRef JSQuietSample::level(JSContextRef ctx) { return JSValueMakeNumber(ctx, m_level); }
+
+void JSQuietSample::setLevel(JSContextRef ctx, JSValueRef value) {
+  m_level = jsValueToInt(ctx, value);
+}
+
+JSValueRef JSQuietSample::tag(JSContextRef ctx) { return makeJSString(ctx, "quiet"); }
+
+namespace {
+
 int32_t gAdd(int32_t a, int32_t b) {
   ++JSSampleGlobals::addRuns;
   return a + b;

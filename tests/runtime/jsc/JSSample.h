@@ -83,6 +83,21 @@ private:
   int32_t m_kind = -7;
 };
 
+// "QuietSample": a class in the quiet style with its own type id name, and
+// members that take the script values as they come.
+class JSQuietSample : public JsObjBase, public JSObjNode {
+public:
+  static void defineJSClass();
+  JSValueRef argumentCount(JSContextRef ctx, size_t argc, const JSValueRef argv[]);
+  JSValueRef emptyStandIn(JSContextRef ctx, size_t argc, const JSValueRef argv[]);
+  JSValueRef level(JSContextRef ctx);
+  void setLevel(JSContextRef ctx, JSValueRef value);
+  JSValueRef tag(JSContextRef ctx);
+
+private:
+  int32_t m_level = 0;
+};
+
 // The sample globals and the work queue of startWork.
 struct JSSampleGlobals {
   static int addRuns;

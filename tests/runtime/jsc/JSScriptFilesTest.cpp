@@ -14,6 +14,7 @@ void defineSampleEnvironment() {
   JSTestScript::installAssertions();
   JSSample::defineJSClass();
   JSOtherSample::defineJSClass();
+  JSQuietSample::defineJSClass();
   JSConsole::defineJSClass();
   JSCallbackFuncObj::defineJSClass();
   JSSampleGlobals::define();
@@ -47,8 +48,9 @@ TEST_P(ScriptFileTest, RunsWithoutFailures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Binding, ScriptFileTest,
-                         ::testing::Values("class_binding.js", "conversion.js", "globals.js",
-                                           "console.js", "callback_table.js"));
+                         ::testing::Values("class_binding.js", "quiet_class_binding.js",
+                                           "conversion.js", "globals.js", "console.js",
+                                           "callback_table.js"));
 
 TEST(ConsoleTest, WritesLinesAtLevelThreeOnly) {
   LogCapture log(3);
