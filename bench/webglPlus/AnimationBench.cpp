@@ -16,9 +16,9 @@
 
 #include "JMKeyframeNodeList.h"
 #include "JMSkinningMath.h"
-#include "JSCBinder.h"
+#include "JMScriptBytes.h"
+#include "JSCClass.h"
 #include "JSCClassResetList.h"
-#include "JSCUtil.h"
 #include "JSKeyframeNodeList.h"
 #include "JSTlsData.h"
 #include "JSWebGLPlus.h"
@@ -154,11 +154,11 @@ public:
   Context() {
     m_ctx = JSGlobalContextCreate(nullptr);
     __TlsData::GetInstance().setContext(m_ctx);
-    JSWebGLPlus::defineJSClasses(m_ctx, JSContextGetGlobalObject(m_ctx));
+    JSWebGLPlus::defineJSClasses();
     evaluate(kSetup);
   }
   ~Context() {
-    JSWebGLPlus::releaseBinders();
+    runJSClassResetList();
     __TlsData::GetInstance().setContext(nullptr);
     JSGlobalContextRelease(m_ctx);
   }
@@ -177,9 +177,10 @@ public:
   }
   JMBytes bytes(const char* name) {
     JMBytes out;
-    void* data = nullptr;
-    getTypedArrayBytes(m_ctx, global(name), &data, &out.byteLength);
-    out.data = static_cast<unsigned char*>(data);
+    JMScriptBytes read;
+    JMScriptBytes::read(m_ctx, global(name), read);
+    out.data = static_cast<unsigned char*>(read.data);
+    out.byteLength = read.byteLength;
     return out;
   }
   // Calls the script function name with one number argument.
@@ -216,7 +217,7 @@ void CurvesNative(benchmark::State& state) { runScript(state, "curvesNative"); }
 void CurvesScript(benchmark::State& state) { runScript(state, "curvesScript"); }
 void CurvesDirect(benchmark::State& state) {
   Context& c = context();
-  JMKeyframeNodeList* list = JSCBinder<JSKeyframeNodeList>::nativeOf(c.ctx(), c.global("list"));
+  JMKeyframeNodeList* list = JSCClass<JSKeyframeNodeList>::nativeOf(c.ctx(), c.global("list"));
   JMBytes cursors = c.bytes("cursorsNative");
   if (!list || !cursors.data) {
     state.SkipWithError("the setup script failed");

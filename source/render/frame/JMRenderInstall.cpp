@@ -53,13 +53,10 @@ void installMorixRender() {
   });
   provideEnvStep(JMEnvStep::WebGLPlus, [] {
     clearScriptSideBuffers();
-    JSContextRef ctx = currentJSContext();
-    JSWebGLPlus::defineJSClasses(ctx, JSContextGetGlobalObject(ctx));
+    JSWebGLPlus::defineJSClasses();
     // At script-thread exit, while the context still lives: buffers that
-    // borrow its ArrayBuffers let go of them before the context goes, and
-    // the binders give back their method objects.
+    // borrow its ArrayBuffers let go of them before the context goes.
     getJSClassResetList().push_back(&clearScriptSideBuffers);
-    getJSClassResetList().push_back(&JSWebGLPlus::releaseBinders);
   });
   // "morix".updateArrayBufferRef is the same update as the module's own.
   JSRuntime::provideArrayBufferRefUpdate([](int32_t id, bool flag, JSValueRef typedArray) {

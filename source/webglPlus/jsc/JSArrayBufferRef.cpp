@@ -1,20 +1,17 @@
 #include "JSArrayBufferRef.h"
 
 #include "JMWebGLPlus.h"
-#include "JSCBinder.h"
+#include "JSCClass.h"
+#include "JSWebGLPlusClassStyle.h"
 
 namespace zelo {
 
-namespace {
-using ArrayBufferRefBinder = JSCBinder<JSArrayBufferRef>;
-} // namespace
-
-void JSArrayBufferRef::defineJSClass(JSObjectRef globalObject) {
-  auto& b = ArrayBufferRefBinder::getInstance();
-  b.addProperty("id", ArrayBufferRefBinder::getter<&JSArrayBufferRef::getId>, nullptr);
-  b.addMethod("isSyncToRender", ArrayBufferRefBinder::method<&JSArrayBufferRef::isSyncToRenderMethod>);
-  b.m_bIsGlobal = false;
-  b.endImpl(globalObject, "ArrayBufferRef", nullptr);
+void JSArrayBufferRef::defineJSClass() {
+  auto& cls = JSCClass<JSArrayBufferRef>::getInstance();
+  cls.setStyle(kWebGLPlusClassStyle);
+  cls.addProperty("id", &JSArrayBufferRef::getId);
+  cls.addMethod("isSyncToRender", &JSArrayBufferRef::isSyncToRenderMethod);
+  cls.exportAsConstructor("ArrayBufferRef");
 }
 
 JSArrayBufferRef::~JSArrayBufferRef() {

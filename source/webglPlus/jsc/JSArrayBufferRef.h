@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "JMListNode.h"
+#include "JsObjBase.h"
 
 namespace zelo {
 
-class JSArrayBufferRef : public JMListNode {
+class JSArrayBufferRef : public JsObjBase, public JMListNode {
 public:
-  static void defineJSClass(JSObjectRef globalObject);
+  static void defineJSClass();
 
   JSArrayBufferRef() = default;
   JSArrayBufferRef(int32_t id, bool isSyncToRender) : m_id(id), m_isSyncToRender(isSyncToRender) {}

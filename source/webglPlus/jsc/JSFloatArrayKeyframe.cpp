@@ -1,35 +1,32 @@
 #include "JSFloatArrayKeyframe.h"
 
-#include "JSCBinder.h"
+#include "JMScriptBytes.h"
+#include "JSCClass.h"
 #include "JSValueConvert.h"
+#include "JSWebGLPlusClassStyle.h"
 
 namespace zelo {
 
-namespace {
-using FloatArrayKeyframeBinder = JSCBinder<JSFloatArrayKeyframe>;
-} // namespace
-
 bool holdScriptFloats(JSContextRef ctx, JSValueRef value, JMScriptFloats& bytes,
                       JSHeldValue& hold) {
-  void* data = nullptr;
-  int32_t length = 0;
-  if (!getTypedArrayBytes(ctx, value, &data, &length)) return false;
+  JMScriptBytes read;
+  if (!JMScriptBytes::read(ctx, value, read)) return false;
   hold.set(ctx, value);
-  bytes.data = static_cast<const unsigned char*>(data);
-  bytes.byteLength = length;
+  bytes.data = static_cast<const unsigned char*>(read.data);
+  bytes.byteLength = read.byteLength;
   return true;
 }
 
-void JSFloatArrayKeyframe::defineJSClass(JSObjectRef globalObject) {
-  auto& b = FloatArrayKeyframeBinder::getInstance();
-  b.addMethod("setTime", FloatArrayKeyframeBinder::method<&JSFloatArrayKeyframe::setTime>);
-  b.addMethod("getTime", FloatArrayKeyframeBinder::method<&JSFloatArrayKeyframe::getTime>);
-  b.addMethod("setInTangent", FloatArrayKeyframeBinder::method<&JSFloatArrayKeyframe::setArray<0>>);
-  b.addMethod("setOutTangent", FloatArrayKeyframeBinder::method<&JSFloatArrayKeyframe::setArray<1>>);
-  b.addMethod("setValue", FloatArrayKeyframeBinder::method<&JSFloatArrayKeyframe::setArray<2>>);
-  b.addMethod("setData", FloatArrayKeyframeBinder::method<&JSFloatArrayKeyframe::setArray<3>>);
-  b.m_bIsGlobal = false;
-  b.endImpl(globalObject, "_morixFloatArrayKeyframe", nullptr);
+void JSFloatArrayKeyframe::defineJSClass() {
+  auto& cls = JSCClass<JSFloatArrayKeyframe>::getInstance();
+  cls.setStyle(kWebGLPlusClassStyle);
+  cls.addMethod("setTime", &JSFloatArrayKeyframe::setTime);
+  cls.addMethod("getTime", &JSFloatArrayKeyframe::getTime);
+  cls.addMethod("setInTangent", &JSFloatArrayKeyframe::setArray<0>);
+  cls.addMethod("setOutTangent", &JSFloatArrayKeyframe::setArray<1>);
+  cls.addMethod("setValue", &JSFloatArrayKeyframe::setArray<2>);
+  cls.addMethod("setData", &JSFloatArrayKeyframe::setArray<3>);
+  cls.exportAsConstructor("_morixFloatArrayKeyframe");
 }
 
 JSValueRef JSFloatArrayKeyframe::setTime(JSContextRef ctx, size_t argc, const JSValueRef argv[]) {

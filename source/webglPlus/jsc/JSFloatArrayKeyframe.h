@@ -8,13 +8,14 @@
 
 #include "JMKeyFrame.h"
 #include "JMListNode.h"
+#include "JsObjBase.h"
 #include "JSHeldValue.h"
 
 namespace zelo {
 
-class JSFloatArrayKeyframe : public JMFloatArrayKeyframe, public JMListNode {
+class JSFloatArrayKeyframe : public JsObjBase, public JMFloatArrayKeyframe, public JMListNode {
 public:
-  static void defineJSClass(JSObjectRef globalObject);
+  static void defineJSClass();
 
   JSValueRef setTime(JSContextRef ctx, size_t argc, const JSValueRef argv[]);
   JSValueRef getTime(JSContextRef ctx, size_t argc, const JSValueRef argv[]);

@@ -1,17 +1,17 @@
 #include "JSFloatKeyframe.h"
 
-#include "JSCBinder.h"
+#include "JSCClass.h"
 #include "JSValueConvert.h"
+#include "JSWebGLPlusClassStyle.h"
 
 namespace zelo {
 
 namespace {
-using FloatKeyframeBinder = JSCBinder<JSFloatKeyframe>;
+using FloatKeyframeClass = JSCClass<JSFloatKeyframe>;
 
 template <JSFloatKeyframe::Field F>
-void addFloat(FloatKeyframeBinder& b, const char* name) {
-  b.addProperty(name, FloatKeyframeBinder::getter<&JSFloatKeyframe::get<F>>,
-                FloatKeyframeBinder::setter<&JSFloatKeyframe::set<F>>);
+void addFloat(FloatKeyframeClass& cls, const char* name) {
+  cls.addProperty(name, &JSFloatKeyframe::get<F>, &JSFloatKeyframe::set<F>);
 }
 
 void copyValues(const JMFloatKeyframe& from, JMFloatKeyframe& to) {
@@ -22,16 +22,16 @@ void copyValues(const JMFloatKeyframe& from, JMFloatKeyframe& to) {
 }
 } // namespace
 
-void JSFloatKeyframe::defineJSClass(JSObjectRef globalObject) {
-  auto& b = FloatKeyframeBinder::getInstance();
-  addFloat<kTime>(b, "time");
-  addFloat<kInTangent>(b, "inTangent");
-  addFloat<kOutTangent>(b, "outTangent");
-  addFloat<kValue>(b, "value");
-  b.addMethod("clone", FloatKeyframeBinder::method<&JSFloatKeyframe::clone>);
-  b.addMethod("cloneTo", FloatKeyframeBinder::method<&JSFloatKeyframe::cloneTo>);
-  b.m_bIsGlobal = false;
-  b.endImpl(globalObject, "morixFloatKeyframe", nullptr);
+void JSFloatKeyframe::defineJSClass() {
+  auto& cls = FloatKeyframeClass::getInstance();
+  cls.setStyle(kWebGLPlusClassStyle);
+  addFloat<kTime>(cls, "time");
+  addFloat<kInTangent>(cls, "inTangent");
+  addFloat<kOutTangent>(cls, "outTangent");
+  addFloat<kValue>(cls, "value");
+  cls.addMethod("clone", &JSFloatKeyframe::clone);
+  cls.addMethod("cloneTo", &JSFloatKeyframe::cloneTo);
+  cls.exportAsConstructor("morixFloatKeyframe");
 }
 
 template <JSFloatKeyframe::Field F>
@@ -47,11 +47,11 @@ void JSFloatKeyframe::set(JSContextRef ctx, JSValueRef value) {
 JSValueRef JSFloatKeyframe::clone(JSContextRef ctx, size_t, const JSValueRef[]) {
   auto* copy = new JSFloatKeyframe();
   copyValues(*this, *copy);
-  return FloatKeyframeBinder::getInstance().transferObjPtrToJS(ctx, copy);
+  return FloatKeyframeClass::getInstance().wrapNew(ctx, copy, nullptr);
 }
 
 JSValueRef JSFloatKeyframe::cloneTo(JSContextRef ctx, size_t argc, const JSValueRef argv[]) {
-  JSFloatKeyframe* target = argc >= 1 ? FloatKeyframeBinder::nativeOf(ctx, argv[0]) : nullptr;
+  JSFloatKeyframe* target = argc >= 1 ? FloatKeyframeClass::nativeOf(ctx, argv[0]) : nullptr;
   if (target) copyValues(*this, *target);
   return JSValueMakeUndefined(ctx);
 }

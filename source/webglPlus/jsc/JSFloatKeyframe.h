@@ -7,12 +7,13 @@
 
 #include "JMKeyFrame.h"
 #include "JMListNode.h"
+#include "JsObjBase.h"
 
 namespace zelo {
 
-class JSFloatKeyframe : public JMListNode, public JMFloatKeyframe {
+class JSFloatKeyframe : public JsObjBase, public JMListNode, public JMFloatKeyframe {
 public:
-  static void defineJSClass(JSObjectRef globalObject);
+  static void defineJSClass();
 
   enum Field { kTime, kInTangent, kOutTangent, kValue };
   template <Field F>

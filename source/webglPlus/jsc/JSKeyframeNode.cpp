@@ -1,15 +1,15 @@
 #include "JSKeyframeNode.h"
 
 #include "JMLog.h"
-#include "JSCBinder.h"
+#include "JSCClass.h"
 #include "JSFloatArrayKeyframe.h"
 #include "JSFloatKeyframe.h"
 #include "JSValueConvert.h"
+#include "JSWebGLPlusClassStyle.h"
 
 namespace zelo {
 
 namespace {
-using KeyframeNodeBinder = JSCBinder<JSKeyframeNode>;
 using Node = JSKeyframeNode;
 using Strings = std::vector<std::string> JMKeyframeNode::*;
 
@@ -31,41 +31,37 @@ int32_t scriptIndex(JSContextRef ctx, JSValueRef value, size_t size, const char*
   return -1;
 }
 
-void JSKeyframeNode::defineJSClass(JSObjectRef globalObject) {
-  auto& b = KeyframeNodeBinder::getInstance();
-  b.addProperty("_indexInList", KeyframeNodeBinder::getter<&Node::getIndexInList>,
-                KeyframeNodeBinder::setter<&Node::setIndexInList>);
-  b.addProperty("type", KeyframeNodeBinder::getter<&Node::getType>, KeyframeNodeBinder::setter<&Node::setType>);
-  b.addProperty("fullPath", KeyframeNodeBinder::getter<&Node::getText<&JMKeyframeNode::fullPath>>,
-                KeyframeNodeBinder::setter<&Node::setText<&JMKeyframeNode::fullPath>>);
-  b.addProperty("propertyOwner", KeyframeNodeBinder::getter<&Node::getText<&JMKeyframeNode::propertyOwner>>,
-                KeyframeNodeBinder::setter<&Node::setText<&JMKeyframeNode::propertyOwner>>);
-  b.addProperty("ownerPathCount", KeyframeNodeBinder::getter<&Node::getCount<kOwnerPath>>,
-                KeyframeNodeBinder::setter<&Node::setCount<kOwnerPath>>);
-  b.addProperty("keyFramesCount", KeyframeNodeBinder::getter<&Node::getKeyFramesCount>,
-                KeyframeNodeBinder::setter<&Node::setKeyFramesCount>);
-  b.addProperty("propertyCount", KeyframeNodeBinder::getter<&Node::getCount<kProperty>>,
-                KeyframeNodeBinder::setter<&Node::setCount<kProperty>>);
-  b.addMethod("getOwnerPathCount", KeyframeNodeBinder::method<&Node::countMethod<kOwnerPath>>);
-  b.addMethod("getPropertyCount", KeyframeNodeBinder::method<&Node::countMethod<kProperty>>);
-  b.addMethod("getKeyFramesCount", KeyframeNodeBinder::method<&Node::keyFramesCountMethod>);
-  b.addMethod("_setOwnerPathCount", KeyframeNodeBinder::method<&Node::resizeMethod<kOwnerPath>>);
-  b.addMethod("_setPropertyCount", KeyframeNodeBinder::method<&Node::resizeMethod<kProperty>>);
-  b.addMethod("_setKeyframeCount", KeyframeNodeBinder::method<&Node::setKeyframeCount>);
-  b.addMethod("_setOwnerPathByIndex", KeyframeNodeBinder::method<&Node::setByIndex<kOwnerPath>>);
-  b.addMethod("_setPropertyByIndex", KeyframeNodeBinder::method<&Node::setByIndex<kProperty>>);
-  b.addMethod("getOwnerPathByIndex", KeyframeNodeBinder::method<&Node::getByIndex<kOwnerPath>>);
-  b.addMethod("getPropertyByIndex", KeyframeNodeBinder::method<&Node::getByIndex<kProperty>>);
-  b.addMethod("_joinOwnerPath", KeyframeNodeBinder::method<&Node::join<kOwnerPath>>);
-  b.addMethod("_joinProperty", KeyframeNodeBinder::method<&Node::join<kProperty>>);
-  b.addMethod("_setKeyframeByIndex0", KeyframeNodeBinder::method<&Node::setFloatKeyframe>);
-  b.addMethod("_setKeyframeByIndex1", KeyframeNodeBinder::method<&Node::setFloatArrayKeyframe>);
-  b.addMethod("getKeyframeByIndex", KeyframeNodeBinder::method<&Node::getKeyframeByIndex>);
-  b.addMethod("getDataType", KeyframeNodeBinder::method<&Node::getDataType>);
-  b.addMethod("getFloatData", KeyframeNodeBinder::method<&Node::getFloatData>);
-  b.addMethod("setFloat32ArrayData", KeyframeNodeBinder::method<&Node::setFloat32ArrayData>);
-  b.m_bIsGlobal = false;
-  b.endImpl(globalObject, "_morixKeyframeNode", nullptr);
+void JSKeyframeNode::defineJSClass() {
+  auto& cls = JSCClass<JSKeyframeNode>::getInstance();
+  cls.setStyle(kWebGLPlusClassStyle);
+  cls.addProperty("_indexInList", &Node::getIndexInList, &Node::setIndexInList);
+  cls.addProperty("type", &Node::getType, &Node::setType);
+  cls.addProperty("fullPath", &Node::getText<&JMKeyframeNode::fullPath>,
+                  &Node::setText<&JMKeyframeNode::fullPath>);
+  cls.addProperty("propertyOwner", &Node::getText<&JMKeyframeNode::propertyOwner>,
+                  &Node::setText<&JMKeyframeNode::propertyOwner>);
+  cls.addProperty("ownerPathCount", &Node::getCount<kOwnerPath>, &Node::setCount<kOwnerPath>);
+  cls.addProperty("keyFramesCount", &Node::getKeyFramesCount, &Node::setKeyFramesCount);
+  cls.addProperty("propertyCount", &Node::getCount<kProperty>, &Node::setCount<kProperty>);
+  cls.addMethod("getOwnerPathCount", &Node::countMethod<kOwnerPath>);
+  cls.addMethod("getPropertyCount", &Node::countMethod<kProperty>);
+  cls.addMethod("getKeyFramesCount", &Node::keyFramesCountMethod);
+  cls.addMethod("_setOwnerPathCount", &Node::resizeMethod<kOwnerPath>);
+  cls.addMethod("_setPropertyCount", &Node::resizeMethod<kProperty>);
+  cls.addMethod("_setKeyframeCount", &Node::setKeyframeCount);
+  cls.addMethod("_setOwnerPathByIndex", &Node::setByIndex<kOwnerPath>);
+  cls.addMethod("_setPropertyByIndex", &Node::setByIndex<kProperty>);
+  cls.addMethod("getOwnerPathByIndex", &Node::getByIndex<kOwnerPath>);
+  cls.addMethod("getPropertyByIndex", &Node::getByIndex<kProperty>);
+  cls.addMethod("_joinOwnerPath", &Node::join<kOwnerPath>);
+  cls.addMethod("_joinProperty", &Node::join<kProperty>);
+  cls.addMethod("_setKeyframeByIndex0", &Node::setFloatKeyframe);
+  cls.addMethod("_setKeyframeByIndex1", &Node::setFloatArrayKeyframe);
+  cls.addMethod("getKeyframeByIndex", &Node::getKeyframeByIndex);
+  cls.addMethod("getDataType", &Node::getDataType);
+  cls.addMethod("getFloatData", &Node::getFloatData);
+  cls.addMethod("setFloat32ArrayData", &Node::setFloat32ArrayData);
+  cls.exportAsConstructor("_morixKeyframeNode");
 }
 
 JSValueRef JSKeyframeNode::getIndexInList(JSContextRef ctx) {
@@ -83,7 +79,7 @@ JSValueRef JSKeyframeNode::getText(JSContextRef ctx) {
 }
 template <std::string JMKeyframeNode::*S>
 void JSKeyframeNode::setText(JSContextRef ctx, JSValueRef value) {
-  this->*S = toCString(ctx, value);
+  this->*S = jsValueToStdString(ctx, value);
 }
 
 template <Strings L>
@@ -123,7 +119,7 @@ template <Strings L>
 JSValueRef JSKeyframeNode::setByIndex(JSContextRef ctx, size_t argc, const JSValueRef argv[]) {
   if (argc < 2) return JSValueMakeUndefined(ctx);
   int32_t index = scriptIndex(ctx, argv[0], (this->*L).size(), "_morixKeyframeNode set");
-  if (index >= 0) (this->*L)[static_cast<size_t>(index)] = toCString(ctx, argv[1]);
+  if (index >= 0) (this->*L)[static_cast<size_t>(index)] = jsValueToStdString(ctx, argv[1]);
   return JSValueMakeUndefined(ctx);
 }
 template <Strings L>
@@ -137,7 +133,7 @@ JSValueRef JSKeyframeNode::getByIndex(JSContextRef ctx, size_t argc, const JSVal
 template <Strings L>
 JSValueRef JSKeyframeNode::join(JSContextRef ctx, size_t argc, const JSValueRef argv[]) {
   if (argc < 1) return JSValueMakeUndefined(ctx);
-  std::string separator = toCString(ctx, argv[0]);
+  std::string separator = jsValueToStdString(ctx, argv[0]);
   std::string joined;
   for (const std::string& entry : this->*L) {
     if (&entry != &(this->*L).front()) joined += separator;
@@ -168,7 +164,7 @@ bool JSKeyframeNode::setKeyframe(JSContextRef ctx, JSValueRef indexValue, JMKeyF
 JSValueRef JSKeyframeNode::setFloatKeyframe(JSContextRef ctx, size_t argc,
                                             const JSValueRef argv[]) {
   if (argc < 2) return JSValueMakeUndefined(ctx);
-  if (JSFloatKeyframe* key = JSCBinder<JSFloatKeyframe>::nativeOf(ctx, argv[1]))
+  if (JSFloatKeyframe* key = JSCClass<JSFloatKeyframe>::nativeOf(ctx, argv[1]))
     setKeyframe(ctx, argv[0], key, argv[1]);
   return JSValueMakeUndefined(ctx);
 }
@@ -176,7 +172,7 @@ JSValueRef JSKeyframeNode::setFloatKeyframe(JSContextRef ctx, size_t argc,
 JSValueRef JSKeyframeNode::setFloatArrayKeyframe(JSContextRef ctx, size_t argc,
                                                  const JSValueRef argv[]) {
   if (argc < 2) return JSValueMakeUndefined(ctx);
-  if (JSFloatArrayKeyframe* key = JSCBinder<JSFloatArrayKeyframe>::nativeOf(ctx, argv[1]))
+  if (JSFloatArrayKeyframe* key = JSCClass<JSFloatArrayKeyframe>::nativeOf(ctx, argv[1]))
     setKeyframe(ctx, argv[0], key, argv[1]);
   return JSValueMakeUndefined(ctx);
 }

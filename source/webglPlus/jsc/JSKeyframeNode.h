@@ -11,16 +11,17 @@
 
 #include "JMKeyframeNode.h"
 #include "JMListNode.h"
+#include "JsObjBase.h"
 #include "JSHeldValue.h"
 
 namespace zelo {
 
-class JSKeyframeNode : public JMListNode, public JMKeyframeNode {
+class JSKeyframeNode : public JsObjBase, public JMListNode, public JMKeyframeNode {
 public:
   // The most entries a node's lists grow to from script.
   static constexpr int32_t kMaxEntries = 65536;
 
-  static void defineJSClass(JSObjectRef globalObject);
+  static void defineJSClass();
 
   JSValueRef getIndexInList(JSContextRef ctx);
   void setIndexInList(JSContextRef ctx, JSValueRef value);

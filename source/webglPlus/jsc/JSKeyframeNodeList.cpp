@@ -1,28 +1,25 @@
 #include "JSKeyframeNodeList.h"
 
-#include "JSCBinder.h"
+#include "JSCClass.h"
 #include "JSKeyframeNode.h"
+#include "JSWebGLPlusClassStyle.h"
 
 namespace zelo {
 
-namespace {
-using KeyframeNodeListBinder = JSCBinder<JSKeyframeNodeList>;
-} // namespace
-
-void JSKeyframeNodeList::defineJSClass(JSObjectRef globalObject) {
-  auto& b = KeyframeNodeListBinder::getInstance();
-  b.addMethod("setNodeByIndex", KeyframeNodeListBinder::method<&JSKeyframeNodeList::setNodeByIndex>);
-  b.addMethod("getNodeByIndex", KeyframeNodeListBinder::method<&JSKeyframeNodeList::getNodeByIndex>);
-  b.addMethod("getCount", KeyframeNodeListBinder::method<&JSKeyframeNodeList::getCount>);
-  b.addMethod("setCount", KeyframeNodeListBinder::method<&JSKeyframeNodeList::setCount>);
-  b.m_bIsGlobal = false;
-  b.endImpl(globalObject, "_morixKeyframeNodeList", nullptr);
+void JSKeyframeNodeList::defineJSClass() {
+  auto& cls = JSCClass<JSKeyframeNodeList>::getInstance();
+  cls.setStyle(kWebGLPlusClassStyle);
+  cls.addMethod("setNodeByIndex", &JSKeyframeNodeList::setNodeByIndex);
+  cls.addMethod("getNodeByIndex", &JSKeyframeNodeList::getNodeByIndex);
+  cls.addMethod("getCount", &JSKeyframeNodeList::getCount);
+  cls.addMethod("setCount", &JSKeyframeNodeList::setCount);
+  cls.exportAsConstructor("_morixKeyframeNodeList");
 }
 
 JSValueRef JSKeyframeNodeList::setNodeByIndex(JSContextRef ctx, size_t argc,
                                               const JSValueRef argv[]) {
   if (argc < 2) return JSValueMakeUndefined(ctx);
-  JSKeyframeNode* node = JSCBinder<JSKeyframeNode>::nativeOf(ctx, argv[1]);
+  JSKeyframeNode* node = JSCClass<JSKeyframeNode>::nativeOf(ctx, argv[1]);
   if (!node) return JSValueMakeUndefined(ctx);
   int32_t index = scriptIndex(ctx, argv[0], nodes.size(), "_morixKeyframeNodeList setNodeByIndex");
   if (index < 0) return JSValueMakeUndefined(ctx);
@@ -37,7 +34,7 @@ JSValueRef JSKeyframeNodeList::getNodeByIndex(JSContextRef ctx, size_t argc,
   int32_t index = scriptIndex(ctx, argv[0], nodes.size(), "_morixKeyframeNodeList getNodeByIndex");
   if (index < 0) return JSValueMakeUndefined(ctx);
   JSValueRef held = m_nodeHolds[static_cast<size_t>(index)].get();
-  return held ? held : JSCBinder<JSKeyframeNode>::getInstance().makeEmpty(ctx);
+  return held ? held : JSCClass<JSKeyframeNode>::getInstance().makeEmptyObject(ctx);
 }
 
 JSValueRef JSKeyframeNodeList::getCount(JSContextRef ctx, size_t, const JSValueRef[]) {

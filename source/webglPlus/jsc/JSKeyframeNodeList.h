@@ -10,15 +10,16 @@
 
 #include "JMKeyframeNodeList.h"
 #include "JMListNode.h"
+#include "JsObjBase.h"
 #include "JSHeldValue.h"
 
 namespace zelo {
 
-class JSKeyframeNodeList : public JMListNode, public JMKeyframeNodeList {
+class JSKeyframeNodeList : public JsObjBase, public JMListNode, public JMKeyframeNodeList {
 public:
   static constexpr int32_t kMaxNodes = 1 << 20;
 
-  static void defineJSClass(JSObjectRef globalObject);
+  static void defineJSClass();
 
   JSValueRef setNodeByIndex(JSContextRef ctx, size_t argc, const JSValueRef argv[]);
   JSValueRef getNodeByIndex(JSContextRef ctx, size_t argc, const JSValueRef argv[]);

@@ -6,24 +6,25 @@
 #include "JMIGLRender.h"
 #include "JMKeyframeNodeList.h"
 #include "JMLog.h"
+#include "JMScriptBytes.h"
 #include "JMScriptRuntime.h"
 #include "JMSkinningMath.h"
 #include "JMSystemConfig.h"
 #include "JMWebGLPlus.h"
 #include "JSArrayBufferOps.h"
 #include "JSArrayBufferRef.h"
-#include "JSCBinder.h"
+#include "JSCClass.h"
 #include "JSFloatArrayKeyframe.h"
 #include "JSFloatKeyframe.h"
 #include "JSKeyframeNode.h"
 #include "JSKeyframeNodeList.h"
 #include "JSValueConvert.h"
+#include "JSWebGLPlusClassStyle.h"
 
 namespace zelo {
 
 namespace {
 
-using WebGLPlusBinder = JSCBinder<JSWebGLPlus>;
 JSWebGLPlus* g_scriptWebGLPlus = nullptr;
 
 constexpr int32_t kOpUniformMatrix2fvEx = 0;
@@ -46,9 +47,10 @@ JMCommandBuffer* uploadStream() {
 }
 
 bool scriptBytes(JSContextRef ctx, JSValueRef value, JMBytes& bytes) {
-  void* data = nullptr;
-  bool ok = getTypedArrayBytes(ctx, value, &data, &bytes.byteLength);
-  bytes.data = static_cast<unsigned char*>(data);
+  JMScriptBytes read;
+  bool ok = JMScriptBytes::read(ctx, value, read);
+  bytes.data = static_cast<unsigned char*>(read.data);
+  bytes.byteLength = read.byteLength;
   return ok;
 }
 
@@ -127,7 +129,8 @@ JSValueRef createArrayBufferRef(JSContextRef ctx, JSObjectRef, JSObjectRef, size
                                                     jsValueToBool(ctx, argv[2]),
                                                     jsValueToInt(ctx, argv[3]));
   if (!ref) return JSValueMakeNull(ctx);
-  return JSCBinder<JSArrayBufferRef>::getInstance().transferObjPtrToJS(ctx, ref.release());
+  JSObjectRef object = JSCClass<JSArrayBufferRef>::getInstance().wrapNew(ctx, ref.release(), nullptr);
+  return object ? object : JSValueMakeNull(ctx);
 }
 
 JSValueRef updateArrayBufferRef(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t argc,
@@ -155,7 +158,7 @@ JSValueRef evaluateClipDatasRealTime(JSContextRef ctx, JSObjectRef, JSObjectRef,
     return undefinedOf(ctx);
   }
   if (!JSValueIsObject(ctx, argv[0])) return undefinedOf(ctx);
-  JSKeyframeNodeList* list = JSCBinder<JSKeyframeNodeList>::nativeOf(ctx, argv[0]);
+  JSKeyframeNodeList* list = JSCClass<JSKeyframeNodeList>::nativeOf(ctx, argv[0]);
   if (!list) {
     logError("evaluateClipDatasRealTime nodes type error");
     return undefinedOf(ctx);
@@ -227,39 +230,27 @@ JSWebGLPlus::~JSWebGLPlus() {
   if (g_scriptWebGLPlus == this) g_scriptWebGLPlus = nullptr;
 }
 
-void JSWebGLPlus::defineJSClasses(JSContextRef ctx, JSObjectRef globalObject) {
-  setBindingContext(ctx);
-  JSWebGLPlus* instance = getInstance();
-  auto& b = WebGLPlusBinder::getInstance();
-  b.addMethod("uploadShaderUniforms", uploadShaderUniforms);
-  b.addMethod("uploadShaderUniformsBuffer", uploadShaderUniformsBuffer);
-  b.addMethod("uniformMatrix2fvEx", uniformMatrixEx<2>);
-  b.addMethod("uniformMatrix3fvEx", uniformMatrixEx<3>);
-  b.addMethod("uniformMatrix4fvEx", uniformMatrixEx<4>);
-  b.addMethod("createArrayBufferRef", createArrayBufferRef);
-  b.addMethod("updateArrayBufferRef", updateArrayBufferRef);
-  b.addMethod("syncArrayBufferDataToRuntime", syncArrayBufferDataToRuntime);
-  b.addMethod("evaluateClipDatasRealTime", evaluateClipDatasRealTime);
-  b.addMethod("updateAnimationNodeWorldMatix", updateAnimationNodeWorldMatix);
-  b.addMethod("computeSubSkinnedData", computeSubSkinnedData);
-  b.addMethod("culling", culling);
-  b.m_bIsGlobal = false;
-  b.endImpl(globalObject, "webglPlus", instance);
-  b.m_bIsGlobal = true;
-  JSArrayBufferRef::defineJSClass(globalObject);
-  JSFloatKeyframe::defineJSClass(globalObject);
-  JSFloatArrayKeyframe::defineJSClass(globalObject);
-  JSKeyframeNode::defineJSClass(globalObject);
-  JSKeyframeNodeList::defineJSClass(globalObject);
-}
-
-void JSWebGLPlus::releaseBinders() {
-  JSCBinder<JSWebGLPlus>::release();
-  JSCBinder<JSArrayBufferRef>::release();
-  JSCBinder<JSFloatKeyframe>::release();
-  JSCBinder<JSFloatArrayKeyframe>::release();
-  JSCBinder<JSKeyframeNode>::release();
-  JSCBinder<JSKeyframeNodeList>::release();
+void JSWebGLPlus::defineJSClasses() {
+  auto& cls = JSCClass<JSWebGLPlus>::getInstance();
+  cls.setStyle(kWebGLPlusClassStyle);
+  cls.addFunction("uploadShaderUniforms", uploadShaderUniforms);
+  cls.addFunction("uploadShaderUniformsBuffer", uploadShaderUniformsBuffer);
+  cls.addFunction("uniformMatrix2fvEx", uniformMatrixEx<2>);
+  cls.addFunction("uniformMatrix3fvEx", uniformMatrixEx<3>);
+  cls.addFunction("uniformMatrix4fvEx", uniformMatrixEx<4>);
+  cls.addFunction("createArrayBufferRef", createArrayBufferRef);
+  cls.addFunction("updateArrayBufferRef", updateArrayBufferRef);
+  cls.addFunction("syncArrayBufferDataToRuntime", syncArrayBufferDataToRuntime);
+  cls.addFunction("evaluateClipDatasRealTime", evaluateClipDatasRealTime);
+  cls.addFunction("updateAnimationNodeWorldMatix", updateAnimationNodeWorldMatix);
+  cls.addFunction("computeSubSkinnedData", computeSubSkinnedData);
+  cls.addFunction("culling", culling);
+  cls.exportAsGlobalObject("webglPlus", getInstance());
+  JSArrayBufferRef::defineJSClass();
+  JSFloatKeyframe::defineJSClass();
+  JSFloatArrayKeyframe::defineJSClass();
+  JSKeyframeNode::defineJSClass();
+  JSKeyframeNodeList::defineJSClass();
 }
 
 } // namespace zelo

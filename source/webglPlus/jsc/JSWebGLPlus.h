@@ -12,19 +12,19 @@
 #include <JavaScriptCore/JavaScript.h>
 
 #include "JMListNode.h"
+#include "JsObjBase.h"
 
 namespace zelo {
 
-class JSWebGLPlus : public JMListNode {
+class JSWebGLPlus : public JsObjBase, public JMListNode {
 public:
   static JSWebGLPlus* getInstance();
   JSWebGLPlus() = default;
   ~JSWebGLPlus() override;
 
-  // Defines "webglPlus", "ArrayBufferRef" and the four keyframe classes.
-  static void defineJSClasses(JSContextRef ctx, JSObjectRef globalObject);
-  // Drops the six binders (their method objects unprotected in ctx).
-  static void releaseBinders();
+  // Defines "webglPlus", "ArrayBufferRef" and the four keyframe classes in
+  // the thread's script context; their bindings reset with the context.
+  static void defineJSClasses();
 };
 
 } // namespace zelo

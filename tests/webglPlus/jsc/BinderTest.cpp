@@ -13,6 +13,7 @@ report('refIsRef', ref instanceof ArrayBufferRef);
 report('refIsNode', ref instanceof _morixKeyframeNode);
 report('plusIsRef', webglPlus instanceof ArrayBufferRef);
 report('nodeIsNode', node instanceof _morixKeyframeNode);
+report('kinds', [typeof node, typeof ref, typeof webglPlus, typeof webglPlus.culling].join(','));
 // instanceof reads the class id; everything else wants the real class.
 var forged = { jsc__cppclstypeid: node.jsc__cppclstypeid, type: 5 };
 report('forgedInstanceof', forged instanceof _morixKeyframeNode);
@@ -41,6 +42,7 @@ report('detached', typeof (0, webglPlus.culling)(new Float32Array(24), new Float
   EXPECT_EQ(r["refIsNode"], "false");
   EXPECT_EQ(r["plusIsRef"], "false");
   EXPECT_EQ(r["nodeIsNode"], "true");
+  EXPECT_EQ(r["kinds"], "object,object,object,function");
   EXPECT_EQ(r["forgedInstanceof"], "true");
   EXPECT_EQ(r["forgedListed"], "undefined");
   EXPECT_EQ(r["forgedThis"], "undefined");
