@@ -25,6 +25,8 @@ public:
   QZVFormNetTool& plain() { return m_plain; }
   BXLoginAPI& login() { return m_login; }
   BXPayAPI& pay() { return m_pay; }
+  // Requests sent whose reply has not been handled yet.
+  size_t requestsInFlight() const { return m_http.inFlight(); }
 
 private:
   ShareVale m_session;

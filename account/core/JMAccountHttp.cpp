@@ -71,6 +71,11 @@ bool JMAccountHttp::isAllowedAddress(const std::string& url) {
 }
 
 void JMAccountHttp::send(JMHttpRequest request, Done done) {
+  ++*m_inFlight;
+  done = [inFlight = m_inFlight, done = std::move(done)](JMHttpReply reply) {
+    --*inFlight;
+    done(std::move(reply));
+  };
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_jobs.push_back({std::move(request), std::move(done)});

@@ -49,6 +49,8 @@ public:
   // Thread: main. done runs on the main queue; requests sent together are
   // in flight together.
   void send(JMHttpRequest request, Done done);
+  // Thread: main. Requests sent whose done has not run yet.
+  size_t inFlight() const { return *m_inFlight; }
 
   // https, or http to a loopback host.
   static bool isAllowedAddress(const std::string& url);
@@ -68,6 +70,8 @@ private:
   void deliver(Done done, JMHttpReply reply);
 
   JMMainQueue& m_mainQueue;
+  // Shared with the posted replies, which may run after this is gone.
+  std::shared_ptr<size_t> m_inFlight = std::make_shared<size_t>(0);
   void* m_multi = nullptr; // the libcurl multi handle
   std::mutex m_mutex;
   std::deque<Job> m_jobs;

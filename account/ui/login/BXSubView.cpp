@@ -44,11 +44,12 @@ void BXSubView::loadData() {
   JMJson params = accountParams(session);
   params["t"] = "ios";
   auto weak = weakSelf(this);
+  uint64_t ticket = m_listOrder.issue();
   platform->encoded().PostForObject(
       "login/xiaohao", params,
-      [weak](const JMJson& reply) {
+      [weak, ticket](const JMJson& reply) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || !self->m_listOrder.take(ticket)) return;
         std::vector<BXSubViewModel> list = BXSubViewModel::listFrom(JMLooseRead::field(reply, "data"));
         if (list.empty()) {
           self->m_iconView.setImage(UIImage::sdkImageNamed("bx_noPic"));
@@ -163,13 +164,15 @@ void BXSubView::addSubNameWithName(const std::string& name) {
   params["x"] = name;
   params["t"] = "ios";
   auto weak = weakSelf(this);
+  uint64_t ticket = m_listOrder.issue();
   platform->encoded().PostForObject(
       "login/addxiaohao", params,
-      [weak](const JMJson& reply) {
+      [weak, ticket](const JMJson& reply) {
         auto self = weak.lock();
         if (!self) return;
         BXBusyIndicator::hideHUDForView(self->m_view, true);
         if (JMLooseRead::integer(JMLooseRead::field(reply, "code")) == 1) {
+          if (!self->m_listOrder.take(ticket)) return;
           self->m_dataSource = BXSubViewModel::listFrom(JMLooseRead::field(reply, "data"));
           self->m_table.reloadData();
           return;

@@ -6,6 +6,7 @@
 //
 // Thread: main.
 #include "BXLoginPanel.h"
+#include "BXReplyOrder.h"
 #include "BXSubViewModel.h"
 #include "UIImageView.h"
 #include "UITableView.h"
@@ -42,6 +43,8 @@ private:
   UIImageView m_iconView;
   UITableView m_table;
   std::vector<BXSubViewModel> m_dataSource;
+  // The opening list and an add's reply both carry the whole list.
+  BXReplyOrder m_listOrder;
 };
 
 } // namespace zelo

@@ -74,10 +74,12 @@ void BXSuSubNameVC::toast(const std::string& text) { QZVMessage::showMessage(tex
 
 void BXSuSubNameVC::loadData() {
   std::weak_ptr<BXSuSubNameVC> weak = weakSelf(this);
+  uint64_t ticket = m_listOrder.issue();
   m_api.subAccounts(
-      [weak](const JMJson& reply) {
+      [weak, ticket](const JMJson& reply) {
         auto self = weak.lock();
         if (!self || JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) return;
+        if (!self->m_listOrder.take(ticket)) return;
         self->m_dataSource = BXSuSubNameModel::listFrom(JMLooseRead::field(reply, "c"));
         self->tableView().reloadData();
       },

@@ -3,6 +3,7 @@
 // rename one (tap its row), unfold a row for its role, level and server,
 // and a logout button that hands the logout to the opener. Thread: main.
 #include "BXSuCentreAPI.h"
+#include "BXReplyOrder.h"
 #include "BXSuSubNameModel.h"
 #include "UITableView.h"
 #include "UIViewController.h"
@@ -42,6 +43,7 @@ private:
 
   BXSuCentreAPI m_api;
   std::vector<BXSuSubNameModel> m_dataSource;
+  BXReplyOrder m_listOrder;
   std::unique_ptr<UITableView> m_tableView;
 };
 

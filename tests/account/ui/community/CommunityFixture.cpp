@@ -29,15 +29,19 @@ bool CommunityFixture::waitForRequests(const std::string& path, size_t count) {
     m_harness.mainQueue().runPending();
     return requestCount(path) >= count;
   });
-  settle();
-  return seen;
+  return settle() && seen;
 }
 
-void CommunityFixture::settle() {
-  for (int round = 0; round < 20; ++round) {
-    m_harness.drainFor(10);
-    advance(0);
-  }
+// A reply may send the next request (a list's next page), so the wait ends
+// only once none is left in flight.
+bool CommunityFixture::settle() {
+  bool answered = waitUntil([&] {
+    m_harness.mainQueue().runPending();
+    return m_harness.platform().requestsInFlight() == 0;
+  });
+  EXPECT_TRUE(answered) << "requests still unanswered";
+  advance(0);
+  return answered;
 }
 
 std::vector<std::string> CommunityFixture::toasts() {

@@ -22,8 +22,9 @@ protected:
   size_t requestCount(const std::string& path);
   // The parameters of the last request to path.
   JMJson sent(const std::string& path) { return server().lastRequest(path)["params"]; }
-  // Lets replies already sent arrive and the list ends run.
-  void settle();
+  // Pumps until every request sent has been answered and its reply
+  // handled, then runs what is due now (the list ends).
+  bool settle();
   // The texts of the toasts on screen.
   std::vector<std::string> toasts();
 

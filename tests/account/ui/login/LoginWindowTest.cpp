@@ -199,6 +199,23 @@ TEST_F(LoginWindowTest, AddingASubAccountChecksTheNameLength) {
   EXPECT_EQ(server().lastRequest("login/addxiaohao")["params"]["x"], "一二三四五六七八");
 }
 
+// The chooser's own list answers late, after an add whose reply carried the
+// new list: the older list must not put its rows back over the added one.
+TEST_F(LoginWindowTest, AnAddedSubAccountStaysWhenTheOpeningListAnswersLater) {
+  server().replyLate("login/xiaohao", kSubAccounts, 3);
+  server().reply("login/addxiaohao", {{"code", 1}, {"data", {{{"nickname", "新号"}, {"username", "sub3"}}}}});
+  BXLoginVC& vc = open();
+  vc.goToSuNameVC();
+  ASSERT_TRUE(waitForRequest("login/xiaohao"));
+  tap(vc.subNameView(), "addBtn");
+  ASSERT_TRUE(type("alertField", "新号"));
+  ASSERT_TRUE(click("确认"));
+  ASSERT_TRUE(waitUntil([&] { return vc.subNameView().tableView().numberOfRows() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return harness().platform().requestsInFlight() == 0; }));
+  ASSERT_EQ(vc.subNameView().dataSource().size(), 1u) << "the late two-row list was dropped";
+  EXPECT_EQ(vc.subNameView().dataSource()[0].username, "sub3");
+}
+
 TEST_F(LoginWindowTest, RegistrationFailureReportsMinusEight) {
   server().reply("login/register", {{"z", 0}, {"d", "用户名已存在"}});
   BXLoginVC& vc = open();

@@ -40,7 +40,8 @@ protected:
 
   void ways(const JMJson& reply) { account.server().reply("pay/getPayWayios", reply); }
 
-  // Opens the pay centre for a price and waits for its pay ways.
+  // Opens the pay centre for a price and waits until its pay ways' reply
+  // has been applied (the price shows before it).
   bool openPayCentre(const std::string& price) {
     bool opened = BXNewPayVC::loadToPayVCWithroleid(
         JMPayOrder{"r1", "s1", price, "ext", "Gems", "60 gems"},
@@ -50,7 +51,7 @@ protected:
         });
     advance(0.3);
     return opened && waitUntil([this] { return !account.server().lastRequest("pay/getPayWayios").is_null() &&
-                                               !text("realMoneyL").empty() && text("realMoneyL") != "元"; });
+                                               account.platform().requestsInFlight() == 0; });
   }
   size_t requests(const std::string& path) {
     size_t count = 0;

@@ -79,5 +79,21 @@ TEST_F(BXSuSubNameVCTest, NamesOfOneToEightUnitsAreSentAndTheListReloadsFolded) 
   EXPECT_TRUE(click("logoutBtn"));
 }
 
+// The list asked for as the screen opens answers late, after an add and the
+// list that follows it: the older list must not hide the added row.
+TEST_F(BXSuSubNameVCTest, AListThatAnswersAfterANewerOneIsDropped) {
+  server().replyLate("Sdkhome/myxiaohao", list(2), 3);
+  auto vc = std::make_shared<BXSuSubNameVC>();
+  showInNavigation(vc);
+  ASSERT_TRUE(waitForRequest("Sdkhome/myxiaohao"));
+  server().reply("Sdkhome/myxiaohao", list(3));
+  server().reply("login/addxiaohao", {{"code", 1}});
+  nameDialog(*vc, -1, "小号2");
+  ASSERT_TRUE(waitUntil([&] { return vc->dataSource().size() == 3; }));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(requests("Sdkhome/myxiaohao").size(), 2u);
+  EXPECT_EQ(vc->dataSource().size(), 3u) << "the late two-row list was dropped";
+}
+
 } // namespace
 } // namespace zelo::test

@@ -6,8 +6,6 @@
 
 #include <gtk/gtk.h>
 
-#include <chrono>
-
 namespace zelo::test {
 
 namespace {
@@ -75,9 +73,10 @@ std::vector<JMJson> UserCentreStage::requests(const std::string& path) {
   return out;
 }
 
-void UserCentreStage::settle(int milliseconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  waitUntil([&] { return std::chrono::steady_clock::now() > end; }, milliseconds + 1000);
+bool UserCentreStage::settle() {
+  bool answered = waitUntil([&] { return platform().requestsInFlight() == 0; });
+  EXPECT_TRUE(answered) << "requests still unanswered";
+  return answered;
 }
 
 void UserCentreStage::showInNavigation(std::shared_ptr<UIViewController> controller) {

@@ -27,8 +27,9 @@ protected:
   bool waitForRequest(const std::string& path);
   // The request log's entries for path.
   std::vector<JMJson> requests(const std::string& path);
-  // Pumps for a while of real time (replies that are not awaited).
-  void settle(int milliseconds = 300);
+  // Pumps until every request sent has been answered and its reply
+  // handled (replies that are not awaited).
+  bool settle();
   // Puts controller as the root of a navigation controller presented over
   // the stage's root.
   void showInNavigation(std::shared_ptr<UIViewController> controller);
