@@ -56,6 +56,13 @@ public:
   template <typename Test> bool waitForOutput(Test test) const {
     return waitUntil([&] { return test(output()); });
   }
+  // Asks the program to stop (SIGTERM) and waits for its end, as
+  // exitStatus() does.
+  int terminate() const {
+    std::string pid = readFile(m_dir.file("pid"));
+    if (!pid.empty()) kill(std::stoi(pid), SIGTERM);
+    return exitStatus();
+  }
   // Waits up to 20 s for the program to end; its exit status, or -1.
   int exitStatus() const {
     std::string status;

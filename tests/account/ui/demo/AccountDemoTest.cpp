@@ -8,7 +8,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
@@ -42,11 +45,18 @@ std::string httpGet(const std::string& url) {
 }
 
 // Clicks and typing in the program's window, through the display server.
+// Each returns once the program has taken the events and its window has
+// come to rest.
 class Pointer {
 public:
-  explicit Pointer(zelo::test::ProgramWindow& shown) : m_display(shown.display()) {
+  Pointer(const Pointer&) = delete;
+  Pointer& operator=(const Pointer&) = delete;
+  ~Pointer() { releaseShot(); }
+  explicit Pointer(zelo::test::ProgramWindow& shown) : m_display(shown.display()), m_window(shown.window()) {
     Window child = 0;
-    XTranslateCoordinates(m_display, shown.window(), DefaultRootWindow(m_display), 0, 0, &m_x, &m_y, &child);
+    XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0, &m_x, &m_y, &child);
+    // The program answers a ping on the root window.
+    XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
   }
   // The pointer comes from one point away, so the widget sees it enter.
   void click(int x, int y) {
@@ -54,8 +64,7 @@ public:
     XTestFakeMotionEvent(m_display, -1, m_x + x, m_y + y, 30);
     XTestFakeButtonEvent(m_display, 1, True, 0);
     XTestFakeButtonEvent(m_display, 1, False, 40);
-    XFlush(m_display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(waitForRest()) << "after a click at " << x << "," << y;
   }
   void type(const std::string& text) {
     for (char c : text) {
@@ -64,13 +73,86 @@ public:
       XTestFakeKeyEvent(m_display, key, True, 0);
       XTestFakeKeyEvent(m_display, key, False, 10);
     }
-    XFlush(m_display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(waitForRest()) << "after typing " << text;
+  }
+  // Waits until the program has read every event sent so far (it answers a
+  // ping sent after them) and its window's picture stays the same over a
+  // few captures (no animation running).
+  bool waitForRest(int seconds = 30) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    if (!ping(deadline)) return false;
+    std::vector<char> last = capture();
+    for (int same = 0; same < 4;) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      std::vector<char> now = capture();
+      same = now == last ? same + 1 : 0;
+      last = std::move(now);
+    }
+    return true;
   }
 
 private:
+  bool ping(std::chrono::steady_clock::time_point deadline) {
+    Atom protocols = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    Atom ping = XInternAtom(m_display, "_NET_WM_PING", False);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = ++m_pings;
+    event.xclient.data.l[2] = static_cast<long>(m_window);
+    XSendEvent(m_display, m_window, False, NoEventMask, &event);
+    XFlush(m_display);
+    while (std::chrono::steady_clock::now() < deadline) {
+      while (XPending(m_display)) {
+        XNextEvent(m_display, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == protocols &&
+            static_cast<Atom>(event.xclient.data.l[0]) == ping && event.xclient.data.l[1] == m_pings)
+          return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  // Through shared memory: a whole window a few times a second over the
+  // socket would slow the walk on a loaded machine.
+  std::vector<char> capture() {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(m_display, m_window, &attributes);
+    if (!m_shot || m_shot->width != attributes.width || m_shot->height != attributes.height) {
+      releaseShot();
+      m_shot = XShmCreateImage(m_display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                               nullptr, &m_segment, static_cast<unsigned>(attributes.width),
+                               static_cast<unsigned>(attributes.height));
+      if (!m_shot) return {};
+      m_segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(m_shot->bytes_per_line * m_shot->height),
+                               IPC_CREAT | 0600);
+      m_segment.shmaddr = m_shot->data = static_cast<char*>(shmat(m_segment.shmid, nullptr, 0));
+      m_segment.readOnly = False;
+      XShmAttach(m_display, &m_segment);
+      XSync(m_display, False);
+      shmctl(m_segment.shmid, IPC_RMID, nullptr);
+    }
+    if (!XShmGetImage(m_display, m_window, m_shot, 0, 0, AllPlanes)) return {};
+    return std::vector<char>(m_shot->data, m_shot->data + m_shot->bytes_per_line * m_shot->height);
+  }
+  void releaseShot() {
+    if (!m_shot) return;
+    XShmDetach(m_display, &m_segment);
+    XDestroyImage(m_shot);
+    shmdt(m_segment.shmaddr);
+    m_shot = nullptr;
+  }
+
   Display* m_display;
+  Window m_window;
   int m_x = 0, m_y = 0;
+  long m_pings = 0;
+  XImage* m_shot = nullptr;
+  XShmSegmentInfo m_segment{};
 };
 
 class AccountDemo : public ::testing::Test {
@@ -105,11 +187,22 @@ protected:
     m_server = origin(*m_program);
     if (!waitForRequest(m_server, "/sdkapicoupon2/login/oneRegister"))
       return ::testing::AssertionFailure() << "no login window\n" << m_program->output();
-    settle(2.5);
-    m_shown = std::make_unique<zelo::test::ProgramWindow>();
-    if (!m_shown->ok()) return ::testing::AssertionFailure() << "the program's window is not on the display";
-    m_pointer = std::make_unique<Pointer>(*m_shown);
+    if (!findProgramWindow()) return ::testing::AssertionFailure() << "the program's window is not on the display";
+    // The login panel in its place in the middle of the window.
+    if (!waitUntil([this] { return shownColour(340, 470) == 0xffffff && shownColour(340, 150) != 0xffffff; }, 30))
+      return ::testing::AssertionFailure() << "the login panel is not in place";
+    if (!m_pointer->waitForRest()) return ::testing::AssertionFailure() << "the login window did not come to rest";
     return ::testing::AssertionSuccess();
+  }
+  // Waits for the program's window to show on the display.
+  bool findProgramWindow() {
+    return waitUntil([this] {
+      m_pointer.reset();
+      m_shown = std::make_unique<zelo::test::ProgramWindow>();
+      if (!m_shown->ok()) return false;
+      m_pointer = std::make_unique<Pointer>(*m_shown);
+      return true;
+    }, 30);
   }
   ::testing::AssertionResult logIn();
   // Waits up to seconds for a request to path on the demo server.
@@ -128,7 +221,7 @@ protected:
           return waitForRequest(m_server, "/sdkapicoupon2/sdkhome/index", seconds);
         }))
       return ::testing::AssertionFailure() << "no user centre\n" << httpGet(m_server + "/_log");
-    settle(1.5);
+    settle();
     return ::testing::AssertionSuccess();
   }
   // A place of a screen a click opens something at, and the request that
@@ -166,7 +259,8 @@ protected:
   bool showsPanel(int x, int y) { return shownColour(x, y) == 0xffffff && shownColour(4, 580) != kPage; }
   bool showsHomeUncovered() { return shownColour(4, 580) == kPage; }
   static constexpr unsigned long kPage = 0xf5f5f5;
-  void settle(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000))); }
+  // Every click and key sent has been taken and the window is at rest.
+  void settle() { EXPECT_TRUE(m_pointer->waitForRest()) << "the window did not come to rest"; }
   // Clicks at (x, y) until done() holds, waiting up to seconds after each
   // click: a click that lands while a screen still covers the place, or
   // before the place is drawn, is taken again.
@@ -192,16 +286,15 @@ protected:
     return found;
   }
   // Stops the demo (SIGTERM to the tool, which passes it on) and waits for
-  // its screenshot. A GLib or GTK critical or warning line in the walk's
-  // log fails it.
+  // its end, which saves its screenshot. A GLib or GTK critical or warning
+  // line in the walk's log fails it.
   bool stop(std::unique_ptr<BackgroundProgram>& program, const std::string& screenshot) {
     std::string path = std::string(MORIX_SCREENS_DIR) + "/" + screenshot;
     std::filesystem::remove(path);
+    EXPECT_EQ(program->terminate(), 0) << program->output();
     EXPECT_EQ(program->output().find("-CRITICAL **"), std::string::npos) << program->output();
     EXPECT_EQ(program->output().find("-WARNING **"), std::string::npos) << program->output();
     program.reset();
-    for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i) settle(0.1);
-    settle(0.5);
     return std::filesystem::exists(path);
   }
 
@@ -222,7 +315,8 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
   // The login window asks the server for a proposed name as it opens.
   ASSERT_TRUE(waitForRequest(server, "/sdkapicoupon2/login/oneRegister")) << httpGet(server + "/_log");
   EXPECT_TRUE(waitForRequest(server, "/v2/sdk_init"));
-  settle(1.5);
+  ASSERT_TRUE(findProgramWindow());
+  settle();
   ASSERT_TRUE(stop(program, "AccountDemoLoginWindow.png"));
 }
 
@@ -245,18 +339,19 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
   // login card before).
   bool noticeClosed = false;
   for (int i = 0; i < 4 && !noticeClosed; ++i) {
-    settle(1.5);
+    settle();
     pointer.click(480, 486);
     noticeClosed = waitForRequest(m_server, "/sdkapicoupon2/login/xiaohao", 5);
   }
   if (!noticeClosed) return ::testing::AssertionFailure() << "the notice stayed\n" << m_program->output();
-  settle(1.5);
-  pointer.click(450, 277); // the first row, the main account
-  if (!waitForRequest(m_server, "/sdkapicoupon2/Index/adddllog"))
+  // The first row, the main account, once the list is drawn.
+  if (!clickUntil(450, 277, [this](int seconds) {
+        return waitForRequest(m_server, "/sdkapicoupon2/Index/adddllog", seconds);
+      }))
     return ::testing::AssertionFailure() << "no account picked\n" << m_program->output();
   if (!m_program->waitFor("accountdemo: Login "))
     return ::testing::AssertionFailure() << "the game heard no login\n" << m_program->output();
-  settle(1.5);
+  settle();
   return ::testing::AssertionSuccess();
 }
 
@@ -287,7 +382,7 @@ TEST_F(AccountDemo, AfterTheLoginTheGamesPayButtonOpensThePayCentreAndCoinsPay) 
     return waitForRequest(m_server, "/sdkapicoupon2/Ttbpaynew/ttbnew", seconds);
   })) << m_program->output();
   EXPECT_TRUE(m_program->waitFor("充值结果{error = 0}")) << m_program->output();
-  settle(1.0);
+  settle();
   ASSERT_TRUE(stop(m_program, "AccountDemoPaid.png"));
 }
 
@@ -303,14 +398,14 @@ TEST_F(AccountDemo, ThePayCentresCouponChooserOpensAndClosesByClicks) {
   ASSERT_TRUE(clickUntil(120, 167, [this](int seconds) { // "选择优惠券"
     return waitUntil([this] { return requests("/sdkapicoupon2/pay/getcoupons") == 1; }, seconds);
   })) << httpGet(m_server + "/_log");
-  settle(1.0);
+  settle();
   // "关闭" at the top right of the chooser's panel (360 wide, 10 from the
   // left edge).
   ASSERT_TRUE(clickUntil(340, 34, [this](int seconds) {
     m_pointer->click(120, 167);
     return waitUntil([this] { return requests("/sdkapicoupon2/pay/getcoupons") == 2; }, seconds);
   })) << httpGet(m_server + "/_log");
-  settle(1.0);
+  settle();
   ASSERT_TRUE(stop(m_program, "AccountDemoCoupons.png"));
 }
 
@@ -322,15 +417,15 @@ TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   ASSERT_TRUE(logIn());
   m_pointer->click(944, 75);
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/sdkhome/index")) << httpGet(m_server + "/_log");
-  settle(1.5);
+  settle();
   m_pointer->click(288, 615); // the "福利" tab
   EXPECT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkdetail/fuli")) << httpGet(m_server + "/_log");
-  settle(1.0);
+  settle();
   m_pointer->click(96, 615); // back to "我的"
-  settle(1.0);
+  settle();
   m_pointer->click(480, 531); // "退出登录"
   EXPECT_TRUE(m_program->waitFor("accountdemo: UserLogout")) << m_program->output();
-  settle(1.0);
+  settle();
   ASSERT_TRUE(stop(m_program, "AccountDemoUserCentre.png"));
 }
 
@@ -358,7 +453,7 @@ TEST_F(AccountDemo, TheHomesEntriesOpenTheirScreensByClicks) {
       return waitUntil([&] { return requests("/sdkapicoupon2/sdkhome/index") > homes; }, seconds);
     })) << "back from " << entry.what << "\n" << httpGet(m_server + "/_log");
   }
-  settle(1.0);
+  settle();
   ASSERT_TRUE(stop(m_program, "AccountDemoHomeWalk.png"));
 }
 
@@ -432,7 +527,7 @@ TEST_F(AccountDemo, TheUserCentresTabsAndWelfarePagesOpenByClicks) {
       {"the comments page", 540, 103, "/sdkapicoupon2/Sdkcomments/get"},
   };
   for (const Place& title : titles) ASSERT_TRUE(clickToRequest(title));
-  settle(1.0);
+  settle();
   ASSERT_TRUE(stop(m_program, "AccountDemoTabsWalk.png"));
 }
 
@@ -446,13 +541,13 @@ TEST_F(AccountDemo, TheCommentBarTakesAClickAndTypingAndARowTapOpensItsThread) {
   ASSERT_TRUE(clickUntil(944, 75, [this](int seconds) {
     return waitForRequest(m_server, "/sdkapicoupon2/sdkhome/index", seconds);
   })) << httpGet(m_server + "/_log");
-  settle(1.0);
+  settle();
   m_pointer->click(672, 615); // the "攻略" tab
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkdetail/gonglue")) << httpGet(m_server + "/_log");
   ASSERT_TRUE(clickUntil(540, 103, [this](int seconds) { // the "评论" page
     return waitForRequest(m_server, "/sdkapicoupon2/Sdkcomments/get", seconds);
   })) << httpGet(m_server + "/_log");
-  settle(1.5);
+  settle();
   m_pointer->click(300, 569); // into the input bar
   m_pointer->type("hello");
   m_pointer->click(930, 567); // "发送"
