@@ -161,6 +161,12 @@ protected:
     std::filesystem::create_directories(MORIX_SCREENS_DIR);
     std::ofstream(m_dir.file("taps.txt")) << "# the game's login button\n20 0 0 100 60\n22 1 0 100 60\n";
   }
+  // A walk that failed before its stop: its program ends before the next
+  // walk looks for a window of the same name.
+  void TearDown() override {
+    m_pointer.reset();
+    if (m_program) m_program->terminate();
+  }
 
   // The demo as tools/account-demo.sh runs it, saving the window at the end.
   std::unique_ptr<BackgroundProgram> start(const std::string& screenshot) {
@@ -178,14 +184,17 @@ protected:
     size_t end = output.find("/sdkapicoupon2/", at);
     return output.substr(at + mark.size(), end - at - mark.size());
   }
+  // How long the program may take to start and load its game: long on a
+  // machine loaded with a parallel build.
+  static constexpr int kStartSeconds = 90;
   // Starts the demo, waits for its login window and finds the program's
   // window on the display.
   ::testing::AssertionResult openWindow(const std::string& screenshot) {
     m_program = start(screenshot);
-    if (!m_program->waitFor("account server on http://127.0.0.1:"))
+    if (!waitForLog("account server on http://127.0.0.1:", kStartSeconds))
       return ::testing::AssertionFailure() << "no server\n" << m_program->output();
     m_server = origin(*m_program);
-    if (!waitForRequest(m_server, "/sdkapicoupon2/login/oneRegister"))
+    if (!waitForRequest(m_server, "/sdkapicoupon2/login/oneRegister", kStartSeconds))
       return ::testing::AssertionFailure() << "no login window\n" << m_program->output();
     if (!findProgramWindow()) return ::testing::AssertionFailure() << "the program's window is not on the display";
     // The login panel in its place in the middle of the window.
@@ -306,18 +315,18 @@ protected:
 };
 
 TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
-  auto program = start("AccountDemoLoginWindow.png");
-  ASSERT_TRUE(program->started());
-  ASSERT_TRUE(program->waitFor("account server on http://127.0.0.1:")) << program->output();
-  std::string server = origin(*program);
-  ASSERT_TRUE(program->waitFor("accountdemo: channel 100007")) << program->output();
-  EXPECT_NE(program->output().find("accountdemo: SDKInit"), std::string::npos);
+  m_program = start("AccountDemoLoginWindow.png");
+  ASSERT_TRUE(m_program->started());
+  ASSERT_TRUE(waitForLog("account server on http://127.0.0.1:", kStartSeconds)) << m_program->output();
+  std::string server = origin(*m_program);
+  ASSERT_TRUE(waitForLog("accountdemo: channel 100007", kStartSeconds)) << m_program->output();
+  EXPECT_NE(m_program->output().find("accountdemo: SDKInit"), std::string::npos);
   // The login window asks the server for a proposed name as it opens.
-  ASSERT_TRUE(waitForRequest(server, "/sdkapicoupon2/login/oneRegister")) << httpGet(server + "/_log");
+  ASSERT_TRUE(waitForRequest(server, "/sdkapicoupon2/login/oneRegister", kStartSeconds)) << httpGet(server + "/_log");
   EXPECT_TRUE(waitForRequest(server, "/v2/sdk_init"));
   ASSERT_TRUE(findProgramWindow());
   settle();
-  ASSERT_TRUE(stop(program, "AccountDemoLoginWindow.png"));
+  ASSERT_TRUE(stop(m_program, "AccountDemoLoginWindow.png"));
 }
 
 // Logs in as player1 by the password card, closes the notice and picks the
@@ -349,7 +358,7 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
         return waitForRequest(m_server, "/sdkapicoupon2/Index/adddllog", seconds);
       }))
     return ::testing::AssertionFailure() << "no account picked\n" << m_program->output();
-  if (!m_program->waitFor("accountdemo: Login "))
+  if (!waitForLog("accountdemo: Login ", 60))
     return ::testing::AssertionFailure() << "the game heard no login\n" << m_program->output();
   settle();
   return ::testing::AssertionSuccess();
@@ -381,7 +390,7 @@ TEST_F(AccountDemo, AfterTheLoginTheGamesPayButtonOpensThePayCentreAndCoinsPay) 
   ASSERT_TRUE(clickUntil(480, 607, [this](int seconds) {
     return waitForRequest(m_server, "/sdkapicoupon2/Ttbpaynew/ttbnew", seconds);
   })) << m_program->output();
-  EXPECT_TRUE(m_program->waitFor("充值结果{error = 0}")) << m_program->output();
+  EXPECT_TRUE(waitForLog("充值结果{error = 0}", 60)) << m_program->output();
   settle();
   ASSERT_TRUE(stop(m_program, "AccountDemoPaid.png"));
 }
@@ -424,7 +433,7 @@ TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   m_pointer->click(96, 615); // back to "我的"
   settle();
   m_pointer->click(480, 531); // "退出登录"
-  EXPECT_TRUE(m_program->waitFor("accountdemo: UserLogout")) << m_program->output();
+  EXPECT_TRUE(waitForLog("accountdemo: UserLogout", 60)) << m_program->output();
   settle();
   ASSERT_TRUE(stop(m_program, "AccountDemoUserCentre.png"));
 }
