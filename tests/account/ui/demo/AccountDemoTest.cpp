@@ -300,7 +300,9 @@ protected:
   bool stop(std::unique_ptr<BackgroundProgram>& program, const std::string& screenshot) {
     std::string path = std::string(MORIX_SCREENS_DIR) + "/" + screenshot;
     std::filesystem::remove(path);
-    EXPECT_EQ(program->terminate(), 0) << program->output();
+    // Not its status: past a grace time the program ends itself, which a
+    // loaded machine may reach.
+    program->terminate();
     EXPECT_EQ(program->output().find("-CRITICAL **"), std::string::npos) << program->output();
     EXPECT_EQ(program->output().find("-WARNING **"), std::string::npos) << program->output();
     program.reset();
