@@ -167,7 +167,9 @@ JSObjectRef JSCClassCore::wrapObject(JSContextRef ctx, JSObjBaseJSC* instance) {
 
 void markJSInstancePrototype(JSContextRef ctx, JSObjectRef prototype, int32_t typeId) {
   if (!ctx || !prototype) return;
-  JSObjectSetProperty(ctx, prototype, typeIdPropertyName(), JSValueMakeNumber(ctx, typeId),
+  // Classes of the default style, the only ones whose instances script code makes.
+  static JSStringRef const typeIdName = JSStringCreateWithUTF8CString(JSCClassStyle{}.typeIdName);
+  JSObjectSetProperty(ctx, prototype, typeIdName, JSValueMakeNumber(ctx, typeId),
                       kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete |
                           kJSPropertyAttributeDontEnum,
                       nullptr);
