@@ -123,14 +123,14 @@ void BM_VideoFrameCopyAndUpload720p(benchmark::State& state) {
   video->setHandler(std::make_unique<IOSVideoHandler>(ref));
   images.setImage(kImage, video);
   Words setUp;
-  setUp.op(162, {kTexture}).op(138, {GL_TEXTURE_2D, kTexture});
+  setUp.op(glcmd::createTexture, {kTexture}).op(glcmd::bindTexture, {GL_TEXTURE_2D, kTexture});
   JMZeloGLDispatch::runStream(gl, setUp.bytes.data(), static_cast<uint32_t>(setUp.bytes.size()), true);
   while (player->framesDecoded() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   Words first;
-  first.op(228, {GL_TEXTURE_2D, 0, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, kImage});
+  first.op(glcmd::texImage2DImage, {GL_TEXTURE_2D, 0, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, kImage});
   JMZeloGLDispatch::runStream(gl, first.bytes.data(), static_cast<uint32_t>(first.bytes.size()), true);
   Words upload;
-  upload.op(231, {GL_TEXTURE_2D, 0, 0, 0, GL_RGBA, GL_UNSIGNED_BYTE, kImage});
+  upload.op(glcmd::texSubImage2DImage, {GL_TEXTURE_2D, 0, 0, 0, GL_RGBA, GL_UNSIGNED_BYTE, kImage});
   for (auto _ : state) {
     JMZeloGLDispatch::runStream(gl, upload.bytes.data(), static_cast<uint32_t>(upload.bytes.size()), true);
     glFinish();

@@ -15,8 +15,8 @@ Words recordedStream() {
   Words w;
   const float v[4] = {1, 2, 3, 4};
   for (int i = 0; i < kRounds; ++i) {
-    w.op(251, {1}).op(138, {3553, 2}).op(244, {3}).f(0.5f).f(0.25f).f(1).f(1);
-    w.op(245, {4, 16}).put(v, 16).op(176, {5, 0, 4});
+    w.op(glcmd::useProgram, {1}).op(glcmd::bindTexture, {3553, 2}).op(glcmd::uniform4f, {3}).f(0.5f).f(0.25f).f(1).f(1);
+    w.op(glcmd::uniform4fv, {4, 16}).put(v, 16).op(glcmd::drawArrays, {5, 0, 4});
   }
   return w;
 }

@@ -29,24 +29,24 @@ void text(Words& w, uint32_t op, std::initializer_list<int32_t> args, const std:
 // Program 1 (shaders 2, 3), buffer 4, uniform location id 5.
 Words setUp() {
   Words w;
-  w.op(161, {2, 35633});
-  text(w, 221, {2}, kVertex);
-  w.op(154, {2}).op(161, {3, 35632});
-  text(w, 221, {3}, kFragment);
-  w.op(154, {3}).op(159, {1}).op(133, {1, 2}).op(133, {1, 3});
-  text(w, 134, {1, 0}, "aPos");
-  w.op(214, {1}).op(251, {1});
-  text(w, 202, {1, 5}, "uColor");
+  w.op(glcmd::createShader, {2, 35633});
+  text(w, glcmd::shaderSource, {2}, kVertex);
+  w.op(glcmd::compileShader, {2}).op(glcmd::createShader, {3, 35632});
+  text(w, glcmd::shaderSource, {3}, kFragment);
+  w.op(glcmd::compileShader, {3}).op(glcmd::createProgram, {1}).op(glcmd::attachShader, {1, 2}).op(glcmd::attachShader, {1, 3});
+  text(w, glcmd::bindAttribLocation, {1, 0}, "aPos");
+  w.op(glcmd::linkProgram, {1}).op(glcmd::useProgram, {1});
+  text(w, glcmd::getUniformLocation, {1, 5}, "uColor");
   const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-  w.op(157, {4}).op(135, {34962, 4}).op(146, {34962, 35044, 32}).put(quad, 32);
-  w.op(179, {0}).op(261, {0, 2, 5126, 0, 0, 0});
+  w.op(glcmd::createBuffer, {4}).op(glcmd::bindBuffer, {34962, 4}).op(glcmd::bufferData, {34962, 35044, 32}).put(quad, 32);
+  w.op(glcmd::enableVertexAttribArray, {0}).op(glcmd::vertexAttribPointer, {0, 2, 5126, 0, 0, 0});
   return w;
 }
 
 Words draws() {
   Words w;
   for (int i = 0; i < kDraws; ++i) {
-    w.op(244, {5}).f((i % 7) / 7.0f).f(0.5f).f(0.25f).f(1.0f).op(176, {5, 0, 4});
+    w.op(glcmd::uniform4f, {5}).f((i % 7) / 7.0f).f(0.5f).f(0.25f).f(1.0f).op(glcmd::drawArrays, {5, 0, 4});
   }
   return w;
 }
@@ -103,9 +103,9 @@ void screenFrame(benchmark::State& state, bool throughCanvas) {
     world.gl->setMainContextSize(kScreenWidth, kScreenHeight);
     if (throughCanvas) {
       Words canvas;
-      canvas.op(158, {6}).op(160, {7}).op(137, {GL_RENDERBUFFER, 7});
-      canvas.op(218, {GL_RENDERBUFFER, GL_RGBA8, kScreenWidth, kScreenHeight}).op(136, {GL_FRAMEBUFFER, 6});
-      canvas.op(182, {GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 7}).op(72, {6});
+      canvas.op(glcmd::createFramebuffer, {6}).op(glcmd::createRenderbuffer, {7}).op(glcmd::bindRenderbuffer, {GL_RENDERBUFFER, 7});
+      canvas.op(glcmd::renderbufferStorage, {GL_RENDERBUFFER, GL_RGBA8, kScreenWidth, kScreenHeight}).op(glcmd::bindFramebuffer, {GL_FRAMEBUFFER, 6});
+      canvas.op(glcmd::framebufferRenderbuffer, {GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 7}).op(glcmd::showFramebuffer, {6});
       run(*world.gl, canvas);
     }
     glViewport(0, 0, kScreenWidth, kScreenHeight);

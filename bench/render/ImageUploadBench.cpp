@@ -70,10 +70,10 @@ void BM_UploadWithRestore(benchmark::State& state) {
   image->takeDecoded(std::move(decoded), bytes, png.size());
   images.setImage(kImage, image);
   Words setUp;
-  setUp.op(162, {kTexture}).op(138, {GL_TEXTURE_2D, kTexture});
+  setUp.op(glcmd::createTexture, {kTexture}).op(glcmd::bindTexture, {GL_TEXTURE_2D, kTexture});
   JMZeloGLDispatch::runStream(gl, setUp.bytes.data(), static_cast<uint32_t>(setUp.bytes.size()), true);
   Words upload;
-  upload.op(228, {GL_TEXTURE_2D, 0, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, kImage});
+  upload.op(glcmd::texImage2DImage, {GL_TEXTURE_2D, 0, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, kImage});
   for (auto _ : state) {
     JMZeloGLDispatch::runStream(gl, upload.bytes.data(), static_cast<uint32_t>(upload.bytes.size()), true);
     glFinish();

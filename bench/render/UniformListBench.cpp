@@ -38,7 +38,7 @@ struct Uniforms {
 };
 
 void encodeList(JMCommandBuffer& frame, const Uniforms& u) {
-  frame.appendInt32(5);
+  frame.appendInt32(glcmd::uploadShaderUniformsBuffer);
   frame.appendInt32(u.listId);
   frame.appendInt32(kUniforms * 4);
   frame.append(u.data.data(), kUniforms * 4);
@@ -46,7 +46,7 @@ void encodeList(JMCommandBuffer& frame, const Uniforms& u) {
 
 void encodeOpcodes(JMCommandBuffer& frame, const Uniforms& u) {
   for (int i = 0; i < kUniforms; ++i) {
-    frame.appendInt32(245);
+    frame.appendInt32(glcmd::uniform4fv);
     frame.appendInt32(i);
     frame.appendInt32(16);
     frame.append(&u.values[i * 4], 16);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "IImageManager.h"
+#include "JMGLCommandCodes.h"
 #include "JMHeadlessGL.h"
 #include "JMRegister.h"
 #include "JMWebGLPlus.h"

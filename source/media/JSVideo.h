@@ -11,7 +11,7 @@
 // the object's token and do nothing once it is gone. The dispatch function
 // is held through the script object, so a dropped video that is not playing
 // is collected; collecting it releases the player (it stops, its threads
-// end); the image goes with command 65. The collector is told of the frames
+// end); the image goes with the command deleteImage. The collector is told of the frames
 // the player holds once it can play.
 #include <JavaScriptCore/JavaScript.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Tokens for native images named in a command stream. Engine command 64
+// Tokens for native images named in a command stream. The command setImage
 // carries 8 bytes that native code wrote; a stream is script memory too, so
 // those bytes are never taken as an address: native code registers an image
 // and writes the token it gets, and the GL thread resolves only registered

@@ -2,8 +2,8 @@
 // Runs int32 little-endian GL command streams against the current command
 // target. The stream is the script's, so it is read through a checked
 // reader: a command whose arguments or block would pass the written length
-// logs "truncated" and ends the run; nested lists (opcode 6) go at most
-// kMaxNesting deep, and one top-level run (a frame) carries out at most
+// logs "truncated" and ends the run; nested lists (a shared command list)
+// go at most kMaxNesting deep, and one top-level run (a frame) carries out at most
 // kMaxFrameCommands commands, nested ones included: past that the rest of
 // the frame is cut, with one log line. The program hands a frame over in
 // several parts (each synchronous call of the script runs the commands
@@ -16,6 +16,7 @@
 
 #include "JMCommandBuffer.h"
 #include "JMCommandView.h"
+#include "JMGLCommandCodes.h"
 
 namespace zelo {
 
@@ -23,7 +24,7 @@ class JMZeloGL;
 
 class JMZeloGLDispatch {
 public:
-  static constexpr uint32_t kHandlerCount = 277;
+  static constexpr uint32_t kHandlerCount = glcmd::kTableSize;
   static constexpr int32_t kMaxNesting = 16;
   static constexpr uint32_t kMaxFrameCommands = 1u << 22;
 

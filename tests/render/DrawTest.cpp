@@ -30,10 +30,10 @@ using DrawTest = GLFixture;
 
 TEST_F(DrawTest, RedQuadOnBlue) {
   StreamBuilder s;
-  s.op(150).floats({0, 0, 1, 1}).op(149, {0x4000});
+  s.op(glcmd::clearColor).floats({0, 0, 1, 1}).op(glcmd::clear, {0x4000});
   addProgram(s, kRedFragment, 1);
   addFullQuad(s, 10, 0.5f);
-  s.op(176, {5, 0, 4});
+  s.op(glcmd::drawArrays, {5, 0, 4});
   run(s);
   std::vector<unsigned char> expected = filled(kN, {0, 0, 255, 255});
   fillRect(expected, kN, 16, 16, 48, 48, {255, 0, 0, 255});
@@ -59,15 +59,15 @@ class TextureUploadTest : public GLFixture, public ::testing::WithParamInterface
 
 void drawTexturedQuad(StreamBuilder& s) {
   GLFixture::addProgram(s, kTextureFragment, 1);
-  s.op(202, {1, 3, StreamBuilder::textLength("uTex")}).text("uTex").op(234, {3, 0});
+  s.op(glcmd::getUniformLocation, {1, 3, StreamBuilder::textLength("uTex")}).text("uTex").op(glcmd::uniform1i, {3, 0});
   GLFixture::addFullQuad(s, 10, 1.0f);
-  s.op(176, {5, 0, 4});
+  s.op(glcmd::drawArrays, {5, 0, 4});
 }
 
 void nearestTexture(StreamBuilder& s, int32_t id) {
-  s.op(162, {id}).op(138, {3553, id});
-  s.op(230, {3553, 10241, 9728}).op(230, {3553, 10240, 9728});
-  s.op(230, {3553, 10242, 33071}).op(230, {3553, 10243, 33071});
+  s.op(glcmd::createTexture, {id}).op(glcmd::bindTexture, {3553, id});
+  s.op(glcmd::texParameteri, {3553, 10241, 9728}).op(glcmd::texParameteri, {3553, 10240, 9728});
+  s.op(glcmd::texParameteri, {3553, 10242, 33071}).op(glcmd::texParameteri, {3553, 10243, 33071});
 }
 
 std::vector<unsigned char> quadrants(const unsigned char texels[4][4]) {
@@ -84,9 +84,9 @@ std::vector<unsigned char> quadrants(const unsigned char texels[4][4]) {
 TEST_P(TextureUploadTest, DataFormMatchesEveryFormat) {
   const UploadCase& c = GetParam();
   StreamBuilder s;
-  s.op(215, {3317, 1});
+  s.op(glcmd::pixelStorei, {3317, 1});
   nearestTexture(s, 20);
-  s.op(265, {3553, 0, static_cast<int32_t>(c.format), 2, 2, 0, static_cast<int32_t>(c.format),
+  s.op(glcmd::texImage2DData, {3553, 0, static_cast<int32_t>(c.format), 2, 2, 0, static_cast<int32_t>(c.format),
              static_cast<int32_t>(c.type), static_cast<int32_t>(c.bytes.size())})
       .aligned(c.bytes.data(), c.bytes.size());
   drawTexturedQuad(s);
@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DrawTest, FlipYFlipsInScratchAndAStoredListStaysTheSame) {
   const unsigned char rows[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
   StreamBuilder upload;
-  upload.op(215, {37440, 1});
-  upload.op(265, {3553, 0, 6408, 2, 2, 0, 6408, 5121, 16}).aligned(rows, sizeof rows);
+  upload.op(glcmd::pixelStorei, {37440, 1});
+  upload.op(glcmd::texImage2DData, {3553, 0, 6408, 2, 2, 0, 6408, 5121, 16}).aligned(rows, sizeof rows);
   std::vector<int32_t> list = upload.asCommandList();
   int32_t listId = m_plus->renderManager()->createArrayBuffer(
       list.data(), static_cast<int32_t>(list.size() * 4), 1, 0);
@@ -129,7 +129,7 @@ TEST_F(DrawTest, FlipYFlipsInScratchAndAStoredListStaysTheSame) {
 
   StreamBuilder s;
   nearestTexture(s, 20);
-  s.op(6, {listId}).op(6, {listId});
+  s.op(glcmd::runSharedCommandBuffer, {listId}).op(glcmd::runSharedCommandBuffer, {listId});
   drawTexturedQuad(s);
   run(s);
   EXPECT_EQ(list, before) << "the stored list was changed by the flip";
@@ -198,7 +198,7 @@ TEST_P(ImageUploadTest, ImageFormConvertsAndDropsPixels) {
   m_gl->bindUniformSetters(*m_plus);
   StreamBuilder s;
   nearestTexture(s, 20);
-  s.op(228, {3553, 0, static_cast<int32_t>(c.format), static_cast<int32_t>(c.format),
+  s.op(glcmd::texImage2DImage, {3553, 0, static_cast<int32_t>(c.format), static_cast<int32_t>(c.format),
              static_cast<int32_t>(c.type), 7});
   drawTexturedQuad(s);
   run(s);
@@ -253,19 +253,19 @@ TEST_F(DrawTest, RegisterComputedColourThroughUniformList) {
   const float a[4] = {0.2f, 0.6f, 0.0f, 1.0f};
   const float b[4] = {0.2f, -0.2f, 1.0f, 0.0f};
   StreamBuilder s;
-  s.op(150).floats({0, 0, 0, 1}).op(149, {0x4000});
+  s.op(glcmd::clearColor).floats({0, 0, 0, 1}).op(glcmd::clear, {0x4000});
   addProgram(s, kColourFragment, 1);
-  s.op(202, {1, 3, StreamBuilder::textLength("uColor")}).text("uColor");
-  s.op(7, {0, 0, 16}).aligned(a, 16);
-  s.op(7, {1, 0, 16}).aligned(b, 16);
-  s.op(15, {2, 0, 1, 16, 0, 5126});
-  s.op(16, {resultId, 0, 2, 16});
-  s.op(4, {listId, dataId});
+  s.op(glcmd::getUniformLocation, {1, 3, StreamBuilder::textLength("uColor")}).text("uColor");
+  s.op(glcmd::writeRegister, {0, 0, 16}).aligned(a, 16);
+  s.op(glcmd::writeRegister, {1, 0, 16}).aligned(b, 16);
+  s.op(glcmd::operateRegister, {2, 0, 1, 16, 0, 5126});
+  s.op(glcmd::storeRegister, {resultId, 0, 2, 16});
+  s.op(glcmd::uploadShaderUniforms, {listId, dataId});
   addFullQuad(s, 10, 0.5f);
-  s.op(176, {5, 0, 4});
+  s.op(glcmd::drawArrays, {5, 0, 4});
   // The same list again with the data inline, for a second quad.
   StreamBuilder second;
-  second.op(5, {listId, 4}).word(resultId);
+  second.op(glcmd::uploadShaderUniformsBuffer, {listId, 4}).word(resultId);
   run(s);
   EXPECT_FLOAT_EQ(result[0], 0.4f);
   std::vector<unsigned char> expected = filled(kN, {0, 0, 0, 255});
@@ -280,18 +280,18 @@ TEST_F(DrawTest, TextureBoundToUnitTwoThroughUniformList) {
   StreamBuilder s;
   // Unit 0 holds a red texture, so sampling the wrong unit shows.
   nearestTexture(s, 20);
-  s.op(265, {3553, 0, 6408, 1, 1, 0, 6408, 5121, 4}).aligned(red, 4);
+  s.op(glcmd::texImage2DData, {3553, 0, 6408, 1, 1, 0, 6408, 5121, 4}).aligned(red, 4);
   nearestTexture(s, 21);
-  s.op(265, {3553, 0, 6408, 1, 1, 0, 6408, 5121, 4}).aligned(green, 4);
-  s.op(138, {3553, 20});
+  s.op(glcmd::texImage2DData, {3553, 0, 6408, 1, 1, 0, 6408, 5121, 4}).aligned(green, 4);
+  s.op(glcmd::bindTexture, {3553, 20});
   addProgram(s, kTextureFragment, 1);
-  s.op(202, {1, 3, StreamBuilder::textLength("uTex")}).text("uTex");
+  s.op(glcmd::getUniformLocation, {1, 3, StreamBuilder::textLength("uTex")}).text("uTex");
   // Record type 19: unit enum in word 5, texture id in the data word.
   std::vector<int32_t> list = {7, 0, 19, 3, 0, 0, 0x84C2};
   int32_t listId = m_plus->renderManager()->createArrayBuffer(list.data(), 28, 1, 0);
-  s.op(5, {listId, 4}).word(21);
+  s.op(glcmd::uploadShaderUniformsBuffer, {listId, 4}).word(21);
   addFullQuad(s, 10, 1.0f);
-  s.op(176, {5, 0, 4});
+  s.op(glcmd::drawArrays, {5, 0, 4});
   run(s);
   GLint unit = 0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);

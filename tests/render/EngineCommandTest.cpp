@@ -64,8 +64,8 @@ TEST_F(EngineCommandTest, RegisteredImageTokensReachTheImageManager) {
   CountingImage image;
   uint64_t token = JMImageTokens::instance().registerImage(&image);
   StreamBuilder s;
-  s.op(64, {9, static_cast<int32_t>(token & 0xffffffff), static_cast<int32_t>(token >> 32)});
-  s.op(68, {9, 1}).op(66, {9}).op(67, {2500}).op(65, {9}).op(65, {-1});
+  s.op(glcmd::setImage, {9, static_cast<int32_t>(token & 0xffffffff), static_cast<int32_t>(token >> 32)});
+  s.op(glcmd::setPremultiplyAlpha, {9, 1}).op(glcmd::releaseImagePixels, {9}).op(glcmd::setImageReleaseSpaceTime, {2500}).op(glcmd::deleteImage, {9}).op(glcmd::deleteImage, {-1});
   run(s);
   EXPECT_EQ(m_images.placed[9], &image);
   EXPECT_TRUE(image.premultiplied);
@@ -84,7 +84,7 @@ TEST_F(EngineCommandTest, RegisteredImageTokensReachTheImageManager) {
 
 TEST_F(EngineCommandTest, OverlayAndMainContextSize) {
   StreamBuilder s;
-  s.op(69, {4, 0x66FF0011}).floats({10.0f, 2.0f}).op(70, {4}).f(16.5f).op(71, {640, 480});
+  s.op(glcmd::perfAddData, {4, 0x66FF0011}).floats({10.0f, 2.0f}).op(glcmd::perfUpdateDt, {4}).f(16.5f).op(glcmd::setMainContextSize, {640, 480});
   run(s);
   EXPECT_EQ(m_overlay.added, (std::vector<float>{4, 0x11, 10.0f, 2.0f}));
   EXPECT_EQ(m_overlay.updated, (std::vector<float>{4, 16.5f}));
@@ -94,8 +94,8 @@ TEST_F(EngineCommandTest, OverlayAndMainContextSize) {
 
 TEST_F(EngineCommandTest, TexImageFromAMissingImageKeepsTheStreamInStep) {
   LogCapture log(1);
-  run(StreamBuilder().op(228, {3553, 0, 6408, 6408, 5121, 77}).op(231, {3553, 0, 0, 0, 6408, 5121, 78})
-          .op(71, {1, 2}));
+  run(StreamBuilder().op(glcmd::texImage2DImage, {3553, 0, 6408, 6408, 5121, 77}).op(glcmd::texSubImage2DImage, {3553, 0, 0, 0, 6408, 5121, 78})
+          .op(glcmd::setMainContextSize, {1, 2}));
   EXPECT_TRUE(log.contains("JMZeloGLDispatch::_zeloGL_texImage2D image error"));
   EXPECT_TRUE(log.contains("JMZeloGLDispatch::_zeloGL_texSubImage2D image error"));
   EXPECT_EQ(m_gl->mainContextHeight(), 2);

@@ -71,20 +71,20 @@ void GLFixture::expectPng(const std::vector<unsigned char>& expected) {
 
 void GLFixture::addProgram(StreamBuilder& s, const std::string& fragment, int32_t programId) {
   int32_t vs = programId + 1, fs = programId + 2;
-  s.op(161, {vs, 35633}).op(221, {vs, StreamBuilder::textLength(kVertexShader)}).text(kVertexShader);
-  s.op(154, {vs});
-  s.op(161, {fs, 35632}).op(221, {fs, StreamBuilder::textLength(fragment)}).text(fragment);
-  s.op(154, {fs});
-  s.op(159, {programId}).op(133, {programId, vs}).op(133, {programId, fs});
-  s.op(134, {programId, 0, StreamBuilder::textLength("aPos")}).text("aPos");
-  s.op(214, {programId}).op(251, {programId});
+  s.op(glcmd::createShader, {vs, 35633}).op(glcmd::shaderSource, {vs, StreamBuilder::textLength(kVertexShader)}).text(kVertexShader);
+  s.op(glcmd::compileShader, {vs});
+  s.op(glcmd::createShader, {fs, 35632}).op(glcmd::shaderSource, {fs, StreamBuilder::textLength(fragment)}).text(fragment);
+  s.op(glcmd::compileShader, {fs});
+  s.op(glcmd::createProgram, {programId}).op(glcmd::attachShader, {programId, vs}).op(glcmd::attachShader, {programId, fs});
+  s.op(glcmd::bindAttribLocation, {programId, 0, StreamBuilder::textLength("aPos")}).text("aPos");
+  s.op(glcmd::linkProgram, {programId}).op(glcmd::useProgram, {programId});
 }
 
 void GLFixture::addFullQuad(StreamBuilder& s, int32_t bufferId, float half) {
   const float quad[] = {-half, -half, half, -half, -half, half, half, half};
-  s.op(157, {bufferId}).op(135, {34962, bufferId});
-  s.op(146, {34962, 35044, static_cast<int32_t>(sizeof quad)}).aligned(quad, sizeof quad);
-  s.op(179, {0}).op(261, {0, 2, 5126, 0, 0, 0});
+  s.op(glcmd::createBuffer, {bufferId}).op(glcmd::bindBuffer, {34962, bufferId});
+  s.op(glcmd::bufferData, {34962, 35044, static_cast<int32_t>(sizeof quad)}).aligned(quad, sizeof quad);
+  s.op(glcmd::enableVertexAttribArray, {0}).op(glcmd::vertexAttribPointer, {0, 2, 5126, 0, 0, 0});
 }
 
 std::vector<unsigned char> filled(int32_t size, std::initializer_list<unsigned char> rgba) {

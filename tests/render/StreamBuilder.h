@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "JMCommandBuffer.h"
+#include "JMGLCommandCodes.h"
 
 namespace zelo::test {
 

@@ -141,7 +141,7 @@ TEST_F(ZeloGLTest, TheShownFramebufferIsCopiedAgainOnlyAfterCommandsOrAMove) {
   m_gl->framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 3);
   m_gl->showFramebuffer(2);
   StreamBuilder red;
-  red.op(136, {GL_FRAMEBUFFER, 2}).op(150).floats({1, 0, 0, 1}).op(149, {0x4000});
+  red.op(glcmd::bindFramebuffer, {GL_FRAMEBUFFER, 2}).op(glcmd::clearColor).floats({1, 0, 0, 1}).op(glcmd::clear, {0x4000});
   run(red);
   const std::vector<unsigned char> kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255};
   const int32_t middle = kSize / 2;
@@ -151,7 +151,7 @@ TEST_F(ZeloGLTest, TheShownFramebufferIsCopiedAgainOnlyAfterCommandsOrAMove) {
   m_gl->copyShownFramebuffer();
   EXPECT_EQ(pixelAt(middle, middle), kGreen) << "nothing ran: no copy";
   StreamBuilder noDraw;
-  noDraw.op(150).floats({0, 0, 1, 1});
+  noDraw.op(glcmd::clearColor).floats({0, 0, 1, 1});
   run(noDraw);
   m_gl->copyShownFramebuffer();
   EXPECT_EQ(pixelAt(middle, middle), kRed) << "a command ran";

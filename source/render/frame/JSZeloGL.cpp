@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 
+#include "JMGLCommandCodes.h"
 #include "JMGLQueryValues.h"
 #include "JMGLStateQuery.h"
 #include "JMGpuProgramTemplate.h"
@@ -232,7 +233,7 @@ void JSZeloGL::setMainContextSize(int32_t width, int32_t height) {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
   if (!runtime) return;
   runtime->flushRootCommandEncoder();
-  runtime->commandBuffer().appendInt32(71);
+  runtime->commandBuffer().appendInt32(glcmd::setMainContextSize);
   runtime->commandBuffer().appendInt32(width);
   runtime->commandBuffer().appendInt32(height);
 }

@@ -1,6 +1,7 @@
 #include "JMImageCommands.h"
 
 #include "JMCommandBuffer.h"
+#include "JMGLCommandCodes.h"
 #include "JMImage.h"
 #include "JMImageManager.h"
 #include "JMImageTokens.h"
@@ -9,13 +10,6 @@
 #include "JMSystemConfig.h"
 
 namespace zelo {
-
-namespace {
-
-constexpr int32_t kCommandSetImage = 64;
-constexpr int32_t kCommandDeleteImage = 65;
-
-} // namespace
 
 uint64_t currentScriptGeneration() {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
@@ -36,7 +30,7 @@ bool sendSetImage(int32_t id, JMImage* image) {
   JMCommandBuffer& commands = runtime->commandBuffer();
   uint64_t token = JMImageTokens::instance().registerImage(image);
   image->setToken(token);
-  commands.appendInt32(kCommandSetImage);
+  commands.appendInt32(glcmd::setImage);
   commands.appendInt32(id);
   commands.append(&token, sizeof token);
   return true;
@@ -46,7 +40,7 @@ void sendDeleteImage(int32_t id, uint64_t generation) {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
   if (!runtime || id < 0 || runtime->generation() != generation) return;
   JMCommandBuffer& secondary = runtime->secondaryBuffer();
-  secondary.appendInt32(kCommandDeleteImage);
+  secondary.appendInt32(glcmd::deleteImage);
   secondary.appendInt32(id);
 }
 

@@ -6,6 +6,7 @@
 #include "JMBase64.h"
 #include "JMCommandBuffer.h"
 #include "JMFileUtil.h"
+#include "JMGLCommandCodes.h"
 #include "JMImage.h"
 #include "JMImageCommands.h"
 #include "JMImageDecode.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr const char* kImageSurveyName = "image";
 constexpr int32_t kImageSurveySize = 1024;
 constexpr int32_t kImageRecordBytes = 272;
-constexpr int32_t kCommandPremultiply = 68;
 
 JMMorixRender* imageRender() { return dynamic_cast<JMMorixRender*>(currentRender().get()); }
 
@@ -260,7 +260,7 @@ void JSImage::setPremultiplyAlpha(bool on) {
     return;
   }
   if (JMCommandBuffer* commands = mainCommands()) {
-    commands->appendInt32(kCommandPremultiply);
+    commands->appendInt32(glcmd::setPremultiplyAlpha);
     commands->appendInt32(m_nID);
     commands->appendInt32(on ? 1 : 0);
   }

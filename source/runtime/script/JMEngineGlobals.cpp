@@ -6,6 +6,7 @@
 #include "JMClock.h"
 #include "JMEngineEnv.h"
 #include "JMFileSource.h"
+#include "JMGLCommandCodes.h"
 #include "JMIGLRender.h"
 #include "JMImageRows.h"
 #include "JMJpegCodec.h"
@@ -87,7 +88,7 @@ void PerfAddData(int32_t id, double colour, float scale, float extra) {
     JMPerfHUD::AddData(id, argb, "", scale, extra);
     return;
   }
-  stream->appendInt32(69);
+  stream->appendInt32(glcmd::perfAddData);
   stream->appendInt32(id);
   stream->appendInt32(static_cast<int32_t>(argb));
   stream->appendInt32(floatBits(scale));
@@ -100,7 +101,7 @@ void PerfUpdateDt(int32_t id, float value) {
     JMPerfHUD::updateData(id, value);
     return;
   }
-  stream->appendInt32(70);
+  stream->appendInt32(glcmd::perfUpdateDt);
   stream->appendInt32(id);
   stream->appendInt32(floatBits(value));
 }

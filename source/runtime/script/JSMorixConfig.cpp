@@ -4,6 +4,7 @@
 #include "JMAssetPath.h"
 #include "JMDownloadConfigHooks.h"
 #include "JMEngineEnv.h"
+#include "JMGLCommandCodes.h"
 #include "JMIGLRender.h"
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
@@ -319,7 +320,7 @@ void JSMorixConfig::setImageReleaseSpaceTime(int32_t ms) {
     return;
   }
   runtime->flushRootCommandEncoder();
-  runtime->commandBuffer().appendInt32(67);
+  runtime->commandBuffer().appendInt32(glcmd::setImageReleaseSpaceTime);
   runtime->commandBuffer().appendInt32(ms);
 }
 

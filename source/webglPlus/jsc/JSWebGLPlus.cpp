@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "JMCommandBuffer.h"
+#include "JMGLCommandCodes.h"
 #include "JMIGLRender.h"
 #include "JMKeyframeNodeList.h"
 #include "JMLog.h"
@@ -27,9 +28,9 @@ namespace {
 
 JSWebGLPlus* g_scriptWebGLPlus = nullptr;
 
-constexpr int32_t kOpUniformMatrix2fvEx = 0;
-constexpr int32_t kOpUploadShaderUniforms = 4;
-constexpr int32_t kOpUploadShaderUniformsBuffer = 5;
+// The matrix upload commands by rows, from 2.
+constexpr uint32_t kUniformMatrixExCommands[] = {glcmd::uniformMatrix2fvEx, glcmd::uniformMatrix3fvEx,
+                                                 glcmd::uniformMatrix4fvEx};
 
 JSValueRef undefinedOf(JSContextRef ctx) { return JSValueMakeUndefined(ctx); }
 
@@ -73,7 +74,7 @@ JSValueRef uploadShaderUniforms(JSContextRef ctx, JSObjectRef, JSObjectRef, size
   int32_t commandId = jsValueToInt(ctx, argv[0]);
   int32_t dataId = jsValueToInt(ctx, argv[1]);
   if (JMCommandBuffer* stream = uploadStream()) {
-    stream->appendInt32(kOpUploadShaderUniforms);
+    stream->appendInt32(glcmd::uploadShaderUniforms);
     stream->appendInt32(commandId);
     stream->appendInt32(dataId);
   } else {
@@ -91,7 +92,7 @@ JSValueRef uploadShaderUniformsBuffer(JSContextRef ctx, JSObjectRef, JSObjectRef
   if (JMCommandBuffer* stream = uploadStream()) {
     // The upload reads whole data words only.
     uint32_t length = static_cast<uint32_t>(data.count(4)) * 4;
-    stream->appendInt32(kOpUploadShaderUniformsBuffer);
+    stream->appendInt32(glcmd::uploadShaderUniformsBuffer);
     stream->appendInt32(commandId);
     stream->appendInt32(static_cast<int32_t>(length));
     if (length) stream->append(data.data, length);
@@ -109,7 +110,7 @@ JSValueRef uniformMatrixEx(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t ar
   bool transpose = jsValueToBool(ctx, argv[1]);
   int32_t bufferId = jsValueToInt(ctx, argv[2]);
   if (JMCommandBuffer* stream = uploadStream()) {
-    stream->appendInt32(kOpUniformMatrix2fvEx + Rows - 2);
+    stream->appendInt32(kUniformMatrixExCommands[Rows - 2]);
     stream->appendInt32(static_cast<int32_t>(location));
     stream->appendInt32(transpose ? 1 : 0);
     stream->appendInt32(bufferId);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "FuzzInit.h"
+#include "JMGLCommandCodes.h"
+#include "JMGLCommandRows.h"
 #include "JMHeadlessGL.h"
 #include "JMRegister.h"
 #include "JMWebGLPlus.h"
@@ -46,33 +48,33 @@ public:
 // data, texture 6 bound, location id 7, attribute 0 enabled on buffer 4.
 Words prologue() {
   Words w;
-  w.op(161, {2, 0x8B31});
-  w.text(221, {2}, "attribute vec4 aPos; void main() { gl_Position = aPos; gl_PointSize = 1.0; }");
-  w.op(154, {2});
-  w.op(161, {3, 0x8B30});
-  w.text(221, {3}, "precision mediump float; uniform vec4 uColor; void main() { gl_FragColor = uColor; }");
-  w.op(154, {3});
-  w.op(159, {1});
-  w.op(133, {1, 2});
-  w.op(133, {1, 3});
-  w.text(134, {1, 0}, "aPos");
-  w.op(214, {1});
-  w.op(251, {1});
-  w.text(202, {1, 7}, "uColor");
+  w.op(glcmd::createShader, {2, 0x8B31});
+  w.text(glcmd::shaderSource, {2}, "attribute vec4 aPos; void main() { gl_Position = aPos; gl_PointSize = 1.0; }");
+  w.op(glcmd::compileShader, {2});
+  w.op(glcmd::createShader, {3, 0x8B30});
+  w.text(glcmd::shaderSource, {3}, "precision mediump float; uniform vec4 uColor; void main() { gl_FragColor = uColor; }");
+  w.op(glcmd::compileShader, {3});
+  w.op(glcmd::createProgram, {1});
+  w.op(glcmd::attachShader, {1, 2});
+  w.op(glcmd::attachShader, {1, 3});
+  w.text(glcmd::bindAttribLocation, {1, 0}, "aPos");
+  w.op(glcmd::linkProgram, {1});
+  w.op(glcmd::useProgram, {1});
+  w.text(glcmd::getUniformLocation, {1, 7}, "uColor");
   const float quad[] = {-1, -1, 0, 1, 1, -1, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1};
-  w.op(157, {4});
-  w.op(135, {0x8892, 4});
-  w.op(146, {0x8892, 0x88E4, 64});
+  w.op(glcmd::createBuffer, {4});
+  w.op(glcmd::bindBuffer, {0x8892, 4});
+  w.op(glcmd::bufferData, {0x8892, 0x88E4, 64});
   w.put(quad, 64);
   const uint16_t indices[] = {0, 1, 2, 2, 1, 3};
-  w.op(157, {5});
-  w.op(135, {0x8893, 5});
-  w.op(146, {0x8893, 0x88E4, 12});
+  w.op(glcmd::createBuffer, {5});
+  w.op(glcmd::bindBuffer, {0x8893, 5});
+  w.op(glcmd::bufferData, {0x8893, 0x88E4, 12});
   w.put(indices, 12);
-  w.op(162, {6});
-  w.op(138, {0x0DE1, 6});
-  w.op(179, {0});
-  w.op(261, {0, 4, 0x1406, 0, 0, 0});
+  w.op(glcmd::createTexture, {6});
+  w.op(glcmd::bindTexture, {0x0DE1, 6});
+  w.op(glcmd::enableVertexAttribArray, {0});
+  w.op(glcmd::vertexAttribPointer, {0, 4, 0x1406, 0, 0, 0});
   return w;
 }
 
@@ -85,7 +87,8 @@ const int32_t kValues[] = {0,      1,          2,          3,          4,       
                            0x2800, 0x2801,     0x1004,     0x9240,     0x0CF5,     0x0B71,
                            0x0BE2, 0x4000,     0x41414140, 0x3f800000, 0x8B30,     0x8B31};
 
-// Shapes the input into commands: an opcode byte, a word count, then each
+// Shapes the input into commands: a byte choosing a row of the command
+// table, a word count, then each
 // word either a listed value or four raw bytes.
 Words shape(const uint8_t* data, size_t size) {
   Words w = prologue();
@@ -93,8 +96,8 @@ Words shape(const uint8_t* data, size_t size) {
   auto next = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
   while (i < size) {
     uint8_t pick = next();
-    int32_t opcode = pick < 24 ? (pick < 17 ? pick : 64 + (pick - 17)) : 128 + (pick - 24) % 149;
-    w.word(opcode);
+    constexpr size_t kCommands = sizeof kGLCommandRows / sizeof kGLCommandRows[0];
+    w.word(static_cast<int32_t>(kGLCommandRows[pick % kCommands].opcode));
     int words = next() % 12;
     for (int k = 0; k < words && i < size; ++k) {
       uint8_t how = next();
