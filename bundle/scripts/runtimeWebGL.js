@@ -93,6 +93,10 @@
   };
 
   // ---- the command encoder ----------------------------------------------------
+  // The stream's opcodes by command name, from the engine's one command
+  // table. A set-up without the renderer has no "zelogl", and no context can
+  // be made there.
+  var OP = global.zelogl ? zelogl.commandCodes() : {};
   // Word 0 counts the words in use, itself included; the flush takes words
   // 1 .. word0-1 every frame and sets word 0 back to 1.
   var encoder = null;
@@ -219,7 +223,7 @@
   }
   // A shader or program flagged for deletion goes once nothing holds it:
   // the command target forgets the id when the delete runs.
-  function releaseShader(s) { emit(168, s._id); release(s); }
+  function releaseShader(s) { emit(OP.deleteShader, s._id); release(s); }
 
   // ---- one context ----------------------------------------------------------------------
   var current = null;          // the context whose state GL holds now
@@ -360,7 +364,7 @@
       if (key.charAt(0) === '_') Object.defineProperty(gl, key, { enumerable: false });
     });
     switchTo(gl);
-    emit(178, GL.DITHER);
+    emit(OP.enable, GL.DITHER);
     gl._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
     return gl;
   }
@@ -371,29 +375,29 @@
   P._makeDrawingBuffer = function () {
     var a = this._attributes;
     var d = { fbo: takeId(), color: takeId(), depth: 0, vao: takeId() };
-    emit(158, d.fbo); emit(160, d.color); emit(267, d.vao);
-    emit(136, GL.FRAMEBUFFER, d.fbo);
-    emit(137, GL.RENDERBUFFER, d.color);
-    emit(218, GL.RENDERBUFFER, a.alpha ? 0x8058 : 0x8051, this._width, this._height);
-    emit(182, GL.FRAMEBUFFER, GL.COLOR_ATTACHMENT0, GL.RENDERBUFFER, d.color);
+    emit(OP.createFramebuffer, d.fbo); emit(OP.createRenderbuffer, d.color); emit(OP.createVertexArray, d.vao);
+    emit(OP.bindFramebuffer, GL.FRAMEBUFFER, d.fbo);
+    emit(OP.bindRenderbuffer, GL.RENDERBUFFER, d.color);
+    emit(OP.renderbufferStorage, GL.RENDERBUFFER, a.alpha ? 0x8058 : 0x8051, this._width, this._height);
+    emit(OP.framebufferRenderbuffer, GL.FRAMEBUFFER, GL.COLOR_ATTACHMENT0, GL.RENDERBUFFER, d.color);
     if (a.depth || a.stencil) {
       d.depth = takeId();
-      emit(160, d.depth);
-      emit(137, GL.RENDERBUFFER, d.depth);
+      emit(OP.createRenderbuffer, d.depth);
+      emit(OP.bindRenderbuffer, GL.RENDERBUFFER, d.depth);
       var format = a.depth && a.stencil ? 0x88F0 : a.depth ? 0x81A6 : GL.STENCIL_INDEX8;
       var point = a.depth && a.stencil ? GL.DEPTH_STENCIL_ATTACHMENT : a.depth ? GL.DEPTH_ATTACHMENT
         : GL.STENCIL_ATTACHMENT;
-      emit(218, GL.RENDERBUFFER, format, this._width, this._height);
-      emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, d.depth);
+      emit(OP.renderbufferStorage, GL.RENDERBUFFER, format, this._width, this._height);
+      emit(OP.framebufferRenderbuffer, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, d.depth);
     }
-    emit(137, GL.RENDERBUFFER, 0);
+    emit(OP.bindRenderbuffer, GL.RENDERBUFFER, 0);
     this._drawing = d;
     current = null;
   };
   P._showOnScreen = function () {
     screenContext = this;
     zelogl.setMainContextSize(this._width, this._height);
-    emit(72, this._drawing.fbo);
+    emit(OP.showFramebuffer, this._drawing.fbo);
   };
   P._framebufferId = function (fb) { return fb ? fb._id : this._drawing ? this._drawing.fbo : 0; };
   P._vaoId = function (vao) { return vao ? vao._id : this._drawing ? this._drawing.vao : 0; };
@@ -404,44 +408,44 @@
     var s = gl._state;
     // The size first: viewport and scissor are placed by it.
     if (gl === screenContext) zelogl.setMainContextSize(gl._width, gl._height);
-    emit(136, GL.FRAMEBUFFER, gl._framebufferId(s.framebuffer));
-    emit(137, GL.RENDERBUFFER, id(s.renderbuffer));
-    emit(262, s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
-    emit(220, s.scissor[0], s.scissor[1], s.scissor[2], s.scissor[3]);
+    emit(OP.bindFramebuffer, GL.FRAMEBUFFER, gl._framebufferId(s.framebuffer));
+    emit(OP.bindRenderbuffer, GL.RENDERBUFFER, id(s.renderbuffer));
+    emit(OP.viewport, s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+    emit(OP.scissor, s.scissor[0], s.scissor[1], s.scissor[2], s.scissor[3]);
     [GL.BLEND, GL.CULL_FACE, GL.DEPTH_TEST, GL.DITHER, GL.POLYGON_OFFSET_FILL,
      GL.SAMPLE_ALPHA_TO_COVERAGE, GL.SAMPLE_COVERAGE, GL.SCISSOR_TEST, GL.STENCIL_TEST].forEach(function (cap) {
-      emit(s.enabled[cap] ? 178 : 174, cap);
+      emit(s.enabled[cap] ? OP.enable : OP.disable, cap);
     });
-    emit(144, s.blendFunc[0], s.blendFunc[1], s.blendFunc[2], s.blendFunc[3]);
-    emit(142, s.blendEquation[0], s.blendEquation[1]);
-    emitF(140, s.blendColor[0], s.blendColor[1], s.blendColor[2], s.blendColor[3]);
-    emit(170, s.depthFunc); emit(171, s.depthMask ? 1 : 0); emitF(172, s.depthRange[0], s.depthRange[1]);
-    emit(153, s.colorMask[0] ? 1 : 0, s.colorMask[1] ? 1 : 0, s.colorMask[2] ? 1 : 0, s.colorMask[3] ? 1 : 0);
-    emitF(150, s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]);
-    emitF(151, s.clearDepth); emit(152, s.clearStencil);
-    emit(163, s.cullFace); emit(184, s.frontFace); emitF(213, s.lineWidth);
-    emitF(216, s.polygonOffset[0], s.polygonOffset[1]);
-    encoder.op(219, 2); encoder.f(s.sampleCoverage[0]); encoder.i(s.sampleCoverage[1] ? 1 : 0);
+    emit(OP.blendFuncSeparate, s.blendFunc[0], s.blendFunc[1], s.blendFunc[2], s.blendFunc[3]);
+    emit(OP.blendEquationSeparate, s.blendEquation[0], s.blendEquation[1]);
+    emitF(OP.blendColor, s.blendColor[0], s.blendColor[1], s.blendColor[2], s.blendColor[3]);
+    emit(OP.depthFunc, s.depthFunc); emit(OP.depthMask, s.depthMask ? 1 : 0); emitF(OP.depthRange, s.depthRange[0], s.depthRange[1]);
+    emit(OP.colorMask, s.colorMask[0] ? 1 : 0, s.colorMask[1] ? 1 : 0, s.colorMask[2] ? 1 : 0, s.colorMask[3] ? 1 : 0);
+    emitF(OP.clearColor, s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]);
+    emitF(OP.clearDepth, s.clearDepth); emit(OP.clearStencil, s.clearStencil);
+    emit(OP.cullFace, s.cullFace); emit(OP.frontFace, s.frontFace); emitF(OP.lineWidth, s.lineWidth);
+    emitF(OP.polygonOffset, s.polygonOffset[0], s.polygonOffset[1]);
+    encoder.op(OP.sampleCoverage, 2); encoder.f(s.sampleCoverage[0]); encoder.i(s.sampleCoverage[1] ? 1 : 0);
     [[GL.FRONT, s.stencilFront], [GL.BACK, s.stencilBack]].forEach(function (pair) {
       var st = pair[1];
-      emit(223, pair[0], st.func, st.ref, st.mask);
-      emit(227, pair[0], st.fail, st.zfail, st.zpass);
-      emit(225, pair[0], st.write);
+      emit(OP.stencilFuncSeparate, pair[0], st.func, st.ref, st.mask);
+      emit(OP.stencilOpSeparate, pair[0], st.fail, st.zfail, st.zpass);
+      emit(OP.stencilMaskSeparate, pair[0], st.write);
     });
-    emit(215, GL.PACK_ALIGNMENT, s.pack); emit(215, GL.UNPACK_ALIGNMENT, s.unpack);
-    emit(215, GL.UNPACK_FLIP_Y_WEBGL, s.flipY ? 1 : 0);
-    emit(251, id(s.program));
+    emit(OP.pixelStorei, GL.PACK_ALIGNMENT, s.pack); emit(OP.pixelStorei, GL.UNPACK_ALIGNMENT, s.unpack);
+    emit(OP.pixelStorei, GL.UNPACK_FLIP_Y_WEBGL, s.flipY ? 1 : 0);
+    emit(OP.useProgram, id(s.program));
     for (var i = 0; i < s.units.length; i++) {
-      emit(132, GL.TEXTURE0 + i);
-      emit(138, GL.TEXTURE_2D, id(s.units[i][2]));
-      emit(138, GL.TEXTURE_CUBE_MAP, id(s.units[i].cube));
+      emit(OP.activeTexture, GL.TEXTURE0 + i);
+      emit(OP.bindTexture, GL.TEXTURE_2D, id(s.units[i][2]));
+      emit(OP.bindTexture, GL.TEXTURE_CUBE_MAP, id(s.units[i].cube));
     }
-    emit(132, GL.TEXTURE0 + s.activeTexture);
-    emit(268, gl._vaoId(s.vao));
-    emit(135, GL.ARRAY_BUFFER, id(s.arrayBuffer));
+    emit(OP.activeTexture, GL.TEXTURE0 + s.activeTexture);
+    emit(OP.bindVertexArray, gl._vaoId(s.vao));
+    emit(OP.bindBuffer, GL.ARRAY_BUFFER, id(s.arrayBuffer));
     for (i = 0; i < s.attribValues.length; i++) {
       var v = s.attribValues[i];
-      encoder.op(259, 5); encoder.i(i); encoder.f(v[0]); encoder.f(v[1]); encoder.f(v[2]); encoder.f(v[3]);
+      encoder.op(OP.vertexAttrib4f, 5); encoder.i(i); encoder.f(v[0]); encoder.f(v[1]); encoder.f(v[2]); encoder.f(v[3]);
     }
   }
 
@@ -538,60 +542,60 @@
   P.activeTexture = function (t) {
     var unit = t - GL.TEXTURE0;
     if (unit < 0 || unit >= this._state.units.length) return this._fail(GL.INVALID_ENUM);
-    this._state.activeTexture = unit; emit(132, t);
+    this._state.activeTexture = unit; emit(OP.activeTexture, t);
   };
   P.blendColor = function (r, g, b, a) {
-    this._state.blendColor = [clamp01(r), clamp01(g), clamp01(b), clamp01(a)]; emitF(140, r, g, b, a);
+    this._state.blendColor = [clamp01(r), clamp01(g), clamp01(b), clamp01(a)]; emitF(OP.blendColor, r, g, b, a);
   };
   function clamp01(v) { v = +v; return v < 0 ? 0 : v > 1 ? 1 : v; }
   P.blendEquation = function (m) { this.blendEquationSeparate(m, m); };
   P.blendEquationSeparate = function (c, a) {
     var ok = this._blendEquations();
     if (!oneOf(c, ok) || !oneOf(a, ok)) return this._fail(GL.INVALID_ENUM);
-    this._state.blendEquation = [c, a]; emit(142, c, a);
+    this._state.blendEquation = [c, a]; emit(OP.blendEquationSeparate, c, a);
   };
   P.blendFunc = function (s, d) { this.blendFuncSeparate(s, d, s, d); };
   P.blendFuncSeparate = function (sc, dc, sa, da) {
     if (!oneOf(sc, blendFactors) || !oneOf(dc, blendFactors) || !oneOf(sa, blendFactors) ||
         !oneOf(da, blendFactors)) return this._fail(GL.INVALID_ENUM);
     if (constantClash(sc, dc)) return this._fail(GL.INVALID_OPERATION);
-    this._state.blendFunc = [sc, dc, sa, da]; emit(144, sc, dc, sa, da);
+    this._state.blendFunc = [sc, dc, sa, da]; emit(OP.blendFuncSeparate, sc, dc, sa, da);
   };
   P.clear = function (mask) {
     if (mask & ~(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT)) return this._fail(GL.INVALID_VALUE);
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
     this._touchDrawingBuffer();
-    emit(149, mask);
+    emit(OP.clear, mask);
   };
   P.clearColor = function (r, g, b, a) {
-    this._state.clearColor = [clamp01(r), clamp01(g), clamp01(b), clamp01(a)]; emitF(150, r, g, b, a);
+    this._state.clearColor = [clamp01(r), clamp01(g), clamp01(b), clamp01(a)]; emitF(OP.clearColor, r, g, b, a);
   };
-  P.clearDepth = function (d) { this._state.clearDepth = clamp01(d); emitF(151, d); };
-  P.clearStencil = function (s) { this._state.clearStencil = s | 0; emit(152, s | 0); };
+  P.clearDepth = function (d) { this._state.clearDepth = clamp01(d); emitF(OP.clearDepth, d); };
+  P.clearStencil = function (s) { this._state.clearStencil = s | 0; emit(OP.clearStencil, s | 0); };
   P.colorMask = function (r, g, b, a) {
-    this._state.colorMask = [!!r, !!g, !!b, !!a]; emit(153, r ? 1 : 0, g ? 1 : 0, b ? 1 : 0, a ? 1 : 0);
+    this._state.colorMask = [!!r, !!g, !!b, !!a]; emit(OP.colorMask, r ? 1 : 0, g ? 1 : 0, b ? 1 : 0, a ? 1 : 0);
   };
   P.cullFace = function (m) {
     if (!oneOf(m, faces)) return this._fail(GL.INVALID_ENUM);
-    this._state.cullFace = m; emit(163, m);
+    this._state.cullFace = m; emit(OP.cullFace, m);
   };
   P.depthFunc = function (f) {
     if (!oneOf(f, compareFuncs)) return this._fail(GL.INVALID_ENUM);
-    this._state.depthFunc = f; emit(170, f);
+    this._state.depthFunc = f; emit(OP.depthFunc, f);
   };
-  P.depthMask = function (f) { this._state.depthMask = !!f; emit(171, f ? 1 : 0); };
+  P.depthMask = function (f) { this._state.depthMask = !!f; emit(OP.depthMask, f ? 1 : 0); };
   P.depthRange = function (n, f) {
     if (n > f) return this._fail(GL.INVALID_OPERATION);
     n = clamp01(n); f = clamp01(f);
-    this._state.depthRange = [n, f]; emitF(172, n, f);
+    this._state.depthRange = [n, f]; emitF(OP.depthRange, n, f);
   };
   P.disable = function (cap) {
     if (!oneOf(cap, capabilities)) return this._fail(GL.INVALID_ENUM);
-    this._state.enabled[cap] = false; emit(174, cap);
+    this._state.enabled[cap] = false; emit(OP.disable, cap);
   };
   P.enable = function (cap) {
     if (!oneOf(cap, capabilities)) return this._fail(GL.INVALID_ENUM);
-    this._state.enabled[cap] = true; emit(178, cap);
+    this._state.enabled[cap] = true; emit(OP.enable, cap);
   };
   P.isEnabled = function (cap) {
     if (!oneOf(cap, capabilities)) { this._fail(GL.INVALID_ENUM); return false; }
@@ -599,18 +603,18 @@
   };
   P.frontFace = function (m) {
     if (m !== GL.CW && m !== GL.CCW) return this._fail(GL.INVALID_ENUM);
-    this._state.frontFace = m; emit(184, m);
+    this._state.frontFace = m; emit(OP.frontFace, m);
   };
   P.hint = function (t, m) {
     if (!oneOf(m, [GL.DONT_CARE, GL.FASTEST, GL.NICEST])) return this._fail(GL.INVALID_ENUM);
     if (t === GL.GENERATE_MIPMAP_HINT) this._state.hint = m;
     else if (t === 0x8B8B && this._extensions.OES_standard_derivatives) this._state.derivativeHint = m;
     else return this._fail(GL.INVALID_ENUM);
-    emit(205, t, m);
+    emit(OP.hint, t, m);
   };
   P.lineWidth = function (w) {
     if (isBadFloat(w) || w <= 0) return this._fail(GL.INVALID_VALUE);
-    this._state.lineWidth = w; emitF(213, w);
+    this._state.lineWidth = w; emitF(OP.lineWidth, w);
   };
   P.pixelStorei = function (p, v) {
     var s = this._state;
@@ -618,9 +622,9 @@
       case GL.PACK_ALIGNMENT: case GL.UNPACK_ALIGNMENT:
         if (!oneOf(v, [1, 2, 4, 8])) return this._fail(GL.INVALID_VALUE);
         if (p === GL.PACK_ALIGNMENT) s.pack = v; else s.unpack = v;
-        emit(215, p, v);
+        emit(OP.pixelStorei, p, v);
         return;
-      case GL.UNPACK_FLIP_Y_WEBGL: s.flipY = !!v; emit(215, p, v ? 1 : 0); return;
+      case GL.UNPACK_FLIP_Y_WEBGL: s.flipY = !!v; emit(OP.pixelStorei, p, v ? 1 : 0); return;
       case GL.UNPACK_PREMULTIPLY_ALPHA_WEBGL: s.premultiply = !!v; return;
       case GL.UNPACK_COLORSPACE_CONVERSION_WEBGL:
         if (v !== GL.NONE && v !== GL.BROWSER_DEFAULT_WEBGL) return this._fail(GL.INVALID_ENUM);
@@ -628,21 +632,21 @@
       default: return this._fail(GL.INVALID_ENUM);
     }
   };
-  P.polygonOffset = function (f, u) { this._state.polygonOffset = [+f, +u]; emitF(216, f, u); };
+  P.polygonOffset = function (f, u) { this._state.polygonOffset = [+f, +u]; emitF(OP.polygonOffset, f, u); };
   P.sampleCoverage = function (v, inv) {
     this._state.sampleCoverage = [clamp01(v), !!inv];
-    encoder.op(219, 2); encoder.f(v); encoder.i(inv ? 1 : 0);
+    encoder.op(OP.sampleCoverage, 2); encoder.f(v); encoder.i(inv ? 1 : 0);
   };
   function rectangleBad(w, h) { return w < 0 || h < 0; }
   P.scissor = function (x, y, w, h) {
     if (rectangleBad(w, h)) return this._fail(GL.INVALID_VALUE);
-    this._state.scissor = [x | 0, y | 0, w | 0, h | 0]; emit(220, x, y, w, h);
+    this._state.scissor = [x | 0, y | 0, w | 0, h | 0]; emit(OP.scissor, x, y, w, h);
   };
   P.viewport = function (x, y, w, h) {
     if (rectangleBad(w, h)) return this._fail(GL.INVALID_VALUE);
     var most = limit(GL.MAX_VIEWPORT_DIMS);
     this._state.viewport = [x | 0, y | 0, Math.min(w | 0, most[0]), Math.min(h | 0, most[1])];
-    emit(262, x, y, w, h);
+    emit(OP.viewport, x, y, w, h);
   };
   P._stencilFaces = function (face) {
     var s = this._state;
@@ -656,24 +660,24 @@
     var list = this._stencilFaces(face);
     if (!list || !oneOf(f, compareFuncs)) return this._fail(GL.INVALID_ENUM);
     list.forEach(function (st) { st.func = f; st.ref = r | 0; st.mask = m | 0; });
-    emit(223, face, f, r, m);
+    emit(OP.stencilFuncSeparate, face, f, r, m);
   };
   P.stencilMask = function (m) { this.stencilMaskSeparate(GL.FRONT_AND_BACK, m); };
   P.stencilMaskSeparate = function (face, m) {
     var list = this._stencilFaces(face);
     if (!list) return this._fail(GL.INVALID_ENUM);
     list.forEach(function (st) { st.write = m | 0; });
-    emit(225, face, m);
+    emit(OP.stencilMaskSeparate, face, m);
   };
   P.stencilOp = function (a, b, c) { this.stencilOpSeparate(GL.FRONT_AND_BACK, a, b, c); };
   P.stencilOpSeparate = function (face, a, b, c) {
     var list = this._stencilFaces(face);
     if (!list || !oneOf(a, stencilOps) || !oneOf(b, stencilOps) || !oneOf(c, stencilOps)) return this._fail(GL.INVALID_ENUM);
     list.forEach(function (st) { st.fail = a; st.zfail = b; st.zpass = c; });
-    emit(227, face, a, b, c);
+    emit(OP.stencilOpSeparate, face, a, b, c);
   };
-  P.finish = function () { emit(180); };
-  P.flush = function () { emit(181); };
+  P.finish = function () { emit(OP.finish); };
+  P.flush = function () { emit(OP.flush); };
 
   // ---- getParameter -----------------------------------------------------------------
   function ints(list) { return new Int32Array(list); }
@@ -792,14 +796,14 @@
     return out;
   }
   var usages = [GL.STREAM_DRAW, GL.STATIC_DRAW, GL.DYNAMIC_DRAW];
-  P.createBuffer = function () { var b = WebGLBuffer._make(this); emit(157, b._id); return b; };
+  P.createBuffer = function () { var b = WebGLBuffer._make(this); emit(OP.createBuffer, b._id); return b; };
   P.deleteBuffer = function (b) {
     if (!this._own(b, WebGLBuffer) || !b || b._deleted) return;
     var s = this._state, va = this._vertexArray();
     if (s.arrayBuffer === b) s.arrayBuffer = null;
     if (va.elementBuffer === b) va.elementBuffer = null;
     va.attribs.forEach(function (at) { if (at.buffer === b) at.buffer = null; });
-    emit(164, b._id); release(b);
+    emit(OP.deleteBuffer, b._id); release(b);
   };
   P.isBuffer = function (b) { typeOf(arguments[0], WebGLBuffer); return b instanceof WebGLBuffer && b._ctx === this && !b._deleted && b._target !== 0; };
   P.bindBuffer = function (target, b) {
@@ -810,7 +814,7 @@
     if (b) b._target = target;
     if (target === GL.ARRAY_BUFFER) this._state.arrayBuffer = b || null;
     else this._vertexArray().elementBuffer = b || null;
-    emit(135, target, id(b));
+    emit(OP.bindBuffer, target, id(b));
   };
   P._bound = function (target) {
     if (target === GL.ARRAY_BUFFER) return this._state.arrayBuffer;
@@ -829,7 +833,7 @@
       b._size = data; b._usage = usage;
       b._bytes = target === GL.ELEMENT_ARRAY_BUFFER ? new Uint8Array(data) : null;
       b._largest = null;
-      emit(145, target, data, usage);
+      emit(OP.bufferDataSize, target, data, usage);
       return;
     }
     if (data === null || data === undefined) return this._fail(GL.INVALID_VALUE);
@@ -838,7 +842,7 @@
     b._size = bytes.length; b._usage = usage;
     b._bytes = target === GL.ELEMENT_ARRAY_BUFFER ? new Uint8Array(bytes) : null;
     b._largest = null;
-    emitBlock(146, [target, usage], bytes);
+    emitBlock(OP.bufferData, [target, usage], bytes);
   };
   P.bufferSubData = function (target, offset, data) {
     var b = this._bound(target);
@@ -849,7 +853,7 @@
     if (!bytes) throw new TypeError('bufferSubData: data is not an ArrayBuffer or view');
     if (offset < 0 || offset + bytes.length > b._size) return this._fail(GL.INVALID_VALUE);
     if (b._bytes) { b._bytes.set(bytes, offset); b._largest = null; }
-    emitBlock(147, [target, offset], bytes);
+    emitBlock(OP.bufferSubData, [target, offset], bytes);
   };
   P.getBufferParameter = function (target, pname) {
     var b = this._bound(target);
@@ -861,12 +865,12 @@
   // ---- textures ---------------------------------------------------------------------------
   var cubeFaces = [GL.TEXTURE_CUBE_MAP_POSITIVE_X, GL.TEXTURE_CUBE_MAP_NEGATIVE_X, GL.TEXTURE_CUBE_MAP_POSITIVE_Y,
                    GL.TEXTURE_CUBE_MAP_NEGATIVE_Y, GL.TEXTURE_CUBE_MAP_POSITIVE_Z, GL.TEXTURE_CUBE_MAP_NEGATIVE_Z];
-  P.createTexture = function () { var t = WebGLTexture._make(this); emit(162, t._id); return t; };
+  P.createTexture = function () { var t = WebGLTexture._make(this); emit(OP.createTexture, t._id); return t; };
   P.deleteTexture = function (t) {
     if (!this._own(t, WebGLTexture) || !t || t._deleted) return;
     this._state.units.forEach(function (u) { if (u[2] === t) u[2] = null; if (u.cube === t) u.cube = null; });
     this._detachEverywhere(t);
-    emit(169, t._id); release(t);
+    emit(OP.deleteTexture, t._id); release(t);
   };
   P.isTexture = function (t) { typeOf(arguments[0], WebGLTexture); return t instanceof WebGLTexture && t._ctx === this && !t._deleted && t._target !== 0; };
   P.bindTexture = function (target, t) {
@@ -876,7 +880,7 @@
     if (t && t._target && t._target !== target) return this._fail(GL.INVALID_OPERATION);
     if (t) t._target = target;
     this._state.units[this._state.activeTexture][target === GL.TEXTURE_2D ? 2 : 'cube'] = t || null;
-    emit(138, target, id(t));
+    emit(OP.bindTexture, target, id(t));
   };
   P._boundTexture = function (target) {
     var unit = this._state.units[this._state.activeTexture];
@@ -905,12 +909,12 @@
   P.texParameteri = function (target, pname, v) {
     if (!this._texParameterCheck(target, pname, v)) return;
     this._boundTexture(target)._params[pname] = v;
-    emit(230, target, pname, v);
+    emit(OP.texParameteri, target, pname, v);
   };
   P.texParameterf = function (target, pname, v) {
     if (!this._texParameterCheck(target, pname, pname === 0x84FE ? v : Math.floor(v))) return;
     this._boundTexture(target)._params[pname] = pname === 0x84FE ? v : Math.floor(v);
-    encoder.op(229, 3); encoder.i(target); encoder.i(pname); encoder.f(v);
+    encoder.op(OP.texParameterf, 3); encoder.i(target); encoder.i(pname); encoder.f(v);
   };
   // WebGL 1 samples a texture whose size is not a power of two as black
   // unless it clamps to the edge and does not use mipmaps; GL ES 3 would
@@ -935,29 +939,29 @@
       var slot = this._state.units[unit], t = slot && (cube ? slot.cube : slot[2]);
       if (!t || !samplesBlack(t) || swapped.indexOf(unit + (cube ? ':cube' : '')) >= 0) continue;
       if (swapped === noUnitsSwapped) swapped = [];
-      emit(132, GL.TEXTURE0 + unit);
-      emit(138, cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D, this._blackTexture(cube));
+      emit(OP.activeTexture, GL.TEXTURE0 + unit);
+      emit(OP.bindTexture, cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D, this._blackTexture(cube));
       swapped.push(unit + (cube ? ':cube' : ''));
     }
-    if (swapped.length) emit(132, GL.TEXTURE0 + this._state.activeTexture);
+    if (swapped.length) emit(OP.activeTexture, GL.TEXTURE0 + this._state.activeTexture);
     return swapped;
   };
   P._restoreUnits = function (swapped) {
     for (var i = 0; i < swapped.length; i++) {
       var unit = parseInt(swapped[i], 10), cube = /cube/.test(swapped[i]);
-      emit(132, GL.TEXTURE0 + unit);
-      emit(138, cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D, id(cube ? this._state.units[unit].cube : this._state.units[unit][2]));
+      emit(OP.activeTexture, GL.TEXTURE0 + unit);
+      emit(OP.bindTexture, cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D, id(cube ? this._state.units[unit].cube : this._state.units[unit][2]));
     }
-    if (swapped.length) emit(132, GL.TEXTURE0 + this._state.activeTexture);
+    if (swapped.length) emit(OP.activeTexture, GL.TEXTURE0 + this._state.activeTexture);
   };
   P._blackTexture = function (cube) {
     var key = cube ? '_blackCube' : '_black2D';
     if (this[key]) return this[key];
     var name = this[key] = takeId(), target = cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D;
-    emit(162, name);
-    emit(138, target, name);
+    emit(OP.createTexture, name);
+    emit(OP.bindTexture, target, name);
     (cube ? cubeFaces : [GL.TEXTURE_2D]).forEach(function (face) {
-      emitBlock(265, [face, 0, GL.RGBA, 1, 1, 0, GL.RGBA, GL.UNSIGNED_BYTE], new Uint8Array([0, 0, 0, 255]));
+      emitBlock(OP.texImage2DData, [face, 0, GL.RGBA, 1, 1, 0, GL.RGBA, GL.UNSIGNED_BYTE], new Uint8Array([0, 0, 0, 255]));
     });
     return name;
   };
@@ -977,7 +981,7 @@
     if (!base || !isPowerOfTwo(base.width) || !isPowerOfTwo(base.height) || base.compressed)
       return this._fail(GL.INVALID_OPERATION);
     if (target === GL.TEXTURE_CUBE_MAP && base.width !== base.height) return this._fail(GL.INVALID_OPERATION);
-    emit(185, target);
+    emit(OP.generateMipmap, target);
   };
 
   var formats = [GL.ALPHA, GL.RGB, GL.RGBA, GL.LUMINANCE, GL.LUMINANCE_ALPHA];
@@ -1044,7 +1048,7 @@
     if (format !== internalformat || !this._pixelSize(format, type)) return this._fail(GL.INVALID_OPERATION);
     t._levels[target + ':' + level] = { width: width, height: height, format: format, type: type };
     shapesChanged();
-    emit(228, target, level, internalformat, format, type, imageId);
+    emit(OP.texImage2DImage, target, level, internalformat, format, type, imageId);
   };
   // Straight RGBA pixels of a DOM-like source (ImageData, a WebGL or 2D
   // canvas, an image of the engine read back); null for an element that has
@@ -1120,11 +1124,11 @@
     // Read from inside another context's upload: that context is put back after.
     var gl = this, saved = this._state.framebuffer, pack = this._state.pack, caller = current;
     use(gl);
-    if (saved) emit(136, GL.FRAMEBUFFER, this._framebufferId(null));
-    emit(215, GL.PACK_ALIGNMENT, 4);
+    if (saved) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(null));
+    emit(OP.pixelStorei, GL.PACK_ALIGNMENT, 4);
     var bytes = new Uint8Array(zelogl.readPixels(0, 0, w, h, GL.RGBA, GL.UNSIGNED_BYTE));
-    emit(215, GL.PACK_ALIGNMENT, pack);
-    if (saved) emit(136, GL.FRAMEBUFFER, this._framebufferId(saved));
+    emit(OP.pixelStorei, GL.PACK_ALIGNMENT, pack);
+    if (saved) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(saved));
     if (caller) use(caller);
     for (var y = 0; y < h && (y + 1) * w * 4 <= bytes.length; y++)
       rows.set(bytes.subarray(y * w * 4, (y + 1) * w * 4), (h - 1 - y) * w * 4);
@@ -1199,7 +1203,7 @@
     }
     t._levels[target + ':' + level] = { width: width, height: height, format: format, type: type };
     shapesChanged();
-    emitBlock(265, [target, level, internalformat, width, height, border, format, type], bytes);
+    emitBlock(OP.texImage2DData, [target, level, internalformat, width, height, border, format, type], bytes);
   };
   function typeMatchesArray(type, view) {
     if (type === GL.UNSIGNED_BYTE) return view instanceof Uint8Array || view instanceof Uint8ClampedArray;
@@ -1217,7 +1221,7 @@
         var sub = this._textureTarget(target, level, subSize[0], subSize[1], true);
         if (!sub) return;
         if (!sub._levels[target + ':' + level]) return this._fail(GL.INVALID_OPERATION);
-        emit(231, target, level, x, y, a, b, subImageId);
+        emit(OP.texSubImage2DImage, target, level, x, y, a, b, subImageId);
         return;
       }
       var src = pixelSource(c);
@@ -1252,7 +1256,7 @@
     if (bytes.length < this._uploadSize(width, height, size)) return this._fail(GL.INVALID_OPERATION);
     if (this._state.premultiply && !fromSource) bytes = premultiplied(bytes, format, type);
     if (width === 0 || height === 0) return;
-    emitBlock(266, [target, level, x, y, width, height, format, type], bytes);
+    emitBlock(OP.texSubImage2DData, [target, level, x, y, width, height, format, type], bytes);
   };
   P.compressedTexImage2D = function (target, level, internalformat, width, height, border, data) {
     if (this._boundTexture(target) === undefined || target === GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
@@ -1295,17 +1299,17 @@
     shapesChanged();
     var size = this._framebufferSize();
     if (x >= 0 && y >= 0 && x + w <= size[0] && y + h <= size[1]) {
-      emit(155, target, level, fmt, x, y, w, h, border);
+      emit(OP.copyTexImage2D, target, level, fmt, x, y, w, h, border);
       return;
     }
-    emitBlock(265, [target, level, fmt, w, h, 0, fmt, GL.UNSIGNED_BYTE], new Uint8Array(0));
+    emitBlock(OP.texImage2DData, [target, level, fmt, w, h, 0, fmt, GL.UNSIGNED_BYTE], new Uint8Array(0));
     this._copyInside(target, level, 0, 0, x, y, w, h, size);
   };
   // Copies the part of a rectangle that lies inside the framebuffer.
   P._copyInside = function (target, level, xo, yo, x, y, w, h, size) {
     var x0 = Math.max(x, 0), y0 = Math.max(y, 0), x1 = Math.min(x + w, size[0]), y1 = Math.min(y + h, size[1]);
     if (x1 <= x0 || y1 <= y0) return;
-    emit(156, target, level, xo + x0 - x, yo + y0 - y, x0, y0, x1 - x0, y1 - y0);
+    emit(OP.copyTexSubImage2D, target, level, xo + x0 - x, yo + y0 - y, x0, y0, x1 - x0, y1 - y0);
   };
   P.copyTexSubImage2D = function (target, level, xo, yo, x, y, w, h) {
     var t = this._textureTarget(target, level, w, h, true);
@@ -1320,7 +1324,7 @@
     var size = this._framebufferSize();
     if (x < 0 || y < 0 || x + w > size[0] || y + h > size[1]) {
       var bytes = this._pixelSize(levelInfo.format, levelInfo.type);
-      emitBlock(266, [target, level, xo, yo, w, h, levelInfo.format, levelInfo.type],
+      emitBlock(OP.texSubImage2DData, [target, level, xo, yo, w, h, levelInfo.format, levelInfo.type],
                 new Uint8Array(this._uploadSize(w, h, bytes)));
     }
     this._copyInside(target, level, xo, yo, x, y, w, h, size);
@@ -1332,14 +1336,14 @@
   renderbufferFormats[GL.DEPTH_COMPONENT16] = 1; renderbufferFormats[GL.STENCIL_INDEX8] = 1;
   renderbufferFormats[GL.DEPTH_STENCIL] = 1;
   var attachmentPoints = [GL.COLOR_ATTACHMENT0, GL.DEPTH_ATTACHMENT, GL.STENCIL_ATTACHMENT, GL.DEPTH_STENCIL_ATTACHMENT];
-  P.createFramebuffer = function () { var f = WebGLFramebuffer._make(this); emit(158, f._id); return f; };
+  P.createFramebuffer = function () { var f = WebGLFramebuffer._make(this); emit(OP.createFramebuffer, f._id); return f; };
   P.deleteFramebuffer = function (f) {
     if (!this._own(f, WebGLFramebuffer) || !f || f._deleted) return;
     if (this._state.framebuffer === f) {
       this._state.framebuffer = null;
-      emit(136, GL.FRAMEBUFFER, this._framebufferId(null));
+      emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(null));
     }
-    emit(165, f._id); release(f);
+    emit(OP.deleteFramebuffer, f._id); release(f);
   };
   P.isFramebuffer = function (f) { typeOf(arguments[0], WebGLFramebuffer); return f instanceof WebGLFramebuffer && f._ctx === this && !f._deleted && f._bound; };
   P.bindFramebuffer = function (target, f) {
@@ -1348,7 +1352,7 @@
     if (f && f._deleted) return;
     if (f) f._bound = true;
     this._state.framebuffer = f || null;
-    emit(136, target, this._framebufferId(f));
+    emit(OP.bindFramebuffer, target, this._framebufferId(f));
   };
   // WebGL 1 keeps the depth, stencil and depth-stencil points apart: more
   // than one of them makes a framebuffer unsupported, a format that does not
@@ -1372,9 +1376,9 @@
       : point === GL.STENCIL_ATTACHMENT ? GL.STENCIL_INDEX8 : GL.DEPTH_STENCIL);
   }
   function attachToDriver(point, at) {
-    if (!at) emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, 0);
-    else if (at.info.texture) emit(183, GL.FRAMEBUFFER, point, at.info.target, id(at.object), at.info.level);
-    else emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, id(at.object));
+    if (!at) emit(OP.framebufferRenderbuffer, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, 0);
+    else if (at.info.texture) emit(OP.framebufferTexture2D, GL.FRAMEBUFFER, point, at.info.target, id(at.object), at.info.level);
+    else emit(OP.framebufferRenderbuffer, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, id(at.object));
   }
   function syncDepthStencil(fb) {
     var a = fb._attachments, set = depthStencilPoints.filter(function (p) { return a[p]; });
@@ -1475,12 +1479,12 @@
     }
     if (depthOrStencil) syncDepthStencil(fb);
   };
-  P.createRenderbuffer = function () { var r = WebGLRenderbuffer._make(this); emit(160, r._id); return r; };
+  P.createRenderbuffer = function () { var r = WebGLRenderbuffer._make(this); emit(OP.createRenderbuffer, r._id); return r; };
   P.deleteRenderbuffer = function (r) {
     if (!this._own(r, WebGLRenderbuffer) || !r || r._deleted) return;
     if (this._state.renderbuffer === r) this._state.renderbuffer = null;
     this._detachEverywhere(r);
-    emit(167, r._id); release(r);
+    emit(OP.deleteRenderbuffer, r._id); release(r);
   };
   P.isRenderbuffer = function (r) { typeOf(arguments[0], WebGLRenderbuffer); return r instanceof WebGLRenderbuffer && r._ctx === this && !r._deleted && r._bound; };
   P.bindRenderbuffer = function (target, r) {
@@ -1489,7 +1493,7 @@
     if (r && r._deleted) return;
     if (r) r._bound = true;
     this._state.renderbuffer = r || null;
-    emit(137, target, id(r));
+    emit(OP.bindRenderbuffer, target, id(r));
   };
   P.renderbufferStorage = function (target, fmt, w, h) {
     if (target !== GL.RENDERBUFFER || !renderbufferFormats[fmt]) return this._fail(GL.INVALID_ENUM);
@@ -1500,38 +1504,38 @@
     r._width = w; r._height = h; r._format = fmt;
     shapesChanged();
     // GL ES has no unsized depth-stencil renderbuffer format.
-    emit(218, target, fmt === GL.DEPTH_STENCIL ? 0x88F0 : fmt, w, h);
+    emit(OP.renderbufferStorage, target, fmt === GL.DEPTH_STENCIL ? 0x88F0 : fmt, w, h);
     if (w && h) this._zeroRenderbuffer(r);
   };
   // WebGL hands out renderbuffers cleared: a framebuffer of the layer's own
   // clears it, and the context's state is put back.
   P._zeroRenderbuffer = function (r) {
     var s = this._state, f = r._format;
-    if (!this._scratchFramebuffer) { this._scratchFramebuffer = takeId(); emit(158, this._scratchFramebuffer); }
+    if (!this._scratchFramebuffer) { this._scratchFramebuffer = takeId(); emit(OP.createFramebuffer, this._scratchFramebuffer); }
     var point = f === GL.DEPTH_COMPONENT16 ? GL.DEPTH_ATTACHMENT : f === GL.STENCIL_INDEX8 ? GL.STENCIL_ATTACHMENT
       : f === GL.DEPTH_STENCIL ? GL.DEPTH_STENCIL_ATTACHMENT : GL.COLOR_ATTACHMENT0;
     var mask = point === GL.COLOR_ATTACHMENT0 ? GL.COLOR_BUFFER_BIT : point === GL.DEPTH_ATTACHMENT ? GL.DEPTH_BUFFER_BIT
       : point === GL.STENCIL_ATTACHMENT ? GL.STENCIL_BUFFER_BIT : GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT;
-    emit(136, GL.FRAMEBUFFER, this._scratchFramebuffer);
-    emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, r._id);
+    emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._scratchFramebuffer);
+    emit(OP.framebufferRenderbuffer, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, r._id);
     this._clearToZero(mask);
-    emit(182, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, 0);
-    emit(136, GL.FRAMEBUFFER, this._framebufferId(s.framebuffer));
+    emit(OP.framebufferRenderbuffer, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, 0);
+    emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(s.framebuffer));
   };
   // Clears the bound framebuffer to zeros (depth to 1), then puts the
   // context's masks, clear values and scissor test back.
   P._clearToZero = function (mask) {
     var s = this._state;
-    emit(174, GL.SCISSOR_TEST);
-    emit(153, 1, 1, 1, 1); emit(171, 1); emit(225, GL.FRONT_AND_BACK, -1);
-    emitF(150, 0, 0, 0, 0); emitF(151, 1); emit(152, 0);
-    emit(149, mask);
-    if (s.enabled[GL.SCISSOR_TEST]) emit(178, GL.SCISSOR_TEST);
-    emit(153, s.colorMask[0] ? 1 : 0, s.colorMask[1] ? 1 : 0, s.colorMask[2] ? 1 : 0, s.colorMask[3] ? 1 : 0);
-    emit(171, s.depthMask ? 1 : 0);
-    emit(225, GL.FRONT, s.stencilFront.write); emit(225, GL.BACK, s.stencilBack.write);
-    emitF(150, s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]);
-    emitF(151, s.clearDepth); emit(152, s.clearStencil);
+    emit(OP.disable, GL.SCISSOR_TEST);
+    emit(OP.colorMask, 1, 1, 1, 1); emit(OP.depthMask, 1); emit(OP.stencilMaskSeparate, GL.FRONT_AND_BACK, -1);
+    emitF(OP.clearColor, 0, 0, 0, 0); emitF(OP.clearDepth, 1); emit(OP.clearStencil, 0);
+    emit(OP.clear, mask);
+    if (s.enabled[GL.SCISSOR_TEST]) emit(OP.enable, GL.SCISSOR_TEST);
+    emit(OP.colorMask, s.colorMask[0] ? 1 : 0, s.colorMask[1] ? 1 : 0, s.colorMask[2] ? 1 : 0, s.colorMask[3] ? 1 : 0);
+    emit(OP.depthMask, s.depthMask ? 1 : 0);
+    emit(OP.stencilMaskSeparate, GL.FRONT, s.stencilFront.write); emit(OP.stencilMaskSeparate, GL.BACK, s.stencilBack.write);
+    emitF(OP.clearColor, s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]);
+    emitF(OP.clearDepth, s.clearDepth); emit(OP.clearStencil, s.clearStencil);
   };
   P.getRenderbufferParameter = function (target, pname) {
     if (target !== GL.RENDERBUFFER) return this._fail(GL.INVALID_ENUM);
@@ -1551,7 +1555,7 @@
   // ---- shaders and programs --------------------------------------------------------------
   P.createShader = function (type) {
     if (type !== GL.VERTEX_SHADER && type !== GL.FRAGMENT_SHADER) return this._fail(GL.INVALID_ENUM);
-    var s = WebGLShader._make(this, type); emit(161, s._id, type); return s;
+    var s = WebGLShader._make(this, type); emit(OP.createShader, s._id, type); return s;
   };
   P.deleteShader = function (s) {
     if (!this._own(s, WebGLShader) || !s || s._deleted || s._flagged) return;
@@ -1582,8 +1586,8 @@
     s._log = text.error || '';
     s._compiled = !text.error && zelogl.getShaderParameter(text.source, s._type, GL.COMPILE_STATUS) === 1;
     if (!s._compiled && !s._log) s._log = zelogl.getShaderInfoLogEx(text.source, s._type) || 'compile failed';
-    emitBlock(221, [s._id], utf8(text.source));
-    emit(154, s._id);
+    emitBlock(OP.shaderSource, [s._id], utf8(text.source));
+    emit(OP.compileShader, s._id);
   };
   P.getShaderParameter = function (s, pname) {
     if (!this._own(s, WebGLShader) || !s) return s ? null : this._fail(GL.INVALID_VALUE);
@@ -1604,7 +1608,7 @@
       return this._fail(GL.INVALID_ENUM);
     return WebGLShaderPrecisionFormat._make(zelogl.getShaderPrecisionFormat(shaderType, precisionType));
   };
-  P.createProgram = function () { var p = WebGLProgram._make(this); emit(159, p._id); return p; };
+  P.createProgram = function () { var p = WebGLProgram._make(this); emit(OP.createProgram, p._id); return p; };
   P.deleteProgram = function (p) {
     if (!this._own(p, WebGLProgram) || !p || p._deleted) return;
     p._flagged = true;
@@ -1612,7 +1616,7 @@
   };
   // The ids of a program's uniform locations go back with it.
   P._releaseProgram = function (p) {
-    emit(166, p._id);
+    emit(OP.deleteProgram, p._id);
     for (var k in p._locations) freeIds.push(p._locations[k]);
     p._locations = Object.create(null);
     p._shaders.forEach(function (s) { if (--s._attached === 0 && s._flagged) releaseShader(s); });
@@ -1626,7 +1630,7 @@
     for (var i = 0; i < p._shaders.length; i++)
       if (p._shaders[i] === s || p._shaders[i]._type === s._type) return this._fail(GL.INVALID_OPERATION);
     p._shaders.push(s); s._attached++;
-    emit(133, p._id, s._id);
+    emit(OP.attachShader, p._id, s._id);
   };
   P.detachShader = function (p, s) {
     if (!this._live(p, WebGLProgram) || !this._own(s, WebGLShader)) return;
@@ -1634,7 +1638,7 @@
     var i = p._shaders.indexOf(s);
     if (i < 0) return this._fail(GL.INVALID_OPERATION);
     p._shaders.splice(i, 1);
-    emit(173, p._id, s._id);
+    emit(OP.detachShader, p._id, s._id);
     if (--s._attached === 0 && s._flagged) releaseShader(s);
   };
   P.getAttachedShaders = function (p) {
@@ -1649,7 +1653,7 @@
     if (/^(webgl_|_webgl_|gl_)/.test(name)) return this._fail(GL.INVALID_OPERATION);
     if (!validName(name)) return this._fail(GL.INVALID_VALUE);
     p._bound[name] = index;
-    emitBlock(134, [p._id, index], utf8(driverName(name)));
+    emitBlock(OP.bindAttribLocation, [p._id, index], utf8(driverName(name)));
   };
   // The program links on the GL side later; what the script may ask about it
   // is asked now of a program built from the same texts. Every active
@@ -1674,14 +1678,14 @@
     p._linked = false; p._log = '';
     if (!vs || !fs || !vs._compiled || !fs._compiled) {
       p._log = 'a vertex and a fragment shader, both compiled, are needed';
-      emit(214, p._id);
+      emit(OP.linkProgram, p._id);
       return;
     }
     p._vs = vs._compiledSource; p._fs = fs._compiledSource;
     var refusal = rowsOf('varying', p._vs, GL.MAX_VARYING_VECTORS) || nameClash(p._vs, p._fs);
     if (refusal) {
       p._log = refusal;
-      emit(214, p._id);
+      emit(OP.linkProgram, p._id);
       return;
     }
     var boundText = '';
@@ -1690,8 +1694,8 @@
     p._linked = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.LINK_STATUS) === 1;
     if (p._linked) this._readProgram(p);
     if (!p._linked) p._log = zelogl.getProgramInfoLogEx(p._vs, p._fs, '') || 'link failed';
-    emit(214, p._id);
-    if (this._state.program === p && p._linked) emit(251, p._id);
+    emit(OP.linkProgram, p._id);
+    if (this._state.program === p && p._linked) emit(OP.useProgram, p._id);
   };
   P._readProgram = function (p) {
     var count = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.ACTIVE_ATTRIBUTES);
@@ -1727,7 +1731,7 @@
       if (start + need > max) { p._linked = false; return; }
       at.location = start;
       for (i = 0; i < need; i++) used[start + i] = true;
-      emitBlock(134, [p._id, start], utf8(driverName(name)));
+      emitBlock(OP.bindAttribLocation, [p._id, start], utf8(driverName(name)));
     }
     count = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.ACTIVE_UNIFORMS);
     for (i = 0; i < count; i++) {
@@ -1750,7 +1754,7 @@
   P.validateProgram = function (p) {
     if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
     p._validated = p._linked;
-    emit(252, p._id);
+    emit(OP.validateProgram, p._id);
   };
   P.getProgramParameter = function (p, pname) {
     if (!this._own(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
@@ -1799,7 +1803,7 @@
     var locationId = p._locations[name];
     if (!locationId) {
       locationId = p._locations[name] = takeId();
-      emitBlock(202, [p._id, locationId], utf8(driverName(name)));
+      emitBlock(OP.getUniformLocation, [p._id, locationId], utf8(driverName(name)));
     }
     var location = Object.create(WebGLUniformLocation.prototype);
     location._ctx = this; location._id = locationId; location._program = p; location._entry = entry;
@@ -1811,7 +1815,7 @@
     if (p && !p._linked) return this._fail(GL.INVALID_OPERATION);
     var old = this._state.program;
     this._state.program = p || null;
-    emit(251, id(p));
+    emit(OP.useProgram, id(p));
     if (old && old !== p && old._flagged && !old._deleted) { old._deleted = true; this._releaseProgram(old); }
   };
   // Tables keyed by GL enums are Maps: an object keyed by numbers this large
@@ -1859,7 +1863,7 @@
     if (sampler && kind === 'f') return this._fail(GL.INVALID_OPERATION), 0;
     return l._id;
   };
-  function defineScalarUniforms(kind, base, op) {
+  function defineScalarUniforms(kind, base, ops) {
     [1, 2, 3, 4].forEach(function (count) {
       var put = kind === 'f' ? Encoder.prototype.f : Encoder.prototype.i;
       P['uniform' + count + base] = function (l, x, y, z, w) {
@@ -1869,7 +1873,7 @@
           if (x < 0 || x >= limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS)) return this._fail(GL.INVALID_VALUE);
           this._samplerUnits(l, [x]);
         }
-        encoder.op(op + 4 * (count - 1), count + 1);
+        encoder.op(ops[count - 1], count + 1);
         encoder.i(target);
         put.call(encoder, x);
         if (count > 1) put.call(encoder, y);
@@ -1897,8 +1901,8 @@
     }
     return false;
   };
-  defineScalarUniforms('f', 'f', 232);
-  defineScalarUniforms('i', 'i', 234);
+  defineScalarUniforms('f', 'f', [OP.uniform1f, OP.uniform2f, OP.uniform3f, OP.uniform4f]);
+  defineScalarUniforms('i', 'i', [OP.uniform1i, OP.uniform2i, OP.uniform3i, OP.uniform4i]);
   function arrayOf(v, Type) {
     if (v instanceof Type) return v;
     if (Array.isArray(v)) return new Type(v);
@@ -1925,10 +1929,11 @@
     emitValues(op, values, target);
   };
   [1, 2, 3, 4].forEach(function (count) {
-    P['uniform' + count + 'fv'] = function (l, v) { this._uniformVector(l, v, 'f', count, 233 + 4 * (count - 1)); };
-    P['uniform' + count + 'iv'] = function (l, v) { this._uniformVector(l, v, 'i', count, 235 + 4 * (count - 1)); };
+    var floats = OP['uniform' + count + 'fv'], ints = OP['uniform' + count + 'iv'];
+    P['uniform' + count + 'fv'] = function (l, v) { this._uniformVector(l, v, 'f', count, floats); };
+    P['uniform' + count + 'iv'] = function (l, v) { this._uniformVector(l, v, 'i', count, ints); };
   });
-  [[248, 2], [249, 3], [250, 4]].forEach(function (entry) {
+  [[OP.uniformMatrix2fv, 2], [OP.uniformMatrix3fv, 3], [OP.uniformMatrix4fv, 4]].forEach(function (entry) {
     P['uniformMatrix' + entry[1] + 'fv'] = function (l, transpose, v) {
       var values = arrayOf(v, Float32Array);
       if (!values) throw new TypeError('uniformMatrix: not an array');
@@ -2180,11 +2185,11 @@
   };
   P.enableVertexAttribArray = function (i) {
     if ((i = this._attribIndex(i)) < 0) return;
-    this._vertexArray().attribs[i].enabled = true; emit(179, i);
+    this._vertexArray().attribs[i].enabled = true; emit(OP.enableVertexAttribArray, i);
   };
   P.disableVertexAttribArray = function (i) {
     if ((i = this._attribIndex(i)) < 0) return;
-    this._vertexArray().attribs[i].enabled = false; emit(175, i);
+    this._vertexArray().attribs[i].enabled = false; emit(OP.disableVertexAttribArray, i);
   };
   P.vertexAttribPointer = function (i, size, type, normalized, stride, offset) {
     if ((i = this._attribIndex(i)) < 0) return;
@@ -2197,7 +2202,7 @@
     if (!b) return this._fail(GL.INVALID_OPERATION);
     var at = this._vertexArray().attribs[i];
     at.buffer = b; at.size = size; at.type = type; at.normalized = !!normalized; at.stride = stride; at.offset = offset;
-    emit(261, i, size, type, normalized ? 1 : 0, stride, offset);
+    emit(OP.vertexAttribPointer, i, size, type, normalized ? 1 : 0, stride, offset);
   };
   function defineAttribSetters() {
     [1, 2, 3, 4].forEach(function (count) {
@@ -2221,7 +2226,7 @@
   defineAttribSetters();
   P._setAttrib = function (i, v) {
     this._state.attribValues[i] = v;
-    encoder.op(259, 5); encoder.i(i); encoder.f(v[0]); encoder.f(v[1]); encoder.f(v[2]); encoder.f(v[3]);
+    encoder.op(OP.vertexAttrib4f, 5); encoder.i(i); encoder.f(v[0]); encoder.f(v[1]); encoder.f(v[2]); encoder.f(v[3]);
   };
   P.getVertexAttrib = function (i, pname) {
     if ((i = this._attribIndex(i)) < 0) return null;
@@ -2295,13 +2300,13 @@
   };
   P._withBoundBuffer = function (draw) {
     if (this._state.arrayBuffer) { draw(); return; }
-    if (!this._drawBuffer) { this._drawBuffer = takeId(); emit(157, this._drawBuffer); }
-    emit(135, GL.ARRAY_BUFFER, this._drawBuffer);
+    if (!this._drawBuffer) { this._drawBuffer = takeId(); emit(OP.createBuffer, this._drawBuffer); }
+    emit(OP.bindBuffer, GL.ARRAY_BUFFER, this._drawBuffer);
     draw();
-    emit(135, GL.ARRAY_BUFFER, 0);
+    emit(OP.bindBuffer, GL.ARRAY_BUFFER, 0);
   };
   P.drawArrays = function (mode, first, count) {
-    if (this._checkDrawArrays(mode, first, count)) this._withArrayBuffer(function () { emit(176, mode, first, count); });
+    if (this._checkDrawArrays(mode, first, count)) this._withArrayBuffer(function () { emit(OP.drawArrays, mode, first, count); });
   };
   P._checkDrawElements = function (mode, count, type, offset, instances) {
     mode = mode >>> 0;
@@ -2335,7 +2340,7 @@
     if (this._checkDrawElements(mode, count, type, offset)) {
       this._touchDrawingBuffer();
       var swapped = this._standInBlack();
-      emit(177, mode, count, type, offset);
+      emit(OP.drawElements, mode, count, type, offset);
       this._restoreUnits(swapped);
     }
   };
@@ -2386,13 +2391,13 @@
           if (gl._lost) return null;
           var vao = WebGLVertexArrayObjectOES._make(gl);
           vao._state = vertexArrayState(limit(GL.MAX_VERTEX_ATTRIBS));
-          use(gl); emit(267, vao._id); return vao;
+          use(gl); emit(OP.createVertexArray, vao._id); return vao;
         },
         deleteVertexArrayOES: function (vao) {
           if (gl._lost || !gl._own(vao, WebGLVertexArrayObjectOES) || !vao || vao._deleted) return;
           use(gl);
-          if (gl._state.vao === vao) { gl._state.vao = null; emit(268, gl._vaoId(null)); }
-          emit(269, vao._id); release(vao);
+          if (gl._state.vao === vao) { gl._state.vao = null; emit(OP.bindVertexArray, gl._vaoId(null)); }
+          emit(OP.deleteVertexArray, vao._id); release(vao);
         },
         isVertexArrayOES: function (vao) {
           return vao instanceof WebGLVertexArrayObjectOES && vao._ctx === gl && !vao._deleted && !!vao._bound;
@@ -2403,7 +2408,7 @@
           use(gl);
           if (vao) vao._bound = true;
           gl._state.vao = vao || null;
-          emit(268, gl._vaoId(vao));
+          emit(OP.bindVertexArray, gl._vaoId(vao));
         }
       };
     } },
@@ -2415,18 +2420,18 @@
           use(gl);
           if ((i = gl._attribIndex(i)) < 0) return;
           gl._vertexArray().attribs[i].divisor = divisor >>> 0;
-          emit(272, i, divisor);
+          emit(OP.vertexAttribDivisor, i, divisor);
         },
         drawArraysInstancedANGLE: function (mode, first, count, instances) {
           if (gl._lost) return;
           use(gl);
           if (gl._checkDrawArrays(mode, first, count, instances))
-            gl._withArrayBuffer(function () { emit(273, mode, first, count, instances); });
+            gl._withArrayBuffer(function () { emit(OP.drawArraysInstanced, mode, first, count, instances); });
         },
         drawElementsInstancedANGLE: function (mode, count, type, offset, instances) {
           if (gl._lost) return;
           use(gl);
-          if (gl._checkDrawElements(mode, count, type, offset, instances)) emit(274, mode, count, type, offset, instances);
+          if (gl._checkDrawElements(mode, count, type, offset, instances)) emit(OP.drawElementsInstanced, mode, count, type, offset, instances);
         }
       };
     } },
@@ -2546,20 +2551,20 @@
     this._width = width; this._height = height;
     use(this);
     var d = this._drawing;
-    emit(137, GL.RENDERBUFFER, d.color);
-    emit(218, GL.RENDERBUFFER, this._attributes.alpha ? 0x8058 : 0x8051, width, height);
+    emit(OP.bindRenderbuffer, GL.RENDERBUFFER, d.color);
+    emit(OP.renderbufferStorage, GL.RENDERBUFFER, this._attributes.alpha ? 0x8058 : 0x8051, width, height);
     if (d.depth) {
       var a = this._attributes;
-      emit(137, GL.RENDERBUFFER, d.depth);
-      emit(218, GL.RENDERBUFFER, a.depth && a.stencil ? 0x88F0 : a.depth ? 0x81A6 : GL.STENCIL_INDEX8, width, height);
+      emit(OP.bindRenderbuffer, GL.RENDERBUFFER, d.depth);
+      emit(OP.renderbufferStorage, GL.RENDERBUFFER, a.depth && a.stencil ? 0x88F0 : a.depth ? 0x81A6 : GL.STENCIL_INDEX8, width, height);
     }
-    emit(137, GL.RENDERBUFFER, id(this._state.renderbuffer));
+    emit(OP.bindRenderbuffer, GL.RENDERBUFFER, id(this._state.renderbuffer));
     if (this === screenContext) zelogl.setMainContextSize(width, height);
     // A resized drawing buffer starts cleared.
     var bound = this._state.framebuffer;
-    if (bound) emit(136, GL.FRAMEBUFFER, this._framebufferId(null));
+    if (bound) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(null));
     this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
-    if (bound) emit(136, GL.FRAMEBUFFER, this._framebufferId(bound));
+    if (bound) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(bound));
   };
   function sizeProperty(canvas, name, initial) {
     var value = initial;

@@ -1,6 +1,9 @@
 // How many bytes each opcode consumes, and how its words reach the target.
 #include "GLFixture.h"
 
+#include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "JMCommandBuffer.h"
@@ -172,6 +175,24 @@ TEST_F(OpcodeTableTest, EmptyAndSingleCommandBuffers) {
   JMZeloGLDispatch::runCommandBuffer(one);
   EXPECT_EQ(one.readPos(), 4u);
   EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// The script layer encodes a command as OP.<name>; a name the table lacks
+// would encode opcode 0 and misread the rest of the frame.
+TEST(OpcodeTableScriptTest, ScriptLayerEncodesOnlyCommandsOfTheTable) {
+  std::ifstream in(std::string(MORIX_BUNDLE_DIR) + "/scripts/runtimeWebGL.js");
+  std::stringstream script;
+  script << in.rdbuf();
+  std::set<std::string> names;
+  for (const JMGLCommandRow& row : kGLCommandRows) names.insert(row.name);
+  const std::string text = script.str();
+  const std::regex use(R"(\bOP\.([A-Za-z0-9]+))");
+  int uses = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), use); it != std::sregex_iterator(); ++it) {
+    EXPECT_TRUE(names.count((*it)[1].str())) << "OP." << (*it)[1].str() << " is not a command";
+    ++uses;
+  }
+  EXPECT_GT(uses, 100);
 }
 
 } // namespace

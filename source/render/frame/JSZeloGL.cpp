@@ -9,6 +9,7 @@
 
 #include "JMGLCommandCodes.h"
 #include "JMGLQueryValues.h"
+#include "JMGLCommandRows.h"
 #include "JMGLStateQuery.h"
 #include "JMGpuProgramTemplate.h"
 #include "JMLog.h"
@@ -163,6 +164,7 @@ void JSZeloGL::defineJSObject(JSZeloGL* instance) {
   c.addMethod("setFrameAndSyncCountArrayBufferID", &Z::setFrameAndSyncCountArrayBufferID);
   c.addMethod("setSyncArrayBufferID", &Z::setSyncArrayBufferID);
   c.addMethod("setRootCommandEncoder", &Z::setRootCommandEncoder);
+  c.addMethod("commandCodes", &Z::commandCodes);
   c.addMethod("getProgramParameterEx", &Z::getProgramParameterEx);
   c.addMethod("getStringEx", &Z::getStringEx);
   c.addMethod("getActiveAttribEx", &Z::getActiveAttribEx);
@@ -206,6 +208,18 @@ void JSZeloGL::setSyncArrayBufferID(int32_t id) { m_syncListId = id; }
 // The record is looked up by id at each flush, so a deleted buffer simply
 // switches the encoder off.
 void JSZeloGL::setRootCommandEncoder(int32_t id) { m_rootEncoderId = id; }
+
+JSObjectRef JSZeloGL::commandCodes() {
+  JSContextRef ctx = currentJSContext();
+  JSObjectRef codes = JSObjectMake(ctx, nullptr, nullptr);
+  for (const JMGLCommandRow& row : kGLCommandRows) {
+    JSStringRef name = JSStringCreateWithUTF8CString(row.name);
+    JSObjectSetProperty(ctx, codes, name, JSValueMakeNumber(ctx, row.opcode),
+                        kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete, nullptr);
+    JSStringRelease(name);
+  }
+  return codes;
+}
 
 int32_t JSZeloGL::getThreadMode() { return JMSystemConfig::getInstance().threadMode; }
 

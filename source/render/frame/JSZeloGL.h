@@ -49,6 +49,9 @@ public:
   void setFrameAndSyncCountArrayBufferID(int32_t id);
   void setSyncArrayBufferID(int32_t id);
   void setRootCommandEncoder(int32_t id);
+  // Thread: script. The command stream's opcodes by command name, from the
+  // one command table, for the script layer's encoder.
+  JSObjectRef commandCodes();
   int32_t getProgramParameterEx(const char* vs, const char* fs, const char* defines, int32_t pname);
   std::string getStringEx(uint32_t name);
   JSObjectRef getActiveAttribEx(const char* vs, const char* fs, const char* defines, int32_t index);
