@@ -157,11 +157,25 @@ def decoder(args):
         reads.append(f"  {kind} w{index} = {read};")
         names.append(f"w{index}")
         index += 2 if letter == "t" else 1
-    body = reads + [f"  (gl.*Op)({', '.join(names)});"]
+    body = reads + [f"  call({', '.join(names)});"]
     words_arg = " a" if args else ""
-    return "\n".join(["template <auto Op>",
-                      f"inline void {decoder_name(args)}(JMZeloGL& gl, Args{words_arg}, JMStreamReader&) {{"]
+    return "\n".join(["template <typename Call>",
+                      f"inline void {decoder_name(args)}(Args{words_arg}, Call call) {{"]
                      + body + ["}\n"])
+
+
+# A gl.<method> row's handler names the method, so the compiler sees a call
+# of that method (and may call it directly), not a member pointer.
+def call_handler_name(row):
+    return "glCommand_" + row.name
+
+
+def call_handler(row):
+    method = row.handler[3:]
+    return "\n".join([
+        f"inline void {call_handler_name(row)}(JMZeloGL& gl, Args a, JMStreamReader&) {{",
+        f"  {decoder_name(row.args)}(a, [&gl](auto... w) {{ gl.{method}(w...); }});",
+        "}"])
 
 
 def unsupported_text_name(row):
@@ -170,7 +184,7 @@ def unsupported_text_name(row):
 
 def handler_of(row):
     if row.handler.startswith("gl."):
-        return f"{decoder_name(row.args)}<&JMZeloGL::{row.handler[3:]}>"
+        return call_handler_name(row)
     if row.handler == "unsupported":
         return f"unsupported<{unsupported_text_name(row)}>"
     return row.handler
@@ -183,7 +197,11 @@ def dispatch_include(rows, table):
              "// ---- decoders: the argument words read in order, by their letters ----\n"]
     for args in sorted({row.args for row in rows if row.handler.startswith("gl.")}):
         lines.append(decoder(args))
-    lines.append("// ---- the texts of the commands the engine does not serve ----\n")
+    lines.append("// ---- the handlers of the rows that pass their words to a method ----\n")
+    for row in rows:
+        if row.handler.startswith("gl."):
+            lines.append(call_handler(row))
+    lines.append("\n// ---- the texts of the commands the engine does not serve ----\n")
     for row in rows:
         if row.handler == "unsupported":
             lines.append(f'constexpr char {unsupported_text_name(row)}[] = "{row.name} can\'t support";')
