@@ -3,11 +3,19 @@
 namespace zelo {
 
 void JMMainQueue::post(Task task) {
+  std::function<void()> hook;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_tasks.push_back(std::move(task));
+    hook = m_postHook;
   }
   m_ready.notify_all();
+  if (hook) hook();
+}
+
+void JMMainQueue::setPostHook(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_postHook = std::move(hook);
 }
 
 size_t JMMainQueue::runPending() {

@@ -16,6 +16,9 @@ public:
 
   // Thread: any.
   void post(Task task);
+  // Thread: main. Called on the posting thread after each post, so a host
+  // loop that sleeps until something happens drains the queue; none: null.
+  void setPostHook(std::function<void()> hook);
   // Thread: main. Runs the tasks queued so far; returns how many ran.
   size_t runPending();
   // Thread: main. Runs tasks as they come until done() holds or the time is
@@ -26,6 +29,7 @@ private:
   std::mutex m_mutex;
   std::condition_variable m_ready;
   std::deque<Task> m_tasks;
+  std::function<void()> m_postHook;
 };
 
 } // namespace zelo

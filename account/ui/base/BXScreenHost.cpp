@@ -46,15 +46,18 @@ void BXScreenHost::attach(GtkOverlay* overlay, int width, int height, const std:
   m_height = height;
   m_bundleDir = bundleDir;
   installStyle();
-  m_pump = g_timeout_add(10, +[](gpointer self) -> gboolean {
+  // Replies are run as they come, on GTK's loop: a loop that looked for
+  // them every few milliseconds would keep an idle game's window busy.
+  auto runQueued = +[](gpointer self) -> gboolean {
     static_cast<BXScreenHost*>(self)->m_mainQueue.runPending();
-    return G_SOURCE_CONTINUE;
-  }, this);
+    return G_SOURCE_REMOVE;
+  };
+  m_mainQueue.setPostHook([this, runQueued] { g_idle_add(runQueued, this); });
+  g_idle_add(runQueued, this);
 }
 
 void BXScreenHost::detach() {
-  if (m_pump) g_source_remove(m_pump);
-  m_pump = 0;
+  m_mainQueue.setPostHook({});
   m_mainWindow.reset();
   for (UIWindow* window : std::vector<UIWindow*>(m_windows)) window->setHidden(true);
   m_windows.clear();

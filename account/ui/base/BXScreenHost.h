@@ -67,7 +67,6 @@ private:
   int m_height = 0;
   std::string m_bundleDir;
   JMMainQueue m_mainQueue;
-  unsigned m_pump = 0;
   JMAccountPlatform* m_account = nullptr;
   std::vector<UIWindow*> m_windows;
   std::shared_ptr<UIWindow> m_mainWindow;
