@@ -1,5 +1,6 @@
 #include "JMMp3Player.h"
 
+#include "JMALDevice.h"
 #include "JMLog.h"
 #include "JMMusicDecoder.h"
 
@@ -87,6 +88,7 @@ void JMMp3Player::startAtLocked(int64_t frame) {
   while (!m_freeBuffers.empty() && fillLocked(m_freeBuffers.front())) m_freeBuffers.pop_front();
   m_state = State::Playing;
   alSourcePlay(m_source);
+  JMALDevice::sourceStarted(m_source);
   m_wake.notify_all();
 }
 
@@ -173,6 +175,7 @@ void JMMp3Player::resumeMp3() {
   if (m_state == State::Paused) {
     m_state = State::Playing;
     alSourcePlay(m_source);
+    JMALDevice::sourceStarted(m_source);
     m_wake.notify_all();
   } else if (m_state == State::Stopped || m_state == State::Ended) {
     startAtLocked(static_cast<int64_t>(m_heldPosition * m_decoder->rate()));
@@ -248,6 +251,7 @@ void JMMp3Player::streamLocked() {
   if (!m_queued.empty()) {
     // Starved for a moment: play on.
     alSourcePlay(m_source);
+    JMALDevice::sourceStarted(m_source);
     return;
   }
   if (!m_decodeDone) return;

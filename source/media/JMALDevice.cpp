@@ -2,8 +2,10 @@
 
 #include "JMLog.h"
 
+#include <AL/al.h>
 #include <AL/alext.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <vector>
@@ -34,6 +36,19 @@ const LoopbackCalls& loopbackCalls() {
 }
 
 std::atomic<bool> noDeviceLogged{false};
+
+// The silent output whose pacer is told of started sources.
+std::mutex pacedDeviceMutex;
+JMALDevice* pacedDevice = nullptr;
+
+// Lets the pacer thread ask of its own context's sources whatever context
+// the player made current for the process.
+bool useContextOnThisThread(ALCcontext* context) {
+  if (!alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context")) return false;
+  auto setThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
+      alcGetProcAddress(nullptr, "alcSetThreadContext"));
+  return setThreadContext && setThreadContext(context);
+}
 
 } // namespace
 
@@ -73,7 +88,15 @@ std::unique_ptr<JMALDevice> JMALDevice::openLoopback(int rate) {
 }
 
 JMALDevice::~JMALDevice() {
-  m_stop = true;
+  {
+    std::lock_guard<std::mutex> lock(pacedDeviceMutex);
+    if (pacedDevice == this) pacedDevice = nullptr;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_watchMutex);
+    m_stop = true;
+  }
+  m_watchWake.notify_all();
   if (m_pacer.joinable()) m_pacer.join();
   if (alcGetCurrentContext() == m_context) alcMakeContextCurrent(nullptr);
   if (m_context) alcDestroyContext(m_context);
@@ -86,17 +109,63 @@ void JMALDevice::render(int16_t* out, int frames) {
   if (m_loopback && frames > 0) loopbackCalls().render(m_device, out, frames);
 }
 
+void JMALDevice::sourceStarted(unsigned source) {
+  std::lock_guard<std::mutex> lock(pacedDeviceMutex);
+  JMALDevice* device = pacedDevice;
+  if (!device) return;
+  {
+    std::lock_guard<std::mutex> watch(device->m_watchMutex);
+    auto& watched = device->m_watched;
+    if (std::find(watched.begin(), watched.end(), source) == watched.end()) watched.push_back(source);
+  }
+  device->m_watchWake.notify_one();
+}
+
 void JMALDevice::startPacer() {
-  m_pacer = std::thread([this] {
-    const int frames = m_rate * kPacerPeriodMs / 1000;
-    std::vector<int16_t> sink(static_cast<size_t>(frames) * 2);
-    auto next = std::chrono::steady_clock::now();
-    while (!m_stop) {
-      render(sink.data(), frames);
-      next += std::chrono::milliseconds(kPacerPeriodMs);
-      std::this_thread::sleep_until(next);
-    }
-  });
+  {
+    std::lock_guard<std::mutex> lock(pacedDeviceMutex);
+    pacedDevice = this;
+  }
+  m_pacer = std::thread([this] { pace(); });
+}
+
+void JMALDevice::pace() {
+  m_watching = useContextOnThisThread(m_context);
+  const int frames = m_rate * kPacerPeriodMs / 1000;
+  std::vector<int16_t> sink(static_cast<size_t>(frames) * 2);
+  auto next = std::chrono::steady_clock::now();
+  while (!m_stop) {
+    if (waitForPlayingSource()) next = std::chrono::steady_clock::now();
+    if (m_stop) break;
+    render(sink.data(), frames);
+    forgetQuietSources();
+    next += std::chrono::milliseconds(kPacerPeriodMs);
+    std::this_thread::sleep_until(next);
+  }
+  if (m_watching) useContextOnThisThread(nullptr);
+}
+
+// True when it waited: the output's clock starts again from now.
+bool JMALDevice::waitForPlayingSource() {
+  std::unique_lock<std::mutex> lock(m_watchMutex);
+  if (!m_watching || !m_watched.empty()) return false;
+  JM_LOG_INFO("JMALDevice: the silent output rests while no sound plays");
+  m_watchWake.wait(lock, [this] { return m_stop || !m_watched.empty(); });
+  return true;
+}
+
+void JMALDevice::forgetQuietSources() {
+  if (!m_watching) return;
+  std::lock_guard<std::mutex> lock(m_watchMutex);
+  // alIsSource first: a deleted name would leave an error in the context
+  // for the player's next check to find.
+  auto quiet = [](unsigned source) {
+    if (!alIsSource(source)) return true;
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state != AL_PLAYING;
+  };
+  m_watched.erase(std::remove_if(m_watched.begin(), m_watched.end(), quiet), m_watched.end());
 }
 
 } // namespace zelo

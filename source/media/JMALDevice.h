@@ -7,13 +7,17 @@
 // at the samples.
 //
 // Threads: made and destroyed on the thread that owns the player; render
-// and the pacer mix under OpenAL's own device lock.
+// and the pacer mix under OpenAL's own device lock. The pacer rests while
+// none of the sources started on it plays, so an idle game costs no mixing.
 #include <AL/alc.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace zelo {
 
@@ -38,16 +42,27 @@ public:
   void makeCurrent() const;
   // Loopback only: mixes frames of interleaved 16-bit stereo into out.
   void render(int16_t* out, int frames);
+  // Thread: any, right after alSourcePlay of source on the current context:
+  // the silent output mixes until that source no longer plays.
+  static void sourceStarted(unsigned source);
 
 private:
   JMALDevice(ALCdevice* device, bool loopback, int rate);
   void startPacer();
+  void pace();
+  // Thread: pacer. Waits while no started source plays.
+  bool waitForPlayingSource();
+  void forgetQuietSources();
 
   ALCdevice* m_device = nullptr;
   ALCcontext* m_context = nullptr;
   bool m_loopback = false;
   int m_rate = 0;
   std::atomic<bool> m_stop{false};
+  std::mutex m_watchMutex;
+  std::condition_variable m_watchWake;
+  std::vector<unsigned> m_watched; // sources started since they last stopped
+  bool m_watching = false; // the pacer thread can ask OpenAL of its sources
   std::thread m_pacer;
 };
 

@@ -11,6 +11,7 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -178,6 +179,7 @@ OpenALSourceInfo* JMAudioWavPlayer::playAudioFromBuffer(JMAudioInterface* owner,
   info->buffer = buffer;
   alSourcePlay(info->source);
   alFailed("playAudioFromBuffer alSourcePlay");
+  JMALDevice::sourceStarted(info->source);
   info->owner = owner;
   info->playing = 1;
   info->startOrder = ++m_starts;
@@ -278,6 +280,10 @@ void JMAudioWavPlayer::update() {
     info->owner = nullptr;
     if (owner) owner->onPlayEnd();
   }
+}
+
+bool JMAudioWavPlayer::anyPlaying() const {
+  return std::any_of(m_pool.begin(), m_pool.end(), [](const auto& info) { return info->playing; });
 }
 
 void JMAudioWavPlayer::releaseIdleWaves() {

@@ -58,6 +58,8 @@ public:
   void delAudioInterface(JMAudioInterface* owner);
   JMWaveInfo* findWaveInfo(const std::string& url) const;
   void update();
+  // Whether a sound has not been found finished yet (update tells its end).
+  bool anyPlaying() const;
   void releaseIdleWaves();
   void clearAllWaves();
   // Stops every playing sound without telling its owner; buffers stay
