@@ -242,7 +242,7 @@ int JMGtkWindow::onFrameWaitOver(void* self) {
   return G_SOURCE_REMOVE;
 }
 
-void JMGtkWindow::waitForFrame() {
+void JMGtkWindow::waitForFrame(std::chrono::steady_clock::time_point restEnd) {
   if (!m_ok) return;
   saveEngineState();
   if (m_closeWatch) m_closeWatch->polled();
@@ -250,11 +250,21 @@ void JMGtkWindow::waitForFrame() {
   uint64_t ticks = m_ticks;
   m_frameWaitOver = false;
   bool clockPaces = m_tickCallback != 0 || m_minimised;
-  guint timeout = g_timeout_add(clockPaces ? kLongestFrameWaitMs : kRestingFrameWaitMs,
-                                onFrameWaitOver, this);
-  while (m_ticks == ticks && !m_frameWaitOver && m_open) gtk_main_iteration_do(TRUE);
+  auto rest = std::chrono::ceil<std::chrono::milliseconds>(restEnd - std::chrono::steady_clock::now());
+  guint ms = clockPaces ? kLongestFrameWaitMs
+                        : static_cast<guint>(std::max<int64_t>(kRestingFrameWaitMs, rest.count()));
+  guint timeout = g_timeout_add(ms, onFrameWaitOver, this);
+  if (m_closeWatch) m_closeWatch->setWaiting(true);
+  while (m_ticks == ticks && !m_frameWaitOver && m_open && !m_woken) gtk_main_iteration_do(TRUE);
+  if (m_closeWatch) m_closeWatch->setWaiting(false);
+  m_woken = false;
   if (!m_frameWaitOver) g_source_remove(timeout);
   makeCurrent();
+}
+
+void JMGtkWindow::wake() {
+  m_woken = true;
+  g_main_context_wakeup(nullptr);
 }
 
 bool JMGtkWindow::pollEvents(std::vector<JMRawTouches>& touches,

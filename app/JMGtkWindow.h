@@ -19,6 +19,8 @@
 #include "JMLetterbox.h"
 #include "JMTouchTracker.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,9 +54,11 @@ public:
   // most kLongestFrameWait: a window the clock does not tick for (hidden)
   // or minimised keeps the game going slowly. After kQuietRefreshesBeforeRest
   // waits with no present in between the clock rests and a wait lasts
-  // kRestingFrameWait; the next present starts it again. Call with the
-  // game view's context current.
-  void waitForFrame();
+  // until restEnd, at least kRestingFrameWait; the next present starts it
+  // again. A wake ends any wait. Call with the game view's context current.
+  void waitForFrame(std::chrono::steady_clock::time_point restEnd);
+  // Thread: any.
+  void wake();
   static constexpr int kLongestFrameWaitMs = 100;
   static constexpr int kRestingFrameWaitMs = 16;
   static constexpr int kQuietRefreshesBeforeRest = 30;
@@ -157,6 +161,7 @@ private:
   bool m_fullscreen = false;
   uint64_t m_ticks = 0;
   bool m_frameWaitOver = false;
+  std::atomic<bool> m_woken{false};
   unsigned m_tickCallback = 0; // the frame clock's, 0 while it rests
   bool m_presentedSinceWait = false;
   int m_quietRefreshes = 0;

@@ -48,11 +48,22 @@ JMHungCloseWatch::~JMHungCloseWatch() {
 
 void JMHungCloseWatch::polled() { m_lastPoll = hungWatchNow(); }
 
+void JMHungCloseWatch::setWaiting(bool waiting) {
+  m_lastPoll = hungWatchNow();
+  m_waiting = waiting;
+}
+
 void JMHungCloseWatch::watch() {
   std::unique_lock<std::mutex> lock(m_mutex);
-  while (!m_wake.wait_for(lock, kLookEvery, [this] { return m_stop; })) {
-    if (hungWatchNow() - m_lastPoll < kStuckAfter.count()) continue;
-    if (takeCloseRequest()) m_onClose();
+  while (!m_stop) {
+    int64_t now = hungWatchNow();
+    int64_t stuckAt = m_lastPoll + kStuckAfter.count();
+    int64_t lookAt = m_waiting ? now + kStuckAfter.count() : stuckAt;
+    if (!m_waiting && now >= stuckAt) {
+      if (takeCloseRequest()) m_onClose();
+      lookAt = now + kLookEvery.count();
+    }
+    m_wake.wait_for(lock, std::chrono::milliseconds(lookAt - now), [this] { return m_stop; });
   }
 }
 

@@ -5,6 +5,9 @@
 // only that connection can take it: Xlib is made thread-safe before GTK
 // opens it, and this watcher takes the message off the queue only once the
 // main thread has not polled for a while, so GTK sees every other close.
+// A main thread waiting inside GTK's loop (an idle game may wait there for
+// long) is not stuck; the watcher looks only as often as the main thread
+// could become stuck.
 //
 // Thread: constructed and destroyed on the main thread; the handler runs on
 // the watcher's own thread.
@@ -36,6 +39,8 @@ public:
 
   // Thread: main, every time it runs GTK's events.
   void polled();
+  // Thread: main, around a wait inside GTK's loop.
+  void setWaiting(bool waiting);
 
 private:
   void watch();
@@ -47,6 +52,7 @@ private:
   unsigned long m_delete;
   std::function<void()> m_onClose;
   std::atomic<int64_t> m_lastPoll;
+  std::atomic<bool> m_waiting{false};
   std::mutex m_mutex;
   std::condition_variable m_wake;
   bool m_stop = false;

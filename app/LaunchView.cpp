@@ -155,6 +155,7 @@ void LaunchView::remove() {
   m_timer = 0;
   if (!shown()) return;
   gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(m_view)), m_view);
+  JM_LOG_INFO("LaunchView::remove the launch screen is down");
 }
 
 } // namespace zelo

@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
   params.height = options.height;
   params.threadMode = options.threadMode;
   params.frameLimit = std::max(options.frames, 0);
+  params.frameRest = options.frames <= 0 && options.screenshotEvery <= 0 && options.inputFile.empty();
   params.keyboardHeight = options.keyboardHeight;
   params.glRender = true;
   Surface surface(options);
@@ -174,6 +175,9 @@ int main(int argc, char** argv) {
   size_t alerts = 0;
   int written = 0;
   zelo::JMAccountSdk account(host, options.bundleDir, zelo::ShareVale::defaultDataDir());
+  // The account platform's replies run in the main loop, which an idle game
+  // lets rest.
+  account.mainQueue().setPostHook([&host] { host.bridge().wakeMainThread(); });
   host.setFrameReader([&surface, &options](int& width, int& height) {
     width = options.width;
     height = options.height;
@@ -201,8 +205,10 @@ int main(int argc, char** argv) {
     runtime.setWindowOrientations(delegate.supportedInterfaceOrientationsForWindow());
     if (!options.openUrl.empty()) delegate.openURL(options.openUrl);
     // In the window frames follow the display's refresh.
-    if (zelo::JMGtkWindow* window = surface.window())
-      runtime.setFrameWaiter([window] { window->waitForFrame(); });
+    if (zelo::JMGtkWindow* window = surface.window()) {
+      runtime.setFrameWaiter([window](auto deadline) { window->waitForFrame(deadline); });
+      host.bridge().setWaker([window] { window->wake(); });
+    }
     auto runWindow = [&shell] {
       if (shell) shell->refresh();
     };
@@ -229,10 +235,12 @@ int main(int argc, char** argv) {
       fprintf(stderr, "morix: the last frame is in %s\n", options.screenshot.c_str());
     delegate.willTerminate();
     runtime.destory();
+    host.bridge().setWaker({});
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
   }
   zelo::ZeloDeviceSensor::GetInstance().setSource(nullptr);
+  account.mainQueue().setPostHook({});
   host.setWakeLockHandler({});
   wakeLock.hold(false);
   if (zelo::JMGtkWindow* window = surface.window()) window->setCloseHandler({});

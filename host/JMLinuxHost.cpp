@@ -5,6 +5,7 @@
 #include "IWebView.h"
 #include "JMLog.h"
 #include "JMScriptText.h"
+#include "JMScriptRuntime.h"
 #include "JSInput.h"
 #include "NativeClasses.h"
 #include "ZeloDeviceSensor.h"
@@ -71,7 +72,10 @@ void JMLinuxHost::alert(const char* text) {
 }
 
 void JMLinuxHost::runJSLoop(const std::function<void()>& tick) {
-  m_runLoop.run(tick);
+  m_runLoop.run(tick, [] {
+    JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+    return runtime ? runtime->restingUntil() : JMScriptRunLoop::Clock::time_point();
+  });
   // Native views belong to the context that just ended.
   m_bridge.post([this] {
     m_alerts.reset();
@@ -83,6 +87,11 @@ void JMLinuxHost::stopJSLoop() { m_runLoop.stop(); }
 void JMLinuxHost::setEngineStopFlag(bool stop) { m_runLoop.setStopFlag(stop); }
 bool JMLinuxHost::engineStopFlag() const { return m_runLoop.stopFlag(); }
 void JMLinuxHost::postToJSLoop(Task task) { m_runLoop.post(std::move(task)); }
+
+void JMLinuxHost::wakeForFrame() {
+  m_runLoop.wake();
+  m_bridge.wakeMainThread();
+}
 
 void JMLinuxHost::setScreenWakeLock(bool on) {
   request(on ? "wakeLock on" : "wakeLock off", [this, on] {

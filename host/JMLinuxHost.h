@@ -64,6 +64,7 @@ public:
   void setEngineStopFlag(bool stop) override;
   bool engineStopFlag() const override;
   void postToJSLoop(Task task) override;
+  void wakeForFrame() override;
 
   void setScreenWakeLock(bool on) override;
   void setSensorAble(bool on) override;

@@ -1,17 +1,23 @@
 #include "JMScriptRunLoop.h"
 
+#include <algorithm>
+
 namespace zelo {
 
-void JMScriptRunLoop::run(const std::function<void()>& tick) {
+void JMScriptRunLoop::run(const std::function<void()>& tick,
+                          const std::function<Clock::time_point()>& restingUntil) {
   m_running = true;
-  auto next = std::chrono::steady_clock::now() + kTickInterval;
+  auto next = Clock::now() + kTickInterval;
+  // A stop ends the rest: the loop ends after one more tick.
+  auto due = [&] { return restingUntil && !m_stop ? std::max(next, restingUntil()) : next; };
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(m_mutex);
-      m_wake.wait_until(lock, next, [this] { return !m_posted.empty(); });
+      m_wake.wait_until(lock, due(), [this] { return !m_posted.empty() || m_woken; });
+      m_woken = false;
     }
     runPosted();
-    if (std::chrono::steady_clock::now() < next) continue;
+    if (Clock::now() < due()) continue;
     next += kTickInterval;
     auto now = std::chrono::steady_clock::now();
     if (next < now) next = now + kTickInterval; // a slow frame does not cause a burst
@@ -47,14 +53,22 @@ void JMScriptRunLoop::post(Task task) {
   m_wake.notify_one();
 }
 
+void JMScriptRunLoop::wake() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_woken = true;
+  }
+  m_wake.notify_one();
+}
+
 void JMScriptRunLoop::stop() {
   m_stop = true;
-  m_wake.notify_one();
+  wake();
 }
 
 void JMScriptRunLoop::setStopFlag(bool stop) {
   m_stop = stop;
-  m_wake.notify_one();
+  wake();
 }
 
 } // namespace zelo

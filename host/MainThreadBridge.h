@@ -3,6 +3,8 @@
 // waits; the main loop drains the queue once per refresh, before it renders,
 // and runs the requests in posting order. Each request owns copies of its
 // parameters, so the caller may free its own at once.
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -26,9 +28,24 @@ public:
   // Thread: main. Drops what is queued (engine destroy).
   void clear();
 
+  // The main loop's wait for its next refresh: a post or a wake ends it.
+  // Thread: main.
+  void waitUntil(std::chrono::steady_clock::time_point deadline);
+  // Thread: main. While resting (before it looks whether it may wait
+  // longer than a refresh, until the wait is over) a post or a wake ends the
+  // wait, and calls the waker: the window's loop waits in GTK, not here.
+  void setResting(bool resting);
+  void setWaker(std::function<void()> waker);
+  // Thread: any.
+  void wakeMainThread();
+
 private:
   std::mutex m_mutex;
   std::vector<Task> m_queue;
+  std::condition_variable m_wake;
+  bool m_woken = false;
+  bool m_resting = false;
+  std::function<void()> m_waker;
   std::thread::id m_mainThread;
 };
 

@@ -25,6 +25,7 @@
 #include "ZeloNotifyManager.h"
 #include "ZeloVideoPlayer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -46,6 +47,7 @@ morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
   setMusicPlayer(m_pMp3Player.get());
   setVideoPlayerFactory([] { return std::make_shared<ZeloVideoPlayer>(ZeloVideoPlayer::kFrameOutput); });
   JMSystemConfig::getInstance().frameLimit = m_params.frameLimit;
+  JMSystemConfig::getInstance().frameRest = m_params.frameRest;
   if (m_params.threadMode == 1 || m_params.threadMode == 2)
     JMSystemConfig::getInstance().threadMode = m_params.threadMode;
   JMSystemConfig::getInstance().setStartUrl(m_params.startUrl);
@@ -141,6 +143,8 @@ void morixRuntime::setWindowOrientations(int mask) {
 
 void morixRuntime::orientChange(int deviceOrientation) {
   if (!m_orientation.orientChange(deviceOrientation)) return;
+  // The resize reaches the script in its next frame.
+  if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance()) runtime->wakeFrames();
   JM_LOG_INFO("orientation %d: screen %dx%d", deviceOrientation, screenWidth.load(),
               screenHeight.load());
   if (m_onViewSize) m_onViewSize(screenWidth, screenHeight);
@@ -265,9 +269,27 @@ bool morixRuntime::refresh(const std::function<void()>& beforeWait) {
   m_iap->pump();
   renderFrame();
   if (beforeWait) beforeWait();
-  if (m_frameWaiter) m_frameWaiter();
-  else std::this_thread::sleep_until(next);
+  MainThreadBridge& bridge = m_host.bridge();
+  bridge.setResting(true);
+  auto deadline = refreshDeadline(next);
+  if (deadline == next) bridge.setResting(false);
+  if (m_frameWaiter) m_frameWaiter(deadline);
+  else if (deadline == next) std::this_thread::sleep_until(next);
+  else bridge.waitUntil(deadline);
+  bridge.setResting(false);
   return true;
+}
+
+// While the frame task rests nothing needs the main thread until its rest
+// ends or something wakes it, but the services this loop polls (network
+// state, sensors, due notifications) are still looked at now and then.
+std::chrono::steady_clock::time_point morixRuntime::refreshDeadline(
+    std::chrono::steady_clock::time_point next) const {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  if (!runtime || ZeloDeviceSensor::GetInstance().running()) return next;
+  auto until = runtime->restingUntil();
+  if (until <= next) return next;
+  return std::min(until, std::chrono::steady_clock::now() + kIdleRefresh);
 }
 
 int morixRuntime::frames() const {

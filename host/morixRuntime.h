@@ -13,6 +13,7 @@
 #include "morixConfig.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ public:
     int downloadThreadNum = 3;
     int threadMode = 0;    // 0: as "config.ini" says
     int frameLimit = 0;    // script frames to run at the most; 0: no limit
+    // The frame task may rest while the page asks for no frame; off where
+    // the run counts frames (a limit, input or frames written by number).
+    bool frameRest = false;
     // The GL render object, drawing with the GL context current on the
     // calling thread; otherwise the stand-in that records the words.
     bool glRender = false;
@@ -96,11 +100,15 @@ public:
 
   // One refresh of the host: main-thread requests, then a render call,
   // then beforeWait, then the wait for the next refresh: the display's next
-  // frame when a frame waiter is set, else the rest of 16 ms. Returns false
-  // once the engine is gone.
+  // frame when a frame waiter is set, else the rest of 16 ms; while the
+  // frame task rests, until its rest ends, a wake (the bridge's) or at most
+  // kIdleRefresh. Returns false once the engine is gone.
   bool refresh(const std::function<void()>& beforeWait = {});
-  // Waits for the display's next frame (a window's frame clock).
-  void setFrameWaiter(std::function<void()> waiter) { m_frameWaiter = std::move(waiter); }
+  static constexpr std::chrono::milliseconds kIdleRefresh{250};
+  // Waits for the display's next frame (a window's frame clock), or with
+  // the clock at rest until the time given or a wake.
+  using FrameWaiter = std::function<void(std::chrono::steady_clock::time_point)>;
+  void setFrameWaiter(FrameWaiter waiter) { m_frameWaiter = std::move(waiter); }
   // Script frames run so far.
   int frames() const;
   JMMorix* engine() { return m_engine; }
@@ -127,6 +135,8 @@ private:
   void startStore();
   // Thread mode 1 only, where the script runs on this thread.
   void callLifecycleHandler(int slot);
+  std::chrono::steady_clock::time_point refreshDeadline(
+      std::chrono::steady_clock::time_point next) const;
 
   JMLinuxHost& m_host;
   Params m_params;
@@ -135,7 +145,7 @@ private:
   JMTouchFilter m_touchFilter;
   JMScreenOrientation m_orientation;
   std::function<void(int, int)> m_onViewSize;
-  std::function<void()> m_frameWaiter;
+  FrameWaiter m_frameWaiter;
   std::unique_ptr<JMMp3Player> m_pMp3Player;
   JMNetworkListener m_pNetworkListener;
   std::unique_ptr<JMStoreStandIn> m_store;

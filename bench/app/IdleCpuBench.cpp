@@ -70,8 +70,8 @@ void sleepFor(std::chrono::steady_clock::duration time) { std::this_thread::slee
 
 // The morix program with the game, in the window or headless.
 void measureProgram(benchmark::State& state, const std::string& game, bool window) {
-  std::vector<std::string> args = {MORIX_PROGRAM, game, "--frames", "100000000", "--size", "960x640",
-                                   "--log-level", "1"};
+  // No frame count: a run that counts frames keeps a steady frame clock.
+  std::vector<std::string> args = {MORIX_PROGRAM, game, "--size", "960x640", "--log-level", "1"};
   if (window) args.push_back("--window");
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());

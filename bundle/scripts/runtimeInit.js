@@ -243,6 +243,7 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     if (delay < 0) delay = 0;
     var id = nextTimerId++;
     timers[id] = { fn: fn, args: args, delay: delay, due: performance.now() + delay, repeat: repeat };
+    endRest();
     return id;
   }
   global.setTimeout = function (fn, delay) {
@@ -278,6 +279,7 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
   global.requestAnimationFrame = function (fn) {
     var id = nextFrameId++;
     frameCallbacks.push({ id: id, fn: fn });
+    endRest();
     return id;
   };
   global.cancelAnimationFrame = function (id) {
@@ -302,8 +304,38 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     if (failure) throw failure;
   }
 
-  morix.setOnDraw(function (time) { runAnimationFrames(); });
-  morix.setOnFrame(function () { runTimers(); });
+  // A page that asks for no animation frame and has no timer due lets the
+  // engine's frames rest until its next timer; asking for either (from a
+  // promise, an event or a request's answer too) ends the rest. A game that
+  // set its own draw handler keeps every frame.
+  var resting = false, drawTurns = 0, askRest = global.restFrames, askWake = global.wakeFrames;
+  function restUntilNeeded() {
+    if (frameCallbacks.length) return;
+    var wait = -1, now = performance.now();
+    for (var id in timers) {
+      var left = timers[id].due - now;
+      if (left <= 0) return;
+      if (wait < 0 || left < wait) wait = left;
+    }
+    resting = askRest(wait, drawPage);
+  }
+  function endRest() {
+    if (!resting) return;
+    resting = false;
+    askWake();
+  }
+  function drawPage(time) {
+    resting = false;
+    drawTurns++;
+    runAnimationFrames();
+  }
+  // The draw handler's turns: the frames the page was shown.
+  Object.defineProperty(global, '_drawTurns', { get: function () { return drawTurns; } });
+  morix.setOnDraw(drawPage);
+  morix.setOnFrame(function () {
+    runTimers();
+    restUntilNeeded();
+  });
   // The engine's report of an uncaught error: texts URL-encoded, the
   // source "undefined" when the error carries none, then the error itself.
   morix.onerror = function (message, source, line, column, again, error) {

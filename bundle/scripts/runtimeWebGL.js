@@ -308,12 +308,7 @@
   // Frames shown so far: the screen's drawing buffer, when not preserved,
   // starts each frame cleared, as a browser's does after it composited the
   // page; canvases that are not shown keep what they hold.
-  var framesShown = 0, counting = false;
-  function countFrames() {
-    if (counting || typeof requestAnimationFrame !== 'function') return;
-    counting = true;
-    requestAnimationFrame(function tick() { framesShown++; requestAnimationFrame(tick); });
-  }
+  function framesShown() { return global._drawTurns || 0; }
   // The host's launch overlay covers the screen until the page has loaded
   // and a frame that drew on the screen has been handed over (the animation
   // frame after it); the host keeps it for a game that drives it itself.
@@ -331,8 +326,8 @@
       whenPageShown();
     }
     if (this._attributes.preserveDrawingBuffer) return;
-    if (this._drawnFrame !== -1 && this._drawnFrame < framesShown) this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
-    this._drawnFrame = framesShown;
+    if (this._drawnFrame !== -1 && this._drawnFrame < framesShown()) this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
+    this._drawnFrame = framesShown();
   };
   function makeContext(canvas, options) {
     askLimits();
@@ -359,7 +354,6 @@
     if (!screenContext) gl._showOnScreen();
     gl._lostReported = false; gl._restorable = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
     gl._black2D = 0; gl._blackCube = 0; gl._drawnFrame = -1;
-    countFrames();
     Object.keys(gl).forEach(function (key) {
       if (key.charAt(0) === '_') Object.defineProperty(gl, key, { enumerable: false });
     });

@@ -30,6 +30,9 @@ public:
   virtual bool engineStopFlag() const = 0;
   // Thread: any. Runs the task once on the script run loop's next turn.
   virtual void postToJSLoop(Task task) = 0;
+  // Thread: any. The frame task rests no more: whatever waits for its next
+  // tick (the script run loop, the main thread's refresh) looks again now.
+  virtual void wakeForFrame() = 0;
 
   // --- native views (main-thread requests, none answers) ------------------
   virtual void setScreenWakeLock(bool on) = 0;

@@ -26,6 +26,7 @@ public:
   void setEngineStopFlag(bool stop) override;
   bool engineStopFlag() const override;
   void postToJSLoop(Task task) override;
+  void wakeForFrame() override {}
 
   void setScreenWakeLock(bool) override {}
   void setSensorAble(bool) override {}

@@ -133,6 +133,8 @@ void JMAudioManager::suspendOutput(bool suspend) {
 
 void JMAudioManager::updateWav() { m_wavPlayer->update(); }
 
+bool JMAudioManager::soundPlaying() const { return m_wavPlayer->anyPlaying(); }
+
 void JMAudioManager::releaseIdleWaves() { m_wavPlayer->releaseIdleWaves(); }
 
 void JMAudioManager::stopAllAndClear() {

@@ -50,6 +50,8 @@ public:
   void suspendOutput(bool suspend);
 
   void updateWav();
+  // Thread: script. A sound plays whose end the frames must find.
+  bool soundPlaying() const;
   void releaseIdleWaves();
   void stopAllAndClear();
   OpenALSourceInfo* playWav(JMAudioInterface* owner, const std::string& url, bool ogg,

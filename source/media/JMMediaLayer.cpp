@@ -20,6 +20,8 @@ void installMediaLayer() {
     if (frameCount % 3 == 0) JMAudioManager::getInstance()->updateWav();
     if (frameCount % 3 == 1) JMAudioManager::getInstance()->releaseIdleWaves();
   };
+  // Ends are found by that polling: no frame may rest while a sound plays.
+  layer.busy = [] { return JMAudioManager::getInstance()->soundPlaying(); };
   layer.threadExit = [] {
     JMAudioManager* manager = JMAudioManager::getInstance();
     manager->stopAllAndClear();

@@ -63,13 +63,17 @@ void JMIGLRender::renderFrame() {
   if (m_exit) return;
   double frameStart = tmGetCurms();
   uint64_t framesBefore = m_frames;
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  // A resting frame task hands over nothing until it is woken, and the
+  // wake reaches the host's wait for the next refresh.
+  bool resting = runtime && runtime->restingUntil() > std::chrono::steady_clock::now();
   if (JMSystemConfig::getInstance().threadMode == 2) {
     // Skip mode looks once: a frame or a query already handed over is
     // served, so the script thread waiting on it is never stranded.
-    if (m_skip) serveHandOver();
+    if (m_skip || resting) serveHandOver();
     else if (waitForFrame()) runHandedOver();
-  } else if (!m_skip) {
-    if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance()) runtime->runOnce();
+  } else if (!m_skip && !resting) {
+    if (runtime) runtime->runOnce();
     noteFrameDelay(m_frames + 1);
     // The frame's GL work ran inside the script's flush; what is left of
     // the render step is measured as its render time.

@@ -21,7 +21,9 @@
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace zelo {
@@ -56,6 +58,7 @@ public:
     target->postToScriptThread([runtime, stamp, task] {
       if (runtime->generation() == stamp) task();
     });
+    m_runtime.wakeFrames();
   }
   void postToTarget1(const std::function<void()>&) override {}
   void postToTarget2(const std::function<void()>&) override {}
@@ -158,6 +161,7 @@ void JMScriptRuntime::reload() {
 
 void JMScriptRuntime::postToScriptThread(const std::function<void()>& task) {
   m_driver->post(task);
+  wakeFrames();
 }
 
 void JMScriptRuntime::postStamped(std::function<void()> task) {
@@ -165,6 +169,43 @@ void JMScriptRuntime::postStamped(std::function<void()> task) {
   m_driver->post([this, stamp, task = std::move(task)] {
     if (generation() == stamp) task();
   });
+  wakeFrames();
+}
+
+namespace {
+int64_t steadyNanos(std::chrono::steady_clock::time_point at) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+// A rest nothing else ends is still looked at now and then.
+constexpr auto kLongestRest = std::chrono::hours(1);
+} // namespace
+
+bool JMScriptRuntime::restFrames(double ms, JSValueRef draw) {
+  JSContextRef ctx = currentJSContext();
+  JSValueRef current = m_slots[kDraw].value();
+  if (!JMSystemConfig::getInstance().frameRest || !ctx || !current || !draw ||
+      !JSValueIsStrictEqual(ctx, current, draw) || std::isnan(ms))
+    return false;
+  if (mediaLayer().busy && mediaLayer().busy()) return false;
+  auto now = std::chrono::steady_clock::now();
+  auto rest = ms < 0 ? std::chrono::duration_cast<std::chrono::nanoseconds>(kLongestRest)
+                     : std::chrono::nanoseconds(static_cast<int64_t>(std::min(ms, 3.6e6) * 1e6));
+  m_restWakes = m_frameWakes;
+  m_restUntil = steadyNanos(now + rest);
+  return true;
+}
+
+void JMScriptRuntime::wakeFrames() {
+  ++m_wakes;
+  if (m_restUntil.load() == 0) return;
+  m_restUntil = 0;
+  hostFunctions().wakeForFrame();
+}
+
+std::chrono::steady_clock::time_point JMScriptRuntime::restingUntil() const {
+  int64_t until = m_restUntil.load();
+  if (until == 0 || m_wakes.load() != m_restWakes.load()) return {};
+  return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(until));
 }
 
 void JMScriptRuntime::onThreadStart() {
@@ -231,6 +272,8 @@ void JMScriptRuntime::onThreadExit() {
 bool JMScriptRuntime::runFrame() {
   int limit = JMSystemConfig::getInstance().frameLimit.load();
   if (limit > 0 && m_frameCount.load() >= limit) return true;
+  m_frameWakes = m_wakes.load();
+  m_restUntil = 0;
   int frame = ++m_frameCount;
   if (mediaLayer().frame) mediaLayer().frame(frame);
   double frameTime = tmGetCurms();

@@ -18,6 +18,7 @@
 #include "JSValueSlot.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,6 +50,7 @@ public:
   struct MediaLayer {
     std::function<void()> start;                 // main, at construction
     std::function<void(int frameCount)> frame;   // script, every frame
+    std::function<bool()> busy;                  // script: frames may not rest
     std::function<void()> threadExit;            // script, at thread exit
     std::function<void()> interruptionEnded;     // script, posted
     std::function<void(bool began)> interruption; // main, output off or back
@@ -84,6 +86,17 @@ public:
   // Thread mode 2: moves the script's GL words into the command buffer.
   void flushRootCommandEncoder();
   JMCommandBuffer& commandBuffer() { return *m_commandBuffer; }
+  // Thread: script, inside the frame task. The ticks skip the frame task
+  // for up to ms (as long as anything else wakes it when negative), while
+  // the draw handler is still draw: a page that asked for no animation
+  // frame and has no timer due sooner. False when refused.
+  bool restFrames(double ms, JSValueRef draw);
+  // Thread: any. Ends a rest: something was posted to the script thread,
+  // or input or a resize waits for the next frame.
+  void wakeFrames();
+  // Thread: any. The end of the frame task's rest; a time in the past when
+  // it does not rest.
+  std::chrono::steady_clock::time_point restingUntil() const;
   JMCommandBuffer& secondaryBuffer() { return m_secondary; }
   // The device-motion buffer: a script ArrayBuffer (or view) of at least ten
   // 32-bit values, protected while held, released at thread exit.
@@ -147,6 +160,12 @@ private:
   JSValueRef m_motionValue = nullptr;
   uint32_t* m_motionWords = nullptr;
   std::atomic<int> m_frameCount{0};
+  // A rest holds until m_restUntil (steady nanoseconds, 0: none) unless a
+  // wake came after the frame that asked for it began.
+  std::atomic<int64_t> m_restUntil{0};
+  std::atomic<uint64_t> m_wakes{0};
+  std::atomic<uint64_t> m_restWakes{0};
+  uint64_t m_frameWakes = 0;
   std::atomic<int> m_state{0};
   std::atomic<uint64_t> m_generation{0};
   std::unique_ptr<JMOrderResManager> m_callbacks;

@@ -37,6 +37,10 @@ public:
   // that, whichever thread runs them; 0: no limit. Set by the program at
   // start and kept across reloads.
   std::atomic<int> frameLimit{0};
+  // Whether the frame task may rest while the page asks for no frame (a
+  // run that counts frames, or sends input or writes frames by their
+  // number, keeps a steady clock). Set by the program at start.
+  std::atomic<bool> frameRest{false};
 
 private:
   JMSystemConfig() = default;

@@ -34,7 +34,9 @@ public:
                           " ) &";
     m_started = system(command.c_str()) == 0;
   }
-  ~BackgroundProgram() {
+  ~BackgroundProgram() { stop(); }
+  // Asks the program to stop, as SIGTERM does.
+  void stop() const {
     std::string pid = readFile(m_dir.file("pid"));
     if (!pid.empty()) kill(std::stoi(pid), SIGTERM);
   }

@@ -58,6 +58,15 @@ JMCommandBuffer* commandStream() {
 void ignoreValue(JSValueRef) {}
 double tmGetCurmsGlobal() { return tmGetCurms(); }
 
+bool restFrames(double ms, JSValueRef draw) {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  return runtime && runtime->restFrames(ms, draw);
+}
+
+void wakeFrames() {
+  if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance()) runtime->wakeFrames();
+}
+
 void reloadJS() {
   hostFunctions().stopJSLoop();
   if (JMMorix* morix = JMMorix::getInstance()) morix->postCmdToMainThread(JMMorix::kCmdReload, 0, 0);

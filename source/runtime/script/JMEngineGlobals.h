@@ -12,6 +12,11 @@ namespace JMEngineGlobals {
 
 void ignoreValue(JSValueRef value);
 double tmGetCurmsGlobal();
+// The browser layer's frame handler, when the page asks for no animation
+// frame: no frames for ms (negative: until something wakes them) while
+// draw is still the draw handler. wakeFrames ends such a rest.
+bool restFrames(double ms, JSValueRef draw);
+void wakeFrames();
 void reloadJS();
 JSValueRef getExePath();
 int32_t getInnerHeight();

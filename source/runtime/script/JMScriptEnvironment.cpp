@@ -51,6 +51,8 @@ void registerEngineGlobals() {
   g.addFunction("setKeyEvtFunction", &ignoreValue);
   g.addFunction("setJoystickEvtFunction", &ignoreValue);
   g.addFunction("tmGetCurms", &tmGetCurmsGlobal);
+  g.addFunction("restFrames", &restFrames);
+  g.addFunction("wakeFrames", &wakeFrames);
   g.addFunction("reloadJS", &reloadJS);
   g.addFunction("getExePath", &getExePath);
   g.addFunction("getInnerHeight", &getInnerHeight);
