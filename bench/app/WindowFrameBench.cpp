@@ -111,13 +111,13 @@ void BM_FrameIntervalOfTheFrameClock(benchmark::State& state) {
   Sky sky;
   float time = 0;
   // The window's first frames wait for it to be shown.
-  for (int i = 0; i < 10; ++i) window->waitForFrame();
+  for (int i = 0; i < 10; ++i) window->waitForFrame(std::chrono::steady_clock::now());
   std::vector<double> intervals;
   auto last = std::chrono::steady_clock::now();
   for (auto _ : state) {
     sky.draw(time += 0.016f);
     window->present();
-    window->waitForFrame();
+    window->waitForFrame(std::chrono::steady_clock::now());
     auto now = std::chrono::steady_clock::now();
     intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
     last = now;
