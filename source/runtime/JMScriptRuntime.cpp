@@ -272,7 +272,6 @@ void JMScriptRuntime::onThreadExit() {
 bool JMScriptRuntime::runFrame() {
   int limit = JMSystemConfig::getInstance().frameLimit.load();
   if (limit > 0 && m_frameCount.load() >= limit) return true;
-  m_frameWakes = m_wakes.load();
   m_restUntil = 0;
   int frame = ++m_frameCount;
   if (mediaLayer().frame) mediaLayer().frame(frame);
@@ -286,6 +285,9 @@ bool JMScriptRuntime::runFrame() {
   if (screenSizeChanged.exchange(false)) m_slots[kResize].callWithInts(screenWidth, screenHeight);
   m_slots[kFrame].callNoArgs();
   JMPerfHUD::updateData(2, static_cast<float>(tmGetCurms() - frameTime));
+  // Counted from here: a post made while the next turn runs the tasks
+  // queued before it is still waiting when that turn's frame asks to rest.
+  m_frameWakes = m_wakes.load();
   return true;
 }
 

@@ -161,7 +161,8 @@ private:
   uint32_t* m_motionWords = nullptr;
   std::atomic<int> m_frameCount{0};
   // A rest holds until m_restUntil (steady nanoseconds, 0: none) unless a
-  // wake came after the frame that asked for it began.
+  // wake came after the frame before the one that asked for it ended: the
+  // tasks run between two frames may have posted more.
   std::atomic<int64_t> m_restUntil{0};
   std::atomic<uint64_t> m_wakes{0};
   std::atomic<uint64_t> m_restWakes{0};
