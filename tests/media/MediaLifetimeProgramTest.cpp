@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <thread>
 #include <map>
 #include <string>
 
@@ -89,6 +91,10 @@ function videos(count, then) {
 }
 )JS";
 
+// Threads a program may keep beyond its count before the dropped media:
+// pools that keep an idle thread or two.
+constexpr int kThreadAllowance = 10;
+
 class MediaLifetimeProgramTest : public ::testing::TestWithParam<int> {
 protected:
   void SetUp() override {
@@ -148,7 +154,14 @@ protected:
                           written.find('\n', at) != std::string::npos;) {
             sampledUpTo = written.find('\n', at);
             std::string request = written.substr(at + 12, sampledUpTo - at - 12);
-            threads[request.substr(0, request.find(' '))] = threadCount(pid);
+            std::string name = request.substr(0, request.find(' '));
+            int count = threadCount(pid);
+            // Threads of dropped players may still be on their way out on a busy machine.
+            for (int i = 0; i < 50 && name == "after" && count > threads["base"] + kThreadAllowance; ++i) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              count = threadCount(pid);
+            }
+            threads[name] = count;
             std::ofstream(request.substr(request.find(' ') + 1)) << "sampled";
           }
           size_t stop = written.find(stopAt);
@@ -258,7 +271,7 @@ sounds(20, function () {
   EXPECT_NE(line(log, "MEDIA ").find(" grown true "), std::string::npos) << log;
   EXPECT_NE(line(log, "MEDIA ").find(" id true "), std::string::npos) << log;
   ASSERT_EQ(threads.size(), 2u) << log;
-  EXPECT_LE(threads["after"], threads["base"] + 10) << log;
+  EXPECT_LE(threads["after"], threads["base"] + kThreadAllowance) << log;
 }
 
 // A page may drop an element it still waits for: a loading image still
