@@ -170,7 +170,7 @@ namespace zelo::flat {
   ROW(CONST, enum_PHY_ScalarType_PHY_FIXEDPOINT88, 4) \
   ROW(CONST, enum_PHY_ScalarType_PHY_UCHAR, 5) \
   /* btGImpactCollisionAlgorithm */ \
-  ROW(FREE, btGImpactCollisionAlgorithm_RegisterAlgorithm, [](btCollisionDispatcher* d) { btGImpactCollisionAlgorithm::registerAlgorithm(d); })
+  ROW(FREE, btGImpactCollisionAlgorithm_RegisterAlgorithm, [](btCollisionDispatcher& d) { btGImpactCollisionAlgorithm::registerAlgorithm(&d); })
 
 ZELO_FLAT_ROWS(ZF_TAG)
 

@@ -168,10 +168,13 @@ var cases = {
     return (bodyY(a) < 0) + ',' + bodyY(b) + ',' + huge;
   },
   // Bullet reads a world's dispatcher and broadphase in every step and
-  // removal; it builds its own solver when given none.
+  // removal, and writes into the dispatcher an algorithm is registered
+  // with; it builds its own solver when given none.
   worldWithoutParts: function () {
     var cfg = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
     var dispatcher = btCollisionDispatcher_btCollisionDispatcher_1(cfg);
+    btGImpactCollisionAlgorithm_RegisterAlgorithm(0);
+    btGImpactCollisionAlgorithm_RegisterAlgorithm(dispatcher);
     var solver = btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0();
     var noBroadphase = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(dispatcher, 0, solver, cfg);
     var noDispatcher = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(0, btDbvtBroadphase_btDbvtBroadphase_0(),
