@@ -1,23 +1,38 @@
 #!/usr/bin/env bash
 # Builds, then runs every test through ctest: the normal build, then the
-# AddressSanitizer+UndefinedBehaviorSanitizer build, then the thread tests
-# under ThreadSanitizer. MORIX_SANITIZE=0 skips the sanitizer passes.
+# AddressSanitizer+UndefinedBehaviorSanitizer build, the fuzz targets for a
+# bounded time, and the thread tests under ThreadSanitizer.
+# MORIX_SANITIZE=0 skips the sanitizer and fuzz passes.
 set -uo pipefail
 cd "$(dirname "$0")"
 
 jobs=$(nproc)
 export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
-summary=()
-failed=0
+# Passes may run side by side: each writes its summary lines and its counts
+# ("passed failed") into this folder, read in the order of `passes`.
+results=build/test-results
+passes=()
+
+# ctest starts the tests it knows to be long first, from what they took in
+# earlier runs; a fresh build is given the times of the long ones, so that
+# none of them starts last and runs alone.
+seed_test_costs() { # build-dir
+  local costs=$1/Testing/Temporary/CTestCostData.txt seed
+  seed=tools/test-costs/$(basename "$1").txt
+  if [[ -f $seed && ! -f $costs ]]; then
+    mkdir -p "$(dirname "$costs")" && cp "$seed" "$costs"
+  fi
+}
 
 # Tests labelled "realtime" play sound, decode video or drive a window
 # against the clock: on a busy machine one may miss its moment, so such a
 # test that failed runs once more, and the summary names it. No other test
 # is run twice.
 run_ctest() { # name build-dir ctest-args...
-  local name=$1 dir=$2
+  local name=$1 dir=$2 started=$SECONDS
   shift 2
+  seed_test_costs "$dir"
   echo "=== ctest: $name ==="
   local log
   log=$(mktemp)
@@ -25,8 +40,10 @@ run_ctest() { # name build-dir ctest-args...
   local rc=${PIPESTATUS[0]}
   local line
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$log" | tail -n 1)
+  rm -f "$log"
   local total nfail
   total=$(sed -nE 's/.*out of ([0-9]+).*/\1/p' <<<"$line")
+  total=${total:-0}
   nfail=$(sed -nE 's/.*tests passed, ([0-9]+) tests failed.*/\1/p' <<<"$line")
   nfail=${nfail:-0}
   RERUN_PASSED=0
@@ -35,16 +52,17 @@ run_ctest() { # name build-dir ctest-args...
     rerun_realtime "$name" "$dir" "$@"
     nfail=$((nfail - RERUN_PASSED))
   fi
-  if [[ -n $line ]]; then
-    summary+=("$name: $((${total:-0} - nfail)) passed, $nfail failed out of ${total:-0}")
-  else
-    summary+=("$name: no tests ran (ctest exit status $rc)")
-  fi
-  summary+=("${RERUNS[@]}")
-  TOTAL=$((TOTAL + ${total:-0}))
-  FAILS=$((FAILS + nfail))
-  rm -f "$log"
-  if ((nfail > 0)) || [[ -z $line && $rc -ne 0 ]]; then failed=1; fi
+  {
+    if [[ -n $line ]]; then
+      echo "$name: $((total - nfail)) passed, $nfail failed out of $total ($((SECONDS - started)) s)"
+    else
+      echo "$name: no tests ran (ctest exit status $rc)"
+    fi
+    ((${#RERUNS[@]} == 0)) || printf '%s\n' "${RERUNS[@]}"
+  } >"$results/$name.summary"
+  # A run that ended without its count failed as a whole.
+  if [[ -z $line && $rc -ne 0 ]]; then nfail=1; fi
+  echo "$((total - nfail)) $nfail" >"$results/$name.counts"
 }
 
 # Runs the failed tests of the last ctest run in DIR that carry the label
@@ -73,8 +91,24 @@ rerun_realtime() { # name build-dir ctest-args...
   done <"$failed_log"
   rm -f "$failed_log"
 }
-TOTAL=0
-FAILS=0
+
+image_fuzzing() {
+  local started=$SECONDS fuzz_jobs=1
+  ((jobs >= 8)) && fuzz_jobs=3
+  echo "=== fuzzing the image decoders under AddressSanitizer ==="
+  if FUZZ_DIR=build-fuzz-images FUZZ_JOBS=$fuzz_jobs tools/fuzz-images.sh run \
+      >build-fuzz-images/fuzz.log 2>&1; then
+    echo "image decoder fuzzing: clean ($((SECONDS - started)) s)" >"$results/images.summary"
+    echo "0 0" >"$results/images.counts"
+  else
+    echo "image decoder fuzzing: FAILED (see build-fuzz-images/fuzz.log)" >"$results/images.summary"
+    echo "0 1" >"$results/images.counts"
+  fi
+}
+
+tsan_targets() {
+  cmake --build build-tsan --target help | sed -nE 's/^([a-z_]+tsan_tests):.*/\1/p'
+}
 
 # The sanitizer and fuzz builds are compiled at the lowest priority while
 # tests run: the tests spend much of their time waiting on frames, sockets
@@ -96,20 +130,57 @@ sanitizer_builds() { # status-fd
     fuzz_targets=$(cmake --build build-fuzz --target help | sed -nE 's/^([a-z_]+_fuzz):.*/\1/p')
     cmake --build build-fuzz -j "$jobs" --target $fuzz_targets || return 1
   fi
+  echo "=== building the image decoder fuzz targets ==="
+  FUZZ_DIR=build-fuzz-images tools/fuzz-images.sh build || return 1
   echo "=== building the thread tests with ThreadSanitizer ==="
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORIX_SANITIZE=tsan \
     -DMORIX_BENCH=OFF >/dev/null || return 1
-  local tsan_targets
-  tsan_targets=$(cmake --build build-tsan --target help | sed -nE 's/^([a-z_]+tsan_tests):.*/\1/p')
-  if [[ -n "$tsan_targets" ]]; then
-    cmake --build build-tsan -j "$jobs" --target $tsan_targets || return 1
+  local targets
+  targets=$(tsan_targets)
+  if [[ -n "$targets" ]]; then
+    cmake --build build-tsan -j "$jobs" --target $targets || return 1
+  fi
+}
+
+fuzz_tests() {
+  command -v clang++ >/dev/null || return 0
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    run_ctest "fuzz" build-fuzz -L fuzz
+}
+
+tsan_tests() {
+  [[ -n $(tsan_targets) ]] || return 0
+  JSC_numberOfGCMarkers=1 JSC_useConcurrentJIT=0 TSAN_OPTIONS=halt_on_error=1 \
+    run_ctest "tsan" build-tsan -L tsan
+}
+
+# The fuzzers run for a set time each on a core of their own: with eight
+# cores or more the image fuzzers, the libFuzzer targets and the thread tests
+# run side by side, below that one after another.
+last_passes() {
+  passes+=(images fuzz tsan)
+  if ((jobs >= 8)); then
+    image_fuzzing &
+    local images=$!
+    rm -f build-fuzz/ctest.log
+    fuzz_tests >build-fuzz/ctest.log 2>&1 &
+    local fuzz=$!
+    tsan_tests
+    wait "$images" "$fuzz"
+    [[ ! -f build-fuzz/ctest.log ]] || cat build-fuzz/ctest.log
+  else
+    image_fuzzing
+    fuzz_tests
+    tsan_tests
   fi
 }
 
 ./build.sh || exit 1
+rm -rf "$results" && mkdir -p "$results" || exit 1
 
 sanitize=${MORIX_SANITIZE:-1}
 if [[ $sanitize != 0 ]]; then
+  mkdir -p build-fuzz-images
   builds_log=build/sanitizer-builds.log
   asan_status=build/asan-build.status
   rm -f "$asan_status" && mkfifo "$asan_status" || exit 1
@@ -119,6 +190,7 @@ if [[ $sanitize != 0 ]]; then
   builds_pid=$!
 fi
 
+passes+=(release)
 run_ctest "release" build
 
 if [[ $sanitize != 0 ]]; then
@@ -128,18 +200,10 @@ if [[ $sanitize != 0 ]]; then
     echo "the AddressSanitizer build failed (exit status $asan_built)"
     exit 1
   fi
+  passes+=(asan+ubsan)
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
     run_ctest "asan+ubsan" build-asan -LE no-asan
-
-  echo "=== fuzzing the image decoders under AddressSanitizer ==="
-  mkdir -p build-fuzz-images
-  if FUZZ_DIR=build-fuzz-images tools/fuzz-images.sh >build-fuzz-images/fuzz.log 2>&1; then
-    summary+=("image decoder fuzzing: clean")
-  else
-    summary+=("image decoder fuzzing: FAILED (see build-fuzz-images/fuzz.log)")
-    failed=1
-  fi
 
   wait "$builds_pid"
   builds_status=$?
@@ -148,20 +212,19 @@ if [[ $sanitize != 0 ]]; then
     echo "the fuzz or ThreadSanitizer build failed (exit status $builds_status)"
     exit 1
   fi
-
-  if command -v clang++ >/dev/null; then
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-      run_ctest "fuzz" build-fuzz -L fuzz
-  fi
-
-  if cmake --build build-tsan --target help | grep -qE '^[a-z_]+tsan_tests:'; then
-    JSC_numberOfGCMarkers=1 JSC_useConcurrentJIT=0 TSAN_OPTIONS=halt_on_error=1 \
-      run_ctest "tsan" build-tsan -L tsan
-  fi
+  last_passes
 fi
 
 echo
 echo "=== summary ==="
-printf '%s\n' "${summary[@]}"
-echo "$((TOTAL - FAILS)) passed, $FAILS failed"
-exit $failed
+passed=0
+fails=0
+for pass in "${passes[@]}"; do
+  [[ -f $results/$pass.summary ]] || continue
+  cat "$results/$pass.summary"
+  read -r pass_passed pass_fails <"$results/$pass.counts"
+  passed=$((passed + pass_passed))
+  fails=$((fails + pass_fails))
+done
+echo "$passed passed, $fails failed ($SECONDS s)"
+((fails == 0))

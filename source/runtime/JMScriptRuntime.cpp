@@ -177,7 +177,7 @@ int64_t steadyNanos(std::chrono::steady_clock::time_point at) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
 }
 // A rest nothing else ends is still looked at now and then.
-constexpr auto kLongestRest = std::chrono::hours(1);
+constexpr std::chrono::duration<double, std::milli> kLongestRest = std::chrono::hours(1);
 } // namespace
 
 bool JMScriptRuntime::restFrames(double ms, JSValueRef draw) {
@@ -188,8 +188,8 @@ bool JMScriptRuntime::restFrames(double ms, JSValueRef draw) {
     return false;
   if (mediaLayer().busy && mediaLayer().busy()) return false;
   auto now = std::chrono::steady_clock::now();
-  auto rest = ms < 0 ? std::chrono::duration_cast<std::chrono::nanoseconds>(kLongestRest)
-                     : std::chrono::nanoseconds(static_cast<int64_t>(std::min(ms, 3.6e6) * 1e6));
+  std::chrono::duration<double, std::milli> asked(ms);
+  auto rest = std::chrono::duration_cast<std::chrono::nanoseconds>(ms < 0 ? kLongestRest : std::min(asked, kLongestRest));
   m_restWakes = m_frameWakes;
   m_restUntil = steadyNanos(now + rest);
   return true;
