@@ -73,18 +73,12 @@ struct CentreRig {
     centre->load();
     settle("pay/getPayWayios");
   }
-  // Drains until a request for path was answered.
+  // Drains until a request for path was answered and every reply applied.
   void settle(const std::string& path) {
-    bool seen = false;
-    harness.mainQueue().runUntil(
-        [&] {
-          seen = seen || !harness.server().lastRequest(path).is_null();
-          return false;
-        },
-        std::chrono::milliseconds(200));
-    ASSERT_TRUE(seen) << path;
+    ASSERT_TRUE(harness.settle()) << path;
+    ASSERT_FALSE(harness.server().lastRequest(path).is_null()) << path;
   }
-  void answer(int ms = 200) { harness.drainFor(ms); }
+  void answer() { ASSERT_TRUE(harness.settle()); }
 };
 
 TEST(JMPayCentre, AmountsFollowDiscountWayAndCoupon) {

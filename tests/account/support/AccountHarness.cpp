@@ -22,6 +22,10 @@ bool AccountHarness::waitFor(const bool& flag) {
   return m_queue->runUntil([&flag] { return flag; }, std::chrono::seconds(10));
 }
 
+bool AccountHarness::settle() {
+  return m_queue->runUntil([this] { return m_platform->requestsInFlight() == 0; }, std::chrono::seconds(10));
+}
+
 void AccountHarness::drainFor(int milliseconds) {
   m_queue->runUntil([] { return false; }, std::chrono::milliseconds(milliseconds));
 }

@@ -36,6 +36,9 @@ public:
 
   // Drains the main queue until flag is set (10 s at most).
   bool waitFor(const bool& flag);
+  // Drains the main queue until no account request is in flight and its
+  // replies were handed over (10 s at most).
+  bool settle();
   // Drains the main queue for a while.
   void drainFor(int milliseconds);
 

@@ -5,6 +5,7 @@
 #include "ImageFixtures.h"
 #include "JMBase64.h"
 #include "JMImageManager.h"
+#include "JSRun.h"
 #include "JMLoadingLayer.h"
 #include "servers/LoopbackHttpServer.h"
 
@@ -176,6 +177,7 @@ TEST_P(ImageEngine, LifecycleFromRawPixelsToDestroy) {
   JMImage* image = engine.render()->imageManager().image(std::stoi(released));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->pixelBytes(), 0u);
+  EXPECT_TRUE(morixRuntime::postToScript([] { evaluateJS("restoreNow = true", nullptr, "test"); }));
   EXPECT_EQ(engine.waitAlert("RESTORED "), "100,50,25,128,10,20,30,255 100,50,25,128,10,20,30,255");
   EXPECT_EQ(engine.waitAlert("BIG "), "500");
   // The destroyed image's restore file goes with it.

@@ -7,6 +7,9 @@ function after(frames, fn) {
   function tick() { if (++n >= frames) fn(); else requestAnimationFrame(tick); }
   requestAnimationFrame(tick);
 }
+function whenTrue(test, fn) {
+  if (test()) fn(); else requestAnimationFrame(function () { whenTrue(test, fn); });
+}
 function bytes(buffer) { return Array.prototype.join.call(new Uint8Array(buffer), ','); }
 var a = new morixImage(), b = new morixImage();
 alert('IDS ' + a.morixImgId + ' ' + b.getImageID() + ' ' + a.syncRestoreResource());
@@ -48,7 +51,8 @@ function releaseAndRestore() {
     d.setPremultiplyAlpha(true);
     after(130, function () {
       alert('RELEASED ' + d.morixImgId);
-      after(2, function () {
+      // The test looks at the released pixels before the read restores them.
+      whenTrue(function () { return globalThis.restoreNow; }, function () {
         alert('RESTORED ' + bytes(d.getImageData(0, 0, 2, 1)) + ' ' + bytes(d.getImageData(0, 0, 2, 1)));
         tooLarge();
       });
