@@ -117,7 +117,7 @@ TEST(BXLoginAPI, RepliesReachTheCallbacksAndTheSession) {
     harness.server().reply("login/setTime", {{"z", z}, {"b", "keep going"}});
     bool stopped = false;
     api.doUploadUserOlineTimeBlock([&](const JMJson&) { stopped = true; });
-    harness.drainFor(300);
+    ASSERT_TRUE(harness.settle());
     EXPECT_FALSE(stopped) << z;
   }
 }
@@ -140,7 +140,7 @@ TEST(BXLoginAPI, UnreachableServerAndLogout) {
   session.setLoginToken("tk");
   session.setSid("s");
   api.LonginOutSendToService();
-  harness.drainFor(200);
+  ASSERT_TRUE(harness.settle());
   EXPECT_EQ(session.userName(), "") << "cleared even without a reply";
   EXPECT_FALSE(session.passWord());
   EXPECT_FALSE(session.loginToken());

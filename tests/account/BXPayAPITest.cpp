@@ -147,7 +147,7 @@ TEST(BXPayAPI, RepliesReachTheCallbacks) {
   pay.getGameDetailInfosuccess([&](const JMJson& data) { out.set(data); }, payFailedInto(out));
   ASSERT_TRUE(harness.waitFor(out.done));
   EXPECT_EQ(out.value, JMJson({{"f", "Game"}}));
-  harness.drainFor(200);
+  ASSERT_TRUE(harness.settle());
   EXPECT_FALSE(called);
 }
 

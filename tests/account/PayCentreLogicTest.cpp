@@ -193,7 +193,7 @@ TEST(JMPayStatusPoll, GivesUpAfterThirtyOneRequestsAndRestartsFromThirty) {
   rig.poll->loadTimer(); // a second return restarts; one timer runs
   EXPECT_EQ(rig.poll->counter(), 30);
   rig.poll.reset(); // the pay centre is gone: late replies are dropped
-  rig.harness.drainFor(300);
+  ASSERT_TRUE(rig.harness.settle());
   EXPECT_FALSE(rig.clock.armed());
 }
 

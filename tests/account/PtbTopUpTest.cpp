@@ -55,15 +55,15 @@ TEST(JMPtbTopUp, TypedAmountIsPaidWithOneDecimalAndCancelDoesNotRefresh) {
   EXPECT_EQ(rig.topUp->money(), "100");
   rig.topUp->beginTyping();
   rig.topUp->doPay("12.34");
-  rig.harness.drainFor(300);
+  ASSERT_TRUE(rig.harness.settle());
   EXPECT_EQ(rig.harness.server().lastRequest("Alipay/alipay")["params"]["b"], "12.3");
   EXPECT_EQ(handed, "coin-order");
   plug.setAlipayResultDic({{"resultStatus", "6001"}});
-  rig.harness.drainFor(200);
+  ASSERT_TRUE(rig.harness.settle());
   EXPECT_EQ(rig.view.toasts.back(), "取消充值");
   EXPECT_EQ(rig.balanceRequests(), 0u);
   plug.setAlipayResultDic({{"resultStatus", "9000"}});
-  rig.harness.drainFor(300);
+  ASSERT_TRUE(rig.harness.settle());
   EXPECT_EQ(rig.view.toasts.back(), "充值成功");
   EXPECT_EQ(rig.refreshed, std::vector<std::string>{"88"});
   EXPECT_EQ(rig.topUp->balance(), "88");
@@ -81,11 +81,11 @@ TEST(JMPtbTopUp, WeChatPageRefreshesWhenItReturns) {
   rig.topUp->selectWay(false);
   rig.topUp->selectPrice(1);
   rig.topUp->doPay("");
-  rig.harness.drainFor(300);
+  ASSERT_TRUE(rig.harness.settle());
   EXPECT_EQ(rig.harness.server().lastRequest("Wxh5ptb/wxpay")["params"]["b"], "30");
   EXPECT_EQ(rig.view.pushed, "http://127.0.0.1/pages/wx");
   rig.topUp->webPayReturned();
-  rig.harness.drainFor(300);
+  ASSERT_TRUE(rig.harness.settle());
   EXPECT_EQ(rig.view.pops, 1);
   EXPECT_EQ(rig.refreshed, std::vector<std::string>{"88"});
 }

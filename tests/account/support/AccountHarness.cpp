@@ -23,7 +23,15 @@ bool AccountHarness::waitFor(const bool& flag) {
 }
 
 bool AccountHarness::settle() {
-  return m_queue->runUntil([this] { return m_platform->requestsInFlight() == 0; }, std::chrono::seconds(10));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto answered = [this] { return m_platform->requestsInFlight() == 0; };
+  while (std::chrono::steady_clock::now() < deadline) {
+    // A task already posted may send a request of its own.
+    if (m_queue->runPending() == 0 && answered()) return true;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    m_queue->runUntil(answered, left);
+  }
+  return false;
 }
 
 void AccountHarness::drainFor(int milliseconds) {
