@@ -5,7 +5,7 @@ The tree is built in floors; a folder may use its own floor and the ones
 below it, never one above:
 
   app/                 the morix program, its window and web view
-  account/ui           the account screens and their facade
+  accountui/           the account screens and their facade
   host/                the Linux host: wires the engine, platform and account
   platform/            stand-ins for device facilities (players, store, pay)
   account/             the account library (no host, no engine runtime)
@@ -22,7 +22,7 @@ import re
 import sys
 
 # Each area and the areas it may use besides itself. Longer prefixes win, so
-# account/ui is not taken for the account library.
+# source/common is not taken for the engine.
 ALLOWED = {
     "source/common": set(),
     "source": {"source/common"},
@@ -30,9 +30,9 @@ ALLOWED = {
     "account": {"source/common"},
     "host": {"source", "source/common", "platform", "account"},
     # Known arrow kept for now: the screens' facade builds the host's script
-    # bridge and channel objects, so account/ui still sits above host/.
-    "account/ui": {"source", "source/common", "platform", "account", "host"},
-    "app": {"source", "source/common", "platform", "account", "host", "account/ui"},
+    # bridge and channel objects, so accountui still sits above host/.
+    "accountui": {"source", "source/common", "platform", "account", "host"},
+    "app": {"source", "source/common", "platform", "account", "host", "accountui"},
 }
 
 SKIPPED = ("tests", "bench", "tools", "build", "bundle", "cmake")
@@ -77,7 +77,7 @@ LINKS = re.compile(r"target_link_libraries\(\s*(\w+)(.*?)\)", re.DOTALL)
 
 
 def cmake_lists(root):
-    for top in ("", "app"):
+    for top in ("", "accountui", "app"):
         path = os.path.join(root, top, "CMakeLists.txt")
         if os.path.exists(path):
             with open(path, encoding="utf-8") as f:

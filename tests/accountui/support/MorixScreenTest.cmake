@@ -2,16 +2,16 @@
 # account screens, made of the .cpp files of the calling folder, linked to
 # the screens and the screen fixture (BXScreenFixture.h, which also gives
 # main), run under a virtual X display. Include this file, then call it:
-#   include(${CMAKE_SOURCE_DIR}/tests/account/ui/support/MorixScreenTest.cmake)
+#   include(${CMAKE_SOURCE_DIR}/tests/accountui/support/MorixScreenTest.cmake)
 #   morix_screen_test(pay_screen_tests)
 # Screenshots go to <build>/screens/<Name>.png. Tests on the loopback account
 # server use BXAccountFixture.h (the loopback server and the harness come
 # with the screen fixture's library).
 if(NOT TARGET morix_screen_test_support)
-  file(GLOB screen_support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/account/ui/support/*.cpp)
+  file(GLOB screen_support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/accountui/support/*.cpp)
   add_library(morix_screen_test_support STATIC ${screen_support_srcs})
   target_include_directories(morix_screen_test_support PUBLIC
-    ${CMAKE_SOURCE_DIR}/tests/account/ui/support ${CMAKE_SOURCE_DIR}/tests/account ${CMAKE_SOURCE_DIR}/tests/support)
+    ${CMAKE_SOURCE_DIR}/tests/accountui/support ${CMAKE_SOURCE_DIR}/tests/account ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_options(morix_screen_test_support PRIVATE ${MORIX_WARNINGS})
   target_link_libraries(morix_screen_test_support PUBLIC morix_account_ui morix_account_test_support morix_test_support GTest::gtest X11 Xtst)
   target_compile_definitions(morix_screen_test_support PRIVATE

@@ -2,7 +2,7 @@
 // The storyboards of the screens: instantiate(storyboard, identifier) makes
 // the controller registered under that pair. Each area registers its
 // screens from its own register<Area>Screens(registry), all called from
-// registerAccountScreens (account/ui/JMAccountScreens.cpp).
+// registerAccountScreens (accountui/JMAccountScreens.cpp).
 //
 // Thread: main.
 #include "UIViewController.h"
