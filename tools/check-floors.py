@@ -4,9 +4,11 @@
 The tree is built in floors; a folder may use its own floor and the ones
 below it, never one above:
 
-  app/                 the morix program, its window and web view
-  accountui/           the account screens and their facade
+  app/                 the morix program, its window and web view, and the
+                       account platform wired into it (app/account)
   host/                the Linux host: wires the engine, platform and account
+  accountui/           the account screens and their facade, beside host/:
+                       over the account library, knowing no engine or host
   platform/            stand-ins for device facilities (players, store, pay)
   account/             the account library (no host, no engine runtime)
   source/              the engine; source/common is its base
@@ -29,9 +31,7 @@ ALLOWED = {
     "platform": {"source", "source/common"},
     "account": {"source/common"},
     "host": {"source", "source/common", "platform", "account"},
-    # Known arrow kept for now: the screens' facade builds the host's script
-    # bridge and channel objects, so accountui still sits above host/.
-    "accountui": {"source", "source/common", "platform", "account", "host"},
+    "accountui": {"source/common", "account"},
     "app": {"source", "source/common", "platform", "account", "host", "accountui"},
 }
 

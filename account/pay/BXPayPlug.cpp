@@ -24,6 +24,15 @@ void BXPayPlug::doPay(Result block, const std::string& gameID) {
             [](const JMJson& result) { JM_LOG_INFO("回调 = %s", result.dump().c_str()); });
 }
 
+void BXPayPlug::processOrderWithPaymentResult(const std::string& url,
+                                              const std::function<void(const JMJson&)>& callback) {
+  if (!m_resultReader) {
+    JM_LOG_ERROR("BXPayPlug::processOrderWithPaymentResult no payment app package to read the return address");
+    return;
+  }
+  m_resultReader(url, callback);
+}
+
 void BXPayPlug::setAlipayResultDic(const JMJson& result) {
   alipayResultDic = result;
   if (!m_block) return;

@@ -20,6 +20,10 @@ public:
   // return scheme, a completion that gets a result dictionary.
   using Package = std::function<void(const std::string& orderText, const std::string& scheme,
                                      std::function<void(const JMJson& result)> completion)>;
+  // The package's reading of a payment app's return address: the result
+  // dictionary the address carries, handed to the callback.
+  using ResultReader =
+      std::function<void(const std::string& url, const std::function<void(const JMJson& result)>& callback)>;
 
   static constexpr unsigned kAlipayApp = 0;
 
@@ -28,6 +32,7 @@ public:
   static std::string returnScheme(const std::string& gameID);
 
   void setPackage(Package package) { m_package = std::move(package); }
+  void setResultReader(ResultReader reader) { m_resultReader = std::move(reader); }
 
   // Stores the callback; with pay way 0 hands alipayInfo's order text to the
   // provider with the game's return scheme.
@@ -35,6 +40,9 @@ public:
   // "9000" paid, "6001" cancelled by the player, anything else failed;
   // reported to the latest callback, if any.
   void setAlipayResultDic(const JMJson& result);
+  // A payment app's return address, read by the package; its result goes
+  // to the callback. Nothing without a package to read it.
+  void processOrderWithPaymentResult(const std::string& url, const std::function<void(const JMJson& result)>& callback);
 
   unsigned payWay = kAlipayApp;
   AlipayInfo alipayInfo;
@@ -43,6 +51,7 @@ public:
 private:
   Result m_block;
   Package m_package;
+  ResultReader m_resultReader;
 };
 
 } // namespace zelo

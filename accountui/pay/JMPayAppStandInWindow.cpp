@@ -1,7 +1,5 @@
 #include "JMPayAppStandInWindow.h"
 
-#include "JMPayAppStandIn.h"
-
 #include <gtk/gtk.h>
 
 namespace zelo {
@@ -33,10 +31,6 @@ void addAnswer(GtkWidget* box, GtkWidget* window, Asking* asking, const char* ti
 }
 
 } // namespace
-
-void JMPayAppStandInWindow::install() {
-  JMPayAppStandIn::shared().setAsker(ask);
-}
 
 void JMPayAppStandInWindow::ask(const std::string& orderText, std::function<void(std::string status)> done) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

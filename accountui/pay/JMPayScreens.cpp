@@ -2,16 +2,11 @@
 
 #include "BXCouponsVC.h"
 #include "BXNewPayVC.h"
-#include "BXPayPlug.h"
 #include "BXSuPtbVC.h"
 #include "IUIClock.h"
 #include "JMLog.h"
-#include "JMPayAppStandIn.h"
-#include "JMPayAppStandInWindow.h"
 
 #include <gtk/gtk.h>
-
-#include <cstdlib>
 
 namespace zelo {
 
@@ -53,20 +48,6 @@ JMPayStatusPoll::Repeat JMPayScreens::repeatOnClock() {
       if (&IUIClock::current() == clock) clock->cancel(id);
     });
   };
-}
-
-void JMPayScreens::installPayApp(std::function<void(const std::string&)> openAddress) {
-  JMPayAppStandIn& app = JMPayAppStandIn::shared();
-  app.setOpener(std::move(openAddress));
-  app.setPost([](std::function<void()> task) { dispatchAsync(std::move(task)); });
-  if (const char* status = std::getenv("MORIX_PAYAPP_STATUS"); status && *status) app.setScriptedStatus(status);
-  JMPayAppStandInWindow::install();
-  BXPayPlug::sharedInstance().setPackage(
-      [](const std::string& order, const std::string& scheme, std::function<void(const JMJson&)> completion) {
-        JMPayAppStandIn::shared().payOrder(order, scheme, [completion](const JMPayAppStandIn::Result& result) {
-          if (completion) completion(result);
-        });
-      });
 }
 
 } // namespace zelo

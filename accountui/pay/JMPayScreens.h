@@ -1,7 +1,6 @@
 #pragma once
-// The pay area of the account screens: its storyboard screens, the hooks it
-// needs from the rest of the program, and the desktop stand-in of the
-// payment provider's app. Thread: main.
+// The pay area of the account screens: its storyboard screens and the hooks
+// it needs from the rest of the program. Thread: main.
 #include "BXScreenRegistry.h"
 #include "JMPayStatusPoll.h"
 
@@ -25,13 +24,6 @@ public:
 
   // The status poll's timer on the screens' clock.
   static JMPayStatusPoll::Repeat repeatOnClock();
-
-  // The provider's package is the desktop stand-in: it answers through
-  // openAddress, the application's own open-address entry (which hands a
-  // "safepay" address to the facade and so to BXPayPlug), asking the player
-  // in a small window unless MORIX_PAYAPP_STATUS names a fixed answer
-  // ("9000", "6001", ...).
-  static void installPayApp(std::function<void(const std::string& url)> openAddress);
 };
 
 void registerPayScreens(BXScreenRegistry& registry);

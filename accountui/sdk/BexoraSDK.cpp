@@ -1,6 +1,5 @@
 #include "BexoraSDK.h"
 
-#include "JMAppPayStandIn.h"
 #include "JMLog.h"
 #include "JMLooseRead.h"
 #include "JMPlistReader.h"
@@ -100,12 +99,7 @@ void BexoraSDK::openURL(const std::string& url) {
     JM_LOG_INFO("BexoraSDK::openURL not an address of this game");
     return;
   }
-  if (address.host == "safepay") {
-    BexoraContext* context = &m_context;
-    JMAppPayStandIn::processOrderWithPaymentResult(
-        url, [context](const JMJson& result) { BexoraScreens::payAppReturned(*context, result); });
-    return;
-  }
+  if (address.host == "safepay") return BexoraScreens::payAppReturned(m_context, url);
   if (address.host.find("BEX_QUICK") != std::string::npos) quickLoginReturned(address.host);
 }
 
@@ -123,10 +117,9 @@ void BexoraSDK::quickLoginReturned(const std::string& host) {
   JMJson params = {{"z", userName}, {"b", fields.back()}};
   if (auto game = session.gameID()) params["d"] = *game;
   if (auto app = session.appID()) params["x"] = *app;
-  JMNotificationCenter* center = &m_context.center;
   m_context.platform.encoded().PostForObject(
       kQuickLoginPath, params,
-      [&session, center, userName](const JMJson& reply) {
+      [&session, notify = m_context.notify, userName](const JMJson& reply) {
         auto token = JMLooseRead::text(JMLooseRead::field(reply, "tk"));
         if (JMLooseRead::integer(JMLooseRead::field(reply, "z")) != 1 || !token || token->empty()) {
           JM_LOG_ERROR("BexoraSDK::openURL quick-login code refused");
@@ -134,7 +127,7 @@ void BexoraSDK::quickLoginReturned(const std::string& host) {
         }
         session.setUserName(userName);
         session.setLoginToken(*token);
-        center->post(kQuickLoginNotification);
+        if (notify) notify(kQuickLoginNotification);
       },
       [] { JM_LOG_ERROR("BexoraSDK::openURL quick-login code not checked: %s", "服务器错误"); });
 }

@@ -81,6 +81,9 @@ void hideHelperButton(BexoraContext&) {
   if (button && button->isTimerRunning()) button->cancelTimer();
 }
 
-void payAppReturned(BexoraContext&, const JMJson& result) { BXPayPlug::sharedInstance().setAlipayResultDic(result); }
+void payAppReturned(BexoraContext&, const std::string& url) {
+  BXPayPlug& plug = BXPayPlug::sharedInstance();
+  plug.processOrderWithPaymentResult(url, [&plug](const JMJson& result) { plug.setAlipayResultDic(result); });
+}
 
 } // namespace zelo::BexoraScreens

@@ -6,7 +6,6 @@
 // Thread: main, every entry; callbacks run on the main thread, later.
 #include "JMAccountJson.h"
 #include "JMAccountPlatform.h"
-#include "JMNotificationCenter.h"
 #include "JMPayOrderContext.h"
 
 #include <functional>
@@ -16,7 +15,10 @@ namespace zelo {
 
 struct BexoraContext {
   JMAccountPlatform& platform;
-  JMNotificationCenter& center;
+  // Tells the rest of the program what happened, by name
+  // (BexoraSDK::kQuickLoginNotification); the program wires it to the
+  // channel SDK's notifications.
+  std::function<void(const std::string& name)> notify;
   std::string bundleDir;
 };
 
@@ -38,10 +40,11 @@ void openLoginWindow(BexoraContext& context, LoginSuccess success, LoginFailed f
 void openPayCentre(BexoraContext& context, const JMPayOrder& order, PaySuccess success, PayFailed failed);
 // Hides the floating helper button and stops its online-time timer.
 void hideHelperButton(BexoraContext& context);
-// A payment app's result dictionary ("resultStatus", "memo", ...) for the
-// payment hand-over (BXPayPlug). A reported success is only a claim: the
-// order stays pending until the account server confirms it.
-void payAppReturned(BexoraContext& context, const JMJson& result);
+// A payment app's return address: the provider's package reads its result
+// dictionary ("resultStatus", "memo", ...) for the payment hand-over
+// (BXPayPlug). A reported success is only a claim: the order stays pending
+// until the account server confirms it.
+void payAppReturned(BexoraContext& context, const std::string& url);
 
 } // namespace BexoraScreens
 } // namespace zelo

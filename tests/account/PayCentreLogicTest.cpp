@@ -5,6 +5,7 @@
 #include "JMPayStatusQuery.h"
 #include "JMPayWays.h"
 #include "JMWebPayRequest.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,29 @@ TEST(BXPayPlug, ResultMapping) {
   EXPECT_EQ(error->code, 0);
   EXPECT_EQ(calls, 4);
   plug.setPackage(nullptr);
+}
+
+// The package reads a payment app's return address; with none installed the
+// address reaches nobody and the log says why.
+TEST(BXPayPlug, ReturnAddressesAreReadByThePackage) {
+  BXPayPlug& plug = BXPayPlug::sharedInstance();
+  int results = 0;
+  auto count = [&results](const JMJson&) { ++results; };
+  {
+    test::LogCapture log;
+    plug.processOrderWithPaymentResult("scheme://safepay/?resultStatus=9000", count);
+    EXPECT_EQ(results, 0);
+    EXPECT_TRUE(log.contains("BXPayPlug::processOrderWithPaymentResult no payment app package"));
+  }
+  std::vector<std::string> read;
+  plug.setResultReader([&read](const std::string& url, const std::function<void(const JMJson&)>& callback) {
+    read.push_back(url);
+    callback({{"resultStatus", "9000"}});
+  });
+  plug.processOrderWithPaymentResult("scheme://safepay/?resultStatus=9000", count);
+  EXPECT_EQ(read, std::vector<std::string>{"scheme://safepay/?resultStatus=9000"});
+  EXPECT_EQ(results, 1);
+  plug.setResultReader(nullptr);
 }
 
 TEST(JMWebPayRequest, OfficialWeChatPagesCarryTheServersSiteAsReferer) {

@@ -13,6 +13,7 @@
 #include "JMAppActivation.h"
 #include "JMAppPayStandIn.h"
 #include "BXPayPlug.h"
+#include "JMPayAppPackage.h"
 #include "JMPayAppStandIn.h"
 #include "JMPayScreens.h"
 #include "UINavigationController.h"
@@ -100,7 +101,8 @@ TEST_F(PayScreens, PayCentreShowsDiscountCoinsAndOnlyTheServersWays) {
 // return, the poll's confirmation, and the channel's recharge result.
 TEST_F(PayScreens, FacadePayEntryWalksThroughCouponWebPageAndPoll) {
   JMNotificationCenter center;
-  BexoraSDK sdk{BexoraContext{account.platform(), center, account.dir().path()}};
+  BexoraSDK sdk{BexoraContext{account.platform(), [&center](const std::string& name) { center.post(name); },
+                              account.dir().path()}};
   PivraChannel plugin{sdk, center, account.dir().path()};
   std::vector<JMJson> results;
   center.addObserver(IChannelPlugin::kRechargeResult, [&](const JMJson& info) { results.push_back(info); });
@@ -292,7 +294,7 @@ TEST_F(PayScreens, AppPaymentGoesThroughTheStandInAndItsReturnAddress) {
   account.server().reply("Alipayapp/apppayios", {{"z", 1}, {"c", "signed-order"}});
   // The application's open-address entry, as the facade handles a payment
   // app's return.
-  JMPayScreens::installPayApp([](const std::string& url) {
+  JMPayAppPackage::install([](const std::string& url) {
     JMAppPayStandIn::processOrderWithPaymentResult(
         url, [](const JMJson& result) { BXPayPlug::sharedInstance().setAlipayResultDic(result); });
   });

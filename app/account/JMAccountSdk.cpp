@@ -3,7 +3,7 @@
 #include "BXScreenHost.h"
 #include "JMAppDelegate.h"
 #include "JMLog.h"
-#include "JMPayScreens.h"
+#include "JMPayAppPackage.h"
 #include "JMPlistFile.h"
 #include "morixRuntime.h"
 
@@ -25,7 +25,7 @@ JMAccountSdk::JMAccountSdk(JMLinuxHost& host, const std::string& bundleDir, cons
     : m_platform(m_mainQueue, bundleDir, dataDir),
       m_http(m_mainQueue),
       m_statistics(m_http, DatasdkSettings::fromBundle(bundleDir)),
-      m_sdk(BexoraContext{m_platform, m_center, bundleDir}),
+      m_sdk(BexoraContext{m_platform, [this](const std::string& name) { m_center.post(name); }, bundleDir}),
       m_plugin(m_sdk, m_center, bundleDir),
       m_aggregator(m_center, [&host](std::function<void()> task) { host.bridge().post(std::move(task)); },
                    JMChannelAggregator::settingsFromBundle(bundleDir)),
@@ -38,7 +38,7 @@ JMAccountSdk::JMAccountSdk(JMLinuxHost& host, const std::string& bundleDir, cons
   m_aggregator.setPlugin(&m_plugin);
   // The payment app's stand-in comes back through the application's
   // open-address entry, as the device's app does.
-  JMPayScreens::installPayApp([this](const std::string& url) { m_aggregator.openURL(url); });
+  JMPayAppPackage::install([this](const std::string& url) { m_aggregator.openURL(url); });
   BXScreenHost::shared().setAccount(&m_platform);
   m_initObserver = m_center.addObserver(JMChannelAggregator::kInitResult, [](const JMNotificationCenter::Info& info) {
     JMAppDelegate::channelInitResult(info.value("error", 0));
