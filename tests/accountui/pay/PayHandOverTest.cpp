@@ -1,7 +1,4 @@
 #include "AccountHarness.h"
-#include "BXPayPlug.h"
-#include "JMAppPayStandIn.h"
-#include "JMPayAppStandIn.h"
 #include "JMWebPayView.h"
 
 #include <gtest/gtest.h>
@@ -73,54 +70,6 @@ TEST(JMWebPayView, OfficialWeChatPageGoesWithTheAccountSiteAsReferer) {
   EXPECT_TRUE(page->busy()) << "a failed page leaves the indicator turning";
   page.reset();
   gtk_widget_destroy(window);
-}
-
-TEST(JMPayAppStandIn, AnswersThroughTheReturnAddressAndTheResultIsMapped) {
-  AccountHarness harness;
-  JMPayAppStandIn& app = JMPayAppStandIn::shared();
-  BXPayPlug& plug = BXPayPlug::sharedInstance();
-  std::vector<std::string> opened;
-  // The application's open-address entry: a safepay address goes to the
-  // package and its result to the plug.
-  app.setOpener([&](const std::string& url) {
-    opened.push_back(url);
-    JMAppPayStandIn::processOrderWithPaymentResult(url, [&](const JMJson& result) { plug.setAlipayResultDic(result); });
-  });
-  app.setPost([&](std::function<void()> task) { harness.mainQueue().post(task); });
-  plug.setPackage([&](const std::string& order, const std::string& scheme, auto completion) {
-    app.payOrder(order, scheme, completion);
-  });
-  struct Case {
-    const char* status;
-    const char* text;
-    long long code;
-  };
-  for (const Case& c : {Case{"9000", "充值成功", -1}, Case{"6001", "取消充值", 6001}, Case{"4000", "充值失败", 4000}}) {
-    app.setScriptedStatus(c.status);
-    plug.payWay = BXPayPlug::kAlipayApp;
-    plug.alipayInfo.signStr = std::string("order-") + c.status;
-    std::string text;
-    std::optional<JMPayError> error;
-    bool done = false;
-    plug.doPay([&](unsigned, const std::string& t, const std::optional<JMPayError>& e) {
-      text = t;
-      error = e;
-      done = true;
-    }, "1001");
-    EXPECT_FALSE(done) << "the app answers later, through the return address";
-    ASSERT_TRUE(spinUntil(harness, [&] { return done; }));
-    EXPECT_EQ(text, c.text);
-    EXPECT_EQ(error ? error->code : -1, c.code);
-    if (error) {
-      EXPECT_EQ(error->userInfo["ErrorInfo"], JMPayAppStandIn::memoOf(c.status));
-    }
-    EXPECT_EQ(app.orders().back(), std::string("order-") + c.status);
-  }
-  EXPECT_EQ(opened[0].rfind("BexoraAliPayScheme1001://safepay/?resultStatus=9000", 0), 0u) << opened[0];
-  app.setScriptedStatus(std::nullopt);
-  app.setOpener(nullptr);
-  app.setPost(nullptr);
-  plug.setPackage(nullptr);
 }
 
 } // namespace

@@ -1,74 +1,19 @@
-#include "AccountHarness.h"
+#include "BXBaseNav.h"
 #include "BXCouponsVC.h"
 #include "BXNewPayVC.h"
 #include "BXPayNoticeView.h"
-#include "BXScreenFixture.h"
 #include "BXScreenRegistry.h"
 #include "BXSuPtbVC.h"
-#include "BexoraSDK.h"
-#include "JMNotificationCenter.h"
-#include "PivraChannel.h"
-#include "BXBaseNav.h"
 #include "BXWebPayVC.h"
 #include "JMAppActivation.h"
-#include "JMAppPayStandIn.h"
-#include "BXPayPlug.h"
-#include "JMPayAppPackage.h"
-#include "JMPayAppStandIn.h"
-#include "JMPayScreens.h"
-#include "UINavigationController.h"
+#include "PayScreensFixture.h"
 
 #include <gtk/gtk.h>
 
 namespace zelo {
 namespace {
 
-// The pay screens on the test stage, their requests on the loopback account
-// server, their replies on the screens' main queue.
-class PayScreens : public test::BXScreenFixture {
-protected:
-  PayScreens() : account(true, &host().mainQueue()) {
-    host().setAccount(&account.platform());
-    account.session().setUserName("ann");
-    account.session().iosWapBoxUrl = "korvanetBox://pay";
-    JMPayScreens::addressOpener() = [this](const std::string& url) { opened.push_back(url); };
-    JMPayScreens::helperButton() = [this](bool shown) { helperShown = shown; };
-  }
-  ~PayScreens() override {
-    JMPayScreens::helperButton() = nullptr;
-    if (auto pay = BXNewPayVC::current()) pay->centre().attach(nullptr);
-  }
-
-  void ways(const JMJson& reply) { account.server().reply("pay/getPayWayios", reply); }
-
-  // Opens the pay centre for a price and waits until its pay ways' reply
-  // has been applied (the price shows before it).
-  bool openPayCentre(const std::string& price) {
-    bool opened = BXNewPayVC::loadToPayVCWithroleid(
-        JMPayOrder{"r1", "s1", price, "ext", "Gems", "60 gems"},
-        [this](const std::string& text, const std::string& money) { reports.push_back({"ok", text, money}); },
-        [this](const std::string& text, const std::string& code, const std::string& money) {
-          reports.push_back({"failed", text, code, money});
-        });
-    advance(0.3);
-    return opened && waitUntil([this] { return !account.server().lastRequest("pay/getPayWayios").is_null() &&
-                                               account.platform().requestsInFlight() == 0; });
-  }
-  size_t requests(const std::string& path) {
-    size_t count = 0;
-    for (const JMJson& entry : account.server().log()) count += entry["path"] == "/sdkapicoupon2/" + path;
-    return count;
-  }
-  UINavigationController* payNavigation() {
-    auto pay = BXNewPayVC::current();
-    return pay ? pay->navigationController() : nullptr;
-  }
-
-  test::AccountHarness account;
-  JMJson reports = JMJson::array();
-  std::vector<std::string> opened;
-  bool helperShown = true;
-};
+using test::PayScreens;
 
 TEST_F(PayScreens, PayCentreShowsDiscountCoinsAndOnlyTheServersWays) {
   ways({{"code", 1}, {"discount", "0.9"}, {"ttb", 120}, {"djq", "3.5"}, {"data", {{{"z", 2}}, {{"z", 3}}, {{"z", 4}}}}});
@@ -99,70 +44,6 @@ TEST_F(PayScreens, PayCentreShowsDiscountCoinsAndOnlyTheServersWays) {
 
 // The channel's pay call through the facade: coupon, web page, the player's
 // return, the poll's confirmation, and the channel's recharge result.
-TEST_F(PayScreens, FacadePayEntryWalksThroughCouponWebPageAndPoll) {
-  JMNotificationCenter center;
-  BexoraSDK sdk{BexoraContext{account.platform(), [&center](const std::string& name) { center.post(name); },
-                              account.dir().path()}};
-  PivraChannel plugin{sdk, center, account.dir().path()};
-  std::vector<JMJson> results;
-  center.addObserver(IChannelPlugin::kRechargeResult, [&](const JMJson& info) { results.push_back(info); });
-  ways({{"code", 1}, {"discount", "0.9"}, {"data", {{{"z", 2}}}}});
-  account.server().reply("pay/getcoupons", {{"code", 1},
-                                            {"data",
-                                             {{{"cid", 5}, {"coupon_name", "满减券"}, {"pay_money", 10},
-                                               {"coupon_money", 2}, {"av_time", "2026-12-31"}, {"av", "1"}}}}});
-  account.server().reply("H5pay/pay", {{"z", 1}, {"c", account.server().url("/pages/pay")}});
-  PivraProductInfo product;
-  product.productName = "Gems";
-  product.productDesc = "100 gems";
-  product.amount = "10";
-  PivraRoleInfo role;
-  role.gameRoleID = "r1";
-  role.serverId = "s1";
-  plugin.buyOrderId("agg-1", product, role);
-  advance(0.3);
-  ASSERT_TRUE(waitUntil([this] { return text("realMoneyL") == "9元"; })) << text("realMoneyL");
-
-  ASSERT_TRUE(click("couponsBtn"));
-  advance(0.3);
-  auto* coupons = dynamic_cast<BXCouponsVC*>(BXNewPayVC::current()->presentedViewController());
-  ASSERT_NE(coupons, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return coupons->dataSource().size() == 1; }));
-  pump();
-  gtk_button_clicked(GTK_BUTTON(coupons->cellAtRow(0).viewWithId("btn").widget()));
-  advance(0.3);
-  EXPECT_EQ(text("realMoneyL"), "7.2元");
-
-  ASSERT_TRUE(click("payBtn"));
-  ASSERT_TRUE(waitUntil([this] { return payNavigation() && payNavigation()->viewControllers().size() == 2; }));
-  advance(0.3);
-  JMJson order = account.server().lastRequest("H5pay/pay")["params"];
-  EXPECT_EQ(order["b"], "7.2");
-  EXPECT_EQ(order["cid"], "5");
-  EXPECT_EQ(order["xx"], "0.90");
-  // The game's order reaches the server under the keys it always had.
-  for (auto [key, value] : {std::pair{"p", "10.00"}, {"d", "r1"}, {"e", "s1"}, {"l", "Gems"}, {"y", "100 gems"},
-                            {"n", "agg-1"}})
-    EXPECT_EQ(order[key], value) << key;
-  JMAppActivation::post();
-  advance(0.3);
-  EXPECT_EQ(text("statusL"), "支付中...");
-  for (size_t sent = 1; sent <= 2; ++sent) {
-    advance(sent == 1 ? 0 : 2);
-    ASSERT_TRUE(waitUntil([&] { return requests("Pay/getUserSuccess") == sent; }));
-    pump();
-  }
-  EXPECT_TRUE(results.empty()) << "nothing is reported while the payment is pending";
-  account.server().reply("Pay/getUserSuccess", {{"z", "1"}});
-  advance(2);
-  ASSERT_TRUE(waitUntil([this] { return text("statusL") == "支付成功"; }));
-  ASSERT_TRUE(click("cancelBtn"));
-  advance(0.3);
-  ASSERT_EQ(results.size(), 1u);
-  EXPECT_EQ(results[0]["error"], 0) << results[0].dump();
-  EXPECT_EQ(results[0]["orderId"], "agg-1");
-}
-
 TEST_F(PayScreens, PriceThatIsNoNumberOpensNothing) {
   for (const char* price : {"1.2.3", "abc"})
     EXPECT_FALSE(BXNewPayVC::loadToPayVCWithroleid(JMPayOrder{"r1", "s1", price, "", "", ""}, nullptr, nullptr)) << price;
@@ -287,30 +168,6 @@ TEST_F(PayScreens, WebPaymentIsPendingUntilTheThirdPollConfirmsIt) {
   EXPECT_EQ(reports, JMJson::array({{"ok", "支付成功", "6"}}));
   EXPECT_EQ(opened, std::vector<std::string>{"korvanetBox://pay"});
   EXPECT_FALSE(visible("statusL"));
-}
-
-TEST_F(PayScreens, AppPaymentGoesThroughTheStandInAndItsReturnAddress) {
-  ways({{"code", 1}, {"data", {{{"z", 5}}}}});
-  account.server().reply("Alipayapp/apppayios", {{"z", 1}, {"c", "signed-order"}});
-  // The application's open-address entry, as the facade handles a payment
-  // app's return.
-  JMPayAppPackage::install([](const std::string& url) {
-    JMAppPayStandIn::processOrderWithPaymentResult(
-        url, [](const JMJson& result) { BXPayPlug::sharedInstance().setAlipayResultDic(result); });
-  });
-  JMPayAppStandIn::shared().clearOrders();
-  JMPayAppStandIn::shared().setScriptedStatus("6001");
-  ASSERT_TRUE(openPayCentre("6"));
-  ASSERT_TRUE(click("payBtn"));
-  ASSERT_TRUE(waitUntil([] { return !JMPayAppStandIn::shared().orders().empty(); }));
-  advance(0);
-  pump();
-  EXPECT_EQ(JMPayAppStandIn::shared().orders().back(), "signed-order");
-  EXPECT_EQ(text("statusL"), "取消充值");
-  ASSERT_TRUE(click("cancelBtn"));
-  advance(0.3);
-  EXPECT_EQ(reports, JMJson::array({{"failed", "取消充值", "1", "6"}}));
-  JMPayAppStandIn::shared().setScriptedStatus(std::nullopt);
 }
 
 TEST_F(PayScreens, NoticeWithoutCallbacksIgnoresItsButtons) {
