@@ -56,7 +56,7 @@ TEST(BexoraFacade, LoginOutReportsTheLogoutAndStoresStyleTwo) {
   s.harness.session().setLoginStyle(1);
   s.sdk.LoginOut();
   EXPECT_EQ(s.harness.session().loginStyle(), 2u);
-  s.harness.drainFor(500);
+  ASSERT_TRUE(s.harness.settle());
   EXPECT_EQ(s.harness.server().lastRequest("login/logout")["params"]["z"], "ann");
 }
 
@@ -69,7 +69,7 @@ TEST(BexoraFacade, QuickLoginReturnsAreExchangedWithTheServer) {
   s.sdk.openURL("bexoraalipayschemeg7://BEX_QUICK&ann&c0de");  // not the exact scheme
   s.sdk.openURL("BexoraAliPaySchemeg7://BEX_QUICK&ann");       // no code
   s.sdk.openURL("BexoraAliPaySchemeg7://elsewhere&ann&c0de");
-  s.harness.drainFor(300);
+  ASSERT_TRUE(s.harness.settle());
   EXPECT_TRUE(s.harness.server().lastRequest(BexoraSDK::kQuickLoginPath).is_null());
 
   s.sdk.openURL("BexoraAliPaySchemeg7://BEX_QUICK&ann&c0de");
@@ -85,7 +85,7 @@ TEST(BexoraFacade, QuickLoginReturnsAreExchangedWithTheServer) {
 
   s.harness.server().reply(BexoraSDK::kQuickLoginPath, {{"z", 0}, {"tk", "token-2"}});
   s.sdk.openURL("BexoraAliPaySchemeg7://BEX_QUICK&bob&used");
-  s.harness.drainFor(500);
+  ASSERT_TRUE(s.harness.settle());
   EXPECT_EQ(s.harness.session().userName(), "ann") << "a refused code changes nothing";
   EXPECT_EQ(s.notified.size(), 1u);
 }

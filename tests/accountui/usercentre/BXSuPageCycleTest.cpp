@@ -41,7 +41,7 @@ TEST(BXSuPageCycle, FirstPageNextPageAndAFailedNextPageThatStaysRaised) {
 
   harness.server().reply("Sdkhome/getdjqlog", {{"a", 0}, {"b", "不行"}});
   cycle.firstPage();
-  harness.drainFor(300);
+  ASSERT_TRUE(harness.settle());
   EXPECT_EQ(list.toasts, std::vector<std::string>{"不行"});
   EXPECT_TRUE(list.finishes.empty()) << "a refused first page reports no end";
   EXPECT_FALSE(list.footer);
@@ -83,7 +83,7 @@ TEST(BXSuPageCycle, AReplyAfterTheScreenWentChangesNothing) {
   harness.server().reply("Sdkhome/bookinglist", {{"lists", {{{"id", 1}}}}, {"now_page", 1}, {"total_page", 1}});
   cycle->firstPage();
   cycle.reset();
-  harness.drainFor(400);
+  ASSERT_TRUE(harness.settle());
   EXPECT_TRUE(list.finishes.empty());
   EXPECT_TRUE(list.rows.empty());
 }

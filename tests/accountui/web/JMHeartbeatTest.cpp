@@ -53,7 +53,7 @@ struct HeartbeatFixture : testing::Test {
     for (const JMJson& entry : harness.server().log()) count += entry["path"] == "/sdkapicoupon2/login/setTime";
     return count;
   }
-  void settle() { harness.drainFor(300); }
+  void settle() { ASSERT_TRUE(harness.settle()); }
 };
 
 TEST_F(HeartbeatFixture, FirstReportLeaves120SecondsAfterTheStart) {
