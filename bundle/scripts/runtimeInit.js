@@ -868,30 +868,106 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
 // The document, its elements and input, before WebGL makes canvases drawable.
 evalJS(readTextAsset('scripts/runtimeDom.js'), 'scripts/runtimeDom.js');
 
-// ---- WebGL ------------------------------------------------------------------
-// The WebGL 1 context lives in its own file of the bundle.
-evalJS(readTextAsset('scripts/runtimeWebGL.js'), 'scripts/runtimeWebGL.js');
+// ---- layers loaded at first use ----------------------------------------------
+// The start evaluates only what every page needs. Each layer below is
+// evaluated the first time the page touches one of its globals or asks the
+// document for an element the layer makes. Until then each of its globals
+// is a configurable accessor of the window at the place the layer would
+// have put it: `in`, hasOwnProperty and enumeration see it as before, and
+// a read (typeof, instanceof, a call) loads the layer and answers the value
+// it set. An assignment loads the layer first, so the page's value is the
+// one that stays; so does a value the page gave the name some other way
+// (a declaration) before the layer loaded. An error in a layer's file is
+// reported under that file's name when it loads.
+(function (global) {
+  'use strict';
 
-// ---- Image ------------------------------------------------------------------
-// The image element over "morixImage", in its own file of the bundle.
-evalJS(readTextAsset('scripts/runtimeImage.js'));
+  var document = global.document;
+  // The element makers of the loaded layers, each wrapping the ones loaded
+  // before it, the document's own innermost. The page's own wrappers of
+  // document.createElement stay outside them, and run once a call.
+  var makers = document.createElement;
+  var layersOfTag = Object.create(null);
 
-// ---- WebSocket and DOMParser --------------------------------------------------
-// Browser interfaces over "MorixWebSocket" and "_DOMParser", in their own file.
-evalJS(readTextAsset('scripts/runtimeNetwork.js'), 'scripts/runtimeNetwork.js');
+  function restore(name, descriptor) {
+    if (descriptor) Object.defineProperty(global, name, descriptor);
+    else delete global[name];
+  }
+  function load(layer) {
+    if (layer.loaded) return;
+    layer.loaded = true;
+    layer.needs.forEach(load);
+    var pageValues = [];
+    layer.names.forEach(function (name, i) {
+      var now = Object.getOwnPropertyDescriptor(global, name);
+      if (!now || now.get !== layer.getters[i]) return pageValues.push([name, now]);
+      // A placeholder keeps the name's place in the window's enumeration.
+      Object.defineProperty(global, name, layer.before[i] ||
+                            { value: undefined, writable: true, enumerable: now.enumerable, configurable: true });
+    });
+    var outer = document.createElement;
+    document.createElement = makers;
+    layer.files.forEach(function (file) { evalJS(readTextAsset(file), file); });
+    makers = document.createElement;
+    document.createElement = outer;
+    layer.names.forEach(function (name, i) {
+      if (layer.before[i]) return;
+      var now = Object.getOwnPropertyDescriptor(global, name);
+      if (now && now.value === undefined && now.writable) delete global[name];
+    });
+    pageValues.forEach(function (kept) {
+      try { restore(kept[0], kept[1]); } catch (e) { }
+    });
+  }
+  function lazyLayer(files, options) {
+    var layer = { files: files, needs: options.needs || [], names: [], loaded: false, before: [], getters: [] };
+    (options.tags || []).forEach(function (tag) { layersOfTag[tag] = layer; });
+    return layer;
+  }
+  function lazyGlobals(layer, names) {
+    names.forEach(function (name) {
+      var before = Object.getOwnPropertyDescriptor(global, name);
+      var getter = function () { load(layer); return global[name]; };
+      layer.names.push(name);
+      layer.before.push(before);
+      layer.getters.push(getter);
+      Object.defineProperty(global, name, {
+        configurable: true, enumerable: before ? before.enumerable : name.charAt(0) !== '_',
+        get: getter,
+        set: function (value) { load(layer); global[name] = value; }
+      });
+    });
+  }
 
-// ---- canvas 2D text -------------------------------------------------------------
-// canvas.getContext('2d') over "_morixTextCanvas", in its own file.
-evalJS(readTextAsset('scripts/runtimeCanvas2D.js'), 'scripts/runtimeCanvas2D.js');
+  document.createElement = function (tag) {
+    var layer = layersOfTag[String(tag).toLowerCase()];
+    if (layer) load(layer);
+    return makers.apply(this, arguments);
+  };
 
-// ---- Audio --------------------------------------------------------------------
-// The browser's audio element over "MorixAudio", in its own file.
-evalJS(readTextAsset('scripts/runtimeAudio.js'), 'scripts/runtimeAudio.js');
-
-// ---- Video --------------------------------------------------------------------
-// The browser's video element over "MorixVideo", in its own file.
-evalJS(readTextAsset('scripts/runtimeVideo.js'), 'scripts/runtimeVideo.js');
-
-// ---- Web Storage ----------------------------------------------------------------
-// localStorage and sessionStorage, in their own file.
-evalJS(readTextAsset('scripts/runtimeStorage.js'), 'scripts/runtimeStorage.js');
+  // WebGL and the 2D context share the canvas element: the 2D layer's
+  // getContext wraps the WebGL layer's.
+  var canvas = lazyLayer(['scripts/runtimeWebGL.js', 'scripts/runtimeCanvas2D.js'], { tags: ['canvas'] });
+  // The image element over "morixImage".
+  var image = lazyLayer(['scripts/runtimeImage.js'], { tags: ['img'] });
+  // WebSocket and DOMParser over "MorixWebSocket" and "_DOMParser".
+  var network = lazyLayer(['scripts/runtimeNetwork.js'], {});
+  // The audio element over "MorixAudio"; the video element over
+  // "MorixVideo" shares its media helpers.
+  var audio = lazyLayer(['scripts/runtimeAudio.js'], { tags: ['audio'] });
+  var video = lazyLayer(['scripts/runtimeVideo.js'], { tags: ['video'], needs: [audio] });
+  // localStorage and sessionStorage.
+  var storage = lazyLayer(['scripts/runtimeStorage.js'], {});
+  // In the order the layers, evaluated one after the other, would add them.
+  lazyGlobals(canvas, [
+    'WebGLObject', 'WebGLBuffer', 'WebGLTexture', 'WebGLFramebuffer', 'WebGLRenderbuffer', 'WebGLShader',
+    'WebGLProgram', 'WebGLVertexArrayObjectOES', 'WebGLUniformLocation', 'WebGLActiveInfo',
+    'WebGLShaderPrecisionFormat', 'WebGLContextEvent', 'WebGLRenderingContext'
+  ]);
+  lazyGlobals(image, ['Image']);
+  lazyGlobals(network, ['WebSocket', 'DOMParser']);
+  lazyGlobals(canvas, ['ImageData', 'CanvasRenderingContext2D', 'CanvasGradient']);
+  lazyGlobals(audio, ['HTMLAudioElement', 'Audio', '_morixMedia']);
+  lazyGlobals(video, ['HTMLVideoElement']);
+  lazyGlobals(storage, ['Storage', 'localStorage', 'sessionStorage']);
+})(this);

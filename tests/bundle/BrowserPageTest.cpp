@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,6 +171,54 @@ TEST_P(BrowserPage, LocalStorageSurvivesARestartAndAKillMidWrite) {
   EXPECT_NE(last.find("morix: stopped after "), std::string::npos) << last;
   EXPECT_NE(last.find("storage page: run 3 all checks passed"), std::string::npos) << last;
   EXPECT_EQ(last.find("exception info"), std::string::npos) << last;
+}
+
+TEST_P(BrowserPage, LayersLoadedAtFirstUseAnswerAsIfTheyHadBeenThereFromTheStart) {
+  std::string output = runPage("lazylayers", GetParam(), 5);
+  EXPECT_NE(output.find("lazy layers page: all checks passed"), std::string::npos) << output;
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+}
+
+// The bundle's own files with one script replaced by the text given.
+std::string bundleWithScript(const ScratchDir& dir, const std::string& name, const std::string& text) {
+  namespace fs = std::filesystem;
+  std::string bundle = dir.file("bundle");
+  fs::create_directories(bundle + "/scripts");
+  for (const auto& entry : fs::directory_iterator(MORIX_BUNDLE_DIR))
+    if (entry.path().filename() != "scripts") fs::create_symlink(entry.path(), bundle + "/" + entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(std::string(MORIX_BUNDLE_DIR) + "/scripts"))
+    if ("scripts/" + entry.path().filename().string() != name)
+      fs::create_symlink(entry.path(), bundle + "/scripts/" + entry.path().filename().string());
+  std::ofstream(bundle + "/" + name) << text;
+  return bundle;
+}
+
+// An error in a layer's file is reported once, when the page first touches
+// the layer, under that file's name and line; the page goes on.
+TEST_P(BrowserPage, AnErrorInALayerLoadedAtFirstUseNamesItsFile) {
+  ScratchDir dir;
+  std::string audio = ScratchDir::read(std::string(MORIX_BUNDLE_DIR) + "/scripts/runtimeAudio.js");
+  std::string bundle = bundleWithScript(dir, "scripts/runtimeAudio.js", "\n\nthrow new Error('audio layer broken');\n" + audio);
+  dir.write("main.js", "console.log('page started');\n"
+                       "window.addEventListener('error', function (e) {\n"
+                       "  console.log('ERROR EVENT ' + e.filename + ':' + e.lineno + ' ' + e.message);\n"
+                       "});\n"
+                       "setTimeout(function () {\n"
+                       "  console.log('touching audio');\n"
+                       "  console.log('audio: ' + typeof Audio + ' ' + typeof Audio + ' ' + ('Audio' in window));\n"
+                       "}, 0);\n");
+  std::string output = runProgram(MORIX_PROGRAM, dir.path() + " --bundle " + bundle + " --frames 5 --thread-mode " +
+                                                     std::to_string(GetParam()) + " --cache " + dir.file("cache"));
+  size_t touched = output.find("touching audio");
+  size_t event = output.find("ERROR EVENT scripts/runtimeAudio.js:3 Error: audio layer broken");
+  size_t after = output.find("audio: undefined undefined false");
+  ASSERT_NE(event, std::string::npos) << output;
+  EXPECT_LT(output.find("page started"), touched) << output;
+  EXPECT_LT(touched, event) << output;
+  EXPECT_LT(event, after) << output;
+  EXPECT_EQ(output.find("ERROR EVENT", event + 1), std::string::npos) << output;
+  EXPECT_NE(output.find("exception info: [Error: audio layer broken] at line 3 (scripts/runtimeAudio.js:3:"),
+            std::string::npos) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BrowserPage, testing::Values(1, 2));
