@@ -4,6 +4,106 @@
 // draw handler, so both follow the engine's frame loop in either thread mode.
 evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
 
+// ---- layers loaded at first use ----------------------------------------------
+// The start evaluates only what every page needs. Each layer below is
+// evaluated the first time the page touches one of its names or asks the
+// document for an element the layer makes. Until then each of its names is
+// a configurable accessor of its object at the place the layer would have
+// put it: `in`, hasOwnProperty and enumeration see it as before, and a read
+// (typeof, instanceof, a call) loads the layer and answers the value it
+// set. An assignment loads the layer first, so the page's value is the one
+// that stays; so does a value the page gave the name some other way (a
+// declaration) before the layer loaded. An error in a layer's file is
+// reported under that file's name when it loads.
+(function (global) {
+  'use strict';
+
+  var layers = Object.create(null);
+  var layersOfTag = Object.create(null);
+  // The element makers of the loaded layers, each wrapping the ones loaded
+  // before it, the document's own innermost. The page's own wrappers of
+  // document.createElement stay outside them, and run once a call.
+  var makers = null;
+
+  function restore(owner, name, descriptor) {
+    if (descriptor) Object.defineProperty(owner, name, descriptor);
+    else delete owner[name];
+  }
+  function load(layer) {
+    if (layer.loaded) return;
+    layer.loaded = true;
+    layer.needs.forEach(function (name) { load(layers[name]); });
+    var pageValues = [];
+    layer.members.forEach(function (member) {
+      var now = Object.getOwnPropertyDescriptor(member.owner, member.name);
+      if (!now || now.get !== member.getter) return pageValues.push([member, now]);
+      // A placeholder keeps the name's place in the enumeration.
+      Object.defineProperty(member.owner, member.name, member.before ||
+                            { value: undefined, writable: true, enumerable: now.enumerable, configurable: true });
+    });
+    var document = global.document;
+    var outer = document && document.createElement;
+    if (makers) document.createElement = makers;
+    layer.files.forEach(function (file) { evalJS(readTextAsset(file), file); });
+    if (makers) {
+      makers = document.createElement;
+      document.createElement = outer;
+    }
+    layer.members.forEach(function (member) {
+      if (member.before) return;
+      var now = Object.getOwnPropertyDescriptor(member.owner, member.name);
+      if (now && now.value === undefined && now.writable) delete member.owner[member.name];
+    });
+    pageValues.forEach(function (kept) {
+      try { restore(kept[0].owner, kept[0].name, kept[1]); } catch (e) { }
+    });
+  }
+  function members(name, owner, names) {
+    var layer = layers[name];
+    names.forEach(function (key) {
+      var member = { owner: owner, name: key, before: Object.getOwnPropertyDescriptor(owner, key) };
+      member.getter = function () { load(layer); return owner[key]; };
+      layer.members.push(member);
+      Object.defineProperty(owner, key, {
+        configurable: true, enumerable: member.before ? member.before.enumerable : key.charAt(0) !== '_',
+        get: member.getter,
+        set: function (value) { load(layer); owner[key] = value; }
+      });
+    });
+  }
+  function layer(name, files, options) {
+    layers[name] = { files: files, needs: options.needs || [], members: [], loaded: false };
+    (options.tags || []).forEach(function (tag) { layersOfTag[tag] = layers[name]; });
+  }
+  // Elements of the layers' tags are made once their layer is loaded.
+  function serveDocument(document) {
+    makers = document.createElement;
+    document.createElement = function (tag) {
+      var layer = layersOfTag[String(tag).toLowerCase()];
+      if (layer) load(layer);
+      return makers.apply(this, arguments);
+    };
+  }
+
+  // XMLHttpRequest, Blob, object URLs and fetch.
+  layer('request', ['scripts/runtimeRequest.js'], {});
+  // WebGL and the 2D context share the canvas element: the 2D layer's
+  // getContext wraps the WebGL layer's.
+  layer('canvas', ['scripts/runtimeWebGL.js', 'scripts/runtimeCanvas2D.js'], { tags: ['canvas'] });
+  // The image element over "morixImage".
+  layer('image', ['scripts/runtimeImage.js'], { tags: ['img'] });
+  // WebSocket and DOMParser over "MorixWebSocket" and "_DOMParser".
+  layer('network', ['scripts/runtimeNetwork.js'], {});
+  // The audio element over "MorixAudio"; the video element over
+  // "MorixVideo" shares its media helpers.
+  layer('audio', ['scripts/runtimeAudio.js'], { tags: ['audio'] });
+  layer('video', ['scripts/runtimeVideo.js'], { tags: ['video'], needs: ['audio'] });
+  // localStorage and sessionStorage.
+  layer('storage', ['scripts/runtimeStorage.js'], {});
+
+  Object.defineProperty(global, '_morixLayers', { value: { members: members, serveDocument: serveDocument } });
+})(this);
+
 (function (global) {
   'use strict';
 
@@ -479,14 +579,7 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
   };
 
   // ---- requests, files and blobs ------------------------------------------
-  // XMLHttpRequest over the engine's "_XMLHttpRequest", which answers on a
-  // later frame with a success and its body (read as status 200: the native
-  // request tells no other), an HTTP failure with its status, or a transfer
-  // failure with none. Every HTTP answer is a "load" with its status;
-  // "error" means that no answer came. The native request sends GET and
-  // POST only and hands over no response headers. A page run from local
-  // files reads file: URLs through the file resources: status 200 with the
-  // bytes, 404 when the file cannot be read.
+  // In their own file of the bundle, loaded at the page's first use.
   function absoluteUrl(url) {
     url = String(url);
     try { return new URL(url, location.href).href; } catch (e) { return url; }
@@ -506,468 +599,36 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     if (failure) throw failure;
   }
   Object.defineProperty(EventTarget, '_inTurn', { value: inTurn });
-
-  function later(fn) { global.setTimeout(fn, 0); }
-
-  var STATUS_TEXT = {
-    200: 'OK', 201: 'Created', 202: 'Accepted', 204: 'No Content', 206: 'Partial Content',
-    300: 'Multiple Choices', 301: 'Moved Permanently', 302: 'Found', 303: 'See Other',
-    304: 'Not Modified', 307: 'Temporary Redirect', 308: 'Permanent Redirect', 400: 'Bad Request',
-    401: 'Unauthorized', 403: 'Forbidden', 404: 'Not Found', 405: 'Method Not Allowed',
-    408: 'Request Timeout', 409: 'Conflict', 410: 'Gone', 413: 'Payload Too Large',
-    429: 'Too Many Requests', 500: 'Internal Server Error', 501: 'Not Implemented',
-    502: 'Bad Gateway', 503: 'Service Unavailable', 504: 'Gateway Timeout'
-  };
-
-  function progressEvent(type, size) {
-    return makeEvent(type, { loaded: size, total: size, lengthComputable: size > 0 });
-  }
-
-  function XMLHttpRequest() {
-    EventTarget.call(this);
-    var self = this;
-    this._native = new _XMLHttpRequest();
-    this._method = 'GET';
-    this._url = '';
-    this._serial = 0;
-    this._sending = false;
-    this._quiet = false;
-    this.readyState = 0;
-    this.status = 0;
-    this.statusText = '';
-    this.response = null;
-    this.responseText = '';
-    this.responseType = '';
-    this.responseURL = '';
-    this.timeout = 0;
-    this.withCredentials = false;
-    this.upload = new EventTarget();
-    this._native.set_onreadystatechange(function (state) {
-      self.readyState = state;
-      if (!self._quiet) self.dispatchEvent(makeEvent('readystatechange', {}));
-    });
-  }
-  XMLHttpRequest.prototype = Object.create(EventTarget.prototype);
-  XMLHttpRequest.prototype.constructor = XMLHttpRequest;
-  ['UNSENT', 'OPENED', 'HEADERS_RECEIVED', 'LOADING', 'DONE'].forEach(function (name, value) {
-    XMLHttpRequest[name] = XMLHttpRequest.prototype[name] = value;
+  // What the request layer shares with this one.
+  Object.defineProperty(EventTarget, '_page', {
+    value: { location: location, absoluteUrl: absoluteUrl, makeEvent: makeEvent }
   });
-  XMLHttpRequest.prototype._setState = function (state) { this._native._changeState(state); };
-  XMLHttpRequest.prototype._reset = function (state) {
-    this._quiet = true;
-    this._native._changeState(state);
-    this._quiet = false;
-  };
-  XMLHttpRequest.prototype.open = function (method, url, async) {
-    if (arguments.length < 2)
-      throw new TypeError("Failed to execute 'open' on 'XMLHttpRequest': 2 arguments required");
-    this._serial++;
-    this._sending = false;
-    this._method = String(method).toUpperCase();
-    this._url = absoluteUrl(url);
-    this.status = 0;
-    this.statusText = '';
-    this.response = null;
-    this.responseText = '';
-    this.responseURL = '';
-    this._native._open(String(method), this._url, async !== false);
-    // A method the native request refuses leaves it unopened: the request
-    // opens here all the same and fails when it is sent.
-    this._refused = this._native.get_readyState() !== 1;
-    if (this._refused) this._setState(1);
-  };
-  XMLHttpRequest.prototype.setRequestHeader = function (name, value) {
-    this._native.setRequestHeader(String(name), String(value));
-  };
-  XMLHttpRequest.prototype.getResponseHeader = function () { return null; };
-  XMLHttpRequest.prototype.getAllResponseHeaders = function () { return ''; };
-  XMLHttpRequest.prototype.overrideMimeType = function () {};
-  XMLHttpRequest.prototype.abort = function () {
-    var self = this;
-    this._serial++;
-    if (this._sending) {
-      this._sending = false;
-      this.status = 0;
-      this.statusText = '';
-      inTurn([
-        function () { self._setState(4); },
-        function () { self.dispatchEvent(progressEvent('abort', 0)); },
-        function () { self.dispatchEvent(progressEvent('loadend', 0)); }
-      ]);
-      this._reset(0);
-    } else if (this.readyState === 4) {
-      this._reset(0);
-    }
-  };
-  XMLHttpRequest.prototype._binary = function () {
-    return this.responseType === 'arraybuffer' || this.responseType === 'blob';
-  };
-  XMLHttpRequest.prototype._setResponse = function (data) {
-    if (this._binary()) {
-      var bytes = data instanceof ArrayBuffer ? data : new ArrayBuffer(0);
-      this.response = this.responseType === 'blob' ? new Blob([bytes]) : bytes;
-      return bytes.byteLength;
-    }
-    var text = typeof data === 'string' ? data : '';
-    this.responseText = text;
-    if (this.responseType === 'json') {
-      try { this.response = text ? JSON.parse(text) : null; } catch (e) { this.response = null; }
-    } else {
-      this.response = text;
-    }
-    return text.length;
-  };
-  // An answer: HEADERS_RECEIVED, LOADING and DONE in turn, then "load".
-  XMLHttpRequest.prototype._answer = function (status, data) {
-    var self = this, size = 0;
-    this._sending = false;
-    this.status = status;
-    this.statusText = STATUS_TEXT[status] || '';
-    this.responseURL = this._url;
-    inTurn([
-      function () { self._setState(2); },
-      function () { size = self._setResponse(data); self._setState(3); },
-      function () { self.dispatchEvent(progressEvent('progress', size)); },
-      function () { self._setState(4); },
-      function () { self.dispatchEvent(progressEvent('load', size)); },
-      function () { self.dispatchEvent(progressEvent('loadend', size)); }
-    ]);
-  };
-  XMLHttpRequest.prototype._fail = function () {
-    var self = this;
-    this._sending = false;
-    this.status = 0;
-    this.statusText = '';
-    this.response = this._binary() || this.responseType === 'json' ? null : '';
-    inTurn([
-      function () { self._setState(4); },
-      function () { self.dispatchEvent(progressEvent('error', 0)); },
-      function () { self.dispatchEvent(progressEvent('loadend', 0)); }
-    ]);
-  };
-  XMLHttpRequest.prototype.send = function (body) {
-    if (this.readyState !== 1 || this._sending) {
-      var error = new Error("Failed to execute 'send' on 'XMLHttpRequest': The object's state must be OPENED.");
-      error.name = 'InvalidStateError';
-      throw error;
-    }
-    var self = this, serial = this._serial;
-    this._sending = true;
-    this.dispatchEvent(progressEvent('loadstart', 0));
-    if (/^blob:/i.test(this._url)) return later(function () { if (serial === self._serial) self._readBlob(); });
-    var local = location.protocol === 'file:' && /^file:/i.test(this._url);
-    if (this._refused || (local && this._method !== 'GET')) {
-      console.error('XMLHttpRequest: ' + this._method + ' ' + this._url + ' is not sent: only GET' +
-                    (local ? ' reads a local file' : ' and POST go out'));
-      return later(function () { if (serial === self._serial) self._fail(); });
-    }
-    if (local) return later(function () { if (serial === self._serial) self._readLocal(serial); });
-    if (this._method === 'GET' && isGameFile(this._url))
-      return later(function () { if (serial === self._serial) self._readGameFile(serial); });
-    this._native.responseTypeCode = this._binary() ? 5 : 0;
-    this._native.setPostCB(function (data) {
-      if (serial === self._serial) self._answer(200, data);
-    }, function (code, status) {
-      if (serial !== self._serial) return;
-      self._code = code;
-      if (status) self._answer(status, null);
-      else self._fail();
-    });
-    if (this._method === 'GET') this._native.getData(this._url);
-    else this._native.postData(this._url, body === undefined || body === null ? '' : bodyOf(body));
-  };
-  // An object URL's Blob; a revoked URL, or another method than GET, is a
-  // network error as in a browser.
-  XMLHttpRequest.prototype._readBlob = function () {
-    var blob = global._morixObjectUrl(this._url);
-    if (!blob || this._method !== 'GET') return this._fail();
-    var bytes = blob._bytes.slice(0);
-    this._answer(200, this._binary() ? bytes : new TextDecoder().decode(bytes));
-  };
-  // A local file through the file resources. A file that cannot be read
-  // ends with code 1; an empty one as not found without a code.
-  XMLHttpRequest.prototype._readLocal = function (serial) {
-    var self = this, binary = this._binary();
-    var reader = new FileReader();
-    reader.onload = function () {
-      if (serial === self._serial) self._answer(200, reader.result);
-    };
-    reader.onerror = function (why) {
-      if (serial !== self._serial) return;
-      if (reader.getErrorCode() === 1) self._answer(404, null);
-      else if (why === 'NotFoundError') self._answer(200, null);
-      else self._fail();
-    };
-    var path = new URL(this._url).pathname;
-    try { path = decodeURIComponent(path); } catch (e) { }
-    var file = new File('file://' + path);
-    if (binary) reader.readAsArrayBuffer(file);
-    else reader.readAsText(file);
-  };
-  // A served game's own files (below its directory, without a query) load
-  // through the file resources as the game's other files do: from the
-  // cache when it holds the listed version, so they answer offline too.
-  function isGameFile(url) {
-    var base = global._morixGameBase;
-    return typeof base === 'string' && url.indexOf(base) === 0 && !/[?#]/.test(url);
-  }
-  XMLHttpRequest.prototype._readGameFile = function (serial) {
-    var self = this, reader = new FileReader();
-    reader.onload = function () {
-      if (serial === self._serial) self._answer(200, reader.result);
-    };
-    // No server reached and nothing kept: not found. A transfer the server
-    // began and did not finish (cut, undecodable, timed out) is a network
-    // error, as in a browser.
-    reader.onerror = function () {
-      if (serial !== self._serial) return;
-      var http = reader.getHttpCode(), code = reader.getErrorCode();
-      if (http >= 400) return self._answer(http, null);
-      if (!code || code === 6 || code === 7) return self._answer(404, null);
-      self._fail();
-    };
-    if (this._binary()) reader.readAsArrayBuffer(new File(this._url));
-    else reader.readAsText(new File(this._url));
-  };
-  function bodyOf(body) {
-    if (body instanceof ArrayBuffer || ArrayBuffer.isView(body)) return body;
-    if (body instanceof Blob) return body._bytes;
-    return String(body);
-  }
-  global.XMLHttpRequest = XMLHttpRequest;
-
-  // A Blob holds a copy of its parts' bytes; text parts are taken as UTF-8.
-  function bytesOf(part) {
-    if (part instanceof ArrayBuffer) return new Uint8Array(part.slice(0));
-    if (ArrayBuffer.isView(part))
-      return new Uint8Array(part.buffer.slice(part.byteOffset, part.byteOffset + part.byteLength));
-    if (part instanceof Blob) return new Uint8Array(part._bytes);
-    return new TextEncoder().encode(String(part));
-  }
-  function Blob(parts, options) {
-    var chunks = (parts || []).map(bytesOf);
-    var size = chunks.reduce(function (total, bytes) { return total + bytes.length; }, 0);
-    var all = new Uint8Array(size);
-    var at = 0;
-    chunks.forEach(function (bytes) { all.set(bytes, at); at += bytes.length; });
-    this._bytes = all.buffer;
-    this.size = size;
-    this.type = options && options.type ? String(options.type).toLowerCase() : '';
-  }
-  Blob.prototype.arrayBuffer = function () { return Promise.resolve(this._bytes.slice(0)); };
-  Blob.prototype.text = function () { return Promise.resolve(new TextDecoder().decode(this._bytes)); };
-  Blob.prototype.slice = function (start, end, type) {
-    return new Blob([this._bytes.slice(start || 0, end === undefined ? this.size : end)], { type: type });
-  };
-  global.Blob = Blob;
-
-  // Object URLs: "blob:<origin>/<n>" names a Blob until it is revoked.
-  var objectUrls = Object.create(null);
-  var nextObjectUrl = 1;
-  global.URL.createObjectURL = function (blob) {
-    if (!(blob instanceof Blob)) throw new TypeError('URL.createObjectURL: the argument is not a Blob');
-    var url = 'blob:' + (global.location ? global.location.origin : 'null') + '/' + nextObjectUrl++;
-    objectUrls[url] = blob;
-    return url;
-  };
-  global.URL.revokeObjectURL = function (url) { delete objectUrls[String(url)]; };
-  // For the layer's loaders: the Blob an object URL names, or null.
-  Object.defineProperty(global, '_morixObjectUrl', { value: function (url) { return objectUrls[String(url)] || null; } });
-
-  // ---- fetch ------------------------------------------------------------------
-  // A thin layer over XMLHttpRequest. A response's headers are empty: the
-  // native request hands none over.
-  function Headers(init) {
-    this._map = Object.create(null);
-    if (init instanceof Headers) init.forEach(function (value, name) { this.append(name, value); }, this);
-    else if (Array.isArray(init)) init.forEach(function (pair) { this.append(pair[0], pair[1]); }, this);
-    else if (init) Object.keys(init).forEach(function (name) { this.append(name, init[name]); }, this);
-  }
-  Headers.prototype.append = function (name, value) {
-    var key = String(name).toLowerCase();
-    value = String(value);
-    this._map[key] = key in this._map ? this._map[key] + ', ' + value : value;
-  };
-  Headers.prototype.set = function (name, value) { this._map[String(name).toLowerCase()] = String(value); };
-  Headers.prototype.get = function (name) {
-    var key = String(name).toLowerCase();
-    return key in this._map ? this._map[key] : null;
-  };
-  Headers.prototype.has = function (name) { return String(name).toLowerCase() in this._map; };
-  Headers.prototype['delete'] = function (name) { delete this._map[String(name).toLowerCase()]; };
-  Headers.prototype.forEach = function (fn, thisArg) {
-    Object.keys(this._map).sort().forEach(function (key) { fn.call(thisArg, this._map[key], key, this); }, this);
-  };
-  function headerList(headers, pick) {
-    var list = [];
-    headers.forEach(function (value, name) { list.push(pick(name, value)); });
-    return list[Symbol.iterator]();
-  }
-  Headers.prototype.entries = function () { return headerList(this, function (n, v) { return [n, v]; }); };
-  Headers.prototype.keys = function () { return headerList(this, function (n) { return n; }); };
-  Headers.prototype.values = function () { return headerList(this, function (n, v) { return v; }); };
-  Headers.prototype[Symbol.iterator] = Headers.prototype.entries;
-  global.Headers = Headers;
-
-  function Request(input, init) {
-    init = init || {};
-    var from = input instanceof Request ? input : null;
-    this.url = from ? from.url : absoluteUrl(input);
-    this.method = String(init.method || (from ? from.method : 'GET')).toUpperCase();
-    this.headers = new Headers(init.headers || (from ? from.headers : undefined));
-    this._body = init.body !== undefined ? init.body : from ? from._body : null;
-  }
-  global.Request = Request;
-
-  function Response(body, init) {
-    init = init || {};
-    this.status = init.status === undefined ? 200 : Number(init.status);
-    this.statusText = init.statusText === undefined ? '' : String(init.statusText);
-    this.ok = this.status >= 200 && this.status <= 299;
-    this.headers = new Headers(init.headers);
-    this.url = '';
-    this.redirected = false;
-    this._bytes = body === undefined || body === null ? new ArrayBuffer(0) : bytesOf(body).buffer;
-  }
-  Response.prototype.text = function () { return Promise.resolve(new TextDecoder().decode(this._bytes)); };
-  Response.prototype.json = function () { return this.text().then(JSON.parse); };
-  Response.prototype.arrayBuffer = function () { return Promise.resolve(this._bytes.slice(0)); };
-  Response.prototype.blob = function () { return Promise.resolve(new Blob([this._bytes])); };
-  global.Response = Response;
-
-  global.fetch = function (input, init) {
-    return new Promise(function (resolve, reject) {
-      var request = new Request(input, init);
-      var signal = init && init.signal;
-      if (signal && signal.aborted) return reject(signal.reason);
-      var xhr = new XMLHttpRequest();
-      if (signal) {
-        signal.addEventListener('abort', function () {
-          xhr.abort();
-          reject(signal.reason);
-        });
-      }
-      xhr.open(request.method, request.url);
-      request.headers.forEach(function (value, name) { xhr.setRequestHeader(name, value); });
-      xhr.responseType = 'arraybuffer';
-      xhr.onload = function () {
-        var response = new Response(xhr.response, { status: xhr.status, statusText: xhr.statusText });
-        response.url = xhr.responseURL;
-        resolve(response);
-      };
-      xhr.onerror = function () {
-        reject(new TypeError('Failed to fetch ' + request.url +
-                            (xhr._code === undefined ? '' : ' (code ' + xhr._code + ')')));
-      };
-      xhr.send(request._body);
-    });
-  };
+  global._morixLayers.members('request', global, [
+    'XMLHttpRequest', 'Blob', '_morixObjectUrl', 'Headers', 'Request', 'Response', 'fetch'
+  ]);
+  global._morixLayers.members('request', global.URL, ['createObjectURL', 'revokeObjectURL']);
 })(this);
 
 // ---- the page -----------------------------------------------------------------
 // The document, its elements and input, before WebGL makes canvases drawable.
 evalJS(readTextAsset('scripts/runtimeDom.js'), 'scripts/runtimeDom.js');
 
-// ---- layers loaded at first use ----------------------------------------------
-// The start evaluates only what every page needs. Each layer below is
-// evaluated the first time the page touches one of its globals or asks the
-// document for an element the layer makes. Until then each of its globals
-// is a configurable accessor of the window at the place the layer would
-// have put it: `in`, hasOwnProperty and enumeration see it as before, and
-// a read (typeof, instanceof, a call) loads the layer and answers the value
-// it set. An assignment loads the layer first, so the page's value is the
-// one that stays; so does a value the page gave the name some other way
-// (a declaration) before the layer loaded. An error in a layer's file is
-// reported under that file's name when it loads.
+// ---- the page's later layers ----------------------------------------------------
+// In the order the layers, evaluated one after the other, would add them.
 (function (global) {
   'use strict';
 
-  var document = global.document;
-  // The element makers of the loaded layers, each wrapping the ones loaded
-  // before it, the document's own innermost. The page's own wrappers of
-  // document.createElement stay outside them, and run once a call.
-  var makers = document.createElement;
-  var layersOfTag = Object.create(null);
-
-  function restore(name, descriptor) {
-    if (descriptor) Object.defineProperty(global, name, descriptor);
-    else delete global[name];
-  }
-  function load(layer) {
-    if (layer.loaded) return;
-    layer.loaded = true;
-    layer.needs.forEach(load);
-    var pageValues = [];
-    layer.names.forEach(function (name, i) {
-      var now = Object.getOwnPropertyDescriptor(global, name);
-      if (!now || now.get !== layer.getters[i]) return pageValues.push([name, now]);
-      // A placeholder keeps the name's place in the window's enumeration.
-      Object.defineProperty(global, name, layer.before[i] ||
-                            { value: undefined, writable: true, enumerable: now.enumerable, configurable: true });
-    });
-    var outer = document.createElement;
-    document.createElement = makers;
-    layer.files.forEach(function (file) { evalJS(readTextAsset(file), file); });
-    makers = document.createElement;
-    document.createElement = outer;
-    layer.names.forEach(function (name, i) {
-      if (layer.before[i]) return;
-      var now = Object.getOwnPropertyDescriptor(global, name);
-      if (now && now.value === undefined && now.writable) delete global[name];
-    });
-    pageValues.forEach(function (kept) {
-      try { restore(kept[0], kept[1]); } catch (e) { }
-    });
-  }
-  function lazyLayer(files, options) {
-    var layer = { files: files, needs: options.needs || [], names: [], loaded: false, before: [], getters: [] };
-    (options.tags || []).forEach(function (tag) { layersOfTag[tag] = layer; });
-    return layer;
-  }
-  function lazyGlobals(layer, names) {
-    names.forEach(function (name) {
-      var before = Object.getOwnPropertyDescriptor(global, name);
-      var getter = function () { load(layer); return global[name]; };
-      layer.names.push(name);
-      layer.before.push(before);
-      layer.getters.push(getter);
-      Object.defineProperty(global, name, {
-        configurable: true, enumerable: before ? before.enumerable : name.charAt(0) !== '_',
-        get: getter,
-        set: function (value) { load(layer); global[name] = value; }
-      });
-    });
-  }
-
-  document.createElement = function (tag) {
-    var layer = layersOfTag[String(tag).toLowerCase()];
-    if (layer) load(layer);
-    return makers.apply(this, arguments);
-  };
-
-  // WebGL and the 2D context share the canvas element: the 2D layer's
-  // getContext wraps the WebGL layer's.
-  var canvas = lazyLayer(['scripts/runtimeWebGL.js', 'scripts/runtimeCanvas2D.js'], { tags: ['canvas'] });
-  // The image element over "morixImage".
-  var image = lazyLayer(['scripts/runtimeImage.js'], { tags: ['img'] });
-  // WebSocket and DOMParser over "MorixWebSocket" and "_DOMParser".
-  var network = lazyLayer(['scripts/runtimeNetwork.js'], {});
-  // The audio element over "MorixAudio"; the video element over
-  // "MorixVideo" shares its media helpers.
-  var audio = lazyLayer(['scripts/runtimeAudio.js'], { tags: ['audio'] });
-  var video = lazyLayer(['scripts/runtimeVideo.js'], { tags: ['video'], needs: [audio] });
-  // localStorage and sessionStorage.
-  var storage = lazyLayer(['scripts/runtimeStorage.js'], {});
-  // In the order the layers, evaluated one after the other, would add them.
-  lazyGlobals(canvas, [
+  var layers = global._morixLayers;
+  layers.serveDocument(global.document);
+  layers.members('canvas', global, [
     'WebGLObject', 'WebGLBuffer', 'WebGLTexture', 'WebGLFramebuffer', 'WebGLRenderbuffer', 'WebGLShader',
     'WebGLProgram', 'WebGLVertexArrayObjectOES', 'WebGLUniformLocation', 'WebGLActiveInfo',
     'WebGLShaderPrecisionFormat', 'WebGLContextEvent', 'WebGLRenderingContext'
   ]);
-  lazyGlobals(image, ['Image']);
-  lazyGlobals(network, ['WebSocket', 'DOMParser']);
-  lazyGlobals(canvas, ['ImageData', 'CanvasRenderingContext2D', 'CanvasGradient']);
-  lazyGlobals(audio, ['HTMLAudioElement', 'Audio', '_morixMedia']);
-  lazyGlobals(video, ['HTMLVideoElement']);
-  lazyGlobals(storage, ['Storage', 'localStorage', 'sessionStorage']);
+  layers.members('image', global, ['Image']);
+  layers.members('network', global, ['WebSocket', 'DOMParser']);
+  layers.members('canvas', global, ['ImageData', 'CanvasRenderingContext2D', 'CanvasGradient']);
+  layers.members('audio', global, ['HTMLAudioElement', 'Audio', '_morixMedia']);
+  layers.members('video', global, ['HTMLVideoElement']);
+  layers.members('storage', global, ['Storage', 'localStorage', 'sessionStorage']);
 })(this);

@@ -1,5 +1,6 @@
-// A page that first touches the layers the start leaves for later (WebGL
-// and 2D canvases, images, WebSocket and DOMParser, audio, video, storage)
+// A page that first touches the layers the start leaves for later
+// (requests, WebGL and 2D canvases, images, WebSocket and DOMParser, audio,
+// video, storage)
 // after it has started: each answers `in`, typeof and instanceof as if it
 // had been there from the start and works, values the page gave their
 // names before they loaded stay, and the window lists them in the same
@@ -11,7 +12,7 @@ function expect(what, got, want) {
   console.log('FAIL ' + what + ': got ' + JSON.stringify(got) + ', want ' + JSON.stringify(want));
 }
 
-var LAYER_NAMES = ['WebGLRenderingContext', 'WebGLBuffer', 'Image', 'WebSocket', 'DOMParser', 'ImageData',
+var LAYER_NAMES = ['XMLHttpRequest', 'Blob', 'fetch', 'WebGLRenderingContext', 'WebGLBuffer', 'Image', 'WebSocket', 'DOMParser', 'ImageData',
                    'CanvasRenderingContext2D', 'HTMLAudioElement', 'Audio', 'HTMLVideoElement', 'Storage',
                    'localStorage', 'sessionStorage'];
 function listed() {
@@ -22,6 +23,7 @@ expect('own names of the window', LAYER_NAMES.filter(function (name) {
   return !(name in window) || !Object.prototype.hasOwnProperty.call(window, name);
 }).join(), '');
 expect('listed', listedAtStart.split(',').length, LAYER_NAMES.length);
+expect('object URLs', 'createObjectURL' in URL && Object.keys(URL).indexOf('revokeObjectURL') >= 0, true);
 expect('media helpers unlisted', Object.keys(window).indexOf('_morixMedia') + ' ' + ('_morixMedia' in window), '-1 true');
 
 // A declaration and an assignment of the page, made before their layers
@@ -41,6 +43,10 @@ document.createElement = function () {
 setTimeout(function () {
   expect('typeof', [typeof WebGLRenderingContext, typeof Image, typeof DOMParser, typeof Audio,
                     typeof HTMLVideoElement, typeof localStorage].join(), 'function,function,function,function,function,object');
+
+  var url = URL.createObjectURL(new Blob(['level']));
+  expect('object URL', url.indexOf('blob:') + ' ' + new XMLHttpRequest().readyState, '0 0');
+  var fetched = fetch(url).then(function (response) { return response.text(); });
 
   var canvas = document.createElement('canvas');
   canvas.width = 8;
@@ -84,5 +90,8 @@ setTimeout(function () {
 
   expect('elements made through the page\'s wrapper', made, 5);
   expect('listed in the same order', listed(), listedAtStart);
-  console.log('lazy layers page: ' + (failures ? failures + ' checks failed' : 'all checks passed'));
+  fetched.then(function (text) {
+    expect('fetch of an object URL', text, 'level');
+    console.log('lazy layers page: ' + (failures ? failures + ' checks failed' : 'all checks passed'));
+  });
 }, 0);

@@ -1,0 +1,375 @@
+// Requests, files and blobs of the browser-like layer: XMLHttpRequest,
+// Blob and object URLs, Headers, Request, Response and fetch.
+(function (global) {
+  'use strict';
+
+  var EventTarget = global.EventTarget;
+  var inTurn = EventTarget._inTurn;
+  var location = EventTarget._page.location;
+  var absoluteUrl = EventTarget._page.absoluteUrl;
+  var makeEvent = EventTarget._page.makeEvent;
+  function later(fn) { global.setTimeout(fn, 0); }
+
+  // XMLHttpRequest over the engine's "_XMLHttpRequest", which answers on a
+  // later frame with a success and its body (read as status 200: the native
+  // request tells no other), an HTTP failure with its status, or a transfer
+  // failure with none. Every HTTP answer is a "load" with its status;
+  // "error" means that no answer came. The native request sends GET and
+  // POST only and hands over no response headers. A page run from local
+  // files reads file: URLs through the file resources: status 200 with the
+  // bytes, 404 when the file cannot be read.
+
+  var STATUS_TEXT = {
+    200: 'OK', 201: 'Created', 202: 'Accepted', 204: 'No Content', 206: 'Partial Content',
+    300: 'Multiple Choices', 301: 'Moved Permanently', 302: 'Found', 303: 'See Other',
+    304: 'Not Modified', 307: 'Temporary Redirect', 308: 'Permanent Redirect', 400: 'Bad Request',
+    401: 'Unauthorized', 403: 'Forbidden', 404: 'Not Found', 405: 'Method Not Allowed',
+    408: 'Request Timeout', 409: 'Conflict', 410: 'Gone', 413: 'Payload Too Large',
+    429: 'Too Many Requests', 500: 'Internal Server Error', 501: 'Not Implemented',
+    502: 'Bad Gateway', 503: 'Service Unavailable', 504: 'Gateway Timeout'
+  };
+
+  function progressEvent(type, size) {
+    return makeEvent(type, { loaded: size, total: size, lengthComputable: size > 0 });
+  }
+
+  function XMLHttpRequest() {
+    EventTarget.call(this);
+    var self = this;
+    this._native = new _XMLHttpRequest();
+    this._method = 'GET';
+    this._url = '';
+    this._serial = 0;
+    this._sending = false;
+    this._quiet = false;
+    this.readyState = 0;
+    this.status = 0;
+    this.statusText = '';
+    this.response = null;
+    this.responseText = '';
+    this.responseType = '';
+    this.responseURL = '';
+    this.timeout = 0;
+    this.withCredentials = false;
+    this.upload = new EventTarget();
+    this._native.set_onreadystatechange(function (state) {
+      self.readyState = state;
+      if (!self._quiet) self.dispatchEvent(makeEvent('readystatechange', {}));
+    });
+  }
+  XMLHttpRequest.prototype = Object.create(EventTarget.prototype);
+  XMLHttpRequest.prototype.constructor = XMLHttpRequest;
+  ['UNSENT', 'OPENED', 'HEADERS_RECEIVED', 'LOADING', 'DONE'].forEach(function (name, value) {
+    XMLHttpRequest[name] = XMLHttpRequest.prototype[name] = value;
+  });
+  XMLHttpRequest.prototype._setState = function (state) { this._native._changeState(state); };
+  XMLHttpRequest.prototype._reset = function (state) {
+    this._quiet = true;
+    this._native._changeState(state);
+    this._quiet = false;
+  };
+  XMLHttpRequest.prototype.open = function (method, url, async) {
+    if (arguments.length < 2)
+      throw new TypeError("Failed to execute 'open' on 'XMLHttpRequest': 2 arguments required");
+    this._serial++;
+    this._sending = false;
+    this._method = String(method).toUpperCase();
+    this._url = absoluteUrl(url);
+    this.status = 0;
+    this.statusText = '';
+    this.response = null;
+    this.responseText = '';
+    this.responseURL = '';
+    this._native._open(String(method), this._url, async !== false);
+    // A method the native request refuses leaves it unopened: the request
+    // opens here all the same and fails when it is sent.
+    this._refused = this._native.get_readyState() !== 1;
+    if (this._refused) this._setState(1);
+  };
+  XMLHttpRequest.prototype.setRequestHeader = function (name, value) {
+    this._native.setRequestHeader(String(name), String(value));
+  };
+  XMLHttpRequest.prototype.getResponseHeader = function () { return null; };
+  XMLHttpRequest.prototype.getAllResponseHeaders = function () { return ''; };
+  XMLHttpRequest.prototype.overrideMimeType = function () {};
+  XMLHttpRequest.prototype.abort = function () {
+    var self = this;
+    this._serial++;
+    if (this._sending) {
+      this._sending = false;
+      this.status = 0;
+      this.statusText = '';
+      inTurn([
+        function () { self._setState(4); },
+        function () { self.dispatchEvent(progressEvent('abort', 0)); },
+        function () { self.dispatchEvent(progressEvent('loadend', 0)); }
+      ]);
+      this._reset(0);
+    } else if (this.readyState === 4) {
+      this._reset(0);
+    }
+  };
+  XMLHttpRequest.prototype._binary = function () {
+    return this.responseType === 'arraybuffer' || this.responseType === 'blob';
+  };
+  XMLHttpRequest.prototype._setResponse = function (data) {
+    if (this._binary()) {
+      var bytes = data instanceof ArrayBuffer ? data : new ArrayBuffer(0);
+      this.response = this.responseType === 'blob' ? new Blob([bytes]) : bytes;
+      return bytes.byteLength;
+    }
+    var text = typeof data === 'string' ? data : '';
+    this.responseText = text;
+    if (this.responseType === 'json') {
+      try { this.response = text ? JSON.parse(text) : null; } catch (e) { this.response = null; }
+    } else {
+      this.response = text;
+    }
+    return text.length;
+  };
+  // An answer: HEADERS_RECEIVED, LOADING and DONE in turn, then "load".
+  XMLHttpRequest.prototype._answer = function (status, data) {
+    var self = this, size = 0;
+    this._sending = false;
+    this.status = status;
+    this.statusText = STATUS_TEXT[status] || '';
+    this.responseURL = this._url;
+    inTurn([
+      function () { self._setState(2); },
+      function () { size = self._setResponse(data); self._setState(3); },
+      function () { self.dispatchEvent(progressEvent('progress', size)); },
+      function () { self._setState(4); },
+      function () { self.dispatchEvent(progressEvent('load', size)); },
+      function () { self.dispatchEvent(progressEvent('loadend', size)); }
+    ]);
+  };
+  XMLHttpRequest.prototype._fail = function () {
+    var self = this;
+    this._sending = false;
+    this.status = 0;
+    this.statusText = '';
+    this.response = this._binary() || this.responseType === 'json' ? null : '';
+    inTurn([
+      function () { self._setState(4); },
+      function () { self.dispatchEvent(progressEvent('error', 0)); },
+      function () { self.dispatchEvent(progressEvent('loadend', 0)); }
+    ]);
+  };
+  XMLHttpRequest.prototype.send = function (body) {
+    if (this.readyState !== 1 || this._sending) {
+      var error = new Error("Failed to execute 'send' on 'XMLHttpRequest': The object's state must be OPENED.");
+      error.name = 'InvalidStateError';
+      throw error;
+    }
+    var self = this, serial = this._serial;
+    this._sending = true;
+    this.dispatchEvent(progressEvent('loadstart', 0));
+    if (/^blob:/i.test(this._url)) return later(function () { if (serial === self._serial) self._readBlob(); });
+    var local = location.protocol === 'file:' && /^file:/i.test(this._url);
+    if (this._refused || (local && this._method !== 'GET')) {
+      console.error('XMLHttpRequest: ' + this._method + ' ' + this._url + ' is not sent: only GET' +
+                    (local ? ' reads a local file' : ' and POST go out'));
+      return later(function () { if (serial === self._serial) self._fail(); });
+    }
+    if (local) return later(function () { if (serial === self._serial) self._readLocal(serial); });
+    if (this._method === 'GET' && isGameFile(this._url))
+      return later(function () { if (serial === self._serial) self._readGameFile(serial); });
+    this._native.responseTypeCode = this._binary() ? 5 : 0;
+    this._native.setPostCB(function (data) {
+      if (serial === self._serial) self._answer(200, data);
+    }, function (code, status) {
+      if (serial !== self._serial) return;
+      self._code = code;
+      if (status) self._answer(status, null);
+      else self._fail();
+    });
+    if (this._method === 'GET') this._native.getData(this._url);
+    else this._native.postData(this._url, body === undefined || body === null ? '' : bodyOf(body));
+  };
+  // An object URL's Blob; a revoked URL, or another method than GET, is a
+  // network error as in a browser.
+  XMLHttpRequest.prototype._readBlob = function () {
+    var blob = global._morixObjectUrl(this._url);
+    if (!blob || this._method !== 'GET') return this._fail();
+    var bytes = blob._bytes.slice(0);
+    this._answer(200, this._binary() ? bytes : new TextDecoder().decode(bytes));
+  };
+  // A local file through the file resources. A file that cannot be read
+  // ends with code 1; an empty one as not found without a code.
+  XMLHttpRequest.prototype._readLocal = function (serial) {
+    var self = this, binary = this._binary();
+    var reader = new FileReader();
+    reader.onload = function () {
+      if (serial === self._serial) self._answer(200, reader.result);
+    };
+    reader.onerror = function (why) {
+      if (serial !== self._serial) return;
+      if (reader.getErrorCode() === 1) self._answer(404, null);
+      else if (why === 'NotFoundError') self._answer(200, null);
+      else self._fail();
+    };
+    var path = new URL(this._url).pathname;
+    try { path = decodeURIComponent(path); } catch (e) { }
+    var file = new File('file://' + path);
+    if (binary) reader.readAsArrayBuffer(file);
+    else reader.readAsText(file);
+  };
+  // A served game's own files (below its directory, without a query) load
+  // through the file resources as the game's other files do: from the
+  // cache when it holds the listed version, so they answer offline too.
+  function isGameFile(url) {
+    var base = global._morixGameBase;
+    return typeof base === 'string' && url.indexOf(base) === 0 && !/[?#]/.test(url);
+  }
+  XMLHttpRequest.prototype._readGameFile = function (serial) {
+    var self = this, reader = new FileReader();
+    reader.onload = function () {
+      if (serial === self._serial) self._answer(200, reader.result);
+    };
+    // No server reached and nothing kept: not found. A transfer the server
+    // began and did not finish (cut, undecodable, timed out) is a network
+    // error, as in a browser.
+    reader.onerror = function () {
+      if (serial !== self._serial) return;
+      var http = reader.getHttpCode(), code = reader.getErrorCode();
+      if (http >= 400) return self._answer(http, null);
+      if (!code || code === 6 || code === 7) return self._answer(404, null);
+      self._fail();
+    };
+    if (this._binary()) reader.readAsArrayBuffer(new File(this._url));
+    else reader.readAsText(new File(this._url));
+  };
+  function bodyOf(body) {
+    if (body instanceof ArrayBuffer || ArrayBuffer.isView(body)) return body;
+    if (body instanceof Blob) return body._bytes;
+    return String(body);
+  }
+  global.XMLHttpRequest = XMLHttpRequest;
+
+  // A Blob holds a copy of its parts' bytes; text parts are taken as UTF-8.
+  function bytesOf(part) {
+    if (part instanceof ArrayBuffer) return new Uint8Array(part.slice(0));
+    if (ArrayBuffer.isView(part))
+      return new Uint8Array(part.buffer.slice(part.byteOffset, part.byteOffset + part.byteLength));
+    if (part instanceof Blob) return new Uint8Array(part._bytes);
+    return new TextEncoder().encode(String(part));
+  }
+  function Blob(parts, options) {
+    var chunks = (parts || []).map(bytesOf);
+    var size = chunks.reduce(function (total, bytes) { return total + bytes.length; }, 0);
+    var all = new Uint8Array(size);
+    var at = 0;
+    chunks.forEach(function (bytes) { all.set(bytes, at); at += bytes.length; });
+    this._bytes = all.buffer;
+    this.size = size;
+    this.type = options && options.type ? String(options.type).toLowerCase() : '';
+  }
+  Blob.prototype.arrayBuffer = function () { return Promise.resolve(this._bytes.slice(0)); };
+  Blob.prototype.text = function () { return Promise.resolve(new TextDecoder().decode(this._bytes)); };
+  Blob.prototype.slice = function (start, end, type) {
+    return new Blob([this._bytes.slice(start || 0, end === undefined ? this.size : end)], { type: type });
+  };
+  global.Blob = Blob;
+
+  // Object URLs: "blob:<origin>/<n>" names a Blob until it is revoked.
+  var objectUrls = Object.create(null);
+  var nextObjectUrl = 1;
+  global.URL.createObjectURL = function (blob) {
+    if (!(blob instanceof Blob)) throw new TypeError('URL.createObjectURL: the argument is not a Blob');
+    var url = 'blob:' + (global.location ? global.location.origin : 'null') + '/' + nextObjectUrl++;
+    objectUrls[url] = blob;
+    return url;
+  };
+  global.URL.revokeObjectURL = function (url) { delete objectUrls[String(url)]; };
+  // For the layer's loaders: the Blob an object URL names, or null.
+  Object.defineProperty(global, '_morixObjectUrl', { value: function (url) { return objectUrls[String(url)] || null; } });
+
+  // ---- fetch ------------------------------------------------------------------
+  // A thin layer over XMLHttpRequest. A response's headers are empty: the
+  // native request hands none over.
+  function Headers(init) {
+    this._map = Object.create(null);
+    if (init instanceof Headers) init.forEach(function (value, name) { this.append(name, value); }, this);
+    else if (Array.isArray(init)) init.forEach(function (pair) { this.append(pair[0], pair[1]); }, this);
+    else if (init) Object.keys(init).forEach(function (name) { this.append(name, init[name]); }, this);
+  }
+  Headers.prototype.append = function (name, value) {
+    var key = String(name).toLowerCase();
+    value = String(value);
+    this._map[key] = key in this._map ? this._map[key] + ', ' + value : value;
+  };
+  Headers.prototype.set = function (name, value) { this._map[String(name).toLowerCase()] = String(value); };
+  Headers.prototype.get = function (name) {
+    var key = String(name).toLowerCase();
+    return key in this._map ? this._map[key] : null;
+  };
+  Headers.prototype.has = function (name) { return String(name).toLowerCase() in this._map; };
+  Headers.prototype['delete'] = function (name) { delete this._map[String(name).toLowerCase()]; };
+  Headers.prototype.forEach = function (fn, thisArg) {
+    Object.keys(this._map).sort().forEach(function (key) { fn.call(thisArg, this._map[key], key, this); }, this);
+  };
+  function headerList(headers, pick) {
+    var list = [];
+    headers.forEach(function (value, name) { list.push(pick(name, value)); });
+    return list[Symbol.iterator]();
+  }
+  Headers.prototype.entries = function () { return headerList(this, function (n, v) { return [n, v]; }); };
+  Headers.prototype.keys = function () { return headerList(this, function (n) { return n; }); };
+  Headers.prototype.values = function () { return headerList(this, function (n, v) { return v; }); };
+  Headers.prototype[Symbol.iterator] = Headers.prototype.entries;
+  global.Headers = Headers;
+
+  function Request(input, init) {
+    init = init || {};
+    var from = input instanceof Request ? input : null;
+    this.url = from ? from.url : absoluteUrl(input);
+    this.method = String(init.method || (from ? from.method : 'GET')).toUpperCase();
+    this.headers = new Headers(init.headers || (from ? from.headers : undefined));
+    this._body = init.body !== undefined ? init.body : from ? from._body : null;
+  }
+  global.Request = Request;
+
+  function Response(body, init) {
+    init = init || {};
+    this.status = init.status === undefined ? 200 : Number(init.status);
+    this.statusText = init.statusText === undefined ? '' : String(init.statusText);
+    this.ok = this.status >= 200 && this.status <= 299;
+    this.headers = new Headers(init.headers);
+    this.url = '';
+    this.redirected = false;
+    this._bytes = body === undefined || body === null ? new ArrayBuffer(0) : bytesOf(body).buffer;
+  }
+  Response.prototype.text = function () { return Promise.resolve(new TextDecoder().decode(this._bytes)); };
+  Response.prototype.json = function () { return this.text().then(JSON.parse); };
+  Response.prototype.arrayBuffer = function () { return Promise.resolve(this._bytes.slice(0)); };
+  Response.prototype.blob = function () { return Promise.resolve(new Blob([this._bytes])); };
+  global.Response = Response;
+
+  global.fetch = function (input, init) {
+    return new Promise(function (resolve, reject) {
+      var request = new Request(input, init);
+      var signal = init && init.signal;
+      if (signal && signal.aborted) return reject(signal.reason);
+      var xhr = new XMLHttpRequest();
+      if (signal) {
+        signal.addEventListener('abort', function () {
+          xhr.abort();
+          reject(signal.reason);
+        });
+      }
+      xhr.open(request.method, request.url);
+      request.headers.forEach(function (value, name) { xhr.setRequestHeader(name, value); });
+      xhr.responseType = 'arraybuffer';
+      xhr.onload = function () {
+        var response = new Response(xhr.response, { status: xhr.status, statusText: xhr.statusText });
+        response.url = xhr.responseURL;
+        resolve(response);
+      };
+      xhr.onerror = function () {
+        reject(new TypeError('Failed to fetch ' + request.url +
+                            (xhr._code === undefined ? '' : ' (code ' + xhr._code + ')')));
+      };
+      xhr.send(request._body);
+    });
+  };
+})(this);
