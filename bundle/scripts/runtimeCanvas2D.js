@@ -964,8 +964,9 @@
   };
 
   // ---- the canvas element ---------------------------------------------------------
-  // Width and height become accessors once the 2D context exists, so that
-  // setting either clears the pixels.
+  // The page's canvases (runtimeDom.js) get their 2D context here. Width
+  // and height become accessors of its own once the context exists, so
+  // that setting either clears the pixels.
   function sizeAccessor(canvas, name) {
     var value = canvas[name];
     Object.defineProperty(canvas, name, {
@@ -974,24 +975,12 @@
       set: function (v) { value = Math.max(0, Number(v) | 0); if (canvas._context2d) canvas._context2d._reset(); }
     });
   }
-  function addContext2D(canvas) {
-    var getContext = canvas.getContext;
-    canvas.getContext = function (kind) {
-      if (kind !== '2d') return getContext ? getContext.apply(this, arguments) : null;
-      if (!this._context2d) {
-        sizeAccessor(this, 'width');
-        sizeAccessor(this, 'height');
-        this._context2d = new CanvasRenderingContext2D(this);
-      }
-      return this._context2d;
-    };
-    canvas._pixels = function () { return this._context2d ? this._context2d._pixels() : null; };
-    return canvas;
-  }
-  var createElement = document.createElement;
-  document.createElement = function (tag) {
-    var element = createElement.apply(document, arguments);
-    if (String(tag).toLowerCase() === 'canvas') addContext2D(element);
-    return element;
-  };
+  global._morixLayers.provide('2d', function (canvas) {
+    if (!canvas._context2d) {
+      sizeAccessor(canvas, 'width');
+      sizeAccessor(canvas, 'height');
+      canvas._context2d = new CanvasRenderingContext2D(canvas);
+    }
+    return canvas._context2d;
+  });
 })(this);

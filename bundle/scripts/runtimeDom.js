@@ -260,6 +260,87 @@
     return html.id === id ? html : findId(html, id);
   };
 
+  // ---- canvases ----------------------------------------------------------------------
+  // Each context kind comes from its own layer, loaded at the first
+  // getContext of that kind. The screen shows the first canvas that is put
+  // into the document (or found by getElementById); until one is, the
+  // first canvas that made a WebGL context.
+  var layers = global._morixLayers;
+  var screenShown = false;
+  function canvasShown(canvas) {
+    if (screenShown || !canvas || !canvas._isCanvas) return;
+    screenShown = true;
+    canvas._shown = true;
+    if (canvas._context) canvas._context._takeScreen();
+  }
+  function sizeProperty(canvas, name, initial) {
+    var value = initial;
+    Object.defineProperty(canvas, name, {
+      configurable: true, enumerable: true,
+      get: function () { return value; },
+      set: function (v) {
+        value = Math.max(0, Number(v) >>> 0);
+        if (canvas._context) canvas._context._resize(canvas.width, canvas.height);
+      }
+    });
+  }
+  function getContext(kind, options) {
+    if (kind === '2d') {
+      var make2D = layers.use('2d');
+      return make2D ? make2D(this) : null;
+    }
+    kind = String(kind);
+    if (kind !== 'webgl' && kind !== 'experimental-webgl') return null;
+    if (!this._context) {
+      this._context = layers.use('webgl')(this, options);
+      if (this._shown) this._context._takeScreen();
+    }
+    return this._context;
+  }
+  // As in a browser, a canvas the page never sizes has a 300x150 drawing
+  // buffer; clientWidth/clientHeight stay the screen's (there is no CSS),
+  // so pages sizing it from them fill the screen.
+  function makeCanvas(canvas) {
+    canvas._isCanvas = true;
+    sizeProperty(canvas, 'width', 300);
+    sizeProperty(canvas, 'height', 150);
+    canvas.clientWidth = global.innerWidth;
+    canvas.clientHeight = global.innerHeight;
+    canvas.getContext = getContext;
+    canvas.getBoundingClientRect = function () {
+      return { left: 0, top: 0, right: canvas.width, bottom: canvas.height,
+               width: canvas.width, height: canvas.height, x: 0, y: 0 };
+    };
+    canvas._pixels = function () { return this._context2d ? this._context2d._pixels() : null; };
+    return canvas;
+  }
+  var createElement = document.createElement;
+  document.createElement = function (tag) {
+    var element = createElement.apply(document, arguments);
+    if (String(tag).toLowerCase() === 'canvas') makeCanvas(element);
+    return element;
+  };
+  // A canvas found by its id is shown; unknown ids answer null.
+  var getElementById = document.getElementById;
+  document.getElementById = function () {
+    var element = getElementById.apply(document, arguments);
+    if (element && element._isCanvas) canvasShown(element);
+    return element;
+  };
+  // Putting a canvas into the document shows it.
+  ['appendChild', 'insertBefore', 'replaceChild', 'append', 'prepend'].forEach(function (method) {
+    for (var owner = document.body; owner; owner = Object.getPrototypeOf(owner)) {
+      if (!Object.prototype.hasOwnProperty.call(owner, method) || typeof owner[method] !== 'function') continue;
+      var original = owner[method];
+      owner[method] = function (node) {
+        var result = original.apply(this, arguments);
+        canvasShown(node);
+        return result;
+      };
+      return;
+    }
+  });
+
   // ---- selectors -----------------------------------------------------------------------
   // Ids, tags, classes and their compounds, joined by descendant spaces or
   // listed with commas; other selectors match nothing and say so once.

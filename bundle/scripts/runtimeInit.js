@@ -6,8 +6,8 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
 
 // ---- layers loaded at first use ----------------------------------------------
 // The start evaluates only what every page needs. Each layer below is
-// evaluated the first time the page touches one of its names or asks the
-// document for an element the layer makes. Until then each of its names is
+// evaluated the first time the page touches one of its names, asks the
+// document for an element the layer makes or a canvas for its context. Until then each of its names is
 // a configurable accessor of its object at the place the layer would have
 // put it: `in`, hasOwnProperty and enumeration see it as before, and a read
 // (typeof, instanceof, a call) loads the layer and answers the value it
@@ -72,7 +72,7 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     });
   }
   function layer(name, files, options) {
-    layers[name] = { files: files, needs: options.needs || [], members: [], loaded: false };
+    layers[name] = { files: files, needs: options.needs || [], members: [], loaded: false, provided: undefined };
     (options.tags || []).forEach(function (tag) { layersOfTag[tag] = layers[name]; });
   }
   // Elements of the layers' tags are made once their layer is loaded.
@@ -87,9 +87,9 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
 
   // XMLHttpRequest, Blob, object URLs and fetch.
   layer('request', ['scripts/runtimeRequest.js'], {});
-  // WebGL and the 2D context share the canvas element: the 2D layer's
-  // getContext wraps the WebGL layer's.
-  layer('canvas', ['scripts/runtimeWebGL.js', 'scripts/runtimeCanvas2D.js'], { tags: ['canvas'] });
+  // The canvas's contexts: getContext('webgl') and getContext('2d').
+  layer('webgl', ['scripts/runtimeWebGL.js'], {});
+  layer('2d', ['scripts/runtimeCanvas2D.js'], {});
   // The image element over "morixImage".
   layer('image', ['scripts/runtimeImage.js'], { tags: ['img'] });
   // WebSocket and DOMParser over "MorixWebSocket" and "_DOMParser".
@@ -101,7 +101,16 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
   // localStorage and sessionStorage.
   layer('storage', ['scripts/runtimeStorage.js'], {});
 
-  Object.defineProperty(global, '_morixLayers', { value: { members: members, serveDocument: serveDocument } });
+  // What a layer hands to the layers that load it by name.
+  function provide(name, value) { layers[name].provided = value; }
+  function use(name) {
+    load(layers[name]);
+    return layers[name].provided;
+  }
+
+  Object.defineProperty(global, '_morixLayers', {
+    value: { members: members, serveDocument: serveDocument, provide: provide, use: use }
+  });
 })(this);
 
 (function (global) {
@@ -620,14 +629,14 @@ evalJS(readTextAsset('scripts/runtimeDom.js'), 'scripts/runtimeDom.js');
 
   var layers = global._morixLayers;
   layers.serveDocument(global.document);
-  layers.members('canvas', global, [
+  layers.members('webgl', global, [
     'WebGLObject', 'WebGLBuffer', 'WebGLTexture', 'WebGLFramebuffer', 'WebGLRenderbuffer', 'WebGLShader',
     'WebGLProgram', 'WebGLVertexArrayObjectOES', 'WebGLUniformLocation', 'WebGLActiveInfo',
     'WebGLShaderPrecisionFormat', 'WebGLContextEvent', 'WebGLRenderingContext'
   ]);
   layers.members('image', global, ['Image']);
   layers.members('network', global, ['WebSocket', 'DOMParser']);
-  layers.members('canvas', global, ['ImageData', 'CanvasRenderingContext2D', 'CanvasGradient']);
+  layers.members('2d', global, ['ImageData', 'CanvasRenderingContext2D', 'CanvasGradient']);
   layers.members('audio', global, ['HTMLAudioElement', 'Audio', '_morixMedia']);
   layers.members('video', global, ['HTMLVideoElement']);
   layers.members('storage', global, ['Storage', 'localStorage', 'sessionStorage']);

@@ -2524,21 +2524,13 @@
   });
 
   // ---- canvases ----------------------------------------------------------------------------
-  // Every canvas has its own context. The screen shows the first canvas that
-  // is put into the document (or found by getElementById); until one is,
-  // the first canvas that made a context.
-  var screenShown = false;
+  // The page's canvases (runtimeDom.js) get their contexts from makeContext
+  // and tell a context when it takes the screen and when it is resized.
   P._takeScreen = function () {
     if (screenContext === this) return;
     this._showOnScreen();
     current = null;
   };
-  function canvasShown(canvas) {
-    if (screenShown || !canvas || !canvas._isCanvas) return;
-    screenShown = true;
-    canvas._shown = true;
-    if (canvas._context) canvas._context._takeScreen();
-  }
   P._resize = function (width, height) {
     width = bufferSide(width, 0); height = bufferSide(height, 1);
     if (width === this._width && height === this._height) return;
@@ -2560,73 +2552,7 @@
     this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
     if (bound) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(bound));
   };
-  function sizeProperty(canvas, name, initial) {
-    var value = initial;
-    Object.defineProperty(canvas, name, {
-      configurable: true, enumerable: true,
-      get: function () { return value; },
-      set: function (v) {
-        value = Math.max(0, Number(v) >>> 0);
-        if (canvas._context) canvas._context._resize(canvas.width, canvas.height);
-      }
-    });
-  }
-  function getContext(kind, options) {
-    kind = String(kind);
-    if (kind !== 'webgl' && kind !== 'experimental-webgl') return null;
-    if (!this._context) {
-      this._context = makeContext(this, options);
-      if (this._shown) this._context._takeScreen();
-    }
-    return this._context;
-  }
-  // As in a browser, a canvas the page never sizes has a 300x150 drawing
-  // buffer; clientWidth/clientHeight stay the screen's (there is no CSS),
-  // so pages sizing it from them fill the screen.
-  function makeCanvas(canvas) {
-    canvas._isCanvas = true;
-    sizeProperty(canvas, 'width', 300);
-    sizeProperty(canvas, 'height', 150);
-    canvas.clientWidth = innerWidth;
-    canvas.clientHeight = innerHeight;
-    canvas.getContext = getContext;
-    canvas.getBoundingClientRect = function () {
-      return { left: 0, top: 0, right: canvas.width, bottom: canvas.height,
-               width: canvas.width, height: canvas.height, x: 0, y: 0 };
-    };
-    return canvas;
-  }
-  var createElement = document.createElement;
-  document.createElement = function (tag) {
-    var element = createElement.apply(document, arguments);
-    if (String(tag).toLowerCase() === 'canvas') makeCanvas(element);
-    return element;
-  };
-  // A canvas found by its id is shown; unknown ids answer null.
-  var getElementById = document.getElementById;
-  document.getElementById = function () {
-    var element = getElementById.apply(document, arguments);
-    if (element && element._isCanvas) canvasShown(element);
-    return element;
-  };
-  // Putting a canvas into the document shows it. A document without
-  // children of its own still takes them into its body.
-  if (document.body && typeof document.body.appendChild !== 'function') {
-    document.body.children = [];
-    document.body.appendChild = function (node) { this.children.push(node); return node; };
-  }
-  ['appendChild', 'insertBefore', 'replaceChild', 'append', 'prepend'].forEach(function (method) {
-    for (var owner = document.body; owner; owner = Object.getPrototypeOf(owner)) {
-      if (!Object.prototype.hasOwnProperty.call(owner, method) || typeof owner[method] !== 'function') continue;
-      var original = owner[method];
-      owner[method] = function (node) {
-        var result = original.apply(this, arguments);
-        canvasShown(node);
-        return result;
-      };
-      return;
-    }
-  });
+  global._morixLayers.provide('webgl', makeContext);
 
   // The layer's own members stay out of the interface's enumeration.
   Object.keys(P).forEach(function (name) {

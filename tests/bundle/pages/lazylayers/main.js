@@ -32,6 +32,11 @@ function Storage() { this.page = true; }
 function PageSocket() {}
 window.WebSocket = PageSocket;
 
+var screen = document.createElement('canvas');
+screen.width = 8;
+screen.height = 8;
+document.body.appendChild(screen);
+
 // The page's own wrapper of createElement runs once for every element.
 var made = 0;
 var createElement = document.createElement;
@@ -41,6 +46,16 @@ document.createElement = function () {
 };
 
 setTimeout(function () {
+  var gl = screen.getContext('webgl');
+  expect('WebGL context', gl instanceof WebGLRenderingContext && gl.drawingBufferWidth === 8, true);
+  gl.clearColor(0, 1, 0, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  var pixel = new Uint8Array(4);
+  gl.readPixels(4, 4, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+  expect('WebGL draws', Array.prototype.join.call(pixel), '0,255,0,255');
+  expect('WebGL objects', gl.createBuffer() instanceof WebGLBuffer, true);
+  expect('the 2D layer waits', typeof Object.getOwnPropertyDescriptor(window, 'CanvasRenderingContext2D').get, 'function');
+
   expect('typeof', [typeof WebGLRenderingContext, typeof Image, typeof DOMParser, typeof Audio,
                     typeof HTMLVideoElement, typeof localStorage].join(), 'function,function,function,function,function,object');
 
@@ -48,23 +63,11 @@ setTimeout(function () {
   expect('object URL', url.indexOf('blob:') + ' ' + new XMLHttpRequest().readyState, '0 0');
   var fetched = fetch(url).then(function (response) { return response.text(); });
 
-  var canvas = document.createElement('canvas');
-  canvas.width = 8;
-  canvas.height = 8;
-  var gl = canvas.getContext('webgl');
-  expect('WebGL context', gl instanceof WebGLRenderingContext && canvas instanceof HTMLCanvasElement, true);
-  gl.clearColor(0, 1, 0, 1);
-  gl.clear(gl.COLOR_BUFFER_BIT);
-  var pixel = new Uint8Array(4);
-  gl.readPixels(4, 4, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-  expect('WebGL draws', Array.prototype.join.call(pixel), '0,255,0,255');
-  expect('WebGL objects', gl.createBuffer() instanceof WebGLBuffer, true);
-
   var text = document.createElement('canvas');
   text.width = 4;
   text.height = 4;
   var context = text.getContext('2d');
-  expect('2D context', context instanceof CanvasRenderingContext2D, true);
+  expect('2D context', context instanceof CanvasRenderingContext2D && text instanceof HTMLCanvasElement, true);
   context.fillStyle = '#0000ff';
   context.fillRect(0, 0, 4, 4);
   expect('2D draws', Array.prototype.join.call(context.getImageData(1, 1, 1, 1).data), '0,0,255,255');
@@ -88,7 +91,7 @@ setTimeout(function () {
   expect('storage', localStorage.getItem('level') + ' ' + sessionStorage.length, '7 0');
   expect('the page\'s Storage', new Storage().page, true);
 
-  expect('elements made through the page\'s wrapper', made, 5);
+  expect('elements made through the page\'s wrapper', made, 4);
   expect('listed in the same order', listed(), listedAtStart);
   fetched.then(function (text) {
     expect('fetch of an object URL', text, 'level');
