@@ -2,14 +2,12 @@
 // script API ("morix", "_console", "morixConfig", "history" and the engine
 // globals). Timers run from the frame handler, animation frames from the
 // draw handler, so both follow the engine's frame loop in either thread mode.
-evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
-
 // ---- layers loaded at first use ----------------------------------------------
 // The start evaluates only what every page needs. Each layer below is
 // evaluated the first time the page touches one of its names, asks the
-// document for an element the layer makes or a canvas for its context. Until then each of its names is
-// a configurable accessor of its object at the place the layer would have
-// put it: `in`, hasOwnProperty and enumeration see it as before, and a read
+// document for an element the layer makes or a canvas for its context.
+// Until then each of its names is a configurable accessor of its object at
+// the place the layer would have put it: `in`, hasOwnProperty and enumeration see it as before, and a read
 // (typeof, instanceof, a call) loads the layer and answers the value it
 // set. An assignment loads the layer first, so the page's value is the one
 // that stays; so does a value the page gave the name some other way (a
@@ -85,6 +83,8 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     };
   }
 
+  // Base64, UTF-8 text, structuredClone and queueMicrotask.
+  layer('util', ['scripts/runtimeUtil.js'], {});
   // XMLHttpRequest, Blob, object URLs and fetch.
   layer('request', ['scripts/runtimeRequest.js'], {});
   // The canvas's contexts: getContext('webgl') and getContext('2d').
@@ -112,6 +112,12 @@ evalJS(readTextAsset('scripts/runtimeUtil.js'), 'scripts/runtimeUtil.js');
     value: { members: members, serveDocument: serveDocument, provide: provide, use: use }
   });
 })(this);
+
+// ---- plain globals ------------------------------------------------------------
+// URL is there from the start; the others around it come at first use.
+_morixLayers.members('util', this, ['btoa', 'atob', 'TextEncoder', 'TextDecoder']);
+evalJS(readTextAsset('scripts/runtimeUrl.js'), 'scripts/runtimeUrl.js');
+_morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
 
 (function (global) {
   'use strict';

@@ -12,7 +12,7 @@ function expect(what, got, want) {
   console.log('FAIL ' + what + ': got ' + JSON.stringify(got) + ', want ' + JSON.stringify(want));
 }
 
-var LAYER_NAMES = ['XMLHttpRequest', 'Blob', 'fetch', 'WebGLRenderingContext', 'WebGLBuffer', 'Image', 'WebSocket', 'DOMParser', 'ImageData',
+var LAYER_NAMES = ['atob', 'TextDecoder', 'structuredClone', 'XMLHttpRequest', 'Blob', 'fetch', 'WebGLRenderingContext', 'WebGLBuffer', 'Image', 'WebSocket', 'DOMParser', 'ImageData',
                    'CanvasRenderingContext2D', 'HTMLAudioElement', 'Audio', 'HTMLVideoElement', 'Storage',
                    'localStorage', 'sessionStorage'];
 function listed() {
@@ -59,6 +59,9 @@ setTimeout(function () {
   expect('typeof', [typeof WebGLRenderingContext, typeof Image, typeof DOMParser, typeof Audio,
                     typeof HTMLVideoElement, typeof localStorage].join(), 'function,function,function,function,function,object');
 
+  expect('base64 and UTF-8', atob(btoa('ab')) + ' ' + new TextEncoder().encode('\u00e9').length + ' ' +
+         new TextDecoder().decode(new Uint8Array([0xc3, 0xa9])), 'ab 2 \u00e9');
+  expect('structuredClone', structuredClone({ a: [1] }).a[0], 1);
   var url = URL.createObjectURL(new Blob(['level']));
   expect('object URL', url.indexOf('blob:') + ' ' + new XMLHttpRequest().readyState, '0 0');
   var fetched = fetch(url).then(function (response) { return response.text(); });
