@@ -2,17 +2,19 @@
 // script API ("morix", "_console", "morixConfig", "history" and the engine
 // globals). Timers run from the frame handler, animation frames from the
 // draw handler, so both follow the engine's frame loop in either thread mode.
+
 // ---- layers loaded at first use ----------------------------------------------
 // The start evaluates only what every page needs. Each layer below is
 // evaluated the first time the page touches one of its names, asks the
 // document for an element the layer makes or a canvas for its context.
 // Until then each of its names is a configurable accessor of its object at
-// the place the layer would have put it: `in`, hasOwnProperty and enumeration see it as before, and a read
-// (typeof, instanceof, a call) loads the layer and answers the value it
-// set. An assignment loads the layer first, so the page's value is the one
-// that stays; so does a value the page gave the name some other way (a
-// declaration) before the layer loaded. An error in a layer's file is
-// reported under that file's name when it loads.
+// the place the layer would have put it: `in`, hasOwnProperty and
+// enumeration see it as before, and a read (typeof, instanceof, a call)
+// loads the layer and answers the value it set. An assignment loads the
+// layer first, so the page's value is the one that stays; so does a value
+// the page gave the name some other way (a declaration) before the layer
+// loaded. An error in a layer's file is reported under that file's name
+// when it loads.
 (function (global) {
   'use strict';
 
@@ -101,7 +103,7 @@
   // localStorage and sessionStorage.
   layer('storage', ['scripts/runtimeStorage.js'], {});
 
-  // What a layer hands to the layers that load it by name.
+  // What a layer hands to the code that loads it by name.
   function provide(name, value) { layers[name].provided = value; }
   function use(name) {
     load(layers[name]);
