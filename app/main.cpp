@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,10 @@ int main(int argc, char** argv) {
   params.frameRest = options.frames <= 0 && options.screenshotEvery <= 0 && options.inputFile.empty();
   params.keyboardHeight = options.keyboardHeight;
   params.glRender = true;
-  Surface surface(options);
+  // Ended as a step of the stop (below), so the grace also watches the
+  // window's teardown, its web views and their processes included.
+  std::optional<Surface> surfaceSlot(std::in_place, options);
+  Surface& surface = *surfaceSlot;
   if (!surface.error().empty()) {
     fprintf(stderr, "morix: %s\n", surface.error().c_str());
     return 2;
@@ -174,7 +178,9 @@ int main(int argc, char** argv) {
   int frames = 0;
   size_t alerts = 0;
   int written = 0;
-  zelo::JMAccountSdk account(host, options.bundleDir, zelo::ShareVale::defaultDataDir());
+  std::optional<zelo::JMAccountSdk> accountSlot(std::in_place, host, options.bundleDir,
+                                                zelo::ShareVale::defaultDataDir());
+  zelo::JMAccountSdk& account = *accountSlot;
   // The account platform's replies run in the main loop, which an idle game
   // lets rest.
   account.mainQueue().setPostHook([&host] { host.bridge().wakeMainThread(); });
@@ -213,6 +219,7 @@ int main(int argc, char** argv) {
       if (shell) shell->refresh();
     };
     uint64_t shown = 0;
+    stopSignals.setWaker([&host] { host.bridge().wakeMainThread(); });
     while (!stopSignals.stopRequested() && runtime.refresh(runWindow) && !(shell && shell->closed())) {
       if (memoryWarning.exchange(false)) runtime.didReceiveMemoryWarning();
       account.refresh();
@@ -231,19 +238,28 @@ int main(int argc, char** argv) {
       if (options.frames > 0 && frames >= options.frames) break;
     }
     if (options.frames <= 0 || frames < options.frames) frames = runtime.frames();
+    stopSignals.setWaker({});
+    stopSignals.stepDone();
     if (!options.screenshot.empty() && writeFrame(surface, options, options.screenshot))
       fprintf(stderr, "morix: the last frame is in %s\n", options.screenshot.c_str());
+    stopSignals.stepDone();
     delegate.willTerminate();
+    stopSignals.stepDone();
     runtime.destory();
+    stopSignals.stepDone();
     host.bridge().setWaker({});
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
   }
+  stopSignals.stepDone();
   zelo::ZeloDeviceSensor::GetInstance().setSource(nullptr);
   account.mainQueue().setPostHook({});
   host.setWakeLockHandler({});
   wakeLock.hold(false);
   if (zelo::JMGtkWindow* window = surface.window()) window->setCloseHandler({});
+  accountSlot.reset();
+  stopSignals.stepDone();
+  surfaceSlot.reset();
   stopSignals.finish();
   if (written > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());

@@ -71,9 +71,22 @@ void JMStopSignals::finish() {
   watcherTid = 0;
 }
 
+void JMStopSignals::setWaker(std::function<void()> waker) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_waker = std::move(waker);
+}
+
 // Sent to the process, so the stop takes the signal's own way, grace time
 // and forced end included.
 void JMStopSignals::requestStop() { kill(getpid(), SIGTERM); }
+
+void JMStopSignals::stepDone() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_steps;
+  }
+  m_done.notify_all();
+}
 
 void JMStopSignals::watch() {
   sigset_t set = stopSet();
@@ -82,12 +95,17 @@ void JMStopSignals::watch() {
   m_signal = signal;
   fprintf(stderr, "morix: signal %d, stopping\n", signal);
   std::unique_lock<std::mutex> lock(m_mutex);
-  if (m_done.wait_for(lock, kGrace, [this] { return m_finished.load(); })) return;
-  endNow(signal);
+  if (m_waker) m_waker();
+  for (;;) {
+    uint64_t steps = m_steps;
+    bool moved = m_done.wait_for(lock, kGrace, [this, steps] { return m_finished.load() || m_steps != steps; });
+    if (!moved) endNow(signal);
+    if (m_finished) return;
+  }
 }
 
 void JMStopSignals::endNow(int signal) {
-  fprintf(stderr, "morix: the stop did not finish within %lld ms; ending the process\n",
+  fprintf(stderr, "morix: the stop did not finish within %lld ms of its last step; ending the process\n",
           static_cast<long long>(kGrace.count()));
   fflush(stdout);
   fflush(stderr);

@@ -1,10 +1,15 @@
 #pragma once
 // SIGINT and SIGTERM for the morix program. The two signals are blocked in
 // every thread and taken by one watcher thread with sigwait, so nothing runs
-// inside a signal handler. A signal asks the main loop to stop; when the
-// program has not finished its orderly stop within the grace time (a script
-// stuck in a loop, a render call stuck in the driver), the watcher ends the
-// process itself.
+// inside a signal handler. A signal asks the main loop to stop and wakes it
+// (a resting loop would see the request only at its next turn); when one
+// step of the orderly stop takes longer than the grace time (a script stuck
+// in a loop, a render call stuck in the driver, a native view's teardown),
+// the watcher ends the process itself. The grace is a step's, not the whole
+// stop's: on a loaded machine the steps together (the last frame, the
+// engine, the account screens and their web views, the window) may take
+// longer than one grace without any of them being stuck, and a stop of a
+// few steps stays bounded.
 // Threads that libraries start while they load, before main, do not block
 // the signals: a handler there only hands the signal on to the watcher.
 // Thread: construct and finish() on the main thread, before any other
@@ -12,6 +17,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -27,8 +34,14 @@ public:
   JMStopSignals& operator=(const JMStopSignals&) = delete;
 
   bool stopRequested() const { return m_signal.load() != 0; }
+  // Thread: main, before the loop and (empty) after it. Runs on the
+  // watcher's thread as a stop signal arrives.
+  void setWaker(std::function<void()> waker);
   // Thread: any. Stops the program as SIGTERM does (a window's close).
   void requestStop();
+  // Thread: main. A step of the orderly stop is done: the next one has a
+  // grace time of its own.
+  void stepDone();
   // The orderly stop is over: the watcher ends without ending the process.
   void finish();
 
@@ -39,6 +52,8 @@ private:
   std::atomic<int> m_signal{0};
   std::atomic<bool> m_finished{false};
   std::mutex m_mutex;
+  std::function<void()> m_waker;
+  uint64_t m_steps = 0;
   std::condition_variable m_done;
   std::thread m_watcher;
 };

@@ -41,6 +41,11 @@ public:
     if (!pid.empty()) kill(std::stoi(pid), SIGTERM);
   }
   bool started() const { return m_started; }
+  // The process started (the command's own, before any exec of its), or 0.
+  int pid() const {
+    std::string pid = readFile(m_dir.file("pid"));
+    return pid.empty() ? 0 : std::stoi(pid);
+  }
   std::string log() const { return m_dir.file("log"); }
   std::string output() const { return readFile(log()); }
   // Waits up to 20 s for the text in the log.

@@ -44,6 +44,40 @@ std::string httpGet(const std::string& url) {
   return out;
 }
 
+// A process's name and parent from /proc, or an empty name once it has
+// ended (an unreaped zombie counts as ended).
+struct ProcessEntry {
+  std::string name;
+  int parent = 0;
+};
+
+ProcessEntry readProcess(int pid) {
+  std::string stat = zelo::test::readFile("/proc/" + std::to_string(pid) + "/stat");
+  size_t open = stat.find('('), close = stat.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) return {};
+  if (stat[close + 2] == 'Z') return {};
+  return {stat.substr(open + 1, close - open - 1), std::atoi(stat.c_str() + close + 4)};
+}
+
+// The processes below root (children, theirs and so on) whose name starts
+// with prefix.
+std::vector<int> processesBelow(int root, const std::string& prefix) {
+  std::vector<int> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    int pid = std::stoi(name);
+    ProcessEntry process = readProcess(pid);
+    if (process.name.rfind(prefix, 0) != 0) continue;
+    for (int up = process.parent; up > 1; up = readProcess(up).parent) {
+      if (up != root) continue;
+      found.push_back(pid);
+      break;
+    }
+  }
+  return found;
+}
+
 // Clicks and typing in the program's window, through the display server.
 // Each returns once the program has taken the events and its window has
 // come to rest.
@@ -295,18 +329,19 @@ protected:
     return found;
   }
   // Stops the demo (SIGTERM to the tool, which passes it on) and waits for
-  // its end, which saves its screenshot. A GLib or GTK critical or warning
-  // line in the walk's log fails it.
-  bool stop(std::unique_ptr<BackgroundProgram>& program, const std::string& screenshot) {
+  // its orderly end (status 0), which saves its screenshot. A GLib or GTK
+  // critical or warning line in the walk's log fails it.
+  ::testing::AssertionResult stop(std::unique_ptr<BackgroundProgram>& program, const std::string& screenshot) {
     std::string path = std::string(MORIX_SCREENS_DIR) + "/" + screenshot;
     std::filesystem::remove(path);
-    // Not its status: past a grace time the program ends itself, which a
-    // loaded machine may reach.
-    program->terminate();
-    EXPECT_EQ(program->output().find("-CRITICAL **"), std::string::npos) << program->output();
-    EXPECT_EQ(program->output().find("-WARNING **"), std::string::npos) << program->output();
+    int status = program->terminate();
+    std::string log = program->output();
     program.reset();
-    return std::filesystem::exists(path);
+    if (status != 0) return ::testing::AssertionFailure() << "the stop ended with " << status << "\n" << log;
+    if (log.find("-CRITICAL **") != std::string::npos || log.find("-WARNING **") != std::string::npos)
+      return ::testing::AssertionFailure() << "a GTK or GLib critical or warning\n" << log;
+    if (!std::filesystem::exists(path)) return ::testing::AssertionFailure() << "no " << path << "\n" << log;
+    return ::testing::AssertionSuccess();
   }
 
   zelo::test::ScratchDir m_dir;
@@ -540,6 +575,23 @@ TEST_F(AccountDemo, TheUserCentresTabsAndWelfarePagesOpenByClicks) {
   for (const Place& title : titles) ASSERT_TRUE(clickToRequest(title));
   settle();
   ASSERT_TRUE(stop(m_program, "AccountDemoTabsWalk.png"));
+}
+
+// A stop while the task tab shows its web page (a web view with its own
+// web and network processes) is the program's orderly stop: it ends with
+// status 0 within its grace time, not by the forced end, logs no GTK or
+// GLib critical or warning line and leaves none of the page's processes
+// behind.
+TEST_F(AccountDemo, TheProgramStopsCleanlyWithTheTaskPageOpen) {
+  ASSERT_TRUE(openWindow("AccountDemoTaskPage.png"));
+  ASSERT_TRUE(openUserCentre());
+  ASSERT_TRUE(clickToRequest({"the task tab", 480, 615, "/sdkapicoupon2/Agreement/rw"}));
+  settle();
+  std::vector<int> pageProcesses = processesBelow(m_program->pid(), "WebKit");
+  EXPECT_GE(pageProcesses.size(), 2u) << "no web and network process under the program";
+  EXPECT_TRUE(stop(m_program, "AccountDemoTaskPage.png"));
+  for (int pid : pageProcesses)
+    EXPECT_TRUE(waitUntil([pid] { return readProcess(pid).name.empty(); }, 20)) << "process " << pid << " stays";
 }
 
 // The comment list under the user centre's guides tab: a click into its
