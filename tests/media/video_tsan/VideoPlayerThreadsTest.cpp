@@ -50,7 +50,9 @@ TEST(VideoPlayerThreads, FramesCopyWhileTheScriptSideReleasesThePlayer) {
       std::this_thread::sleep_for(5ms);
     }
   });
-  for (int i = 0; i < 300 && frames < 20; ++i) {
+  // Starting the pipeline under the thread checker on a busy machine can
+  // take seconds; the wait ends at the twentieth frame.
+  for (int i = 0; i < 3000 && frames < 20; ++i) {
     if (auto held = ref->get()) {
       double time = 0;
       iosVideoGetCurrentTime(held.get(), &time);
