@@ -202,8 +202,8 @@ void JSImage::setBase64(const char* text) {
   m_sSrc = JMImageManager::restorePath(m_nID);
   size_t length = 0;
   std::unique_ptr<unsigned char[]> decoded = base64Decode(text, strlen(text), &length);
-  std::shared_ptr<const unsigned char[]> bytes(decoded.release());
-  decode(std::move(bytes), bytes ? length : 0);
+  if (!decoded) length = 0;
+  decode(std::shared_ptr<const unsigned char[]>(decoded.release()), length);
 }
 
 void JSImage::pushBitmapData(JSValueRef buffer, int32_t width, int32_t height) {
