@@ -7,6 +7,9 @@ set -uo pipefail
 cd "$(dirname "$0")"
 
 jobs=$(nproc)
+# With eight cores or more the last passes run side by side, each fuzzer on a
+# core of its own; below that one after another.
+side_by_side=$((jobs >= 8))
 export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 # Passes may run side by side: each writes its summary lines and its counts
@@ -94,7 +97,7 @@ rerun_realtime() { # name build-dir ctest-args...
 
 image_fuzzing() {
   local started=$SECONDS fuzz_jobs=1
-  ((jobs >= 8)) && fuzz_jobs=3
+  ((side_by_side)) && fuzz_jobs=3
   echo "=== fuzzing the image decoders under AddressSanitizer ==="
   if FUZZ_DIR=build-fuzz-images FUZZ_JOBS=$fuzz_jobs tools/fuzz-images.sh run \
       >build-fuzz-images/fuzz.log 2>&1; then
@@ -115,21 +118,16 @@ tsan_targets() {
 # and displays, and the builds take what they leave idle without taking their
 # time. The AddressSanitizer build comes first, and its exit status goes to
 # the file descriptor given as soon as it ends, so its tests can start while
-# the fuzz and ThreadSanitizer builds go on.
+# the image fuzzer and ThreadSanitizer builds go on. It is one clang build for
+# the AddressSanitizer tests and the libFuzzer targets: the engine is
+# compiled once with the fuzzer's coverage, which the tests do not notice.
 sanitizer_builds() { # status-fd
-  echo "=== building with AddressSanitizer + UndefinedBehaviorSanitizer ==="
-  BUILD_DIR=build-asan ./build.sh -DMORIX_SANITIZE=asan -DMORIX_BENCH=OFF -DMORIX_GUI_TESTS=OFF
+  echo "=== building with AddressSanitizer + UndefinedBehaviorSanitizer, with the fuzz targets ==="
+  CC=clang CXX=clang++ BUILD_DIR=build-asan ./build.sh -DMORIX_SANITIZE=asan -DMORIX_FUZZ=ON \
+    -DMORIX_BENCH=OFF -DMORIX_GUI_TESTS=OFF
   local asan=$?
   echo "$asan" >&"$1"
   ((asan == 0)) || return 1
-  if command -v clang++ >/dev/null; then
-    echo "=== building the fuzz targets with clang (libFuzzer + AddressSanitizer) ==="
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DMORIX_SANITIZE=asan -DMORIX_FUZZ=ON -DMORIX_WERROR=OFF -DMORIX_BENCH=OFF >/dev/null || return 1
-    local fuzz_targets
-    fuzz_targets=$(cmake --build build-fuzz --target help | sed -nE 's/^([a-z_]+_fuzz):.*/\1/p')
-    cmake --build build-fuzz -j "$jobs" --target $fuzz_targets || return 1
-  fi
   echo "=== building the image decoder fuzz targets ==="
   FUZZ_DIR=build-fuzz-images tools/fuzz-images.sh build || return 1
   echo "=== building the thread tests with ThreadSanitizer ==="
@@ -143,9 +141,8 @@ sanitizer_builds() { # status-fd
 }
 
 fuzz_tests() {
-  command -v clang++ >/dev/null || return 0
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_ctest "fuzz" build-fuzz -L fuzz
+    run_ctest "fuzz" build-asan -L fuzz
 }
 
 tsan_tests() {
@@ -154,20 +151,18 @@ tsan_tests() {
     run_ctest "tsan" build-tsan -L tsan
 }
 
-# The fuzzers run for a set time each on a core of their own: with eight
-# cores or more the image fuzzers, the libFuzzer targets and the thread tests
-# run side by side, below that one after another.
+# The fuzzers run for a set time each on a core of their own.
 last_passes() {
   passes+=(images fuzz tsan)
-  if ((jobs >= 8)); then
+  if ((side_by_side)); then
     image_fuzzing &
     local images=$!
-    rm -f build-fuzz/ctest.log
-    fuzz_tests >build-fuzz/ctest.log 2>&1 &
+    local fuzz_log=build-asan/fuzz-ctest.log
+    fuzz_tests >"$fuzz_log" 2>&1 &
     local fuzz=$!
     tsan_tests
     wait "$images" "$fuzz"
-    [[ ! -f build-fuzz/ctest.log ]] || cat build-fuzz/ctest.log
+    cat "$fuzz_log"
   else
     image_fuzzing
     fuzz_tests
@@ -203,7 +198,7 @@ if [[ $sanitize != 0 ]]; then
   passes+=(asan+ubsan)
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
-    run_ctest "asan+ubsan" build-asan -LE no-asan
+    run_ctest "asan+ubsan" build-asan -LE 'no-asan|fuzz'
 
   wait "$builds_pid"
   builds_status=$?

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 step=${1:-all}
 seconds=${FUZZ_SECONDS:-20}
 jobs=${FUZZ_JOBS:-1}
-out=${FUZZ_DIR:-build-fuzz}
+out=${FUZZ_DIR:-build-fuzz-images}
 mkdir -p "$out"
 targets=(Gif:gif Png:png Jpeg:jpeg)
 sources=(source/runtime/image/BitmapData.cpp source/runtime/image/JMGifDecoder.cpp
