@@ -7,8 +7,8 @@ set -uo pipefail
 cd "$(dirname "$0")"
 
 jobs=$(nproc)
-# With eight cores or more the last passes run side by side, each fuzzer on a
-# core of its own; below that one after another.
+# With eight cores or more the last passes run side by side, each image
+# fuzzer on a core of its own; below that one after another.
 side_by_side=$((jobs >= 8))
 export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
@@ -121,6 +121,8 @@ tsan_targets() {
 # the image fuzzer and ThreadSanitizer builds go on. It is one clang build for
 # the AddressSanitizer tests and the libFuzzer targets: the engine is
 # compiled once with the fuzzer's coverage, which the tests do not notice.
+# The libFuzzer targets are ctest tests of that build (label "fuzz"): each
+# takes a test slot, so a core, for its set time beside the other tests.
 sanitizer_builds() { # status-fd
   echo "=== building with AddressSanitizer + UndefinedBehaviorSanitizer, with the fuzz targets ==="
   CC=clang CXX=clang++ BUILD_DIR=build-asan ./build.sh -DMORIX_SANITIZE=asan -DMORIX_FUZZ=ON \
@@ -140,32 +142,22 @@ sanitizer_builds() { # status-fd
   fi
 }
 
-fuzz_tests() {
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_ctest "fuzz" build-asan -L fuzz
-}
-
 tsan_tests() {
   [[ -n $(tsan_targets) ]] || return 0
   JSC_numberOfGCMarkers=1 JSC_useConcurrentJIT=0 TSAN_OPTIONS=halt_on_error=1 \
     run_ctest "tsan" build-tsan -L tsan
 }
 
-# The fuzzers run for a set time each on a core of their own.
+# The image fuzzers run for a set time each on a core of their own.
 last_passes() {
-  passes+=(images fuzz tsan)
+  passes+=(images tsan)
   if ((side_by_side)); then
     image_fuzzing &
     local images=$!
-    local fuzz_log=build-asan/fuzz-ctest.log
-    fuzz_tests >"$fuzz_log" 2>&1 &
-    local fuzz=$!
     tsan_tests
-    wait "$images" "$fuzz"
-    cat "$fuzz_log"
+    wait "$images"
   else
     image_fuzzing
-    fuzz_tests
     tsan_tests
   fi
 }
@@ -198,7 +190,7 @@ if [[ $sanitize != 0 ]]; then
   passes+=(asan+ubsan)
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
-    run_ctest "asan+ubsan" build-asan -LE 'no-asan|fuzz'
+    run_ctest "asan+ubsan" build-asan -LE no-asan
 
   wait "$builds_pid"
   builds_status=$?
