@@ -157,7 +157,7 @@ function(morix_fuzz name source)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/fuzz)
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer -O1)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_compile_definitions(${name} PRIVATE MORIX_BUNDLE_DIR="${MORIX_BUNDLE_DIR}"
                              MORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
