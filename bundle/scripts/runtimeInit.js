@@ -627,7 +627,7 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
 })(this);
 
 // ---- the page -----------------------------------------------------------------
-// The document, its elements and input, before WebGL makes canvases drawable.
+// The document, its elements and canvases, and input.
 evalJS(readTextAsset('scripts/runtimeDom.js'), 'scripts/runtimeDom.js');
 
 // ---- the page's later layers ----------------------------------------------------

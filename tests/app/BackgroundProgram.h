@@ -37,8 +37,7 @@ public:
   ~BackgroundProgram() { stop(); }
   // Asks the program to stop, as SIGTERM does.
   void stop() const {
-    std::string pid = readFile(m_dir.file("pid"));
-    if (!pid.empty()) kill(std::stoi(pid), SIGTERM);
+    if (int started = pid()) kill(started, SIGTERM);
   }
   bool started() const { return m_started; }
   // The process started (the command's own, before any exec of its), or 0.
