@@ -89,14 +89,17 @@ std::string result(const char* method, const std::string& product, int quantity,
 }
 
 // The POST lines the server printed: path, content type, the decoded form.
+// Up to the count expected each line is waited for as long as a loaded
+// machine may take to print it; past it, briefly, for any post too many.
 struct Post {
   std::string path, contentType;
   std::map<std::string, std::string> form;
 };
 
-std::vector<Post> postsOf(zelo::test::PythonPeerProcess& server) {
+std::vector<Post> postsOf(zelo::test::PythonPeerProcess& server, size_t expected = 0) {
   std::vector<Post> posts;
-  for (std::string line = server.readLine(500); !line.empty(); line = server.readLine(500)) {
+  auto wait = [&] { return posts.size() < expected ? 10000 : 500; };
+  for (std::string line = server.readLine(wait()); !line.empty(); line = server.readLine(wait())) {
     std::istringstream words(line);
     std::string verb, body;
     Post post;
@@ -256,7 +259,7 @@ TEST(StoreProgram, ABurstOfCallsInOneLoopBuysOnceAndAnswersEveryCall) {
   EXPECT_NE(output.find("[alert] AFTER " + answerText("onSuccess", "gem.6", 1, "B1")),
             std::string::npos);
   EXPECT_NE(output.find("[IAP] another payments is processing!"), std::string::npos);
-  EXPECT_EQ(postsOf(server).size(), 2u);
+  EXPECT_EQ(postsOf(server, 2).size(), 2u);
 }
 
 TEST(StoreProgram, RefusedMalformedAndUnknownCallsAreEachAnswered) {
@@ -293,7 +296,7 @@ TEST(StoreProgram, RefusedMalformedAndUnknownCallsAreEachAnswered) {
                              "call of CZ: refused: wrong number of arguments",
                              "call of Pay: refused: unknown method"})
     EXPECT_NE(output.find(std::string("[IAP] ") + reason), std::string::npos) << reason;
-  EXPECT_EQ(postsOf(server).size(), 1u);
+  EXPECT_EQ(postsOf(server, 1).size(), 1u);
 }
 
 TEST(StoreProgram, APurchaseLeftUnverifiedIsReportedAtTheNextStart) {
@@ -337,7 +340,7 @@ TEST(StoreProgram, EveryLeftEntryIsCheckedWhateverStandsAheadOfIt) {
        {result("onFailed", "gem.6", 1, "E0"), result("onFailed", "nill", 0, "nill"),
         result("onSuccess", "gem.6", 1, "E2"), result("onSuccess", "gem.6", 1, "E3")})
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
-  EXPECT_EQ(postsOf(server).size(), 3u);
+  EXPECT_EQ(postsOf(server, 3).size(), 3u);
   EXPECT_TRUE(json::parse(ScratchDir::read(shop.cache + "/store-transactions.json")).empty());
 }
 
