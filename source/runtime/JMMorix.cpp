@@ -90,11 +90,15 @@ void JMMorix::reload() {
 
 void JMMorix::destroy() {
   m_cmdMgr.stop();
-  // Before the script runtime goes: completions post through its target.
+  bool mode2 = JMSystemConfig::getInstance().threadMode == 2;
+  // A script thread still running could start a download on the manager the
+  // loading layer is about to delete: it ends first. The runtime itself
+  // stays until the layer has stopped, as completions post through it.
+  if (mode2) m_scriptRuntime->stop();
   stopLoadingLayer();
   if (auto render = currentRender()) render->stopRender();
   delete imageWorker.exchange(nullptr);
-  if (JMSystemConfig::getInstance().threadMode == 2) m_scriptRuntime.reset();
+  if (mode2) m_scriptRuntime.reset();
 }
 
 void JMMorix::postCmdToMainThread(int cmd, int a, int b) {

@@ -35,5 +35,26 @@ TEST_P(BothModes, AReloadMidDownloadDropsTheOldPagesAnswers) {
   for (const auto& alert : engine.alerts()) EXPECT_EQ(alert, "START");
 }
 
+// The program ends while the page keeps starting file reads: in thread mode 2
+// the script thread must not reach the download manager once it is gone.
+TEST_P(BothModes, TheProgramEndsWhileThePageStartsFileReads) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  std::string game = withServer(R"JS(
+alert('START');
+function burst() {
+  for (var i = 0; i < 20; i++) new FileReader().readAsArrayBuffer(new File('SERVER/blob/16'));
+  setTimeout(burst, 0);
+}
+burst();
+)JS",
+                                server);
+  for (int run = 0; run < 5; ++run) {
+    LoadingEngine engine(GetParam(), {{"main.js", game}});
+    for (int i = 0; i < 500 && engine.alerts().empty(); ++i) engine.runFrames(1);
+    ASSERT_EQ(engine.alerts(), std::vector<std::string>{"START"});
+  }
+}
+
 } // namespace
 } // namespace zelo::test
