@@ -1,7 +1,8 @@
 // The text input box and the web page as a game reaches them in the morix
 // program's window: keys typed through the display server (and an input
 // method's composition) reach the game's "input" listener, and a page
-// served on loopback and the game call each other.
+// served on loopback and the game call each other; WebKitGTK is loaded at
+// the first page, not at the program's start.
 // Before X11, whose None is a macro.
 #include "servers/LoopbackHttpServer.h"
 
@@ -15,8 +16,10 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -104,6 +107,45 @@ TEST(NativeInputProgram, APageOnLoopbackAndTheGameCallEachOther) {
   EXPECT_NE(output.find("PAGE ANSWERED got it's \"quoted\""), std::string::npos) << output;
   EXPECT_NE(output.find("refused [file:///etc/passwd]"), std::string::npos) << output;
   EXPECT_NE(output.find("refused [javascript:alert(1)]"), std::string::npos) << output;
+}
+
+bool loadsWebKit(int pid) {
+  return zelo::test::readFile("/proc/" + std::to_string(pid) + "/maps").find("libwebkit2gtk") !=
+         std::string::npos;
+}
+
+TEST(NativeInputProgram, WebKitIsLoadedAtTheFirstPageNotAtTheStart) {
+  zelo::test::LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  server.writeFile("page.html", "<html><body>page</body></html>");
+  zelo::test::ScratchDir game;
+  // The game opens the page once the test has put "go" on the server.
+  std::ofstream(game.file("main.js")) << R"JS(
+console.log('RUNNING');
+function poll() {
+  var request = new XMLHttpRequest();
+  request.open('GET', ')JS" + server.url("/files/go") + R"JS(');
+  request.onload = function () {
+    if (request.status != 200) return setTimeout(poll, 50);
+    morix.setExternalLinkEx(')JS" + server.url("/page/page.html") + R"JS(', 0, 0, 100, 100, true);
+    console.log('PAGE OPENED');
+  };
+  request.onerror = function () { setTimeout(poll, 50); };
+  request.send();
+}
+poll();
+)JS";
+  BackgroundProgram program(game.path() + " --window --size 320x240 --frames 3000");
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitFor("RUNNING")) << program.output();
+  EXPECT_FALSE(loadsWebKit(program.pid()));
+  server.writeFile("go", "1");
+  ASSERT_TRUE(program.waitFor("PAGE OPENED")) << program.output();
+  bool loaded = false;
+  for (int i = 0; i < 200 && !(loaded = loadsWebKit(program.pid())); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(program.terminate(), 0) << program.output();
 }
 
 } // namespace
