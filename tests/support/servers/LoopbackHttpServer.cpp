@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +26,19 @@ namespace {
 // shared compiler cache rewrites paths), and tests run in folders of their own.
 std::string serverScript() {
   return std::string(MORIX_SOURCE_DIR) + "/tests/support/servers/http_test_server.py";
+}
+
+// Every server of this user started on the same day shares one set of
+// certificates (valid two days), made by the first: making them took six
+// openssl runs a server. Another user's folder of that name is not trusted.
+std::string sharedCertDir(const std::string& ownFallback) {
+  long day = static_cast<long>(std::time(nullptr) / 86400);
+  fs::path dir = fs::temp_directory_path() /
+                 ("morix-test-certs-" + std::to_string(getuid()) + "-" + std::to_string(day));
+  struct stat info {};
+  if (lstat(dir.c_str(), &info) == 0 && (!S_ISDIR(info.st_mode) || info.st_uid != getuid()))
+    return ownFallback;
+  return dir.string();
 }
 
 std::string makeTempRoot() {
@@ -48,9 +63,9 @@ LoopbackHttpServer::LoopbackHttpServer(int delayMs) {
   m_root = makeTempRoot();
   if (m_root.empty()) return;
   m_wwwDir = m_root + "/www";
-  m_certDir = m_root + "/certs";
+  m_certDir = sharedCertDir(m_root + "/certs");
   m_scratchDir = m_root + "/scratch";
-  for (const auto& dir : {m_wwwDir, m_certDir, m_scratchDir}) fs::create_directories(dir);
+  for (const auto& dir : {m_wwwDir, m_scratchDir}) fs::create_directories(dir);
 
   int toChild[2];
   int fromChild[2];

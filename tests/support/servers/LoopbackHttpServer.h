@@ -3,7 +3,8 @@
 // server (http_test_server.py beside this file) run with /usr/bin/python3 in
 // a temporary folder of its own. Certificates for a test CA, a 127.0.0.1
 // leaf, a wrong-host leaf and a self-signed leaf are made by openssl when the
-// server starts. The server dies with this object, or with the test process
+// first server of the day starts, and shared by the servers after it. The
+// server dies with this object, or with the test process
 // (it exits when its standard input closes).
 #include <string>
 #include <sys/types.h>

@@ -45,10 +45,12 @@ import hashlib
 import http.server
 import json
 import os
+import shutil
 import socket
 import ssl
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import urllib.parse
@@ -400,6 +402,19 @@ def openssl(*args):
 
 
 def make_certificates(folder):
+    """Makes the certificates in a folder of their own beside FOLDER, then
+    renames it to FOLDER: servers starting together share FOLDER, and the
+    first rename wins. A server never sees a half-made set."""
+    folder = folder.rstrip("/")
+    work = tempfile.mkdtemp(prefix=os.path.basename(folder) + ".", dir=os.path.dirname(folder))
+    write_certificates(work)
+    try:
+        os.rename(work, folder)
+    except OSError:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def write_certificates(folder):
     key = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
     path = lambda name: os.path.join(folder, name)
     openssl("req", "-x509", *key, "-keyout", path("ca.key"), "-out", path("ca.pem"), "-days", "2",
