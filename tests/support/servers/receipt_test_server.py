@@ -25,11 +25,22 @@ ANSWERS = {
 }
 
 
+_output = threading.Lock()
+
+
+def say(line):
+    # Requests are answered on threads of their own: print() writes the text
+    # and its newline apart, so two posts at once could share a line.
+    with _output:
+        sys.stdout.write(line + "\n")
+        sys.stdout.flush()
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length).decode("latin-1")
-        print("POST %s %s %s" % (self.path, self.headers.get("Content-Type"), body), flush=True)
+        say("POST %s %s %s" % (self.path, self.headers.get("Content-Type"), body))
         status, answer = ANSWERS.get(self.path, (404, b"{}"))
         self.send_response(status)
         self.send_header("Content-Length", str(len(answer)))
@@ -46,7 +57,7 @@ def main():
     port = parser.parse_args().port
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    print("PORT %d" % server.server_address[1], flush=True)
+    say("PORT %d" % server.server_address[1])
     sys.stdin.read()
     server.shutdown()
 
