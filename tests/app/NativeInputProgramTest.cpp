@@ -16,10 +16,8 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -117,11 +115,15 @@ bool loadsWebKit(int pid) {
 TEST(NativeInputProgram, WebKitIsLoadedAtTheFirstPageNotAtTheStart) {
   zelo::test::LoopbackHttpServer server;
   ASSERT_TRUE(server.running());
-  server.writeFile("page.html", "<html><body>page</body></html>");
+  server.writeFile("page.html",
+                   "<html><body><script>\n"
+                   "window.webkit.messageHandlers.morix.postMessage('loaded');\n"
+                   "</script></body></html>");
   zelo::test::ScratchDir game;
   // The game opens the page once the test has put "go" on the server.
   std::ofstream(game.file("main.js")) << R"JS(
 console.log('RUNNING');
+morix.platCallBack = function (answer) { console.log('PAGE SAYS ' + answer.v); };
 function poll() {
   var request = new XMLHttpRequest();
   request.open('GET', ')JS" + server.url("/files/go") + R"JS(');
@@ -140,11 +142,9 @@ poll();
   ASSERT_TRUE(program.waitFor("RUNNING")) << program.output();
   EXPECT_FALSE(loadsWebKit(program.pid()));
   server.writeFile("go", "1");
-  ASSERT_TRUE(program.waitFor("PAGE OPENED")) << program.output();
-  bool loaded = false;
-  for (int i = 0; i < 200 && !(loaded = loadsWebKit(program.pid())); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_TRUE(loaded);
+  // The page's own script has run and answered the game.
+  ASSERT_TRUE(program.waitFor("PAGE SAYS loaded")) << program.output();
+  EXPECT_TRUE(loadsWebKit(program.pid()));
   EXPECT_EQ(program.terminate(), 0) << program.output();
 }
 
