@@ -1,17 +1,18 @@
-#include "JMWebKitLoader.h"
-
+// WebKitGTK is loaded when the program first uses it, not at its start: the
+// library and the libraries only it needs are a third of what the program
+// would otherwise load and relocate before its first frame, and most games
+// never open a page. The WebKitGTK functions this tree calls are defined
+// here with their own names and signatures; each loads the library on its
+// first call and forwards to the library's own function.
 #include <webkit2/webkit2.h>
 
 #include <dlfcn.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 namespace zelo {
 namespace {
-
-std::atomic<bool> loaded{false};
 
 void* webKit() {
   static void* const library = [] {
@@ -21,7 +22,6 @@ void* webKit() {
       std::fprintf(stderr, "morix: cannot load WebKitGTK: %s\n", dlerror());
       std::_Exit(127);
     }
-    loaded = true;
     return opened;
   }();
   return library;
@@ -39,9 +39,6 @@ template <typename Function> Function webKitFunction(const char* name) {
 }
 
 } // namespace
-
-bool webKitLoaded() { return loaded; }
-
 } // namespace zelo
 
 // A definition whose signature differs from the header's declaration does not

@@ -65,8 +65,7 @@ public:
   // Asks the program to stop (SIGTERM) and waits for its end, as
   // exitStatus() does.
   int terminate() const {
-    std::string pid = readFile(m_dir.file("pid"));
-    if (!pid.empty()) kill(std::stoi(pid), SIGTERM);
+    stop();
     return exitStatus();
   }
   // Waits up to 20 s for the program to end; its exit status, or -1.

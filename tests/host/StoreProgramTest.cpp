@@ -88,14 +88,15 @@ std::string result(const char* method, const std::string& product, int quantity,
          json::array({product, quantity, orderId}).dump();
 }
 
-// The POST lines the server printed: path, content type, the decoded form.
-// Up to the count expected each line is waited for as long as a loaded
-// machine may take to print it; past it, briefly, for any post too many.
+// A POST line the server printed: path, content type, the decoded form.
 struct Post {
   std::string path, contentType;
   std::map<std::string, std::string> form;
 };
 
+// The POST lines the server printed. Up to the count expected each line is
+// waited for as long as a loaded machine may take to print it; past it,
+// briefly, for any post too many.
 std::vector<Post> postsOf(zelo::test::PythonPeerProcess& server, size_t expected = 0) {
   std::vector<Post> posts;
   auto wait = [&] { return posts.size() < expected ? 10000 : 500; };
