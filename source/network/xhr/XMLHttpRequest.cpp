@@ -6,6 +6,7 @@
 #include "JMMemorySurvey.h"
 #include "JMScriptRuntime.h"
 #include "JSCClass.h"
+#include "JSKeepAlive.h"
 #include "JSRun.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
@@ -135,11 +136,13 @@ void XMLHttpRequest::bindCompletion() {
 }
 
 void XMLHttpRequest::onFailure(int curlCode, int httpStatus) {
+  JSKeepAlive held(getJSObject());
   unprotectJSObject();
   m_onErr.callWithInts(curlCode, httpStatus);
 }
 
 void XMLHttpRequest::onAnswer(const Body& body, bool binary) {
+  JSKeepAlive held(getJSObject());
   unprotectJSObject();
   JSContextRef ctx = currentJSContext();
   const char* chars = reinterpret_cast<const char*>(body.bytes.get());

@@ -18,6 +18,7 @@
 #include "JMSystemConfig.h"
 #include "JMUrlBytes.h"
 #include "JSCClass.h"
+#include "JSKeepAlive.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
 
@@ -148,6 +149,7 @@ void JSImage::onImageReady(uint64_t urlLoad) {
   if (!alive() || superseded(urlLoad)) return;
   int32_t w = m_pImage->width(), h = m_pImage->height();
   if (w < 1 || h < 1 || !m_pImage->pixels()) {
+    JSKeepAlive held(getJSObject());
     endLoad();
     m_onerrorFunc.callWithInt(kErrorDecode);
     return;
@@ -160,6 +162,7 @@ void JSImage::onImageReady(uint64_t urlLoad) {
   m_pImage->setUrl(m_sSrc);
   registerImage();
   m_bComplete = true;
+  JSKeepAlive held(getJSObject());
   endLoad();
   m_onloadFunc.callNoArgs();
 }
@@ -169,8 +172,7 @@ void JSImage::beginLoad() {
   protectJSObject();
 }
 
-// The script object stays reachable through the call's `this` while the
-// handler runs.
+// Callers hold the script object (JSKeepAlive) until their handler has run.
 void JSImage::endLoad() {
   m_bLoading = false;
   unprotectJSObject();
@@ -179,6 +181,7 @@ void JSImage::endLoad() {
 void JSImage::onLoadError(int32_t code) {
   if (!alive()) return;
   JM_LOG_WARN("download image file error! %s\n", m_sSrc.c_str());
+  JSKeepAlive held(getJSObject());
   endLoad();
   m_onerrorFunc.callWithInt(code);
 }

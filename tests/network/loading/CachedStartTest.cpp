@@ -84,6 +84,27 @@ TEST_P(CachedStart, TheNextWholeUpdateBecomesCurrentOnlineAndOffline) {
   EXPECT_TRUE(has(out, "GAME two")) << out;
 }
 
+// A half-deployed update: the table lists a checksum its big main.js does not
+// have. The update is dropped with one line, and the program goes on: the
+// cached version starts, or on a first start the served file does.
+TEST_P(CachedStart, ABigEntryScriptThatMissesItsTableChecksumIsDropped) {
+  Server server;
+  ASSERT_TRUE(server.running());
+  std::string url = server.url("/files/game/");
+  std::string big = gameScript("one") + "\n//" + std::string(4 << 20, 'x') + "\n";
+  std::string wrongTable = "47ab0304 deadbeef\n";  // the id of /main.js
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "update" : "first start");
+    useNewCache();
+    serveGame(server, {{"main.js", big}});
+    if (cached) ASSERT_TRUE(has(run(url, "GAME one"), "GAME one"));
+    server.writeFile("game/filetable.txt", wrongTable);
+    std::string out = run(url, "GAME one");
+    EXPECT_TRUE(has(out, "update of " + url + " dropped, " + url + "main.js?deadbeef checksum")) << out.substr(0, 4000);
+    EXPECT_TRUE(has(out, "GAME one")) << out.substr(0, 4000);
+  }
+}
+
 // The page keeps the query; the cache neither sees nor needs it.
 TEST_P(CachedStart, StartUrlsWithAQueryRunOnlineThenOffline) {
   for (const std::string path : {"/files/game/?channel=7", "/files/game/main.js?channel=7"}) {
