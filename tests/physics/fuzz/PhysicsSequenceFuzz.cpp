@@ -155,11 +155,13 @@ private:
 };
 
 const char* const kSequenceGame = R"JS(
-F.pools = {}; F.dead = [];
+F.pools = {}; F.dead = []; F.made = {}; F.list = [];
+// Pools stay small; every handle is kept for the cleanup.
 F.put = function (kind, h) {
   if (typeof h !== 'number' || h === 0) return h;
   var pool = F.pools[kind] || (F.pools[kind] = []);
   if (pool.length < 64) pool.push(h); else pool[h % 64] = h;
+  if (!F.made[h]) { F.made[h] = true; F.list.push(h); }
   return h;
 };
 F.pick = function (kinds, at) {
@@ -183,7 +185,7 @@ F.step = function (at) {
 var CFG = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
 // A small scene in the pools, so sequences start with something to break.
 F.setup = function () {
-  F.pools = {}; F.dead = [];
+  F.pools = {}; F.dead = []; F.made = {}; F.list = [];
   var P = F.put;
   var world = P('btDiscreteDynamicsWorld', btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(
       P('btCollisionDispatcher', btCollisionDispatcher_btCollisionDispatcher_1(CFG)),
@@ -226,8 +228,7 @@ F.setup = function () {
 // left in use.
 F.cleanup = function () {
   F.inner = function () {};
-  var all = [];
-  for (var k in F.pools) all = all.concat(F.pools[k]);
+  var all = F.list;
   for (var round = 0; round < 3; round++) {
     for (var i = all.length - 1; i >= 0; i--) {
       if (all[i] === CFG) continue;
@@ -236,7 +237,7 @@ F.cleanup = function () {
       }
     }
   }
-  F.pools = {}; F.dead = [];
+  F.pools = {}; F.dead = []; F.made = {}; F.list = [];
 };
 this.__fuzz = F;
 function frame() { requestAnimationFrame(frame); }
