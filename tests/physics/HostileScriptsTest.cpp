@@ -37,6 +37,7 @@ const HostileCase kHostileCases[] = {
     {"characterUpdateOutsideWorld", "returned", "ghost object is not in this world"},
     {"vehicleParts", "0,0,0,0,0.25,0,0", "needs a chassis and a raycaster"},
     {"bodyWithoutShapeBounds", "7,7", "has no collision shape"},
+    {"continuousDispatch", "1", "only 1 (discrete) is supported"},
 };
 
 class HostileScripts : public ::testing::TestWithParam<HostileCase> {};

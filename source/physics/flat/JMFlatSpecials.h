@@ -153,6 +153,15 @@ inline constexpr auto kNewVehicle = [](const btVehicleTuning& tuning, btRigidBod
   }
   return new btRaycastVehicle(tuning, chassis, raycaster);
 };
+// Bullet's continuous dispatch is unfinished: its compound algorithm runs
+// child algorithms it never made. Only the discrete dispatch is taken.
+inline constexpr auto kSetDispatchFunc = [](btDispatcherInfo* info, int64_t dispatch) {
+  if (dispatch != btDispatcherInfo::DISPATCH_DISCRETE) {
+    JM_LOG_ERROR("zeloMorixBullet::btDispatcherInfo_set_m_dispatchFunc_1: only 1 (discrete) is supported");
+    return;
+  }
+  info->m_dispatchFunc = static_cast<int>(dispatch);
+};
 inline btAxisSweep3* newAxisSweep(const btVector3& worldMin, const btVector3& worldMax,
                                   int64_t maxHandles, btOverlappingPairCache* cache,
                                   bool noRaycastAccelerator) {

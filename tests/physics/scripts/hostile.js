@@ -316,6 +316,21 @@ var cases = {
     step(world, 3);
     return answers.join(',');
   },
+  // Continuous dispatch would run a compound's child algorithms that
+  // Bullet never made.
+  continuousDispatch: function () {
+    var world = newWorld();
+    var compound = btCompoundShape_btCompoundShape_0();
+    var at = btTransform_btTransform_0();
+    btTransform_setIdentity_0(at);
+    btCompoundShape_addChildShape_2(compound, at, btSphereShape_btSphereShape_1(1));
+    btDiscreteDynamicsWorld_addRigidBody_1(world, body(1, compound, 0));
+    btDiscreteDynamicsWorld_addRigidBody_1(world, body(1, btSphereShape_btSphereShape_1(1), 0.5));
+    var info = btCollisionWorld_getDispatchInfo_0(world);
+    btDispatcherInfo_set_m_dispatchFunc_1(info, 2);
+    step(world, 2);
+    return btDispatcherInfo_get_m_dispatchFunc_0(info);
+  },
   bodyWithoutShapeBounds: function () {
     var b = btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_3(1, 0, 0));
     var min = vec(7, 7, 7), max = vec(7, 7, 7);
