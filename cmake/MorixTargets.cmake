@@ -148,12 +148,14 @@ function(morix_bench name)
                        FAIL_REGULAR_EXPRESSION "${MORIX_BENCH_ERROR_LINE}")
 endfunction()
 
-# morix_fuzz(name source LIBS targets... LABELS labels... [ARGS fuzzer options...]):
+# morix_fuzz(name source LIBS targets... LABELS labels... [ARGS fuzzer options...]
+#            [SEEDS folder]):
 # a libFuzzer target, run by ctest for a bounded time (label "fuzz" and the
-# given labels); new inputs go to the build tree. Only in a MORIX_FUZZ build.
+# given labels); new inputs go to the build tree, the seed folder's inputs
+# (kept in the source tree) are run first. Only in a MORIX_FUZZ build.
 set(MORIX_FUZZ_SECONDS 60 CACHE STRING "How long each fuzz target runs as a test")
 function(morix_fuzz name source)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SEEDS" "LIBS;LABELS;ARGS" ${ARGN})
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/fuzz)
@@ -165,7 +167,7 @@ function(morix_fuzz name source)
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${name}
            COMMAND ${name} -max_total_time=${MORIX_FUZZ_SECONDS} -timeout=30 -rss_limit_mb=6144
-                   ${ARG_ARGS} ${corpus})
+                   ${ARG_ARGS} ${corpus} ${ARG_SEEDS})
   # A fuzzer keeps what it allocates for the inputs still to come: leaks are
   # not its findings.
   set_tests_properties(${name} PROPERTIES LABELS "fuzz;${ARG_LABELS}"

@@ -1,7 +1,8 @@
 // Heap bytes a resting body in a world costs: bodies with default motion
 // states made directly on Bullet from C++, against the same bodies made by
 // a script through the flat functions and through "zeloMorixBullet" (the
-// construction records destroyed once the bodies exist, as a game does).
+// construction records destroyed once the bodies exist, and each body's
+// origin read back, as a game does every frame).
 // Each is the heap in use after N bodies less the heap in use after none,
 // and fails unless its world held every body.
 #include <benchmark/benchmark.h>
@@ -59,7 +60,7 @@ var world = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(btCollisionDispatc
     btDbvtBroadphase_btDbvtBroadphase_0(), btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0(), cfg);
 var shape = btSphereShape_btSphereShape_1(0.4), inertia = btVector3_btVector3_3(0, 0, 0);
 var at = btTransform_btTransform_0(), origin = btVector3_btVector3_3(0, 0, 0);
-var bodies = [];
+var bodies = [], heights = 0;
 function frame() {
   for (var i = 0; i < @N@; i++) {
     btTransform_setIdentity_0(at);
@@ -70,6 +71,7 @@ function frame() {
     var b = btRigidBody_btRigidBody_1(info);
     btRigidBodyConstructionInfo___destroy___0(info);
     btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+    heights += btVector3_y_0(btTransform_getOrigin_0(btCollisionObject_getWorldTransform_0(b)));
     bodies.push(b);
   }
 }
@@ -83,7 +85,7 @@ var world = B.btDiscreteDynamicsWorld_create(B.btCollisionDispatcher_create(cfg)
     B.btDbvtBroadphase_create(), B.btSequentialImpulseConstraintSolver_create(), cfg);
 var shape = B.btSphereShape_create(0.4), inertia = B.btVector3_create(0, 0, 0);
 var at = B.btTransform_create(), origin = B.btVector3_create(0, 0, 0);
-var bodies = [];
+var bodies = [], heights = 0;
 function frame() {
   for (var i = 0; i < @N@; i++) {
     B.btTransform_setIdentity(at);
@@ -94,6 +96,7 @@ function frame() {
     B.btRigidBodyConstructionInfo_destroy(info);
     B.btCollisionObject_setWorldTransform(b, at);
     B.btDiscreteDynamicsWorld_addRigidBody(world, b, 1, -1);
+    heights += B.btVector3_y(B.btTransform_getOrigin(B.btCollisionObject_getWorldTransform(b)));
     bodies.push(b);
   }
 }

@@ -1,7 +1,9 @@
 // Emptying a world of 100,000 resting bodies: through the runtime's world
 // teardown (registry membership included) against native Bullet removing
-// the same bodies in its cheapest order, oldest first. Each fails unless
-// its world was left empty.
+// the same bodies in its cheapest order: always the body at the front of
+// its moving-body list, which Bullet finds at once and fills from the back
+// (oldest first or newest first, it searches that list further each time).
+// Each fails unless its world was left empty.
 #include <benchmark/benchmark.h>
 
 #include "BenchWorkCheck.h"
@@ -44,19 +46,20 @@ void checkEmptied(benchmark::State& state, TeardownScene& scene) {
   bench::checkBenchWork(state, "bodies left in the world", scene.world.getNumCollisionObjects(), 0);
 }
 
-void BM_TeardownNativeOldestFirst(benchmark::State& state) {
+void BM_TeardownNativeCheapestOrder(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto scene = std::make_unique<TeardownScene>();
     state.ResumeTiming();
-    for (auto& body : scene->bodies) scene->world.removeRigidBody(body.get());
+    auto& moving = scene->world.getNonStaticRigidBodies();
+    while (moving.size() > 0) scene->world.removeRigidBody(moving[0]);
     state.PauseTiming();
     checkEmptied(state, *scene);
     scene.reset();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_TeardownNativeOldestFirst)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TeardownNativeCheapestOrder)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_TeardownThroughRegistry(benchmark::State& state) {
   auto& registry = phys::registry();

@@ -127,6 +127,29 @@ bool actionsReady(btDynamicsWorld* world, const char* method) {
   return true;
 }
 
+bool constraintsReady(btDynamicsWorld* world, const char* method) {
+  auto& reg = registry();
+  const btRigidBody* fixed = &btTypedConstraint::getFixedBody();
+  auto* key = static_cast<const btCollisionWorld*>(world);
+  auto inWorld = [&](const btRigidBody& body) {
+    return &body == fixed || reg.isMemberOf(static_cast<const btCollisionObject*>(&body), key);
+  };
+  for (int i = 0; i < world->getNumConstraints(); ++i) {
+    const btTypedConstraint* constraint = world->getConstraint(i);
+    if (!inWorld(constraint->getRigidBodyA()) || !inWorld(constraint->getRigidBodyB())) {
+      return refuseCall(method, "a constraint joins a body that is not in this world");
+    }
+  }
+  return true;
+}
+
+bool partsFree(const void* broadphase, const void* dispatcher, const char* method) {
+  auto& reg = registry();
+  if (reg.useCount(broadphase) > 0) return refuseCall(method, "the broadphase belongs to another world");
+  if (reg.useCount(dispatcher) > 0) return refuseCall(method, "the dispatcher belongs to another world");
+  return true;
+}
+
 bool axisSweepSizeOk(long long maxHandles, const char* method) {
   // Bullet adds a sentinel handle and keeps two edges per handle in 16 bits.
   if (maxHandles >= 1 && maxHandles <= 32766) return true;

@@ -35,6 +35,12 @@ bool characterInWorld(const btKinematicCharacterController& character,
                       const btCollisionWorld* world, const char* method);
 // Every character a step would move is in the world.
 bool actionsReady(btDynamicsWorld* world, const char* method);
+// Every body a constraint of the world joins is in that world (or is
+// Bullet's fixed body): islands are built from the world's objects only.
+bool constraintsReady(btDynamicsWorld* world, const char* method);
+// A broadphase and a dispatcher hold the pairs and contacts of one world:
+// a second world on either would step the first one's objects.
+bool partsFree(const void* broadphase, const void* dispatcher, const char* method);
 // The handle counts Bullet's sweep-and-prune broadphase is built for.
 bool axisSweepSizeOk(long long maxHandles, const char* method);
 

@@ -92,7 +92,49 @@ int64_t JMPhysicsRegistry::addOwned(void* object, PhysKind kind, Deleter deleter
   return add(object, entry);
 }
 
+void JMPhysicsRegistry::addFixedMember(PhysKind kind, PhysKind ownerKind, ptrdiff_t offset) {
+  for (const FixedMember& m : m_fixedMembers) {
+    if (m.kind == kind && m.ownerKind == ownerKind && m.offset == offset) return;
+  }
+  m_fixedMembers.push_back({kind, ownerKind, offset});
+}
+
+namespace {
+
+// Handles are script numbers, not pointers yet: the owner's address is
+// worked out as a number.
+const void* ownerAt(const void* member, ptrdiff_t offset) {
+  return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(member) -
+                                       static_cast<uintptr_t>(offset));
+}
+
+} // namespace
+
+const JMPhysicsRegistry::FixedMember* JMPhysicsRegistry::fixedMember(const void* object,
+                                                                     PhysKind wanted,
+                                                                     int depth) const {
+  // A transform's origin in a body's transform is two members deep.
+  if (depth > 2) return nullptr;
+  for (const FixedMember& member : m_fixedMembers) {
+    if (!physKindIsA(member.kind, wanted)) continue;
+    if (known(ownerAt(object, member.offset), member.ownerKind, depth + 1)) return &member;
+  }
+  return nullptr;
+}
+
+bool JMPhysicsRegistry::known(const void* object, PhysKind wanted, int depth) const {
+  const Record* record = recordOf(object);
+  if (record && match(record->entries, wanted)) return true;
+  return fixedMember(object, wanted, depth) != nullptr;
+}
+
 int64_t JMPhysicsRegistry::addLive(const void* object, PhysKind kind, const void* owner) {
+  for (const FixedMember& member : m_fixedMembers) {
+    if (member.kind == kind && ownerAt(object, member.offset) == owner &&
+        known(owner, member.ownerKind)) {
+      return handleOf(object);
+    }
+  }
   // A member of memory that Bullet may move is as short-lived as its owner.
   const Record* of = recordOf(owner);
   if (of && !of->entries.empty() && of->entries[0].origin == Origin::Volatile) {
@@ -104,12 +146,18 @@ int64_t JMPhysicsRegistry::addLive(const void* object, PhysKind kind, const void
 }
 
 bool JMPhysicsRegistry::isRegistered(int64_t handle) const {
-  const Record* record = recordOf(objectOf(handle));
+  return known(objectOf(handle), PhysKind::Any);
+}
+
+bool JMPhysicsRegistry::isLive(const void* object, PhysKind wanted) const {
+  return known(object, wanted);
+}
+
+bool JMPhysicsRegistry::isOwned(const void* object) const {
+  const Record* record = recordOf(object);
   if (!record) return false;
-  for (const Entry& e : record->entries) {
-    if (valid(e)) return true;
-  }
-  return false;
+  return std::any_of(record->entries.begin(), record->entries.end(),
+                     [](const Entry& e) { return e.origin == Origin::Owned; });
 }
 
 int64_t JMPhysicsRegistry::addVolatile(const void* object, PhysKind kind) {
@@ -135,19 +183,19 @@ const JMPhysicsRegistry::Entry* JMPhysicsRegistry::match(const JMSmallVector<Ent
 }
 
 void* JMPhysicsRegistry::find(int64_t handle, PhysKind wanted, const char* method) const {
-  const Record* record = recordOf(objectOf(handle));
-  if (record && match(record->entries, wanted)) return const_cast<void*>(objectOf(handle));
+  if (known(objectOf(handle), wanted)) return const_cast<void*>(objectOf(handle));
   logRefusal(method, handle == 0 ? "null handle" : "not a live handle of the right kind", handle);
   return nullptr;
 }
 
 PhysKind JMPhysicsRegistry::kindOf(int64_t handle) const {
-  const Record* record = recordOf(objectOf(handle));
-  if (!record) return PhysKind::Any;
-  for (const Entry& e : record->entries) {
-    if (valid(e)) return e.kind;
+  if (const Record* record = recordOf(objectOf(handle))) {
+    for (const Entry& e : record->entries) {
+      if (valid(e)) return e.kind;
+    }
   }
-  return PhysKind::Any;
+  const FixedMember* member = fixedMember(objectOf(handle), PhysKind::Any);
+  return member ? member->kind : PhysKind::Any;
 }
 
 void JMPhysicsRegistry::logRefusal(const char* definition, const char* why, int64_t handle) const {
@@ -169,7 +217,9 @@ const JMPhysicsRegistry::Entry* JMPhysicsRegistry::destroyable(int64_t handle, P
   if (refuseWhileBusy(method)) return nullptr;
   const Record* record = recordOf(objectOf(handle));
   if (!record || record->entries.empty()) {
-    logRefusal(method, "not a live handle (destroyed twice?)", handle);
+    bool member = fixedMember(objectOf(handle), PhysKind::Any) != nullptr;
+    logRefusal(method, member ? "not an object the script owns" : "not a live handle (destroyed twice?)",
+               handle);
     return nullptr;
   }
   auto owned = std::find_if(record->entries.begin(), record->entries.end(), [&](const Entry& e) {
@@ -283,6 +333,11 @@ bool JMPhysicsRegistry::isMember(const void* member) const {
 bool JMPhysicsRegistry::isMemberOf(const void* member, const void* world) const {
   const Record* record = recordOf(member);
   return record && record->world && record->world == world;
+}
+
+const void* JMPhysicsRegistry::worldOf(const void* member) const {
+  const Record* record = recordOf(member);
+  return record ? record->world : nullptr;
 }
 
 int JMPhysicsRegistry::useCount(const void* used) const {

@@ -19,6 +19,7 @@
 
 #include "JMSmallVector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,10 @@ public:
   int64_t addOwned(void* object, PhysKind kind, Deleter deleter);
   // An object or member that `owner` keeps; valid while the owner lives.
   int64_t addLive(const void* object, PhysKind kind, const void* owner);
+  // A member every object of `ownerKind` keeps `offset` bytes from its
+  // start (a body's transform, a transform's origin): a handle of it is
+  // valid exactly while its owner is, so it is handed out with no record.
+  void addFixedMember(PhysKind kind, PhysKind ownerKind, ptrdiff_t offset);
   // Memory Bullet may move or free: valid until the next change.
   int64_t addVolatile(const void* object, PhysKind kind);
   // A result object that lives for the whole process.
@@ -51,6 +56,11 @@ public:
   }
   PhysKind kindOf(int64_t handle) const;
   bool isRegistered(int64_t handle) const;
+  // Whether `object` is handed out now as a handle of the wanted kind (or
+  // a subclass): a pointer Bullet still holds to a freed object is not.
+  bool isLive(const void* object, PhysKind wanted) const;
+  // Whether the script made `object` and it has not been destroyed.
+  bool isOwned(const void* object) const;
 
   // Frees an owned object of the wanted kind; 0 does nothing. Refused
   // (logged) for live and scratch handles, objects in use and while a
@@ -72,6 +82,8 @@ public:
   bool leave(const void* member, const void* world);
   bool isMember(const void* member) const;
   bool isMemberOf(const void* member, const void* world) const;
+  // The world `member` is in, or null.
+  const void* worldOf(const void* member) const;
   // Memory Bullet manages may have changed: volatile handles expire.
   void touch() { ++m_epoch; }
 
@@ -128,6 +140,12 @@ private:
     }
   };
 
+  struct FixedMember {
+    PhysKind kind;
+    PhysKind ownerKind;
+    ptrdiff_t offset;
+  };
+
   static Entry makeEntry(PhysKind kind, Origin origin) {
     Entry entry;
     entry.kind = kind;
@@ -145,6 +163,9 @@ private:
 
   int64_t add(const void* object, Entry entry);
   const Entry* match(const JMSmallVector<Entry, 1>& entries, PhysKind wanted) const;
+  // The fixed member `object` is as a `wanted` (through live owners), or null.
+  const FixedMember* fixedMember(const void* object, PhysKind wanted, int depth = 0) const;
+  bool known(const void* object, PhysKind wanted, int depth = 0) const;
   const Entry* destroyable(int64_t handle, PhysKind wanted, const char* method) const;
   bool valid(const Entry& e) const;
   void forgetChildren(const void* owner);
@@ -152,6 +173,7 @@ private:
   void logRefusal(const char* method, const char* why, int64_t handle) const;
 
   std::unordered_map<uintptr_t, Record> m_records;
+  std::vector<FixedMember> m_fixedMembers;
   uint64_t m_epoch = 1;
   int m_busy = 0;
 };

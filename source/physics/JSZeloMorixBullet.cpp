@@ -272,9 +272,12 @@ ZELO_OBJECT_ROWS(ZO_NO_TAG, ZF_TAG)
 
 void addMethods(JSZeloMorixBulletClass& c) {
   auto& table = JMFlatAdapterTable::getInstance();
-#define ZO_ADD_SAME(name, flatName) c.addMethod(#name, table.make(#flatName));
+#define ZO_ADD_SAME(name, flatName) \
+  c.addMethod(#name, table.make(#flatName)); \
+  table.describe("zeloMorixBullet." #name, table.signatureOf(#flatName));
 #define ZO_ADD_ROW(form, name, ...) \
-  c.addMethod(#name, makeAdapter<&ZF_ADAPTER_##form(Tag_##name, __VA_ARGS__)::call>());
+  c.addMethod(#name, makeAdapter<&ZF_ADAPTER_##form(Tag_##name, __VA_ARGS__)::call>()); \
+  table.describe("zeloMorixBullet." #name, &ZF_ADAPTER_##form(Tag_##name, __VA_ARGS__)::signature);
   ZELO_OBJECT_ROWS(ZO_ADD_SAME, ZO_ADD_ROW)
 #undef ZO_ADD_SAME
 #undef ZO_ADD_ROW

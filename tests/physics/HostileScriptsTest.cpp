@@ -28,6 +28,16 @@ const HostileCase kHostileCases[] = {
     {"refusedWorldDestroy", "true,0", "btCollisionWorld___destroy___0: still in use"},
     {"heightfieldOfUnknownType", "0,0,0,made", "needs an ArrayBuffer or typed array of width * length samples"},
     {"worldWithoutParts", "0,0,true", "btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4: null handle"},
+    {"rayHitOfDestroyedBody", "true,true,0,0,0,0", nullptr},
+    {"shapeChangedInWorld", "1,true", nullptr},
+    {"constraintBodiesOutsideWorld", "0,1", "a constraint joins a body that is not in this world"},
+    {"sharedBroadphase", "true,0,0,true", "the broadphase belongs to another world"},
+    {"proxyAfterRemoval", "1,0,0", "btBroadphaseProxy_get_m_collisionFilterGroup_0: not a live handle"},
+    {"sweepOnAnotherCache", "0", "the pair cache belongs to another object"},
+    {"characterUpdateOutsideWorld", "returned", "ghost object is not in this world"},
+    {"vehicleParts", "0,0,0,0,0.25,0,0", "needs a chassis and a raycaster"},
+    {"bodyWithoutShapeBounds", "7,7", "has no collision shape"},
+    {"continuousDispatch", "1", "only 1 (discrete) is supported"},
 };
 
 class HostileScripts : public ::testing::TestWithParam<HostileCase> {};

@@ -70,7 +70,7 @@ namespace zelo::flat {
   ROW(GET, btDispatcherInfo_get_m_stepCount_0, &btDispatcherInfo::m_stepCount) \
   ROW(SET, btDispatcherInfo_set_m_stepCount_1, &btDispatcherInfo::m_stepCount) \
   ROW(GET, btDispatcherInfo_get_m_dispatchFunc_0, &btDispatcherInfo::m_dispatchFunc) \
-  ROW(SET, btDispatcherInfo_set_m_dispatchFunc_1, &btDispatcherInfo::m_dispatchFunc) \
+  ROW(CALL, btDispatcherInfo_set_m_dispatchFunc_1, kSetDispatchFunc) \
   ROW(GET, btDispatcherInfo_get_m_timeOfImpact_0, &btDispatcherInfo::m_timeOfImpact) \
   ROW(SET, btDispatcherInfo_set_m_timeOfImpact_1, &btDispatcherInfo::m_timeOfImpact) \
   ROW(GET, btDispatcherInfo_get_m_useContinuous_0, &btDispatcherInfo::m_useContinuous) \

@@ -30,7 +30,7 @@ namespace zelo::flat {
   ROW(SET, AllHitsRayResultCallback_set_m_collisionObject_1, &AllHitsRayResultCallback::m_collisionObject) \
   ROW(DESTROY, AllHitsRayResultCallback___destroy___0, AllHitsRayResultCallback) \
   /* btDefaultVehicleRaycaster */ \
-  ROW(NEW, btDefaultVehicleRaycaster_btDefaultVehicleRaycaster_1, [](btDynamicsWorld* world) { return new btDefaultVehicleRaycaster(world); }) \
+  ROW(NEW, btDefaultVehicleRaycaster_btDefaultVehicleRaycaster_1, kNewVehicleRaycaster) \
   ROW(CALLN, btDefaultVehicleRaycaster_castRay_3, 3, &btDefaultVehicleRaycaster::castRay) \
   ROW(DESTROY, btDefaultVehicleRaycaster___destroy___0, btDefaultVehicleRaycaster) \
   /* btConstraintSetting */ \
@@ -73,7 +73,7 @@ namespace zelo::flat {
   ROW(CALL, btRigidBody_setMotionState_1, kSetMotionState) \
   ROW(CALL, btRigidBody_setAngularFactor_1, [](btRigidBody* b, const btVector3& f) { b->setAngularFactor(f); }) \
   ROW(FREE, btRigidBody_upcast_1, kUpcast) \
-  ROW(CALLN, btRigidBody_getAabb_2, 2, &btRigidBody::getAabb) \
+  ROW(CALL, btRigidBody_getAabb_2, kBodyAabb) \
   ROW(CALL, btRigidBody_applyGravity_0, [](btRigidBody* o) -> decltype(auto) { return o->applyGravity(); }) \
   ROW(CALL, btRigidBody_getGravity_0, [](btRigidBody* o) -> decltype(auto) { return o->getGravity(); }) \
   ROW(CALLN, btRigidBody_setGravity_1, 1, &btRigidBody::setGravity) \

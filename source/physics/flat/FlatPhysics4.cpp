@@ -121,7 +121,7 @@ namespace zelo::flat {
   /* btConstraintSolver */ \
   ROW(DESTROY, btConstraintSolver___destroy___0, btConstraintSolver) \
   /* btRaycastVehicle */ \
-  ROW(NEW, btRaycastVehicle_btRaycastVehicle_3, [](const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* raycaster) { return new btRaycastVehicle(tuning, chassis, raycaster); }) \
+  ROW(NEW, btRaycastVehicle_btRaycastVehicle_3, kNewVehicle) \
   ROW(CALL, btRaycastVehicle_applyEngineForce_2, kApplyEngineForce) \
   ROW(CALL, btRaycastVehicle_setSteeringValue_2, kSetSteeringValue) \
   ROW(CALL, btRaycastVehicle_getWheelTransformWS_1, kGetWheelTransform) \
@@ -137,12 +137,12 @@ namespace zelo::flat {
   ROW(CALLN, btRaycastVehicle_rayCast_1, 1, &btRaycastVehicle::rayCast) \
   ROW(CALLN, btRaycastVehicle_updateVehicle_1, 1, &btRaycastVehicle::updateVehicle) \
   ROW(CALL, btRaycastVehicle_resetSuspension_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->resetSuspension(); }) \
-  ROW(CALLN, btRaycastVehicle_getSteeringValue_1, 1, &btRaycastVehicle::getSteeringValue) \
+  ROW(CALL, btRaycastVehicle_getSteeringValue_1, kGetSteeringValue) \
   ROW(CALL, btRaycastVehicle_updateWheelTransformsWS_1, [](btRaycastVehicle* v, btWheelInfo& wheel) { v->updateWheelTransformsWS(wheel); }) \
   ROW(CALLN, btRaycastVehicle_updateWheelTransformsWS_2, 2, &btRaycastVehicle::updateWheelTransformsWS) \
   ROW(CALLN, btRaycastVehicle_setPitchControl_1, 1, &btRaycastVehicle::setPitchControl) \
   ROW(CALLN, btRaycastVehicle_updateSuspension_1, 1, &btRaycastVehicle::updateSuspension) \
-  ROW(CALLN, btRaycastVehicle_updateFriction_1, 1, &btRaycastVehicle::updateFriction) \
+  ROW(CALL, btRaycastVehicle_updateFriction_1, kUpdateFriction) \
   ROW(CALL, btRaycastVehicle_getRightAxis_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->getRightAxis(); }) \
   ROW(CALL, btRaycastVehicle_getUpAxis_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->getUpAxis(); }) \
   ROW(CALL, btRaycastVehicle_getForwardAxis_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->getForwardAxis(); }) \

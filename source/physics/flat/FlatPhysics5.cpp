@@ -6,7 +6,7 @@ namespace zelo::flat {
 
 #define ZELO_FLAT_ROWS(ROW) \
   /* btDiscreteDynamicsWorld */ \
-  ROW(NEW, btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4, [](btDispatcher& dispatcher, btBroadphaseInterface& broadphase, btConstraintSolver* solver, btCollisionConfiguration* configuration) { return new btDiscreteDynamicsWorld(&dispatcher, &broadphase, solver, configuration); }) \
+  ROW(NEW, btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4, kNewWorld) \
   ROW(CALLN, btDiscreteDynamicsWorld_setGravity_1, 1, &btDiscreteDynamicsWorld::setGravity) \
   ROW(CALL, btDiscreteDynamicsWorld_getGravity_0, [](btDiscreteDynamicsWorld* o) -> decltype(auto) { return o->getGravity(); }) \
   ROW(CALL, btDiscreteDynamicsWorld_addRigidBody_1, kAddBody1) \
@@ -64,7 +64,7 @@ namespace zelo::flat {
   ROW(CALLN, btKinematicCharacterController_setUseGhostSweepTest_1, 1, &btKinematicCharacterController::setUseGhostSweepTest) \
   ROW(CALL, btKinematicCharacterController_onGround_0, [](btKinematicCharacterController* o) -> decltype(auto) { return o->onGround(); }) \
   ROW(CALLN, btKinematicCharacterController_setUpInterpolate_1, 1, &btKinematicCharacterController::setUpInterpolate) \
-  ROW(CALLN, btKinematicCharacterController_updateAction_2, 2, &btKinematicCharacterController::updateAction) \
+  ROW(CALL, btKinematicCharacterController_updateAction_2, kCharacterUpdateAction) \
   ROW(DESTROY, btKinematicCharacterController___destroy___0, btKinematicCharacterController) \
   /* btStaticPlaneShape */ \
   ROW(NEW, btStaticPlaneShape_btStaticPlaneShape_2, [](const btVector3& normal, btScalar constant) { return new btStaticPlaneShape(normal, constant); }) \

@@ -19,6 +19,7 @@
 
 #include <JavaScriptCore/JavaScript.h>
 
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -142,13 +143,25 @@ struct Res<R, Tag, std::enable_if_t<std::is_reference_v<R> && Handled<R>>> {
   static int64_t none() { return 0; }
 };
 
+// A pointer Bullet answers is one of three things. An object the script
+// made (a body, shape, world, constraint...) keeps its handle only while
+// the registry has it: Bullet goes on holding pointers to objects the
+// script destroyed (last frame's ray hit), and those answer 0. A
+// broadphase entry lives while its object is in a world, so its handle
+// ends with the next change. Anything else is a part of the object asked.
 template <class R, class Tag>
 struct Res<R, Tag, std::enable_if_t<std::is_pointer_v<R> && Handled<R>>> {
   using Script = int64_t;
   static int64_t to(R r, const void* owner) {
-    int64_t handle = phys::handleOf(r);
-    if (!r || registry().isRegistered(handle)) return handle;
-    return registry().addLive(r, kKind<R>, owner);
+    if (!r) return 0;
+    if (registry().isLive(r, kKind<R>)) return phys::handleOf(r);
+    if constexpr (std::is_same_v<Bare<R>, btBroadphaseProxy>) {
+      return registry().addVolatile(r, kKind<R>);
+    } else if constexpr (isPartOfItsOwner<Bare<R>>) {
+      return registry().addLive(r, kKind<R>, owner);
+    } else {
+      return 0;
+    }
   }
   static int64_t none() { return 0; }
 };
@@ -163,6 +176,37 @@ struct Res<R, Tag, std::enable_if_t<std::is_class_v<R> && Handled<R>>> {
   }
   static int64_t none() { return 0; }
 };
+
+// ---- what a function takes and answers, as text -------------------------------------
+
+// One word a value: the handle kind's class name ("?" after it when 0, no
+// object, is accepted), or number, integer, boolean, value, pointer, void.
+// A signature is the result's word, then the object's, then the arguments'
+// (JMFlatAdapterTable::signatureOf).
+template <class P>
+std::string wordOf() {
+  using V = std::remove_cvref_t<P>;
+  if constexpr (std::is_void_v<P>) {
+    return "void";
+  } else if constexpr (std::is_same_v<V, void*>) {
+    return "pointer";
+  } else if constexpr (Handled<P>) {
+    return std::string(physKindName(kKind<P>)) + (std::is_pointer_v<V> ? "?" : "");
+  } else if constexpr (std::is_same_v<V, bool>) {
+    return "boolean";
+  } else if constexpr (std::is_floating_point_v<V>) {
+    return "number";
+  } else if constexpr (std::is_same_v<V, JSValueRef>) {
+    return "value";
+  } else {
+    return "integer";
+  }
+}
+template <class... P>
+std::string wordsOf(std::string first) {
+  ((first += " " + wordOf<P>()), ...);
+  return first;
+}
 
 // ---- signatures ------------------------------------------------------------------
 
@@ -200,6 +244,7 @@ struct CallImpl;
 template <class Tag, auto F, class Self, class R, class... P>
 struct CallImpl<Tag, F, Self, R, std::tuple<P...>> {
   using Out = typename Res<R, Tag>::Script;
+  static std::string signature() { return wordsOf<Self*, P...>(wordOf<R>()); }
   static Out call(int64_t self, typename Arg<P>::Script... args) {
     auto* object = registry().get<Self>(self, kKind<Self>, Tag::name);
     bool ok = object != nullptr;
@@ -246,6 +291,7 @@ struct Get {
   using T = typename MemberOf<decltype(MP)>::Type;
   // Values are read; Bullet objects, records and arrays are answered live.
   using R = std::conditional_t<std::is_class_v<T>, T&, T>;
+  static std::string signature() { return wordsOf<Self*>(wordOf<R>()); }
   static typename Res<R, Tag>::Script call(int64_t self) {
     auto* object = registry().get<Self>(self, kKind<Self>, Tag::name);
     if (!object) return Res<R, Tag>::none();
@@ -259,6 +305,7 @@ struct Set {
   using T = typename MemberOf<decltype(MP)>::Type;
   // Bullet objects, records and arrays are copied in from a handle.
   using P = std::conditional_t<std::is_class_v<T>, const T&, T>;
+  static std::string signature() { return wordsOf<Self*, P>("void"); }
   static void call(int64_t self, typename Arg<P>::Script value) {
     auto* object = registry().get<Self>(self, kKind<Self>, Tag::name);
     bool ok = object != nullptr;
@@ -274,6 +321,10 @@ struct NewImpl;
 
 template <class Tag, auto F, class... P>
 struct NewImpl<Tag, F, std::tuple<P...>> {
+  static std::string signature() {
+    using T = std::remove_pointer_t<decltype(F(std::declval<P>()...))>;
+    return wordsOf<P...>(wordOf<T&>());
+  }
   static int64_t call(typename Arg<P>::Script... args) {
     bool ok = true;
     std::tuple<typename Arg<P>::Held...> held{Arg<P>::from(args, ok, Tag::name)...};
@@ -311,11 +362,13 @@ struct New : NewImpl<Tag, F, typename LambdaParams<decltype(&decltype(F)::operat
 
 template <class Tag, class T>
 struct Destroy {
+  static std::string signature() { return wordsOf<T*>("destroy"); }
   static void call(int64_t handle) { registry().destroy(handle, kKind<T>, Tag::name); }
 };
 
 template <class Tag, int64_t Value>
 struct Constant {
+  static std::string signature() { return "integer"; }
   static int64_t call() { return Value; }
 };
 
@@ -327,6 +380,7 @@ template <class Tag, auto F, class... P>
 struct FreeImpl<Tag, F, std::tuple<P...>> {
   using R = decltype(F(std::declval<P>()...));
   using Out = typename Res<R, Tag>::Script;
+  static std::string signature() { return wordsOf<P...>(wordOf<R>()); }
   static Out call(typename Arg<P>::Script... args) {
     bool ok = true;
     std::tuple<typename Arg<P>::Held...> held{Arg<P>::from(args, ok, Tag::name)...};

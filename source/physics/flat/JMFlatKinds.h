@@ -174,6 +174,21 @@ using Root = std::conditional_t<
                                                                                   T>,
                                                                 ContactResultCallback, T>>>>>>>>>>>>>>>>;
 
+// Types Bullet makes inside another object and answers pointers to (the
+// broadphase's pair cache, values and records): their handles are parts of
+// the object asked. Every other type is made and destroyed by the script.
+template <class T>
+inline constexpr bool isPartOfItsOwner =
+    std::is_same_v<T, btOverlappingPairCache> || std::is_same_v<T, btVector3> ||
+    std::is_same_v<T, btVector4> || std::is_same_v<T, btQuaternion> ||
+    std::is_same_v<T, btTransform> || std::is_same_v<T, btMatrix3x3> ||
+    std::is_same_v<T, btDispatcherInfo> || std::is_same_v<T, btContactSolverInfo> ||
+    std::is_same_v<T, btWheelInfo> || std::is_same_v<T, RaycastInfo> ||
+    std::is_same_v<T, btManifoldPoint> || std::is_same_v<T, btPersistentManifold> ||
+    std::is_same_v<T, LocalShapeInfo> || std::is_same_v<T, LocalConvexResult> ||
+    std::is_same_v<T, tVector3Array> || std::is_same_v<T, tScalarArray> ||
+    std::is_same_v<T, tBtCollisionObjectArray>;
+
 // Objects another object may keep a pointer to: taking one as an argument
 // of a constructor makes the new object a user of it.
 inline bool isKeptByUsers(PhysKind kind) {

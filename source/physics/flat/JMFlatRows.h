@@ -25,7 +25,8 @@
     static constexpr const char* name = #fname; \
   };
 #define ZF_REGISTER(form, fname, ...) \
-  JMFlatAdapterTable::getInstance().add(g, #fname, &makeAdapter<&ZF_ADAPTER_##form(Tag_##fname, __VA_ARGS__)::call>);
+  JMFlatAdapterTable::getInstance().add(g, #fname, &makeAdapter<&ZF_ADAPTER_##form(Tag_##fname, __VA_ARGS__)::call>, \
+                                        &ZF_ADAPTER_##form(Tag_##fname, __VA_ARGS__)::signature);
 
 #define ZF_ADAPTER_CALL(tag, ...) Call<tag, __VA_ARGS__>
 #define ZF_ADAPTER_CALLN(tag, n, ...) CallN<tag, n, __VA_ARGS__>

@@ -20,6 +20,30 @@ btRigidBody* newRigidBody(const btRigidBodyConstructionInfo& info) {
   return body;
 }
 
+void setCollisionShape(btCollisionObject* object, btCollisionShape& shape) {
+  auto& reg = registry();
+  auto* world = static_cast<btCollisionWorld*>(const_cast<void*>(reg.worldOf(object)));
+  if (world && (reg.refuseWhileBusy("setCollisionShape") ||
+                !phys::shapeUsable(&shape, "setCollisionShape"))) {
+    return;
+  }
+  reg.removeUse(object, object->getCollisionShape());
+  reg.addUse(object, &shape);
+  btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+  if (!world || !proxy) {
+    object->setCollisionShape(&shape);
+    return;
+  }
+  // Leaving the broadphase ends every pair of the object, in the world's
+  // cache and in any ghost's, with the algorithms made for the old shape.
+  int group = proxy->m_collisionFilterGroup;
+  int mask = proxy->m_collisionFilterMask;
+  world->btCollisionWorld::removeCollisionObject(object);
+  object->setCollisionShape(&shape);
+  world->btCollisionWorld::addCollisionObject(object, group, mask);
+  reg.touch();
+}
+
 namespace {
 
 // The bytes of an ArrayBuffer or typed array, or nothing.

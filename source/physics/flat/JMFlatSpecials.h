@@ -62,11 +62,12 @@ inline constexpr auto kSetGroundObject = [](RaycastInfo* info, btRigidBody* body
 
 // ---- lifetimes: what an object keeps a pointer to ---------------------------------
 
+// In a world, the object's pairs keep collision algorithms made for the old
+// shape: they are dropped and the bounds renewed, as Bullet's own examples
+// do when a shape changes.
+void setCollisionShape(btCollisionObject* object, btCollisionShape& shape);
 inline constexpr auto kSetCollisionShape = [](btCollisionObject* o, btCollisionShape& shape) {
-  if (registry().isMember(o) && !phys::shapeUsable(&shape, "setCollisionShape")) return;
-  registry().removeUse(o, o->getCollisionShape());
-  registry().addUse(o, &shape);
-  o->setCollisionShape(&shape);
+  setCollisionShape(o, shape);
 };
 inline constexpr auto kSetMotionState = [](btRigidBody* body, btMotionState& state) {
   auto* key = static_cast<btCollisionObject*>(body);
@@ -127,10 +128,49 @@ inline constexpr auto kUpdateAction = [](btActionInterface* action, btCollisionW
   if (character && !phys::characterInWorld(*character, world, "updateAction")) return;
   action->updateAction(world, dt);
 };
+inline constexpr auto kCharacterUpdateAction = [](btKinematicCharacterController* character,
+                                                  btCollisionWorld* world, btScalar dt) {
+  kUpdateAction(character, world, dt);
+};
+// Bullet bounds a body through its shape.
+inline constexpr auto kBodyAabb = [](btRigidBody* body, btVector3& min, btVector3& max) {
+  if (phys::shapeUsable(body->getCollisionShape(), "getAabb")) body->getAabb(min, max);
+};
+// A vehicle drives its chassis and casts its wheels' rays through the
+// raycaster's world: none of them may be missing.
+inline constexpr auto kNewVehicleRaycaster = [](btDynamicsWorld* world) -> btDefaultVehicleRaycaster* {
+  if (!world) {
+    JM_LOG_ERROR("zeloMorixBullet::btDefaultVehicleRaycaster: needs a world");
+    return nullptr;
+  }
+  return new btDefaultVehicleRaycaster(world);
+};
+inline constexpr auto kNewVehicle = [](const btVehicleTuning& tuning, btRigidBody* chassis,
+                                       btVehicleRaycaster* raycaster) -> btRaycastVehicle* {
+  if (!chassis || !raycaster) {
+    JM_LOG_ERROR("zeloMorixBullet::btRaycastVehicle: needs a chassis and a raycaster");
+    return nullptr;
+  }
+  return new btRaycastVehicle(tuning, chassis, raycaster);
+};
+// Bullet's continuous dispatch is unfinished: its compound algorithm runs
+// child algorithms it never made. Only the discrete dispatch is taken.
+inline constexpr auto kSetDispatchFunc = [](btDispatcherInfo* info, int64_t dispatch) {
+  if (dispatch != btDispatcherInfo::DISPATCH_DISCRETE) {
+    JM_LOG_ERROR("zeloMorixBullet::btDispatcherInfo_set_m_dispatchFunc_1: only 1 (discrete) is supported");
+    return;
+  }
+  info->m_dispatchFunc = static_cast<int>(dispatch);
+};
 inline btAxisSweep3* newAxisSweep(const btVector3& worldMin, const btVector3& worldMax,
                                   int64_t maxHandles, btOverlappingPairCache* cache,
                                   bool noRaycastAccelerator) {
   if (!phys::axisSweepSizeOk(maxHandles, "btAxisSweep3")) return nullptr;
+  // A cache Bullet made belongs to its broadphase or ghost, which frees it.
+  if (cache && !registry().isOwned(cache)) {
+    JM_LOG_ERROR("zeloMorixBullet::btAxisSweep3: the pair cache belongs to another object");
+    return nullptr;
+  }
   return new btAxisSweep3(worldMin, worldMax, static_cast<unsigned short>(maxHandles), cache,
                           noRaycastAccelerator);
 }
@@ -240,6 +280,17 @@ inline constexpr auto kAddWheel = [](btRaycastVehicle* v, const btVector3& conne
                                      const btVehicleTuning& tuning, bool front) -> int64_t {
   registry().touch();
   btWheelInfo& wheel = v->addWheel(connection, direction, axle, restLength, radius, tuning, front);
+  // Bullet leaves the ray's record unset until the first ray cast, and
+  // updateFriction follows its ground object.
+  const btVector3 zero(0, 0, 0);
+  wheel.m_raycastInfo.m_contactNormalWS = zero;
+  wheel.m_raycastInfo.m_contactPointWS = zero;
+  wheel.m_raycastInfo.m_suspensionLength = restLength;
+  wheel.m_raycastInfo.m_hardPointWS = zero;
+  wheel.m_raycastInfo.m_wheelDirectionWS = direction;
+  wheel.m_raycastInfo.m_wheelAxleWS = axle;
+  wheel.m_raycastInfo.m_isInContact = false;
+  wheel.m_raycastInfo.m_groundObject = nullptr;
   return registry().addVolatile(&wheel, PhysKind::WheelInfo);
 };
 inline constexpr auto kGetWheelInfo = [](btRaycastVehicle* v, int64_t index) -> int64_t {
@@ -256,6 +307,23 @@ inline constexpr auto kApplyEngineForce = [](btRaycastVehicle* v, btScalar force
 };
 inline constexpr auto kSetBrake = [](btRaycastVehicle* v, btScalar brake, int64_t index) {
   if (phys::indexOk(static_cast<int32_t>(index), v->getNumWheels(), "setBrake")) v->setBrake(brake, static_cast<int>(index));
+};
+// A ground object the script set may have been destroyed since: only
+// Bullet's fixed body or a live body is followed.
+inline constexpr auto kUpdateFriction = [](btRaycastVehicle* v, btScalar dt) {
+  for (int i = 0; i < v->getNumWheels(); ++i) {
+    void*& ground = v->getWheelInfo(i).m_raycastInfo.m_groundObject;
+    auto* body = static_cast<btRigidBody*>(ground);
+    if (body && body != &btTypedConstraint::getFixedBody() &&
+        !registry().isLive(static_cast<btCollisionObject*>(body), PhysKind::RigidBody)) {
+      ground = nullptr;
+    }
+  }
+  v->updateFriction(dt);
+};
+inline constexpr auto kGetSteeringValue = [](btRaycastVehicle* v, int64_t index) -> btScalar {
+  if (!phys::indexOk(static_cast<int32_t>(index), v->getNumWheels(), "getSteeringValue")) return 0;
+  return v->getSteeringValue(static_cast<int>(index));
 };
 inline constexpr auto kSetSteeringValue = [](btRaycastVehicle* v, btScalar steering, int64_t index) {
   if (phys::indexOk(static_cast<int32_t>(index), v->getNumWheels(), "setSteeringValue")) v->setSteeringValue(steering, static_cast<int>(index));

@@ -12,6 +12,15 @@ using phys::objectCanJoin;
 using phys::runBusy;
 using phys::shapeUsable;
 
+btDiscreteDynamicsWorld* newWorld(btDispatcher& dispatcher, btBroadphaseInterface& broadphase,
+                                  btConstraintSolver* solver,
+                                  btCollisionConfiguration* configuration) {
+  if (!phys::partsFree(&broadphase, &dispatcher, "btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4")) {
+    return nullptr;
+  }
+  return new btDiscreteDynamicsWorld(&dispatcher, &broadphase, solver, configuration);
+}
+
 void addObject(btCollisionWorld* world, btCollisionObject& object, int group, int mask) {
   if (!objectCanJoin(world, object, "addCollisionObject")) return;
   if (joinWorld(&object, world, "addCollisionObject")) world->addCollisionObject(&object, group, mask);
@@ -56,7 +65,10 @@ void removeAction(btDynamicsWorld* world, btActionInterface& action) {
 }
 
 int step(btDynamicsWorld* world, btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
-  if (registry().refuseWhileBusy("stepSimulation") || !actionsReady(world, "stepSimulation")) return 0;
+  if (registry().refuseWhileBusy("stepSimulation") || !actionsReady(world, "stepSimulation") ||
+      !phys::constraintsReady(world, "stepSimulation")) {
+    return 0;
+  }
   return runBusy([&] { return world->stepSimulation(timeStep, maxSubSteps, fixedTimeStep); });
 }
 

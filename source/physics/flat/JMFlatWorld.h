@@ -28,6 +28,15 @@ void contactTest(btCollisionWorld* world, btCollisionObject& object,
 void contactPairTest(btCollisionWorld* world, btCollisionObject& a, btCollisionObject& b,
                      ContactResultCallback& callback);
 
+// A world of its own broadphase and dispatcher, else null (logged).
+btDiscreteDynamicsWorld* newWorld(btDispatcher& dispatcher, btBroadphaseInterface& broadphase,
+                                  btConstraintSolver* solver,
+                                  btCollisionConfiguration* configuration);
+inline constexpr auto kNewWorld = [](btDispatcher& dispatcher, btBroadphaseInterface& broadphase,
+                                     btConstraintSolver* solver,
+                                     btCollisionConfiguration* configuration) {
+  return newWorld(dispatcher, broadphase, solver, configuration);
+};
 inline constexpr auto kAddObject1 = [](btCollisionWorld* w, btCollisionObject& o) {
   addObject(w, o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 };

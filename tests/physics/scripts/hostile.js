@@ -212,6 +212,131 @@ var cases = {
     btRigidBody___destroy___0(b);
     return fell + ',' + btRigidBody_upcast_1(0, b);
   },
+  // Last frame's ray hit names a body the game has destroyed since: the
+  // result answers no object, through either surface and either array.
+  rayHitOfDestroyedBody: function () {
+    var world = newWorld();
+    var b = body(1, btSphereShape_btSphereShape_1(1), 0);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+    var from = vec(0, 10, 0), to = vec(0, -10, 0);
+    var closest = ClosestRayResultCallback_ClosestRayResultCallback_2(from, to);
+    var all = AllHitsRayResultCallback_AllHitsRayResultCallback_2(from, to);
+    var hits = AllHitsRayResultCallback_get_m_collisionObjects_0(all);
+    btCollisionWorld_rayTest_3(world, from, to, closest);
+    btCollisionWorld_rayTest_3(world, from, to, all);
+    var before = (ClosestRayResultCallback_get_m_collisionObject_0(closest) === b) + ',' +
+        (B.RayResultCallback_get_m_collisionObject(closest) === b);
+    btDiscreteDynamicsWorld_removeRigidBody_1(world, b);
+    btRigidBody___destroy___0(b);
+    return before + ',' + ClosestRayResultCallback_get_m_collisionObject_0(closest) + ',' +
+        B.RayResultCallback_get_m_collisionObject(closest) + ',' + tBtCollisionObjectArray_at_1(hits, 0) + ',' +
+        AllHitsRayResultCallback_get_m_collisionObject_0(all);
+  },
+  // A shape swapped under a body that touches another: the old pair's
+  // algorithm is not run on the new shape.
+  shapeChangedInWorld: function () {
+    var world = newWorld();
+    btDiscreteDynamicsWorld_setGravity_1(world, vec(0, 0, 0));
+    var cone = btConeShape_btConeShape_2(1, 2);
+    var a = body(1, cone, 0), b = body(1, cone, 0.5);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, a);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+    step(world, 1);
+    var touching = btDispatcher_getNumManifolds_0(btCollisionWorld_getDispatcher_0(world));
+    btCollisionObject_setCollisionShape_1(a, btStaticPlaneShape_btStaticPlaneShape_2(vec(0, 1, 0), 0));
+    step(world, 2);
+    B.btCollisionObject_setCollisionShape(b, B.btSphereShape_create(1));
+    step(world, 2);
+    return touching + ',' + (btCollisionObject_getCollisionShape_0(b) !== 0);
+  },
+  constraintBodiesOutsideWorld: function () {
+    var world = newWorld();
+    var a = body(1, btSphereShape_btSphereShape_1(0.5), 3), b = body(1, btSphereShape_btSphereShape_1(0.5), 5);
+    btDiscreteDynamicsWorld_addConstraint_1(world, btPoint2PointConstraint_btPoint2PointConstraint_4(a, b, vec(0, 1, 0), vec(0, -1, 0)));
+    var refused = btDiscreteDynamicsWorld_stepSimulation_3(world, 1 / 60, 1, 1 / 60);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, a);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+    return refused + ',' + btDiscreteDynamicsWorld_stepSimulation_3(world, 1 / 60, 1, 1 / 60);
+  },
+  sharedBroadphase: function () {
+    var cfg = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
+    var broadphase = btDbvtBroadphase_btDbvtBroadphase_0();
+    var solver = btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0();
+    var dispatcher = btCollisionDispatcher_btCollisionDispatcher_1(cfg);
+    var first = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(dispatcher, broadphase, solver, cfg);
+    var second = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(btCollisionDispatcher_btCollisionDispatcher_1(cfg), broadphase, solver, cfg);
+    var third = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(dispatcher, btDbvtBroadphase_btDbvtBroadphase_0(), solver, cfg);
+    btCollisionWorld___destroy___0(first);
+    var again = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(dispatcher, broadphase, solver, cfg);
+    return (first !== 0) + ',' + second + ',' + third + ',' + (again !== 0);
+  },
+  proxyAfterRemoval: function () {
+    var world = newWorld();
+    var b = body(1, btSphereShape_btSphereShape_1(1), 0);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+    var proxy = btCollisionObject_getBroadphaseHandle_0(b);
+    var group = btBroadphaseProxy_get_m_collisionFilterGroup_0(proxy);
+    btDiscreteDynamicsWorld_removeRigidBody_1(world, b);
+    btBroadphaseProxy_set_m_collisionFilterMask_1(proxy, 12345);
+    return group + ',' + btBroadphaseProxy_get_m_collisionFilterGroup_0(proxy) + ',' + btCollisionObject_getBroadphaseHandle_0(b);
+  },
+  sweepOnAnotherCache: function () {
+    var dbvt = btDbvtBroadphase_btDbvtBroadphase_0();
+    var sweep = btAxisSweep3_btAxisSweep3_4(vec(-100, -100, -100), vec(100, 100, 100), 100,
+        btDbvtBroadphase_getOverlappingPairCache_0(dbvt));
+    btDbvtBroadphase___destroy___0(dbvt);
+    return sweep;
+  },
+  characterUpdateOutsideWorld: function () {
+    var ghost = btPairCachingGhostObject_btPairCachingGhostObject_0();
+    var capsule = btCapsuleShape_btCapsuleShape_2(0.5, 1);
+    btCollisionObject_setCollisionShape_1(ghost, capsule);
+    var character = btKinematicCharacterController_btKinematicCharacterController_4(ghost, capsule, 0.35, vec(0, 1, 0));
+    btKinematicCharacterController_updateAction_2(character, newWorld(), 1 / 60);
+    return 'returned';
+  },
+  vehicleParts: function () {
+    var world = newWorld();
+    var chassis = body(800, btBoxShape_btBoxShape_1(vec(1, 0.5, 2)), 3);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, chassis);
+    var tuning = btVehicleTuning_btVehicleTuning_0();
+    var raycaster = btDefaultVehicleRaycaster_btDefaultVehicleRaycaster_1(world);
+    var answers = [btRaycastVehicle_btRaycastVehicle_3(tuning, 0, 0), btRaycastVehicle_btRaycastVehicle_3(tuning, chassis, 0),
+                   btDefaultVehicleRaycaster_btDefaultVehicleRaycaster_1(0)];
+    var car = btRaycastVehicle_btRaycastVehicle_3(tuning, chassis, raycaster);
+    answers.push(btRaycastVehicle_getSteeringValue_1(car, 0));
+    for (var k = 0; k < 4; k++) {
+      btRaycastVehicle_addWheel_7(car, vec(k < 2 ? 1 : -1, 0, k % 2 ? 1.5 : -1.5), vec(0, -1, 0), vec(-1, 0, 0), 0.6, 0.4, tuning, k < 2);
+    }
+    btRaycastVehicle_setSteeringValue_2(car, 0.25, 1);
+    btRaycastVehicle_updateFriction_1(car, 1 / 60);
+    answers.push(btRaycastVehicle_getSteeringValue_1(car, 1), btRaycastVehicle_getSteeringValue_1(car, 4),
+                 btRaycastVehicle_getSteeringValue_1(car, 100000000));
+    btDynamicsWorld_addAction_1(world, car);
+    step(world, 3);
+    return answers.join(',');
+  },
+  // Continuous dispatch would run a compound's child algorithms that
+  // Bullet never made.
+  continuousDispatch: function () {
+    var world = newWorld();
+    var compound = btCompoundShape_btCompoundShape_0();
+    var at = btTransform_btTransform_0();
+    btTransform_setIdentity_0(at);
+    btCompoundShape_addChildShape_2(compound, at, btSphereShape_btSphereShape_1(1));
+    btDiscreteDynamicsWorld_addRigidBody_1(world, body(1, compound, 0));
+    btDiscreteDynamicsWorld_addRigidBody_1(world, body(1, btSphereShape_btSphereShape_1(1), 0.5));
+    var info = btCollisionWorld_getDispatchInfo_0(world);
+    btDispatcherInfo_set_m_dispatchFunc_1(info, 2);
+    step(world, 2);
+    return btDispatcherInfo_get_m_dispatchFunc_0(info);
+  },
+  bodyWithoutShapeBounds: function () {
+    var b = btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_3(1, 0, 0));
+    var min = vec(7, 7, 7), max = vec(7, 7, 7);
+    btRigidBody_getAabb_2(b, min, max);
+    return btVector3_x_0(min) + ',' + btVector3_x_0(max);
+  },
 };
 var result;
 try {

@@ -1,0 +1,261 @@
+// libFuzzer target: sequences of well-typed physics calls. Each function's
+// argument kinds come from the signature its row declares, so a call gets
+// handles of the class it takes or of a subclass, kept in pools by the
+// class of the call that answered them; now and then a destroyed handle,
+// one of another class, 0, or a number at a limit instead. Steps run in
+// between, and motion-state handlers make calls of their own from inside
+// Bullet. An input that starts with "//" is a script run as it is: the
+// corpus keeps each fault found so far in that form.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FuzzEngine.h"
+#include "FuzzInit.h"
+#include "PhysicsFuzzGame.h"
+#include "JMFlatAdapterTable.h"
+#include "JMPhysicsKind.h"
+
+namespace {
+
+using namespace zelo;
+
+struct Function {
+  std::string call;                // what the script calls
+  std::vector<std::string> words;  // result, then each argument
+};
+
+std::vector<std::string> splitWords(const std::string& text) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+// Sorted by name, so an input picks the same function from build to build
+// while the tables do not change.
+std::vector<Function> readFunctions() {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& [name, signature] : flat::JMFlatAdapterTable::getInstance().signatures()) {
+    rows.emplace_back(name, signature());
+  }
+  std::sort(rows.begin(), rows.end());
+  std::vector<Function> functions;
+  for (auto& [name, signature] : rows) functions.push_back({name, splitWords(signature)});
+  return functions;
+}
+
+// Every class a handle of `kind` may be given as: the kind and its subclasses.
+std::string classesOf(PhysKind wanted) {
+  std::string list = "[";
+  for (int k = 0; k < static_cast<int>(PhysKind::Count); ++k) {
+    auto kind = static_cast<PhysKind>(k);
+    if (kind == PhysKind::Any || !physKindIsA(kind, wanted)) continue;
+    if (list.size() > 1) list += ",";
+    list += "'" + std::string(physKindName(kind)) + "'";
+  }
+  return list + "]";
+}
+
+PhysKind kindNamed(const std::string& name) {
+  for (int k = 0; k < static_cast<int>(PhysKind::Count); ++k) {
+    if (name == physKindName(static_cast<PhysKind>(k))) return static_cast<PhysKind>(k);
+  }
+  return PhysKind::Count;
+}
+
+const char* const kNumbers[] = {"0",     "1",      "-1",   "0.5",      "1/60",      "100",
+                                "1e-30", "1e30",   "-1e30", "3.4e38",  "NaN",       "Infinity",
+                                "-Infinity", "2147483647", "-0", "1e9"};
+const char* const kIntegers[] = {"0",    "1",          "2",           "3",          "5",
+                                 "-1",   "6",          "100",         "32766",      "65535",
+                                 "2147483647", "-2147483648", "4294967297", "9007199254740991"};
+const char* const kValues[] = {"new Float32Array(16)", "new ArrayBuffer(64)", "new Float32Array(2)",
+                               "[1,2,3]", "{}", "F.handler", "F.noop", "null", "'x'", "7"};
+
+template <size_t N>
+const char* pick(const char* const (&table)[N], uint8_t b) {
+  return table[b % N];
+}
+
+class SequenceWriter {
+public:
+  SequenceWriter(const std::vector<Function>& functions, const uint8_t* data, size_t size)
+      : m_functions(functions), m_data(data), m_size(size) {}
+
+  std::string script() {
+    std::string js = "(function () { var F = __fuzz, B = zeloMorixBullet; F.setup();\n";
+    // The first calls run inside every motion-state handler.
+    std::string handler;
+    for (int n = next() % 4; n > 0 && more(); --n) handler += call();
+    js += "F.inner = function () {\n" + handler + "};\n";
+    while (more()) js += call();
+    return js + "F.cleanup(); })();\n";
+  }
+
+private:
+  bool more() const { return m_at < m_size; }
+  uint8_t next() { return m_at < m_size ? m_data[m_at++] : 0; }
+
+  std::string call() {
+    uint8_t first = next();
+    if (first >= 248) return "F.step(" + std::to_string(next()) + ");\n";
+    const Function& f = m_functions[(size_t{first} << 8 | next()) % m_functions.size()];
+    std::vector<std::string> args;
+    for (size_t a = 1; a < f.words.size(); ++a) args.push_back(argument(f.words[a]));
+    std::string invoke = f.call + "(";
+    for (size_t a = 0; a < args.size(); ++a) invoke += (a ? ", " : "") + args[a];
+    invoke += ")";
+    const std::string& result = f.words[0];
+    std::string line;
+    if (result == "destroy") {
+      line = "var a = " + args[0] + "; " + f.call + "(a); F.dead.push(a);";
+    } else {
+      PhysKind kind = kindNamed(result);
+      line = kind == PhysKind::Count ? invoke + ";"
+                                     : "F.put('" + result + "', " + invoke + ");";
+    }
+    return "try { " + line + " } catch (e) {}\n";
+  }
+
+  std::string argument(std::string word) {
+    uint8_t b = next();
+    if (!word.empty() && word.back() == '?') word.pop_back();
+    PhysKind kind = kindNamed(word);
+    if (kind != PhysKind::Count) return handle(kind, b);
+    if (word == "number") return pick(kNumbers, b);
+    if (word == "boolean") return b & 1 ? "true" : "false";
+    if (word == "value") return pick(kValues, b);
+    // integers and plain pointers: now and then any handle
+    return b < 32 ? "F.any(" + std::to_string(next()) + ")" : pick(kIntegers, b);
+  }
+
+  std::string handle(PhysKind kind, uint8_t b) {
+    std::string at = std::to_string(next());
+    if (b < 200) return "F.pick(" + classesOf(kind) + ", " + at + ")";
+    if (b < 216) return "F.gone(" + at + ")";
+    if (b < 228) return "F.any(" + at + ")";
+    if (b < 236) return "0";
+    if (b < 244) return "F.pick(" + classesOf(kind) + ", " + at + ") + 8";
+    return pick(kIntegers, b);
+  }
+
+  const std::vector<Function>& m_functions;
+  const uint8_t* m_data;
+  size_t m_size;
+  size_t m_at = 0;
+};
+
+const char* const kSequenceGame = R"JS(
+F.pools = {}; F.dead = []; F.made = {}; F.list = [];
+// Pools stay small; every handle is kept for the cleanup.
+F.put = function (kind, h) {
+  if (typeof h !== 'number' || h === 0) return h;
+  var pool = F.pools[kind] || (F.pools[kind] = []);
+  if (pool.length < 64) pool.push(h); else pool[h % 64] = h;
+  if (!F.made[h]) { F.made[h] = true; F.list.push(h); }
+  return h;
+};
+F.pick = function (kinds, at) {
+  var n = 0, k;
+  for (k = 0; k < kinds.length; k++) n += (F.pools[kinds[k]] || []).length;
+  if (n === 0) return 0;
+  at %= n;
+  for (k = 0; k < kinds.length; k++) {
+    var pool = F.pools[kinds[k]] || [];
+    if (at < pool.length) return pool[at];
+    at -= pool.length;
+  }
+  return 0;
+};
+F.any = function (at) { return F.pick(Object.keys(F.pools), at); };
+F.gone = function (at) { return F.dead.length ? F.dead[at % F.dead.length] : 0; };
+F.step = function (at) {
+  var worlds = F.pools.btDiscreteDynamicsWorld || [];
+  for (var i = 0; i < worlds.length; i++) btDiscreteDynamicsWorld_stepSimulation_3(worlds[i], 1 / 60, 2, 1 / 120);
+};
+var CFG = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
+// A small scene in the pools, so sequences start with something to break.
+F.setup = function () {
+  F.pools = {}; F.dead = []; F.made = {}; F.list = [];
+  var P = F.put;
+  var world = P('btDiscreteDynamicsWorld', btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(
+      P('btCollisionDispatcher', btCollisionDispatcher_btCollisionDispatcher_1(CFG)),
+      P('btDbvtBroadphase', btDbvtBroadphase_btDbvtBroadphase_0()),
+      P('btSequentialImpulseConstraintSolver', btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0()), CFG));
+  btDiscreteDynamicsWorld_setGravity_1(world, V(0, -10, 0));
+  P('btAxisSweep3', btAxisSweep3_btAxisSweep3_3(V(-10, -10, -10), V(10, 10, 10), 8));
+  P('btCollisionDispatcher', btCollisionDispatcher_btCollisionDispatcher_1(CFG));
+  var box = P('btBoxShape', btBoxShape_btBoxShape_1(V(5, 1, 5)));
+  var ball = P('btSphereShape', btSphereShape_btSphereShape_1(0.5));
+  P('btCompoundShape', btCompoundShape_btCompoundShape_0());
+  P('btConeShape', btConeShape_btConeShape_2(0.5, 1));
+  P('btStaticPlaneShape', btStaticPlaneShape_btStaticPlaneShape_2(V(0, 1, 0), 0));
+  var ground = P('btRigidBody', btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(
+      0, P('btDefaultMotionState', btDefaultMotionState_btDefaultMotionState_1(T(-1))), box, V(0, 0, 0))));
+  btDiscreteDynamicsWorld_addRigidBody_1(world, ground);
+  var state = P('ZeloMotionState', ZeloMotionState_ZeloMotionState_0());
+  ZeloMotionState_setNativeGetWorldTransform_1(state, F.handler);
+  ZeloMotionState_setNativeSetWorldTransform_1(state, F.handler);
+  var a = P('btRigidBody', btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(1, state, ball, V(1, 1, 1))));
+  btDiscreteDynamicsWorld_addRigidBody_1(world, a);
+  var b = P('btRigidBody', B.btRigidBody_create(B.btRigidBodyConstructionInfo_create(
+      1, P('ZeloMotionState', B.zeloMotionState_create()), ball, B.btVector3_create(1, 1, 1))));
+  P('btRigidBody', btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_3(1, 0, 0)));
+  var ghost = P('btPairCachingGhostObject', btPairCachingGhostObject_btPairCachingGhostObject_0());
+  btCollisionObject_setCollisionShape_1(ghost, ball);
+  P('btKinematicCharacterController', btKinematicCharacterController_btKinematicCharacterController_4(ghost, ball, 0.35, V(0, 1, 0)));
+  P('btPoint2PointConstraint', btPoint2PointConstraint_btPoint2PointConstraint_4(a, b, V(0, 1, 0), V(0, -1, 0)));
+  P('btVehicleTuning', btVehicleTuning_btVehicleTuning_0());
+  P('btDefaultVehicleRaycaster', btDefaultVehicleRaycaster_btDefaultVehicleRaycaster_1(world));
+  P('ClosestRayResultCallback', ClosestRayResultCallback_ClosestRayResultCallback_2(V(0, 10, 0), V(0, -10, 0)));
+  P('AllHitsRayResultCallback', AllHitsRayResultCallback_AllHitsRayResultCallback_2(V(0, 10, 0), V(0, -10, 0)));
+  P('ClosestConvexResultCallback', ClosestConvexResultCallback_ClosestConvexResultCallback_2(V(0, 10, 0), V(0, -10, 0)));
+  P('ConcreteContactResultCallback', ConcreteContactResultCallback_ConcreteContactResultCallback_0());
+  P('btTransform', T(2));
+  P('btVector3', V(1, 2, 3));
+  P('btQuaternion', btQuaternion_btQuaternion_4(0, 0, 0, 1));
+};
+// Users go before what they use, so later rounds free what earlier ones
+// left in use.
+F.cleanup = function () {
+  F.inner = function () {};
+  var all = F.list;
+  for (var round = 0; round < 3; round++) {
+    for (var i = all.length - 1; i >= 0; i--) {
+      if (all[i] === CFG) continue;
+      for (var d = 0; d < DESTROYERS.length; d++) {
+        try { DESTROYERS[d](all[i]); } catch (e) {}
+      }
+    }
+  }
+  F.pools = {}; F.dead = []; F.made = {}; F.list = [];
+};
+this.__fuzz = F;
+function frame() { requestAnimationFrame(frame); }
+requestAnimationFrame(frame);
+)JS";
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string game = std::string(kPhysicsFuzzCommon) + kSequenceGame;
+  static FuzzEngine* engine = new FuzzEngine("physics-sequence-fuzz", game.c_str());
+  static const std::vector<Function> functions = readFunctions();
+  if (functions.empty()) return 0;
+  std::string text(reinterpret_cast<const char*>(data), size);
+  if (text.rfind("//", 0) == 0) {
+    engine->run("(function () {\n" + text + "\n})();\n");
+  } else {
+    engine->run(SequenceWriter(functions, data, size).script());
+  }
+  return 0;
+}
