@@ -24,10 +24,12 @@ const char kScreenSaverXml[] =
     "<method name='UnInhibit'><arg type='u' direction='in'/></method>"
     "</interface></node>";
 
-// A session bus and a screensaver on it that records the calls it answers.
+// A session bus and a screensaver on it that records the calls it answers,
+// or, silent, takes the calls and never answers.
 class SessionScreenSaver {
 public:
-  SessionScreenSaver() {
+  explicit SessionScreenSaver(bool silent = false) : m_silent(silent) {
+
     FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
     if (!daemon) return;
     char line[512] = {};
@@ -54,6 +56,7 @@ public:
     if (owned) g_variant_unref(owned);
   }
   ~SessionScreenSaver() {
+    for (GDBusMethodInvocation* call : m_unanswered) g_object_unref(call);
     if (m_bus) g_object_unref(m_bus);
     if (m_pid > 0) kill(m_pid, SIGTERM);
   }
@@ -70,6 +73,11 @@ private:
   static void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                      GVariant* arguments, GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<SessionScreenSaver*>(data);
+    if (self->m_silent) {
+      self->m_calls.push_back(method);
+      self->m_unanswered.push_back(G_DBUS_METHOD_INVOCATION(g_object_ref(invocation)));
+      return;
+    }
     if (g_strcmp0(method, "Inhibit") == 0) {
       ++self->m_cookie;
       self->m_calls.push_back("Inhibit " + std::to_string(self->m_cookie));
@@ -82,6 +90,8 @@ private:
     g_dbus_method_invocation_return_value(invocation, nullptr);
   }
 
+  bool m_silent;
+  std::vector<GDBusMethodInvocation*> m_unanswered;
   std::string m_address;
   int m_pid = 0;
   GDBusConnection* m_bus = nullptr;
@@ -104,6 +114,33 @@ TEST(WakeLock, TheScreenSaverIsInhibitedWhileTheGameKeepsTheScreenAwake) {
   EXPECT_EQ(screenSaver.calls(),
             (std::vector<std::string>{"Inhibit 1", "UnInhibit 1", "Inhibit 2", "UnInhibit 2"}))
       << program.output();
+}
+
+// A screensaver that never answers, asked again and again, holds the game
+// up no longer than its answers would: its frames go on at the display's
+// pace (a waited call would leave one a second), and it stops at once.
+TEST(WakeLock, ASilentScreenSaverCostsTheGameNothing) {
+  SessionScreenSaver screenSaver(true);
+  ASSERT_TRUE(screenSaver.ready());
+  BackgroundProgram program(std::string(MORIX_TEST_DATA_DIR) +
+                                "/games/wakeasks --window --size 200x150 --frames 100000",
+                            screenSaver.environment());
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitForOutput([&](const std::string& output) {
+    screenSaver.pump();
+    return output.find("SECOND 3 ") != std::string::npos;
+  })) << program.output();
+  int frames = 0;
+  std::string output = program.output();
+  ASSERT_EQ(sscanf(output.c_str() + output.find("SECOND 3 "), "SECOND 3 FRAMES %d", &frames), 1);
+  EXPECT_GE(frames, 20) << output;
+  EXPECT_GE(screenSaver.calls().size(), 2u);
+  program.stop();
+  EXPECT_TRUE(program.waitForOutput([&](const std::string& log) {
+    screenSaver.pump();
+    return log.find("morix: stopped after") != std::string::npos;
+  })) << program.output();
+  EXPECT_EQ(program.exitStatus(), 0) << program.output();
 }
 
 } // namespace
