@@ -41,8 +41,8 @@ protected:
     dir.write("al.conf", "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
                          "frequency = 44100\n[wave]\nfile = " + dir.file("out.wav") + "\n");
     std::string command = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + dir.file("al.conf") + " " + MORIX_PROGRAM + " " +
-                          game + extra + " --frames " + std::to_string(frames) +
-                          " --thread-mode 2 --cache " + dir.file("cache") + " > " +
+                          game + extra + " --frames " + std::to_string(frames) + " --thread-mode " +
+                          std::to_string(threadMode) + " --cache " + dir.file("cache") + " > " +
                           dir.file("log.txt") + " 2>&1";
     // The exit status also carries the sanitizer's verdict on libraries'
     // exit-time memory; the program's own last line says it ran through.
@@ -68,6 +68,7 @@ protected:
   static size_t at(const std::string& log, const std::string& line) { return log.find(line); }
 
   test::ScratchDir dir;
+  int threadMode = 2;
 };
 
 TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork) {
@@ -307,105 +308,58 @@ TEST_F(AudioEnginePatternsTest, EffectsKeepTheirOwnTime) {
   EXPECT_NE(at(log, "event a went on true false"), std::string::npos) << log;
 }
 
-// Phaser 3's HTML5 sound manager: the loader makes locked tags without
-// loading them; the first touch loads every locked tag again and the last
-// one's canplaythrough unlocks; a sound ends when its tag's currentTime
-// reaches the tag's duration, read when the sound is made.
-TEST_F(AudioEnginePatternsTest, PhaserHtml5SoundManager) {
-  ProgramRun run = runGame(R"(
-    function log(text) { console.log('event ' + text); }
-    document.body.appendChild(document.createElement('canvas'));
-    var cache = {};
-    [['music', 'music.mp3', 1], ['blip', 'blip.wav', 2], ['chime', 'chime.ogg', 1]].forEach(function (file) {
-      var tags = cache[file[0]] = [];
-      for (var i = 0; i < file[2]; i++) {
-        var audio = new Audio();
-        if (!audio.dataset) audio.dataset = {};
-        audio.dataset.name = file[0] + ('0' + i).slice(-2);
-        audio.dataset.used = 'false';
-        audio.dataset.locked = 'true';
-        tags.push(audio);
-      }
-      tags.forEach(function (audio) { audio.src = file[1]; });
-    });
-    var moved = false;
-    function detectMove() { moved = true; }
-    function unlock() {
-      if (moved) { moved = false; return; }
-      document.body.removeEventListener('touchmove', detectMove);
-      document.body.removeEventListener('touchend', unlock);
-      var locked = [];
-      Object.keys(cache).forEach(function (key) {
-        cache[key].forEach(function (tag) { if (tag.dataset.locked === 'true') locked.push(tag); });
-      });
-      var lastTag = locked[locked.length - 1];
-      lastTag.oncanplaythrough = function () {
-        lastTag.oncanplaythrough = null;
-        locked.forEach(function (tag) { tag.dataset.locked = 'false'; });
-        log('unlocked');
-        start();
-      };
-      locked.forEach(function (tag) { tag.load(); });
-    }
-    document.body.addEventListener('touchmove', detectMove, false);
-    document.body.addEventListener('touchend', unlock, false);
+// A file of an npm package, fetched once into the build tree as a user's
+// project would; empty when the registry cannot be reached.
+std::string npmPackageFile(const std::string& package, const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path kept = fs::path(MORIX_NPM_DIR) / package / path;
+  if (fs::exists(kept)) return test::ScratchDir::read(kept.string());
+  test::ScratchDir unpack;
+  std::string command = "cd '" + unpack.file("") + "' && npm pack --silent '" + package +
+                        "' > pack.txt 2>/dev/null && tar xzf \"$(tail -n 1 pack.txt)\" "
+                        "--strip-components=1 'package/" + path + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0 || !fs::exists(unpack.file(path))) return "";
+  std::error_code error;
+  fs::create_directories(kept.parent_path(), error);
+  // Another test may have fetched it meanwhile: the rename keeps either whole.
+  fs::rename(unpack.file(path), kept, error);
+  return fs::exists(kept) ? test::ScratchDir::read(kept.string()) : "";
+}
 
-    var sounds = [];
-    function add(key, loop) {
-      var tags = cache[key];
-      return { key: key, loop: loop, tags: tags, duration: tags[0].duration, audio: null, completes: 0,
-               playing: false };
-    }
-    function play(sound) {
-      var audio = sound.tags.filter(function (tag) { return tag.dataset.used === 'false'; })[0];
-      audio.dataset.used = 'true';
-      sound.audio = audio;
-      sound.playing = true;
-      audio.currentTime = 0;
-      audio.loop = sound.loop;
-      audio.muted = false;
-      audio.volume = 1;
-      audio.play();
-    }
-    function start() {
-      var music = add('music', true), blip = add('blip', false), chime = add('chime', false);
-      log('durations ' + [music, blip, chime].map(function (s) { return s.duration.toFixed(2); }).join(' '));
-      sounds = [music, blip, chime];
-      var updates = 0;
-      music.tags[0].addEventListener('timeupdate', function () { updates++; });
-      play(music);
-      play(blip);
-      setTimeout(function () { play(chime); }, 200);
-      var last = 0, wrapped = 0;
-      (function update() {
-        sounds.forEach(function (sound) {
-          var audio = sound.audio;
-          if (!sound.playing) return;
-          if (audio.currentTime >= sound.duration && !sound.loop) {
-            sound.completes++;
-            sound.playing = false;
-            log('complete ' + sound.key + ' ' + sound.completes + ' music paused ' + music.audio.paused);
-            audio.pause();
-            audio.dataset.used = 'false';
-            sound.audio = null;
-            if (sound === blip && sound.completes < 2) play(blip);
-          }
-        });
-        var time = music.audio.currentTime;
-        if (time + 0.5 < last && ++wrapped === 1) log('music looped, timeupdates ' + (updates > 3));
-        last = time;
-        requestAnimationFrame(update);
-      })();
-    }
-  )", 300, "30 0 0 100 100\n32 1 0 100 100\n");
-  const std::string& log = run.log;
-  EXPECT_NE(at(log, "event unlocked"), std::string::npos) << log;
-  EXPECT_NE(at(log, "event durations 1.50 0.30 0.40"), std::string::npos) << log;
-  EXPECT_EQ(count(log, "event complete blip"), 2u) << log;
-  EXPECT_NE(at(log, "event complete blip 2 music paused false"), std::string::npos) << log;
-  EXPECT_EQ(count(log, "event complete chime"), 1u) << log;
-  EXPECT_NE(at(log, "event music looped, timeupdates true"), std::string::npos) << log;
-  expectClean(run, 0.6, 0.4);
+// An unmodified Phaser 3 game from npm: with no Web Audio it takes its
+// HTML5 sound manager, which must not wait for an unlock it never asks for;
+// the player's tap plays an effect and the music, both heard.
+TEST_F(AudioEnginePatternsTest, PhaserGamePlaysItsSoundsOnATap) {
+  std::string phaser = npmPackageFile("phaser@3.90.0", "dist/phaser.min.js");
+  if (phaser.empty()) GTEST_SKIP() << "phaser could not be fetched from npm";
+  for (int mode : {1, 2}) {
+    threadMode = mode;
+    ProgramRun run = runGame(phaser + R"(
+      function log(text) { console.log('event ' + text); }
+      new Phaser.Game({ type: Phaser.WEBGL, width: 320, height: 240, banner: false, scene: {
+        preload: function () { this.load.audio('blip', 'blip.wav'); this.load.audio('music', 'music.mp3'); },
+        create: function () {
+          var sound = this.sound;
+          log('manager ' + (sound instanceof Phaser.Sound.HTML5AudioSoundManager ? 'HTML5' : 'other') +
+              ' locked ' + sound.locked);
+          this.input.once('pointerdown', function () {
+            log('tap');
+            var blip = sound.add('blip'), music = sound.add('music');
+            blip.once('complete', function () { log('blip complete'); });
+            music.once('complete', function () { log('music complete'); });
+            blip.play();
+            music.play();
+          });
+        } } });
+    )", 240, "70 0 0 100 100\n72 1 0 100 100\n");
+    const std::string& log = run.log;
+    EXPECT_NE(at(log, "event manager HTML5 locked false"), std::string::npos) << mode << log;
+    EXPECT_LT(at(log, "event tap"), at(log, "event blip complete")) << mode << log;
+    EXPECT_LT(at(log, "event blip complete"), at(log, "event music complete")) << mode << log;
+    EXPECT_EQ(at(log, "exception"), std::string::npos) << mode << log;
+    EXPECT_GT(level(run, 440, 0.3), 0.05) << mode;
+    EXPECT_GT(level(run, 880, 1.5), 0.05) << mode;
+  }
 }
 
 // Howler 2's HTML5 path: a node per sound loaded with load() after its
