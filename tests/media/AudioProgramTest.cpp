@@ -165,8 +165,8 @@ TEST_F(AudioProgramTest, MusicMuteVolumePauseAndLoopFollowTheirRules) {
   const std::string& log = run.log;
   ASSERT_NE(at(log, "event done"), std::string::npos) << log;
   EXPECT_EQ(at(log, "event loop ended"), std::string::npos) << log;
-  // The pause comes about 1.4 s into the track; play again restarts it at
-  // the whole second before.
+  // The pause comes about 1.4 s into the track; play again goes on from
+  // there.
   size_t paused = at(log, "event paused at ");
   size_t resumed = at(log, "event resumed at ");
   ASSERT_NE(paused, std::string::npos) << log;
@@ -174,7 +174,7 @@ TEST_F(AudioProgramTest, MusicMuteVolumePauseAndLoopFollowTheirRules) {
   double pausedAt = std::atof(log.c_str() + paused + 16);
   EXPECT_GT(pausedAt, 1.0);
   EXPECT_LT(pausedAt, 2.0);
-  EXPECT_NEAR(std::atof(log.c_str() + resumed + 17), std::floor(pausedAt), 0.05);
+  EXPECT_NEAR(std::atof(log.c_str() + resumed + 17), pausedAt, 0.01);
   EXPECT_LT(level(run, 523, 0.6), 0.01);
   double quiet = level(run, 659, 0.6);
   double loud = level(run, 784, 0.6);
@@ -182,6 +182,109 @@ TEST_F(AudioProgramTest, MusicMuteVolumePauseAndLoopFollowTheirRules) {
   EXPECT_NEAR(quiet / loud, 0.3, 0.05);
   // The loop sounds for the whole 1.9 s it is left playing.
   EXPECT_NEAR(level(run, 1200, 1.9), level(run, 784, 0.6), 0.05);
+}
+
+// Seeks of the music land where asked, playing or paused, and read back at
+// once. The music is one track: an element whose track another takes
+// stops there, says so ("pause", paused), and later plays on from there.
+TEST_F(AudioProgramTest, MusicSeeksLandAndATakenTrackPauses) {
+  writeFile("long.mp3", test::makeSineMp3(tone(600, 4.0, 44100)));
+  writeFile("other.mp3", test::makeSineMp3(tone(900, 1.0, 44100)));
+  for (int mode : {1, 2}) {
+    threadMode = mode;
+    ProgramRun run = runGame(R"(
+      function log(text) { console.log('event ' + text); }
+      function later(ms, step) { setTimeout(step, ms); }
+      var a = new Audio('long.mp3'), b = new Audio('other.mp3'), ready = 0, kept = -1;
+      a.addEventListener('pause', function () { log('a pause ' + a.paused); });
+      function go() {
+        if (++ready < 2) return;
+        a.play();
+        later(400, function () {
+          a.currentTime = 2.5;
+          log('a set playing ' + a.currentTime.toFixed(3));
+          later(300, function () {
+            log('a went on from 2.5 ' + (a.currentTime > 2.55 && a.currentTime < 3.2));
+            a.pause();
+            a.currentTime = 1.25;
+            log('a set paused ' + a.currentTime.toFixed(3));
+            later(300, function () {
+              log('a stayed ' + a.currentTime.toFixed(3));
+              a.play();
+              later(300, function () {
+                log('a went on from 1.25 ' + (a.currentTime > 1.3 && a.currentTime < 1.9));
+                b.play();
+                later(300, function () {
+                  kept = a.currentTime;
+                  log('b took the track ' + !b.paused + ' ' + a.paused);
+                  a.play();
+                  later(300, function () {
+                    log('a took it back from ' + (kept > 1.3 && a.currentTime > kept) + ' ' + b.paused);
+                    log('done');
+                  });
+                });
+              });
+            });
+          });
+        });
+      }
+      a.addEventListener('canplaythrough', go, { once: true });
+      b.addEventListener('canplaythrough', go, { once: true });
+    )", 240);
+    const std::string& log = run.log;
+    ASSERT_NE(at(log, "event done"), std::string::npos) << mode << log;
+    for (const char* line : {"event a set playing 2.500", "event a went on from 2.5 true",
+                             "event a set paused 1.250", "event a stayed 1.250",
+                             "event a went on from 1.25 true", "event a pause true\n",
+                             "event b took the track true true", "event a took it back from true true"})
+      EXPECT_NE(at(log, line), std::string::npos) << mode << " " << line << log;
+    EXPECT_LT(at(log, "event a pause true"), at(log, "event b took the track")) << mode << log;
+    EXPECT_GT(level(run, 600, 1.8), 0.05) << mode;
+    EXPECT_GT(level(run, 900, 0.6), 0.05) << mode;
+  }
+}
+
+// The media events and members of an element, in a browser's order; a
+// missing or unsupported source is error 4, and play() then refuses.
+TEST_F(AudioProgramTest, AudioEventsAndFailuresAsInABrowser) {
+  writeFile("blip.wav", test::makeSineWave(tone(440, 0.3)));
+  ProgramRun run = runGame(R"(
+    function log(text) { console.log('event ' + text); }
+    var a = new Audio('blip.wav'), seen = [];
+    ['durationchange', 'loadedmetadata', 'loadeddata', 'canplay', 'canplaythrough', 'play', 'playing',
+     'seeking', 'seeked', 'pause', 'ended', 'emptied'].forEach(function (type) {
+      a.addEventListener(type, function () { seen.push(type); });
+    });
+    a.addEventListener('canplaythrough', function () {
+      log('ready ' + a.networkState + ' ' + a.readyState + ' ' + (a.readyState === a.HAVE_ENOUGH_DATA) + ' ' +
+          a.buffered.length + ' ' + a.seekable.end(0).toFixed(2) + ' ' + /blip.wav$/.test(a.currentSrc));
+      a.play();
+      setTimeout(function () { a.currentTime = 0.05; }, 100);
+    }, { once: true });
+    a.addEventListener('ended', function () {
+      log('order ' + seen.join(' '));
+      a.src = 'blip.wav?again';
+      log('after a new source ' + seen[seen.length - 1]);
+    });
+    [['missing', 'missing.wav'], ['unsupported', 'clip.m4a']].forEach(function (entry) {
+      var failed = new Audio(entry[1]);
+      failed.addEventListener('error', function () {
+        log(entry[0] + ' error ' + failed.error.code + ' ' + failed.networkState);
+        failed.play().then(function () { log(entry[0] + ' played'); }, function (e) {
+          log(entry[0] + ' refused ' + e.name + ' ' + failed.paused);
+        });
+      });
+    });
+  )", 120);
+  const std::string& log = run.log;
+  EXPECT_NE(at(log, "event ready 1 4 true 1 0.30 true"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event order durationchange loadedmetadata loadeddata canplay canplaythrough play "
+                    "playing seeking seeked pause ended\n"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event after a new source emptied"), std::string::npos) << log;
+  for (const char* name : {"missing", "unsupported"}) {
+    EXPECT_NE(at(log, std::string("event ") + name + " error 4 3"), std::string::npos) << log;
+    EXPECT_NE(at(log, std::string("event ") + name + " refused NotSupportedError true"), std::string::npos) << log;
+  }
 }
 
 TEST_F(AudioProgramTest, MorixAudioMembersAndFailures) {
