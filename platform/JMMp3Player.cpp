@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -79,13 +80,19 @@ void JMMp3Player::playMp3(const std::string& path, int times, float currentTime)
   startAtLocked(static_cast<int64_t>(std::max(0.0f, currentTime) * m_decoder->rate()));
 }
 
-void JMMp3Player::startAtLocked(int64_t frame) {
+// Paused, the source only takes its buffers: it stays at the start of the
+// first, so the position reads the frame asked for until it plays.
+void JMMp3Player::startAtLocked(int64_t frame, bool play) {
   if (m_decoder->lengthFrames() > 0) frame = std::min(frame, m_decoder->lengthFrames());
   m_decodeFrame = m_decoder->seek(frame) ? frame : 0;
   if (m_decodeFrame != frame) m_decoder->seek(0);
   m_decodeDone = false;
   m_decodeFailed = false;
   while (!m_freeBuffers.empty() && fillLocked(m_freeBuffers.front())) m_freeBuffers.pop_front();
+  if (!play) {
+    m_state = State::Paused;
+    return;
+  }
   m_state = State::Playing;
   alSourcePlay(m_source);
   JMALDevice::sourceStarted(m_source);
@@ -190,11 +197,7 @@ void JMMp3Player::setCurrentTime(double seconds) {
   m_heldPosition = std::max(0.0, seconds);
   if (!playing && !paused) return;
   clearQueueLocked();
-  startAtLocked(static_cast<int64_t>(m_heldPosition * m_decoder->rate()));
-  if (paused) {
-    alSourcePause(m_source);
-    m_state = State::Paused;
-  }
+  startAtLocked(std::llround(m_heldPosition * m_decoder->rate()), playing);
 }
 
 double JMMp3Player::getCurrentTime() {

@@ -58,7 +58,7 @@ private:
   void streamLocked();
   bool fillLocked(uint32_t buffer);
   void clearQueueLocked();
-  void startAtLocked(int64_t frame);
+  void startAtLocked(int64_t frame, bool play = true);
   double positionLocked();
   double durationLocked() const;
   bool ensureSourceLocked();

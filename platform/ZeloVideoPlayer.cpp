@@ -275,6 +275,12 @@ void ZeloVideoPlayer::setCurrentTime(float seconds) {
     m_pendingSeek = seconds;
     return;
   }
+  // At its end the stream is still in the playing state: a seek from there
+  // holds the new frame paused, as the element is, and a play goes on from it.
+  if (m_isEnded && m_pipeline) {
+    m_isEnded = false;
+    if (!m_playing) gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+  }
   seekLocked(seconds);
 }
 

@@ -12,6 +12,14 @@
   'use strict';
 
   var Base = global.HTMLMediaElement || global.HTMLElement || global.EventTarget;
+  // The media elements' common type, for its state constants.
+  if (!global.HTMLMediaElement) {
+    var Element = Base;
+    var MediaElement = function HTMLMediaElement() { Element.apply(this, arguments); };
+    MediaElement.prototype = Object.create(Element.prototype);
+    MediaElement.prototype.constructor = MediaElement;
+    Base = MediaElement;
+  }
 
   function absoluteUrl(url) {
     url = String(url);
@@ -57,8 +65,9 @@
   var mp3Kbps = [[0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320],
                  [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160]];
   // Seconds of an MP3 (layer III) file: the frame count of its Xing/Info or
-  // VBRI header less the encoder's delay and padding, else the bytes over
-  // the first frame's bit rate.
+  // VBRI header less the encoder's delay and padding (the encoder tag that
+  // follows it, as the common encoders write it), else the bytes over the
+  // first frame's bit rate.
   function mp3Seconds(b) {
     var i = 0;
     if (b.length >= 10 && String.fromCharCode(b[0], b[1], b[2]) === 'ID3') {
@@ -76,7 +85,7 @@
     if (x + 12 <= b.length && (tag(b, x) === 'Xing' || tag(b, x) === 'Info') && (b[x + 7] & 1)) {
       var samples = u32be(b, x + 8) * perFrame;
       var flags = b[x + 7], lame = x + 8 + 4 + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
-      if (lame + 24 <= b.length && tag(b, lame) === 'LAME') {
+      if (lame + 24 <= b.length && /^(LAME|Lavf|Lavc)$/.test(tag(b, lame))) {
         samples -= (b[lame + 21] << 4) | (b[lame + 22] >> 4);
         samples -= ((b[lame + 22] & 15) << 8) | b[lame + 23];
       }
@@ -112,6 +121,54 @@
     request.send();
   }
 
+  function domError(name, message) {
+    if (typeof global.DOMException === 'function') return new global.DOMException(message, name);
+    var error = new Error(message);
+    error.name = name;
+    return error;
+  }
+  // The buffered and seekable ranges: one range over the whole length once
+  // it is known, as for a file read whole.
+  function timeRanges(end) {
+    var ranges = end > 0 ? [[0, end]] : [];
+    function at(which) {
+      return function (i) {
+        if (!(i >= 0 && i < ranges.length))
+          throw domError('IndexSizeError', "Failed to execute '" + (which ? 'end' : 'start') +
+                         "' on 'TimeRanges': The index provided (" + i + ') is out of range.');
+        return ranges[i][which];
+      };
+    }
+    return { length: ranges.length, start: at(0), end: at(1) };
+  }
+  var READY = { HAVE_NOTHING: 0, HAVE_METADATA: 1, HAVE_CURRENT_DATA: 2, HAVE_FUTURE_DATA: 3, HAVE_ENOUGH_DATA: 4 };
+  var NETWORK = { NETWORK_EMPTY: 0, NETWORK_IDLE: 1, NETWORK_LOADING: 2, NETWORK_NO_SOURCE: 3 };
+  // The members every media element shares: the state constants (on the
+  // constructor and its elements), buffered, seekable.
+  function addMediaMembers(Element) {
+    [READY, NETWORK].forEach(function (table) {
+      Object.keys(table).forEach(function (name) {
+        Element[name] = Element.prototype[name] = table[name];
+      });
+    });
+    Object.defineProperty(Element.prototype, 'buffered', {
+      get: function () { return timeRanges(this.readyState >= 1 ? this.duration : 0); }
+    });
+    Object.defineProperty(Element.prototype, 'seekable', {
+      get: function () { return timeRanges(this.readyState >= 1 ? this.duration : 0); }
+    });
+  }
+
+  // The element's time is already where it was asked: "seeking", then
+  // "seeked" once the page's current task is done.
+  function seekEvents(element) {
+    if (element.readyState < 1) return;
+    element.dispatchEvent(mediaEvent(element, 'seeking'));
+    global.setTimeout(function () {
+      element.dispatchEvent(mediaEvent(element, 'timeupdate'));
+      element.dispatchEvent(mediaEvent(element, 'seeked'));
+    }, 0);
+  }
   function mediaEvent(element, type) {
     return {
       type: type, target: element, currentTarget: element, defaultPrevented: false,
@@ -135,6 +192,9 @@
     this.ended = false;
     this.error = null;
     this.readyState = 0;
+    this.networkState = 0;
+    this.playbackRate = 1;
+    this.defaultPlaybackRate = 1;
     native.addEventListener('canplaythrough', function () {
       var src = native.src;
       if (self._lengthOf === src) { self._ready(); return; }
@@ -145,6 +205,13 @@
         self._ready();
       });
     });
+    // Another element took the one music track: this one stopped there.
+    native.addEventListener('pause', function () {
+      if (self.paused) return;
+      self._tick(false);
+      self.paused = true;
+      self.dispatchEvent(mediaEvent(self, 'pause'));
+    });
     native.addEventListener('ended', function () {
       self._tick(false);
       self.paused = true;
@@ -152,13 +219,9 @@
       self.dispatchEvent(mediaEvent(self, 'pause'));
       self.dispatchEvent(mediaEvent(self, 'ended'));
     });
-    native.addEventListener('error', function (code) {
-      self.error = { code: code === 404 ? 4 : 2, status: code };
-      self._tick(false);
-      self.paused = true;
-      self.dispatchEvent(mediaEvent(self, 'error'));
-      self._settle(false);
-    });
+    // A source that cannot be had or played is "not supported" (4), as
+    // browsers report a missing or undecodable file; status keeps the cause.
+    native.addEventListener('error', function (code) { self._fail(code); });
   }
   HTMLAudioElement.prototype = Object.create(Base.prototype);
   HTMLAudioElement.prototype.constructor = HTMLAudioElement;
@@ -170,7 +233,7 @@
     element._waiting = [];
     for (var i = 0; i < waiting.length; i++) {
       if (ok) waiting[i].resolve();
-      else waiting[i].reject(new Error('NotSupportedError: the ' + what + ' source cannot be played'));
+      else waiting[i].reject(domError('NotSupportedError', 'The element has no supported sources.'));
     }
   }
   proto._settle = function (ok) { settle(this, ok, 'audio'); };
@@ -181,13 +244,31 @@
     var self = this;
     if (on) this._ticker = global.setInterval(function () { self.dispatchEvent(mediaEvent(self, 'timeupdate')); }, 250);
   };
+  proto._fail = function (code) {
+    this.error = { code: 4, status: code, message: 'MEDIA_ELEMENT_ERROR: Format error',
+                   MEDIA_ERR_ABORTED: 1, MEDIA_ERR_NETWORK: 2, MEDIA_ERR_DECODE: 3, MEDIA_ERR_SRC_NOT_SUPPORTED: 4 };
+    this.networkState = 3;
+    this._tick(false);
+    this.paused = true;
+    this.dispatchEvent(mediaEvent(this, 'error'));
+    this._settle(false);
+  };
   proto._ready = function () {
+    var playAsked = !this.paused;
     this.readyState = 4;
+    this.networkState = 1;
     this.error = null;
-    ['loadedmetadata', 'loadeddata', 'canplay', 'canplaythrough'].forEach(function (type) {
+    ['durationchange', 'loadedmetadata', 'loadeddata', 'canplay', 'canplaythrough'].forEach(function (type) {
       this.dispatchEvent(mediaEvent(this, type));
     }, this);
     this._settle(true);
+    if (playAsked && !this.paused) this.dispatchEvent(mediaEvent(this, 'playing'));
+  };
+  // A source that had media loses it: "emptied", as a browser's load does.
+  proto._empty = function () {
+    if (this.networkState === 0) return;
+    this.networkState = 0;
+    this.dispatchEvent(mediaEvent(this, 'emptied'));
   };
 
   Object.defineProperty(proto, 'src', {
@@ -197,10 +278,21 @@
       this._music = /\.mp3$/i.test(url.split('?')[0]);
       this.ended = false;
       this.error = null;
-      if (url !== this._native.src) this.readyState = 0;
+      if (url !== this._native.src) {
+        this._empty();
+        this.readyState = 0;
+      }
+      this.networkState = 2;
       this._native.src = url;
+      if (!supported(url)) {
+        var self = this;
+        global.setTimeout(function () { if (self.src === url) self._fail(0); }, 0);
+      }
     }
   });
+  Object.defineProperty(proto, 'currentSrc', { get: function () { return this._native.src; } });
+  // A source the element plays: an mp3, wav or ogg file.
+  function supported(url) { return url === '' || /\.(mp3|wav|ogg)$/i.test(url.split('?')[0]); }
   ['volume', 'muted', 'loop', 'autoplay'].forEach(function (name) {
     Object.defineProperty(proto, name, {
       get: function () { return this._native[name]; },
@@ -209,7 +301,10 @@
   });
   Object.defineProperty(proto, 'currentTime', {
     get: function () { return this._native.currentTime; },
-    set: function (value) { this._native.currentTime = Number(value) || 0; }
+    set: function (value) {
+      this._native.currentTime = Number(value) || 0;
+      seekEvents(this);
+    }
   });
   Object.defineProperty(proto, 'duration', {
     get: function () {
@@ -222,15 +317,19 @@
 
   proto.play = function () {
     var self = this;
-    if (this.src && !/\.(mp3|wav|ogg)$/i.test(this.src.split('?')[0])) {
-      return Promise.reject(new Error('NotSupportedError: no player for "' + this.src + '"'));
+    if (!supported(this.src) || (this.error && this.error.code === 4)) {
+      return Promise.reject(domError('NotSupportedError', 'The element has no supported sources.'));
     }
+    var wasPaused = this.paused;
     this.paused = false;
     this.ended = false;
     this._native.play();
     this._tick(true);
-    this.dispatchEvent(mediaEvent(this, 'play'));
-    if (this.readyState === 4) return Promise.resolve();
+    if (wasPaused) this.dispatchEvent(mediaEvent(this, 'play'));
+    if (this.readyState === 4) {
+      if (wasPaused) this.dispatchEvent(mediaEvent(this, 'playing'));
+      return Promise.resolve();
+    }
     return new Promise(function (resolve, reject) {
       self._waiting.push({ resolve: resolve, reject: reject });
     });
@@ -244,11 +343,19 @@
   };
   proto.load = function () {
     this._tick(false);
+    this._empty();
     this.paused = true;
     this.ended = false;
+    this.error = null;
     this.readyState = 0;
+    if (!this.src) return;
+    this.networkState = 2;
     this.dispatchEvent(mediaEvent(this, 'loadstart'));
     this._native.load();
+    if (!supported(this.src)) {
+      var self = this, url = this.src;
+      global.setTimeout(function () { if (self.src === url) self._fail(0); }, 0);
+    }
   };
   proto.canPlayType = function (type) {
     return /^audio\/(mpeg|mp3|wav|x-wav|wave|ogg)/i.test(String(type)) ? 'maybe' : '';
@@ -268,11 +375,17 @@
   }
   Audio.prototype = proto;
 
+  addMediaMembers(HTMLAudioElement);
+  if (Base.name === 'HTMLMediaElement') {
+    addMediaMembers(Base);
+    global.HTMLMediaElement = Base;
+  }
   global.HTMLAudioElement = HTMLAudioElement;
   global.Audio = Audio;
   // Shared with the video element.
   Object.defineProperty(global, '_morixMedia', {
-    value: { absoluteUrl: absoluteUrl, event: mediaEvent, settle: settle }
+    value: { absoluteUrl: absoluteUrl, event: mediaEvent, settle: settle, domError: domError,
+             addMediaMembers: addMediaMembers, seekEvents: seekEvents }
   });
 
   var document = global.document;

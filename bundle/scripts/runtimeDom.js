@@ -601,7 +601,10 @@
   }
   morix.setMouseEvtFunction(onMouse);
 
-  window.ontouchstart = null;
+  // The window has no "ontouchstart", as on a desktop browser: an engine that
+  // reads its presence as a touch phone waits for an audio unlock that only
+  // Web Audio would give. Touch itself is told by the elements' handler and
+  // the navigator's touch points.
   global.KeyboardEvent = KeyboardEvent;
   global.MouseEvent = MouseEvent;
   global.PointerEvent = PointerEvent;

@@ -645,7 +645,7 @@ evalJS(readTextAsset('scripts/runtimeDom.js'), 'scripts/runtimeDom.js');
   layers.members('image', global, ['Image']);
   layers.members('network', global, ['WebSocket', 'DOMParser']);
   layers.members('2d', global, ['ImageData', 'CanvasRenderingContext2D', 'CanvasGradient']);
-  layers.members('audio', global, ['HTMLAudioElement', 'Audio', '_morixMedia']);
+  layers.members('audio', global, ['HTMLMediaElement', 'HTMLAudioElement', 'Audio', '_morixMedia']);
   layers.members('video', global, ['HTMLVideoElement']);
   layers.members('storage', global, ['Storage', 'localStorage', 'sessionStorage']);
 })(this);

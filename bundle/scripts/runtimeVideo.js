@@ -4,9 +4,11 @@
 // play() (a promise), pause(), loop, muted, volume, currentTime, duration,
 // readyState, videoWidth/videoHeight, paused and ended behave as a game
 // written for a browser expects, with "loadedmetadata", "canplay", "play",
-// "pause", "ended" and "error" as events ("on..." handlers too). The WebGL
-// context uploads the current frame straight from the engine by the
-// video's image id.
+// "pause", "ended" and "error" as events ("on..." handlers too). The source
+// comes from src, the "src" attribute or the first playable <source> child;
+// requestVideoFrameCallback calls back at each new frame the element shows.
+// The WebGL context uploads the current frame straight from the engine by
+// the video's image id.
 (function (global) {
   'use strict';
 
@@ -45,12 +47,15 @@
   proto._onNative = function (name) {
     // The new source's load has answered: the player's state is its own.
     if (name === 'loadedmetadata' || name === 'canplay' || name === 'error') this._loading = false;
+    if (name === 'loadedmetadata') this.dispatchEvent(videoEvent(this, 'durationchange'));
     if (name === 'canplay') {
       this.error = null;
       this.dispatchEvent(videoEvent(this, 'canplay'));
+      this.dispatchEvent(videoEvent(this, 'canplaythrough'));
       if (this._playAsked) {
         this._playAsked = false;
         this._native.play();
+        this.dispatchEvent(videoEvent(this, 'playing'));
       }
       this._settle(true);
       return;
@@ -72,16 +77,112 @@
 
   proto._settle = function (ok) { media.settle(this, ok, 'video'); };
 
+  // ---- the source: src, its attribute, or a <source> child ----------------------
+  var BOOLEAN_ATTRIBUTES = { loop: 'loop', muted: 'muted', autoplay: 'autoplay', playsinline: 'playsInline' };
+  proto.setAttribute = function (name, value) {
+    Base.prototype.setAttribute.call(this, name, value);
+    name = String(name).toLowerCase();
+    if (name === 'src') this.src = String(value);
+    else if (BOOLEAN_ATTRIBUTES[name]) this[BOOLEAN_ATTRIBUTES[name]] = true;
+  };
+  proto.removeAttribute = function (name) {
+    Base.prototype.removeAttribute.call(this, name);
+    name = String(name).toLowerCase();
+    if (name === 'src') this._hasSrc = false;
+    else if (BOOLEAN_ATTRIBUTES[name]) this[BOOLEAN_ATTRIBUTES[name]] = false;
+  };
+  function sourceOf(element) {
+    var children = element.childNodes || [];
+    for (var i = 0; i < children.length; i++) {
+      var child = children[i];
+      if (child.tagName !== 'SOURCE') continue;
+      var url = child.src || (child.getAttribute && child.getAttribute('src'));
+      var type = child.type || (child.getAttribute && child.getAttribute('type')) || '';
+      if (url && (!type || element.canPlayType(type))) return String(url);
+    }
+    return null;
+  }
+  // Without a src, the first playable <source> child is the source, chosen
+  // when a child arrives at an element that has none yet, or at load().
+  proto._chooseSource = function () {
+    if (this._hasSrc) return;
+    var url = sourceOf(this);
+    if (url !== null) this._setSource(url);
+  };
+  ['appendChild', 'insertBefore'].forEach(function (name) {
+    proto[name] = function (node) {
+      var result = Base.prototype[name].apply(this, arguments);
+      if (node && node.tagName === 'SOURCE' && !this._hasSrc && !this._native.src) this._chooseSource();
+      return result;
+    };
+  });
+
+  // ---- frame callbacks --------------------------------------------------------------
+  // Each callback runs once, at the next new frame: a frame is new when the
+  // element's time has moved since the last one shown.
+  proto.requestVideoFrameCallback = function (callback) {
+    if (typeof callback !== 'function')
+      throw new TypeError("Failed to execute 'requestVideoFrameCallback' on 'HTMLVideoElement': " +
+                          "parameter 1 is not of type 'Function'.");
+    if (!this._frameCallbacks) this._frameCallbacks = [];
+    var id = this._nextFrameCallback = (this._nextFrameCallback || 0) + 1;
+    this._frameCallbacks.push({ id: id, callback: callback });
+    if (!this._watchingFrames) this._watchFrames();
+    return id;
+  };
+  proto.cancelVideoFrameCallback = function (id) {
+    if (!this._frameCallbacks) return;
+    this._frameCallbacks = this._frameCallbacks.filter(function (entry) { return entry.id !== id; });
+  };
+  proto._watchFrames = function () {
+    var self = this;
+    this._watchingFrames = true;
+    global.requestAnimationFrame(function (now) {
+      self._watchingFrames = false;
+      if (!self._frameCallbacks.length) return;
+      // Callbacks asked for from here on wait for the next new frame.
+      self._watchingFrames = true;
+      var time = self.readyState >= 2 ? self.currentTime : -1;
+      if (time >= 0 && time !== self._lastFrameTime) {
+        self._lastFrameTime = time;
+        self._presentedFrames = (self._presentedFrames || 0) + 1;
+        var metadata = {
+          presentationTime: now, expectedDisplayTime: now, width: self.videoWidth, height: self.videoHeight,
+          mediaTime: time, presentedFrames: self._presentedFrames, processingDuration: 0
+        };
+        var due = self._frameCallbacks;
+        self._frameCallbacks = [];
+        due.forEach(function (entry) { entry.callback.call(self, now, metadata); });
+      }
+      self._watchingFrames = false;
+      if (self._frameCallbacks.length) self._watchFrames();
+    });
+  };
+
   Object.defineProperty(proto, 'src', {
     get: function () { return this._native.src; },
     set: function (url) {
-      url = absoluteUrl(url);
-      this.ended = false;
-      this.error = null;
-      // A new source starts over at once, as in a browser, even while the
-      // player still holds the old one until the new file has arrived.
-      if (url !== this._native.src) this._loading = true;
-      this._native.src = url;
+      this._hasSrc = true;
+      this._setSource(url);
+    }
+  });
+  proto._setSource = function (url) {
+    url = absoluteUrl(url);
+    this.ended = false;
+    this.error = null;
+    // A new source starts over at once, as in a browser, even while the
+    // player still holds the old one until the new file has arrived.
+    if (url !== this._native.src) {
+      if (this._native.src) this.dispatchEvent(videoEvent(this, 'emptied'));
+      this._loading = true;
+    }
+    this._native.src = url;
+  };
+  Object.defineProperty(proto, 'networkState', {
+    get: function () {
+      if (this.error) return 3;
+      if (!this._native.src) return 0;
+      return this.readyState === 4 ? 1 : 2;
     }
   });
   Object.defineProperty(proto, 'currentSrc', { get: function () { return this._native.src; } });
@@ -113,6 +214,7 @@
     set: function (value) {
       this.ended = false;
       this._native.currentTime = Number(value) || 0;
+      media.seekEvents(this);
     }
   });
   ['duration', 'videoWidth', 'videoHeight'].forEach(function (name) {
@@ -133,13 +235,15 @@
 
   proto.play = function () {
     var self = this;
+    if (this.error) return Promise.reject(media.domError('NotSupportedError', 'The element has no supported sources.'));
+    var wasPaused = this.paused;
     this.ended = false;
-    this.dispatchEvent(videoEvent(this, 'play'));
+    if (wasPaused) this.dispatchEvent(videoEvent(this, 'play'));
     if (this.readyState === 4) {
       this._native.play();
+      if (wasPaused) this.dispatchEvent(videoEvent(this, 'playing'));
       return Promise.resolve();
     }
-    if (this.error) return Promise.reject(new Error('NotSupportedError: ' + this.error.message));
     this._playAsked = true;
     return new Promise(function (resolve, reject) {
       self._waiting.push({ resolve: resolve, reject: reject });
@@ -151,7 +255,10 @@
     this._native.pause();
     if (wasPlaying) this.dispatchEvent(videoEvent(this, 'pause'));
   };
-  proto.load = function () { this._native.load(); };
+  proto.load = function () {
+    this._chooseSource();
+    this._native.load();
+  };
   proto.canPlayType = function (type) {
     var base = String(type).split(';')[0].trim().toLowerCase();
     return this._native.canPlayType(base) ? 'maybe' : '';
@@ -161,6 +268,7 @@
     return this.readyState === 4 ? this._native.morixImgId : -1;
   };
 
+  media.addMediaMembers(HTMLVideoElement);
   global.HTMLVideoElement = HTMLVideoElement;
 
   var document = global.document;

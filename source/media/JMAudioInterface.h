@@ -8,6 +8,9 @@ public:
   // Thread: script for sound effects; music ends arrive as the music player
   // says.
   virtual void onPlayEnd() = 0;
+  // Thread: script. The one music track went to another owner: this
+  // owner's track stopped where it was, seconds in.
+  virtual void onTrackTaken(double seconds) { (void)seconds; }
 };
 
 } // namespace zelo

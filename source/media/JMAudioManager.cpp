@@ -1,6 +1,7 @@
 #include "JMAudioManager.h"
 
 #include "JMALDevice.h"
+#include "JMAudioInterface.h"
 #include "JMAudioMp3Player.h"
 #include "JMAudioWavPlayer.h"
 #include "JMBuffer.h"
@@ -69,8 +70,10 @@ void JMAudioManager::onMusicTrackEnded(uint64_t track) {
   });
 }
 
-void JMAudioManager::playMp3(const char* path, int32_t loops, int32_t start,
+void JMAudioManager::playMp3(const char* path, int32_t loops, double start,
                              JMAudioInterface* owner) {
+  JMAudioInterface* previous = m_mp3Player ? m_mp3Player->owner() : nullptr;
+  double previousAt = previous && previous != owner ? getMp3CurrentTime() : 0;
   m_stopped = false;
   m_mp3Player = std::make_unique<JMAudioMp3Player>();
   m_mp3Player->playMp3(path, loops, owner, static_cast<float>(start));
@@ -78,6 +81,7 @@ void JMAudioManager::playMp3(const char* path, int32_t loops, int32_t start,
     m_mp3Player->setMute(true);
   else
     m_mp3Player->setVolume(m_volume);
+  if (previous && previous != owner) previous->onTrackTaken(previousAt);
 }
 
 void JMAudioManager::stopMp3() {
@@ -108,6 +112,10 @@ void JMAudioManager::setMp3Volume(float volume) {
 
 double JMAudioManager::getMp3CurrentTime() {
   return m_mp3Player ? m_mp3Player->getCurrentTime() : 0;
+}
+
+void JMAudioManager::setMp3CurrentTime(double seconds) {
+  if (m_mp3Player) m_mp3Player->setCurrentTime(seconds);
 }
 
 bool JMAudioManager::ownsMp3(const JMAudioInterface* owner) const {

@@ -29,7 +29,8 @@ public:
   // it on the script thread, unless another track has started since.
   static void onMusicTrackEnded(uint64_t track);
 
-  void playMp3(const char* path, int32_t loops, int32_t start, JMAudioInterface* owner);
+  // The track another owner held stops, and that owner hears it was taken.
+  void playMp3(const char* path, int32_t loops, double start, JMAudioInterface* owner);
   void stopMp3();
   void pauseMp3();
   void resumeMp3();
@@ -38,6 +39,8 @@ public:
   void setMp3Volume(float volume);
   bool getMp3Stopped() const { return m_stopped; }
   double getMp3CurrentTime();
+  // Playing or paused, the track goes on from there (paused, it stays so).
+  void setMp3CurrentTime(double seconds);
   double getMp3Duration();
   // True while owner's track is the current one.
   bool ownsMp3(const JMAudioInterface* owner) const;

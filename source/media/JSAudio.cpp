@@ -30,7 +30,7 @@ namespace {
 
 constexpr const char* kAudioSurveyName = "audio";
 constexpr int32_t kAudioSurveySize = 534;
-enum Event { kEnded, kCanPlayThrough, kError };
+enum Event { kEnded, kCanPlayThrough, kError, kPaused };
 // The "error" code of a sound the decoder refuses.
 constexpr int32_t kErrorDecode = 500;
 
@@ -89,6 +89,10 @@ void JSAudio::setSrc(std::string src) {
     if (m_autoplay) play();
     return;
   }
+  // A new source ends what the old one played and starts at its beginning.
+  if (m_playing || m_musicPaused) stop();
+  m_currentTime = 0;
+  m_ended = false;
   m_src = std::move(src);
   std::string extension = extensionOf(m_src);
   JMAudioManager* manager = JMAudioManager::getInstance();
@@ -205,8 +209,12 @@ void JSAudio::play() {
     m_playPending = true;
     return;
   }
+  // A playing effect plays on, as a playing element does.
+  if (m_type == kEffect && m_playing && ownsCurrentSource()) return;
   if (m_ended) m_currentTime = 0;
   m_ended = false;
+  // An end already on its way belongs to the play before this one.
+  ++m_plays;
   JMAudioManager* manager = JMAudioManager::getInstance();
   if (m_type == kEffect) {
     m_currentSource = manager->playWav(this, m_src, m_ogg, m_loop);
@@ -217,12 +225,31 @@ void JSAudio::play() {
     manager->setWavVolume(m_currentSource, effectGain());
     manager->wavPlayer().seek(m_currentSource, m_currentTime);
   } else if (m_type == kMusic) {
-    manager->stopMp3();
-    const std::string& path = m_localFile.empty() ? m_src : m_localFile;
-    manager->playMp3(path.c_str(), m_loop ? -1 : 0, static_cast<int32_t>(m_currentTime), this);
+    playMusic(*manager);
   }
   m_playing = m_type != kNone;
   keepAliveWhileBusy();
+}
+
+// The element's own track goes on where it paused (or, playing, plays on);
+// otherwise its track starts at its time and takes the one music channel.
+void JSAudio::playMusic(JMAudioManager& manager) {
+  bool own = manager.ownsMp3(this);
+  if (own && m_musicPaused) {
+    manager.resumeMp3();
+  } else if (!own || !m_playing) {
+    const std::string& path = m_localFile.empty() ? m_src : m_localFile;
+    manager.playMp3(path.c_str(), m_loop ? -1 : 0, m_currentTime, this);
+  }
+  m_musicPaused = false;
+}
+
+void JSAudio::onTrackTaken(double seconds) {
+  m_currentTime = seconds;
+  m_playing = false;
+  m_musicPaused = false;
+  keepAliveWhileBusy();
+  post(kPaused);
 }
 
 void JSAudio::keepAliveWhileBusy() {
@@ -245,12 +272,13 @@ bool JSAudio::ownsCurrentSource() const {
 void JSAudio::pause() {
   JMAudioManager* manager = JMAudioManager::getInstance();
   if (m_type == kMusic) {
-    if (manager->ownsMp3(this)) {
-      m_currentTime = static_cast<float>(manager->getMp3CurrentTime());
+    if (manager->ownsMp3(this) && m_playing) {
+      m_currentTime = manager->getMp3CurrentTime();
       manager->pauseMp3();
+      m_musicPaused = true;
     }
   } else if (ownsCurrentSource()) {
-    m_currentTime = static_cast<float>(manager->wavPlayer().position(m_currentSource));
+    m_currentTime = manager->wavPlayer().position(m_currentSource);
     manager->stopWav(m_currentSource);
     m_currentSource = nullptr;
   }
@@ -264,14 +292,19 @@ void JSAudio::reload() {
   m_currentTime = 0;
   m_ended = false;
   m_playPending = false;
-  // A source still loading reports when it is done; a loaded one at once.
-  if (m_ready) post(kCanPlayThrough);
+  // A source still loading reports when it is done; a loaded one at once; a
+  // failed one is asked for again.
+  if (m_ready)
+    post(kCanPlayThrough);
+  else if (!m_loading && m_type != kNone)
+    load();
 }
 
 void JSAudio::stop() {
   JMAudioManager* manager = JMAudioManager::getInstance();
   if (m_type == kMusic) {
-    manager->stopMp3();
+    if (manager->ownsMp3(this)) manager->stopMp3();
+    m_musicPaused = false;
   } else if (ownsCurrentSource()) {
     manager->stopWav(m_currentSource);
     m_currentSource = nullptr;
@@ -303,16 +336,23 @@ double JSAudio::getCurrentTime() const {
   JMAudioManager* manager = JMAudioManager::getInstance();
   // The track is followed while it is this element's: the host may resume
   // it after an interruption.
-  if (m_type == kMusic && manager->ownsMp3(this)) return manager->getMp3CurrentTime();
+  if (m_type == kMusic && ownsLiveTrack(*manager)) return manager->getMp3CurrentTime();
   if (m_playing && ownsCurrentSource()) return manager->wavPlayer().position(m_currentSource);
   return m_currentTime;
 }
 
 void JSAudio::setCurrentTime(double seconds) {
-  m_currentTime = std::isfinite(seconds) && seconds > 0 ? static_cast<float>(seconds) : 0.0f;
+  m_currentTime = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
   m_ended = false;
-  if (m_playing && ownsCurrentSource())
-    JMAudioManager::getInstance()->wavPlayer().seek(m_currentSource, m_currentTime);
+  JMAudioManager* manager = JMAudioManager::getInstance();
+  if (m_type == kMusic && ownsLiveTrack(*manager))
+    manager->setMp3CurrentTime(m_currentTime);
+  else if (m_playing && ownsCurrentSource())
+    manager->wavPlayer().seek(m_currentSource, m_currentTime);
+}
+
+bool JSAudio::ownsLiveTrack(JMAudioManager& manager) const {
+  return (m_playing || m_musicPaused) && manager.ownsMp3(this);
 }
 
 double JSAudio::getDuration() const {
@@ -329,6 +369,8 @@ void JSAudio::addEventListener(std::string type, JSValueRef handler) {
     m_onCanPlayThrough.set(this, handler);
   else if (type == "error")
     m_onError.set(this, handler);
+  else if (type == "pause")
+    m_onPaused.set(this, handler);
   else
     JM_LOG_WARN("JSAudio::addEventListener(%s)尚未支持", type.c_str());
 }
@@ -340,8 +382,10 @@ void JSAudio::post(int event, int32_t code) {
   IMorixThreadCmdMgr* target = runtime ? runtime->commandTarget() : nullptr;
   if (!target) return;
   std::weak_ptr<int> token = m_token;
-  target->postToScriptThread([this, token, event, code] {
-    if (!token.expired()) deliver(event, code);
+  uint64_t plays = m_plays;
+  target->postToScriptThread([this, token, event, code, plays] {
+    if (token.expired() || (event == kEnded && plays != m_plays)) return;
+    deliver(event, code);
   });
 }
 
@@ -356,6 +400,7 @@ void JSAudio::deliver(int event, int32_t code) {
   if (event == kEnded) m_onEnded.callNoArgs();
   if (event == kCanPlayThrough) m_onCanPlayThrough.callNoArgs();
   if (event == kError) m_onError.callWithInt(code);
+  if (event == kPaused) m_onPaused.callNoArgs();
 }
 
 } // namespace zelo

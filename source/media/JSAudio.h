@@ -4,8 +4,9 @@
 // (one track process-wide, played from a local copy of the file); a "wav" or
 // "ogg" source is a sound effect decoded once and played on OpenAL sources.
 // Data comes through the file-resource manager. Events ("canplaythrough",
-// "ended", "error") are tasks posted to the script thread that do nothing
-// once the object's token is gone. Handlers are held through the script
+// "ended", "error", and "pause" when another element takes the music) are
+// tasks posted to the script thread that do nothing once the object's token
+// is gone. Handlers are held through the script
 // object, which is collected once dropped unless it is loading or playing;
 // the samples an effect decodes are reported to the collector.
 //
@@ -23,6 +24,7 @@
 
 namespace zelo {
 
+class JMAudioManager;
 class JMFileRes;
 struct OpenALSourceInfo;
 
@@ -59,9 +61,13 @@ public:
 
   // JMAudioInterface: a sound this object started ended.
   void onPlayEnd() override;
+  void onTrackTaken(double seconds) override;
 
 private:
   void load();
+  void playMusic(JMAudioManager& manager);
+  // The music track is this element's and playing or paused, not ended.
+  bool ownsLiveTrack(JMAudioManager& manager) const;
   void onResReady(JMFileRes* res);
   bool decodeEffect(JMFileRes* res);
   bool saveMusic(JMFileRes* res);
@@ -81,7 +87,7 @@ private:
   bool m_autoplay = false;
   bool m_loop = false;
   bool m_muted = false;
-  float m_currentTime = 0;
+  double m_currentTime = 0;
   std::string m_src;
   float m_volume = 1.0f;
   std::string m_localFile;
@@ -89,11 +95,16 @@ private:
   JSValueSlot m_onEnded{JSValueSlot::Hold::ByOwner};
   JSValueSlot m_onCanPlayThrough{JSValueSlot::Hold::ByOwner};
   JSValueSlot m_onError{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_onPaused{JSValueSlot::Hold::ByOwner};
   bool m_loading = false;
   bool m_playing = false;
   OpenALSourceInfo* m_currentSource = nullptr;
   bool m_playPending = false;
   bool m_ended = false;
+  // Paused on its own track, which resumes from where it stopped.
+  bool m_musicPaused = false;
+  // Counts the plays, so an end posted before the latest play is dropped.
+  uint64_t m_plays = 0;
 };
 
 } // namespace zelo

@@ -41,8 +41,8 @@ protected:
     dir.write("al.conf", "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
                          "frequency = 44100\n[wave]\nfile = " + dir.file("out.wav") + "\n");
     std::string command = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + dir.file("al.conf") + " " + MORIX_PROGRAM + " " +
-                          game + extra + " --frames " + std::to_string(frames) +
-                          " --thread-mode 2 --cache " + dir.file("cache") + " > " +
+                          game + extra + " --frames " + std::to_string(frames) + " --thread-mode " +
+                          std::to_string(threadMode) + " --cache " + dir.file("cache") + " > " +
                           dir.file("log.txt") + " 2>&1";
     // The exit status also carries the sanitizer's verdict on libraries'
     // exit-time memory; the program's own last line says it ran through.
@@ -68,6 +68,7 @@ protected:
   static size_t at(const std::string& log, const std::string& line) { return log.find(line); }
 
   test::ScratchDir dir;
+  int threadMode = 2;
 };
 
 TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork) {
@@ -164,8 +165,8 @@ TEST_F(AudioProgramTest, MusicMuteVolumePauseAndLoopFollowTheirRules) {
   const std::string& log = run.log;
   ASSERT_NE(at(log, "event done"), std::string::npos) << log;
   EXPECT_EQ(at(log, "event loop ended"), std::string::npos) << log;
-  // The pause comes about 1.4 s into the track; play again restarts it at
-  // the whole second before.
+  // The pause comes about 1.4 s into the track; play again goes on from
+  // there.
   size_t paused = at(log, "event paused at ");
   size_t resumed = at(log, "event resumed at ");
   ASSERT_NE(paused, std::string::npos) << log;
@@ -173,7 +174,7 @@ TEST_F(AudioProgramTest, MusicMuteVolumePauseAndLoopFollowTheirRules) {
   double pausedAt = std::atof(log.c_str() + paused + 16);
   EXPECT_GT(pausedAt, 1.0);
   EXPECT_LT(pausedAt, 2.0);
-  EXPECT_NEAR(std::atof(log.c_str() + resumed + 17), std::floor(pausedAt), 0.05);
+  EXPECT_NEAR(std::atof(log.c_str() + resumed + 17), pausedAt, 0.01);
   EXPECT_LT(level(run, 523, 0.6), 0.01);
   double quiet = level(run, 659, 0.6);
   double loud = level(run, 784, 0.6);
@@ -181,6 +182,109 @@ TEST_F(AudioProgramTest, MusicMuteVolumePauseAndLoopFollowTheirRules) {
   EXPECT_NEAR(quiet / loud, 0.3, 0.05);
   // The loop sounds for the whole 1.9 s it is left playing.
   EXPECT_NEAR(level(run, 1200, 1.9), level(run, 784, 0.6), 0.05);
+}
+
+// Seeks of the music land where asked, playing or paused, and read back at
+// once. The music is one track: an element whose track another takes
+// stops there, says so ("pause", paused), and later plays on from there.
+TEST_F(AudioProgramTest, MusicSeeksLandAndATakenTrackPauses) {
+  writeFile("long.mp3", test::makeSineMp3(tone(600, 4.0, 44100)));
+  writeFile("other.mp3", test::makeSineMp3(tone(900, 1.0, 44100)));
+  for (int mode : {1, 2}) {
+    threadMode = mode;
+    ProgramRun run = runGame(R"(
+      function log(text) { console.log('event ' + text); }
+      function later(ms, step) { setTimeout(step, ms); }
+      var a = new Audio('long.mp3'), b = new Audio('other.mp3'), ready = 0, kept = -1;
+      a.addEventListener('pause', function () { log('a pause ' + a.paused); });
+      function go() {
+        if (++ready < 2) return;
+        a.play();
+        later(400, function () {
+          a.currentTime = 2.5;
+          log('a set playing ' + a.currentTime.toFixed(3));
+          later(300, function () {
+            log('a went on from 2.5 ' + (a.currentTime > 2.55 && a.currentTime < 3.2));
+            a.pause();
+            a.currentTime = 1.25;
+            log('a set paused ' + a.currentTime.toFixed(3));
+            later(300, function () {
+              log('a stayed ' + a.currentTime.toFixed(3));
+              a.play();
+              later(300, function () {
+                log('a went on from 1.25 ' + (a.currentTime > 1.3 && a.currentTime < 1.9));
+                b.play();
+                later(300, function () {
+                  kept = a.currentTime;
+                  log('b took the track ' + !b.paused + ' ' + a.paused);
+                  a.play();
+                  later(300, function () {
+                    log('a took it back from ' + (kept > 1.3 && a.currentTime > kept) + ' ' + b.paused);
+                    log('done');
+                  });
+                });
+              });
+            });
+          });
+        });
+      }
+      a.addEventListener('canplaythrough', go, { once: true });
+      b.addEventListener('canplaythrough', go, { once: true });
+    )", 240);
+    const std::string& log = run.log;
+    ASSERT_NE(at(log, "event done"), std::string::npos) << mode << log;
+    for (const char* line : {"event a set playing 2.500", "event a went on from 2.5 true",
+                             "event a set paused 1.250", "event a stayed 1.250",
+                             "event a went on from 1.25 true", "event a pause true\n",
+                             "event b took the track true true", "event a took it back from true true"})
+      EXPECT_NE(at(log, line), std::string::npos) << mode << " " << line << log;
+    EXPECT_LT(at(log, "event a pause true"), at(log, "event b took the track")) << mode << log;
+    EXPECT_GT(level(run, 600, 1.8), 0.05) << mode;
+    EXPECT_GT(level(run, 900, 0.6), 0.05) << mode;
+  }
+}
+
+// The media events and members of an element, in a browser's order; a
+// missing or unsupported source is error 4, and play() then refuses.
+TEST_F(AudioProgramTest, AudioEventsAndFailuresAsInABrowser) {
+  writeFile("blip.wav", test::makeSineWave(tone(440, 0.3)));
+  ProgramRun run = runGame(R"(
+    function log(text) { console.log('event ' + text); }
+    var a = new Audio('blip.wav'), seen = [];
+    ['durationchange', 'loadedmetadata', 'loadeddata', 'canplay', 'canplaythrough', 'play', 'playing',
+     'seeking', 'seeked', 'pause', 'ended', 'emptied'].forEach(function (type) {
+      a.addEventListener(type, function () { seen.push(type); });
+    });
+    a.addEventListener('canplaythrough', function () {
+      log('ready ' + a.networkState + ' ' + a.readyState + ' ' + (a.readyState === a.HAVE_ENOUGH_DATA) + ' ' +
+          a.buffered.length + ' ' + a.seekable.end(0).toFixed(2) + ' ' + /blip.wav$/.test(a.currentSrc));
+      a.play();
+      setTimeout(function () { a.currentTime = 0.05; }, 100);
+    }, { once: true });
+    a.addEventListener('ended', function () {
+      log('order ' + seen.join(' '));
+      a.src = 'blip.wav?again';
+      log('after a new source ' + seen[seen.length - 1]);
+    });
+    [['missing', 'missing.wav'], ['unsupported', 'clip.m4a']].forEach(function (entry) {
+      var failed = new Audio(entry[1]);
+      failed.addEventListener('error', function () {
+        log(entry[0] + ' error ' + failed.error.code + ' ' + failed.networkState);
+        failed.play().then(function () { log(entry[0] + ' played'); }, function (e) {
+          log(entry[0] + ' refused ' + e.name + ' ' + failed.paused);
+        });
+      });
+    });
+  )", 120);
+  const std::string& log = run.log;
+  EXPECT_NE(at(log, "event ready 1 4 true 1 0.30 true"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event order durationchange loadedmetadata loadeddata canplay canplaythrough play "
+                    "playing seeking seeked pause ended\n"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event after a new source emptied"), std::string::npos) << log;
+  for (const char* name : {"missing", "unsupported"}) {
+    EXPECT_NE(at(log, std::string("event ") + name + " error 4 3"), std::string::npos) << log;
+    EXPECT_NE(at(log, std::string("event ") + name + " refused NotSupportedError true"), std::string::npos) << log;
+  }
 }
 
 TEST_F(AudioProgramTest, MorixAudioMembersAndFailures) {
@@ -307,105 +411,58 @@ TEST_F(AudioEnginePatternsTest, EffectsKeepTheirOwnTime) {
   EXPECT_NE(at(log, "event a went on true false"), std::string::npos) << log;
 }
 
-// Phaser 3's HTML5 sound manager: the loader makes locked tags without
-// loading them; the first touch loads every locked tag again and the last
-// one's canplaythrough unlocks; a sound ends when its tag's currentTime
-// reaches the tag's duration, read when the sound is made.
-TEST_F(AudioEnginePatternsTest, PhaserHtml5SoundManager) {
-  ProgramRun run = runGame(R"(
-    function log(text) { console.log('event ' + text); }
-    document.body.appendChild(document.createElement('canvas'));
-    var cache = {};
-    [['music', 'music.mp3', 1], ['blip', 'blip.wav', 2], ['chime', 'chime.ogg', 1]].forEach(function (file) {
-      var tags = cache[file[0]] = [];
-      for (var i = 0; i < file[2]; i++) {
-        var audio = new Audio();
-        if (!audio.dataset) audio.dataset = {};
-        audio.dataset.name = file[0] + ('0' + i).slice(-2);
-        audio.dataset.used = 'false';
-        audio.dataset.locked = 'true';
-        tags.push(audio);
-      }
-      tags.forEach(function (audio) { audio.src = file[1]; });
-    });
-    var moved = false;
-    function detectMove() { moved = true; }
-    function unlock() {
-      if (moved) { moved = false; return; }
-      document.body.removeEventListener('touchmove', detectMove);
-      document.body.removeEventListener('touchend', unlock);
-      var locked = [];
-      Object.keys(cache).forEach(function (key) {
-        cache[key].forEach(function (tag) { if (tag.dataset.locked === 'true') locked.push(tag); });
-      });
-      var lastTag = locked[locked.length - 1];
-      lastTag.oncanplaythrough = function () {
-        lastTag.oncanplaythrough = null;
-        locked.forEach(function (tag) { tag.dataset.locked = 'false'; });
-        log('unlocked');
-        start();
-      };
-      locked.forEach(function (tag) { tag.load(); });
-    }
-    document.body.addEventListener('touchmove', detectMove, false);
-    document.body.addEventListener('touchend', unlock, false);
+// A file of an npm package, fetched once into the build tree as a user's
+// project would; empty when the registry cannot be reached.
+std::string npmPackageFile(const std::string& package, const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path kept = fs::path(MORIX_NPM_DIR) / package / path;
+  if (fs::exists(kept)) return test::ScratchDir::read(kept.string());
+  test::ScratchDir unpack;
+  std::string command = "cd '" + unpack.file("") + "' && npm pack --silent '" + package +
+                        "' > pack.txt 2>/dev/null && tar xzf \"$(tail -n 1 pack.txt)\" "
+                        "--strip-components=1 'package/" + path + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0 || !fs::exists(unpack.file(path))) return "";
+  std::error_code error;
+  fs::create_directories(kept.parent_path(), error);
+  // Another test may have fetched it meanwhile: the rename keeps either whole.
+  fs::rename(unpack.file(path), kept, error);
+  return fs::exists(kept) ? test::ScratchDir::read(kept.string()) : "";
+}
 
-    var sounds = [];
-    function add(key, loop) {
-      var tags = cache[key];
-      return { key: key, loop: loop, tags: tags, duration: tags[0].duration, audio: null, completes: 0,
-               playing: false };
-    }
-    function play(sound) {
-      var audio = sound.tags.filter(function (tag) { return tag.dataset.used === 'false'; })[0];
-      audio.dataset.used = 'true';
-      sound.audio = audio;
-      sound.playing = true;
-      audio.currentTime = 0;
-      audio.loop = sound.loop;
-      audio.muted = false;
-      audio.volume = 1;
-      audio.play();
-    }
-    function start() {
-      var music = add('music', true), blip = add('blip', false), chime = add('chime', false);
-      log('durations ' + [music, blip, chime].map(function (s) { return s.duration.toFixed(2); }).join(' '));
-      sounds = [music, blip, chime];
-      var updates = 0;
-      music.tags[0].addEventListener('timeupdate', function () { updates++; });
-      play(music);
-      play(blip);
-      setTimeout(function () { play(chime); }, 200);
-      var last = 0, wrapped = 0;
-      (function update() {
-        sounds.forEach(function (sound) {
-          var audio = sound.audio;
-          if (!sound.playing) return;
-          if (audio.currentTime >= sound.duration && !sound.loop) {
-            sound.completes++;
-            sound.playing = false;
-            log('complete ' + sound.key + ' ' + sound.completes + ' music paused ' + music.audio.paused);
-            audio.pause();
-            audio.dataset.used = 'false';
-            sound.audio = null;
-            if (sound === blip && sound.completes < 2) play(blip);
-          }
-        });
-        var time = music.audio.currentTime;
-        if (time + 0.5 < last && ++wrapped === 1) log('music looped, timeupdates ' + (updates > 3));
-        last = time;
-        requestAnimationFrame(update);
-      })();
-    }
-  )", 300, "30 0 0 100 100\n32 1 0 100 100\n");
-  const std::string& log = run.log;
-  EXPECT_NE(at(log, "event unlocked"), std::string::npos) << log;
-  EXPECT_NE(at(log, "event durations 1.50 0.30 0.40"), std::string::npos) << log;
-  EXPECT_EQ(count(log, "event complete blip"), 2u) << log;
-  EXPECT_NE(at(log, "event complete blip 2 music paused false"), std::string::npos) << log;
-  EXPECT_EQ(count(log, "event complete chime"), 1u) << log;
-  EXPECT_NE(at(log, "event music looped, timeupdates true"), std::string::npos) << log;
-  expectClean(run, 0.6, 0.4);
+// An unmodified Phaser 3 game from npm: with no Web Audio it takes its
+// HTML5 sound manager, which must not wait for an unlock it never asks for;
+// the player's tap plays an effect and the music, both heard.
+TEST_F(AudioEnginePatternsTest, PhaserGamePlaysItsSoundsOnATap) {
+  std::string phaser = npmPackageFile("phaser@3.90.0", "dist/phaser.min.js");
+  if (phaser.empty()) GTEST_SKIP() << "phaser could not be fetched from npm";
+  for (int mode : {1, 2}) {
+    threadMode = mode;
+    ProgramRun run = runGame(phaser + R"(
+      function log(text) { console.log('event ' + text); }
+      new Phaser.Game({ type: Phaser.WEBGL, width: 320, height: 240, banner: false, scene: {
+        preload: function () { this.load.audio('blip', 'blip.wav'); this.load.audio('music', 'music.mp3'); },
+        create: function () {
+          var sound = this.sound;
+          log('manager ' + (sound instanceof Phaser.Sound.HTML5AudioSoundManager ? 'HTML5' : 'other') +
+              ' locked ' + sound.locked);
+          this.input.once('pointerdown', function () {
+            log('tap');
+            var blip = sound.add('blip'), music = sound.add('music');
+            blip.once('complete', function () { log('blip complete'); });
+            music.once('complete', function () { log('music complete'); });
+            blip.play();
+            music.play();
+          });
+        } } });
+    )", 240, "70 0 0 100 100\n72 1 0 100 100\n");
+    const std::string& log = run.log;
+    EXPECT_NE(at(log, "event manager HTML5 locked false"), std::string::npos) << mode << log;
+    EXPECT_LT(at(log, "event tap"), at(log, "event blip complete")) << mode << log;
+    EXPECT_LT(at(log, "event blip complete"), at(log, "event music complete")) << mode << log;
+    EXPECT_EQ(at(log, "exception"), std::string::npos) << mode << log;
+    EXPECT_GT(level(run, 440, 0.3), 0.05) << mode;
+    EXPECT_GT(level(run, 880, 1.5), 0.05) << mode;
+  }
 }
 
 // Howler 2's HTML5 path: a node per sound loaded with load() after its

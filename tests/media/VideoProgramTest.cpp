@@ -263,6 +263,60 @@ TEST_F(VideoProgramTest, TexturesMadeAtCanplayHoldFramesInBothThreadModes) {
   }
 }
 
+// A video element takes its source as a browser's does (a <source> child,
+// the "src" attribute), has the state constants, calls a frame callback at
+// each new frame with its metadata, and after "ended" a seek holds the new
+// place paused until play goes on from it.
+TEST_F(VideoProgramTest, VideoElementsLoadAndReportFramesAsInABrowser) {
+  for (int mode : {1, 2}) {
+    std::string log = runGame(R"(
+      function log(text) { console.log('event ' + text); }
+      var a = document.createElement('video'), source = document.createElement('source');
+      source.src = 'bars.mp4';
+      source.type = 'video/mp4';
+      a.muted = true;
+      a.appendChild(source);
+      var b = document.createElement('video');
+      b.setAttribute('muted', '');
+      b.setAttribute('src', 'bars.mp4');
+      log('constants ' + a.HAVE_ENOUGH_DATA + ' ' + HTMLVideoElement.HAVE_FUTURE_DATA + ' ' +
+          HTMLMediaElement.NETWORK_LOADING + ' muted ' + b.muted);
+      b.addEventListener('canplay', function () { log('b ready ' + b.readyState); }, { once: true });
+      var frames = 0, last = -1, ordered = true, sized = true;
+      function onFrame(now, frame) {
+        frames++;
+        if (!(frame.mediaTime > last) || frame.presentedFrames !== frames) ordered = false;
+        if (frame.width !== 160 || frame.height !== 120) sized = false;
+        last = frame.mediaTime;
+        if (!a.ended) a.requestVideoFrameCallback(onFrame);
+      }
+      a.addEventListener('canplay', function () {
+        log('a ready ' + a.readyState + ' ' + /bars.mp4$/.test(a.currentSrc));
+        a.requestVideoFrameCallback(onFrame);
+        a.play();
+      }, { once: true });
+      a.addEventListener('ended', function () {
+        log('frames ' + (frames > 15) + ' ' + ordered + ' ' + sized);
+        a.currentTime = 0.7;
+        setTimeout(function () {
+          log('after the seek ' + a.currentTime.toFixed(2) + ' ' + a.paused);
+          a.play();
+          setTimeout(function () {
+            log('went on from 0.7 ' + (a.currentTime > 0.75 && a.currentTime < 1.6));
+            log('done');
+          }, 300);
+        }, 500);
+      }, { once: true });
+    )", 300, mode);
+    EXPECT_NE(at(log, "event constants 4 3 2 muted true"), std::string::npos) << mode << log;
+    EXPECT_NE(at(log, "event a ready 4 true"), std::string::npos) << mode << log;
+    EXPECT_NE(at(log, "event b ready 4"), std::string::npos) << mode << log;
+    EXPECT_NE(at(log, "event frames true true true"), std::string::npos) << mode << log;
+    EXPECT_NE(at(log, "event after the seek 0.70 true"), std::string::npos) << mode << log;
+    EXPECT_NE(at(log, "event went on from 0.7 true"), std::string::npos) << mode << log;
+  }
+}
+
 TEST_F(VideoProgramTest, MorixVideoMembersErrorsAndRelease) {
   dir.write("game/broken.mp4", std::string(3000, 'x'));
   std::string log = runGame(R"(
