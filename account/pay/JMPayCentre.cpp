@@ -28,6 +28,8 @@ JMPayError presetFailure() { return JMPayError{"支付失败", 1, JMJson::object
 } // namespace
 
 const char* JMPayCentre::kPending = "支付中...";
+const char* JMPayCentre::kServerError = "服务器错误";
+const char* JMPayCentre::kWaysMissing = "支付方式未加载，正在重新获取";
 
 JMPayCentre::JMPayCentre(Services services, JMPayOrderContext context)
     : m_services(std::move(services)),
@@ -69,24 +71,31 @@ void JMPayCentre::load() {
   JMHttpParams::setObjectForOPField(params, "b", m_services.session.gameID());
   JMHttpParams::setObjectForOPField(params, "bb", m_services.session.chanelid());
   params["os"] = "ios";
+  m_waysLoading = true;
   auto self = shared_from_this();
   m_services.encoded.PostForObject(
       "pay/getPayWayios", params, [self](const JMJson& reply) { self->loaded(reply); },
-      [self] {
-        if (self->m_closed) return;
-        if (self->m_view) self->m_view->showProgress(false);
-        self->setPayStyle(JMPayWays::kAlipayH5);
-      });
+      [self] { self->waysFailed(kServerError); });
+}
+
+// Without the server's ways the discount is unknown: an order placed now
+// would ask the full price the screen never offered, so paying waits for a
+// ways reply (立即支付 asks again).
+void JMPayCentre::waysFailed(const std::string& message) {
+  m_waysLoading = false;
+  if (m_closed) return;
+  if (m_view) {
+    m_view->showProgress(false);
+    m_view->showToast(message.empty() ? kServerError : message);
+  }
 }
 
 void JMPayCentre::loaded(const JMJson& reply) {
   if (m_closed) return;
-  if (m_view) m_view->showProgress(false);
   JMPayWays ways = JMPayWays::fromReply(reply);
-  if (!ways.accepted) {
-    if (m_view) m_view->showToast(ways.message);
-    return;
-  }
+  if (!ways.accepted) return waysFailed(ways.message);
+  m_waysLoading = false;
+  if (m_view) m_view->showProgress(false);
   m_ways = std::move(ways);
   m_waysKnown = true;
   m_discount = m_ways.discount;
@@ -117,7 +126,7 @@ std::string JMPayCentre::realMoneyText() const {
 }
 
 std::string JMPayCentre::discountText() const {
-  if (m_selected == JMPayWays::kDjq || m_selected == JMPayWays::kStars) return "";
+  if (!m_waysKnown || m_selected == JMPayWays::kDjq || m_selected == JMPayWays::kStars) return "";
   return JMPayWays::discountText(m_discount);
 }
 
@@ -141,6 +150,11 @@ void JMPayCentre::chooseCoupon(const JMJson& cid, const JMJson& payMoney, const 
 
 void JMPayCentre::doPay() {
   if (!m_payEnabled || m_closed) return;
+  if (!m_waysKnown) {
+    if (m_waysLoading) return;
+    if (m_view) m_view->showToast(kWaysMissing);
+    return load();
+  }
   switch (m_payStyle) {
     case JMPayWays::kWxH5: return goToPayWithType("wx", "微信支付");
     case JMPayWays::kAlipayH5: return goToPayWithType("zfb", "支付宝支付");

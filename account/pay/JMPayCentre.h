@@ -80,9 +80,12 @@ public:
 
   static bool isPayStyle(unsigned style);
   static const char* kPending;
+  static const char* kServerError;
+  static const char* kWaysMissing;
 
 private:
   void loaded(const JMJson& reply);
+  void waysFailed(const std::string& message);
   void recomputeRealMoney();
   std::string discountParameter() const;
   BXPayOrder webOrder(JMOptText payType);
@@ -111,6 +114,7 @@ private:
   JMPayStatusPoll m_poll;
   JMPayWays m_ways;
   bool m_waysKnown = false;
+  bool m_waysLoading = false;
   float m_discount = 1.0f;
   unsigned m_payStyle = 0;
   unsigned m_selected = 0;

@@ -55,10 +55,14 @@ struct CentreRig {
   JMJson reports = JMJson::array();
   std::shared_ptr<JMPayCentre> centre;
 
-  explicit CentreRig(const std::string& price = "6", JMJson ways = {{"code", 1}, {"discount", "0.9"},
-                                                                     {"data", {{{"z", 2}}, {{"z", 3}}}}}) {
+  static JMJson usualWays() { return {{"code", 1}, {"discount", "0.9"}, {"data", {{{"z", 2}}, {{"z", 3}}}}}; }
+  explicit CentreRig(const std::string& price = "6", JMJson ways = usualWays())
+      : CentreRig(price, [&ways](test::FakeAccountServer& server) { server.reply("pay/getPayWayios", ways); }) {}
+  CentreRig(const std::string& price, const std::function<void(test::FakeAccountServer&)>& scriptWays,
+            bool reachable = true)
+      : harness(reachable) {
     harness.session().setUserName("ann");
-    harness.server().reply("pay/getPayWayios", ways);
+    scriptWays(harness.server());
     JMPayOrderContext context(
         JMPayOrder{"r1", "s1", price, "ext", "Gems", "60 gems"},
         [this](const std::string& text, const std::string& money) { reports.push_back({"ok", text, money}); },
@@ -71,7 +75,8 @@ struct CentreRig {
                                            std::move(context));
     centre->attach(&view);
     centre->load();
-    settle("pay/getPayWayios");
+    if (reachable) settle("pay/getPayWayios");
+    else answer();
   }
   // Drains until a request for path was answered and every reply applied.
   void settle(const std::string& path) {
@@ -103,6 +108,51 @@ TEST(JMPayCentre, AmountsFollowDiscountWayAndCoupon) {
   centre.chooseCoupon("c2", "5", "15");
   EXPECT_EQ(rig.centre->context().couponMoney, "0");
   EXPECT_EQ(rig.centre->context().realMoney, "0");
+}
+
+// Without the ways reply the discount is unknown: no price is offered, 立即支付
+// places no order but asks for the ways again, and the order placed after
+// they came is for the discounted price then shown.
+TEST(JMPayCentre, AFailedWaysReplyPlacesNoOrderUntilTheWaysCame) {
+  struct Case {
+    const char* what;
+    std::function<void(test::FakeAccountServer&)> script;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"reply that is no JSON", [](auto& server) { server.replyRaw("pay/getPayWayios", "garbage{{{"); }, "服务器错误"},
+      {"refusal with a message", [](auto& server) { server.reply("pay/getPayWayios", {{"code", 0}, {"msg", "维护中"}}); },
+       "维护中"},
+      {"refusal without one", [](auto& server) { server.reply("pay/getPayWayios", {{"code", 0}}); }, "服务器错误"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CentreRig rig("6", c.script);
+    EXPECT_EQ(rig.view.toasts, std::vector<std::string>{c.toast});
+    EXPECT_EQ(rig.centre->discountText(), "");
+    rig.centre->setPayStyle(JMPayWays::kAlipayH5);
+    rig.harness.server().reply("pay/getPayWayios", CentreRig::usualWays());
+    rig.harness.server().clearLog();
+    rig.centre->doPay();
+    rig.settle("pay/getPayWayios");
+    EXPECT_TRUE(rig.harness.server().lastRequest("H5pay/pay").is_null());
+    EXPECT_EQ(rig.view.toasts.back(), JMPayCentre::kWaysMissing);
+    EXPECT_EQ(rig.centre->realMoneyText(), "5.4元");
+    EXPECT_EQ(rig.centre->discountText(), "（9.0折）");
+    rig.harness.server().reply("H5pay/pay", {{"z", 1}, {"c", "http://127.0.0.1/pages/pay"}});
+    rig.centre->doPay();
+    rig.settle("H5pay/pay");
+    EXPECT_EQ(rig.harness.server().lastRequest("H5pay/pay")["params"]["b"], "5.4");
+    EXPECT_EQ(rig.harness.server().lastRequest("H5pay/pay")["params"]["xx"], "0.90");
+  }
+  CentreRig down("6", [](auto&) {}, false);
+  EXPECT_EQ(down.view.toasts, std::vector<std::string>{"服务器错误"});
+  down.centre->setPayStyle(JMPayWays::kAlipayH5);
+  down.centre->doPay();
+  down.answer();
+  EXPECT_EQ(down.view.pushes, 0);
+  EXPECT_TRUE(down.view.payEnabled);
+  EXPECT_EQ(down.reports, JMJson::array());
 }
 
 TEST(JMPayCentre, SmallPricesCostAtLeastOneCoin) {
