@@ -1580,7 +1580,9 @@
     s._log = text.error || '';
     s._compiled = !text.error && zelogl.getShaderParameter(text.source, s._type, GL.COMPILE_STATUS) === 1;
     if (!s._compiled && !s._log) s._log = zelogl.getShaderInfoLogEx(text.source, s._type) || 'compile failed';
-    emitBlock(OP.shaderSource, [s._id], utf8(text.source));
+    // A refused text never reaches the driver: its macros may expand past
+    // any bound there.
+    emitBlock(OP.shaderSource, [s._id], utf8(text.error ? '' : text.source));
     emit(OP.compileShader, s._id);
   };
   P.getShaderParameter = function (s, pname) {

@@ -1,6 +1,6 @@
 // Games that try to hold more than the memory budget: GL objects deleted
 // while an unbound framebuffer or vertex array still holds them, mipmaps,
-// decoded images. Each runs through the morix program in both thread
+// decoded images, a shader's macros. Each runs through the morix program in both thread
 // modes; the calls past the budget fail, the game runs on, and the
 // program's peak memory, read from outside, stays near that of an idle game.
 #include "MorixRun.h"
@@ -162,6 +162,26 @@ for (var i = 0; i < 6; i++) load('big' + i + '.png');
 load('small.png');
 )JS",
      "RESULT images loaded 16x8 failed 6\n"},
+
+    // Macros that double at each level: the compile fails at once with a
+    // log, in bounded memory; a shader of the same form that stays small
+    // still compiles.
+    {"macroExpansion", "64", R"JS(
+function compiled(depth) {
+  var src = 'precision mediump float;\nuniform float u;\n#define X0 u\n';
+  for (var i = 1; i <= depth; i++) src += '#define X' + i + ' (X' + (i - 1) + '+X' + (i - 1) + ')\n';
+  src += 'void main(){ gl_FragColor = vec4(X' + depth + '); }\n';
+  var s = gl.createShader(gl.FRAGMENT_SHADER);
+  gl.shaderSource(s, src);
+  gl.compileShader(s);
+  var log = gl.getShaderInfoLog(s);
+  return gl.getShaderParameter(s, gl.COMPILE_STATUS) + (/expand to more than/.test(log) ? ' bounded' : '');
+}
+console.log('RESULT depth 24 ' + compiled(24));
+console.log('RESULT depth 8 ' + compiled(8));
+done();
+)JS",
+     "RESULT depth 24 false bounded\nRESULT depth 8 true\n"},
 };
 
 // A PNG of width x height transparent black pixels.
