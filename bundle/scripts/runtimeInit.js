@@ -29,10 +29,18 @@
     if (descriptor) Object.defineProperty(owner, name, descriptor);
     else delete owner[name];
   }
+  // A layer whose file cannot be read now (no descriptor left, say) stays
+  // unloaded, its names in place, and loads at the next use.
   function load(layer) {
-    if (layer.loaded) return;
+    if (layer.loaded) return true;
+    for (var n = 0; n < layer.needs.length; n++) if (!load(layers[layer.needs[n]])) return false;
+    var texts = layer.files.map(function (file) { return readTextAsset(file); });
+    for (var f = 0; f < texts.length; f++) {
+      if (texts[f]) continue;
+      console.error('runtimeInit: ' + layer.files[f] + ' could not be read; its names load again at their next use');
+      return false;
+    }
     layer.loaded = true;
-    layer.needs.forEach(function (name) { load(layers[name]); });
     var pageValues = [];
     layer.members.forEach(function (member) {
       var now = Object.getOwnPropertyDescriptor(member.owner, member.name);
@@ -44,7 +52,7 @@
     var document = global.document;
     var outer = document && document.createElement;
     if (makers) document.createElement = makers;
-    layer.files.forEach(function (file) { evalJS(readTextAsset(file), file); });
+    layer.files.forEach(function (file, i) { evalJS(texts[i], file); });
     if (makers) {
       makers = document.createElement;
       document.createElement = outer;
@@ -57,17 +65,22 @@
     pageValues.forEach(function (kept) {
       try { restore(kept[0].owner, kept[0].name, kept[1]); } catch (e) { }
     });
+    return true;
   }
   function members(name, owner, names) {
     var layer = layers[name];
     names.forEach(function (key) {
       var member = { owner: owner, name: key, before: Object.getOwnPropertyDescriptor(owner, key) };
-      member.getter = function () { load(layer); return owner[key]; };
+      var enumerable = member.before ? member.before.enumerable : key.charAt(0) !== '_';
+      member.getter = function () { return load(layer) ? owner[key] : undefined; };
       layer.members.push(member);
       Object.defineProperty(owner, key, {
-        configurable: true, enumerable: member.before ? member.before.enumerable : key.charAt(0) !== '_',
+        configurable: true, enumerable: enumerable,
         get: member.getter,
-        set: function (value) { load(layer); owner[key] = value; }
+        set: function (value) {
+          if (load(layer)) owner[key] = value;
+          else Object.defineProperty(owner, key, { value: value, writable: true, enumerable: enumerable, configurable: true });
+        }
       });
     });
   }

@@ -100,31 +100,63 @@
   // Word 0 counts the words in use, itself included; the flush takes words
   // 1 .. word0-1 every frame and sets word 0 back to 1.
   var encoder = null;
+  // A frame's commands wait in the encoder for the flush. One that would
+  // make it hold more than drainWords runs the waiting ones first, so a
+  // frame of many uploads never holds them all at once; the encoder's block
+  // is charged to the memory budget, and a command it has no room for fails
+  // with OUT_OF_MEMORY while the context goes on.
+  var encoderWords = 1 << 16, drainWords = 1 << 22;
   function Encoder() {
-    this.grow(1 << 16);
+    this.words = null;
+    this.ref = null;
+    this.grow(encoderWords);
   }
   Encoder.prototype.grow = function (words) {
-    var old = this.words;
-    var buffer = new ArrayBuffer(words * 4);
-    this.words = new Int32Array(buffer);
+    var old = this.words, buffer = null;
+    if (!zelogl.chargeEncoder(words * 4)) return false;
+    try { buffer = new ArrayBuffer(words * 4); } catch (e) { buffer = null; }
+    var view = buffer && new Int32Array(buffer);
+    var ref = view && (this.ref ? webglPlus.updateArrayBufferRef(this.ref.id, false, view) && this.ref
+                                : webglPlus.createArrayBufferRef(view, 1, false, 0));
+    if (!ref) {
+      zelogl.chargeEncoder(old ? old.length * 4 : 0);
+      return false;
+    }
+    this.words = view;
     this.floats = new Float32Array(buffer);
     this.bytes = new Uint8Array(buffer);
     if (old) this.words.set(old.subarray(0, old[0]));
     else this.words[0] = 1;
-    this.ref = webglPlus.createArrayBufferRef(this.words, 1, false, 0);
-    zelogl.setRootCommandEncoder(this.ref.id);
+    this.ref = ref;
+    zelogl.setRootCommandEncoder(ref.id);
+    return true;
   };
   Encoder.prototype.room = function (words) {
+    if (!this.words && !this.grow(encoderWords)) return false;
+    // What one large frame grew goes once its commands have run.
+    if (this.words[0] === 1 && this.words.length > drainWords && words < encoderWords) this.grow(encoderWords);
     var need = this.words[0] + words;
-    if (need <= this.words.length) return;
+    if (need <= this.words.length) return true;
+    if (need > drainWords && this.words[0] > 1) {
+      zelogl.drainCommands();
+      need = this.words[0] + words;
+      if (need <= this.words.length) return true;
+    }
+    // Past drainWords the block is sized to the command, not doubled: it
+    // is charged to the budget beside the upload's own GL memory.
     var size = this.words.length * 2;
     while (size < need) size *= 2;
-    this.grow(size);
+    if (need > drainWords) size = Math.ceil(need / encoderWords) * encoderWords;
+    return this.grow(size);
   };
   Encoder.prototype.op = function (code, count) {
+    if (!this.room(count + 1)) {
+      if (current) current._fail(GL.OUT_OF_MEMORY);
+      return false;
+    }
     if (current) current._glDirty = true;
-    this.room(count + 1);
     this.words[this.words[0]++] = code;
+    return true;
   };
   Encoder.prototype.i = function (v) { this.words[this.words[0]++] = v | 0; };
   Encoder.prototype.f = function (v) { this.floats[this.words[0]++] = +v; };
@@ -419,7 +451,7 @@
     emitF(OP.clearDepth, s.clearDepth); emit(OP.clearStencil, s.clearStencil);
     emit(OP.cullFace, s.cullFace); emit(OP.frontFace, s.frontFace); emitF(OP.lineWidth, s.lineWidth);
     emitF(OP.polygonOffset, s.polygonOffset[0], s.polygonOffset[1]);
-    encoder.op(OP.sampleCoverage, 2); encoder.f(s.sampleCoverage[0]); encoder.i(s.sampleCoverage[1] ? 1 : 0);
+    if (encoder.op(OP.sampleCoverage, 2)) { encoder.f(s.sampleCoverage[0]); encoder.i(s.sampleCoverage[1] ? 1 : 0); }
     [[GL.FRONT, s.stencilFront], [GL.BACK, s.stencilBack]].forEach(function (pair) {
       var st = pair[1];
       emit(OP.stencilFuncSeparate, pair[0], st.func, st.ref, st.mask);
@@ -439,7 +471,7 @@
     emit(OP.bindBuffer, GL.ARRAY_BUFFER, id(s.arrayBuffer));
     for (i = 0; i < s.attribValues.length; i++) {
       var v = s.attribValues[i];
-      encoder.op(OP.vertexAttrib4f, 5); encoder.i(i); encoder.f(v[0]); encoder.f(v[1]); encoder.f(v[2]); encoder.f(v[3]);
+      if (encoder.op(OP.vertexAttrib4f, 5)) { encoder.i(i); encoder.f(v[0]); encoder.f(v[1]); encoder.f(v[2]); encoder.f(v[3]); }
     }
   }
 
@@ -448,17 +480,17 @@
 
   function emit(code) {
     var n = arguments.length - 1;
-    encoder.op(code, n);
+    if (!encoder.op(code, n)) return;
     for (var i = 1; i <= n; i++) encoder.i(arguments[i]);
   }
   function emitF(code) {
     var n = arguments.length - 1;
-    encoder.op(code, n);
+    if (!encoder.op(code, n)) return;
     for (var i = 1; i <= n; i++) encoder.f(arguments[i]);
   }
   // An opcode, its integer words, then a length word and the block.
   function emitBlock(code, ints, bytes) {
-    encoder.op(code, ints.length + 1 + ((bytes.length + 3) >> 2));
+    if (!encoder.op(code, ints.length + 1 + ((bytes.length + 3) >> 2))) return;
     for (var i = 0; i < ints.length; i++) encoder.i(ints[i]);
     encoder.i(bytes.length);
     encoder.block(bytes);
@@ -467,7 +499,7 @@
   // given), then the values as the block, with no view made of them.
   function emitValues(code, values, target, second) {
     var words = second === undefined ? 1 : 2;
-    encoder.op(code, words + 1 + values.length);
+    if (!encoder.op(code, words + 1 + values.length)) return;
     encoder.i(target);
     if (words === 2) encoder.i(second);
     encoder.i(values.length * 4);
@@ -629,7 +661,7 @@
   P.polygonOffset = function (f, u) { this._state.polygonOffset = [+f, +u]; emitF(OP.polygonOffset, f, u); };
   P.sampleCoverage = function (v, inv) {
     this._state.sampleCoverage = [clamp01(v), !!inv];
-    encoder.op(OP.sampleCoverage, 2); encoder.f(v); encoder.i(inv ? 1 : 0);
+    if (encoder.op(OP.sampleCoverage, 2)) { encoder.f(v); encoder.i(inv ? 1 : 0); }
   };
   function rectangleBad(w, h) { return w < 0 || h < 0; }
   P.scissor = function (x, y, w, h) {
@@ -908,7 +940,7 @@
   P.texParameterf = function (target, pname, v) {
     if (!this._texParameterCheck(target, pname, pname === 0x84FE ? v : Math.floor(v))) return;
     this._boundTexture(target)._params[pname] = pname === 0x84FE ? v : Math.floor(v);
-    encoder.op(OP.texParameterf, 3); encoder.i(target); encoder.i(pname); encoder.f(v);
+    if (encoder.op(OP.texParameterf, 3)) { encoder.i(target); encoder.i(pname); encoder.f(v); }
   };
   // WebGL 1 samples a texture whose size is not a power of two as black
   // unless it clamps to the edge and does not use mipmaps; GL ES 3 would
@@ -1580,7 +1612,9 @@
     s._log = text.error || '';
     s._compiled = !text.error && zelogl.getShaderParameter(text.source, s._type, GL.COMPILE_STATUS) === 1;
     if (!s._compiled && !s._log) s._log = zelogl.getShaderInfoLogEx(text.source, s._type) || 'compile failed';
-    emitBlock(OP.shaderSource, [s._id], utf8(text.source));
+    // A refused text never reaches the driver: its macros may expand past
+    // any bound there.
+    emitBlock(OP.shaderSource, [s._id], utf8(text.error ? '' : text.source));
     emit(OP.compileShader, s._id);
   };
   P.getShaderParameter = function (s, pname) {
@@ -1867,7 +1901,7 @@
           if (x < 0 || x >= limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS)) return this._fail(GL.INVALID_VALUE);
           this._samplerUnits(l, [x]);
         }
-        encoder.op(ops[count - 1], count + 1);
+        if (!encoder.op(ops[count - 1], count + 1)) return;
         encoder.i(target);
         put.call(encoder, x);
         if (count > 1) put.call(encoder, y);
@@ -2220,7 +2254,7 @@
   defineAttribSetters();
   P._setAttrib = function (i, v) {
     this._state.attribValues[i] = v;
-    encoder.op(OP.vertexAttrib4f, 5); encoder.i(i); encoder.f(v[0]); encoder.f(v[1]); encoder.f(v[2]); encoder.f(v[3]);
+    if (encoder.op(OP.vertexAttrib4f, 5)) { encoder.i(i); encoder.f(v[0]); encoder.f(v[1]); encoder.f(v[2]); encoder.f(v[3]); }
   };
   P.getVertexAttrib = function (i, pname) {
     if ((i = this._attribIndex(i)) < 0) return null;

@@ -1,5 +1,6 @@
 #include "JMCommandBuffer.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -19,17 +20,33 @@ bool JMCommandBuffer::expand(int64_t n) {
   if (n <= 0) return true;
   uint64_t size = static_cast<uint64_t>(m_capacity) + static_cast<uint64_t>(n) + m_growthStep;
   if (size > kMaxCapacity) return false;
+  // Large streams double, so a frame of many uploads is not copied again at
+  // each one.
+  if (m_capacity >= kKeptCapacity / 8) size = std::max<uint64_t>(size, std::min<uint64_t>(2ull * m_capacity, kMaxCapacity));
+  return reallocate(static_cast<uint32_t>(size), m_capacity);
+}
+
+// The new block is charged beside the old one while both are held.
+bool JMCommandBuffer::reallocate(uint32_t size, uint32_t keep) {
+  JMMemoryReservation charge(size);
+  if (!charge.ok()) return false;
   unsigned char* block = new (std::nothrow) unsigned char[size];
   if (!block) return false;
   if (m_data) {
-    std::memcpy(block, m_data, m_capacity);
+    std::memcpy(block, m_data, std::min(keep, size));
     if (m_owns) delete[] m_data;
   }
   m_data = block;
-  m_capacity = static_cast<uint32_t>(size);
+  m_capacity = size;
   m_owns = true;
   m_changed = true;
+  m_charge = std::move(charge);
   return true;
+}
+
+void JMCommandBuffer::trim(uint32_t size) {
+  if (m_written != 0 || !m_owns || m_capacity <= kKeptCapacity || size >= m_capacity) return;
+  reallocate(size, 0);
 }
 
 unsigned char* JMCommandBuffer::append(const void* source, uint32_t length) {
@@ -53,6 +70,7 @@ void JMCommandBuffer::swap(JMCommandBuffer& other) {
   std::swap(m_changed, other.m_changed);
   std::swap(m_owns, other.m_owns);
   std::swap(m_align, other.m_align);
+  std::swap(m_charge, other.m_charge);
 }
 
 } // namespace zelo

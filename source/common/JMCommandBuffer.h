@@ -2,6 +2,12 @@
 // Growable byte stream: the script thread appends 32-bit words, pointers
 // and byte blocks; the render thread reads them back. One thread at a time
 // uses a buffer; the frame hand-over decides which. No locking.
+//
+// A stream holds copies of what the game uploads, so its block is charged
+// to the memory budget while held: growth past the budget is refused like
+// growth past kMaxCapacity.
+#include "JMMemoryBudget.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +17,8 @@ class JMCommandBuffer {
 public:
   // Largest block a buffer may hold; growth past it is refused.
   static constexpr uint32_t kMaxCapacity = 1u << 30;
+  // An empty buffer trimmed keeps at most this much of a frame's growth.
+  static constexpr uint32_t kKeptCapacity = 8u << 20;
 
   JMCommandBuffer(uint32_t initialSize = 0, uint32_t growthStep = 0);
   ~JMCommandBuffer();
@@ -45,6 +53,9 @@ public:
     m_written = 0;
     m_readPos = 0;
   }
+  // An empty buffer grown past kKeptCapacity by one large frame goes back
+  // to size bytes, so what a loading frame uploaded is not held for good.
+  void trim(uint32_t size);
 
   unsigned char* data() const { return m_data; }
   uint32_t capacity() const { return m_capacity; }
@@ -63,6 +74,7 @@ public:
   void swap(JMCommandBuffer& other);
 
 private:
+  bool reallocate(uint32_t size, uint32_t keep);
   bool ensure(uint64_t size) {
     uint64_t need = static_cast<uint64_t>(m_written) + size;
     return need <= m_capacity || expand(static_cast<int64_t>(need - m_capacity));
@@ -76,6 +88,7 @@ private:
   bool m_changed = true;
   bool m_owns = true;
   bool m_align = true;
+  JMMemoryReservation m_charge;
 };
 
 } // namespace zelo

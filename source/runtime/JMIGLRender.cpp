@@ -118,6 +118,7 @@ void JMIGLRender::runHandedOver() {
   double start = tmGetCurms();
   runCommandBuffer(*m_renderBuffer);
   m_renderBuffer->rewind();
+  m_renderBuffer->trim(kCommandBufferSize);
   JMPerfHUD::updateData(1, static_cast<float>(tmGetCurms() - start));
   afterFrame(++m_frames);
   m_wait.setCount(0);

@@ -324,6 +324,7 @@ void JMScriptRuntime::runCommandsNow() {
   if (render) render->runScriptCommands();
   if (render && m_commandBuffer->written() > 0) render->executeNow(*m_commandBuffer);
   m_commandBuffer->rewind();
+  m_commandBuffer->trim(JMIGLRender::kCommandBufferSize);
   if (m_secondary.written() == 0) return;
   if (render) render->executeNow(m_secondary);
   m_secondary.rewind();

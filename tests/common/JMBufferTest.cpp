@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 using zelo::JMBuffer;
 using zelo::JMCommandBuffer;
@@ -86,4 +87,28 @@ TEST(JMCommandBuffer, PointerRoundTripAndRewind) {
   buf.rewind();
   EXPECT_EQ(buf.written(), 0u);
   EXPECT_EQ(buf.capacity(), 32u);
+}
+
+// A stream's block is charged to the memory budget while held: growth past
+// it is refused with the bytes kept, and an emptied stream trimmed gives
+// what one large frame grew back.
+TEST(JMCommandBuffer, IsChargedToTheMemoryBudgetWhileHeld) {
+  zelo::JMMemoryBudget& budget = zelo::JMMemoryBudget::instance();
+  uint64_t before = budget.used();
+  budget.setLimit(before + (40u << 20));
+  {
+    JMCommandBuffer buf(1024, 0);
+    std::vector<unsigned char> block(16u << 20, 7);
+    ASSERT_NE(buf.append(block.data(), static_cast<uint32_t>(block.size())), nullptr);
+    EXPECT_GE(budget.used(), before + (16u << 20));
+    EXPECT_EQ(buf.append(block.data(), static_cast<uint32_t>(block.size())), nullptr);
+    EXPECT_EQ(buf.written(), 16u << 20);
+    EXPECT_EQ(buf.data()[(16u << 20) - 1], 7);
+    buf.rewind();
+    buf.trim(1024);
+    EXPECT_EQ(buf.capacity(), 1024u);
+    EXPECT_EQ(budget.used(), before + 1024);
+  }
+  EXPECT_EQ(budget.used(), before);
+  budget.setLimit(0);
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace zelo::test {
 namespace {
@@ -85,6 +86,44 @@ TEST(HostileSockets, ManyOpenSocketsShareOneThread) {
   ASSERT_TRUE(run.exited) << run.output;
   EXPECT_GT(threads, 0u) << run.output;
   EXPECT_LT(threads, 100u);
+}
+
+// Sockets that take every descriptor the program may open: the first use
+// of Image meets a layer file that cannot be read; once they are closed,
+// the next use loads it.
+const char* kDescriptorsTaken = R"JS(
+var sockets = [];
+for (var i = 0; i < 300; i++) sockets.push(new WebSocket(BASE + '/stall'));
+setTimeout(function () {
+  var during = typeof Image;
+  sockets.forEach(function (socket) { socket.close(); });
+  sockets = [];
+  setTimeout(function () {
+    var image = typeof Image === 'function' && new Image();
+    console.log('RESULT image during ' + during + ', after ' + typeof Image + ' ' + (image instanceof Image));
+  }, 1500);
+}, 1500);
+)JS";
+
+TEST(HostileSockets, ALayerUnreadableForWantOfDescriptorsLoadsAtItsNextUse) {
+  PythonPeerProcess peer(std::string(MORIX_SOURCE_DIR) + "/tests/support/servers/ws_peer.py");
+  ASSERT_NE(peer.port(), 0);
+  ScratchDir game;
+  writeGame(game, withBase(kDescriptorsTaken, peer));
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit few = before;
+  few.rlim_cur = 256;
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    ScratchDir cache;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    MorixRun run = runMorixUntil({game.path(), "--cache", cache.path(), "--thread-mode", mode}, "RESULT image");
+    setrlimit(RLIMIT_NOFILE, &before);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_TRUE(has(run, "RESULT image during undefined, after function true")) << run.output;
+    EXPECT_TRUE(has(run, "runtimeImage.js cannot be read: Too many open files")) << run.output;
+  }
 }
 
 } // namespace

@@ -132,7 +132,8 @@ void JMMorixRender::moveScriptCommands(JMCommandBuffer& into) {
   const unsigned char* words = nullptr;
   uint32_t bytes = 0;
   if (!pendingWords(record, &words, &bytes)) return;
-  into.append(words, bytes);
+  if (!into.append(words, bytes))
+    JM_LOG_ERROR("JMMorixRender::moveScriptCommands %u bytes of commands do not fit the memory budget", bytes);
   writeWord(record->data(), 0, 1);
 }
 
@@ -146,15 +147,25 @@ void JMMorixRender::runScriptCommands() {
   writeWord(record->data(), 0, 1);
 }
 
+// The script thread waits for this task, so the encoder's words are read
+// where they are, after the commands moved out of it before: a frame of
+// uploads is never copied a second time to run early.
 void JMMorixRender::runPendingInTask() {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
   if (!runtime) return;
   JMCommandBuffer& pending = runtime->commandBuffer();
-  moveScriptCommands(pending);
-  if (pending.written() == 0) return;
+  JMArrayBufferData* record = rootEncoder();
+  const unsigned char* words = nullptr;
+  uint32_t bytes = 0;
+  bool encoded = pendingWords(record, &words, &bytes);
+  if (pending.written() == 0 && !encoded) return;
   copyFrameSyncedBuffers();
   JMZeloGLDispatch::runCommandBuffer(pending, JMZeloGLDispatch::Frame::part);
   pending.rewind();
+  pending.trim(kCommandBufferSize);
+  if (!encoded) return;
+  JMZeloGLDispatch::runStream(*m_zeloGL, words, bytes, true, JMZeloGLDispatch::Frame::part);
+  writeWord(record->data(), 0, 1);
 }
 
 // ---- the hand-over ---------------------------------------------------------

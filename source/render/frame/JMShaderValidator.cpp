@@ -1,9 +1,13 @@
 #include "JMShaderValidator.h"
 
+#include "JMLog.h"
+#include "JMMacroExpansion.h"
+
 #include <GLES2/gl2.h>
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
 
+#include <exception>
 #include <mutex>
 
 namespace zelo {
@@ -38,25 +42,40 @@ struct ShaderText {
 
 std::string JMShaderValidator::check(const std::string& source, int32_t type) {
   if (type != GL_VERTEX_SHADER && type != GL_FRAGMENT_SHADER) return "unknown shader type";
-  startFrontEnd();
-  ShaderText text(source, stageOfShaderType(type));
-  glslang::TShader& shader = text.m_shader;
-  bool ok = shader.parse(GetDefaultResources(), kEssl100, EEsProfile, false, true, EShMsgDefault);
-  if (ok) return std::string();
-  std::string log = shader.getInfoLog();
-  return log.empty() ? "the shader does not compile as GLSL ES 1.00" : log;
+  std::string bound = JMMacroExpansion::check(source);
+  if (!bound.empty()) return bound;
+  try {
+    startFrontEnd();
+    ShaderText text(source, stageOfShaderType(type));
+    glslang::TShader& shader = text.m_shader;
+    bool ok = shader.parse(GetDefaultResources(), kEssl100, EEsProfile, false, true, EShMsgDefault);
+    if (ok) return std::string();
+    std::string log = shader.getInfoLog();
+    return log.empty() ? "the shader does not compile as GLSL ES 1.00" : log;
+  } catch (const std::exception& error) {
+    // A shader is the page's to get wrong: whatever the front end runs out
+    // of, the compile fails and the program goes on.
+    JM_LOG_ERROR("JMShaderValidator::check front end failed: %s", error.what());
+    return std::string("ERROR: the shader is too large to check (") + error.what() + ")";
+  }
 }
 
 std::string JMShaderValidator::preprocess(const std::string& source, int32_t type) {
   if (type != GL_VERTEX_SHADER && type != GL_FRAGMENT_SHADER) return std::string();
-  startFrontEnd();
-  ShaderText text(source, stageOfShaderType(type));
-  glslang::TShader& shader = text.m_shader;
-  glslang::TShader::ForbidIncluder noIncludes;
-  std::string output;
-  bool ok = shader.preprocess(GetDefaultResources(), kEssl100, EEsProfile, false, false, EShMsgOnlyPreprocessor,
-                              &output, noIncludes);
-  return ok ? output : std::string();
+  if (!JMMacroExpansion::check(source).empty()) return std::string();
+  try {
+    startFrontEnd();
+    ShaderText text(source, stageOfShaderType(type));
+    glslang::TShader& shader = text.m_shader;
+    glslang::TShader::ForbidIncluder noIncludes;
+    std::string output;
+    bool ok = shader.preprocess(GetDefaultResources(), kEssl100, EEsProfile, false, false,
+                                EShMsgOnlyPreprocessor, &output, noIncludes);
+    return ok ? output : std::string();
+  } catch (const std::exception& error) {
+    JM_LOG_ERROR("JMShaderValidator::preprocess front end failed: %s", error.what());
+    return std::string();
+  }
 }
 
 } // namespace zelo

@@ -198,6 +198,8 @@ void JSZeloGL::defineJSObject(JSZeloGL* instance) {
   c.addMethod("queryGL", &Z::queryGL);
   c.addMethod("validateShaderEx", &Z::validateShaderEx);
   c.addMethod("preprocessShaderEx", &Z::preprocessShaderEx);
+  c.addMethod("chargeEncoder", &Z::chargeEncoder);
+  c.addMethod("drainCommands", &Z::drainCommands);
   c.exportAsGlobalObject("zelogl", instance);
 }
 
@@ -235,6 +237,22 @@ void JSZeloGL::flushCommand() {
     return;
   }
   runPending();
+}
+
+bool JSZeloGL::chargeEncoder(double bytes) {
+  if (!(bytes >= 0) || bytes > static_cast<double>(JMCommandBuffer::kMaxCapacity)) return false;
+  JMMemoryReservation next(static_cast<uint64_t>(bytes));
+  if (!next.ok()) return false;
+  m_encoderCharge = std::move(next);
+  return true;
+}
+
+void JSZeloGL::drainCommands() {
+  bool one = modeOne();
+  post([one] {
+    if (one) runPending();
+    else if (JMMorixRender* render = morixRender()) render->runPendingInTask();
+  });
 }
 
 void JSZeloGL::setMainContextSize(int32_t width, int32_t height) {

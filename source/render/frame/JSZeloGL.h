@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "JMMemoryBudget.h"
 #include "JSObjNode.h"
 #include "JsObjBase.h"
 
@@ -92,6 +93,13 @@ public:
   // The messages of a shader text that is not GLSL ES 1.00, empty when it is.
   std::string validateShaderEx(const char* source, int32_t type);
   std::string preprocessShaderEx(const char* source, int32_t type);
+  // The script encoder's block is charged to the memory budget while it
+  // holds it: bytes replaces the charge, false (the old charge kept) when
+  // the budget has no room for it beside the old block.
+  bool chargeEncoder(double bytes);
+  // Runs the commands written so far, in either thread mode, so the encoder
+  // can take the next ones without holding a whole frame of uploads.
+  void drainCommands();
 
 private:
   struct ActiveInfo {
@@ -117,6 +125,7 @@ private:
   int32_t m_frameAndSyncCountId = -1;
   int32_t m_rootEncoderId = -1;
   int32_t m_syncCount = 0;
+  JMMemoryReservation m_encoderCharge;
 
   int32_t m_intSlot = 0;
   float m_floatSlot = 0;

@@ -22,6 +22,7 @@
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -132,7 +133,13 @@ std::string readTextAsset(const char* path) {
   if (!files || !path || !normaliseAssetName(path)) return {};
   std::string text;
   int length = 0;
-  if (!files->loadFileWithAllocator(path, &sizeTextAsset, &text, &length)) return {};
+  errno = 0;
+  if (!files->loadFileWithAllocator(path, &sizeTextAsset, &text, &length)) {
+    // A file that is there but cannot be read now says why.
+    int error = errno;
+    if (error && error != ENOENT) JM_LOG_ERROR("readTextAsset %s cannot be read: %s", path, std::strerror(error));
+    return {};
+  }
   // The text ends at its first zero byte, as a C string does.
   text.resize(std::strlen(text.c_str()));
   return text;

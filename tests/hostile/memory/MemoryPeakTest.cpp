@@ -1,6 +1,6 @@
 // Games that try to hold more than the memory budget: GL objects deleted
 // while an unbound framebuffer or vertex array still holds them, mipmaps,
-// decoded images. Each runs through the morix program in both thread
+// decoded images, a shader's macros, a frame of uploads. Each runs through the morix program in both thread
 // modes; the calls past the budget fail, the game runs on, and the
 // program's peak memory, read from outside, stays near that of an idle game.
 #include "MorixRun.h"
@@ -162,6 +162,53 @@ for (var i = 0; i < 6; i++) load('big' + i + '.png');
 load('small.png');
 )JS",
      "RESULT images loaded 16x8 failed 6\n"},
+
+    // Forty 16 MiB uploads in one frame: the stream runs them as it goes
+    // instead of holding them all. An upload whose copy the budget has no
+    // room for fails, and the context draws on.
+    {"uploadsOfOneFrame", "96", R"JS(
+var chunk = new Uint8Array(16 << 20);
+for (var k = 0; k < chunk.length; k += 4096) chunk[k] = 1;
+var buffer = gl.createBuffer();
+gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+gl.bufferData(gl.ARRAY_BUFFER, chunk.length, gl.DYNAMIC_DRAW);
+for (var i = 0; i < 40; i++) gl.bufferSubData(gl.ARRAY_BUFFER, 0, chunk);
+console.log('RESULT subdata ' + gl.getError());
+gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 4096, 4096, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(64 << 20));
+console.log('RESULT past the budget ' + gl.getError());
+var frames = 0;
+requestAnimationFrame(function frame() {
+  if (++frames < 3) return requestAnimationFrame(frame);
+  gl.clearColor(0, 1, 0, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  var px = new Uint8Array(4);
+  gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
+  console.log('RESULT drawing ' + Array.prototype.join.call(px, ',') + ' error ' + gl.getError());
+  done();
+});
+)JS",
+     "RESULT subdata 0\nRESULT past the budget 1285\nRESULT drawing 0,255,0,255 error 0\n"},
+
+    // Macros that double at each level: the compile fails at once with a
+    // log, in bounded memory; a shader of the same form that stays small
+    // still compiles.
+    {"macroExpansion", "64", R"JS(
+function compiled(depth) {
+  var src = 'precision mediump float;\nuniform float u;\n#define X0 u\n';
+  for (var i = 1; i <= depth; i++) src += '#define X' + i + ' (X' + (i - 1) + '+X' + (i - 1) + ')\n';
+  src += 'void main(){ gl_FragColor = vec4(X' + depth + '); }\n';
+  var s = gl.createShader(gl.FRAGMENT_SHADER);
+  gl.shaderSource(s, src);
+  gl.compileShader(s);
+  var log = gl.getShaderInfoLog(s);
+  return gl.getShaderParameter(s, gl.COMPILE_STATUS) + (/expand to more than/.test(log) ? ' bounded' : '');
+}
+console.log('RESULT depth 24 ' + compiled(24));
+console.log('RESULT depth 8 ' + compiled(8));
+done();
+)JS",
+     "RESULT depth 24 false bounded\nRESULT depth 8 true\n"},
 };
 
 // A PNG of width x height transparent black pixels.

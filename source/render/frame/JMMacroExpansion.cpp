@@ -1,0 +1,290 @@
+#include "JMMacroExpansion.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace zelo {
+
+namespace {
+
+constexpr int kMaxDepth = 1000;
+// Token visits the measure may make; real shaders need a few per token.
+constexpr uint64_t kMaxSteps = uint64_t{8} << 20;
+
+struct Token {
+  std::string text;
+  bool word = false;
+};
+using Tokens = std::vector<Token>;
+
+struct Size {
+  uint64_t tokens = 0;
+  uint64_t characters = 0;
+  void add(const Size& more) {
+    // Saturates just past the bounds: sums of doubling sizes never wrap.
+    tokens = std::min(tokens + more.tokens, JMMacroExpansion::kMaxTokens + 1);
+    characters = std::min(characters + more.characters, JMMacroExpansion::kMaxCharacters + 1);
+  }
+  bool over() const {
+    return tokens > JMMacroExpansion::kMaxTokens || characters > JMMacroExpansion::kMaxCharacters;
+  }
+};
+
+struct Macro {
+  bool function = false;
+  std::vector<std::string> params;
+  Tokens body;
+};
+
+bool wordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool wordPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Comments become one space and continued lines one line, as the
+// preprocessor reads them before anything else.
+std::vector<std::string> logicalLines(const std::string& source) {
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < source.size(); ++i) {
+    char c = source[i];
+    if (c == '\\' && (source.compare(i + 1, 1, "\n") == 0 || source.compare(i + 1, 2, "\r\n") == 0)) {
+      i += source[i + 1] == '\r' ? 2 : 1;
+    } else if (c == '/' && i + 1 < source.size() && source[i + 1] == '/') {
+      while (i + 1 < source.size() && source[i + 1] != '\n') ++i;
+    } else if (c == '/' && i + 1 < source.size() && source[i + 1] == '*') {
+      size_t end = source.find("*/", i + 2);
+      i = end == std::string::npos ? source.size() : end + 1;
+      lines.back() += ' ';
+    } else if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+Tokens tokensOf(const std::string& text, size_t from) {
+  Tokens tokens;
+  size_t i = from;
+  while (i < text.size()) {
+    char c = text[i];
+    size_t start = i;
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
+    if (wordStart(c)) {
+      while (i < text.size() && wordPart(text[i])) ++i;
+      tokens.push_back({text.substr(start, i - start), true});
+    } else if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < text.size() &&
+                                                               std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+      while (i < text.size() && (wordPart(text[i]) || text[i] == '.')) ++i;
+      tokens.push_back({text.substr(start, i - start), false});
+    } else {
+      tokens.push_back({std::string(1, c), false});
+      ++i;
+    }
+  }
+  return tokens;
+}
+
+class Measure {
+public:
+  std::string run(const std::string& source);
+
+private:
+  Size measure(const Tokens& tokens, size_t begin, size_t end,
+               const std::unordered_map<std::string, Size>* args);
+  Size invocation(const Tokens& tokens, size_t& at, size_t end, const std::string& name,
+                  const Macro& macro, const std::unordered_map<std::string, Size>* args);
+  Size objectSize(const std::string& name, const Macro& macro);
+  Size functionSize(const std::string& name, const Macro& macro, const std::vector<Size>& args);
+  void define(const std::string& line, size_t at);
+  void directive(const std::string& line, size_t hash);
+  void count(const Tokens& tokens);
+  std::string verdict() const;
+
+  std::unordered_map<std::string, Macro> m_macros;
+  std::unordered_set<std::string> m_active;
+  std::unordered_map<std::string, Size> m_sizes;
+  Size m_total;
+  uint64_t m_steps = 0;
+  int m_depth = 0;
+  bool m_tooDeep = false;
+};
+
+std::string Measure::run(const std::string& source) {
+  Tokens text;
+  for (const std::string& line : logicalLines(source)) {
+    size_t first = line.find_first_not_of(" \t\r\f\v");
+    if (first != std::string::npos && line[first] == '#') {
+      count(text);
+      text.clear();
+      directive(line, first);
+    } else {
+      Tokens tokens = tokensOf(line, 0);
+      text.insert(text.end(), std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
+    }
+    if (!verdict().empty()) return verdict();
+  }
+  count(text);
+  return verdict();
+}
+
+std::string Measure::verdict() const {
+  if (m_tooDeep) return "ERROR: the shader's macros nest deeper than " + std::to_string(kMaxDepth);
+  if (m_steps > kMaxSteps) return "ERROR: the shader's macros are too complex to expand";
+  if (m_total.tokens > JMMacroExpansion::kMaxTokens)
+    return "ERROR: the shader's macros expand to more than " + std::to_string(JMMacroExpansion::kMaxTokens) +
+           " tokens";
+  if (m_total.characters > JMMacroExpansion::kMaxCharacters)
+    return "ERROR: the shader's macros expand to more than " +
+           std::to_string(JMMacroExpansion::kMaxCharacters) + " characters";
+  return std::string();
+}
+
+void Measure::count(const Tokens& tokens) { m_total.add(measure(tokens, 0, tokens.size(), nullptr)); }
+
+void Measure::directive(const std::string& line, size_t hash) {
+  Tokens tokens = tokensOf(line, hash + 1);
+  if (tokens.empty()) return;
+  const std::string& name = tokens[0].text;
+  if (name == "define") {
+    define(line, hash);
+  } else if (name == "undef" && tokens.size() > 1) {
+    m_macros.erase(tokens[1].text);
+    m_sizes.clear();
+  } else if (name == "if" || name == "elif") {
+    // The operand of "defined" is a name, never expanded.
+    Tokens expression;
+    for (size_t i = 1; i < tokens.size(); ++i) {
+      if (tokens[i].text != "defined") {
+        expression.push_back(tokens[i]);
+        continue;
+      }
+      size_t skip = i + 1 < tokens.size() && tokens[i + 1].text == "(" ? 3 : 1;
+      i = std::min(i + skip, tokens.size());
+    }
+    count(expression);
+  }
+}
+
+void Measure::define(const std::string& line, size_t hash) {
+  size_t at = line.find("define", hash) + 6;
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  size_t start = at;
+  while (at < line.size() && wordPart(line[at])) ++at;
+  if (at == start) return;
+  std::string name = line.substr(start, at - start);
+  Macro macro;
+  // A parenthesis right after the name, with no space, makes a function.
+  if (at < line.size() && line[at] == '(') {
+    macro.function = true;
+    size_t close = line.find(')', at);
+    if (close == std::string::npos) return;
+    for (const Token& token : tokensOf(line.substr(at + 1, close - at - 1), 0))
+      if (token.word) macro.params.push_back(token.text);
+    at = close + 1;
+  }
+  macro.body = tokensOf(line, at);
+  m_macros[name] = std::move(macro);
+  m_sizes.clear();
+}
+
+Size Measure::measure(const Tokens& tokens, size_t begin, size_t end,
+                      const std::unordered_map<std::string, Size>* args) {
+  Size size;
+  for (size_t i = begin; i < end && !size.over(); ++i) {
+    if (++m_steps > kMaxSteps || m_tooDeep) return size;
+    const Token& token = tokens[i];
+    Size one{1, token.text.size()};
+    if (!token.word) {
+      size.add(one);
+      continue;
+    }
+    if (args) {
+      auto arg = args->find(token.text);
+      if (arg != args->end()) {
+        size.add(arg->second);
+        continue;
+      }
+    }
+    auto found = m_macros.find(token.text);
+    if (found == m_macros.end() || m_active.count(token.text)) {
+      size.add(one);
+    } else if (!found->second.function) {
+      size.add(objectSize(found->first, found->second));
+    } else {
+      size.add(invocation(tokens, i, end, found->first, found->second, args));
+    }
+  }
+  return size;
+}
+
+// A function-like macro's name at tokens[at]: its expansion when a closed
+// argument list follows (at moves to its end), else the name alone.
+Size Measure::invocation(const Tokens& tokens, size_t& at, size_t end, const std::string& name,
+                         const Macro& macro, const std::unordered_map<std::string, Size>* args) {
+  Size alone{1, name.size()};
+  if (at + 1 >= end || tokens[at + 1].text != "(") return alone;
+  std::vector<Size> sizes;
+  size_t argStart = at + 2;
+  int nesting = 0;
+  for (size_t i = at + 2; i < end; ++i) {
+    const std::string& text = tokens[i].text;
+    if (text == "(") ++nesting;
+    if ((text == "," && nesting == 0) || (text == ")" && nesting == 0)) {
+      sizes.push_back(measure(tokens, argStart, i, args));
+      argStart = i + 1;
+      if (text == ")") {
+        at = i;
+        return functionSize(name, macro, sizes);
+      }
+    }
+    if (text == ")") --nesting;
+  }
+  return alone;
+}
+
+Size Measure::objectSize(const std::string& name, const Macro& macro) {
+  auto known = m_sizes.find(name);
+  if (known != m_sizes.end()) return known->second;
+  if (++m_depth > kMaxDepth) {
+    m_tooDeep = true;
+    return Size{};
+  }
+  m_active.insert(name);
+  Size size = measure(macro.body, 0, macro.body.size(), nullptr);
+  m_active.erase(name);
+  --m_depth;
+  m_sizes[name] = size;
+  return size;
+}
+
+Size Measure::functionSize(const std::string& name, const Macro& macro, const std::vector<Size>& args) {
+  std::string key = name + "(";
+  for (const Size& arg : args) key += std::to_string(arg.tokens) + ":" + std::to_string(arg.characters) + ",";
+  auto known = m_sizes.find(key);
+  if (known != m_sizes.end()) return known->second;
+  if (++m_depth > kMaxDepth) {
+    m_tooDeep = true;
+    return Size{};
+  }
+  std::unordered_map<std::string, Size> bound;
+  for (size_t i = 0; i < macro.params.size(); ++i) bound[macro.params[i]] = i < args.size() ? args[i] : Size{};
+  m_active.insert(name);
+  Size size = measure(macro.body, 0, macro.body.size(), &bound);
+  m_active.erase(name);
+  --m_depth;
+  m_sizes[key] = size;
+  return size;
+}
+
+} // namespace
+
+std::string JMMacroExpansion::check(const std::string& source) { return Measure().run(source); }
+
+} // namespace zelo

@@ -1,0 +1,30 @@
+#pragma once
+// Measures what a shader text's macros expand to, without expanding them:
+// each macro's size is worked out once per definition (and once per size of
+// its arguments), so a chain of macros that doubles at every level is
+// measured in steps linear in its length. The front end and the driver
+// expand every token; a text whose expansion passes the bounds is refused
+// before either sees it.
+//
+// The measure follows the preprocessor closely enough to bound it: object-
+// and function-like macros, #undef, arguments expanded before they are
+// substituted, a macro not expanded inside itself. Conditional sections are
+// all counted, which only errs on the large side.
+//
+// Thread: any.
+#include <cstdint>
+#include <string>
+
+namespace zelo {
+
+class JMMacroExpansion {
+public:
+  // Bounds of a shader's text after expansion.
+  static constexpr uint64_t kMaxTokens = uint64_t{1} << 19;
+  static constexpr uint64_t kMaxCharacters = uint64_t{2} << 20;
+
+  // Empty when the expanded text stays within the bounds, else the reason.
+  static std::string check(const std::string& source);
+};
+
+} // namespace zelo
