@@ -214,8 +214,20 @@ F.setup = function () {
   btCollisionObject_setCollisionShape_1(ghost, ball);
   P('btKinematicCharacterController', btKinematicCharacterController_btKinematicCharacterController_4(ghost, ball, 0.35, V(0, 1, 0)));
   P('btPoint2PointConstraint', btPoint2PointConstraint_btPoint2PointConstraint_4(a, b, V(0, 1, 0), V(0, -1, 0)));
-  P('btVehicleTuning', btVehicleTuning_btVehicleTuning_0());
-  P('btDefaultVehicleRaycaster', btDefaultVehicleRaycaster_btDefaultVehicleRaycaster_1(world));
+  var compound = F.pools.btCompoundShape[0];
+  btCompoundShape_addChildShape_2(compound, T(0), ball);
+  var lump = P('btRigidBody', btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(
+      1, P('btDefaultMotionState', btDefaultMotionState_btDefaultMotionState_1(T(0.5))), compound, V(1, 1, 1))));
+  btDiscreteDynamicsWorld_addRigidBody_1(world, lump);
+  P('btDispatcherInfo', btCollisionWorld_getDispatchInfo_0(world));
+  btOverlappingPairCache_setInternalGhostPairCallback_1(P('btOverlappingPairCache', btCollisionWorld_getPairCache_0(world)),
+      P('btGhostPairCallback', btGhostPairCallback_btGhostPairCallback_0()));
+  btCollisionWorld_addCollisionObject_1(world, ghost);
+  var tuning = P('btVehicleTuning', btVehicleTuning_btVehicleTuning_0());
+  var car = P('btRaycastVehicle', btRaycastVehicle_btRaycastVehicle_3(tuning, b,
+      P('btDefaultVehicleRaycaster', btDefaultVehicleRaycaster_btDefaultVehicleRaycaster_1(world))));
+  btRaycastVehicle_addWheel_7(car, V(1, 0, 1), V(0, -1, 0), V(-1, 0, 0), 0.6, 0.4, tuning, true);
+  btDynamicsWorld_addAction_1(world, car);
   P('ClosestRayResultCallback', ClosestRayResultCallback_ClosestRayResultCallback_2(V(0, 10, 0), V(0, -10, 0)));
   P('AllHitsRayResultCallback', AllHitsRayResultCallback_AllHitsRayResultCallback_2(V(0, 10, 0), V(0, -10, 0)));
   P('ClosestConvexResultCallback', ClosestConvexResultCallback_ClosestConvexResultCallback_2(V(0, 10, 0), V(0, -10, 0)));
