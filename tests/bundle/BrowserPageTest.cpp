@@ -60,6 +60,8 @@ class BrowserPage : public testing::TestWithParam<int> {};
 TEST_P(BrowserPage, DocumentElementsGlobalsAndPageEvents) {
   std::string output = runPage("dom", GetParam(), 30);
   EXPECT_NE(output.find("dom page: all checks passed"), std::string::npos) << output;
+  // A bundle without an account server starts without an error line about it.
+  EXPECT_EQ(output.find("DecodeGzipBase64"), std::string::npos) << output;
   EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
 }
 
