@@ -107,6 +107,7 @@ void IAPManager::fail(const std::string& productId, int quantity, const std::str
 void IAPManager::settle(const Transaction& t, bool success, const std::string& productId,
                         int quantity, const std::string& orderId) {
   m_inCheck.erase(t.id);
+  m_answered.insert(t.id);
   if (!m_purchaseTransactionId.empty() && t.id == m_purchaseTransactionId) endPurchase();
   const Delegate::Result& answer = success ? m_delegate.onSuccess : m_delegate.onFailed;
   if (answer) answer(productId, quantity, orderId);
@@ -176,7 +177,7 @@ void IAPManager::buy(const std::string& productId, int amount, const std::string
 void IAPManager::checkLeftTransactions() {
   std::vector<Transaction> left = m_store.transactions(); // verifying may finish some
   for (const Transaction& t : left) {
-    if (m_inCheck.count(t.id) || t.id == m_purchaseTransactionId) continue;
+    if (m_inCheck.count(t.id) || m_answered.count(t.id) || t.id == m_purchaseTransactionId) continue;
     JM_LOG_INFO("[IAP] process uncompleteed transaction");
     doVerifyTransaction(t);
   }
@@ -247,29 +248,27 @@ void IAPManager::checkReceipt(const std::string& url, const std::string& body,
   });
 }
 
-// When nothing arrived the transaction stays in the queue and is verified
-// again before the next purchase; any reply finishes it, and only an HTTP
-// 200 whose "error-code" is 0 is a success.
+// Only the receipt server's own verdict ends a paid purchase: an HTTP 200
+// whose JSON "error-code" is 0 (success) or another number (the receipt is
+// invalid). No answer, another status, an error page or a JSON object
+// without a code may be passing trouble of the server: the purchase is
+// answered onFailed for this run and stays in the queue for the next start.
 void IAPManager::verified(const Transaction& t, const std::string& orderId, const JMHttpReply& reply) {
   if (!reply.answered) {
     JM_LOG_ERROR("[IAP] Cannot transmit receipt data. %s", reply.error.c_str());
     return settle(t, false, t.productId, t.quantity, orderId);
   }
   JM_LOG_INFO("[IAP] web result = HTTP %ld, %zu bytes", reply.status, reply.body.size());
-  m_store.finishTransaction(t.id);
   Json result = Json::parse(reply.body, nullptr, false);
-  if (!result.is_object()) {
-    JM_LOG_ERROR("[IAP] An error happened while serializing the JSON data.");
+  auto code = result.is_object() ? result.find("error-code") : result.end();
+  if (reply.status != 200 || !result.is_object() || code == result.end() || !code->is_number()) {
+    JM_LOG_ERROR("[IAP] no verdict on the receipt (HTTP %ld%s); the purchase stays for the next check",
+                 reply.status, result.is_object() ? ", no error-code" : ", not JSON");
     return settle(t, false, t.productId, t.quantity, orderId);
   }
-  if (reply.status != 200) {
-    JM_LOG_ERROR("[IAP] verify refused with HTTP %ld", reply.status);
-    return settle(t, false, t.productId, t.quantity, orderId);
-  }
-  auto code = result.find("error-code");
-  if (code == result.end() || !code->is_number() || code->get<double>() != 0) {
-    JM_LOG_ERROR("[IAP] verify err code = %s info = %s",
-                 code == result.end() ? "(none)" : code->dump().c_str(),
+  m_store.finishTransaction(t.id);
+  if (code->get<double>() != 0) {
+    JM_LOG_ERROR("[IAP] verify err code = %s info = %s", code->dump().c_str(),
                  textAt(result, "error-info").c_str());
     return settle(t, false, t.productId, t.quantity, orderId);
   }

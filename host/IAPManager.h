@@ -5,7 +5,9 @@
 // names the product, the quantity, the game's order id and the https
 // address that verifies (plain http only to a loopback host). Each purchased
 // or restored transaction is sent there as a form POST; an HTTP 200 reply
-// whose JSON has "error-code" 0 is a success, anything else a failure. The
+// whose JSON has "error-code" 0 is a success, another code a failure that
+// ends the purchase; anything else a failure that keeps it for the next
+// start. The
 // delegate gets (product id, quantity, order id) or "nill", 0, "nill" where
 // none is known. Receipts, transaction and order ids are never logged in
 // the clear.
@@ -57,7 +59,8 @@ public:
   // A call that starts no purchase; answered onFailed with what of the
   // order can be read.
   void refuse(const std::optional<std::string>& orderJson, const char* reason);
-  // Checks every purchase an earlier run left unfinished and not yet in check.
+  // Checks every purchase an earlier run left unfinished, not yet in check
+  // and not yet answered in this run.
   void checkLeftTransactions();
   // Runs the verification replies that arrived.
   void pump() { m_replies.runPending(); }
@@ -88,6 +91,9 @@ private:
   std::shared_ptr<std::atomic<bool>> m_underWay = std::make_shared<std::atomic<bool>>(false);
   std::string m_purchaseTransactionId;
   std::set<std::string> m_inCheck; // transaction ids whose verification is out
+  // Transaction ids answered in this run: one kept for a later check is
+  // checked again at the next start, not at this run's next purchase.
+  std::set<std::string> m_answered;
   Delegate m_delegate;
   std::string m_gameAppID;
   std::string m_strPlateform;

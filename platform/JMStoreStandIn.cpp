@@ -1,6 +1,7 @@
 #include "JMStoreStandIn.h"
 
 #include "JMBase64.h"
+#include "JMFileLock.h"
 #include "JMFileUtil.h"
 #include "JMLog.h"
 
@@ -61,25 +62,37 @@ void JMStoreStandIn::load(const std::string& bundleDir) {
         if (p.is_object() && !text(p, "id").empty())
           m_products.push_back({text(p, "id"), text(p, "price"), text(p, "title"), text(p, "outcome")});
   }
+  m_queue = readPending();
+}
+
+std::vector<JMStoreStandIn::Transaction> JMStoreStandIn::readPending() const {
+  std::vector<Transaction> list;
   Json pending = readJson(m_path);
-  if (!pending.is_array()) return;
+  if (!pending.is_array()) return list;
   for (const Json& t : pending) {
     if (!t.is_object()) continue;
     Transaction tx{text(t, "id"), text(t, "productId"), t.value("quantity", 0), text(t, "note"),
                    fromBase64(text(t, "receipt")),
                    text(t, "state") == "restored" ? State::Restored : State::Purchased, {}};
-    if (!tx.id.empty()) m_queue.push_back(std::move(tx));
+    if (!tx.id.empty()) list.push_back(std::move(tx));
   }
+  return list;
 }
 
-void JMStoreStandIn::save() const {
-  Json list = Json::array();
-  for (const Transaction& t : m_queue)
-    list.push_back({{"id", t.id}, {"productId", t.productId}, {"quantity", t.quantity},
-                    {"note", t.note}, {"receipt", base64(t.receipt)}, {"state", stateName(t.state)}});
-  std::string bytes = list.dump(-1, ' ', false, Json::error_handler_t::replace);
+// Another instance of the game may share the cache folder: the file is
+// changed under its lock, from what it holds now, never rewritten from
+// this instance's own list alone.
+void JMStoreStandIn::updatePending(const std::function<void(std::vector<Transaction>&)>& change) const {
+  JMFileLock lock(m_path + ".lock");
+  std::vector<Transaction> list = readPending();
+  change(list);
+  Json out = Json::array();
+  for (const Transaction& t : list)
+    out.push_back({{"id", t.id}, {"productId", t.productId}, {"quantity", t.quantity},
+                   {"note", t.note}, {"receipt", base64(t.receipt)}, {"state", stateName(t.state)}});
+  std::string bytes = out.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (!writeFileFromData(m_path.c_str(), bytes.data(), bytes.size()))
-    JM_LOG_ERROR("JMStoreStandIn::save cannot write %s", m_path.c_str());
+    JM_LOG_ERROR("JMStoreStandIn::updatePending cannot write %s", m_path.c_str());
 }
 
 void JMStoreStandIn::requestProducts(const std::set<std::string>& ids, ProductsReply reply) {
@@ -113,7 +126,7 @@ std::string JMStoreStandIn::addPayment(const Product& product, int quantity, con
   } else {
     tx.state = product.outcome == "restored" ? State::Restored : State::Purchased;
     m_queue.push_back(tx);
-    save();
+    updatePending([&tx](std::vector<Transaction>& list) { list.push_back(tx); });
   }
   m_poster([this, tx] {
     if (m_observer) m_observer({tx});
@@ -122,8 +135,9 @@ std::string JMStoreStandIn::addPayment(const Product& product, int quantity, con
 }
 
 void JMStoreStandIn::finishTransaction(const std::string& transactionId) {
-  std::erase_if(m_queue, [&](const Transaction& t) { return t.id == transactionId; });
-  save();
+  auto same = [&transactionId](const Transaction& t) { return t.id == transactionId; };
+  std::erase_if(m_queue, same);
+  updatePending([&same](std::vector<Transaction>& list) { std::erase_if(list, same); });
 }
 
 } // namespace zelo

@@ -12,7 +12,8 @@
 // - each transaction carries opaque receipt bytes and the purchase note its
 //   payment was made with;
 // - unfinished transactions are kept in the cache root and are in the queue
-//   again after a restart, until they are finished.
+//   again after a restart, until they are finished; two instances of a game
+//   on one cache keep each other's.
 // Thread: main, every method.
 #include <functional>
 #include <set>
@@ -61,7 +62,8 @@ public:
 
 private:
   void load(const std::string& bundleDir);
-  void save() const;
+  std::vector<Transaction> readPending() const;
+  void updatePending(const std::function<void(std::vector<Transaction>&)>& change) const;
 
   std::string m_path;
   Poster m_poster;

@@ -95,11 +95,17 @@ bool isValidUtf8(const std::string& bytes) { return utf8ToUnits(bytes).has_value
 } // namespace
 
 DecodeGzipBase64::DecodeGzipBase64(std::string table) : m_table(std::move(table)), m_valid(tableIsValid(m_table)) {
-  if (!m_valid) JM_LOG_ERROR("DecodeGzipBase64: the shift table must hold 64 distinct printable characters");
+  // No table at all is a bundle without an account server, a normal start:
+  // only a request made without one is an error.
+  if (!m_valid && !m_table.empty())
+    JM_LOG_ERROR("DecodeGzipBase64: the shift table must hold 64 distinct printable characters");
 }
 
 std::optional<std::string> DecodeGzipBase64::codingJSON(const JMJson& value) const {
-  if (!m_valid) return std::nullopt;
+  if (!m_valid) {
+    JM_LOG_ERROR("DecodeGzipBase64::codingJSON no valid shift table; the request is not encoded");
+    return std::nullopt;
+  }
   std::string json;
   try {
     json = value.dump();

@@ -83,14 +83,15 @@ function fetchBytes(url, done) {
 // so far that it changes is fetched and checked beside the current version,
 // which stays current until the staged one is complete. done(true) when the
 // new version is ready to apply, done(false) when it was dropped.
-function stageUpdate(cache, base, entry, table, done) {
+function stageUpdate(cache, base, entry, table, cached, done) {
   var files = cache._beginUpdate(table, base + entry);
   var next = 0, running = 0, failed = false;
   function fail(why) {
     if (failed) return;
     failed = true;
     cache._dropUpdate();
-    console.error('apploader: update of ' + base + ' dropped, ' + why + '; the cached version stays current');
+    console.error('apploader: update of ' + base + ' dropped, ' + why +
+                  (cached ? '; the cached version stays current' : '; no version of the game is cached yet'));
     done(false);
   }
   function pump() {
@@ -115,6 +116,19 @@ function stageUpdate(cache, base, entry, table, done) {
   pump();
 }
 
+// A game that could not be started (nothing cached, its server gone): the
+// player is told once, and the whole load is tried again, less often as
+// the failures go on, until it starts, as a reload in a browser would.
+var kRetrySeconds = [2, 4, 8, 15, 30];
+function retryLater(base, attempt, again) {
+  var wait = kRetrySeconds[Math.min(attempt, kRetrySeconds.length - 1)];
+  if (attempt === 0)
+    alert('The game at ' + base + ' could not be loaded: its server cannot be reached. ' +
+          'It will start as soon as the server is back.');
+  console.error('apploader: ' + base + ' could not be started; trying again in ' + wait + ' s');
+  setTimeout(function () { again(attempt + 1); }, wait * 1000);
+}
+
 // With a cached version the game starts once the file table's server has
 // been silent for the connect time-out; the fetch goes on, and a version it
 // stages is applied at the next start. Without one the loader waits.
@@ -127,26 +141,32 @@ function loadRemote(href) {
   window.appCache = cache;
   Object.defineProperty(window, '_morixGameBase', { value: base });
   var cached = cache._applyUpdate() || cache.isFileTableValid();
-  var started = false;
+  var started = false, attempt = 0;
   function start() {
     if (started) return;
     started = true;
     readGameFile(base + entry, function (text) {
-      if (text !== null) runGame(base + entry, text);
+      if (text !== null) return runGame(base + entry, text);
+      started = false;
+      retryLater(base, attempt, load);
     });
   }
-  fetchBytes(base + 'filetable.txt', function (data, status) {
-    var table = data === null ? null : new TextDecoder().decode(data);
-    if (!isFileTable(table)) {
-      console.log('apploader: no usable file table from the server (status ' + status +
-                  '); using the cached one');
-      return start();
-    }
-    stageUpdate(cache, base, entry, table, function (ready) {
-      if (ready && !started) cache._applyUpdate();
-      start();
+  function load(count) {
+    attempt = count;
+    fetchBytes(base + 'filetable.txt', function (data, status) {
+      var table = data === null ? null : new TextDecoder().decode(data);
+      if (!isFileTable(table)) {
+        console.log('apploader: no usable file table from the server (status ' + status +
+                    (cached ? '); using the cached one' : '); no version of the game is cached yet'));
+        return start();
+      }
+      stageUpdate(cache, base, entry, table, cached, function (ready) {
+        if (ready && !started) cache._applyUpdate();
+        start();
+      });
     });
-  });
+  }
+  load(0);
   if (cached) {
     var wait = cache._firstByteWait();
     setTimeout(function () {

@@ -199,7 +199,8 @@
       var src = native.src;
       if (self._lengthOf === src) { self._ready(); return; }
       readSoundLength(src, self._music, function (seconds) {
-        if (native.src !== src) return;
+        // A sound that failed meanwhile has had its one answer: "error".
+        if (native.src !== src || self.error) return;
         self._lengthOf = src;
         self._length = seconds;
         self._ready();

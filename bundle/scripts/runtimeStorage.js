@@ -6,7 +6,10 @@
 // older of two slot files, each headed by its generation, length and
 // checksum; a reader takes the newest slot that checks. A write cut short
 // (the process killed) leaves the other slot, so a store is always one
-// whole state, old or new, never a mix.
+// whole state, old or new, never a mix. Another process on the same cache
+// folder may write the same store: a write takes the storage lock, reads
+// the newest slot again and lays this turn's changes over it, so neither
+// process loses the other's keys.
 (function (global) {
   'use strict';
 
@@ -65,27 +68,55 @@
   };
 
   // ---- a store -------------------------------------------------------------------------
+  function itemsOf(entries) {
+    var items = new Map();
+    entries.forEach(function (pair) {
+      if (Array.isArray(pair) && pair.length === 2) items.set(String(pair[0]), String(pair[1]));
+    });
+    return items;
+  }
   function Store(files) {
-    this.items = new Map();
-    this.used = 0;
     this.files = files;
     this.pending = false;
-    if (!files) return;
-    files.load().forEach(function (pair) {
-      if (!Array.isArray(pair) || pair.length !== 2) return;
-      var key = String(pair[0]), value = String(pair[1]);
-      this.items.set(key, value);
-      this.used += key.length + value.length;
-    }, this);
+    // This turn's changes: a key's new value, or null for a removed key.
+    this.changes = new Map();
+    this.cleared = false;
+    this.take(files ? itemsOf(files.load()) : new Map());
   }
-  Store.prototype.changed = function () {
-    if (!this.files || this.pending) return;
+  Store.prototype.take = function (items) {
+    this.items = items;
+    this.used = 0;
+    items.forEach(function (value, key) { this.used += key.length + value.length; }, this);
+  };
+  Store.prototype.changed = function (key, value) {
+    if (!this.files) return;
+    if (key === undefined) {
+      this.changes.clear();
+      this.cleared = true;
+    } else {
+      this.changes.set(key, value);
+    }
+    if (this.pending) return;
     this.pending = true;
     var store = this;
-    queueMicrotask(function () {
-      store.pending = false;
-      store.files.save(Array.from(store.items.entries()));
+    queueMicrotask(function () { store.save(); });
+  };
+  Store.prototype.save = function () {
+    var store = this;
+    var merged = morixConfig.withStorageLock(function () {
+      var items = itemsOf(store.files.load());
+      if (store.cleared) items.clear();
+      store.changes.forEach(function (value, key) {
+        if (value === null) items['delete'](key);
+        else items.set(key, value);
+      });
+      store.files.save(Array.from(items.entries()));
+      return items;
     });
+    this.pending = false;
+    this.changes.clear();
+    this.cleared = false;
+    if (merged instanceof Map) this.take(merged);
   };
   Store.prototype.set = function (key, value) {
     var before = this.items.has(key) ? key.length + this.items.get(key).length : 0;
@@ -94,13 +125,13 @@
     if (this.items.get(key) === value) return;
     this.items.set(key, value);
     this.used = used;
-    this.changed();
+    this.changed(key, value);
   };
   Store.prototype.remove = function (key) {
     if (!this.items.has(key)) return;
     this.used -= key.length + this.items.get(key).length;
     this.items['delete'](key);
-    this.changed();
+    this.changed(key, null);
   };
   Store.prototype.clear = function () {
     if (!this.items.size) return;
@@ -176,11 +207,16 @@
     return storage;
   }
 
-  // A page from local files shares one origin, as in a browser.
+  // A game from local files is an origin of its own: its folder, so that
+  // two local games never read each other's items.
   function originName() {
     var location = global.location;
-    var origin = location.protocol === 'file:' || !location.origin || location.origin === 'null' ? 'file://' : location.origin;
-    return origin.replace(/[^A-Za-z0-9.-]/g, function (c) { return '_' + ('000' + c.charCodeAt(0).toString(16)).slice(-4); });
+    var origin = location.origin;
+    if (location.protocol === 'file:' || !origin || origin === 'null')
+      origin = 'file://' + String(location.href || '').replace(/^file:\/\//, '').replace(/[?#].*$/, '').replace(/\/[^\/]*$/, '');
+    var name = origin.replace(/[^A-Za-z0-9.-]/g, function (c) { return '_' + ('000' + c.charCodeAt(0).toString(16)).slice(-4); });
+    // A file name has at most 255 bytes; a deep folder keeps its tail and a checksum of the whole.
+    return name.length <= 200 ? name : checksum(origin).toString(16) + '-' + name.slice(-180);
   }
   var local = null;
   function localStorageOf() {

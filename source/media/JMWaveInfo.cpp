@@ -115,6 +115,10 @@ bool JMWaveInfo::takeData(const unsigned char* payload, int64_t size) {
   }
   int channels = m_format.channels;
   samples.resize(samples.size() - samples.size() % channels);
+  if (samples.empty() && size > 0) {
+    JM_LOG_ERROR("JMWaveInfo::LoadData %d channels: the data holds no whole sample frame", channels);
+    return false;
+  }
   if (channels > 2) {
     samples = mixDownToStereo(samples, channels);
     channels = 2;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,8 @@ class BrowserPage : public testing::TestWithParam<int> {};
 TEST_P(BrowserPage, DocumentElementsGlobalsAndPageEvents) {
   std::string output = runPage("dom", GetParam(), 30);
   EXPECT_NE(output.find("dom page: all checks passed"), std::string::npos) << output;
+  // A bundle without an account server starts without an error line about it.
+  EXPECT_EQ(output.find("DecodeGzipBase64"), std::string::npos) << output;
   EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
 }
 
@@ -171,6 +174,37 @@ TEST_P(BrowserPage, LocalStorageSurvivesARestartAndAKillMidWrite) {
   EXPECT_NE(last.find("morix: stopped after "), std::string::npos) << last;
   EXPECT_NE(last.find("storage page: run 3 all checks passed"), std::string::npos) << last;
   EXPECT_EQ(last.find("exception info"), std::string::npos) << last;
+}
+
+// The tags a run of the storagerace page wrote, and the census it found.
+std::string wroteTag(const std::string& output) {
+  size_t at = output.find("wrote ");
+  return at == std::string::npos ? std::string() : output.substr(at + 6, output.find('\n', at) - at - 6);
+}
+std::string censusOf(const std::string& output) {
+  size_t at = output.find("census ");
+  return at == std::string::npos ? std::string() : output.substr(at + 7, output.find('\n', at) - at - 7);
+}
+
+// Two processes on one cache write a store at the same time; a third finds
+// every key of both. The same page from another folder is another origin.
+TEST_P(BrowserPage, TwoProcessesOnOneStoreKeepEachOthersKeysAndEachLocalGameHasItsOwn) {
+  ScratchDir cache;
+  std::string arguments = pageArguments("storagerace", GetParam(), 130, cache.path());
+  auto first = std::async(std::launch::async, [&] { return runProgram(MORIX_PROGRAM, arguments); });
+  std::string second = runProgram(MORIX_PROGRAM, arguments);
+  std::string firstTag = wroteTag(first.get()), secondTag = wroteTag(second);
+  ASSERT_FALSE(firstTag.empty());
+  ASSERT_FALSE(secondTag.empty()) << second;
+  std::string census = censusOf(runProgram(MORIX_PROGRAM, arguments));
+  EXPECT_NE(census.find("\"" + firstTag + "\":2000"), std::string::npos) << census;
+  EXPECT_NE(census.find("\"" + secondTag + "\":2000"), std::string::npos) << census;
+
+  ScratchDir other;
+  std::filesystem::copy(std::string(BROWSER_PAGES_DIR) + "/storagerace", other.file("game"));
+  std::string otherArguments = other.file("game") + " --frames 3 --thread-mode " + std::to_string(GetParam()) +
+                               " --cache " + cache.path();
+  EXPECT_EQ(censusOf(runProgram(MORIX_PROGRAM, otherArguments)), "{}");
 }
 
 TEST_P(BrowserPage, LayersLoadedAtFirstUseAnswerAsIfTheyHadBeenThereFromTheStart) {

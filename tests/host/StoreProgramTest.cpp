@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <future>
 #include <map>
 #include <set>
 
@@ -136,6 +137,20 @@ std::string serverScript() {
   return std::string(MORIX_SOURCE_DIR) + "/tests/support/servers/receipt_test_server.py";
 }
 
+// The order ids of the purchases left in the cache for a later run.
+std::multiset<std::string> leftOrders(const std::string& cache) {
+  std::multiset<std::string> ids;
+  for (const json& t : json::parse(ScratchDir::read(cache + "/store-transactions.json")))
+    ids.insert(json::parse(t.at("note").get<std::string>()).at("order_id").get<std::string>());
+  return ids;
+}
+
+size_t countOf(const std::string& output, const std::string& text) {
+  size_t count = 0;
+  for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++count;
+  return count;
+}
+
 TEST(StoreProgram, OrdersAndRepliesReachTheDelegate) {
   zelo::test::PythonPeerProcess server(serverScript());
   ASSERT_GT(server.port(), 0);
@@ -202,30 +217,82 @@ TEST(StoreProgram, OrdersAndRepliesReachTheDelegate) {
   std::string decoded(reinterpret_cast<const char*>(bytes.get()), length);
   EXPECT_NE(decoded.find("gem.6"), std::string::npos);
   EXPECT_EQ(decoded.substr(decoded.size() - 4), "\xfb\xef\xbe\xff");
-  // Every reply finished its transaction: nothing is left for a later run.
-  EXPECT_TRUE(json::parse(ScratchDir::read(shop.cache + "/store-transactions.json")).empty());
+  // Only a verdict of the receipt server finished its transaction: the
+  // replies without one left theirs for a later run.
+  EXPECT_EQ(leftOrders(shop.cache), (std::multiset<std::string>{"R2", "R3", "R4"}));
 }
 
 TEST(StoreProgram, AnUnverifiedPurchaseIsVerifiedFirstAfterARestart) {
   int port = freePort();
   std::string later = "http://127.0.0.1:" + std::to_string(port) + "/ok";
   Shop shop;
-  std::string output = shop.run(json::array({order(buy(purchase("gem.6", 2, "U1", later)))}), 120);
-  ASSERT_NE(output.find(result("onFailed", "gem.6", 2, "U1")), std::string::npos) << output;
+  // Each unchecked order is answered once, not again at the run's next purchase.
+  std::string output = shop.run(json::array({order(buy(purchase("gem.6", 2, "U1", later))),
+                                             order(buy(purchase("gem.6", 3, "U2", later)))}),
+                                180);
+  ASSERT_NE(output.find("[alert] DONE"), std::string::npos) << output;
+  EXPECT_EQ(countOf(output, result("onFailed", "gem.6", 2, "U1")), 1u) << output;
+  EXPECT_EQ(countOf(output, result("onFailed", "gem.6", 3, "U2")), 1u) << output;
+  EXPECT_EQ(countOf(output, "[alert] RESULT "), 2u) << output;
 
   zelo::test::PythonPeerProcess server(serverScript(), {"--port", std::to_string(port)});
   ASSERT_EQ(server.port(), port);
   output = shop.run(json::array({order(buy(purchase("gem.6", 1, "N1", later)))}), 120);
   EXPECT_NE(output.find("[IAP] process uncompleteed transaction"), std::string::npos) << output;
   EXPECT_NE(output.find(result("onSuccess", "gem.6", 2, "U1")), std::string::npos) << output;
+  EXPECT_NE(output.find(result("onSuccess", "gem.6", 3, "U2")), std::string::npos) << output;
   EXPECT_NE(output.find(result("onSuccess", "gem.6", 1, "N1")), std::string::npos) << output;
-  std::vector<Post> posts = postsOf(server);
-  ASSERT_EQ(posts.size(), 2u);
-  EXPECT_EQ(posts[0].form.at("order-id"), "U1");
-  EXPECT_EQ(posts[1].form.at("order-id"), "N1");
+  std::vector<Post> posts = postsOf(server, 3);
+  ASSERT_EQ(posts.size(), 3u);
+  EXPECT_EQ(posts[2].form.at("order-id"), "N1");
   EXPECT_TRUE(json::parse(ScratchDir::read(shop.cache + "/store-transactions.json")).empty());
   // Receipts and order ids stay out of the log.
   EXPECT_EQ(output.find("order:U1"), std::string::npos) << output;
+}
+
+TEST(StoreProgram, AServerErrorKeepsThePaidPurchaseForTheNextStart) {
+  zelo::test::PythonPeerProcess server(serverScript());
+  ASSERT_GT(server.port(), 0);
+  std::string flaky = "http://127.0.0.1:" + std::to_string(server.port()) + "/flaky";
+  Shop shop;
+  std::string output = shop.run(json::array({order(buy(purchase("gem.6", 1, "F1", flaky)))}), 120);
+  ASSERT_NE(output.find(result("onFailed", "gem.6", 1, "F1")), std::string::npos) << output;
+  EXPECT_EQ(leftOrders(shop.cache), (std::multiset<std::string>{"F1"}));
+
+  output = shop.runUntil("calls.js", {{"CALLS", "[]"}, {"EXPECTED", "1"}}, "[alert] DONE", 600);
+  EXPECT_NE(output.find(result("onSuccess", "gem.6", 1, "F1")), std::string::npos) << output;
+  EXPECT_EQ(postsOf(server, 2).size(), 2u);
+  EXPECT_TRUE(leftOrders(shop.cache).empty());
+}
+
+// Two instances of a game on one cache folder, each paying while its check
+// cannot be made: the next start checks both purchases.
+TEST(StoreProgram, TwoInstancesOnOneCacheKeepEachOthersPurchases) {
+  int port = freePort();
+  std::string later = "http://127.0.0.1:" + std::to_string(port) + "/ok";
+  Shop shop;
+  auto instance = [&](const std::string& name, const std::string& orderId) {
+    json orders = json::array({order(buy(purchase("gem.6", 1, orderId, later)))});
+    // Both have read the cache before either pays.
+    std::string game = replaced(replaced(storeGame("main.js"), "ORDERS", orders.dump()), "\nbuy();",
+                                "\nsetTimeout(buy, 1000);");
+    zelo::test::writeTree(shop.dir.file(name), "main.js", game);
+    return std::async(std::launch::async, [&shop, name] {
+      return zelo::test::runMorix(shop.bundle, shop.dir.file(name), shop.cache, 150);
+    });
+  };
+  auto first = instance("a", "P1");
+  auto second = instance("b", "P2");
+  EXPECT_NE(first.get().find(result("onFailed", "gem.6", 1, "P1")), std::string::npos);
+  EXPECT_NE(second.get().find(result("onFailed", "gem.6", 1, "P2")), std::string::npos);
+  EXPECT_EQ(leftOrders(shop.cache), (std::multiset<std::string>{"P1", "P2"}));
+
+  zelo::test::PythonPeerProcess server(serverScript(), {"--port", std::to_string(port)});
+  ASSERT_EQ(server.port(), port);
+  std::string output = shop.runUntil("calls.js", {{"CALLS", "[]"}, {"EXPECTED", "2"}}, "[alert] DONE", 600);
+  EXPECT_NE(output.find(result("onSuccess", "gem.6", 1, "P1")), std::string::npos) << output;
+  EXPECT_NE(output.find(result("onSuccess", "gem.6", 1, "P2")), std::string::npos) << output;
+  EXPECT_TRUE(leftOrders(shop.cache).empty());
 }
 
 TEST(StoreProgram, ADeviceThatCannotPayRefusesTheOrder) {

@@ -105,5 +105,35 @@ TEST(BodyBudget, ConcurrentBodiesAndZipEntriesShareIt) {
   EXPECT_TRUE(has(run, "RESULT small true")) << run.output;
 }
 
+// Two answers announce 500 MiB each and stall after a few bytes; they are
+// charged what arrived, so a 16 MiB texture still fits a 1 GiB budget.
+const char* kLyingLengthGame = R"JS(
+function stalled() {
+  var request = new XMLHttpRequest();
+  request.open('GET', SERVER + '/stall/1000?claim=524288000');
+  request.send();
+  return request;
+}
+var held = [stalled(), stalled()];
+setTimeout(function () {
+  var gl = document.createElement('canvas').getContext('webgl');
+  gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 2048, 2048, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+  console.log('RESULT texture ' + gl.getError() + ' while ' + held.map(function (r) { return r.readyState; }).join());
+}, 1500);
+)JS";
+
+TEST(BodyBudget, AnAnnouncedLengthIsNotChargedBeforeItArrives) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  ScratchDir game;
+  ScratchDir cache;
+  writeGame(game, replacedText(kLyingLengthGame, "SERVER", "'" + server.url("") + "'"));
+  MorixRun run = runMorixUntil({game.path(), "--memory-budget", "1024", "--cache", cache.path()}, "RESULT texture");
+  ASSERT_TRUE(run.exited) << run.output;
+  // Both still in flight (OPENED: the engine hands a body over whole).
+  EXPECT_TRUE(has(run, "RESULT texture 0 while 1,1")) << run.output;
+}
+
 } // namespace
 } // namespace zelo::test

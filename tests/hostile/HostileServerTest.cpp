@@ -36,6 +36,41 @@ TEST(HostileServers, AHealthyRequestNeverWaitsBehindStuckOnes) {
   EXPECT_FALSE(has(run, "RESULT stuck")) << run.output;
 }
 
+// Thirty requests to a silent server, held long enough to be seen as held
+// up, then one to another, healthy server: it is answered at once.
+const char* kManyStuckGame = R"JS(
+for (var i = 0; i < 30; i++) {
+  var stuck = new XMLHttpRequest();
+  stuck.open('GET', SILENT + '/never?' + i);
+  stuck.onloadend = function () { console.log('RESULT a stuck one ended'); };
+  stuck.send();
+}
+setTimeout(function () {
+  var sent = Date.now(), request = new XMLHttpRequest();
+  request.open('GET', HEALTHY + '/status/200');
+  request.onloadend = function () {
+    console.log('RESULT healthy ' + request.status + ' ' + (Date.now() - sent < 1500 ? 'at once' : 'late'));
+  };
+  request.send();
+}, 2500);
+)JS";
+
+TEST(HostileServers, ASilentHostNeverHoldsAnotherHostsRequests) {
+  LoopbackHttpServer silent, healthy;
+  ASSERT_TRUE(silent.running() && healthy.running());
+  ScratchDir game;
+  ScratchDir cache;
+  writeGame(game, replacedText(replacedText(kManyStuckGame, "SILENT", "'" + silent.url("") + "'"), "HEALTHY",
+                               "'" + healthy.url("") + "'"));
+  for (int mode : {1, 2}) {
+    MorixRun run = runMorixUntil({game.path(), "--thread-mode", std::to_string(mode), "--cache", cache.path()},
+                                 "RESULT healthy ", std::chrono::seconds(40));
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_TRUE(has(run, "RESULT healthy 200 at once")) << mode << run.output;
+    EXPECT_FALSE(has(run, "RESULT a stuck one ended")) << mode << run.output;
+  }
+}
+
 TEST(HostileServers, SilentServersFailAtTheFirstByteTimeOut) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.running());

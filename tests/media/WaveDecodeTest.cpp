@@ -53,6 +53,8 @@ TEST(WaveDecodeTest, RefusedFilesNameTheirFault) {
   adpcm[20] = 2;
   Bytes noChannels = good;
   noChannels[22] = 0;
+  Bytes manyChannels = good;
+  manyChannels[22] = manyChannels[23] = 0xff;
   Bytes noData = test::makeWave(1, 1, 8000, 16, {});
   noData.resize(36);
   noData.insert(noData.end(), {'J', 'U', 'N', 'K', 2, 0, 0, 0, 1, 2});
@@ -74,6 +76,7 @@ TEST(WaveDecodeTest, RefusedFilesNameTheirFault) {
       {"fmt over data", fmtOverData, "JMWaveInfo::LoadData parse wav error"},
       {"ADPCM", adpcm, "we only support Format: linear PCM  size = 16"},
       {"no channels", noChannels, "JMWaveInfo::LoadData channels 0"},
+      {"65535 channels", manyChannels, "JMWaveInfo::LoadData 65535 channels: the data holds no whole sample frame"},
       {"no data", noData, "JMWaveInfo::LoadData parse wav error"},
       {"empty data at end", emptyDataAtEnd, "JMWaveInfo::LoadData parse wav error"},
       {"huge chunk", hugeChunk, "JMWaveInfo::LoadData parse wav error"},

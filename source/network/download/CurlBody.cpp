@@ -26,6 +26,8 @@ bool CurlBody::grow(int64_t needed, int64_t limit) {
   int64_t capacity = m_capacity > 0 ? m_capacity : kInitialCapacity;
   while (capacity < needed) capacity *= 2;
   if (capacity > limit) capacity = limit;
+  // A body arriving within its announced length never takes more room.
+  if (needed <= m_announced && capacity > m_announced) capacity = m_announced;
   if (reallocate(capacity)) return true;
   // Doubling may pass what the budget has left where the body itself fits:
   // one last step takes all that is left.
@@ -62,8 +64,10 @@ bool CurlBody::append(const void* bytes, size_t count, int64_t limit) {
 }
 
 bool CurlBody::reserve(int64_t expected) {
-  if (expected <= m_capacity) return true;
-  return expected > JMBuffer::kMaxLength || reallocate(expected);
+  if (expected > JMBuffer::kMaxLength) return true;
+  m_announced = expected;
+  int64_t first = std::min(expected, kAnnouncedAtOnce);
+  return first <= m_capacity || reallocate(first);
 }
 
 void CurlBody::assign(const void* bytes, size_t count) {
@@ -78,6 +82,7 @@ void CurlBody::handOver(JMBuffer& out) {
   m_data = nullptr;
   m_length = 0;
   m_capacity = 0;
+  m_announced = 0;
 }
 
 } // namespace zelo

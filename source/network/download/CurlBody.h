@@ -1,7 +1,8 @@
 #pragma once
 // The response body of a transfer into memory. Grows by doubling from 16 KiB
-// (or to the announced length at once) and is handed to a JMBuffer without a
-// copy. Never grows past what a JMBuffer can hold. Its storage is charged to
+// (or from the announced length, up to kAnnouncedAtOnce, never past it while
+// the body keeps within it) and is handed to a JMBuffer without a copy: a
+// server that announces more than it sends is charged what it sent. Never grows past what a JMBuffer can hold. Its storage is charged to
 // the memory budget as it grows, and stays charged after the hand-over until
 // releaseCharge: concurrent bodies share the one budget.
 #include "JMBuffer.h"
@@ -14,6 +15,7 @@ namespace zelo {
 class CurlBody {
 public:
   static constexpr int64_t kInitialCapacity = 16384;
+  static constexpr int64_t kAnnouncedAtOnce = 1 << 20;
 
   CurlBody() = default;
   ~CurlBody();
@@ -24,8 +26,8 @@ public:
   // JMBuffer::kMaxLength), the memory budget or the memory. The storage
   // never grows past the limit either.
   bool append(const void* bytes, size_t count, int64_t limit = JMBuffer::kMaxLength);
-  // Makes room for a body of that many bytes when it fits a JMBuffer; false
-  // when the memory budget has no room for it.
+  // Takes note of the announced length and makes room for its first part
+  // when it fits a JMBuffer; false when the memory budget has no room.
   bool reserve(int64_t expected);
   void assign(const void* bytes, size_t count);
   // Length 0; the storage is kept.
@@ -45,6 +47,7 @@ private:
   unsigned char* m_data = nullptr;
   int64_t m_length = 0;
   int64_t m_capacity = 0;
+  int64_t m_announced = 0;
   uint64_t m_charged = 0;
 };
 

@@ -4,6 +4,9 @@
 // whatever that end is (run, discarded, or destroyed with the queue).
 // Thread: any; the count is one atomic.
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
 
 namespace zelo {
 
@@ -14,6 +17,16 @@ struct JMDownloadLane {
   std::atomic<int> downloads{0};
   // Monotonic milliseconds when the running download started; 0 when none.
   std::atomic<double> runningSince{0};
+  // The running download's host (hostKeyOf its URL); 0 when none.
+  std::atomic<uint64_t> runningHost{0};
+
+  // Scheme, host and port of a URL, as one number.
+  static uint64_t hostKeyOf(const std::string& url) {
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    size_t end = url.find_first_of("/?#", start);
+    return std::hash<std::string>()(url.substr(0, end)) | 1;
+  }
 
   bool idle() const { return downloads.load(std::memory_order_relaxed) == 0; }
   bool blocked(double nowMs) const {

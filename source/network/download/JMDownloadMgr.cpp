@@ -154,10 +154,13 @@ int JMDownloadMgr::rotateThread(int priority) {
 }
 
 // Thread: any, under the pool's mutex.
-int JMDownloadMgr::chooseThread(int priority, bool post) {
+int JMDownloadMgr::chooseThread(int priority, bool post, uint64_t host) {
+  int sameHost = 0;
+  int own = runningFor(host, &sameHost);
+  if (sameHost >= kPerHost) return own;
   int preferred = post ? 0 : rotateThread(priority);
   double now = tmGetCurms();
-  if (!m_lanes[static_cast<size_t>(preferred)]->blocked(now)) return preferred;
+  if (!heldUp(static_cast<size_t>(preferred), now)) return preferred;
   int idle = idleThread(preferred);
   if (idle >= 0) return idle;
   int free = leastLoadedThread(true);
@@ -167,7 +170,32 @@ int JMDownloadMgr::chooseThread(int priority, bool post) {
                 static_cast<int>(m_threads.size()));
     return addThread();
   }
-  return leastLoadedThread(false);
+  return own >= 0 ? own : leastLoadedThread(false);
+}
+
+// Held up: running longer than a second, or just started on a host whose
+// downloads already hold up another thread (a silent host's next one).
+bool JMDownloadMgr::heldUp(size_t index, double now) const {
+  const JMDownloadLane& lane = *m_lanes[index];
+  if (lane.blocked(now)) return true;
+  uint64_t host = lane.runningHost.load();
+  if (host == 0) return false;
+  for (const auto& other : m_lanes)
+    if (other.get() != &lane && other->runningHost.load() == host && other->blocked(now)) return true;
+  return false;
+}
+
+int JMDownloadMgr::runningFor(uint64_t host, int* count) const {
+  int best = -1;
+  *count = 0;
+  for (size_t i = 0; i < m_lanes.size(); ++i) {
+    const JMDownloadLane& lane = *m_lanes[i];
+    if (lane.runningHost.load() != host) continue;
+    ++*count;
+    if (best < 0 || lane.downloads.load() < m_lanes[static_cast<size_t>(best)]->downloads.load())
+      best = static_cast<int>(i);
+  }
+  return best;
 }
 
 void JMDownloadMgr::handOffQueued(const std::shared_ptr<JMDownloadLane>& lane) {
@@ -178,7 +206,8 @@ void JMDownloadMgr::handOffQueued(const std::shared_ptr<JMDownloadLane>& lane) {
   auto waiting = m_threads[from]->takeQueued([](_QueryBase* query) { return query && query->movable(); });
   for (_QueryBase* query : waiting) {
     auto* download = static_cast<_QueryDownload*>(query);
-    size_t to = static_cast<size_t>(chooseThread(0, download->request().post));
+    size_t to = static_cast<size_t>(
+        chooseThread(0, download->request().post, JMDownloadLane::hostKeyOf(download->request().url)));
     download->joinLane(m_lanes[to]);
     m_threads[to]->pushData(query);
   }
@@ -198,7 +227,7 @@ int JMDownloadMgr::leastLoadedThread(bool freeOnly) const {
   double now = tmGetCurms();
   int best = -1;
   for (size_t i = 0; i < m_lanes.size(); ++i) {
-    if (freeOnly && m_lanes[i]->blocked(now)) continue;
+    if (freeOnly && heldUp(i, now)) continue;
     if (best < 0 || m_lanes[i]->downloads.load() < m_lanes[static_cast<size_t>(best)]->downloads.load())
       best = static_cast<int>(i);
   }
@@ -210,7 +239,7 @@ void JMDownloadMgr::queueDownload(DownloadRequest request, int priority, bool po
   {
     std::lock_guard<std::recursive_mutex> lock(m_poolMutex);
     if (!m_threads.empty()) {
-      size_t index = static_cast<size_t>(chooseThread(priority, post));
+      size_t index = static_cast<size_t>(chooseThread(priority, post, JMDownloadLane::hostKeyOf(query->request().url)));
       query->joinLane(m_lanes[index]);
       m_threads[index]->pushData(query.release());
       return;

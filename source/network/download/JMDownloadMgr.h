@@ -6,7 +6,10 @@
 // behind a long one, though: a thread whose transfer has run longer than
 // JMDownloadLane::kBlockedAfterMs is passed over (for an idle thread, else
 // the least loaded free one, else a new thread, up to kMaxThreads), and it
-// hands the downloads queued behind it to the others the same way.
+// hands the downloads queued behind it to the others the same way. As in
+// browsers, one host runs on at most kPerHost threads at once: past that its
+// downloads wait behind its own, so a silent host never holds another
+// host's downloads.
 // Completions run on the download thread; requesters that need the script
 // thread post from there.
 //
@@ -39,7 +42,8 @@ class JMDownloadMgr {
 public:
   using DownloadThread = JMDataThread<_QueryBase*>;
   static constexpr int kStopWaitMs = 3000;
-  static constexpr int kMaxThreads = 16;
+  static constexpr int kMaxThreads = 64;
+  static constexpr int kPerHost = 6;
 
   // Thread: any; the instance is made on the first call.
   static JMDownloadMgr* getInstance();
@@ -118,7 +122,11 @@ private:
   void queueDownload(DownloadRequest request, int priority, bool post);
   DownloadGenerations currentGenerations() const;
   int rotateThread(int priority);
-  int chooseThread(int priority, bool post);
+  int chooseThread(int priority, bool post, uint64_t host);
+  // The least loaded thread running a download of host, or -1, and how
+  // many such threads there are.
+  int runningFor(uint64_t host, int* count) const;
+  bool heldUp(size_t index, double now) const;
   int idleThread(int preferred) const;
   int leastLoadedThread(bool freeOnly) const;
   int addThread();

@@ -47,7 +47,10 @@ bool _QueryDownload::run(Curl& curl) {
     return true;
   }
   curl.setProgress(this);
-  if (m_lane) m_lane->runningSince = tmGetCurms();
+  if (m_lane) {
+    m_lane->runningHost = JMDownloadLane::hostKeyOf(m_request.url);
+    m_lane->runningSince = tmGetCurms();
+  }
   bool toFile = !m_request.localFile.empty();
   JM_LOG_INFO("Download [%c%c]:%s", m_request.headerOnly ? 'H' : ' ', toFile ? 'B' : ' ',
               maskCredentials(m_request.url).c_str());
@@ -66,7 +69,10 @@ bool _QueryDownload::run(Curl& curl) {
   JMBuffer body;
   curl.transfer(transfer, body);
   curl.setProgress(nullptr);
-  if (m_lane) m_lane->runningSince = 0;
+  if (m_lane) {
+    m_lane->runningSince = 0;
+    m_lane->runningHost = 0;
+  }
   std::vector<char>().swap(m_request.postData);
   complete(curl, body, finalUrl);
   body.clear();

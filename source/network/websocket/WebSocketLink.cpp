@@ -239,7 +239,11 @@ int WebSocketLink::onReceive(lws* wsi, const unsigned char* in, size_t length) {
   if (m_closeRequested.load() || m_failCode) return 0;
   if (!in) length = 0;
   bool binary = lws_frame_is_binary(wsi) != 0;
-  if (static_cast<int64_t>(m_pending.size() + length) > websocketMessageCap()) {
+  // A frame header announces its whole length: one past the cap is refused
+  // at its first bytes, not after the peer has sent (or failed to send) it.
+  uint64_t cap = static_cast<uint64_t>(websocketMessageCap());
+  uint64_t announced = lws_remaining_packet_payload(wsi);
+  if (announced > cap || m_pending.size() + length > cap - announced) {
     JM_LOG_ERROR("WebSocket::onSocketCallback message over %lld bytes; closing",
                  static_cast<long long>(websocketMessageCap()));
     return closeWith(wsi, kCloseTooBig, "message too big");

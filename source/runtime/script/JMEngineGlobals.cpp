@@ -149,11 +149,17 @@ std::string decodeTemp(const char* text) { return urlDecode(text ? text : ""); }
 
 void showAlertOnJsException(bool show) { __JSRun::setShowAlert(show); }
 
+// The digest of an ArrayBuffer's or a view's bytes. Anything else (a text
+// too, whatever its size) is refused with '' and a warning.
 std::string calcmd5(JSValueRef buffer) {
   void* bytes = nullptr;
   size_t length = 0;
   JSContextRef ctx = currentJSContext();
-  if (!ctx || !getJSArrayBufferData(ctx, buffer, &bytes, &length)) return {};
+  if (!ctx) return {};
+  if (!getJSArrayBufferData(ctx, buffer, &bytes, &length)) {
+    JM_LOG_WARN("calcmd5 refused: it takes an ArrayBuffer or a typed array");
+    return {};
+  }
   unsigned char digest[16];
   md5Digest(digest, bytes, length);
   return md5ToHex(digest);

@@ -4,6 +4,7 @@
 #include "JMAssetPath.h"
 #include "JMDownloadConfigHooks.h"
 #include "JMEngineEnv.h"
+#include "JMFileLock.h"
 #include "JMGLCommandCodes.h"
 #include "JMIGLRender.h"
 #include "JMLog.h"
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace zelo {
@@ -101,6 +103,7 @@ void JSMorixConfig::defineJSClass() {
   c.addProperty("localizable", &C::getLocalizable, &C::setLocalizable);
   c.addProperty("useAndroidSystemFont", &C::getUseAndroidSystemFont, &C::setUseAndroidSystemFont);
   c.addMethod("getStoragePath", &C::getStoragePath);
+  c.addMethod("withStorageLock", &C::withStorageLock);
   c.addMethod("getTotalMem", &C::getTotalMem);
   c.addMethod("getUsedMem", &C::getUsedMem);
   c.addMethod("getAvalidMem", &C::getAvalidMem);
@@ -173,6 +176,29 @@ void JSMorixConfig::setUseAndroidSystemFont(bool value) {
 std::string JSMorixConfig::getStoragePath() {
   JMMorix* morix = JMMorix::getInstance();
   return morix ? morix->storagePath() : std::string();
+}
+
+// Web Storage merges its store files under this lock: another process of
+// the same cache folder may be writing them at the same moment. A nested
+// call runs inside the lock already held.
+JSValueRef JSMorixConfig::withStorageLock(JSValueRef function) {
+  JSGlobalContextRef ctx = currentJSContext();
+  if (!JSValueIsObject(ctx, function) || !JSObjectIsFunction(ctx, JSValueToObject(ctx, function, nullptr)))
+    return JSValueMakeUndefined(ctx);
+  JSObjectRef callable = JSValueToObject(ctx, function, nullptr);
+  std::optional<JMFileLock> lock;
+  std::string directory = getStoragePath();
+  if (!m_storageLocked && !directory.empty()) lock.emplace(directory + "/.webstorage.lock");
+  bool outer = !m_storageLocked;
+  m_storageLocked = true;
+  JSValueRef exception = nullptr;
+  JSValueRef result = JSObjectCallAsFunction(ctx, callable, nullptr, 0, nullptr, &exception);
+  if (outer) m_storageLocked = false;
+  if (exception) {
+    JM_LOG_ERROR("JSMorixConfig::withStorageLock: the locked function threw");
+    return JSValueMakeUndefined(ctx);
+  }
+  return result;
 }
 
 float JSMorixConfig::getTotalMem() { return static_cast<float>(hostFunctions().totalMemKB()); }

@@ -30,6 +30,8 @@ public:
   bool getUseAndroidSystemFont();
   void setUseAndroidSystemFont(bool value);
   std::string getStoragePath();
+  // Runs function with the storage folder's file lock held; answers its result.
+  JSValueRef withStorageLock(JSValueRef function);
   float getTotalMem();
   int32_t getUsedMem();
   int32_t getAvalidMem();
@@ -93,6 +95,7 @@ private:
   std::string m_appVersion;
   std::string m_appLocalVersion;
   float m_screenScale[4] = {1, 1, 0, 0};
+  bool m_storageLocked = false;
 };
 
 // Settings of this object that live beside the system-config record.

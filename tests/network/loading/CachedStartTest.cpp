@@ -105,6 +105,37 @@ TEST_P(CachedStart, ABigEntryScriptThatMissesItsTableChecksumIsDropped) {
   }
 }
 
+// A first start whose server breaks off main.js: nothing is cached to fall
+// back on, so the player is told, and the game starts once the server
+// serves the file whole again.
+TEST_P(CachedStart, AFirstStartCutOffTellsThePlayerAndStartsOnceTheServerIsBack) {
+  Server server;
+  ASSERT_TRUE(server.running());
+  serveGame(server, {{"main.js", gameScript("one") + "\n//" + std::string(200000, 'x')}});
+  server.writeFile("game/main.js.cut", "50000");
+  std::string args = "'" + server.url("/files/game/") + "' --frames 1800 --thread-mode " +
+                     std::to_string(GetParam()) + " --cache " + m_cache->path();
+  bool back = false, stopped = false;
+  int status = 0;
+  std::string out = runProgramWatched(
+      "exec " + std::string(MORIX_PROGRAM) + " " + args,
+      [&](const std::string& written, pid_t pid) {
+        if (!back && has(written, "[alert] The game at ")) {
+          back = true;
+          std::filesystem::remove(server.wwwDir() + "/game/main.js.cut");
+        }
+        if (!stopped && has(written, "GAME one")) {
+          stopped = true;
+          kill(pid, SIGTERM);
+        }
+      },
+      status);
+  EXPECT_TRUE(has(out, "could not be loaded: its server cannot be reached")) << out;
+  EXPECT_TRUE(has(out, "no version of the game is cached yet")) << out;
+  EXPECT_FALSE(has(out, "the cached version stays current")) << out;
+  EXPECT_TRUE(has(out, "GAME one")) << out;
+}
+
 // The page keeps the query; the cache neither sees nor needs it.
 TEST_P(CachedStart, StartUrlsWithAQueryRunOnlineThenOffline) {
   for (const std::string path : {"/files/game/?channel=7", "/files/game/main.js?channel=7"}) {

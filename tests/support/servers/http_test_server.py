@@ -24,6 +24,7 @@ Routes (GET, HEAD and POST unless said otherwise):
   /redirect/N           302 chain of N steps ending in 200 "redirected"
   /loop                 302 to itself, for ever
   /stall/N              promises 2N bytes, sends N, then goes silent
+     ?claim=M           promises M bytes instead
   /never                reads the request and never answers
   /late/MS              waits MS milliseconds, then answers 200 "late"
   /cookie/set?k=v[&session=1]   Set-Cookie k=v (persistent unless session)
@@ -321,7 +322,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def route_stall(self, count_text):
         count = int(count_text)
         self.send_response(200)
-        self.send_header("Content-Length", str(count * 2))
+        self.send_header("Content-Length", self.query.get("claim", str(count * 2)))
         self.end_headers()
         self.wfile.write(b"s" * count)
         self.wfile.flush()

@@ -9,6 +9,7 @@ Answers by path:
   /nocode    200 {}
   /page      200 an HTML page
   /broken    500 {"error-code": 0}
+  /flaky     503 an HTML page at a transaction's first post, then as /ok
 Exits when its standard input closes.
 """
 import argparse
@@ -26,6 +27,7 @@ ANSWERS = {
 
 
 _output = threading.Lock()
+_seen = set()
 
 
 def say(line):
@@ -42,6 +44,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.rfile.read(length).decode("latin-1")
         say("POST %s %s %s" % (self.path, self.headers.get("Content-Type"), body))
         status, answer = ANSWERS.get(self.path, (404, b"{}"))
+        if self.path == "/flaky":
+            with _output:
+                first = body not in _seen
+                _seen.add(body)
+            status, answer = (503, b"<html>busy</html>") if first else ANSWERS["/ok"]
         self.send_response(status)
         self.send_header("Content-Length", str(len(answer)))
         self.end_headers()

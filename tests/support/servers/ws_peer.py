@@ -15,6 +15,8 @@ Prints "PORT <n>" once listening. Behaviour by request path:
                 "CLOSE <code>" with the code the client closed with
   /badframe     the same with a frame that sets a reserved bit
   /shortclose   the same with a close frame of a one-byte payload
+  /hugeframe    the same with a binary frame whose header announces
+                2^63 - 1 bytes, followed by 200,000 of them
   /drop         drops the connection right after the handshake
 Runs until killed or its standard input closes.
 """
@@ -33,7 +35,8 @@ def pattern(n):
     return bytes(i % 251 for i in range(n))
 
 
-BROKEN_FRAMES = {"/badutf8": b"\x81\x02\xc3\x28", "/badframe": b"\xc1\x01a", "/shortclose": b"\x88\x01\x03"}
+BROKEN_FRAMES = {"/badutf8": b"\x81\x02\xc3\x28", "/badframe": b"\xc1\x01a", "/shortclose": b"\x88\x01\x03",
+                 "/hugeframe": b"\x82\x7f\x7f" + b"\xff" * 7 + b"abcd" * 50000}
 
 
 async def handler(ws, path):

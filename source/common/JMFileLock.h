@@ -1,0 +1,28 @@
+#pragma once
+// An exclusive advisory lock on a file, held for the object's lifetime, so
+// that two processes sharing one cache folder take turns at a
+// read-merge-write of the same data. The lock file is created when
+// missing. The kernel drops the lock when its holder dies, so a killed
+// process never leaves it taken. A holder that hangs is waited for a
+// bounded time only: past it, locked() is false and the caller goes on
+// unlocked rather than freezing the game.
+// Thread: any; one object is used by one thread.
+#include <string>
+
+namespace zelo {
+
+class JMFileLock {
+public:
+  explicit JMFileLock(const std::string& path, int waitMs = 3000);
+  ~JMFileLock();
+  JMFileLock(const JMFileLock&) = delete;
+  JMFileLock& operator=(const JMFileLock&) = delete;
+
+  bool locked() const { return m_locked; }
+
+private:
+  int m_fd = -1;
+  bool m_locked = false;
+};
+
+} // namespace zelo
