@@ -1425,7 +1425,6 @@
     if (bad) return GL.FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
     if (!sizes.length) return GL.FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
     if (sizes.some(function (size) { return size !== sizes[0]; })) return GL.FRAMEBUFFER_INCOMPLETE_DIMENSIONS;
-    if (!a[GL.COLOR_ATTACHMENT0]) return GL.FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
     return GL.FRAMEBUFFER_COMPLETE;
   };
   // A framebuffer's completeness changes only with its attachments and their
