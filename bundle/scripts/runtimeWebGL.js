@@ -2272,7 +2272,8 @@
       var size = at.size * attribTypes.get(at.type), stride = at.stride || size;
       if (at.offset + (count - 1) * stride + size > at.buffer._size) return this._fail(GL.INVALID_OPERATION), false;
     }
-    if (!anyPlain && Object.keys(reads).length) return this._fail(GL.INVALID_OPERATION), false;
+    // Only an instanced draw needs an attribute that steps per vertex.
+    if (!plain && !anyPlain && Object.keys(reads).length) return this._fail(GL.INVALID_OPERATION), false;
     return true;
   };
   P._checkDrawArrays = function (mode, first, count, instances) {
@@ -2355,6 +2356,9 @@
     if (pixels === null || pixels === undefined) return this._fail(GL.INVALID_VALUE);
     if (!ArrayBuffer.isView(pixels)) throw new TypeError('readPixels: pixels is not an ArrayBufferView');
     if (!oneOf(format, [GL.ALPHA, GL.RGB, GL.RGBA]) || !oneOf(type, readTypes)) return this._fail(GL.INVALID_ENUM);
+    // FLOAT is a read type only once a float texture extension is on.
+    if (type === GL.FLOAT && !this._extensions.OES_texture_float && !this._extensions.OES_texture_half_float)
+      return this._fail(GL.INVALID_ENUM);
     if (width < 0 || height < 0) return this._fail(GL.INVALID_VALUE);
     if (format !== GL.RGBA || type !== GL.UNSIGNED_BYTE) return this._fail(GL.INVALID_OPERATION);
     if (!(pixels instanceof Uint8Array) && !(pixels instanceof Uint8ClampedArray)) return this._fail(GL.INVALID_OPERATION);
