@@ -266,13 +266,19 @@
   // into the document (or found by getElementById); until one is, the
   // first canvas that made a WebGL context.
   var layers = global._morixLayers;
-  var screenShown = false;
+  var screenShown = false, shownCanvas = null, firstWebGLCanvas = null;
   function canvasShown(canvas) {
     if (screenShown || !canvas || !canvas._isCanvas) return;
     screenShown = true;
+    shownCanvas = canvas;
     canvas._shown = true;
     if (canvas._context) canvas._context._takeScreen();
   }
+  // The canvas the screen shows by the rule above, or null: the 2D layer
+  // copies it to the screen when it is a 2D one.
+  Object.defineProperty(global, '_morixShownCanvas', {
+    value: function () { return shownCanvas || firstWebGLCanvas; }
+  });
   function sizeProperty(canvas, name, initial) {
     var value = initial;
     Object.defineProperty(canvas, name, {
@@ -293,6 +299,7 @@
     if (kind !== 'webgl' && kind !== 'experimental-webgl') return null;
     if (!this._context) {
       this._context = layers.use('webgl')(this, options);
+      if (!firstWebGLCanvas) firstWebGLCanvas = this;
       if (this._shown) this._context._takeScreen();
     }
     return this._context;

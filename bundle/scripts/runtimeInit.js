@@ -416,10 +416,21 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
         if (!failure) failure = e;
       }
     }
+    // Layers that show what the frame drew (a 2D canvas on the screen) run
+    // after the page's callbacks, in the same frame.
+    for (i = 0; i < frameEnds.length; i++) {
+      try {
+        frameEnds[i]();
+      } catch (e) {
+        if (!failure) failure = e;
+      }
+    }
     // One callback's error does not stop the others; the first one goes on
     // to the engine, which reports it (morix.onerror and the alert).
     if (failure) throw failure;
   }
+  var frameEnds = [];
+  Object.defineProperty(global, '_morixAtFrameEnd', { value: function (fn) { frameEnds.push(fn); } });
 
   // A page that asks for no animation frame and has no timer due lets the
   // engine's frames rest until its next timer; asking for either (from a

@@ -351,7 +351,9 @@
     gl._state = initialState(gl._width, gl._height);
     gl._drawing = null;
     gl._makeDrawingBuffer();
-    if (!screenContext) gl._showOnScreen();
+    // A 2D canvas shown only because nothing else drew gives way to the
+    // first WebGL context.
+    if (!screenContext || screenContext._standIn) gl._showOnScreen();
     gl._lostReported = false; gl._restorable = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
     gl._black2D = 0; gl._blackCube = 0; gl._drawnFrame = -1;
     Object.keys(gl).forEach(function (key) {
