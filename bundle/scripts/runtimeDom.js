@@ -223,6 +223,8 @@
   document.ontouchstart = null;
   document.location = global.location;
   document.URL = global.location.href;
+  // With no <base> element, relative URLs resolve against the page's own.
+  Object.defineProperty(document, 'baseURI', { enumerable: true, get: function () { return global.location.href; } });
   document._eventParent = function () { return window; };
   var html = new HTMLElement('html');
   var body = new HTMLElement('body');
@@ -319,7 +321,40 @@
                width: canvas.width, height: canvas.height, x: 0, y: 0 };
     };
     canvas._pixels = function () { return this._context2d ? this._context2d._pixels() : null; };
+    canvas._readPixels = readCanvasPixels;
+    canvas.toDataURL = toDataURL;
+    canvas.toBlob = toBlob;
     return canvas;
+  }
+  // The canvas as an image: straight RGBA rows from the top, blank when it
+  // has no context yet.
+  function readCanvasPixels() {
+    if (this._context && typeof this._context._canvasPixels === 'function') return this._context._canvasPixels();
+    var own = this._pixels();
+    if (own) return own;
+    var w = this.width | 0, h = this.height | 0;
+    return { width: w, height: h, data: new Uint8Array(w * h * 4) };
+  }
+  // PNG, or JPEG when asked for (quality from 0 to 1, 0.92 otherwise);
+  // "data:," for a canvas with no pixels, as in a browser.
+  function toDataURL(type, quality) {
+    var image = this._readPixels();
+    if (!image.width || !image.height) return 'data:,';
+    var jpeg = String(type).toLowerCase() === 'image/jpeg';
+    if (!(typeof quality === 'number' && quality >= 0 && quality <= 1)) quality = 0.92;
+    return global.morixToBase64(jpeg ? 'image/jpeg' : 'image/png', jpeg ? Math.max(quality, 0.01) : 0, image.data,
+                                image.width, image.height);
+  }
+  function toBlob(callback, type, quality) {
+    if (typeof callback !== 'function') throw new TypeError("Failed to execute 'toBlob': the callback is not a function");
+    var url = this.toDataURL(type, quality);
+    setTimeout(function () {
+      var comma = url.indexOf(',');
+      if (url === 'data:,' || comma < 0) return callback(null);
+      var text = global.atob(url.substring(comma + 1)), bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+      callback(new global.Blob([bytes], { type: url.substring(5, url.indexOf(';')) }));
+    }, 0);
   }
   var createElement = document.createElement;
   document.createElement = function (tag) {

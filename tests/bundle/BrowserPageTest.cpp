@@ -115,6 +115,12 @@ TEST_P(BrowserPage, CanvasPathsAndGradientsDrawAntiAliasedPixels) {
   EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
 }
 
+TEST_P(BrowserPage, CanvasesBecomePicturesAndPicturesBitmaps) {
+  std::string output = runPage("pictures", GetParam(), 20, false);
+  EXPECT_NE(output.find("pictures page: all checks passed"), std::string::npos) << output;
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+}
+
 // The page draws gl_FragCoord as red and green into a 200x100 canvas; the
 // screen (400x300) shows the canvas at its top left, pixel for pixel.
 TEST_P(BrowserPage, TheScreenCanvasIsACanvasOfItsOwn) {
