@@ -6,9 +6,10 @@
 // to texImage2D unpremultiplied (the WebGL default). Text, rectangles,
 // paths (lines, curves, arcs, ellipses) filled and stroked with
 // anti-aliasing in a colour or a linear or radial gradient, drawImage
-// (smoothed or not), clearRect, getImageData, putImageData and the state
-// calls (save, restore, translate, scale, setTransform) work; rotation and
-// every other drawing call answers without drawing and logs once.
+// (smoothed or not), clearRect, getImageData, putImageData, clip and the
+// state calls (save, restore and the full affine transform) work; patterns,
+// dashes, shadows and composite modes other than source-over draw as if
+// absent and log once.
 (function (global) {
   'use strict';
 
@@ -28,7 +29,7 @@
   function warnOnce(what) {
     if (warned[what]) return;
     warned[what] = true;
-    console.warn('CanvasRenderingContext2D.' + what + ' draws nothing here: only text, paths, rectangles and images are drawn');
+    console.warn('CanvasRenderingContext2D.' + what + ' is not drawn here: text, paths, rectangles and images are drawn plain, source-over');
   }
 
   // ---- colours ------------------------------------------------------------
@@ -98,7 +99,7 @@
     else if (unit === '%') size = size * 0.16;
     size = Math.max(1, Math.min(999, Math.round(size)));
     var family = m[4].split(',')[0].trim().replace(/^["']|["']$/g, '');
-    return { size: size, native: (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + size + 'px ' + family };
+    return { size: size, bold: bold, native: (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + size + 'px ' + family };
   }
 
   // Line metrics of a native font: the baseline's row in its text bitmaps
@@ -151,6 +152,9 @@
     this.globalAlpha = 1;
     this.transform = [1, 0, 0, 1, 0, 0];
     this.imageSmoothingEnabled = true;
+    // Coverage per canvas pixel, from 0 to 1; never changed in place, so
+    // that saved states can share it.
+    this.clip = null;
   }
   State.prototype.copy = function () {
     var s = new State();
@@ -208,6 +212,15 @@
     v = Number(v);
     if (v >= 0 && v <= 1) this._state.globalAlpha = v;
   });
+  // What is kept but not drawn: the value reads back, a use logs once.
+  [['globalCompositeOperation', 'source-over'], ['shadowColor', 'rgba(0, 0, 0, 0)'], ['shadowBlur', 0],
+   ['shadowOffsetX', 0], ['shadowOffsetY', 0], ['filter', 'none']].forEach(function (pair) {
+    var key = '_' + pair[0];
+    accessor(pair[0], function () { return key in this ? this[key] : pair[1]; }, function (v) {
+      this[key] = v;
+      if (pair[0] !== 'shadowColor' && String(v) !== String(pair[1])) warnOnce(pair[0] + ' ' + v);
+    });
+  });
   accessor('imageSmoothingEnabled', function () { return this._state.imageSmoothingEnabled; }, function (v) {
     this._state.imageSmoothingEnabled = !!v;
   });
@@ -222,22 +235,51 @@
   // ---- state ----------------------------------------------------------------
   P.save = function () { this._stack.push(this._state.copy()); };
   P.restore = function () { if (this._stack.length) this._state = this._stack.pop(); };
+  // The transform is the affine matrix [a b c d e f]: x' = a x + c y + e,
+  // y' = b x + d y + f. Calls with a non-finite argument change nothing.
+  P.transform = function (a, b, c, d, e, f) {
+    var m = [a, b, c, d, e, f].map(Number);
+    if (!finiteArguments(m)) return;
+    var t = this._state.transform;
+    this._state.transform = [t[0] * m[0] + t[2] * m[1], t[1] * m[0] + t[3] * m[1],
+                             t[0] * m[2] + t[2] * m[3], t[1] * m[2] + t[3] * m[3],
+                             t[0] * m[4] + t[2] * m[5] + t[4], t[1] * m[4] + t[3] * m[5] + t[5]];
+  };
   P.setTransform = function (a, b, c, d, e, f) {
-    if (a && typeof a === 'object') { f = a.f; e = a.e; d = a.d; c = a.c; b = a.b; a = a.a; }
-    if (b || c) warnOnce('rotate');
-    this._state.transform = [Number(a), 0, 0, Number(d), Number(e) || 0, Number(f) || 0];
+    if (arguments.length === 0) return this.resetTransform();
+    if (a && typeof a === 'object') {
+      var o = a;
+      a = 'a' in o ? o.a : 'm11' in o ? o.m11 : 1; b = 'b' in o ? o.b : 'm12' in o ? o.m12 : 0;
+      c = 'c' in o ? o.c : 'm21' in o ? o.m21 : 0; d = 'd' in o ? o.d : 'm22' in o ? o.m22 : 1;
+      e = 'e' in o ? o.e : 'm41' in o ? o.m41 : 0; f = 'f' in o ? o.f : 'm42' in o ? o.m42 : 0;
+    }
+    var m = [a, b, c, d, e, f].map(Number);
+    if (finiteArguments(m)) this._state.transform = m;
   };
   P.resetTransform = function () { this._state.transform = [1, 0, 0, 1, 0, 0]; };
-  P.translate = function (x, y) {
-    var t = this._state.transform;
-    t[4] += t[0] * x;
-    t[5] += t[3] * y;
+  P.getTransform = function () { return matrixObject(this._state.transform); };
+  P.translate = function (x, y) { this.transform(1, 0, 0, 1, x, y); };
+  P.scale = function (x, y) { this.transform(x, 0, 0, y, 0, 0); };
+  P.rotate = function (angle) {
+    angle = Number(angle);
+    if (isFinite(angle)) this.transform(Math.cos(angle), Math.sin(angle), -Math.sin(angle), Math.cos(angle), 0, 0);
   };
-  P.scale = function (x, y) {
-    var t = this._state.transform;
-    t[0] *= x;
-    t[3] *= y;
-  };
+  // A 2D matrix as getTransform answers it: the page's DOMMatrix when there
+  // is one, else an object with its members.
+  function matrixObject(t) {
+    if (typeof global.DOMMatrix === 'function') return new global.DOMMatrix(t);
+    return {
+      a: t[0], b: t[1], c: t[2], d: t[3], e: t[4], f: t[5],
+      m11: t[0], m12: t[1], m21: t[2], m22: t[3], m41: t[4], m42: t[5],
+      m13: 0, m14: 0, m23: 0, m24: 0, m31: 0, m32: 0, m33: 1, m34: 0, m43: 0, m44: 1,
+      is2D: true, isIdentity: t[0] === 1 && !t[1] && !t[2] && t[3] === 1 && !t[4] && !t[5],
+      transformPoint: function (p) {
+        var x = (p && p.x) || 0, y = (p && p.y) || 0;
+        return { x: t[0] * x + t[2] * y + t[4], y: t[1] * x + t[3] * y + t[5], z: 0, w: 1 };
+      }
+    };
+  }
+  function axisAligned(t) { return !t[1] && !t[2]; }
 
   // ---- pixels ---------------------------------------------------------------
   // The premultiplied pixels, made anew (transparent) when the canvas size
@@ -250,9 +292,25 @@
       this._storeHeight = h;
     }
     this._straight = null;
+    this._changed = true;
+    if (!firstDrawn) firstDrawn = this;
     return this._store;
   };
-  P._reset = function () { this._store = null; this._straight = null; };
+  // Setting the canvas's width or height clears its pixels and puts the
+  // context's state back to the start, as in a browser.
+  P._reset = function () {
+    this._store = null;
+    this._straight = null;
+    this._changed = true;
+    this._state = new State();
+    this._stack = [];
+    this._path = new PathBuilder();
+  };
+  // The clip's coverage at pixel index i (1 where nothing clips).
+  P._clipMask = function () {
+    var clip = this._state.clip;
+    return clip && clip.length === Math.max(0, this.canvas.width | 0) * Math.max(0, this.canvas.height | 0) ? clip : null;
+  };
   // The canvas as texImage2D takes it: straight (unpremultiplied) RGBA.
   P._pixels = function () {
     var w = Math.max(0, this.canvas.width | 0), h = Math.max(0, this.canvas.height | 0);
@@ -274,19 +332,23 @@
   };
 
   // Source-over of a premultiplied text bitmap at (left, top), its alpha
-  // scaled by k; keep (optional) says, per bitmap pixel, how much survives.
-  P._blend = function (bitmap, left, top, k, keep) {
-    var src = new Uint8Array(bitmap.data), bw = bitmap.width, bh = bitmap.height;
-    var dst = this._pixelsStore(), w = this._storeWidth, h = this._storeHeight;
+  // scaled by k and cut by the clip; paint (optional, with its colour)
+  // colours each canvas pixel in place of the bitmap's own colour.
+  P._blend = function (bitmap, left, top, k, paint, colour) {
+    var src = bitmap.data, bw = bitmap.width, bh = bitmap.height;
+    var dst = this._pixelsStore(), w = this._storeWidth, h = this._storeHeight, clip = this._clipMask();
     var x0 = Math.max(0, -left), y0 = Math.max(0, -top);
     var x1 = Math.min(bw, w - left), y1 = Math.min(bh, h - top);
     for (var y = y0; y < y1; y++) {
       for (var x = x0; x < x1; x++) {
-        var s = (y * bw + x) * 4;
-        var f = keep ? k * keep(x, y) : k;
-        var sa = src[s + 3] * f;
-        if (sa <= 0) continue;
-        var d = ((top + y) * w + left + x) * 4, rest = 1 - sa / 255;
+        var s = (y * bw + x) * 4, at = (top + y) * w + left + x;
+        var f = clip ? k * clip[at] : k;
+        if (src[s + 3] * f <= 0) continue;
+        if (paint) {
+          if (paint(left + x, top + y)) sourceOver(dst, at * 4, colour, f * src[s + 3] / 255);
+          continue;
+        }
+        var sa = src[s + 3] * f, d = at * 4, rest = 1 - sa / 255;
         dst[d] = Math.round(src[s] * f + dst[d] * rest);
         dst[d + 1] = Math.round(src[s + 1] * f + dst[d + 1] * rest);
         dst[d + 2] = Math.round(src[s + 2] * f + dst[d + 2] * rest);
@@ -305,14 +367,23 @@
   };
 
   P.clearRect = function (x, y, w, h) {
-    var store = this._pixelsStore(), sw = this._storeWidth, r = this._pixelRect(x, y, w, h);
+    if (!finiteArguments([x, y, w, h])) return;
+    var store = this._pixelsStore(), sw = this._storeWidth;
+    if (!axisAligned(this._state.transform) || this._clipMask()) {
+      this._coverPolygons([this._rectSubpath(x, y, w, h).points], false, function (i, coverage) {
+        var keep = 1 - coverage;
+        for (var d = i * 4, end = d + 4; d < end; d++) store[d] = Math.round(store[d] * keep);
+      });
+      return;
+    }
+    var r = this._pixelRect(x, y, w, h);
     for (var row = r.y0; row < r.y1; row++) store.fill(0, (row * sw + r.x0) * 4, (row * sw + r.x1) * 4);
   };
 
   // A solid rectangle in the fill colour, drawn source-over.
   P.fillRect = function (x, y, w, h) {
     if (!isFinite(x) || !isFinite(y) || !isFinite(w) || !isFinite(h)) return;
-    if (this._state.fillGradient) {
+    if (this._state.fillGradient || !axisAligned(this._state.transform) || this._clipMask()) {
       var colour = [0, 0, 0, 0], paint = this._paint('fill', colour);
       if (paint) this._fillPolygons([this._rectSubpath(x, y, w, h).points], false, paint, colour);
       return;
@@ -413,7 +484,7 @@
   // pixels, into out: the pixel under the point or, smoothed, the four
   // around it weighted; neighbours are taken from inside the source
   // rectangle, and a point outside it reads nothing.
-  function sampler(image, left, top, right, bottom, smooth) {
+  function sampler(image, left, top, right, bottom, smooth, premultiplied) {
     var src = image.data, iw = image.width;
     left = Math.max(0, Math.floor(left));
     top = Math.max(0, Math.floor(top));
@@ -424,6 +495,10 @@
       px = px < left ? left : px > right ? right : px;
       py = py < top ? top : py > bottom ? bottom : py;
       var s = (py * iw + px) * 4, a = src[s + 3] * weight;
+      if (premultiplied) {
+        out[0] += src[s] * weight; out[1] += src[s + 1] * weight; out[2] += src[s + 2] * weight; out[3] += a;
+        return;
+      }
       out[0] += src[s] * a / 255;
       out[1] += src[s + 1] * a / 255;
       out[2] += src[s + 2] * a / 255;
@@ -459,98 +534,181 @@
     if (dw < 0) { dx += dw; dw = -dw; }
     if (dh < 0) { dy += dh; dh = -dh; }
     var store = this._pixelsStore(), width = this._storeWidth, t = this._state.transform;
+    var sample = sampler(image, sx, sy, sx + sw, sy + sh, this._state.imageSmoothingEnabled);
+    if (!axisAligned(t)) {
+      var fx = dw / sw, fy = dh / sh;
+      var m = [t[0] * fx, t[1] * fx, t[2] * fy, t[3] * fy, 0, 0];
+      m[4] = t[0] * (dx - sx * fx) + t[2] * (dy - sy * fy) + t[4];
+      m[5] = t[1] * (dx - sx * fx) + t[3] * (dy - sy * fy) + t[5];
+      return this._mapPixels(sample, [sx, sy, sx + sw, sy + sh], m, this._state.globalAlpha);
+    }
     var r = this._pixelRect(dx, dy, dw, dh);
     if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
     var ax = t[0] * dx + t[4], ay = t[3] * dy + t[5], bx = ax + t[0] * dw, by = ay + t[3] * dh;
-    var sample = sampler(image, sx, sy, sx + sw, sy + sh, this._state.imageSmoothingEnabled);
-    var k = this._state.globalAlpha, c = [0, 0, 0, 0];
+    var k = this._state.globalAlpha, c = [0, 0, 0, 0], clip = this._clipMask();
     for (var y = r.y0; y < r.y1; y++) {
       var v = sy + (y + 0.5 - ay) / (by - ay) * sh;
       for (var x = r.x0; x < r.x1; x++) {
         sample(sx + (x + 0.5 - ax) / (bx - ax) * sw, v, c);
-        sourceOver(store, (y * width + x) * 4, c, k);
+        var at = y * width + x;
+        sourceOver(store, at * 4, c, clip ? k * clip[at] : k);
+      }
+    }
+  };
+  // Source pixels inside box [left, top, right, bottom] drawn through the
+  // matrix m (source pixels to canvas pixels): each canvas pixel whose
+  // centre maps into the box takes the sample there, weighted by k and the
+  // clip; paint (optional, with its colour) colours the pixel instead.
+  P._mapPixels = function (sample, box, m, k, paint, colour) {
+    var det = m[0] * m[3] - m[1] * m[2];
+    if (!det || k <= 0) return;
+    var store = this._pixelsStore(), w = this._storeWidth, h = this._storeHeight, clip = this._clipMask();
+    var xs = [], ys = [];
+    [[box[0], box[1]], [box[2], box[1]], [box[0], box[3]], [box[2], box[3]]].forEach(function (p) {
+      xs.push(m[0] * p[0] + m[2] * p[1] + m[4]);
+      ys.push(m[1] * p[0] + m[3] * p[1] + m[5]);
+    });
+    var x0 = Math.max(0, Math.floor(Math.min.apply(null, xs))), x1 = Math.min(w, Math.ceil(Math.max.apply(null, xs)));
+    var y0 = Math.max(0, Math.floor(Math.min.apply(null, ys))), y1 = Math.min(h, Math.ceil(Math.max.apply(null, ys)));
+    var c = [0, 0, 0, 0];
+    for (var y = y0; y < y1; y++) {
+      for (var x = x0; x < x1; x++) {
+        var px = x + 0.5 - m[4], py = y + 0.5 - m[5];
+        var u = (m[3] * px - m[2] * py) / det, v = (m[0] * py - m[1] * px) / det;
+        if (u < box[0] || u >= box[2] || v < box[1] || v >= box[3]) continue;
+        var at = y * w + x, f = clip ? k * clip[at] : k;
+        sample(u, v, c);
+        if (paint) {
+          if (c[3] > 0 && paint(x, y)) sourceOver(store, at * 4, colour, f * c[3] / 255);
+          continue;
+        }
+        sourceOver(store, at * 4, c, f);
       }
     }
   };
 
   // ---- text -----------------------------------------------------------------
+  // How far below the point given the baseline lies, by textBaseline.
+  function baselineShift(s, font, m) {
+    var emAscent = font.size * m.ascent / m.height;
+    switch (s.textBaseline) {
+      case 'top': return emAscent;
+      case 'hanging': return emAscent * 0.8;
+      case 'middle': return emAscent - font.size / 2;
+      case 'bottom': case 'ideographic': return emAscent - font.size;
+    }
+    return 0;
+  }
+  // How far left of the point given the text starts, by textAlign.
+  function alignShift(s, width) {
+    if (s.textAlign === 'center') return width / 2;
+    if (s.textAlign === 'right' || s.textAlign === 'end') return width;
+    return 0;
+  }
   // Advances and ink from the font's unhinted outlines, as browsers give
-  // them: fractional, and the ink box of this very text.
+  // them: fractional, and the ink box of this very text, measured from the
+  // point the text would be drawn at under textAlign and textBaseline.
   P.measureText = function (text) {
     ensureDefaultFont();
-    var font = this._state.font, m = lineMetrics(font);
+    var s = this._state, font = s.font, m = lineMetrics(font);
     textCanvas.font = font.native;
     var e = textCanvas.measureText(singleLine(text));
-    var emAscent = font.size * m.ascent / m.height;
+    var emAscent = font.size * m.ascent / m.height, dx = alignShift(s, e.width), dy = baselineShift(s, font, m);
     return {
-      width: e.width, actualBoundingBoxLeft: e.inkLeft, actualBoundingBoxRight: e.inkRight,
-      actualBoundingBoxAscent: e.inkAscent, actualBoundingBoxDescent: e.inkDescent,
-      fontBoundingBoxAscent: e.fontAscent, fontBoundingBoxDescent: e.fontDescent,
-      emHeightAscent: emAscent, emHeightDescent: font.size - emAscent,
-      alphabeticBaseline: 0, hangingBaseline: emAscent * 0.8, ideographicBaseline: emAscent - font.size
+      width: e.width, actualBoundingBoxLeft: e.inkLeft + dx, actualBoundingBoxRight: e.inkRight - dx,
+      actualBoundingBoxAscent: e.inkAscent - dy, actualBoundingBoxDescent: e.inkDescent + dy,
+      fontBoundingBoxAscent: e.fontAscent - dy, fontBoundingBoxDescent: e.fontDescent + dy,
+      emHeightAscent: emAscent - dy, emHeightDescent: font.size - emAscent + dy,
+      alphabeticBaseline: -dy, hangingBaseline: emAscent * 0.8 - dy, ideographicBaseline: emAscent - font.size - dy
     };
   };
 
-  // Where a line's text bitmap goes: its top left corner in canvas pixels,
-  // and the horizontal squeeze that maxWidth asks for.
+  // Where a line's text bitmap goes: the user-space point of its top left
+  // corner, the scales it is rendered at (the transform's along each axis,
+  // times the squeeze that maxWidth asks for across) and, under a transform
+  // that only scales up and moves, its top left corner in canvas pixels.
   P._place = function (text, x, y, maxWidth) {
     var s = this._state, t = s.transform, font = s.font, m = lineMetrics(font);
-    var width = this.measureText(text).width;
+    textCanvas.font = font.native;
+    var width = textCanvas.measureText(text).width;
     var squeeze = maxWidth !== undefined && maxWidth > 0 && width > maxWidth ? maxWidth / width : 1;
-    width *= squeeze;
-    var align = s.textAlign;
-    if (align === 'center') x -= width / 2;
-    else if (align === 'right' || align === 'end') x -= width;
-    var emAscent = font.size * m.ascent / m.height, baseline = y;
-    switch (s.textBaseline) {
-      case 'top': baseline = y + emAscent; break;
-      case 'hanging': baseline = y + emAscent * 0.8; break;
-      case 'middle': baseline = y + emAscent - font.size / 2; break;
-      case 'bottom': case 'ideographic': baseline = y + emAscent - font.size; break;
-    }
+    x -= alignShift(s, width * squeeze);
+    var top = y + baselineShift(s, font, m) - m.ascent;
+    var upright = axisAligned(t) && t[0] > 0 && t[3] > 0;
+    var unitX = upright ? t[0] : Math.hypot(t[0], t[1]), unitY = upright ? t[3] : Math.hypot(t[2], t[3]);
     return {
-      left: Math.round(t[0] * x + t[4]), top: Math.round(t[3] * (baseline - m.ascent) + t[5]),
-      scaleX: t[0] * squeeze, scaleY: t[3]
+      x: x, top: top, upright: upright, unitX: unitX, unitY: unitY, scaleX: unitX * squeeze, scaleY: unitY,
+      left: Math.round(t[0] * x + t[4]), topPixel: Math.round(t[3] * top + t[5])
     };
   };
 
-  P._render = function (text, place, colour, stroke, strokeColour) {
+  // Synthetic bold: the glyphs grown on every side by a 24th of their size.
+  function boldGrowth(font, place) {
+    return font.bold ? Math.max(1, Math.round(font.size * place.unitY / 24)) : 0;
+  }
+  // The text's bitmap, its glyphs grown by grow pixels on every side (the
+  // bitmap is larger by that much, and its top left further out).
+  P._render = function (text, place, colour, grow) {
     textCanvas.font = this._state.font.native;
     var scaled = place.scaleX !== 1 || place.scaleY !== 1;
     if (scaled) textCanvas.scale(place.scaleX, place.scaleY);
-    var bitmap = textCanvas._getTextBitmapData(text, colour, stroke, strokeColour);
+    var bitmap = textCanvas._getTextBitmapData(text, colour, grow, colour);
     if (scaled) textCanvas.scale(1, 1);
     // The pixels are copied now: the next line overwrites the shared buffer.
-    return { width: bitmap.width, height: bitmap.height, data: bitmap.data };
+    return { width: bitmap.width, height: bitmap.height, data: new Uint8Array(bitmap.data), grow: grow };
+  };
+  // A premultiplied text bitmap drawn at its place, weighted by k, in its
+  // own colour or, given a paint, in the paint's.
+  P._drawText = function (bitmap, place, k, paint, colour) {
+    var grow = bitmap.grow;
+    if (place.upright) return this._blend(bitmap, place.left - grow, place.topPixel - grow, k, paint, colour);
+    var t = this._state.transform, ax = 1 / place.unitX, ay = 1 / place.unitY;
+    var ox = place.x - grow * ax, oy = place.top - grow * ay;
+    var m = [t[0] * ax, t[1] * ax, t[2] * ay, t[3] * ay, t[0] * ox + t[2] * oy + t[4], t[1] * ox + t[3] * oy + t[5]];
+    var box = [0, 0, bitmap.width, bitmap.height];
+    this._mapPixels(sampler(bitmap, 0, 0, bitmap.width, bitmap.height, true, true), box, m, k, paint, colour);
+  };
+  // The style's paint for text: a gradient paints the glyphs' coverage,
+  // a colour draws them in it.
+  P._textPaint = function (which) {
+    var s = this._state, gradient = s[which + 'Gradient'];
+    if (!gradient) return { colour: nativeColour(s[which]), k: s[which].a * s.globalAlpha, paint: null };
+    var colour = [0, 0, 0, 0], paint = gradientPaint(gradient, s.transform, colour);
+    return paint ? { colour: 0xffffff, k: s.globalAlpha, paint: paint, paintColour: colour } : null;
+  };
+  P._textPlace = function (text, x, y, maxWidth) {
+    if (!ensureDefaultFont() || !finiteArguments([x, y])) return null;
+    var place = this._place(text, +x, +y, maxWidth);
+    return place.scaleX > 0 && place.scaleY > 0 ? place : null;
   };
 
   P.fillText = function (text, x, y, maxWidth) {
-    if (!ensureDefaultFont()) return;
     text = singleLine(text);
-    if (!text) return;
-    var s = this._state, place = this._place(text, x, y, maxWidth);
-    if (!(place.scaleX > 0 && place.scaleY > 0)) return;
-    var bitmap = this._render(text, place, nativeColour(s.fill), 0, 0);
-    this._blend(bitmap, place.left, place.top, s.fill.a * s.globalAlpha);
+    var place = text && this._textPlace(text, x, y, maxWidth), style = place && this._textPaint('fill');
+    if (!style) return;
+    var bitmap = this._render(text, place, style.colour, boldGrowth(this._state.font, place));
+    this._drawText(bitmap, place, style.k, style.paint, style.paintColour);
   };
 
   // The outline: the glyphs grown by the stroke, less the glyphs themselves.
   P.strokeText = function (text, x, y, maxWidth) {
-    if (!ensureDefaultFont()) return;
     text = singleLine(text);
-    if (!text) return;
-    var s = this._state, place = this._place(text, x, y, maxWidth);
-    if (!(place.scaleX > 0 && place.scaleY > 0)) return;
-    var size = Math.max(1, Math.min(4, Math.round(s.lineWidth * Math.abs(place.scaleX) / 2)));
-    var colour = nativeColour(s.stroke);
-    var grown = this._render(text, place, colour, size, colour);
-    var plain = this._render(text, place, 0xffffff, 0, 0);
-    var cover = new Uint8Array(plain.data), pw = plain.width, ph = plain.height;
-    this._blend(grown, place.left - size, place.top - size, s.stroke.a * s.globalAlpha, function (bx, by) {
-      var px = bx - size, py = by - size;
-      if (px < 0 || py < 0 || px >= pw || py >= ph) return 1;
-      return 1 - cover[(py * pw + px) * 4 + 3] / 255;
-    });
+    var place = text && this._textPlace(text, x, y, maxWidth), style = place && this._textPaint('stroke');
+    if (!style) return;
+    var bold = boldGrowth(this._state.font, place);
+    var size = Math.max(1, Math.min(4, Math.round(this._state.lineWidth * place.unitX / 2)));
+    var grown = this._render(text, place, style.colour, size + bold);
+    var plain = this._render(text, place, 0xffffff, bold);
+    var out = grown.data, cover = plain.data, pw = plain.width, ph = plain.height, gw = grown.width;
+    for (var by = 0; by < grown.height; by++) {
+      for (var bx = 0; bx < gw; bx++) {
+        var px = bx - size, py = by - size;
+        if (px < 0 || py < 0 || px >= pw || py >= ph) continue;
+        var keep = 1 - cover[(py * pw + px) * 4 + 3] / 255, d = (by * gw + bx) * 4;
+        for (var c = 0; c < 4; c++) out[d + c] = Math.round(out[d + c] * keep);
+      }
+    }
+    this._drawText(grown, place, style.k, style.paint, style.paintColour);
   };
 
   // ---- gradients ------------------------------------------------------------
@@ -766,7 +924,16 @@
   // Polygons (flat coordinate lists, each closed) painted source-over with
   // exact horizontal coverage on 16 sub-rows a pixel; nonzero or evenodd.
   P._fillPolygons = function (polygons, evenOdd, paint, colour) {
-    var store = this._pixelsStore(), w = this._storeWidth, h = this._storeHeight, k = this._state.globalAlpha;
+    var store = this._pixelsStore(), w = this._storeWidth, k = this._state.globalAlpha;
+    if (k <= 0) return;
+    this._coverPolygons(polygons, evenOdd, function (i, coverage) {
+      if (paint(i % w, (i - i % w) / w)) sourceOver(store, i * 4, colour, coverage * k);
+    });
+  };
+  // Calls visit(pixel index, coverage) for every pixel the polygons cover,
+  // the coverage already cut by the clip.
+  P._coverPolygons = function (polygons, evenOdd, visit) {
+    var w = Math.max(0, this.canvas.width | 0), h = Math.max(0, this.canvas.height | 0), clip = this._clipMask();
     var edges = [], top = h, bottom = 0;
     polygons.forEach(function (p) {
       for (var i = 0, n = p.length; i < n; i += 2) {
@@ -778,7 +945,7 @@
         bottom = Math.max(bottom, y0, y1);
       }
     });
-    if (!edges.length || k <= 0) return;
+    if (!edges.length) return;
     edges.sort(function (a, b) { return a.y0 - b.y0; });
     var rowStart = Math.max(0, Math.floor(top)), rowEnd = Math.min(h, Math.ceil(bottom));
     var cover = new Float32Array(w + 2), crossings = [], first = 0;
@@ -801,10 +968,11 @@
         }
       }
       var sum = 0;
-      for (var x = 0; x < w; x++) {
+      for (var x = 0, i = row * w; x < w; x++, i++) {
         sum += cover[x];
-        var coverage = Math.min(1, sum) * k;
-        if (coverage > 1e-4 && paint(x, row)) sourceOver(store, (row * w + x) * 4, colour, coverage);
+        var coverage = Math.min(1, sum);
+        if (clip) coverage *= clip[i];
+        if (coverage > 1e-4) visit(i, coverage);
       }
     }
   };
@@ -954,14 +1122,107 @@
   };
 
   // ---- drawing calls that draw nothing here -----------------------------------
-  ['arcTo', 'clip', 'rotate', 'transform', 'setLineDash', 'drawFocusIfNeeded']
+  // The clip becomes its coverage by the current path, within the clip
+  // it was.
+  P.clip = function (rule) {
+    if (rule && typeof rule === 'object') { warnOnce('clip of a Path2D'); return; }
+    var w = Math.max(0, this.canvas.width | 0), h = Math.max(0, this.canvas.height | 0);
+    var mask = new Float32Array(w * h);
+    this._coverPolygons(this._filledSubpaths(), rule === 'evenodd', function (i, coverage) { mask[i] = coverage; });
+    this._state.clip = mask;
+  };
+
+  ['arcTo', 'drawFocusIfNeeded']
     .forEach(function (name) { P[name] = function () { warnOnce(name); }; });
-  P.getLineDash = function () { return []; };
+  P.setLineDash = function (segments) {
+    this._lineDash = Array.prototype.slice.call(segments || []).map(Number);
+    if (this._lineDash.length) warnOnce('setLineDash');
+  };
+  P.getLineDash = function () { return (this._lineDash || []).slice(); };
   P.isPointInStroke = function () { warnOnce('isPointInStroke'); return false; };
   P.createPattern = function () {
     warnOnce('createPattern');
     return null;
   };
+
+  // ---- the screen -------------------------------------------------------------------
+  // The shown canvas, when it is a 2D one, reaches the screen through a
+  // WebGL context of its own that the page never sees: after each frame in
+  // which the canvas changed, its premultiplied pixels go into a texture
+  // drawn over that context's whole drawing buffer, which the screen shows.
+  // With no canvas in the document and no WebGL context, the first 2D
+  // canvas that draws is shown, until a WebGL context is made.
+  var kPresentVertex = 'attribute vec2 a_corner; varying vec2 v_uv;' +
+    'void main() { v_uv = vec2(a_corner.x, 1.0 - a_corner.y); gl_Position = vec4(a_corner * 2.0 - 1.0, 0.0, 1.0); }';
+  var kPresentFragment = 'precision mediump float; uniform sampler2D u_pixels; varying vec2 v_uv;' +
+    'void main() { gl_FragColor = texture2D(u_pixels, v_uv); }';
+  function Presenter(standIn) {
+    this.surface = { width: 1, height: 1 };
+    var gl = this.gl = global._morixLayers.use('webgl')(this.surface, {
+      alpha: true, depth: false, stencil: false, antialias: false, premultipliedAlpha: true, preserveDrawingBuffer: true
+    });
+    Object.defineProperty(gl, '_standIn', { value: standIn, writable: true });
+    var program = gl.createProgram();
+    [[gl.VERTEX_SHADER, kPresentVertex], [gl.FRAGMENT_SHADER, kPresentFragment]].forEach(function (pair) {
+      var shader = gl.createShader(pair[0]);
+      gl.shaderSource(shader, pair[1]);
+      gl.compileShader(shader);
+      gl.attachShader(program, shader);
+    });
+    gl.bindAttribLocation(program, 0, 'a_corner');
+    gl.linkProgram(program);
+    gl.useProgram(program);
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
+     [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]].forEach(function (p) {
+      gl.texParameteri(gl.TEXTURE_2D, p[0], p[1]);
+    });
+    this.context = null;
+    this.textureWidth = 0;
+    this.textureHeight = 0;
+  }
+  Presenter.prototype.show = function (context, standIn) {
+    var gl = this.gl, w = context._storeWidth, h = context._storeHeight;
+    gl._standIn = standIn;
+    if (!standIn) gl._takeScreen();
+    if (context === this.context && !context._changed) return;
+    this.context = context;
+    context._changed = false;
+    var store = context._store;
+    if (!store || !w || !h) {
+      gl.clearColor(0, 0, 0, 0);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      return;
+    }
+    if (this.surface.width !== w || this.surface.height !== h) {
+      this.surface.width = w;
+      this.surface.height = h;
+      gl._resize(w, h);
+      gl.viewport(0, 0, w, h);
+    }
+    if (this.textureWidth !== w || this.textureHeight !== h) {
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, store);
+      this.textureWidth = w;
+      this.textureHeight = h;
+    } else {
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, store);
+    }
+    gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+  };
+  var presenter = null, firstDrawn = null;
+  global._morixAtFrameEnd(function () {
+    var shown = global._morixShownCanvas();
+    var standIn = !shown;
+    var canvas = shown || (firstDrawn && firstDrawn.canvas);
+    if (!canvas || canvas._context || !canvas._context2d) return;
+    if (!presenter) presenter = new Presenter(standIn);
+    else if (standIn && presenter.gl._standIn === false) return;
+    presenter.show(canvas._context2d, standIn);
+  });
 
   // ---- the canvas element ---------------------------------------------------------
   // The page's canvases (runtimeDom.js) get their 2D context here. Width

@@ -223,6 +223,8 @@
   document.ontouchstart = null;
   document.location = global.location;
   document.URL = global.location.href;
+  // With no <base> element, relative URLs resolve against the page's own.
+  Object.defineProperty(document, 'baseURI', { enumerable: true, get: function () { return global.location.href; } });
   document._eventParent = function () { return window; };
   var html = new HTMLElement('html');
   var body = new HTMLElement('body');
@@ -266,13 +268,19 @@
   // into the document (or found by getElementById); until one is, the
   // first canvas that made a WebGL context.
   var layers = global._morixLayers;
-  var screenShown = false;
+  var screenShown = false, shownCanvas = null, firstWebGLCanvas = null;
   function canvasShown(canvas) {
     if (screenShown || !canvas || !canvas._isCanvas) return;
     screenShown = true;
+    shownCanvas = canvas;
     canvas._shown = true;
     if (canvas._context) canvas._context._takeScreen();
   }
+  // The canvas the screen shows by the rule above, or null: the 2D layer
+  // copies it to the screen when it is a 2D one.
+  Object.defineProperty(global, '_morixShownCanvas', {
+    value: function () { return shownCanvas || firstWebGLCanvas; }
+  });
   function sizeProperty(canvas, name, initial) {
     var value = initial;
     Object.defineProperty(canvas, name, {
@@ -293,6 +301,7 @@
     if (kind !== 'webgl' && kind !== 'experimental-webgl') return null;
     if (!this._context) {
       this._context = layers.use('webgl')(this, options);
+      if (!firstWebGLCanvas) firstWebGLCanvas = this;
       if (this._shown) this._context._takeScreen();
     }
     return this._context;
@@ -312,7 +321,40 @@
                width: canvas.width, height: canvas.height, x: 0, y: 0 };
     };
     canvas._pixels = function () { return this._context2d ? this._context2d._pixels() : null; };
+    canvas._readPixels = readCanvasPixels;
+    canvas.toDataURL = toDataURL;
+    canvas.toBlob = toBlob;
     return canvas;
+  }
+  // The canvas as an image: straight RGBA rows from the top, blank when it
+  // has no context yet.
+  function readCanvasPixels() {
+    if (this._context && typeof this._context._canvasPixels === 'function') return this._context._canvasPixels();
+    var own = this._pixels();
+    if (own) return own;
+    var w = this.width | 0, h = this.height | 0;
+    return { width: w, height: h, data: new Uint8Array(w * h * 4) };
+  }
+  // PNG, or JPEG when asked for (quality from 0 to 1, 0.92 otherwise);
+  // "data:," for a canvas with no pixels, as in a browser.
+  function toDataURL(type, quality) {
+    var image = this._readPixels();
+    if (!image.width || !image.height) return 'data:,';
+    var jpeg = String(type).toLowerCase() === 'image/jpeg';
+    if (!(typeof quality === 'number' && quality >= 0 && quality <= 1)) quality = 0.92;
+    return global.morixToBase64(jpeg ? 'image/jpeg' : 'image/png', jpeg ? Math.max(quality, 0.01) : 0, image.data,
+                                image.width, image.height);
+  }
+  function toBlob(callback, type, quality) {
+    if (typeof callback !== 'function') throw new TypeError("Failed to execute 'toBlob': the callback is not a function");
+    var url = this.toDataURL(type, quality);
+    setTimeout(function () {
+      var comma = url.indexOf(',');
+      if (url === 'data:,' || comma < 0) return callback(null);
+      var text = global.atob(url.substring(comma + 1)), bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+      callback(new global.Blob([bytes], { type: url.substring(5, url.indexOf(';')) }));
+    }, 0);
   }
   var createElement = document.createElement;
   document.createElement = function (tag) {

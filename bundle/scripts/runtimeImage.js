@@ -57,9 +57,11 @@
   // Relative URLs resolve against the page, as a browser's do.
   function absoluteUrl(url) {
     if (/^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(url)) return url;
-    var href = location.href;
-    if (url.charAt(0) === '/') return location.origin + url;
-    return href.substring(0, href.lastIndexOf('/') + 1) + url;
+    try {
+      return new URL(url, document.baseURI).href;
+    } catch (e) {
+      return url;
+    }
   }
 
   function dataUrlBase64(url) {
@@ -69,10 +71,13 @@
   }
 
   Object.defineProperties(Image.prototype, {
+    // src reads back absolute, as a browser's does; the attribute as given.
     src: {
       get: function () { return this._src; },
       set: function (value) {
         var url = String(value);
+        this._srcAttribute = url;
+        url = absoluteUrl(url);
         this._src = url;
         this._complete = false;
         this._loaded = false;
@@ -87,7 +92,7 @@
           if (blob && blob.size) n.putData(blob._bytes);
           else setTimeout(function () { settle(self, false); }, 0);
         } else {
-          n.src = absoluteUrl(url);
+          n.src = url;
         }
       }
     },
@@ -114,7 +119,10 @@
       self._waiters.push(function (ok) { if (ok) resolve(); else reject(new Error('EncodingError')); });
     });
   };
-  Image.prototype.getAttribute = function (name) { return name === 'src' ? this._src : this[name]; };
+  Image.prototype.getAttribute = function (name) {
+    if (name === 'src') return this._srcAttribute === undefined ? null : this._srcAttribute;
+    return this[name];
+  };
   Image.prototype.setAttribute = function (name, value) { this[name] = value; };
 
   // For the WebGL context: the engine image id when the upload can read the
@@ -146,6 +154,85 @@
 
   global.Image = Image;
   if (!global.HTMLImageElement) global.HTMLImageElement = Image;
+
+  // ---- image bitmaps --------------------------------------------------------
+  // A decoded picture's straight RGBA pixels, a source for drawImage and
+  // texImage2D like an image.
+  function ImageBitmap() { throw new TypeError('Illegal constructor'); }
+  function makeBitmap(width, height, data) {
+    var bitmap = Object.create(ImageBitmap.prototype);
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap._data = data;
+    return bitmap;
+  }
+  ImageBitmap.prototype.close = function () { this.width = 0; this.height = 0; this._data = null; };
+  ImageBitmap.prototype._pixels = function () {
+    return this._data ? { width: this.width, height: this.height, data: this._data } : null;
+  };
+  global.ImageBitmap = ImageBitmap;
+
+  function invalidState(message) {
+    var e = new Error(message);
+    e.name = 'InvalidStateError';
+    return e;
+  }
+  // The pixels of a Blob's picture, through an image of its object URL.
+  function blobPixels(blob) {
+    return new Promise(function (resolve, reject) {
+      var image = new Image(), url = URL.createObjectURL(blob);
+      image.onload = function () { URL.revokeObjectURL(url); resolve(image._pixels()); };
+      image.onerror = function () {
+        URL.revokeObjectURL(url);
+        reject(invalidState('createImageBitmap: the Blob holds no picture that can be decoded'));
+      };
+      image.src = url;
+    });
+  }
+  function sourcePixels(source) {
+    if (global.Blob && source instanceof global.Blob) return blobPixels(source);
+    var pixels = null;
+    if (source && source._isCanvas) pixels = source._readPixels();
+    else if (source && source.data && source.width !== undefined) pixels = source;
+    else if (source instanceof Image || source instanceof ImageBitmap) pixels = source._pixels();
+    else return Promise.reject(new TypeError('createImageBitmap: the source is not an image, canvas, ImageData, ImageBitmap or Blob'));
+    if (!pixels || !pixels.width || !pixels.height) return Promise.reject(invalidState('createImageBitmap: the source has no pixels'));
+    return Promise.resolve(pixels);
+  }
+  // A copy of the rectangle (sx, sy, sw, sh) of the pixels, rows flipped
+  // when asked; parts outside the source are transparent.
+  function cropped(pixels, rect, flip) {
+    var w = rect[2], h = rect[3], out = new Uint8Array(w * h * 4), src = pixels.data;
+    for (var y = 0; y < h; y++) {
+      var sy = rect[1] + y;
+      if (sy < 0 || sy >= pixels.height) continue;
+      for (var x = 0; x < w; x++) {
+        var sx = rect[0] + x;
+        if (sx < 0 || sx >= pixels.width) continue;
+        var from = (sy * pixels.width + sx) * 4, to = ((flip ? h - 1 - y : y) * w + x) * 4;
+        out[to] = src[from]; out[to + 1] = src[from + 1]; out[to + 2] = src[from + 2]; out[to + 3] = src[from + 3];
+      }
+    }
+    return out;
+  }
+  global.createImageBitmap = function (source, sx, sy, sw, sh, options) {
+    if (arguments.length < 1) return Promise.reject(new TypeError('createImageBitmap: 1 argument required'));
+    var rect = null;
+    if (typeof sx === 'number') {
+      rect = [sx, sy, sw, sh].map(function (v) { return Math.round(Number(v)); });
+      if (!rect.every(isFinite)) return Promise.reject(new TypeError('createImageBitmap: the rectangle is not finite'));
+      if (!rect[2] || !rect[3]) return Promise.reject(new RangeError('createImageBitmap: the rectangle is empty'));
+      if (rect[2] < 0) { rect[0] += rect[2]; rect[2] = -rect[2]; }
+      if (rect[3] < 0) { rect[1] += rect[3]; rect[3] = -rect[3]; }
+    } else {
+      options = sx;
+    }
+    var flip = !!(options && options.imageOrientation === 'flipY');
+    return sourcePixels(source).then(function (pixels) {
+      var r = rect || [0, 0, pixels.width, pixels.height];
+      return makeBitmap(r[2], r[3], cropped(pixels, r, flip));
+    });
+  };
 
   var createElement = document.createElement;
   document.createElement = function (tag) {

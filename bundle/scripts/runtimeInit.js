@@ -143,7 +143,9 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
   global.globalThis = window;
 
   // ---- events -----------------------------------------------------------
-  // Listeners run in the order they were added, then the on<type> handler.
+  // Listeners run in the order they were added, the on<type> handler among
+  // them where it was set: before the listeners added while it was there,
+  // else after all.
   // A listener's exception does not stop the others; the first one is
   // thrown when the dispatch is over, so the engine reports it as any
   // uncaught error. Bubbling events go on along _eventParent().
@@ -174,14 +176,16 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
   EventTarget.prototype.addEventListener = function (type, listener, options) {
     if (typeof listener !== 'function' && !(listener && typeof listener.handleEvent === 'function')) return;
     var list = this._listeners[type] || (this._listeners[type] = []);
-    for (var i = 0; i < list.length; i++) if (list[i].fn === listener) return;
+    for (var i = 0; i < list.length; i++) if (!list[i].handler && list[i].fn === listener) return;
+    if (typeof this['on' + type] === 'function' && !list.some(function (e) { return e.handler; }))
+      list.push({ handler: true });
     list.push({ fn: listener, once: !!(options && options.once) });
   };
   EventTarget.prototype.removeEventListener = function (type, listener) {
     var list = this._listeners[type];
     if (!list) return;
     for (var i = 0; i < list.length; i++) {
-      if (list[i].fn === listener) { list[i].removed = true; list.splice(i, 1); return; }
+      if (!list[i].handler && list[i].fn === listener) { list[i].removed = true; list.splice(i, 1); return; }
     }
   };
   EventTarget.prototype._eventParent = function () { return null; };
@@ -198,10 +202,15 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
   EventTarget.prototype._invoke = function (event) {
     var failure = null;
     event.currentTarget = this;
-    var list = (this._listeners[event.type] || []).slice();
+    var list = (this._listeners[event.type] || []).slice(), handlerPlaced = false;
     for (var i = 0; i < list.length && event._stopped < 2; i++) {
       var entry = list[i];
       if (entry.removed) continue;
+      if (entry.handler) {
+        handlerPlaced = true;
+        failure = this._invokeHandler(event) || failure;
+        continue;
+      }
       if (entry.once) this.removeEventListener(event.type, entry.fn);
       try {
         if (typeof entry.fn === 'function') entry.fn.call(this, event);
@@ -210,15 +219,18 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
         if (!failure) failure = e;
       }
     }
-    var handler = this['on' + event.type];
-    if (typeof handler === 'function' && event._stopped < 2) {
-      try {
-        callHandler(this, handler, event);
-      } catch (e) {
-        if (!failure) failure = e;
-      }
-    }
+    if (!handlerPlaced) failure = this._invokeHandler(event) || failure;
     return failure;
+  };
+  EventTarget.prototype._invokeHandler = function (event) {
+    var handler = this['on' + event.type];
+    if (typeof handler !== 'function' || event._stopped >= 2) return null;
+    try {
+      callHandler(this, handler, event);
+    } catch (e) {
+      return e;
+    }
+    return null;
   };
   EventTarget.prototype.dispatchEvent = function (event) {
     var failure = null;
@@ -237,7 +249,7 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
   global.EventTarget = EventTarget;
 
   window._listeners = Object.create(null);
-  ['addEventListener', 'removeEventListener', 'dispatchEvent', '_invoke', '_eventParent'].forEach(function (name) {
+  ['addEventListener', 'removeEventListener', 'dispatchEvent', '_invoke', '_invokeHandler', '_eventParent'].forEach(function (name) {
     window[name] = EventTarget.prototype[name];
   });
 
@@ -429,10 +441,21 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
         if (!failure) failure = e;
       }
     }
+    // Layers that show what the frame drew (a 2D canvas on the screen) run
+    // after the page's callbacks, in the same frame.
+    for (i = 0; i < frameEnds.length; i++) {
+      try {
+        frameEnds[i]();
+      } catch (e) {
+        if (!failure) failure = e;
+      }
+    }
     // One callback's error does not stop the others; the first one goes on
     // to the engine, which reports it (morix.onerror and the alert).
     if (failure) throw failure;
   }
+  var frameEnds = [];
+  Object.defineProperty(global, '_morixAtFrameEnd', { value: function (fn) { frameEnds.push(fn); } });
 
   // A page that asks for no animation frame and has no timer due lets the
   // engine's frames rest until its next timer; asking for either (from a
@@ -655,7 +678,7 @@ evalJS(readTextAsset('scripts/runtimeDom.js'), 'scripts/runtimeDom.js');
     'WebGLProgram', 'WebGLVertexArrayObjectOES', 'WebGLUniformLocation', 'WebGLActiveInfo',
     'WebGLShaderPrecisionFormat', 'WebGLContextEvent', 'WebGLRenderingContext'
   ]);
-  layers.members('image', global, ['Image']);
+  layers.members('image', global, ['Image', 'ImageBitmap', 'createImageBitmap']);
   layers.members('network', global, ['WebSocket', 'DOMParser']);
   layers.members('2d', global, ['ImageData', 'CanvasRenderingContext2D', 'CanvasGradient']);
   layers.members('audio', global, ['HTMLMediaElement', 'HTMLAudioElement', 'Audio', '_morixMedia']);

@@ -383,7 +383,9 @@
     gl._state = initialState(gl._width, gl._height);
     gl._drawing = null;
     gl._makeDrawingBuffer();
-    if (!screenContext) gl._showOnScreen();
+    // A 2D canvas shown only because nothing else drew gives way to the
+    // first WebGL context.
+    if (!screenContext || screenContext._standIn) gl._showOnScreen();
     gl._lostReported = false; gl._restorable = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
     gl._black2D = 0; gl._blackCube = 0; gl._drawnFrame = -1;
     Object.keys(gl).forEach(function (key) {
@@ -1457,7 +1459,6 @@
     if (bad) return GL.FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
     if (!sizes.length) return GL.FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
     if (sizes.some(function (size) { return size !== sizes[0]; })) return GL.FRAMEBUFFER_INCOMPLETE_DIMENSIONS;
-    if (!a[GL.COLOR_ATTACHMENT0]) return GL.FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
     return GL.FRAMEBUFFER_COMPLETE;
   };
   // A framebuffer's completeness changes only with its attachments and their
@@ -2307,7 +2308,8 @@
       var size = at.size * attribTypes.get(at.type), stride = at.stride || size;
       if (at.offset + (count - 1) * stride + size > at.buffer._size) return this._fail(GL.INVALID_OPERATION), false;
     }
-    if (!anyPlain && Object.keys(reads).length) return this._fail(GL.INVALID_OPERATION), false;
+    // Only an instanced draw needs an attribute that steps per vertex.
+    if (!plain && !anyPlain && Object.keys(reads).length) return this._fail(GL.INVALID_OPERATION), false;
     return true;
   };
   P._checkDrawArrays = function (mode, first, count, instances) {
@@ -2390,6 +2392,9 @@
     if (pixels === null || pixels === undefined) return this._fail(GL.INVALID_VALUE);
     if (!ArrayBuffer.isView(pixels)) throw new TypeError('readPixels: pixels is not an ArrayBufferView');
     if (!oneOf(format, [GL.ALPHA, GL.RGB, GL.RGBA]) || !oneOf(type, readTypes)) return this._fail(GL.INVALID_ENUM);
+    // FLOAT is a read type only once a float texture extension is on.
+    if (type === GL.FLOAT && !this._extensions.OES_texture_float && !this._extensions.OES_texture_half_float)
+      return this._fail(GL.INVALID_ENUM);
     if (width < 0 || height < 0) return this._fail(GL.INVALID_VALUE);
     if (format !== GL.RGBA || type !== GL.UNSIGNED_BYTE) return this._fail(GL.INVALID_OPERATION);
     if (!(pixels instanceof Uint8Array) && !(pixels instanceof Uint8ClampedArray)) return this._fail(GL.INVALID_OPERATION);

@@ -56,29 +56,27 @@ void JMVertexArrayTable::reset() {
 // ---- buffers ------------------------------------------------------------------
 
 void JMVertexArrayTable::bufferCreated(GLuint name) {
-  if (name != 0) m_buffers[name] = Buffer{.name = name};
+  if (name != 0) m_buffers[name] = std::make_shared<Buffer>(Buffer{.name = name});
 }
 
 void JMVertexArrayTable::bufferDeleted(GLuint name) {
   auto found = m_buffers.find(name);
   if (found == m_buffers.end()) return;
-  Buffer* dead = &found->second;
-  for (auto& [vaName, va] : m_vertexArrays) {
-    if (va.elements == dead) va.elements = nullptr;
-    for (Attrib& attrib : va.attribs) {
-      if (attrib.buffer == dead) attrib.buffer = nullptr;
-    }
+  const std::shared_ptr<Buffer>& dead = found->second;
+  if (m_current->elements == dead) m_current->elements = nullptr;
+  for (Attrib& attrib : m_current->attribs) {
+    if (attrib.buffer == dead) attrib.buffer = nullptr;
   }
   if (m_arrayBuffer == dead) m_arrayBuffer = nullptr;
   m_buffers.erase(found);
 }
 
 bool JMVertexArrayTable::bindBuffer(GLenum target, GLuint name) {
-  Buffer* buffer = nullptr;
+  std::shared_ptr<Buffer> buffer;
   if (name != 0) {
     auto found = m_buffers.find(name);
     if (found == m_buffers.end()) return false;
-    buffer = &found->second;
+    buffer = found->second;
   }
   if (target == GL_ARRAY_BUFFER) m_arrayBuffer = buffer;
   else if (target == GL_ELEMENT_ARRAY_BUFFER) m_current->elements = buffer;
@@ -87,19 +85,19 @@ bool JMVertexArrayTable::bindBuffer(GLenum target, GLuint name) {
 }
 
 void JMVertexArrayTable::bufferResized(GLenum target, int64_t size) {
-  Buffer* buffer = target == GL_ARRAY_BUFFER ? m_arrayBuffer : m_current->elements;
+  Buffer* buffer = (target == GL_ARRAY_BUFFER ? m_arrayBuffer : m_current->elements).get();
   if (!buffer) return;
   *buffer = Buffer{.name = buffer->name, .size = size};
 }
 
 void JMVertexArrayTable::bufferWritten(GLenum target) {
-  Buffer* buffer = target == GL_ARRAY_BUFFER ? m_arrayBuffer : m_current->elements;
+  Buffer* buffer = (target == GL_ARRAY_BUFFER ? m_arrayBuffer : m_current->elements).get();
   if (buffer) buffer->known[0] = buffer->known[1] = buffer->known[2] = false;
 }
 
 const JMVertexArrayTable::Buffer* JMVertexArrayTable::bound(GLenum target) const {
-  return target == GL_ARRAY_BUFFER          ? m_arrayBuffer
-         : target == GL_ELEMENT_ARRAY_BUFFER ? m_current->elements
+  return target == GL_ARRAY_BUFFER          ? m_arrayBuffer.get()
+         : target == GL_ELEMENT_ARRAY_BUFFER ? m_current->elements.get()
                                              : nullptr;
 }
 
@@ -211,7 +209,7 @@ GLenum JMVertexArrayTable::checkElements(int32_t count, GLenum type, int32_t off
   int slot = indexSlot(type);
   if (slot < 0) return GL_INVALID_ENUM;
   int64_t width = kIndexBytes[slot];
-  Buffer* elements = m_current->elements;
+  Buffer* elements = m_current->elements.get();
   if (!elements || offset % width != 0) return GL_INVALID_OPERATION;
   int64_t vertexRoom = 0, instanceRoom = 0;
   if (!capacity(vertexRoom, instanceRoom)) return GL_INVALID_OPERATION;

@@ -8,8 +8,9 @@
 // the attributes the current program reads must fit: the driver never
 // fetches the others, and WebGL draws whatever their buffers hold.
 //
-// Deleting a buffer detaches it from every attribute and vertex array, as
-// WebGL requires: those attributes then refuse draws until pointed again.
+// Deleting a buffer detaches it from the bound vertex array and the array
+// binding only, as GL and WebGL do: another vertex array that still reads
+// it keeps it (and its size) alive until it lets go.
 //
 // Thread: the GL thread, as the command target.
 #include <GLES3/gl3.h>
@@ -17,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 namespace zelo {
@@ -35,7 +37,7 @@ public:
   };
 
   struct Attrib {
-    Buffer* buffer = nullptr;
+    std::shared_ptr<Buffer> buffer;
     uint32_t offset = 0;
     uint32_t stride = 0; // the real step: a packed stride is the element size
     uint32_t elementBytes = 0;
@@ -45,7 +47,7 @@ public:
   struct VertexArray {
     std::array<Attrib, kMaxAttribs> attribs{};
     uint32_t enabled = 0; // one bit per attribute
-    Buffer* elements = nullptr;
+    std::shared_ptr<Buffer> elements;
   };
 
   // Reads the largest index of count indices of type at offset in the bound
@@ -104,10 +106,11 @@ private:
 
   uint32_t m_attribCount = 16;
   uint32_t m_consumed = ~0u;
-  std::unordered_map<GLuint, Buffer> m_buffers;
+  // The live buffers by name; a deleted one lives on in the attributes that hold it.
+  std::unordered_map<GLuint, std::shared_ptr<Buffer>> m_buffers;
   std::unordered_map<GLuint, VertexArray> m_vertexArrays;
   VertexArray* m_current = nullptr;
-  Buffer* m_arrayBuffer = nullptr;
+  std::shared_ptr<Buffer> m_arrayBuffer;
 };
 
 } // namespace zelo

@@ -153,16 +153,20 @@ const std::vector<int> kMagenta{255, 0, 255};
 } // namespace
 
 // A game written for browsers never hears of the launch overlay: once its
-// page has loaded and shown a frame the overlay goes by itself. A game that
-// drives the overlay keeps it until it hides it (at its 200th frame).
+// page has loaded and shown a frame, on a WebGL canvas or a 2D one, the
+// overlay goes by itself. A game that drives the overlay keeps it until it
+// hides it (at its 200th frame).
 TEST(GameWindow, TheLaunchOverlayLeavesAWebGameAndStaysForAGameThatDrivesIt) {
   zelo::test::ScratchDir dir;
   std::string size = " --window --size 320x240 --cache " + dir.path() + "/cache";
-  std::string web = runProgram(std::string(MORIX_TEST_DATA_DIR) + "/games/webpage --frames 300" +
-                               size + " --screenshot " + dir.path() + "/web.png");
-  ASSERT_NE(web.find("EXIT 0"), std::string::npos) << web;
-  EXPECT_EQ(pixelAt(dir.path() + "/web.png", 160, 120), kMagenta) << web;
-  EXPECT_EQ(pixelAt(dir.path() + "/web.png", 5, 235), kMagenta) << web;
+  for (std::string game : {"webpage", "webpage2d"}) {
+    std::string shot = dir.path() + "/" + game + ".png";
+    std::string web = runProgram(std::string(MORIX_TEST_DATA_DIR) + "/games/" + game + " --frames 300" + size +
+                                 " --screenshot " + shot);
+    ASSERT_NE(web.find("EXIT 0"), std::string::npos) << game << "\n" << web;
+    EXPECT_EQ(pixelAt(shot, 160, 120), kMagenta) << game << "\n" << web;
+    EXPECT_EQ(pixelAt(shot, 5, 235), kMagenta) << game << "\n" << web;
+  }
 
   std::string driven = runProgram(std::string(MORIX_TEST_DATA_DIR) +
                                   "/games/webpage-overlay --frames 330" + size +

@@ -118,6 +118,12 @@ TEST_P(BrowserPage, CanvasPathsAndGradientsDrawAntiAliasedPixels) {
   EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
 }
 
+TEST_P(BrowserPage, CanvasesBecomePicturesAndPicturesBitmaps) {
+  std::string output = runPage("pictures", GetParam(), 20, false);
+  EXPECT_NE(output.find("pictures page: all checks passed"), std::string::npos) << output;
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+}
+
 // The page draws gl_FragCoord as red and green into a 200x100 canvas; the
 // screen (400x300) shows the canvas at its top left, pixel for pixel.
 TEST_P(BrowserPage, TheScreenCanvasIsACanvasOfItsOwn) {
@@ -160,6 +166,59 @@ TEST_P(BrowserPage, CanvasesThePageNeverSizesAre300By150) {
   for (auto [x, top] : {std::pair{300, 10}, std::pair{399, 0}, std::pair{10, 150}, std::pair{299, 299}}) {
     const unsigned char* p = at(x, top);
     EXPECT_EQ(p[0] + p[1] + p[2], 0) << "outside the canvas at " << x << "," << top;
+  }
+}
+
+// The screen's pixel at (x, top), rows from the top; empty when there is no
+// screenshot or the point lies outside it.
+std::vector<int> screenPixel(const std::string& png, int x, int top) {
+  int32_t width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  if (!JMPngFile::read(png, width, height, pixels) || x >= width || top >= height) return {};
+  const unsigned char* p = &pixels[(static_cast<size_t>(top) * width + x) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// A page that draws only on a 2D canvas shows it as a WebGL one is shown:
+// the canvas put into the document, else the only canvas that drew, until
+// a WebGL context is made. Each page fills its 200x100 canvas blue with a
+// red rectangle from (20, 10) to (60, 40); the screen is 400x300.
+TEST_P(BrowserPage, A2DCanvasReachesTheScreenAsAWebGLOneDoes) {
+  const std::string draw2D = "var c = document.createElement('canvas'); c.width = 200; c.height = 100;\n"
+                             "var g = c.getContext('2d'); g.fillStyle = 'blue'; g.fillRect(0, 0, 200, 100);\n"
+                             "g.fillStyle = '#f00'; g.fillRect(20, 10, 40, 30);\n";
+  const std::string webgl = "var w = document.createElement('canvas').getContext('webgl');\n"
+                            "w.clearColor(0, 1, 0, 1); w.clear(w.COLOR_BUFFER_BIT);\n";
+  const std::vector<int> blue{0, 0, 255, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255};
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<int> inside, outside;
+  } cases[] = {
+      {"appended", draw2D + "document.body.appendChild(c);\n", red, blue},
+      {"only canvas drawn", draw2D, red, blue},
+      {"appended after a WebGL check", webgl + draw2D + "document.body.appendChild(c);\n", red, blue},
+      {"drawn by a 2D canvas, then WebGL", draw2D + "requestAnimationFrame(function () {\n" + webgl + "});\n",
+       green, green},
+      {"redrawn each frame", draw2D + "document.body.appendChild(c); var n = 0;\n"
+                             "(function frame() { g.fillStyle = n++ % 2 ? '#f00' : '#0f0'; g.fillRect(20, 10, 40, 30);\n"
+                             "  if (n < 4) requestAnimationFrame(frame); })();\n",
+       red, blue},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.write("main.js", c.script);
+    std::string output = runProgram(MORIX_PROGRAM, dir.path() + " --frames 6 --size 400x300 --thread-mode " +
+                                                       std::to_string(GetParam()) + " --cache " + dir.file("cache") +
+                                                       " --screenshot " + dir.file("shot.png"));
+    EXPECT_EQ(output.find("exception info"), std::string::npos) << c.name << "\n" << output;
+    EXPECT_EQ(screenPixel(dir.file("shot.png"), 30, 20), c.inside) << c.name << "\n" << output;
+    EXPECT_EQ(screenPixel(dir.file("shot.png"), 59, 39), c.inside) << c.name;
+    EXPECT_EQ(screenPixel(dir.file("shot.png"), 60, 40), c.outside) << c.name;
+    EXPECT_EQ(screenPixel(dir.file("shot.png"), 199, 99), c.outside) << c.name;
+    std::vector<int> beyond = screenPixel(dir.file("shot.png"), 250, 150);
+    ASSERT_EQ(beyond.size(), 4u) << c.name;
+    EXPECT_EQ(beyond[0] + beyond[1] + beyond[2], 0) << c.name;
   }
 }
 

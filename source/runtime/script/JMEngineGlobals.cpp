@@ -165,8 +165,18 @@ std::string calcmd5(JSValueRef buffer) {
   return md5ToHex(digest);
 }
 
-std::string pixelsToDataUrl(const char* type, JSValueRef pixels, int32_t width, int32_t height,
-                            bool flip) {
+namespace {
+
+// A JPEG quality from 0 to 1 as a canvas takes it; the engine's own 80 for
+// anything outside (0, 1].
+int32_t jpegQuality(float quality) {
+  return quality > 0.0f && quality <= 1.0f ? static_cast<int32_t>(std::lround(quality * 100.0f)) : 80;
+}
+
+} // namespace
+
+std::string pixelsToDataUrl(const char* type, float quality, JSValueRef pixels, int32_t width,
+                            int32_t height, bool flip) {
   void* bytes = nullptr;
   size_t length = 0;
   JSContextRef ctx = currentJSContext();
@@ -178,7 +188,7 @@ std::string pixelsToDataUrl(const char* type, JSValueRef pixels, int32_t width, 
   auto* rgba = static_cast<uint8_t*>(bytes);
   if (flip) flipRowsVertically(rgba, width * 4, height);
   bool jpeg = type && strcmp(type, "image/jpeg") == 0;
-  std::vector<uint8_t> encoded = jpeg ? encodeRGBAToJPEGMemory(rgba, length, width, height, 32)
+  std::vector<uint8_t> encoded = jpeg ? encodeJPEGToMemory(width, height, 32, rgba, length, jpegQuality(quality))
                                       : encodeRGBAToPNGMemory(rgba, length, width, height);
   std::string prefix = jpeg ? "data:image/jpeg;base64," : "data:image/png;base64,";
   if (encoded.empty()) return prefix;
@@ -188,14 +198,14 @@ std::string pixelsToDataUrl(const char* type, JSValueRef pixels, int32_t width, 
   return prefix + text;
 }
 
-std::string morixToBase64(const char* type, float, JSValueRef pixels, int32_t width,
+std::string morixToBase64(const char* type, float quality, JSValueRef pixels, int32_t width,
                           int32_t height) {
-  return pixelsToDataUrl(type, pixels, width, height, false);
+  return pixelsToDataUrl(type, quality, pixels, width, height, false);
 }
 
-std::string morixToBase64FlipY(const char* type, float, JSValueRef pixels, int32_t width,
+std::string morixToBase64FlipY(const char* type, float quality, JSValueRef pixels, int32_t width,
                                int32_t height) {
-  return pixelsToDataUrl(type, pixels, width, height, true);
+  return pixelsToDataUrl(type, quality, pixels, width, height, true);
 }
 
 } // namespace JMEngineGlobals

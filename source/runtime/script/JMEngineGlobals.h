@@ -38,9 +38,10 @@ std::string morixToBase64(const char* type, float quality, JSValueRef pixels, in
 std::string morixToBase64FlipY(const char* type, float quality, JSValueRef pixels, int32_t width,
                                int32_t height);
 
-// Shared by both forms: "data:" for a request that does not fit.
-std::string pixelsToDataUrl(const char* type, JSValueRef pixels, int32_t width, int32_t height,
-                            bool flip);
+// Shared by both forms: "data:" for a request that does not fit. A JPEG
+// takes quality from 0 to 1 (80 in a hundred outside that).
+std::string pixelsToDataUrl(const char* type, float quality, JSValueRef pixels, int32_t width,
+                            int32_t height, bool flip);
 
 } // namespace JMEngineGlobals
 

@@ -136,6 +136,157 @@ expect('a named family', widthIn('20px "DejaVu Serif", sans-serif', 'Hello') ===
 expect('a missing family is the system font', widthIn('20px "No Such Face"', 'Hello') === sans);
 expect('CJK falls back to the system font', widthIn('20px monospace', '中文') === widthIn('20px sans-serif', '中文'));
 
+// ---- the full transform, clipping, text paints and boxes -----------------------
+// The part of pixel (x, y) whose samples inside(px, py) holds for.
+function cover(inside, x, y) {
+  var n = 0;
+  for (var j = 0; j < 16; j++)
+    for (var i = 0; i < 16; i++) if (inside(x + (i + 0.5) / 16, y + (j + 0.5) / 16)) n++;
+  return n / 256;
+}
+function reset() {
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, 64, 64);
+  ctx.globalAlpha = 1;
+  ctx.textAlign = 'start';
+  ctx.textBaseline = 'alphabetic';
+}
+
+// A rectangle turned 30 degrees about the centre.
+reset();
+ctx.fillStyle = '#ff0000';
+ctx.translate(32, 32);
+ctx.rotate(Math.PI / 6);
+ctx.fillRect(-15, -10, 30, 20);
+var turned = compare(3, function (x, y) {
+  return 255 * cover(function (px, py) {
+    var dx = px - 32, dy = py - 32, c = Math.cos(Math.PI / 6), s = Math.sin(Math.PI / 6);
+    var u = c * dx + s * dy, v = -s * dx + c * dy;
+    return u >= -15 && u < 15 && v >= -10 && v < 10;
+  }, x, y);
+});
+expect('rotated fillRect', turned.worst <= 20 && turned.mean < 1, JSON.stringify(turned));
+var m = ctx.getTransform();
+expect('getTransform', Math.abs(m.a - Math.cos(Math.PI / 6)) < 1e-9 && Math.abs(m.b - 0.5) < 1e-9 &&
+       Math.abs(m.c + 0.5) < 1e-9 && m.e === 32 && m.f === 32, JSON.stringify([m.a, m.b, m.c, m.d, m.e, m.f]));
+ctx.setTransform(1, 0, 0, 1, 0, 0);
+ctx.transform(2, 0, 0.5, 2, 5, 6);
+ctx.transform(1, 0, 0, 1, 2, 2);
+m = ctx.getTransform();
+expect('transform composes', [m.a, m.b, m.c, m.d, m.e, m.f].join() === '2,0,0.5,2,10,10',
+       [m.a, m.b, m.c, m.d, m.e, m.f].join());
+ctx.setTransform({ a: 1, b: 0, c: 0, d: 1, e: 3, f: 4 });
+m = ctx.getTransform();
+expect('setTransform from a matrix', m.e === 3 && m.f === 4 && m.isIdentity === false);
+
+// An image turned a quarter: source (u, v) lands on (32 - v, 32 + u).
+reset();
+var source = document.createElement('canvas');
+source.width = 16;
+source.height = 8;
+var sourceContext = source.getContext('2d');
+sourceContext.fillStyle = '#ff0000';
+sourceContext.fillRect(0, 0, 8, 8);
+sourceContext.fillStyle = '#00ff00';
+sourceContext.fillRect(8, 0, 8, 8);
+ctx.translate(32, 32);
+ctx.rotate(Math.PI / 2);
+ctx.drawImage(source, 0, 0);
+var quarter = compare(0, function (x, y) { return x >= 24 && x < 32 && y >= 32 && y < 40 ? 255 : 0; });
+expect('rotated drawImage, red half', quarter.worst <= 1, JSON.stringify(quarter));
+quarter = compare(1, function (x, y) { return x >= 24 && x < 32 && y >= 40 && y < 48 ? 255 : 0; });
+expect('rotated drawImage, green half', quarter.worst <= 1, JSON.stringify(quarter));
+
+// A clip to a circle: what is filled after it is the circle's coverage;
+// restore takes the clip away.
+reset();
+ctx.save();
+ctx.beginPath();
+ctx.arc(32, 32, 16, 0, Math.PI * 2);
+ctx.clip();
+ctx.fillStyle = '#0000ff';
+ctx.fillRect(0, 0, 64, 64);
+ctx.restore();
+var clipped = compare(3, function (x, y) { return 255 * circleCover(32, 32, 16, x, y); });
+expect('fill clipped to a circle', clipped.worst <= 20 && clipped.mean < 1, JSON.stringify(clipped));
+ctx.fillRect(0, 0, 4, 4);
+expect('restore ends the clip', ctx.getImageData(1, 1, 1, 1).data[3] === 255);
+
+// Text in a gradient: each fully inked pixel has the gradient's colour.
+reset();
+ctx.font = 'bold 40px sans-serif';
+var across = ctx.createLinearGradient(0, 0, 64, 0);
+across.addColorStop(0, '#ff0000');
+across.addColorStop(1, '#0000ff');
+ctx.fillStyle = across;
+ctx.fillText('HH', 2, 50);
+var inked = 0, off = 0, ink = ctx.getImageData(0, 0, 64, 64).data;
+for (var p = 0; p < 4096; p++) {
+  if (ink[p * 4 + 3] !== 255) continue;
+  inked++;
+  var want = 255 * ((p % 64) + 0.5) / 64;
+  off = Math.max(off, Math.abs(ink[p * 4 + 2] - want), Math.abs(ink[p * 4] - (255 - want)));
+}
+expect('gradient text is inked', inked > 100, inked);
+expect('gradient text colours', off <= 3, off);
+
+// Bold text carries more ink than regular text.
+function inkOf(font) {
+  reset();
+  ctx.fillStyle = '#000000';
+  ctx.font = font;
+  ctx.fillText('Hello', 2, 40);
+  var data = ctx.getImageData(0, 0, 64, 64).data, total = 0;
+  for (var i = 3; i < data.length; i += 4) total += data[i];
+  return total;
+}
+var regular = inkOf('20px sans-serif'), heavy = inkOf('bold 20px sans-serif');
+expect('bold is drawn bolder', heavy > regular * 1.2, regular + ' ' + heavy);
+
+// Drawn text lies inside the box measureText gives for the same alignment
+// and baseline, and fills it to within a pixel.
+function inkBox() {
+  var data = ctx.getImageData(0, 0, 64, 64).data, box = { left: 64, top: 64, right: 0, bottom: 0 };
+  for (var y = 0; y < 64; y++)
+    for (var x = 0; x < 64; x++)
+      if (data[(y * 64 + x) * 4 + 3] > 8) {
+        box.left = Math.min(box.left, x); box.right = Math.max(box.right, x + 1);
+        box.top = Math.min(box.top, y); box.bottom = Math.max(box.bottom, y + 1);
+      }
+  return box;
+}
+[['left', 'top'], ['center', 'middle'], ['right', 'bottom'], ['start', 'alphabetic'], ['end', 'hanging']]
+  .forEach(function (pair) {
+    reset();
+    ctx.font = '16px sans-serif';
+    ctx.fillStyle = '#000000';
+    ctx.textAlign = pair[0];
+    ctx.textBaseline = pair[1];
+    var box = ctx.measureText('SCORE'), at = { x: pair[0] === 'center' ? 32 : pair[0] === 'right' || pair[0] === 'end' ? 62 : 2, y: 32 };
+    ctx.fillText('SCORE', at.x, at.y);
+    var got = inkBox(), want = {
+      left: at.x - box.actualBoundingBoxLeft, right: at.x + box.actualBoundingBoxRight,
+      top: at.y - box.actualBoundingBoxAscent, bottom: at.y + box.actualBoundingBoxDescent
+    };
+    var far = Math.max(Math.abs(got.left - want.left), Math.abs(got.right - want.right),
+                       Math.abs(got.top - want.top), Math.abs(got.bottom - want.bottom));
+    expect('text box ' + pair.join(' '), far <= 1.5, JSON.stringify(got) + ' ' + JSON.stringify(want));
+  });
+
+// Text turned a quarter is the upright text's pixels turned.
+reset();
+ctx.font = '24px sans-serif';
+ctx.fillStyle = '#000000';
+ctx.fillText('Fg', 4, 40);
+var upright = ctx.getImageData(0, 0, 64, 64).data;
+reset();
+ctx.font = '24px sans-serif';
+ctx.translate(64, 0);
+ctx.rotate(Math.PI / 2);
+ctx.fillText('Fg', 4, 40);
+var sideways = compare(3, function (x, y) { return upright[(((63 - x) * 64) + y) * 4 + 3]; });
+expect('rotated text', sideways.worst <= 8 && sideways.mean < 0.5, JSON.stringify(sideways));
+
 var frames = 0;
 requestAnimationFrame(function tick() {
   if (++frames === 2) console.log(failures ? 'canvas2d page: ' + failures + ' failures' : 'canvas2d page: all checks passed');

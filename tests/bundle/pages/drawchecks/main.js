@@ -107,4 +107,61 @@ gl.uniform1iv(u.tex, [2, 1]);
 draw('the first sampler reads the framebuffer', gl.INVALID_OPERATION);
 gl.uniform1i(gl.getUniformLocation(program, 'tex[0]'), 1);
 draw('no sampler reads the framebuffer', gl.NO_ERROR);
+
+// A buffer deleted while a vertex array that is not bound still reads it
+// stays alive there; the bound one lets go of it at once.
+gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+var red = gl.createProgram();
+gl.attachShader(red, compile(gl.VERTEX_SHADER, 'attribute vec2 a; void main() { gl_Position = vec4(a, 0.0, 1.0); }'));
+gl.attachShader(red, compile(gl.FRAGMENT_SHADER, 'void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }'));
+gl.bindAttribLocation(red, 0, 'a');
+gl.linkProgram(red);
+gl.useProgram(red);
+var vaos = gl.getExtension('OES_vertex_array_object');
+function arrayWithBuffer() {
+  var vao = vaos.createVertexArrayOES();
+  vaos.bindVertexArrayOES(vao);
+  var b = gl.createBuffer();
+  gl.bindBuffer(gl.ARRAY_BUFFER, b);
+  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+  gl.enableVertexAttribArray(0);
+  gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+  return { vao: vao, buffer: b };
+}
+var kept = arrayWithBuffer();
+vaos.bindVertexArrayOES(null);
+gl.deleteBuffer(kept.buffer);
+// A new buffer may take the deleted one's name; the vertex array keeps the old.
+gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+gl.bufferData(gl.ARRAY_BUFFER, 4, gl.STATIC_DRAW);
+vaos.bindVertexArrayOES(kept.vao);
+gl.clearColor(0, 0, 0, 0);
+gl.clear(gl.COLOR_BUFFER_BIT);
+gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+expect('a draw through a vertex array holding a deleted buffer', gl.getError(), gl.NO_ERROR);
+gl.readPixels(8, 8, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+expect('what it drew', Array.prototype.join.call(pixel), '255,0,0,255');
+var dropped = arrayWithBuffer();
+gl.deleteBuffer(dropped.buffer);
+gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+expect('a draw through the bound array whose buffer was deleted', gl.getError(), gl.INVALID_OPERATION);
+
+// A plain draw whose every attribute steps per instance draws; an
+// instanced one needs an attribute that steps per vertex.
+var instancing = gl.getExtension('ANGLE_instanced_arrays');
+vaos.bindVertexArrayOES(kept.vao);
+instancing.vertexAttribDivisorANGLE(0, 1);
+gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+expect('a plain draw with every attribute instanced', gl.getError(), gl.NO_ERROR);
+instancing.drawArraysInstancedANGLE(gl.TRIANGLE_STRIP, 0, 4, 1);
+expect('an instanced draw with every attribute instanced', gl.getError(), gl.INVALID_OPERATION);
+instancing.vertexAttribDivisorANGLE(0, 0);
+vaos.bindVertexArrayOES(null);
+
+// FLOAT reads are an unknown type until a float texture extension is on.
+gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.FLOAT, new Float32Array(4));
+expect('a FLOAT read before the float extension', gl.getError(), gl.INVALID_ENUM);
+gl.getExtension('OES_texture_float');
+gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.FLOAT, new Float32Array(4));
+expect('a FLOAT read of an 8-bit buffer', gl.getError(), gl.INVALID_OPERATION);
 console.log('drawchecks page: ' + (failures ? failures + ' checks failed' : 'all checks passed'));
