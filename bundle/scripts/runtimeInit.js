@@ -629,6 +629,9 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
 // ---- the page -----------------------------------------------------------------
 // The document, its elements and canvases, and input.
 evalJS(readTextAsset('scripts/runtimeDom.js'), 'scripts/runtimeDom.js');
+// The window: its keyboard, wheel, double clicks, context menu, title,
+// full screen and cursor.
+evalJS(readTextAsset('scripts/runtimeWindow.js'), 'scripts/runtimeWindow.js');
 
 // ---- the page's later layers ----------------------------------------------------
 // In the order the layers, evaluated one after the other, would add them.
