@@ -550,14 +550,16 @@ std::vector<unsigned char> JMGtkWindow::windowRGBA() {
   int stride = gdk_pixbuf_get_rowstride(shot);
   int channels = gdk_pixbuf_get_n_channels(shot);
   const guchar* rows = gdk_pixbuf_read_pixels(shot);
-  // The game's own pixels: each one's place in the letterboxed picture,
-  // which the display server gives in points.
+  // The game's own pixels: each one's place in the letterboxed picture (in
+  // device pixels), in the shot, which GDK takes in device pixels on a
+  // high-density screen.
   JMLetterbox box = letterbox();
-  auto shownAt = [&box, this](int32_t game, double corner, int32_t last) {
-    auto point = static_cast<int32_t>((corner + (game + 0.5) * box.scale()) / m_scale);
-    return static_cast<size_t>(std::clamp(point, 0, last));
-  };
   int shotWidth = gdk_pixbuf_get_width(shot), shotHeight = gdk_pixbuf_get_height(shot);
+  double shotPerDevice = static_cast<double>(shotWidth) / (std::max(1, at.width) * m_scale);
+  auto shownAt = [&box, shotPerDevice](int32_t game, double corner, int32_t last) {
+    auto pixel = static_cast<int32_t>((corner + (game + 0.5) * box.scale()) * shotPerDevice);
+    return static_cast<size_t>(std::clamp(pixel, 0, last));
+  };
   for (int32_t y = 0; y < m_height; ++y) {
     size_t row = shownAt(y, box.y(), shotHeight - 1);
     for (int32_t x = 0; x < m_width; ++x) {

@@ -465,12 +465,26 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
   };
 
   // ---- screen -------------------------------------------------------------
-  Object.defineProperty(global, 'innerWidth', { get: function () { return getInnerWidth(); } });
-  Object.defineProperty(global, 'innerHeight', { get: function () { return getInnerHeight(); } });
-  Object.defineProperty(global, 'devicePixelRatio', { get: function () { return getDevicePixelRatio(); } });
+  // The engine's screen is in device pixels; the page's are the screen's
+  // points (device pixels over the screen scale, the host's retina value),
+  // as a browser's on a high-density screen.
+  var screenScale = (function () {
+    try {
+      var scale = Number(JSON.parse(morixConfig.getDeviceInfo()).retinavalue);
+      return scale >= 1 ? scale : 1;
+    } catch (e) {
+      return 1;
+    }
+  })();
+  function pagePixels(device) { return Math.round(device / screenScale); }
+  Object.defineProperty(global, 'innerWidth', { get: function () { return pagePixels(getInnerWidth()); } });
+  Object.defineProperty(global, 'innerHeight', { get: function () { return pagePixels(getInnerHeight()); } });
+  Object.defineProperty(global, 'devicePixelRatio', {
+    get: function () { return getDevicePixelRatio() * screenScale; }
+  });
   global.screen = {};
-  Object.defineProperty(global.screen, 'width', { get: function () { return getInnerWidth(); } });
-  Object.defineProperty(global.screen, 'height', { get: function () { return getInnerHeight(); } });
+  Object.defineProperty(global.screen, 'width', { get: function () { return innerWidth; } });
+  Object.defineProperty(global.screen, 'height', { get: function () { return innerHeight; } });
   morix.setOnResize(function (width, height) {
     window.dispatchEvent(makeEvent('resize', { width: width, height: height }));
   });
