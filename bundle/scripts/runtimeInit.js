@@ -441,10 +441,12 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
     resting = false;
     askWake();
   }
+  // A hidden page's animation frames wait for it to be shown; its timers
+  // go on.
   function drawPage(time) {
     resting = false;
     drawTurns++;
-    runAnimationFrames();
+    if (!(global.document && global.document.hidden)) runAnimationFrames();
   }
   // The draw handler's turns: the frames the page was shown.
   Object.defineProperty(global, '_drawTurns', { get: function () { return drawTurns; } });
