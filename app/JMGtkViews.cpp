@@ -78,4 +78,34 @@ void JMGtkViews::setLaunchBackgroundColor(const std::string& hex) {
 void JMGtkViews::showLaunchText(bool show) { m_launchView->showTextInfo(show); }
 void JMGtkViews::hideLaunch() { m_launchView->hide(); }
 
+GtkWindow* JMGtkViews::window() const {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(m_overlay));
+  return GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+}
+
+void JMGtkViews::setWindowTitle(const std::string& title) {
+  GtkWindow* shown = window();
+  if (!shown) return;
+  if (m_programTitle.empty()) m_programTitle = gtk_window_get_title(shown) ? gtk_window_get_title(shown) : "";
+  gtk_window_set_title(shown, title.empty() ? m_programTitle.c_str() : title.c_str());
+}
+
+void JMGtkViews::setFullscreen(bool on) {
+  if (GtkWindow* shown = window()) on ? gtk_window_fullscreen(shown) : gtk_window_unfullscreen(shown);
+}
+
+// GDK knows the cursors by the page's own names; one the theme lacks is
+// the default arrow.
+void JMGtkViews::setCursor(const std::string& name) {
+  GtkWindow* shown = window();
+  GdkWindow* drawn = shown ? gtk_widget_get_window(GTK_WIDGET(shown)) : nullptr;
+  if (!drawn || name == m_cursor) return;
+  m_cursor = name;
+  GdkCursor* cursor = name.empty() || name == "auto" || name == "default"
+                          ? nullptr
+                          : gdk_cursor_new_from_name(gdk_window_get_display(drawn), name.c_str());
+  gdk_window_set_cursor(drawn, cursor);
+  if (cursor) g_object_unref(cursor);
+}
+
 } // namespace zelo

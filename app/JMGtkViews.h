@@ -26,6 +26,9 @@ public:
   void setLaunchBackgroundColor(const std::string& hex) override;
   void showLaunchText(bool show) override;
   void hideLaunch() override;
+  void setWindowTitle(const std::string& title) override;
+  void setFullscreen(bool on) override;
+  void setCursor(const std::string& name) override;
 
   LaunchView& launchView() { return *m_launchView; }
   // The game view turned: toasts are placed in the new size.
@@ -35,10 +38,14 @@ public:
   }
 
 private:
+  GtkWindow* window() const;
+
   GtkOverlay* m_overlay;
   int m_width;
   int m_height;
   std::unique_ptr<LaunchView> m_launchView;
+  std::string m_programTitle;
+  std::string m_cursor;
 };
 
 } // namespace zelo

@@ -51,17 +51,19 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
   // changes), and a paint without a render would then show no game.
   gtk_gl_area_set_auto_render(GTK_GL_AREA(m_area), TRUE);
   gtk_widget_add_events(m_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                    GDK_POINTER_MOTION_MASK | GDK_TOUCH_MASK);
+                                    GDK_POINTER_MOTION_MASK | GDK_TOUCH_MASK | GDK_SCROLL_MASK |
+                                    GDK_SMOOTH_SCROLL_MASK);
   g_signal_connect_after(m_area, "realize", G_CALLBACK(onRealize), this);
   g_signal_connect(m_area, "render", G_CALLBACK(onRender), this);
   for (const char* name : {"button-press-event", "button-release-event", "motion-notify-event",
-                           "touch-event"})
+                           "touch-event", "scroll-event"})
     g_signal_connect(m_area, name, G_CALLBACK(onEvent), this);
   g_signal_connect(m_window, "delete-event", G_CALLBACK(onDelete), this);
   g_signal_connect(m_window, "focus-in-event", G_CALLBACK(onFocus), this);
   g_signal_connect(m_window, "focus-out-event", G_CALLBACK(onFocus), this);
   g_signal_connect(m_window, "window-state-event", G_CALLBACK(onWindowState), this);
   g_signal_connect(m_window, "key-press-event", G_CALLBACK(onKey), this);
+  g_signal_connect(m_window, "key-release-event", G_CALLBACK(onKey), this);
   gtk_container_add(GTK_CONTAINER(m_overlay), m_area);
   gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
   gtk_widget_show_all(m_window);
@@ -301,7 +303,10 @@ int JMGtkWindow::onDelete(GtkWidget*, void*, JMGtkWindow* self) {
 
 int JMGtkWindow::onFocus(GtkWidget*, void* event, JMGtkWindow* self) {
   bool in = reinterpret_cast<GdkEventFocus*>(event)->in != 0;
-  if (!in) self->cancelTouches();
+  if (!in) {
+    self->cancelTouches();
+    self->m_keyboard.releaseAll(self->m_pendingKeys);
+  }
   if (self->m_onActive) self->m_onActive(in);
   return FALSE;
 }
@@ -321,16 +326,47 @@ void JMGtkWindow::fitToWorkArea(int32_t& width, int32_t& height) const {
   JMLetterbox::shrinkToFit(width, height, area.width - kFrameRoom, area.height - kFrameRoom);
 }
 
-int JMGtkWindow::onKey(GtkWidget*, void* event, JMGtkWindow* self) {
-  if (reinterpret_cast<GdkEventKey*>(event)->keyval != GDK_KEY_F11) return FALSE;
-  if (self->m_fullscreen) gtk_window_unfullscreen(GTK_WINDOW(self->m_window));
-  else gtk_window_fullscreen(GTK_WINDOW(self->m_window));
+// The game view takes no focus of its own: keys are the game's while no
+// other widget (a native text box, a page) holds the window's focus.
+bool JMGtkWindow::gameHasKeys() const {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_window));
+  return !focus || focus == m_area;
+}
+
+// Runs before GTK hands the key to the focused widget. A key the game got
+// down is released to it wherever the focus has gone since.
+int JMGtkWindow::onKey(GtkWidget*, void* raw, JMGtkWindow* self) {
+  const auto& event = *reinterpret_cast<GdkEventKey*>(raw);
+  bool press = event.type == GDK_KEY_PRESS;
+  if (event.keyval == GDK_KEY_F11) {
+    if (!press) return TRUE;
+    if (self->m_fullscreen) gtk_window_unfullscreen(GTK_WINDOW(self->m_window));
+    else gtk_window_fullscreen(GTK_WINDOW(self->m_window));
+    return TRUE;
+  }
+  if (!press) {
+    bool held = self->m_keyboard.holds(event);
+    self->m_keyboard.release(event, self->m_pendingKeys);
+    return held && self->gameHasKeys();
+  }
+  if (!self->gameHasKeys()) return FALSE;
+  self->m_keyboard.press(event, self->m_pendingKeys);
   return TRUE;
+}
+
+std::vector<JMKeyRecord> JMGtkWindow::takeKeys() {
+  std::vector<JMKeyRecord> keys;
+  keys.swap(m_pendingKeys);
+  return keys;
 }
 
 int JMGtkWindow::onWindowState(GtkWidget*, void* event, JMGtkWindow* self) {
   auto* state = reinterpret_cast<GdkEventWindowState*>(event);
-  self->m_fullscreen = (state->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  bool fullscreen = (state->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  if (fullscreen != self->m_fullscreen) {
+    self->m_fullscreen = fullscreen;
+    if (self->m_onFullscreen) self->m_onFullscreen(fullscreen);
+  }
   bool minimised = (state->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
   if (minimised != self->m_minimised) {
     self->m_minimised = minimised;
@@ -354,6 +390,9 @@ int JMGtkWindow::onEvent(GtkWidget*, void* raw, JMGtkWindow* self) {
   case GDK_TOUCH_END:
   case GDK_TOUCH_CANCEL:
     self->touchEvent(event->type, event->touch.sequence, event->touch.x, event->touch.y);
+    return TRUE;
+  case GDK_SCROLL:
+    self->wheelRecord(&event->scroll);
     return TRUE;
   default:
     return FALSE;
@@ -399,6 +438,29 @@ void JMGtkWindow::mouseRecord(int type, double x, double y, unsigned gdkButton) 
   if (down) m_buttons |= browserButtonBit(button);
   else m_buttons &= ~browserButtonBit(button);
   m_pendingMice.push_back({down ? kMouseDown : kMouseUp, ix, iy, button, m_buttons});
+}
+
+// A desktop browser's wheel: a notch is 100 pixels down (or across with the
+// horizontal wheel), a touchpad's smooth scroll in proportion.
+void JMGtkWindow::wheelRecord(const void* raw) {
+  const auto& scroll = *static_cast<const GdkEventScroll*>(raw);
+  constexpr double kNotchPixels = 100;
+  double across = 0, down = 0;
+  switch (scroll.direction) {
+  case GDK_SCROLL_UP: down = -1; break;
+  case GDK_SCROLL_DOWN: down = 1; break;
+  case GDK_SCROLL_LEFT: across = -1; break;
+  case GDK_SCROLL_RIGHT: across = 1; break;
+  case GDK_SCROLL_SMOOTH:
+    across = scroll.delta_x;
+    down = scroll.delta_y;
+    break;
+  }
+  double x = 0, y = 0;
+  letterbox().toGame(scroll.x * m_scale, scroll.y * m_scale, x, y);
+  m_pendingMice.push_back({kMouseWheel, static_cast<int32_t>(x), static_cast<int32_t>(y),
+                           static_cast<int32_t>(std::lround(across * kNotchPixels)),
+                           static_cast<int32_t>(std::lround(down * kNotchPixels))});
 }
 
 void JMGtkWindow::mouseEvent(int type, double viewX, double viewY, unsigned button) {
@@ -488,14 +550,16 @@ std::vector<unsigned char> JMGtkWindow::windowRGBA() {
   int stride = gdk_pixbuf_get_rowstride(shot);
   int channels = gdk_pixbuf_get_n_channels(shot);
   const guchar* rows = gdk_pixbuf_read_pixels(shot);
-  // The game's own pixels: each one's place in the letterboxed picture,
-  // which the display server gives in points.
+  // The game's own pixels: each one's place in the letterboxed picture (in
+  // device pixels), in the shot, which GDK takes in device pixels on a
+  // high-density screen.
   JMLetterbox box = letterbox();
-  auto shownAt = [&box, this](int32_t game, double corner, int32_t last) {
-    auto point = static_cast<int32_t>((corner + (game + 0.5) * box.scale()) / m_scale);
-    return static_cast<size_t>(std::clamp(point, 0, last));
-  };
   int shotWidth = gdk_pixbuf_get_width(shot), shotHeight = gdk_pixbuf_get_height(shot);
+  double shotPerDevice = static_cast<double>(shotWidth) / (std::max(1, at.width) * m_scale);
+  auto shownAt = [&box, shotPerDevice](int32_t game, double corner, int32_t last) {
+    auto pixel = static_cast<int32_t>((corner + (game + 0.5) * box.scale()) * shotPerDevice);
+    return static_cast<size_t>(std::clamp(pixel, 0, last));
+  };
   for (int32_t y = 0; y < m_height; ++y) {
     size_t row = shownAt(y, box.y(), shotHeight - 1);
     for (int32_t x = 0; x < m_width; ++x) {

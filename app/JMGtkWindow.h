@@ -10,12 +10,14 @@
 // scaled to fit the window with black bars beside it (the player may
 // resize, maximise or turn it full-screen with F11); it never waits for
 // the engine. Mouse buttons and motion become one touch, touch-screen
-// events become multi-touch records, at the game's own coordinates.
+// events become multi-touch records, at the game's own coordinates; the
+// mouse and its wheel also become mouse records, keys key records.
 //
 // Thread: main, everything here; GL only after makeCurrent.
 #include "JMDefaultFramebuffer.h"
 #include "JMHungCloseWatch.h"
 #include "JMInputEvents.h"
+#include "JMKeyboard.h"
 #include "JMLetterbox.h"
 #include "JMTouchTracker.h"
 
@@ -68,6 +70,9 @@ public:
   // the input as touch records, mice the mouse as a browser reports it.
   // Call with the game view's context current.
   bool pollEvents(std::vector<JMRawTouches>& touches, std::vector<JMMouseRecord>& mice);
+  // The keys pressed and released since the last call, in order. Keys go
+  // to the game while no native view (a text box, a page) has the focus.
+  std::vector<JMKeyRecord> takeKeys();
   // The engine's frame as RGBA rows, top row first.
   std::vector<unsigned char> readRGBA();
   // What the window shows (game view and native views) at the game's own
@@ -79,6 +84,10 @@ public:
   // Called with true when the window is minimised, false when it comes back.
   void setBackgroundHandler(std::function<void(bool)> handler) {
     m_onBackground = std::move(handler);
+  }
+  // Called with true when the window turns full-screen, false when it turns back.
+  void setFullscreenHandler(std::function<void(bool)> handler) {
+    m_onFullscreen = std::move(handler);
   }
   // Called when the window manager asks the window to close: on the main
   // thread, or on a watcher's thread when the main thread is stuck (a script
@@ -122,6 +131,8 @@ private:
   void pointerEvent(int type, uint64_t key, double x, double y);
   void cancelTouches();
   void mouseRecord(int type, double x, double y, unsigned gdkButton);
+  void wheelRecord(const void* scroll);
+  bool gameHasKeys() const;
 
   // The smallest game view the player can size the window to, and what a
   // window manager's frame is allowed of the screen.
@@ -154,8 +165,11 @@ private:
   std::vector<JMRawTouches> m_pending;
   std::vector<JMMouseRecord> m_pendingMice;
   int32_t m_buttons = 0; // held buttons, as a browser's "buttons"
+  JMKeyboard m_keyboard;
+  std::vector<JMKeyRecord> m_pendingKeys;
   std::function<void(bool)> m_onActive;
   std::function<void(bool)> m_onBackground;
+  std::function<void(bool)> m_onFullscreen;
   std::function<void(int32_t, int32_t)> m_onResize;
   bool m_minimised = false;
   bool m_fullscreen = false;

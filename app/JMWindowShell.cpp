@@ -32,6 +32,11 @@ JMWindowShell::JMWindowShell(JMGtkWindow& window, JMLinuxHost& host, morixRuntim
     background ? runtime.enterBackground() : runtime.enterForeground();
     tellPage(runtime, background ? "hidden" : "visible");
   });
+  m_window.setFullscreenHandler([&runtime](bool on) {
+    runtime.runJS(std::string("if (typeof document === 'object' && document._hostScreen) "
+                              "document._hostScreen(") +
+                  (on ? "true" : "false") + ");");
+  });
   // The native views are laid out in points.
   m_window.setResizeHandler([this](int32_t width, int32_t height) {
     int scale = m_window.scale();
@@ -49,6 +54,7 @@ JMWindowShell::~JMWindowShell() {
   m_host.setNativeViews(nullptr);
   m_window.setActiveHandler({});
   m_window.setBackgroundHandler({});
+  m_window.setFullscreenHandler({});
   m_window.setResizeHandler({});
 }
 
@@ -117,6 +123,7 @@ void JMWindowShell::refresh() {
   m_closed = !m_window.pollEvents(touches, mice);
   // The left button is also in the touches: the browser layer takes it
   // from there as the first finger.
+  for (const auto& key : m_window.takeKeys()) m_runtime.sendKeyEvent(key);
   for (const auto& mouse : mice) m_runtime.sendMouseEvent(mouse);
   for (const auto& touch : touches) m_runtime.sendTouchEvent(touch, 1.0f, 0);
   m_window.makeCurrent();

@@ -28,6 +28,13 @@ public:
   virtual void setLaunchBackgroundColor(const std::string& hex) = 0;
   virtual void showLaunchText(bool show) = 0;
   virtual void hideLaunch() = 0;
+
+  // The window's own, where there is one: its title (empty gives back the
+  // program's), full screen, and the pointer over the game by a page's
+  // cursor name ("auto", "pointer", "crosshair", "none"...).
+  virtual void setWindowTitle(const std::string& title) { (void)title; }
+  virtual void setFullscreen(bool on) { (void)on; }
+  virtual void setCursor(const std::string& name) { (void)name; }
 };
 
 } // namespace zelo

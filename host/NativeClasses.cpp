@@ -92,6 +92,14 @@ void registerNativeClasses(Reflection& reflection, MainThreadBridge& bridge, Vie
     return std::nullopt;
   };
   reflection.addClassMethod("MorixPage", "shown", pageShown);
+  reflection.addClassMethod("MorixPage", "title:",
+                            withText(bridge, views, "title:", &INativeViews::setWindowTitle));
+  reflection.addClassMethod("MorixPage", "cursor:",
+                            withText(bridge, views, "cursor:", &INativeViews::setCursor));
+  reflection.addClassMethod("MorixPage", "fullscreen:",
+                            onMain(bridge, views, [](INativeViews& v, const Json& args) {
+                              v.setFullscreen(args[0].is_boolean() && args[0].get<bool>());
+                            }));
   // The guard is taken here, on the script thread, so a call made while a
   // purchase is under way is refused however fast the script calls.
   reflection.addClassMethod("IAPManager", "CZ:", [&bridge](const Json& args) -> Reflection::Result {

@@ -225,8 +225,8 @@ void morixRuntime::sendTouchEvent(const JMRawTouches& touches, float ratio, int 
 
 void morixRuntime::sendMouseEvent(const JMMouseRecord& mouse) {
   if (m_bIgnoreCurEvent) return;
-  static const char* const kNames[] = {"mousedown", "mouseup", "mousemove"};
-  if (mouse.type < kMouseDown || mouse.type > kMouseMove) return;
+  static const char* const kNames[] = {"mousedown", "mouseup", "mousemove", "wheel"};
+  if (mouse.type < kMouseDown || mouse.type > kMouseWheel) return;
   inputEvent event{};
   strncpy(event.name, kNames[mouse.type - kMouseDown], sizeof event.name - 1);
   event.type = mouse.type;
@@ -234,6 +234,19 @@ void morixRuntime::sendMouseEvent(const JMMouseRecord& mouse) {
   event.y = mouse.y + m_nGLViewOffset;
   event.action = mouse.button;
   event.value3 = mouse.buttons;
+  JSInput::getInstance()->onInputEvent(event);
+}
+
+void morixRuntime::sendKeyEvent(const JMKeyRecord& key) {
+  if (key.type != kKeyDown && key.type != kKeyUp) return;
+  inputEvent event{};
+  std::string name = std::string(key.type == kKeyDown ? "keydown " : "keyup ") +
+                     std::string(key.code, strnlen(key.code, sizeof key.code)) + " " +
+                     std::string(key.key, strnlen(key.key, sizeof key.key));
+  strncpy(event.name, name.c_str(), sizeof event.name - 1);
+  event.type = key.type;
+  event.value1 = key.flags;
+  event.value2 = key.keyCode;
   JSInput::getInstance()->onInputEvent(event);
 }
 

@@ -94,8 +94,11 @@ public:
   }
   const JMScreenOrientation& orientation() const { return m_orientation; }
   void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
-  // Goes to the script's mouse handler as (button, name, x, y, buttons).
+  // Goes to the script's mouse handler as (button, name, x, y, buttons);
+  // a wheel's as (distance across, "wheel", x, y, distance down).
   void sendMouseEvent(const JMMouseRecord& mouse);
+  // Goes to the script's key handler as ("keydown" or "keyup" <code> <key>, key code, flags).
+  void sendKeyEvent(const JMKeyRecord& key);
   void destory();
 
   // One refresh of the host: main-thread requests, then a render call,

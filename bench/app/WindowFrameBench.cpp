@@ -3,7 +3,8 @@
 // against the same frame drawn on the headless context. The frame is a
 // full-screen shaded quad, the demo's sky. GDK_GL picks GTK's GL path: run
 // once as is (gles,software-draw-surface) and once with GDK_GL=gles. The
-// frame interval in the window is measured against GTK's frame clock.
+// frame interval in the window is measured against GTK's frame clock, next
+// to a bare GtkGLArea's on the same clock.
 #include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
 
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -102,6 +104,18 @@ void BM_FrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The mean interval between frames and its spread (standard deviation),
+// the first interval left out: it starts before the clock.
+void reportIntervals(benchmark::State& state, std::vector<double> intervals) {
+  if (intervals.size() < 2) return;
+  intervals.erase(intervals.begin());
+  double mean = std::accumulate(intervals.begin(), intervals.end(), 0.0) / intervals.size();
+  double spread = 0;
+  for (double interval : intervals) spread += (interval - mean) * (interval - mean);
+  state.counters["interval_ms"] = mean;
+  state.counters["jitter_ms"] = std::sqrt(spread / intervals.size());
+}
+
 // The interval between the frames the window hands the engine, paced by
 // GTK's frame clock: its mean and its spread (standard deviation) against
 // the clock's own period, each frame drawn and presented as a game's is.
@@ -122,19 +136,61 @@ void BM_FrameIntervalOfTheFrameClock(benchmark::State& state) {
     intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
     last = now;
   }
-  if (intervals.size() < 2) return;
-  intervals.erase(intervals.begin()); // the first one starts before the clock
-  double mean = std::accumulate(intervals.begin(), intervals.end(), 0.0) / intervals.size();
-  double spread = 0;
-  for (double interval : intervals) spread += (interval - mean) * (interval - mean);
+  reportIntervals(state, intervals);
   gint64 period = 0;
   if (GdkFrameClock* clock = gtk_widget_get_frame_clock(window->toplevel()))
     gdk_frame_clock_get_refresh_info(clock, 0, &period, nullptr);
   state.counters["clock_period_ms"] = static_cast<double>(period) / 1000.0;
-  state.counters["interval_ms"] = mean;
-  state.counters["jitter_ms"] = std::sqrt(spread / intervals.size());
 }
 BENCHMARK(BM_FrameIntervalOfTheFrameClock)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// The baseline of the one above: a bare GtkGLArea of the same size on the
+// same GL path, cleared and queued for its next render at every tick of
+// its frame clock, as the frame clock lets any GL window draw.
+struct BareArea {
+  std::vector<double> intervals;
+  gint64 last = 0;
+  int frames = 0;
+  static int render(GtkGLArea*, GdkGLContext*, BareArea* self) {
+    glClearColor(static_cast<float>(self->frames % 60) / 60.0f, 0.3f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return TRUE;
+  }
+  static int tick(GtkWidget* area, GdkFrameClock*, void* data) {
+    auto* self = static_cast<BareArea*>(data);
+    gint64 now = g_get_monotonic_time();
+    if (self->last) self->intervals.push_back(static_cast<double>(now - self->last) / 1000.0);
+    self->last = now;
+    ++self->frames;
+    gtk_gl_area_queue_render(GTK_GL_AREA(area));
+    return G_SOURCE_CONTINUE;
+  }
+};
+
+void BM_FrameIntervalOfABareGLArea(benchmark::State& state) {
+  setenv("GDK_GL", "gles,software-draw-surface", 0);
+  if (!gtk_init_check(nullptr, nullptr)) {
+    state.SkipWithError("no display");
+    return;
+  }
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
+  GtkWidget* area = gtk_gl_area_new();
+  BareArea bare;
+  g_signal_connect(area, "render", G_CALLBACK(BareArea::render), &bare);
+  guint ticking = gtk_widget_add_tick_callback(area, BareArea::tick, &bare, nullptr);
+  gtk_container_add(GTK_CONTAINER(window), area);
+  gtk_widget_show_all(window);
+  for (auto _ : state) {
+    size_t seen = bare.intervals.size();
+    while (bare.intervals.size() == seen) gtk_main_iteration_do(TRUE);
+  }
+  gtk_widget_remove_tick_callback(area, ticking);
+  gtk_widget_destroy(window);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  reportIntervals(state, bare.intervals);
+}
+BENCHMARK(BM_FrameIntervalOfABareGLArea)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 } // namespace
 

@@ -36,6 +36,11 @@ function loadLocal(href) {
     if (text !== null) return runGame(base + names[i], text);
   }
   console.error('apploader: no game script at ' + href + ' (tried game/' + names.join(', game/') + ')');
+  // The player sees why nothing starts: the launch screen, which stays,
+  // says it.
+  var folder = decodeURIComponent(base.replace(/^file:\/\//, ''));
+  morix.callMethod(-1, false, 'JSBridge', 'setTips:', JSON.stringify([[
+    'No game to start: ' + folder + ' has no ' + names.join(' or ')]]));
 }
 
 // A served game file through the file resources: from the app cache when

@@ -576,6 +576,7 @@
     target.dispatchEvent(mouseEvent('mousedown', x, y, 0, 1, null));
     target.dispatchEvent(mouseEvent('mouseup', x, y, 0, 0, null));
     target.dispatchEvent(mouseEvent('click', x, y, 0, 0, null));
+    pointer.clicked(target, x, y);
   }
 
   function onTouch(action, id, name, x, y) {
@@ -642,6 +643,10 @@
     ]);
   }
   morix.setMouseEvtFunction(onMouse);
+  // What the window's keys, wheel and double clicks (runtimeWindow.js) share
+  // with the touches and the mouse; clicked hears of each click.
+  var pointer = { target: inputTarget, css: css, mouseEvent: mouseEvent, onMouse: onMouse, clicked: function () {} };
+  Object.defineProperty(document, '_pointer', { value: pointer });
 
   // The window has no "ontouchstart", as on a desktop browser: an engine that
   // reads its presence as a touch phone waits for an audio unlock that only

@@ -477,10 +477,12 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
     resting = false;
     askWake();
   }
+  // A hidden page's animation frames wait for it to be shown; its timers
+  // go on.
   function drawPage(time) {
     resting = false;
     drawTurns++;
-    runAnimationFrames();
+    if (!(global.document && global.document.hidden)) runAnimationFrames();
   }
   // The draw handler's turns: the frames the page was shown.
   Object.defineProperty(global, '_drawTurns', { get: function () { return drawTurns; } });
@@ -501,12 +503,26 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
   };
 
   // ---- screen -------------------------------------------------------------
-  Object.defineProperty(global, 'innerWidth', { get: function () { return getInnerWidth(); } });
-  Object.defineProperty(global, 'innerHeight', { get: function () { return getInnerHeight(); } });
-  Object.defineProperty(global, 'devicePixelRatio', { get: function () { return getDevicePixelRatio(); } });
+  // The engine's screen is in device pixels; the page's are the screen's
+  // points (device pixels over the screen scale, the host's retina value),
+  // as a browser's on a high-density screen.
+  var screenScale = (function () {
+    try {
+      var scale = Number(JSON.parse(morixConfig.getDeviceInfo()).retinavalue);
+      return scale >= 1 ? scale : 1;
+    } catch (e) {
+      return 1;
+    }
+  })();
+  function pagePixels(device) { return Math.round(device / screenScale); }
+  Object.defineProperty(global, 'innerWidth', { get: function () { return pagePixels(getInnerWidth()); } });
+  Object.defineProperty(global, 'innerHeight', { get: function () { return pagePixels(getInnerHeight()); } });
+  Object.defineProperty(global, 'devicePixelRatio', {
+    get: function () { return getDevicePixelRatio() * screenScale; }
+  });
   global.screen = {};
-  Object.defineProperty(global.screen, 'width', { get: function () { return getInnerWidth(); } });
-  Object.defineProperty(global.screen, 'height', { get: function () { return getInnerHeight(); } });
+  Object.defineProperty(global.screen, 'width', { get: function () { return innerWidth; } });
+  Object.defineProperty(global.screen, 'height', { get: function () { return innerHeight; } });
   morix.setOnResize(function (width, height) {
     window.dispatchEvent(makeEvent('resize', { width: width, height: height }));
   });
@@ -665,6 +681,9 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
 // ---- the page -----------------------------------------------------------------
 // The document, its elements and canvases, and input.
 evalJS(readTextAsset('scripts/runtimeDom.js'), 'scripts/runtimeDom.js');
+// The window: its keyboard, wheel, double clicks, context menu, title,
+// full screen and cursor.
+evalJS(readTextAsset('scripts/runtimeWindow.js'), 'scripts/runtimeWindow.js');
 
 // ---- the page's later layers ----------------------------------------------------
 // In the order the layers, evaluated one after the other, would add them.

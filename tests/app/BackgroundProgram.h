@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace zelo::test {
 
@@ -87,6 +88,16 @@ private:
   ScratchDir m_dir;
   bool m_started = false;
 };
+
+// The page's event lines ("EV ..." without the "EV "), in order.
+inline std::vector<std::string> eventLines(const std::string& output) {
+  std::vector<std::string> lines;
+  for (size_t at = output.find("EV "); at != std::string::npos; at = output.find("EV ", at + 1)) {
+    size_t end = output.find('\n', at);
+    lines.push_back(output.substr(at + 3, end - at - 3));
+  }
+  return lines;
+}
 
 // The shown window named name, searched from the root down (GTK also
 // names a hidden leader window).

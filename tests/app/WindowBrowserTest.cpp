@@ -15,15 +15,7 @@ using zelo::test::BackgroundProgram;
 
 std::string gamePath(const char* name) { return std::string(MORIX_TEST_DATA_DIR) + "/games/" + name; }
 
-// The page's event lines, in order, from the first one on.
-std::vector<std::string> eventLines(const std::string& output) {
-  std::vector<std::string> lines;
-  for (size_t at = output.find("EV "); at != std::string::npos; at = output.find("EV ", at + 1)) {
-    size_t end = output.find('\n', at);
-    lines.push_back(output.substr(at + 3, end - at - 3));
-  }
-  return lines;
-}
+using zelo::test::eventLines;
 
 class BrowserWindow : public testing::TestWithParam<int> {};
 

@@ -142,11 +142,14 @@ TEST(WindowResize, AGameTallerThanTheScreenOpensScaledDown) {
 
 // On a screen of two device pixels a point the game's drawing buffer is in
 // device pixels and fills the whole window, sharp: the quadrants meet
-// between two neighbouring pixels.
+// between two neighbouring pixels. The page sees the screen in points with
+// a devicePixelRatio of 2, and --screenshot is the game's own 400x300.
 TEST(WindowResize, AtScaleTwoTheDrawingBufferIsInDevicePixels) {
-  BackgroundProgram program(quadrants("--size 200x150 --frames 100000"), "GDK_SCALE=2");
+  zelo::test::ScratchDir dir;
+  std::string png = dir.file("shot.png");
+  BackgroundProgram program(quadrants("--size 200x150 --frames 400 --screenshot " + png), "GDK_SCALE=2");
   ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitFor("READY 400x300")) << program.output();
+  ASSERT_TRUE(program.waitFor("READY 400x300 at 2 in 200x150")) << program.output();
   zelo::test::ProgramWindow shown;
   ASSERT_TRUE(shown.ok());
   Display* display = shown.display();
@@ -166,6 +169,13 @@ TEST(WindowResize, AtScaleTwoTheDrawingBufferIsInDevicePixels) {
   ASSERT_EQ(sscanf(output.c_str() + output.find("TOUCH 0 0 "), "TOUCH 0 0 %d,%d", &x, &y), 2);
   EXPECT_NEAR(x, 300, 2) << output;
   EXPECT_NEAR(y, 224, 2) << output;
+  EXPECT_EQ(program.exitStatus(), 0) << program.output();
+  EXPECT_EQ(pngAt(png, 100, 75), kRed);
+  EXPECT_EQ(pngAt(png, 199, 75), kRed);
+  EXPECT_EQ(pngAt(png, 200, 75), kGreen);
+  EXPECT_EQ(pngAt(png, 100, 225), kBlue);
+  EXPECT_EQ(pngAt(png, 300, 225), kWhite);
+  EXPECT_EQ(pngAt(png, 399, 299), kWhite);
 }
 
 } // namespace

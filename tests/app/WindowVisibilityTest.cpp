@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -34,17 +35,26 @@ TEST_P(WindowVisibility, MinimisedIsHidden) {
   XFlush(display);
   ASSERT_TRUE(program.waitFor("EV visibilitychange hidden true")) << program.output();
   EXPECT_TRUE(program.waitFor("EV blur")) << program.output();
-  // Frames go on while minimised, but none is painted.
+  // The animation frames the page has run, by its last tick.
+  auto draws = [&program] {
+    std::string output = program.output();
+    size_t last = output.rfind("DRAWS ");
+    return last == std::string::npos ? -1 : std::atoi(output.c_str() + last + 6);
+  };
+  // Timers go on while minimised; animation frames stop, as in a browser,
+  // and nothing is painted.
   int ticks = program.count("TICK ");
-  ASSERT_TRUE(program.waitFor("TICK " + std::to_string(ticks + 1) + "\n")) << program.output();
+  ASSERT_TRUE(program.waitFor("TICK " + std::to_string(ticks + 2) + "\n")) << program.output();
   int painted = program.count("morix: present ");
-  ASSERT_TRUE(program.waitFor("TICK " + std::to_string(ticks + 5) + "\n")) << program.output();
+  int drawn = draws();
+  ASSERT_TRUE(program.waitFor("TICK " + std::to_string(ticks + 6) + "\n")) << program.output();
   EXPECT_EQ(program.count("morix: present "), painted) << program.output();
+  EXPECT_EQ(draws(), drawn) << program.output();
 
   zelo::test::activateWindow(display, shown.window());
   ASSERT_TRUE(program.waitFor("EV visibilitychange visible false")) << program.output();
   EXPECT_TRUE(program.waitForOutput([&](const std::string&) {
-    return program.count("morix: present ") > painted;
+    return program.count("morix: present ") > painted && draws() > drawn;
   })) << program.output();
   EXPECT_EQ(program.count("EV visibilitychange"), 2) << program.output();
 }

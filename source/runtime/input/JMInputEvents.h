@@ -28,6 +28,27 @@ struct JMMouseRecord {
 constexpr int32_t kMouseDown = 6;
 constexpr int32_t kMouseUp = 7;
 constexpr int32_t kMouseMove = 8;
+// A wheel's turn: the record's x and y are the pointer's place, button and
+// buttons the distance across and down, in pixels.
+constexpr int32_t kMouseWheel = 9;
+
+// A key record from the host's window: the key as a browser names it
+// ("a", "A", " ", "ArrowLeft"), the physical key ("KeyA", "Space"), the
+// legacy key code and the flags below.
+struct JMKeyRecord {
+  int32_t type; // kKeyDown or kKeyUp
+  int32_t keyCode;
+  int32_t flags;
+  char key[32];
+  char code[32];
+};
+constexpr int32_t kKeyDown = 12;
+constexpr int32_t kKeyUp = 13;
+constexpr int32_t kKeyShift = 1;
+constexpr int32_t kKeyControl = 2;
+constexpr int32_t kKeyAlt = 4;
+constexpr int32_t kKeyMeta = 8;
+constexpr int32_t kKeyRepeat = 16;
 
 struct inputEvent {
   char name[256];

@@ -7,8 +7,8 @@ morix.setTouchEvtFunction(function (action, id, name, x, y) {
   console.log('TOUCH ' + action + ' ' + id + ' ' + x + ',' + y);
 });
 var screenCanvas = document.createElement('canvas');
-screenCanvas.width = innerWidth;
-screenCanvas.height = innerHeight;
+screenCanvas.width = innerWidth * devicePixelRatio;
+screenCanvas.height = innerHeight * devicePixelRatio;
 var gl = screenCanvas.getContext('webgl');
 var quadrants = [[0, 1, 1, 0, 0], [1, 1, 0, 1, 0], [0, 0, 0, 0, 1], [1, 0, 1, 1, 1]];
 var frame = 0;
@@ -21,7 +21,7 @@ function draw() {
     gl.clear(gl.COLOR_BUFFER_BIT);
   });
   gl.disable(gl.SCISSOR_TEST);
-  if (++frame == 150) console.log('READY ' + w + 'x' + h);
+  if (++frame == 150) console.log('READY ' + w + 'x' + h + ' at ' + devicePixelRatio + ' in ' + innerWidth + 'x' + innerHeight);
   requestAnimationFrame(draw);
 }
 requestAnimationFrame(draw);

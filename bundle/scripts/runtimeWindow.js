@@ -1,0 +1,199 @@
+// What a desktop browser adds to the touches and the mouse of the page:
+// the keyboard, the wheel, double clicks and the context menu, and the
+// focused element the keys go to.
+(function (global) {
+  'use strict';
+
+  var window = global;
+  var document = global.document;
+  var pointer = document._pointer;
+  var inTurn = global.EventTarget._inTurn;
+  var MouseEvent = global.MouseEvent;
+  var KeyboardEvent = global.KeyboardEvent;
+  var HTMLElement = global.HTMLElement;
+
+  // ---- focus -------------------------------------------------------------------
+  // Keys go to the element last focused while it is in the page, else to
+  // the body.
+  var focused = null;
+  function inPage(element) {
+    for (var at = element; at; at = at.parentNode) if (at === document) return true;
+    return false;
+  }
+  HTMLElement.prototype.focus = function () { focused = this; };
+  HTMLElement.prototype.blur = function () { if (focused === this) focused = null; };
+  Object.defineProperty(document, 'activeElement', {
+    configurable: true, enumerable: true,
+    get: function () { return focused && inPage(focused) ? focused : document.body; }
+  });
+  document.hasFocus = function () { return true; };
+
+  // ---- keys ----------------------------------------------------------------------
+  // The window's keys: ("keydown" | "keyup" <code> <key>, key code, flags),
+  // the flags 1 shift, 2 control, 4 alt, 8 meta, 16 a held key's repeat.
+  // A key down that types a character (or Enter) is followed by keypress
+  // unless the page cancelled the key down or control, alt or meta is held.
+  var SIDE_KEYS = /^(Shift|Control|Alt|Meta)(Left|Right)$/;
+  function keyLocation(code) {
+    var side = SIDE_KEYS.exec(code);
+    if (side) return side[2] === 'Left' ? 1 : 2;
+    return /^Numpad/.test(code) ? 3 : 0;
+  }
+  function typedCode(key) {
+    if (key === 'Enter') return 13;
+    var point = key.codePointAt(0);
+    return key.length === (point > 0xffff ? 2 : 1) ? point : 0;
+  }
+  function keyInit(key, code, keyCode, flags) {
+    return {
+      bubbles: true, cancelable: true, key: key, code: code, location: keyLocation(code),
+      repeat: (flags & 16) !== 0, keyCode: keyCode, which: keyCode, shiftKey: (flags & 1) !== 0,
+      ctrlKey: (flags & 2) !== 0, altKey: (flags & 4) !== 0, metaKey: (flags & 8) !== 0
+    };
+  }
+  function onKey(name, keyCode, flags) {
+    var parts = /^(keydown|keyup) (\S+) ([\s\S]+)$/.exec(String(name));
+    if (!parts) return;
+    var type = parts[1], code = parts[2], key = parts[3];
+    var init = keyInit(key, code, keyCode | 0, flags | 0);
+    var target = document.activeElement;
+    var kept = false;
+    var typed = typedCode(key);
+    inTurn([
+      function () { kept = target.dispatchEvent(new KeyboardEvent(type, init)); },
+      function () {
+        if (type !== 'keydown' || !kept || !typed || init.ctrlKey || init.altKey || init.metaKey) return;
+        init.keyCode = init.which = init.charCode = typed;
+        target.dispatchEvent(new KeyboardEvent('keypress', init));
+      }
+    ]);
+  }
+  morix.setKeyEvtFunction(onKey);
+
+  // ---- the wheel -----------------------------------------------------------------
+  function WheelEvent(type, init) {
+    MouseEvent.call(this, type, init);
+    this.deltaX = init && init.deltaX || 0;
+    this.deltaY = init && init.deltaY || 0;
+    this.deltaZ = init && init.deltaZ || 0;
+    this.deltaMode = init && init.deltaMode || 0;
+  }
+  WheelEvent.prototype = Object.create(MouseEvent.prototype);
+  WheelEvent.prototype.constructor = WheelEvent;
+  WheelEvent.DOM_DELTA_PIXEL = 0;
+  WheelEvent.DOM_DELTA_LINE = 1;
+  WheelEvent.DOM_DELTA_PAGE = 2;
+  global.WheelEvent = WheelEvent;
+
+  // A turn of the wheel in pixels: wheel, then the older mousewheel (120 a
+  // notch, up positive) unless the page cancelled the wheel.
+  var NOTCH_PIXELS = 100, NOTCH_DELTA = 120;
+  var buttonsHeld = 0;
+  function onWheel(across, x, y, down) {
+    var target = pointer.target();
+    var init = {
+      bubbles: true, cancelable: true, clientX: pointer.css(x), clientY: pointer.css(y),
+      screenX: pointer.css(x), screenY: pointer.css(y), buttons: buttonsHeld,
+      deltaX: across, deltaY: down, deltaMode: 0
+    };
+    if (!target.dispatchEvent(new WheelEvent('wheel', init))) return;
+    var legacy = new MouseEvent('mousewheel', init);
+    legacy.wheelDeltaX = -across * NOTCH_DELTA / NOTCH_PIXELS;
+    legacy.wheelDeltaY = legacy.wheelDelta = -down * NOTCH_DELTA / NOTCH_PIXELS;
+    target.dispatchEvent(legacy);
+  }
+
+  // ---- clicks --------------------------------------------------------------------
+  // A second click soon after the first and near it is a double click.
+  var DOUBLE_CLICK_MS = 500, DOUBLE_CLICK_SLOP = 4;
+  var lastClick = null;
+  pointer.clicked = function (target, x, y) {
+    var now = performance.now();
+    var twice = lastClick && now - lastClick.time <= DOUBLE_CLICK_MS &&
+                Math.abs(x - lastClick.x) <= DOUBLE_CLICK_SLOP && Math.abs(y - lastClick.y) <= DOUBLE_CLICK_SLOP;
+    lastClick = twice ? null : { time: now, x: x, y: y };
+    if (!twice) return;
+    var double = pointer.mouseEvent('dblclick', x, y, 0, 0, null);
+    double.detail = 2;
+    target.dispatchEvent(double);
+  };
+
+  // The right button's press opens the context menu, as on this desktop.
+  function contextMenu(x, y, buttons) {
+    var menu = pointer.mouseEvent('contextmenu', pointer.css(x), pointer.css(y), 2, buttons, null);
+    pointer.target().dispatchEvent(menu);
+  }
+
+  morix.setMouseEvtFunction(function (button, name, x, y, buttons) {
+    if (pointer.cursorAt) pointer.cursorAt(pointer.target());
+    if (name === 'wheel') return onWheel(button, x, y, buttons);
+    buttonsHeld = buttons;
+    inTurn([
+      function () { pointer.onMouse(button, name, x, y, buttons); },
+      function () { if (name === 'mousedown' && button === 2) contextMenu(x, y, buttons); }
+    ]);
+  });
+})(this);
+
+// ---- the window's title, full screen and cursor ------------------------------------
+(function (global) {
+  'use strict';
+
+  var document = global.document;
+  var HTMLElement = global.HTMLElement;
+  var Event = global.Event;
+  function tellWindow(method, value) {
+    morix.callMethod(-1, false, 'MorixPage', method, JSON.stringify([value]));
+  }
+
+  // The window's title follows the page's; an empty one is the program's.
+  var title = '';
+  Object.defineProperty(document, 'title', {
+    configurable: true, enumerable: true,
+    get: function () { return title; },
+    set: function (value) {
+      value = String(value).replace(/\s+/g, ' ').trim();
+      if (value === title) return;
+      title = value;
+      tellWindow('title:', value);
+    }
+  });
+
+  // Full screen is the window's: the page asks, the window's change answers
+  // with fullscreenchange at the element that asked (at the document when
+  // the player turned it with F11).
+  var fullscreen = null, asking = null;
+  function ask(element, on) {
+    asking = element;
+    tellWindow('fullscreen:', on);
+    return Promise.resolve();
+  }
+  HTMLElement.prototype.requestFullscreen = function () { return ask(this, true); };
+  HTMLElement.prototype.webkitRequestFullscreen = HTMLElement.prototype.requestFullscreen;
+  document.exitFullscreen = function () { return ask(fullscreen, false); };
+  document.webkitExitFullscreen = document.exitFullscreen;
+  document.fullscreenEnabled = document.webkitFullscreenEnabled = true;
+  function fullscreenElement() { return fullscreen; }
+  Object.defineProperty(document, 'fullscreenElement', { configurable: true, get: fullscreenElement });
+  Object.defineProperty(document, 'webkitFullscreenElement', { configurable: true, get: fullscreenElement });
+  Object.defineProperty(document, 'fullscreen', { configurable: true, get: function () { return !!fullscreen; } });
+  Object.defineProperty(document, '_hostScreen', {
+    value: function (on) {
+      var changed = fullscreen || asking || document.documentElement || document;
+      fullscreen = on ? (asking || document.documentElement || document.body) : null;
+      asking = null;
+      changed.dispatchEvent(new Event('fullscreenchange', { bubbles: true }));
+    }
+  });
+
+  // The pointer over the game takes the cursor of the topmost canvas, else
+  // of the body, looked at as the mouse moves.
+  var cursor = 'auto';
+  document._pointer.cursorAt = function (target) {
+    var wanted = (target.style && target.style.cursor) || (document.body.style && document.body.style.cursor) || 'auto';
+    wanted = String(wanted).trim().split(/[\s,]+/).pop();
+    if (wanted === cursor) return;
+    cursor = wanted;
+    tellWindow('cursor:', wanted);
+  };
+})(this);
