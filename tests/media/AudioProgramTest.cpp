@@ -248,8 +248,18 @@ TEST_F(AudioProgramTest, MusicSeeksLandAndATakenTrackPauses) {
 // missing or unsupported source is error 4, and play() then refuses.
 TEST_F(AudioProgramTest, AudioEventsAndFailuresAsInABrowser) {
   writeFile("blip.wav", test::makeSineWave(tone(440, 0.3)));
+  // The encoder delay and padding as ffmpeg declares them: the same tag
+  // under its own name.
+  Bytes mp3 = test::makeSineMp3(tone(880, 1.0, 44100));
+  std::string bytes(mp3.begin(), mp3.end());
+  size_t name = bytes.find("LAME");
+  ASSERT_NE(name, std::string::npos);
+  bytes.replace(name, 4, "Lavf");
+  dir.write("game/ffmpeg.mp3", bytes);
   ProgramRun run = runGame(R"(
     function log(text) { console.log('event ' + text); }
+    var music = new Audio('ffmpeg.mp3');
+    music.addEventListener('canplaythrough', function () { log('ffmpeg length ' + music.duration.toFixed(3)); });
     var a = new Audio('blip.wav'), seen = [];
     ['durationchange', 'loadedmetadata', 'loadeddata', 'canplay', 'canplaythrough', 'play', 'playing',
      'seeking', 'seeked', 'pause', 'ended', 'emptied'].forEach(function (type) {
@@ -281,6 +291,7 @@ TEST_F(AudioProgramTest, AudioEventsAndFailuresAsInABrowser) {
   EXPECT_NE(at(log, "event order durationchange loadedmetadata loadeddata canplay canplaythrough play "
                     "playing seeking seeked pause ended\n"), std::string::npos) << log;
   EXPECT_NE(at(log, "event after a new source emptied"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event ffmpeg length 1.000"), std::string::npos) << log;
   for (const char* name : {"missing", "unsupported"}) {
     EXPECT_NE(at(log, std::string("event ") + name + " error 4 3"), std::string::npos) << log;
     EXPECT_NE(at(log, std::string("event ") + name + " refused NotSupportedError true"), std::string::npos) << log;
