@@ -10,6 +10,7 @@
 #include "JMScriptEnvironment.h"
 #include "JMSystemConfig.h"
 #include "JMHandlerCall.h"
+#include "JMHeapTrim.h"
 #include "JMOrderResManager.h"
 #include "JMPerfHUD.h"
 #include "JSCClassResetList.h"
@@ -285,6 +286,7 @@ bool JMScriptRuntime::runFrame() {
   if (screenSizeChanged.exchange(false)) m_slots[kResize].callWithInts(screenWidth, screenHeight);
   m_slots[kFrame].callNoArgs();
   JMPerfHUD::updateData(2, static_cast<float>(tmGetCurms() - frameTime));
+  JMHeapTrim::onFrame(frameTime);
   // Counted from here: a post made while the next turn runs the tasks
   // queued before it is still waiting when that turn's frame asks to rest.
   m_frameWakes = m_wakes.load();

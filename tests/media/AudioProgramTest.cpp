@@ -1,6 +1,7 @@
 // Games that play sound run in the real morix program; OpenAL Soft's
 // wave-file output records what they play, and the recording is checked.
 #include "servers/LoopbackHttpServer.h"
+#include "NpmPackage.h"
 #include "ScratchDir.h"
 #include "SoundFixtures.h"
 
@@ -248,8 +249,18 @@ TEST_F(AudioProgramTest, MusicSeeksLandAndATakenTrackPauses) {
 // missing or unsupported source is error 4, and play() then refuses.
 TEST_F(AudioProgramTest, AudioEventsAndFailuresAsInABrowser) {
   writeFile("blip.wav", test::makeSineWave(tone(440, 0.3)));
+  // The encoder delay and padding as ffmpeg declares them: the same tag
+  // under its own name.
+  Bytes mp3 = test::makeSineMp3(tone(880, 1.0, 44100));
+  std::string bytes(mp3.begin(), mp3.end());
+  size_t name = bytes.find("LAME");
+  ASSERT_NE(name, std::string::npos);
+  bytes.replace(name, 4, "Lavf");
+  dir.write("game/ffmpeg.mp3", bytes);
   ProgramRun run = runGame(R"(
     function log(text) { console.log('event ' + text); }
+    var music = new Audio('ffmpeg.mp3');
+    music.addEventListener('canplaythrough', function () { log('ffmpeg length ' + music.duration.toFixed(3)); });
     var a = new Audio('blip.wav'), seen = [];
     ['durationchange', 'loadedmetadata', 'loadeddata', 'canplay', 'canplaythrough', 'play', 'playing',
      'seeking', 'seeked', 'pause', 'ended', 'emptied'].forEach(function (type) {
@@ -281,6 +292,7 @@ TEST_F(AudioProgramTest, AudioEventsAndFailuresAsInABrowser) {
   EXPECT_NE(at(log, "event order durationchange loadedmetadata loadeddata canplay canplaythrough play "
                     "playing seeking seeked pause ended\n"), std::string::npos) << log;
   EXPECT_NE(at(log, "event after a new source emptied"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event ffmpeg length 1.000"), std::string::npos) << log;
   for (const char* name : {"missing", "unsupported"}) {
     EXPECT_NE(at(log, std::string("event ") + name + " error 4 3"), std::string::npos) << log;
     EXPECT_NE(at(log, std::string("event ") + name + " refused NotSupportedError true"), std::string::npos) << log;
@@ -411,29 +423,11 @@ TEST_F(AudioEnginePatternsTest, EffectsKeepTheirOwnTime) {
   EXPECT_NE(at(log, "event a went on true false"), std::string::npos) << log;
 }
 
-// A file of an npm package, fetched once into the build tree as a user's
-// project would; empty when the registry cannot be reached.
-std::string npmPackageFile(const std::string& package, const std::string& path) {
-  namespace fs = std::filesystem;
-  fs::path kept = fs::path(MORIX_NPM_DIR) / package / path;
-  if (fs::exists(kept)) return test::ScratchDir::read(kept.string());
-  test::ScratchDir unpack;
-  std::string command = "cd '" + unpack.file("") + "' && npm pack --silent '" + package +
-                        "' > pack.txt 2>/dev/null && tar xzf \"$(tail -n 1 pack.txt)\" "
-                        "--strip-components=1 'package/" + path + "' 2>/dev/null";
-  if (std::system(command.c_str()) != 0 || !fs::exists(unpack.file(path))) return "";
-  std::error_code error;
-  fs::create_directories(kept.parent_path(), error);
-  // Another test may have fetched it meanwhile: the rename keeps either whole.
-  fs::rename(unpack.file(path), kept, error);
-  return fs::exists(kept) ? test::ScratchDir::read(kept.string()) : "";
-}
-
 // An unmodified Phaser 3 game from npm: with no Web Audio it takes its
 // HTML5 sound manager, which must not wait for an unlock it never asks for;
 // the player's tap plays an effect and the music, both heard.
 TEST_F(AudioEnginePatternsTest, PhaserGamePlaysItsSoundsOnATap) {
-  std::string phaser = npmPackageFile("phaser@3.90.0", "dist/phaser.min.js");
+  std::string phaser = test::npmPackageFile("phaser@3.90.0", "dist/phaser.min.js");
   if (phaser.empty()) GTEST_SKIP() << "phaser could not be fetched from npm";
   for (int mode : {1, 2}) {
     threadMode = mode;

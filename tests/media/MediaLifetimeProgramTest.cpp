@@ -17,6 +17,7 @@
 #include <chrono>
 #include <thread>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace zelo {
@@ -206,8 +207,10 @@ images(100, 'big.png', function () {
     var base = morixConfig.getUsedMem();
     images(1000, 'big.png', function () {
       images(1000, url, function () {
-        settle(function () {
+        settle(function () { setTimeout(function () {
+          // Freed pages go back to the system within a second or so.
           var grown = Math.round((morixConfig.getUsedMem() - base) / 1024);
+          log('RSS ' + Math.round(base / 1024) + ' ' + Math.round(morixConfig.getUsedMem() / 1024));
           // Ids of collected images come back once the renderer has let go
           // of them: a new image then takes one of the lowest.
           (function probe(tries) {
@@ -220,7 +223,7 @@ images(100, 'big.png', function () {
             };
             image.src = url;
           })(50);
-        });
+        }, 1500); });
       });
     });
   });
@@ -229,6 +232,11 @@ images(100, 'big.png', function () {
       5000, "LIFE IMAGES ");
   EXPECT_EQ(line(log, "IMAGES ").substr(0, 9), "ids true ") << log;
   EXPECT_NE(line(log, "IMAGES ").find(" alive 0 grown true "), std::string::npos) << log;
+  // Resident memory comes back close to where it was before the churn.
+  std::istringstream rss(line(log, "RSS "));
+  double base = 0, after = 0;
+  ASSERT_TRUE(rss >> base >> after) << log;
+  EXPECT_LE(after, base * 1.3) << log;
 }
 
 // Sounds and videos played or loaded and dropped, round after round with

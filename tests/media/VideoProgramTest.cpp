@@ -1,6 +1,7 @@
 // Games that play video run in the real morix program on the committed
 // test pattern (2 s, 160x120 H.264 colour bars with a 1 kHz AAC tone); what
 // they see is logged and checked, frames are read back from GL.
+#include "NpmPackage.h"
 #include "ScratchDir.h"
 #include "servers/LoopbackHttpServer.h"
 
@@ -314,6 +315,50 @@ TEST_F(VideoProgramTest, VideoElementsLoadAndReportFramesAsInABrowser) {
     EXPECT_NE(at(log, "event frames true true true"), std::string::npos) << mode << log;
     EXPECT_NE(at(log, "event after the seek 0.70 true"), std::string::npos) << mode << log;
     EXPECT_NE(at(log, "event went on from 0.7 true"), std::string::npos) << mode << log;
+  }
+}
+
+// PixiJS 7 from npm builds its video texture as a <video> with <source>
+// children and waits for the element's readiness constants; the texture
+// then draws the clip's bars, read back from GL.
+TEST_F(VideoProgramTest, PixiVideoTextureFromSourceChildrenShowsFrames) {
+  std::string pixi = test::npmPackageFile("pixi.js@7.4.2", "dist/pixi.min.js");
+  if (pixi.empty()) GTEST_SKIP() << "pixi.js could not be fetched from npm";
+  std::string log = runGame(pixi + R"(
+    function log(text) { console.log('event ' + text); }
+    var app = new PIXI.Application({ width: 160, height: 120, backgroundColor: 0 });
+    document.body.appendChild(app.view);
+    var resource = new PIXI.VideoResource(['bars.mp4'], { crossorigin: false });
+    resource.source.muted = true;
+    var texture = new PIXI.Texture(new PIXI.BaseTexture(resource));
+    var sprite = new PIXI.Sprite(texture);
+    sprite.width = 160;
+    sprite.height = 120;
+    app.stage.addChild(sprite);
+    texture.baseTexture.on('loaded', function () {
+      log('loaded ' + texture.width + 'x' + texture.height + ' ' + resource.source.childNodes[0].tagName);
+    });
+    setTimeout(function () {
+      app.renderer.render(app.stage);
+      var gl = app.renderer.gl, pixel = new Uint8Array(4), bars = [];
+      for (var i = 0; i < 7; i++) {
+        gl.readPixels(Math.floor((i + 0.5) * 160 / 7), 110, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        bars.push(pixel[0] + ',' + pixel[1] + ',' + pixel[2]);
+      }
+      log('bars ' + bars.join(' '));
+    }, 1500);
+  )", 150);
+  EXPECT_NE(at(log, "event loaded 160x120 SOURCE"), std::string::npos) << log;
+  size_t line = at(log, "event bars ");
+  ASSERT_NE(line, std::string::npos) << log;
+  std::istringstream bars(log.substr(line + 11, log.find('\n', line) - line - 11));
+  for (const auto& bar : kBars) {
+    int r = -1, g = -1, b = -1;
+    char comma;
+    ASSERT_TRUE(bars >> r >> comma >> g >> comma >> b) << log;
+    EXPECT_NEAR(r, bar[0], 40) << log;
+    EXPECT_NEAR(g, bar[1], 40) << log;
+    EXPECT_NEAR(b, bar[2], 40) << log;
   }
 }
 
