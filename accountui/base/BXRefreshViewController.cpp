@@ -78,11 +78,41 @@ void BXRefreshViewController::autoTriggerHeaderRefresh() {
   if (m_showHeader) tableViewDidTriggerHeaderRefresh();
 }
 
+const char* const BXRefreshViewController::kLoadFailed = "加载失败，点击重试";
+
+void BXRefreshViewController::viewDidAppear(bool animated) {
+  UIViewController::viewDidAppear(animated);
+  if (m_loadFailedView) tableViewDidTriggerHeaderRefresh();
+}
+
+void BXRefreshViewController::showLoadFailed(bool shown) {
+  if (!shown) {
+    if (m_loadFailedView) m_loadFailedView.removeFromSuperview();
+    m_loadFailedView = {};
+    return;
+  }
+  if (m_loadFailedView) return;
+  CGRect table = tableView().view().frame();
+  UIButton retry = UIButton::create({table.x, table.y + 40, table.width, 44}, kLoadFailed);
+  gtk_widget_set_name(retry.widget(), "loadFailed");
+  retry.setTitleColor(UIColor::colorWithHexString("#666666"));
+  auto weak = weakSelf(this);
+  retry.addTarget([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->showLoadFailed(false);
+    self->tableViewDidTriggerHeaderRefresh();
+  });
+  m_loadFailedView = retry;
+  view().addSubview(retry);
+}
+
 void BXRefreshViewController::tableViewDidFinishTriggerHeader(bool isHeader, bool reload) {
   auto self = std::static_pointer_cast<BXRefreshViewController>(shared_from_this());
   dispatchAsync([self, isHeader, reload] {
     UITableView& table = self->tableView();
     if (reload) table.reloadData();
+    if (isHeader) self->showLoadFailed(!reload && self->m_dataSource.empty());
     BXRefreshControl* footer = table.footer();
     bool more = self->totalPage > self->page;
     if (isHeader) {

@@ -14,12 +14,15 @@
 //   The first load: call the header hook from viewDidLoad.
 // The finish runs in a later turn of the main loop and reads page and
 // totalPage as they are then: totalPage > page lets the footer load more,
-// anything else shows "已全部加载完毕".
+// anything else shows "已全部加载完毕". A first page that failed while the list
+// has no rows shows kLoadFailed over the table; a tap on it, or the list
+// showing again, asks again.
 //
 // Subclasses answer numberOfRowsInSection and cellForRow, and set the
 // table's frame.
 //
 // Thread: main.
+#include "UIButton.h"
 #include "UILabel.h"
 #include "UITableView.h"
 #include "UIViewController.h"
@@ -36,6 +39,7 @@ public:
   using UIViewController::UIViewController;
 
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
 
   UITableView& tableView();
   UIView defaultFooterView();
@@ -59,12 +63,18 @@ public:
   virtual void tableViewDidTriggerFooterRefresh() {}
   void autoTriggerHeaderRefresh();
   void tableViewDidFinishTriggerHeader(bool isHeader, bool reload);
+  // The retry line over an empty list whose first page failed; empty while
+  // none is shown.
+  UIView loadFailedView() const { return m_loadFailedView; }
+  static const char* const kLoadFailed;
 
   int numberOfRowsInSection(int) override { return 0; }
   UIView cellForRow(int, int) override { return UIView::create({}); }
 
 private:
+  void showLoadFailed(bool shown);
   std::unique_ptr<UITableView> m_tableView;
+  UIView m_loadFailedView;
   UIView m_defaultFooterView;
   UILabel m_navTitleL;
   std::vector<std::any> m_dataSource;

@@ -15,7 +15,20 @@ GtkWidget* slot(GtkWidget* column) {
   return box;
 }
 
-void onPressed(GtkGestureMultiPress*, int, double x, double y, UITableView* self) { self->pressed(x, y); }
+// Whether the widget an event went to is a button (or lies in one) inside
+// the table: its press is the button's, not the row's.
+bool onButton(GtkWidget* target, GtkWidget* table) {
+  for (GtkWidget* at = target; at && at != table; at = gtk_widget_get_parent(at))
+    if (GTK_IS_BUTTON(at)) return true;
+  return false;
+}
+
+void onPressed(GtkGestureMultiPress* gesture, int, double x, double y, UITableView* self) {
+  GtkGestureSingle* single = GTK_GESTURE_SINGLE(gesture);
+  const GdkEvent* event = gtk_gesture_get_last_event(GTK_GESTURE(gesture), gtk_gesture_single_get_current_sequence(single));
+  GtkWidget* target = event ? gtk_get_event_widget(const_cast<GdkEvent*>(event)) : nullptr;
+  self->pressed(x, y, onButton(target, self->view().widget()));
+}
 void onReleased(GtkGestureMultiPress*, int, double x, double y, UITableView* self) { self->tapped(x, y); }
 
 void emptySlot(GtkWidget* box) {
@@ -65,9 +78,13 @@ UITableView::UITableView(CGRect frame) {
   gtk_widget_show_all(scroller);
 }
 
-void UITableView::pressed(double x, double y) { m_pressedAt = {x, y}; }
+void UITableView::pressed(double x, double y, bool onButton) {
+  m_pressedAt = {x, y};
+  m_pressedOnButton = onButton;
+}
 
 void UITableView::tapped(double x, double y) {
+  if (m_pressedOnButton) return;
   // A drag that scrolled the list is no tap.
   constexpr double kSlop = 8;
   if (std::abs(x - m_pressedAt.first) > kSlop || std::abs(y - m_pressedAt.second) > kSlop) return;

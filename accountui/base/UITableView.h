@@ -56,8 +56,9 @@ public:
   // Pulls the list down past its top, as the user does.
   void pullDown();
 
-  // The pointer went down, then up, at (x, y) of the scroller.
-  void pressed(double x, double y);
+  // The pointer went down, then up, at (x, y) of the scroller; a press on
+  // a button of a row is the button's alone.
+  void pressed(double x, double y, bool onButton = false);
   void tapped(double x, double y);
 
 private:
@@ -73,6 +74,7 @@ private:
   std::vector<std::pair<int, int>> m_paths;
   GtkGesture* m_tap = nullptr;
   std::pair<double, double> m_pressedAt{-1e9, -1e9};
+  bool m_pressedOnButton = false;
   std::unique_ptr<BXRefreshControl> m_header;
   std::unique_ptr<BXRefreshControl> m_footer;
 };

@@ -45,7 +45,7 @@ void wireLoginWindow(BexoraContext& context) {
     panel->setName(title);
     panel->setUrl(url);
     panel->setIsShowMore(showMore);
-    parent.addSubview(UIView(panel->view()));
+    panel->showOver(parent);
   };
 }
 

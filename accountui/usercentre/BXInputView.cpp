@@ -381,10 +381,15 @@ void BXInputView::onUnmap(GtkWidget*, gpointer self) {
   static_cast<BXInputView*>(self)->resignFirstResponder();
 }
 
-gboolean BXInputView::onDraw(GtkWidget* widget, cairo_t* cr, gpointer) {
-  double width = gtk_widget_get_allocated_width(widget);
+// The bar's own rectangle only: the region being drawn may take in the
+// list above it (a toast, a reload), which a paint would cover in white.
+gboolean BXInputView::onDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
+  const Frame& frame = static_cast<BXInputView*>(self)->m_frame;
+  double width = std::min<double>(gtk_widget_get_allocated_width(widget), frame.width);
+  double height = std::min<double>(gtk_widget_get_allocated_height(widget), frame.height);
   cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
+  cairo_rectangle(cr, 0, 0, width, height);
+  cairo_fill(cr);
   double line = 1.0 / std::max(1, gtk_widget_get_scale_factor(widget));
   cairo_set_source_rgb(cr, 0xD2 / 255.0, 0xD2 / 255.0, 0xD2 / 255.0);
   cairo_set_line_width(cr, line);

@@ -100,7 +100,9 @@ void BXPagedTabContainer::scrollViewDidEndScrollingAnimation() {
   double width = m_scrollView.width();
   if (width <= 0) return;
   auto page = static_cast<size_t>(m_offsetX / width);
-  if (page >= m_pages.size() || !m_pages[page] || m_pages[page]->isViewLoaded()) return;
+  if (page >= m_pages.size() || !m_pages[page]) return;
+  // A page reached again shows again: one whose list failed asks again.
+  if (m_pages[page]->isViewLoaded()) return m_pages[page]->viewDidAppear(false);
   UIView view = m_pages[page]->view();
   view.setFrame({m_offsetX, 0, width, m_scrollView.height()});
   m_content.addSubview(view);

@@ -30,6 +30,8 @@ public:
   void build(UIView view);
 
   void doBtnClick(UIButton button);
+  // The container shows again: so does its page now in view.
+  void shownAgain() { scrollViewDidEndScrollingAnimation(); }
   void scrollViewDidEndScrollingAnimation();
   void scrollViewDidEndDecelerating();
   // A swipe that came to rest at offset x (snapped to a page).

@@ -15,6 +15,8 @@ std::any toRecord(const JMJson& row) { return std::any(BXPingModel::modelWithDic
 
 } // namespace
 
+const char* const BXPingListBase::kEmptyComment = "请输入评论内容";
+
 std::shared_ptr<BXPingModel> BXPingListBase::record(size_t index) const {
   const auto* held = model<std::shared_ptr<BXPingModel>>(index);
   return held ? *held : nullptr;
@@ -59,6 +61,10 @@ void BXPingListBase::tableViewDidTriggerFooterRefresh() {
 
 void BXPingListBase::inputViewDidClickSendButton(BXInputView& bar) {
   std::string text = bar.plainText();
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    QZVMessage::showMessage(std::string(kEmptyComment), view());
+    return;
+  }
   g_message("输出 = %s", text.c_str());
   bar.clearText();
   doCommitWithText(text);
@@ -71,7 +77,11 @@ void BXPingListBase::doCommitWithText(const std::string& text) {
   auto self = std::static_pointer_cast<BXPingListBase>(shared_from_this());
   BXCommunityAPI(*account).commit(
       text, parentId(),
-      [self](const JMJson& reply) { QZVMessage::showMessage(JMLooseRead::text(JMLooseRead::field(reply, "b")), self->view()); },
+      [self](const JMJson& reply) {
+        QZVMessage::showMessage(JMLooseRead::text(JMLooseRead::field(reply, "b")), self->view());
+        // The list shows what was just posted.
+        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) == 1) self->tableViewDidTriggerHeaderRefresh();
+      },
       [self] { QZVMessage::showMessage("服务器错误", self->view()); });
 }
 

@@ -21,6 +21,8 @@ public:
   BXInputView& inputView();
   void inputViewDidClickSendButton(BXInputView& bar) override;
   void doCommitWithText(const std::string& text);
+  // Said instead of posting a bar holding nothing but blanks.
+  static const char* const kEmptyComment;
 
   std::shared_ptr<BXPingModel> record(size_t index) const;
 

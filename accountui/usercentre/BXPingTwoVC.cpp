@@ -45,10 +45,10 @@ std::shared_ptr<BXPingCell> BXPingTwoVC::replyCell(size_t index) const {
 UIView BXPingTwoVC::cellForRow(int, int row) {
   if (row == 0) {
     m_cells.clear();
-    // The header is built once; a reload attaches it again.
-    UIView head = headView()->view();
-    if (head.superview()) head.removeFromSuperview();
-    return head;
+    // A reload destroyed the rows and the header's widgets with them: each
+    // load builds it again.
+    m_headView.reset();
+    return headView()->view();
   }
   auto cell = BXPingCell::load(BXPingCell::Kind::Reply);
   cell->setModel(record(static_cast<size_t>(row - 1)));

@@ -14,6 +14,9 @@ namespace zelo {
 class BXSuStrategyVC : public UIViewController {
 public:
   void viewDidLoad() override;
+  void viewDidAppear(bool) override {
+    if (m_container) m_container->shownAgain();
+  }
 
   void goBack();
   const std::vector<std::shared_ptr<UIViewController>>& pages() const { return m_pages; }

@@ -139,13 +139,26 @@ void BXSuUserVC::loadData() {
       [weak](const JMJson& reply) {
         auto self = weak.lock();
         if (!self) return;
-        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) return self->toast(BXSuText::of(reply, "b"));
+        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) return self->loadFailed(BXSuText::of(reply, "b"));
         self->m_dic = JMLooseRead::field(reply, "c");
         self->setUpUI();
       },
       [weak] {
-        if (auto self = weak.lock()) self->toast("服务器错误");
+        if (auto self = weak.lock()) self->loadFailed("");
       });
+}
+
+// A reply that is no page (an error page, say) reads as an empty refusal:
+// the home says the server failed instead of an empty toast, and a home
+// never filled shows its rows titled and no badge.
+void BXSuUserVC::loadFailed(const std::string& text) {
+  toast(text.empty() ? kServerError : text);
+  if (!m_dic.is_null()) return;
+  UIView root = view();
+  BXSuUi::setText(root, "nickL", kServerError);
+  BXSuUi::setVisible(root, "msgNumL", false);
+  setIsBang(false);
+  setIsRz(false);
 }
 
 void BXSuUserVC::setUpUI() {
@@ -351,7 +364,7 @@ void BXSuUserVC::goToDetailWebVc() {
   m_webView->setName("防沉迷系统详情");
   m_webView->setUrl(session->serverAddress().value_or("") + "Agreement/Information2");
   m_webView->setIsShowMore(false);
-  rzView().view().addSubview(UIView(m_webView->view()));
+  m_webView->showOver(rzView().view());
 }
 
 void BXSuUserVC::goToReceiveWebVcWithUrl(const std::string& url) {
@@ -365,7 +378,7 @@ void BXSuUserVC::goToReceiveWebVcWithUrl(const std::string& url) {
   m_webView->setName("实名奖励领取");
   m_webView->setUrl(url);
   m_webView->setIsShowMore(true);
-  rzView().view().addSubview(UIView(m_webView->view()));
+  m_webView->showOver(rzView().view());
 }
 
 void BXSuUserVC::push(std::shared_ptr<UIViewController> controller) {
@@ -384,7 +397,7 @@ void BXSuUserVC::goToOtherVC(int tag) {
   ShareVale* session = m_api.session();
   switch (tag) {
   case 10:
-    if (session) JMWebLinks::openOutside(session->iosWapBoxUrl.value_or(""), *session);
+    if (!session || !JMWebLinks::openOutside(session->iosWapBoxUrl.value_or(""), *session)) toast("盒子暂未开放");
     return;
   case 11: {
     auto messages = std::make_shared<BXUserMsgVC>();

@@ -30,6 +30,8 @@ public:
   bool isRz() const { return m_isRz; }
   void setIsRz(bool verified);
   const JMJson& dic() const { return m_dic; }
+  // What the home says when its page did not come.
+  static constexpr const char* kServerError = "服务器错误";
   UIView coverView();
   BXSuBangView& bangView();
   BXSuJieView& jieView();
@@ -76,6 +78,7 @@ private:
   void push(std::shared_ptr<UIViewController> controller);
   void pushLedger(bool isPtb, bool isStars);
   void toast(const std::string& text);
+  void loadFailed(const std::string& text);
 
   BXSuCentreAPI m_api;
   JMJson m_dic;

@@ -20,6 +20,9 @@ public:
   static std::function<void(UIViewController& from, int index)>& tabSwitcher();
 
   void viewDidLoad() override;
+  void viewDidAppear(bool) override {
+    if (m_container) m_container->shownAgain();
+  }
 
   void goBack();
   const std::vector<std::shared_ptr<UIViewController>>& pages() const { return m_pages; }

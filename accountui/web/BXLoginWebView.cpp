@@ -46,6 +46,15 @@ void BXLoginWebView::setIsShowMore(bool show) {
   gtk_widget_set_visible(widget("moreBtn"), show);
 }
 
+void BXLoginWebView::showOver(UIView panel) {
+  goBack();
+  UIView root(m_root);
+  // The page's web view is clear: the panel below must not show through.
+  root.setBackgroundColor(UIColor::whiteColor());
+  panel.addSubview(root);
+  root.setFrame(panel.bounds());
+}
+
 void BXLoginWebView::goBack() {
   GtkWidget* parent = gtk_widget_get_parent(m_root);
   if (parent) gtk_container_remove(GTK_CONTAINER(parent), m_root);

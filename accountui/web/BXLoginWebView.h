@@ -4,6 +4,7 @@
 // owner creates it once and reuses it: each use sets a title and an address
 // and adds it again; going back only removes it. Thread: main.
 #include "ShareVale.h"
+#include "UIView.h"
 
 #include <gtk/gtk.h>
 #include "JMWebKitInclude.h"
@@ -25,6 +26,9 @@ public:
   void setName(const std::string& name);
   void setUrl(const std::string& url);
   void setIsShowMore(bool show);
+  // Adds the panel over another one, at its size: its natural size is only
+  // the header.
+  void showOver(UIView panel);
   // The back button: takes the panel out of its parent.
   void goBack();
   // The more button: opens the address outside the program when it is a

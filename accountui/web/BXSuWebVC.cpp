@@ -68,7 +68,10 @@ UIButton BXSuWebVC::barButton(UIButton& slot, const char* id, const char* image,
   return slot;
 }
 
+// Pages leave their background to the web view, which is clear: without
+// one of its own the page's text would lie over whatever is below.
 void BXSuWebVC::_initUI() {
+  view().setBackgroundColor(UIColor::whiteColor());
   navigationItem().setLeftBarButtonItem({backBtn()});
   setTitle(name);
   navigationItem().setTitle(name);

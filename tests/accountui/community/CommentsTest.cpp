@@ -124,6 +124,7 @@ TEST_F(CommentsTest, ACommentWithEmojiAndAReplyWithPid) {
   EXPECT_EQ(toasts(), std::vector<std::string>{"评论成功"});
   EXPECT_EQ(bar.plainText(), "") << "the bar is cleared";
   EXPECT_FALSE(bar.isFirstResponder());
+  EXPECT_TRUE(waitForRequests("Sdkcomments/get", 2)) << "a comment sent loads the list again";
 
   list->tableView().selectRow(0);
   settle();
@@ -142,6 +143,22 @@ TEST_F(CommentsTest, ACommentWithEmojiAndAReplyWithPid) {
   ASSERT_TRUE(waitForRequests("Sdkcomments/commit", 2));
   EXPECT_EQ(sent("Sdkcomments/commit")["pid"], "77");
   EXPECT_EQ(sent("Sdkcomments/commit")["content"], "同意");
+}
+
+TEST_F(CommentsTest, ABarHoldingOnlyBlanksPostsNothing) {
+  server().reply("Sdkcomments/get", page(JMJson::array({comment(77, 1, "", JMJson::object())}), 1, 1));
+  auto list = std::make_shared<BXPingVC>();
+  present(std::make_shared<BXNavigationController>(list));
+  ASSERT_TRUE(waitForRequests("Sdkcomments/get"));
+  BXInputView& bar = list->inputView();
+  bar.becomeFirstResponder();
+  ASSERT_TRUE(click("sendBtn"));
+  gtk_text_buffer_insert_at_cursor(bar.buffer(), " \n ", -1);
+  ASSERT_TRUE(click("sendBtn"));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(requestCount("Sdkcomments/commit"), 0u);
+  EXPECT_EQ(toasts(), std::vector<std::string>(2, BXPingListBase::kEmptyComment));
+  EXPECT_EQ(list->tableView().numberOfRows(), 1);
 }
 
 TEST_F(CommentsTest, ARefusedFirstPageKeepsTheRows) {

@@ -20,7 +20,8 @@ standard input closes. It speaks both request channels:
 Control routes:
   POST /_reply   {"path": P, "reply": VALUE} scripts the reply for P (kept
                  until replaced); {"path": P, "raw": TEXT} sends TEXT as the
-                 body as it stands; {"path": P, "gzip": VALUE} a gzip body of
+                 body as it stands (with "status": N, under that HTTP
+                 status); {"path": P, "gzip": VALUE} a gzip body of
                  plain JSON; {"path": P, "empty": true} sends no body.
                  Any order may add "delay": SECONDS to answer that late.
   GET  /_log     JSON list of the requests seen: path, method, channel,
@@ -172,7 +173,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if "gzip" in order:
             return self.send_body(gzip.compress(json.dumps(order["gzip"]).encode("utf-8")))
         if "raw" in order:
-            return self.send_body(order["raw"].encode("utf-8"))
+            return self.send_body(order["raw"].encode("utf-8"), status=int(order.get("status", 200)))
         if channel == "encoded":
             return self.send_body(encode_wire(order["reply"]))
         return self.send_body(json.dumps(order["reply"], ensure_ascii=False).encode("utf-8"), "application/json")
