@@ -129,19 +129,23 @@
     else this.words[0] = 1;
     this.ref = ref;
     zelogl.setRootCommandEncoder(ref.id);
+    // The old block is given back now, not at some later collection: a
+    // frame of large uploads would otherwise leave one behind for each.
+    if (old && old.buffer.transfer) old.buffer.transfer(0);
     return true;
   };
   Encoder.prototype.room = function (words) {
     if (!this.words && !this.grow(encoderWords)) return false;
-    // What one large frame grew goes once its commands have run.
-    if (this.words[0] === 1 && this.words.length > drainWords && words < encoderWords) this.grow(encoderWords);
+    // The block is charged as grown, and a large command again as written;
+    // once the commands have run the engine charges only a small block. A
+    // large command runs the waiting ones first, so what it is charged
+    // beside is what they left.
     var need = this.words[0] + words;
-    if (need <= this.words.length) return true;
     if (need > drainWords && this.words[0] > 1) {
       zelogl.drainCommands();
       need = this.words[0] + words;
-      if (need <= this.words.length) return true;
     }
+    if (need <= this.words.length) return need <= drainWords || zelogl.chargeEncoder(need * 4);
     // Past drainWords the block is sized to the command, not doubled: it
     // is charged to the budget beside the upload's own GL memory.
     var size = this.words.length * 2;
@@ -206,6 +210,7 @@
       var o = Object.create(cls.prototype);
       o._ctx = ctx; o._id = takeId(); o._deleted = false;
       if (init) init.call(o, arg);
+      if (ctx && ctx._ledger) ctx._ledger.objects[o._id] = { cls: cls, ref: new WeakRef(o) };
       return o;
     };
     global[name] = cls;
@@ -251,7 +256,47 @@
 
   function release(object) {
     object._deleted = true;
+    forget(object);
     freeIds.push(object._id);
+  }
+  // ---- what each context holds ----------------------------------------------------------
+  // A context's ledger names its live GL objects (weakly: the page may drop
+  // them) and its drawing buffer, and never the context itself. A context
+  // lost through loseContext, or dropped by the page, gives them all back:
+  // GL memory, the budget, the ids.
+  var ledgers = [];
+  function forget(object) {
+    if (object._ctx && object._ctx._ledger) delete object._ctx._ledger.objects[object._id];
+  }
+  function deleteOpOf(cls) {
+    return cls === WebGLBuffer ? OP.deleteBuffer : cls === WebGLTexture ? OP.deleteTexture
+      : cls === WebGLFramebuffer ? OP.deleteFramebuffer : cls === WebGLRenderbuffer ? OP.deleteRenderbuffer
+      : cls === WebGLShader ? OP.deleteShader : cls === WebGLProgram ? OP.deleteProgram
+      : cls === WebGLVertexArrayObjectOES ? OP.deleteVertexArray : 0;
+  }
+  function freeLedger(ledger, withDrawing) {
+    var objects = ledger.objects;
+    ledger.objects = Object.create(null);
+    for (var key in objects) {
+      var entry = objects[key], object = entry.ref.deref(), op = deleteOpOf(entry.cls);
+      if (object) object._deleted = true;
+      if (op) emit(op, +key);
+      freeIds.push(+key);
+    }
+    var d = ledger.drawing;
+    if (!withDrawing || !d) return;
+    ledger.drawing = null;
+    emit(OP.deleteFramebuffer, d.fbo); emit(OP.deleteRenderbuffer, d.color); emit(OP.deleteVertexArray, d.vao);
+    freeIds.push(d.fbo, d.color, d.vao);
+    if (d.depth) { emit(OP.deleteRenderbuffer, d.depth); freeIds.push(d.depth); }
+  }
+  // Contexts the page no longer reaches, found at the next context made.
+  function freeDropped() {
+    ledgers = ledgers.filter(function (held) {
+      if (held.ref.deref()) return true;
+      freeLedger(held.ledger, true);
+      return false;
+    });
   }
   // A shader or program flagged for deletion goes once nothing holds it:
   // the command target forgets the id when the delete runs.
@@ -364,7 +409,10 @@
   function makeContext(canvas, options) {
     askLimits();
     if (!encoder) encoder = new Encoder();
+    freeDropped();
     var gl = Object.create(P);
+    gl._ledger = { objects: Object.create(null), drawing: null };
+    ledgers.push({ ref: new WeakRef(gl), ledger: gl._ledger });
     var o = options || {};
     gl.canvas = canvas;
     gl._attributes = {
@@ -420,6 +468,7 @@
     }
     emit(OP.bindRenderbuffer, GL.RENDERBUFFER, 0);
     this._drawing = d;
+    this._ledger.drawing = { fbo: d.fbo, color: d.color, depth: d.depth, vao: d.vao };
     current = null;
   };
   P._showOnScreen = function () {
@@ -1645,6 +1694,7 @@
   };
   // The ids of a program's uniform locations go back with it.
   P._releaseProgram = function (p) {
+    forget(p);
     emit(OP.deleteProgram, p._id);
     for (var k in p._locations) freeIds.push(p._locations[k]);
     p._locations = Object.create(null);
@@ -2490,6 +2540,11 @@
         loseContext: function () {
           if (gl._lost) return gl._fail(GL.INVALID_OPERATION);
           gl._lost = true; gl._lostReported = false; gl._restorable = true;
+          // The screen keeps showing the drawing buffer of its context.
+          var keepDrawing = gl === screenContext;
+          freeLedger(gl._ledger, !keepDrawing);
+          if (!keepDrawing) gl._drawing = null;
+          if (current === gl) current = null;
           setTimeout(function () { dispatch(gl.canvas, 'webglcontextlost', gl); }, 0);
         },
         restoreContext: function () {
@@ -2498,6 +2553,7 @@
           setTimeout(function () {
             gl._lost = false; gl._error = 0;
             gl._state = initialState(gl._width, gl._height);
+            if (!gl._drawing) gl._makeDrawingBuffer();
             current = null;
             dispatch(gl.canvas, 'webglcontextrestored', gl);
           }, 0);
@@ -2574,6 +2630,8 @@
     width = bufferSide(width, 0); height = bufferSide(height, 1);
     if (width === this._width && height === this._height) return;
     this._width = width; this._height = height;
+    // A lost context's drawing buffer is made anew at the restore.
+    if (!this._drawing) return;
     use(this);
     var d = this._drawing;
     emit(OP.bindRenderbuffer, GL.RENDERBUFFER, d.color);

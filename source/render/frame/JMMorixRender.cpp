@@ -72,6 +72,13 @@ JMArrayBufferData* rootEncoder() {
   return plus->scriptManager()->get(zelogl->rootEncoderId());
 }
 
+// The encoder's commands ran or moved: it starts again at word 1 and holds
+// no copy the budget must count.
+void emptyEncoder(JMArrayBufferData* record) {
+  writeWord(record->data(), 0, 1);
+  if (JSZeloGL* zelogl = JSZeloGL::instanceIfAny()) zelogl->encoderEmptied();
+}
+
 } // namespace
 
 JMMorixRender::JMMorixRender(JMWebGLPlus& webGLPlus)
@@ -134,7 +141,7 @@ void JMMorixRender::moveScriptCommands(JMCommandBuffer& into) {
   if (!pendingWords(record, &words, &bytes)) return;
   if (!into.append(words, bytes))
     JM_LOG_ERROR("JMMorixRender::moveScriptCommands %u bytes of commands do not fit the memory budget", bytes);
-  writeWord(record->data(), 0, 1);
+  emptyEncoder(record);
 }
 
 void JMMorixRender::runScriptCommands() {
@@ -144,7 +151,7 @@ void JMMorixRender::runScriptCommands() {
   uint32_t bytes = 0;
   if (!pendingWords(record, &words, &bytes)) return;
   JMZeloGLDispatch::runStream(*m_zeloGL, words, bytes, true, JMZeloGLDispatch::Frame::part);
-  writeWord(record->data(), 0, 1);
+  emptyEncoder(record);
 }
 
 // The script thread waits for this task, so the encoder's words are read
@@ -165,7 +172,7 @@ void JMMorixRender::runPendingInTask() {
   pending.trim(kCommandBufferSize);
   if (!encoded) return;
   JMZeloGLDispatch::runStream(*m_zeloGL, words, bytes, true, JMZeloGLDispatch::Frame::part);
-  writeWord(record->data(), 0, 1);
+  emptyEncoder(record);
 }
 
 // ---- the hand-over ---------------------------------------------------------

@@ -244,7 +244,16 @@ bool JSZeloGL::chargeEncoder(double bytes) {
   JMMemoryReservation next(static_cast<uint64_t>(bytes));
   if (!next.ok()) return false;
   m_encoderCharge = std::move(next);
+  m_encoderCharged = static_cast<uint64_t>(bytes);
   return true;
+}
+
+void JSZeloGL::encoderEmptied() {
+  constexpr uint64_t kEmptyCharge = 256 * 1024;
+  if (m_encoderCharged <= kEmptyCharge) return;
+  m_encoderCharge = JMMemoryReservation();
+  m_encoderCharge = JMMemoryReservation(kEmptyCharge);
+  m_encoderCharged = m_encoderCharge.ok() ? kEmptyCharge : 0;
 }
 
 void JSZeloGL::drainCommands() {

@@ -97,6 +97,9 @@ public:
   // holds it: bytes replaces the charge, false (the old charge kept) when
   // the budget has no room for it beside the old block.
   bool chargeEncoder(double bytes);
+  // Thread: script, or GL while the script thread waits. The encoder's
+  // commands have run: it holds no copy, and only a small block is charged.
+  void encoderEmptied();
   // Runs the commands written so far, in either thread mode, so the encoder
   // can take the next ones without holding a whole frame of uploads.
   void drainCommands();
@@ -126,6 +129,7 @@ private:
   int32_t m_rootEncoderId = -1;
   int32_t m_syncCount = 0;
   JMMemoryReservation m_encoderCharge;
+  uint64_t m_encoderCharged = 0;
 
   int32_t m_intSlot = 0;
   float m_floatSlot = 0;

@@ -313,5 +313,53 @@ TEST_P(MemoryPeak, PastTheBudgetCallsFailAndThePeakStaysNearIdle) {
 INSTANTIATE_TEST_SUITE_P(Hostile, MemoryPeak, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Twenty contexts, each given up with loseContext after a 16 MiB upload, as
+// an engine's destroy does: each gives its memory back, so every upload
+// fits a budget of a few of them. A lost context restored draws again, and
+// the objects made before the loss are gone.
+const char* const kContextsGivenUp = R"JS(
+var data = new Uint8Array(2048 * 2048 * 4), failures = 0, made = 0;
+function step() {
+  var g = document.createElement('canvas').getContext('webgl');
+  g.bindTexture(g.TEXTURE_2D, g.createTexture());
+  g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, 2048, 2048, 0, g.RGBA, g.UNSIGNED_BYTE, data);
+  if (g.getError()) failures++;
+  g.getExtension('WEBGL_lose_context').loseContext();
+  if (++made < 20) return setTimeout(step, 0);
+  console.log('RESULT uploads failed ' + failures);
+  restoreOne();
+}
+function restoreOne() {
+  var canvas = document.createElement('canvas');
+  canvas.width = canvas.height = 4;
+  var g = canvas.getContext('webgl'), lose = g.getExtension('WEBGL_lose_context');
+  var old = g.createTexture();
+  g.bindTexture(g.TEXTURE_2D, old);
+  canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); lose.restoreContext(); });
+  canvas.addEventListener('webglcontextrestored', function () {
+    g.clearColor(0, 0, 1, 1);
+    g.clear(g.COLOR_BUFFER_BIT);
+    var px = new Uint8Array(4);
+    g.readPixels(0, 0, 1, 1, g.RGBA, g.UNSIGNED_BYTE, px);
+    console.log('RESULT restored ' + Array.prototype.join.call(px, ',') + ' old texture ' + g.isTexture(old));
+    console.log('RESULT done');
+  });
+  lose.loseContext();
+}
+step();
+)JS";
+
+TEST(ContextsGivenUp, ReturnTheirMemoryToTheBudget) {
+  ScratchDir game;
+  writeGame(game, kContextsGivenUp);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    PeakRun measured = runMeasured(game, "64", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    EXPECT_TRUE(has(measured.run, "RESULT uploads failed 0\n")) << measured.run.output;
+    EXPECT_TRUE(has(measured.run, "RESULT restored 0,0,255,255 old texture false\n")) << measured.run.output;
+  }
+}
+
 } // namespace
 } // namespace zelo::test
