@@ -38,6 +38,7 @@ const HostileCase kHostileCases[] = {
     {"vehicleParts", "0,0,0,0,0.25,0,0", "needs a chassis and a raycaster"},
     {"bodyWithoutShapeBounds", "7,7", "has no collision shape"},
     {"continuousDispatch", "1", "only 1 (discrete) is supported"},
+    {"pairCacheAsItsOwnCallback", "stepped", "btOverlappingPairCache_setInternalGhostPairCallback_1: not a live handle of the right kind"},
 };
 
 class HostileScripts : public ::testing::TestWithParam<HostileCase> {};

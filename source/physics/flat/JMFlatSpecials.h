@@ -76,8 +76,10 @@ inline constexpr auto kSetMotionState = [](btRigidBody* body, btMotionState& sta
   JMPhysicsRegistry::BusyScope busy(registry());  // the state's handler runs inside
   body->setMotionState(&state);
 };
+// Only a ghost pair callback: a pair cache as its own (or another's)
+// callback adds each pair to itself again, for ever.
 inline constexpr auto kSetGhostPairCallback = [](btOverlappingPairCache* cache,
-                                                 btOverlappingPairCallback* callback) {
+                                                 btGhostPairCallback* callback) {
   registry().dropUses(cache);
   registry().addUse(cache, callback);
   cache->setInternalGhostPairCallback(callback);

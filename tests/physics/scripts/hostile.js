@@ -331,6 +331,18 @@ var cases = {
     step(world, 2);
     return btDispatcherInfo_get_m_dispatchFunc_0(info);
   },
+  // A pair cache given itself as its ghost callback would add every new
+  // pair to itself for ever.
+  pairCacheAsItsOwnCallback: function () {
+    var world = newWorld();
+    var cache = btCollisionWorld_getPairCache_0(world);
+    btOverlappingPairCache_setInternalGhostPairCallback_1(cache, cache);
+    var s = btSphereShape_btSphereShape_1(1);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, body(1, s, 0));
+    btDiscreteDynamicsWorld_addRigidBody_1(world, body(1, s, 0.5));
+    step(world, 2);
+    return 'stepped';
+  },
   bodyWithoutShapeBounds: function () {
     var b = btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_3(1, 0, 0));
     var min = vec(7, 7, 7), max = vec(7, 7, 7);
