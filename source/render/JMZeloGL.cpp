@@ -1246,6 +1246,31 @@ void JMZeloGL::texStorage2D(GLenum target, int32_t levels, GLenum internalformat
   glTexStorage2D(target, levels, internalformat, width, height);
 }
 
+namespace {
+
+// What a pixel of a renderbuffer format holds; an unknown format pays the
+// widest (four floats).
+uint64_t renderbufferPixelBytes(GLenum format) {
+  switch (format) {
+  case GL_STENCIL_INDEX8: return 1;
+  case GL_RGBA4:
+  case GL_RGB5_A1:
+  case GL_RGB565:
+  case GL_DEPTH_COMPONENT16: return 2;
+  case 34041: // DEPTH_STENCIL
+  case GL_DEPTH24_STENCIL8:
+  case GL_DEPTH_COMPONENT24:
+  case GL_DEPTH_COMPONENT32F:
+  case GL_RGBA8:
+  case GL_RGB8: return 4;
+  case GL_DEPTH32F_STENCIL8:
+  case GL_RGBA16F: return 8;
+  default: return 16;
+  }
+}
+
+} // namespace
+
 void JMZeloGL::renderbufferStorage(GLenum target, GLenum internalformat, int32_t width,
                                    int32_t height) {
   GLint most = 0;
@@ -1255,8 +1280,9 @@ void JMZeloGL::renderbufferStorage(GLenum target, GLenum internalformat, int32_t
   }
   GLint name = 0;
   glGetIntegerv(GL_RENDERBUFFER_BINDING, &name);
+  uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
   if (!m_memory.charge(JMGpuMemoryLedger::Kind::renderbuffer, static_cast<GLuint>(name), 0,
-                       levelBytes(width, height, GL_RGBA, GL_FLOAT))) {
+                       pixels * renderbufferPixelBytes(internalformat))) {
     return recordError(GL_OUT_OF_MEMORY, "renderbufferStorage");
   }
   if (internalformat == 34041) internalformat = GL_DEPTH24_STENCIL8_OES;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace zelo {
 
@@ -33,11 +34,30 @@ bool colourSpaceFor(int32_t bpp, J_COLOR_SPACE& space, int& components) {
   }
 }
 
+// Warnings count as damage (truncated data, bad Huffman codes) except
+// stray bytes before a marker, which the library skips as browsers do.
+void jpegEmitMessage(j_common_ptr info, int level) {
+  if (level >= 0 || info->err->msg_code == JWRN_EXTRANEOUS_DATA) return;
+  if (info->err->num_warnings++ == 0) (*info->err->output_message)(info);
+}
+
+// CMYK and YCCK come out as CMYK; an Adobe file stores the inks inverted
+// (as browsers read them), anything else plainly.
+void cmykToRgba(JSAMPROW row, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x) {
+    unsigned char* p = row + x * 4;
+    int k = inverted ? p[3] : 255 - p[3];
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>((inverted ? p[c] : 255 - p[c]) * k / 255);
+    p[3] = 255;
+  }
+}
+
 // Reads every row straight into out's RGBA block. A warning means the data
-// was damaged (truncated, bad Huffman codes), which fails the decode too.
+// was damaged, which fails the decode too.
 bool readRows(jpeg_decompress_struct& info, BitmapData& out) {
   if (!BitmapData::sizeAllowed(info.image_width, info.image_height)) return false;
-  info.out_color_space = JCS_EXT_RGBA;
+  bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
   if (info.output_components != 4 ||
       !out.setSize(static_cast<int32_t>(info.output_width),
@@ -47,6 +67,7 @@ bool readRows(jpeg_decompress_struct& info, BitmapData& out) {
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = out.pixels() + info.output_scanline * stride;
     if (jpeg_read_scanlines(&info, &row, 1) != 1) return false;
+    if (inks) cmykToRgba(row, info.output_width, info.saw_Adobe_marker);
   }
   jpeg_finish_decompress(&info);
   return info.err->num_warnings == 0;
@@ -60,6 +81,7 @@ bool decodeJPEGFromMemory(BitmapData& out, const unsigned char* bytes, size_t le
   JpegError error {};
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = jpegErrorExit;
+  error.manager.emit_message = jpegEmitMessage;
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
     out.releasePixels();

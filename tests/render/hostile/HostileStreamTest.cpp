@@ -275,6 +275,21 @@ say('stillRunning', zelogl.getErrorEx());
      "CASE stillRunning 0\n",
      true, "--memory-budget 64"},
 
+    // Renderbuffers pay what their format holds: 32 and 64 MiB fit the
+    // budget, 256 MiB of depth and stencil do not.
+    {"renderbuffersPayForTheirFormat", R"JS(
+var gl = document.createElement('canvas').getContext('webgl');
+function storage(name, format, side) {
+  gl.bindRenderbuffer(gl.RENDERBUFFER, gl.createRenderbuffer());
+  gl.renderbufferStorage(gl.RENDERBUFFER, format, side, side);
+  say(name, gl.getError());
+}
+storage('rgba4', gl.RGBA4, 4096);
+storage('depthStencil', gl.DEPTH_STENCIL, 4096);
+storage('past', gl.DEPTH_STENCIL, 8192);
+)JS",
+     "CASE rgba4 0\nCASE depthStencil 0\nCASE past 1285\n", false, "--memory-budget 256"},
+
     // Storage of 1024 x 1024 for all levels: a cube map's six faces pass a
     // budget that one flat texture's levels fit.
     {"cubeStoragePaysForItsSixFaces", R"JS(

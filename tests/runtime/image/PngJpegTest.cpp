@@ -2,6 +2,9 @@
 // failures, and the encoders read back.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include "ImageFixtures.h"
 #include "JMImageDecode.h"
 #include "JMJpegCodec.h"
@@ -128,10 +131,42 @@ TEST(JpegDecode, ColourGrayAndProgressiveMatchTheLibrary) {
   }
 }
 
-TEST(JpegDecode, CmykDamagedAndUnknownDataFail) {
+// The library marks a CMYK file as Adobe's, whose inks are stored inverted:
+// full values are white, a zero cyan takes the red out.
+TEST(JpegDecode, CmykIsReadAsBrowsersReadIt) {
+  for (auto [inks, rgb] : {std::pair{std::array<int, 4>{255, 255, 255, 255}, std::array<int, 3>{255, 255, 255}},
+                           std::pair{std::array<int, 4>{0, 255, 255, 255}, std::array<int, 3>{0, 255, 255}},
+                           std::pair{std::array<int, 4>{255, 255, 255, 128}, std::array<int, 3>{128, 128, 128}}}) {
+    JpegSpec spec = gradient(JCS_CMYK, 4, false);
+    for (size_t i = 0; i < spec.samples.size(); ++i) spec.samples[i] = static_cast<unsigned char>(inks[i % 4]);
+    BitmapData bitmap;
+    Bytes pixels = decoded(writeJpeg(spec), bitmap);
+    ASSERT_EQ(pixels.size(), 16u * 16 * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+      for (int c = 0; c < 3; ++c) ASSERT_NEAR(pixels[i + c], rgb[c], 3) << i << " " << c;
+      ASSERT_EQ(pixels[i + 3], 255);
+    }
+  }
+}
+
+// Two stray bytes before the scan are skipped, as the library and browsers do.
+TEST(JpegDecode, StrayBytesBeforeAMarkerAreSkipped) {
+  Bytes jpeg = writeJpeg(gradient(JCS_RGB, 3, false));
+  Bytes stray = jpeg;
+  for (size_t at = 2; at + 1 < stray.size(); ++at)
+    if (stray[at] == 0xFF && stray[at + 1] == 0xDA) {
+      stray.insert(stray.begin() + static_cast<long>(at), {0x00, 0x00});
+      break;
+    }
+  ASSERT_EQ(stray.size(), jpeg.size() + 2);
   BitmapData bitmap;
-  EXPECT_TRUE(decoded(writeJpeg(gradient(JCS_CMYK, 4, false)), bitmap).empty());
-  EXPECT_EQ(bitmap.m_nImageType, BitmapData::kJpeg);
+  Bytes expected = decoded(jpeg, bitmap);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(decoded(stray, bitmap), expected);
+}
+
+TEST(JpegDecode, DamagedAndUnknownDataFail) {
+  BitmapData bitmap;
   Bytes jpeg = writeJpeg(gradient(JCS_RGB, 3, false));
   for (size_t cut : {size_t{4}, size_t{100}, jpeg.size() - 40}) {
     SCOPED_TRACE(cut);
