@@ -133,6 +133,20 @@
     global.ImageData = ImageData;
   }
 
+  // Pixels first to end - 1 of premultiplied src as straight RGBA in out;
+  // opaque and empty pixels, most of a canvas, are copied as whole words.
+  function unpremultiplyRun(src, out, words, into, first, end) {
+    for (var i = first; i < end; i++) {
+      var v = words[i], a = v >>> 24;
+      if (a === 255 || a === 0) { into[i] = a ? v : 0; continue; }
+      var k = 255 / a, at = i * 4;
+      out[at] = Math.min(255, Math.round(src[at] * k));
+      out[at + 1] = Math.min(255, Math.round(src[at + 1] * k));
+      out[at + 2] = Math.min(255, Math.round(src[at + 2] * k));
+      out[at + 3] = a;
+    }
+  }
+
   // ---- the context ----------------------------------------------------------
   function State() {
     this.font = parseFont('10px sans-serif');
@@ -171,6 +185,8 @@
     this._storeWidth = 0;
     this._storeHeight = 0;
     this._straight = null;
+    this._dirtyTop = this._dirtyLeft = Infinity;
+    this._dirtyBottom = this._dirtyRight = -Infinity;
     this._path = new PathBuilder();
   }
   var P = CanvasRenderingContext2D.prototype;
@@ -283,15 +299,27 @@
 
   // ---- pixels ---------------------------------------------------------------
   // The premultiplied pixels, made anew (transparent) when the canvas size
-  // changed; setting width or height clears them as in a browser.
-  P._pixelsStore = function () {
+  // changed; setting width or height clears them as in a browser. A call
+  // that draws says which rows it may change (all when it does not say), so
+  // that the straight copy uploads read is brought up to date row by row.
+  P._pixelsStore = function (top, bottom, left, right) {
     var w = Math.max(0, this.canvas.width | 0), h = Math.max(0, this.canvas.height | 0);
     if (!this._store || w !== this._storeWidth || h !== this._storeHeight) {
       this._store = new Uint8Array(w * h * 4);
       this._storeWidth = w;
       this._storeHeight = h;
+      this._straight = null;
     }
-    this._straight = null;
+    top = top === undefined ? 0 : Math.max(0, Math.floor(top));
+    bottom = bottom === undefined ? h : Math.min(h, Math.ceil(bottom));
+    left = left === undefined ? 0 : Math.max(0, Math.floor(left));
+    right = right === undefined ? w : Math.min(w, Math.ceil(right));
+    if (top < bottom && left < right) {
+      this._dirtyTop = Math.min(this._dirtyTop, top);
+      this._dirtyBottom = Math.max(this._dirtyBottom, bottom);
+      this._dirtyLeft = Math.min(this._dirtyLeft, left);
+      this._dirtyRight = Math.max(this._dirtyRight, right);
+    }
     this._changed = true;
     if (!firstDrawn) firstDrawn = this;
     return this._store;
@@ -311,23 +339,25 @@
     var clip = this._state.clip;
     return clip && clip.length === Math.max(0, this.canvas.width | 0) * Math.max(0, this.canvas.height | 0) ? clip : null;
   };
-  // The canvas as texImage2D takes it: straight (unpremultiplied) RGBA.
+  // The canvas as texImage2D takes it: straight (unpremultiplied) RGBA, the
+  // rows drawn since the last call converted again.
   P._pixels = function () {
     var w = Math.max(0, this.canvas.width | 0), h = Math.max(0, this.canvas.height | 0);
     if (!this._store || w !== this._storeWidth || h !== this._storeHeight)
       return { width: w, height: h, data: new Uint8Array(w * h * 4) };
     if (!this._straight) {
-      var src = this._store, out = new Uint8Array(src.length);
-      for (var i = 0; i < src.length; i += 4) {
-        var a = src[i + 3];
-        if (!a) continue;
-        out[i] = Math.min(255, Math.round(src[i] * 255 / a));
-        out[i + 1] = Math.min(255, Math.round(src[i + 1] * 255 / a));
-        out[i + 2] = Math.min(255, Math.round(src[i + 2] * 255 / a));
-        out[i + 3] = a;
-      }
-      this._straight = out;
+      this._straight = new Uint8Array(this._store.length);
+      this._dirtyTop = this._dirtyLeft = 0;
+      this._dirtyBottom = h;
+      this._dirtyRight = w;
     }
+    var src = this._store, out = this._straight;
+    var words = new Uint32Array(src.buffer, src.byteOffset, src.length >> 2);
+    var into = new Uint32Array(out.buffer, out.byteOffset, out.length >> 2);
+    for (var row = Math.max(0, this._dirtyTop); row < Math.min(h, this._dirtyBottom); row++)
+      unpremultiplyRun(src, out, words, into, row * w + this._dirtyLeft, row * w + this._dirtyRight);
+    this._dirtyTop = this._dirtyLeft = Infinity;
+    this._dirtyBottom = this._dirtyRight = -Infinity;
     return { width: w, height: h, data: this._straight };
   };
 
@@ -336,7 +366,7 @@
   // colours each canvas pixel in place of the bitmap's own colour.
   P._blend = function (bitmap, left, top, k, paint, colour) {
     var src = bitmap.data, bw = bitmap.width, bh = bitmap.height;
-    var dst = this._pixelsStore(), w = this._storeWidth, h = this._storeHeight, clip = this._clipMask();
+    var dst = this._pixelsStore(top, top + bh, left, left + bw), w = this._storeWidth, h = this._storeHeight, clip = this._clipMask();
     var x0 = Math.max(0, -left), y0 = Math.max(0, -top);
     var x1 = Math.min(bw, w - left), y1 = Math.min(bh, h - top);
     for (var y = y0; y < y1; y++) {
@@ -360,23 +390,24 @@
   // A rectangle in canvas pixels through the (axis-aligned) transform,
   // cut to the canvas: {x0, y0, x1, y1}, empty when x0 >= x1 or y0 >= y1.
   P._pixelRect = function (x, y, w, h) {
-    var t = this._state.transform;
+    var t = this._state.transform, width = Math.max(0, this.canvas.width | 0), height = Math.max(0, this.canvas.height | 0);
     var ax = t[0] * x + t[4], ay = t[3] * y + t[5], bx = ax + t[0] * w, by = ay + t[3] * h;
-    return { x0: Math.max(0, Math.round(Math.min(ax, bx))), x1: Math.min(this._storeWidth, Math.round(Math.max(ax, bx))),
-             y0: Math.max(0, Math.round(Math.min(ay, by))), y1: Math.min(this._storeHeight, Math.round(Math.max(ay, by))) };
+    return { x0: Math.max(0, Math.round(Math.min(ax, bx))), x1: Math.min(width, Math.round(Math.max(ax, bx))),
+             y0: Math.max(0, Math.round(Math.min(ay, by))), y1: Math.min(height, Math.round(Math.max(ay, by))) };
   };
 
   P.clearRect = function (x, y, w, h) {
     if (!finiteArguments([x, y, w, h])) return;
-    var store = this._pixelsStore(), sw = this._storeWidth;
     if (!axisAligned(this._state.transform) || this._clipMask()) {
+      var store = this._pixelsStore();
       this._coverPolygons([this._rectSubpath(x, y, w, h).points], false, function (i, coverage) {
         var keep = 1 - coverage;
         for (var d = i * 4, end = d + 4; d < end; d++) store[d] = Math.round(store[d] * keep);
       });
       return;
     }
-    var r = this._pixelRect(x, y, w, h);
+    var r = this._pixelRect(x, y, w, h), sw = this._storeWidth;
+    store = this._pixelsStore(r.y0, r.y1, r.x0, r.x1);
     for (var row = r.y0; row < r.y1; row++) store.fill(0, (row * sw + r.x0) * 4, (row * sw + r.x1) * 4);
   };
 
@@ -389,8 +420,15 @@
       return;
     }
     var s = this._state, c = s.fill, a = c.a * s.globalAlpha;
-    var store = this._pixelsStore(), sw = this._storeWidth, r = this._pixelRect(x, y, w, h);
+    var r = this._pixelRect(x, y, w, h), store = this._pixelsStore(r.y0, r.y1, r.x0, r.x1), sw = this._storeWidth;
     if (a <= 0 || r.x0 >= r.x1) return;
+    if (a >= 1) {
+      // An opaque colour replaces the pixels: whole words a row at a time.
+      var words = new Uint32Array(store.buffer, store.byteOffset, store.length >> 2);
+      var word = (c.r | (c.g << 8) | (c.b << 16) | (255 << 24)) >>> 0;
+      for (var line = r.y0; line < r.y1; line++) words.fill(word, line * sw + r.x0, line * sw + r.x1);
+      return;
+    }
     var pr = c.r * a, pg = c.g * a, pb = c.b * a, pa = 255 * a, rest = 1 - a;
     for (var row = r.y0; row < r.y1; row++) {
       for (var d = (row * sw + r.x0) * 4, end = (row * sw + r.x1) * 4; d < end; d += 4) {
@@ -418,7 +456,7 @@
       sx1 = Math.min(iw, ax + aw); sy1 = Math.min(ih, ay + ah);
     }
     dx = Number(dx) | 0; dy = Number(dy) | 0;
-    var store = this._pixelsStore(), sw = this._storeWidth, sh = this._storeHeight;
+    var store = this._pixelsStore(dy + sy0, dy + sy1), sw = this._storeWidth, sh = this._storeHeight;
     sx0 = Math.max(sx0, -dx); sy0 = Math.max(sy0, -dy);
     sx1 = Math.min(sx1, sw - dx); sy1 = Math.min(sy1, sh - dy);
     for (var y = sy0; y < sy1; y++) {
@@ -533,7 +571,7 @@
     if (sh < 0) { sy += sh; sh = -sh; }
     if (dw < 0) { dx += dw; dw = -dw; }
     if (dh < 0) { dy += dh; dh = -dh; }
-    var store = this._pixelsStore(), width = this._storeWidth, t = this._state.transform;
+    var t = this._state.transform;
     var sample = sampler(image, sx, sy, sx + sw, sy + sh, this._state.imageSmoothingEnabled);
     if (!axisAligned(t)) {
       var fx = dw / sw, fy = dh / sh;
@@ -542,8 +580,9 @@
       m[5] = t[1] * (dx - sx * fx) + t[3] * (dy - sy * fy) + t[5];
       return this._mapPixels(sample, [sx, sy, sx + sw, sy + sh], m, this._state.globalAlpha);
     }
-    var r = this._pixelRect(dx, dy, dw, dh);
+    var store = this._pixelsStore(0, 0), width = this._storeWidth, r = this._pixelRect(dx, dy, dw, dh);
     if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+    this._pixelsStore(r.y0, r.y1);
     var ax = t[0] * dx + t[4], ay = t[3] * dy + t[5], bx = ax + t[0] * dw, by = ay + t[3] * dh;
     var k = this._state.globalAlpha, c = [0, 0, 0, 0], clip = this._clipMask();
     for (var y = r.y0; y < r.y1; y++) {
@@ -562,7 +601,7 @@
   P._mapPixels = function (sample, box, m, k, paint, colour) {
     var det = m[0] * m[3] - m[1] * m[2];
     if (!det || k <= 0) return;
-    var store = this._pixelsStore(), w = this._storeWidth, h = this._storeHeight, clip = this._clipMask();
+    var w = Math.max(0, this.canvas.width | 0), h = Math.max(0, this.canvas.height | 0), clip = this._clipMask();
     var xs = [], ys = [];
     [[box[0], box[1]], [box[2], box[1]], [box[0], box[3]], [box[2], box[3]]].forEach(function (p) {
       xs.push(m[0] * p[0] + m[2] * p[1] + m[4]);
@@ -570,7 +609,7 @@
     });
     var x0 = Math.max(0, Math.floor(Math.min.apply(null, xs))), x1 = Math.min(w, Math.ceil(Math.max.apply(null, xs)));
     var y0 = Math.max(0, Math.floor(Math.min.apply(null, ys))), y1 = Math.min(h, Math.ceil(Math.max.apply(null, ys)));
-    var c = [0, 0, 0, 0];
+    var c = [0, 0, 0, 0], store = this._pixelsStore(y0, y1);
     for (var y = y0; y < y1; y++) {
       for (var x = x0; x < x1; x++) {
         var px = x + 0.5 - m[4], py = y + 0.5 - m[5];
@@ -924,8 +963,13 @@
   // Polygons (flat coordinate lists, each closed) painted source-over with
   // exact horizontal coverage on 16 sub-rows a pixel; nonzero or evenodd.
   P._fillPolygons = function (polygons, evenOdd, paint, colour) {
-    var store = this._pixelsStore(), w = this._storeWidth, k = this._state.globalAlpha;
+    var k = this._state.globalAlpha, top = Infinity, bottom = -Infinity;
     if (k <= 0) return;
+    polygons.forEach(function (p) {
+      for (var i = 1; i < p.length; i += 2) { top = Math.min(top, p[i]); bottom = Math.max(bottom, p[i]); }
+    });
+    if (!(top < bottom)) return;
+    var store = this._pixelsStore(top, bottom), w = this._storeWidth;
     this._coverPolygons(polygons, evenOdd, function (i, coverage) {
       if (paint(i % w, (i - i % w) / w)) sourceOver(store, i * 4, colour, coverage * k);
     });
