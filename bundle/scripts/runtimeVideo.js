@@ -174,7 +174,7 @@
     // player still holds the old one until the new file has arrived.
     if (url !== this._native.src) {
       if (this._native.src) this.dispatchEvent(videoEvent(this, 'emptied'));
-      this._loading = true;
+      this._loading = url !== '';
     }
     this._native.src = url;
   };
@@ -224,7 +224,7 @@
     get: function () { return this._loading ? 0 : this._native.readyState; }
   });
   Object.defineProperty(proto, 'paused', {
-    get: function () { return !this._playAsked && this._native.paused; }
+    get: function () { return !this._playAsked && (this._native.paused || !this._native.src); }
   });
   ['width', 'height'].forEach(function (name) {
     Object.defineProperty(proto, name, {
@@ -255,9 +255,12 @@
     this._native.pause();
     if (wasPlaying) this.dispatchEvent(videoEvent(this, 'pause'));
   };
+  // Without a source left (src emptied, its attribute removed, no <source>
+  // child), load() empties the element and lets its player go.
   proto.load = function () {
     this._chooseSource();
-    this._native.load();
+    if (!this._hasSrc && sourceOf(this) === null && this._native.src) this._setSource('');
+    else this._native.load();
   };
   proto.canPlayType = function (type) {
     var base = String(type).split(';')[0].trim().toLowerCase();

@@ -62,11 +62,9 @@ JSVideo::JSVideo() : m_generation(currentScriptGeneration()) {
   createVideoImage();
   reportExternalMemory(static_cast<int>(sizeof(JSVideo)));
   JMMemorySurvey::GetInstance()->newClass(kVideoSurveyName, static_cast<int32_t>(sizeof(JSVideo)), this);
-  std::weak_ptr<int> token = m_token;
-  std::shared_ptr<IVideoPlayer> player;
-  iosCreateVideoPlayer([this, token](const char* name) { postEvent(this, token, name); }, &player);
-  m_player->set(std::move(player));
+  ensurePlayer();
   m_image->setHandler(std::make_unique<IOSVideoHandler>(m_player));
+  std::weak_ptr<int> token = m_token;
   m_videoCache.setErrorCallback(
       [this, token](const std::string&) { postEvent(this, token, "error"); });
 }
@@ -98,8 +96,27 @@ void JSVideo::releaseVideoImage() {
 
 // ---- loading -------------------------------------------------------------------------
 
+void JSVideo::ensurePlayer() {
+  if (m_player->get()) return;
+  std::weak_ptr<int> token = m_token;
+  std::shared_ptr<IVideoPlayer> player;
+  iosCreateVideoPlayer([this, token](const char* name) { postEvent(this, token, name); }, &player);
+  m_player->set(std::move(player));
+}
+
+// An emptied source lets the player go at once, with its threads, as a page
+// that empties a video it is done with expects; a new source makes another.
 void JSVideo::setSrc(std::string src) {
   m_src = std::move(src);
+  if (m_src.empty()) {
+    m_videoCache.clearPending();
+    m_player->release();
+    m_loading = false;
+    m_playing = false;
+    keepAliveWhileBusy();
+    return;
+  }
+  ensurePlayer();
   load();
 }
 

@@ -76,6 +76,7 @@ public:
   void setVolume(double volume);
 
 private:
+  void ensurePlayer();
   void createVideoImage();
   void releaseVideoImage();
   void onVideoDownloaded() { load(); }

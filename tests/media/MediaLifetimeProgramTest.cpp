@@ -346,6 +346,51 @@ var refs = [];
   EXPECT_GE(std::stoi(collected), 20) << log;
 }
 
+// Videos the page empties (pause, no source, load(), as engines do when
+// done with one) let their players and threads go at once, while the page
+// still holds the elements.
+TEST_P(MediaLifetimeProgramTest, EmptiedVideosLetTheirPlayersGo) {
+  std::map<std::string, int> threads;
+  std::string log = runSampled(R"JS(
+var kept = [];
+// A first video sets up what every player shares and keeps.
+var first = document.createElement('video');
+first.muted = true;
+first.addEventListener('canplay', function () {
+  first.play();
+  setTimeout(function () { first.pause(); first.src = ''; setTimeout(start, 300); }, 300);
+});
+first.src = 'bars.mp4';
+function start() { sampleThreads('base', function () {
+  var ready = 0;
+  for (var i = 0; i < 8; i++) {
+    (function (video) {
+      video.muted = true;
+      kept.push(video);
+      video.addEventListener('canplay', function () {
+        video.play();
+        if (++ready === kept.length) setTimeout(empty, 300);
+      });
+      video.src = 'bars.mp4';
+    })(document.createElement('video'));
+  }
+  function empty() {
+    sampleThreads('playing', function () {
+      kept.forEach(function (video) { video.pause(); video.removeAttribute('src'); video.load(); });
+      sampleThreads('after', function () {
+        log('MEDIA done ' + kept.length + ' ' + kept[0].paused + ' ' + kept[0].networkState);
+      });
+    });
+  }
+}); }
+)JS",
+                               600, threads);
+  EXPECT_NE(log.find("LIFE MEDIA done 8 true 0"), std::string::npos) << log;
+  ASSERT_EQ(threads.size(), 3u) << log;
+  EXPECT_GT(threads["playing"], threads["base"] + kThreadAllowance) << log;
+  EXPECT_LE(threads["after"], threads["base"] + kThreadAllowance) << log;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, MediaLifetimeProgramTest, testing::Values(1, 2),
                          [](const auto& info) { return "mode" + std::to_string(info.param); });
 
