@@ -31,7 +31,10 @@ std::shared_ptr<BXPingCell> BXPingTwoVC::headView() {
   if (!m_headView) {
     m_headView = BXPingCell::load(BXPingCell::Kind::Head);
     double screenWidth = BXScreenHost::shared().width() > 0 ? BXScreenHost::shared().width() : view().width();
-    if (headModel) m_headView->view().setFrame({0, 0, view().width(), headModel->headH(screenWidth)});
+    // At the width it was drawn for: the table widens it to its own, as
+    // it does every row.
+    UIView head = m_headView->view();
+    if (headModel) head.setFrame({0, 0, head.width(), headModel->headH(screenWidth)});
     m_headView->setModel(headModel);
     m_headView->setMyVC(shared_from_this());
   }

@@ -16,6 +16,7 @@ BXLoginWebView::BXLoginWebView(ShareVale& session, const std::string& sdkBundleD
   g_object_ref_sink(m_root);
   m_webView = WEBKIT_WEB_VIEW(gtk_builder_get_object(m_builder, "webView"));
   JMWebViewGuard::attach(m_webView);
+  JMWebViewGuard::setOpaque(m_webView);
   g_signal_connect_swapped(widget("backBtn"), "clicked",
                            G_CALLBACK(+[](BXLoginWebView* self) { self->goBack(); }), this);
   g_signal_connect_swapped(widget("moreBtn"), "clicked",
@@ -49,8 +50,6 @@ void BXLoginWebView::setIsShowMore(bool show) {
 void BXLoginWebView::showOver(UIView panel) {
   goBack();
   UIView root(m_root);
-  // The page's web view is clear: the panel below must not show through.
-  root.setBackgroundColor(UIColor::whiteColor());
   panel.addSubview(root);
   root.setFrame(panel.bounds());
 }

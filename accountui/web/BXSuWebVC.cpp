@@ -68,10 +68,7 @@ UIButton BXSuWebVC::barButton(UIButton& slot, const char* id, const char* image,
   return slot;
 }
 
-// Pages leave their background to the web view, which is clear: without
-// one of its own the page's text would lie over whatever is below.
 void BXSuWebVC::_initUI() {
-  view().setBackgroundColor(UIColor::whiteColor());
   navigationItem().setLeftBarButtonItem({backBtn()});
   setTitle(name);
   navigationItem().setTitle(name);
@@ -82,6 +79,8 @@ void BXSuWebVC::_initUI() {
       auto self = weak.lock();
       return self && !self->shouldStartLoad(uri);
     });
+    // A page without a background of its own would be text over the game.
+    JMWebViewGuard::setOpaque(web);
     JMWebViewGuard::load(web, url);
   }
   if (isShowMore) navigationItem().setRightBarButtonItem({moreBtn()});

@@ -57,6 +57,11 @@ void JMWebViewGuard::attach(WebKitWebView* view, Intercept intercept) {
   webkit_web_view_set_background_color(view, &clear);
 }
 
+void JMWebViewGuard::setOpaque(WebKitWebView* view) {
+  GdkRGBA white{1, 1, 1, 1};
+  webkit_web_view_set_background_color(view, &white);
+}
+
 void JMWebViewGuard::load(WebKitWebView* view, const std::string& uri) {
   if (JMWebLinks::isWebAddress(uri)) {
     webkit_web_view_load_uri(view, uri.c_str());

@@ -18,6 +18,10 @@ public:
 
   // The guard lives as long as the view.
   static void attach(WebKitWebView* view, Intercept intercept = nullptr);
+  // A view starts clear, showing what lies below where its page draws
+  // nothing (the game, through the screens' window); a page of its own
+  // (an agreement, a detail panel) is drawn on white instead.
+  static void setOpaque(WebKitWebView* view);
   // Loads the address, or the empty page when it is no web address.
   static void load(WebKitWebView* view, const std::string& uri);
   // Registers the web view type, so layout files can name it.
