@@ -10,9 +10,10 @@
 // (or nothing) without calling Bullet.
 //
 // Results: a reference into an object is answered as a live handle owned
-// by that object; a pointer as the handle of the object it points to; a
-// Bullet value returned by value lands in the function's own scratch
-// object (one per function, kept for the process).
+// by that object; a pointer as the handle of the live object it points to
+// (0 for one the script destroyed, see Res below); a Bullet value returned
+// by value lands in the function's own scratch object (one per function,
+// kept for the process).
 // Thread: script.
 #include "JMFlatKinds.h"
 #include "JMPhysicsAccess.h"

@@ -60,24 +60,18 @@ const char* const kPhysicsValues[] = {
     "1e30", "-1e30", "NaN",    "Infinity",   "-Infinity",  "true",      "false",
     "null", "undefined", "'7'", "{}",        "[]",         "F.noop",    "F.handler"};
 
-class ScriptWriter {
+class ScriptWriter : public PhysicsFuzzBytes {
 public:
-  ScriptWriter(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+  using PhysicsFuzzBytes::PhysicsFuzzBytes;
 
   std::string script() {
-    std::string js = "(function () { var F = __fuzz, B = zeloMorixBullet, h = F.setup();\n";
-    js += "function R(x) { if (typeof x === 'number' && x !== 0 && h.length < 4096) h.push(x); }\n";
-    // The first calls run inside every motion-state handler.
-    std::string handler;
-    for (int n = next() % 4; n > 0 && more(); --n) handler += call();
-    js += "F.inner = function () {\n" + handler + "};\n";
-    while (more()) js += call();
-    return js + "F.cleanup(h); })();\n";
+    return PhysicsFuzzBytes::script(
+        "(function () { var F = __fuzz, B = zeloMorixBullet, h = F.setup();\n"
+        "function R(x) { if (typeof x === 'number' && x !== 0 && h.length < 4096) h.push(x); }\n",
+        [this] { return call(); }, "F.cleanup(h); })();\n");
   }
 
 private:
-  bool more() const { return m_at < m_size; }
-  uint8_t next() { return m_at < m_size ? m_data[m_at++] : 0; }
 
   std::string call() {
     const auto& functions = physicsFunctions();
@@ -100,9 +94,6 @@ private:
     return kPhysicsValues[(b - 160) % (sizeof kPhysicsValues / sizeof kPhysicsValues[0])];
   }
 
-  const uint8_t* m_data;
-  size_t m_size;
-  size_t m_at = 0;
 };
 
 const char* const kPhysicsGame = R"JS(

@@ -3,7 +3,37 @@
 // the motion states call from inside Bullet (it runs the input's first
 // calls, two deep at most), small makers of vectors and transforms, and
 // the destroy of every base class.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 namespace zelo {
+
+// An input's bytes read in order (0 once they run out), made into one
+// script: `start`, the first few calls as the motion-state handler's own,
+// the rest, then `end`.
+class PhysicsFuzzBytes {
+public:
+  PhysicsFuzzBytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+  template <class Call>
+  std::string script(std::string start, Call call, const char* end) {
+    std::string handler;
+    for (int n = next() % 4; n > 0 && more(); --n) handler += call();
+    start += "F.inner = function () {\n" + handler + "};\n";
+    while (more()) start += call();
+    return start + end;
+  }
+
+protected:
+  bool more() const { return m_at < m_size; }
+  uint8_t next() { return m_at < m_size ? m_data[m_at++] : 0; }
+
+private:
+  const uint8_t* m_data;
+  size_t m_size;
+  size_t m_at = 0;
+};
 
 inline constexpr const char* kPhysicsFuzzCommon = R"JS(
 var B = zeloMorixBullet;

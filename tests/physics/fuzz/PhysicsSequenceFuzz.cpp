@@ -86,24 +86,17 @@ const char* pick(const char* const (&table)[N], uint8_t b) {
   return table[b % N];
 }
 
-class SequenceWriter {
+class SequenceWriter : public PhysicsFuzzBytes {
 public:
   SequenceWriter(const std::vector<Function>& functions, const uint8_t* data, size_t size)
-      : m_functions(functions), m_data(data), m_size(size) {}
+      : PhysicsFuzzBytes(data, size), m_functions(functions) {}
 
   std::string script() {
-    std::string js = "(function () { var F = __fuzz, B = zeloMorixBullet; F.setup();\n";
-    // The first calls run inside every motion-state handler.
-    std::string handler;
-    for (int n = next() % 4; n > 0 && more(); --n) handler += call();
-    js += "F.inner = function () {\n" + handler + "};\n";
-    while (more()) js += call();
-    return js + "F.cleanup(); })();\n";
+    return PhysicsFuzzBytes::script("(function () { var F = __fuzz, B = zeloMorixBullet; F.setup();\n",
+                                    [this] { return call(); }, "F.cleanup(); })();\n");
   }
 
 private:
-  bool more() const { return m_at < m_size; }
-  uint8_t next() { return m_at < m_size ? m_data[m_at++] : 0; }
 
   std::string call() {
     uint8_t first = next();
@@ -149,9 +142,6 @@ private:
   }
 
   const std::vector<Function>& m_functions;
-  const uint8_t* m_data;
-  size_t m_size;
-  size_t m_at = 0;
 };
 
 const char* const kSequenceGame = R"JS(
