@@ -1248,15 +1248,16 @@ void JMZeloGL::texStorage2D(GLenum target, int32_t levels, GLenum internalformat
 
 namespace {
 
-// What a pixel of a renderbuffer format holds; an unknown format pays the
-// widest (four floats).
+// What a pixel of a renderbuffer format takes: drivers keep the 16-bit
+// and 8-bit formats in 32-bit pixels; an unknown format pays the widest
+// (four floats).
 uint64_t renderbufferPixelBytes(GLenum format) {
   switch (format) {
-  case GL_STENCIL_INDEX8: return 1;
+  case GL_STENCIL_INDEX8:
   case GL_RGBA4:
   case GL_RGB5_A1:
   case GL_RGB565:
-  case GL_DEPTH_COMPONENT16: return 2;
+  case GL_DEPTH_COMPONENT16:
   case 34041: // DEPTH_STENCIL
   case GL_DEPTH24_STENCIL8:
   case GL_DEPTH_COMPONENT24:

@@ -78,6 +78,10 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
   Bytes ogg = test::makeSineOgg({tone(660, 0.4)});
   server.writeFile("tone.ogg", std::string(ogg.begin(), ogg.end()));
   writeFile("tone.wav", test::makeSineWave(tone(440, 0.4)));
+  // 65,535 channels: the data holds not one whole sample frame.
+  Bytes many = test::makeSineWave(tone(440, 0.01));
+  many[22] = many[23] = 0xff;
+  writeFile("many.wav", many);
   Bytes mp3 = test::makeSineMp3(tone(880, 1.0, 44100));
   server.writeFile("music.mp3", std::string(mp3.begin(), mp3.end()));
   ProgramRun run = runGame(R"(
@@ -104,6 +108,7 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
     });
     setTimeout(function () { console.log('event mp3 duration ' + music.duration.toFixed(2)); }, 300);
     watch('missing', new Audio('missing.wav'), null);
+    watch('many', new Audio('many.wav'), null).play().catch(function () {});
     var odd = new MorixAudio();
     odd.src = 'notes.txt';
     odd.play();
@@ -121,6 +126,9 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
   EXPECT_NE(at(log, "event mp3 duration 1.00"), std::string::npos) << log;
   EXPECT_NE(at(log, "event mp3 paused true ended true"), std::string::npos) << log;
   EXPECT_NE(at(log, "event missing error"), std::string::npos) << log;
+  // An undecodable file has one answer: "error", never a later canplaythrough.
+  EXPECT_NE(at(log, "event many error"), std::string::npos) << log;
+  EXPECT_EQ(at(log, "event many canplaythrough"), std::string::npos) << log;
   EXPECT_NE(at(log, "extname != mp3 && extname != wav && exname != ogg"), std::string::npos);
   EXPECT_NE(at(log, "event m4a refused"), std::string::npos) << log;
   EXPECT_EQ(at(log, "exception"), std::string::npos) << log;

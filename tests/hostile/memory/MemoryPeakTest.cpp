@@ -69,7 +69,7 @@ var framebuffers = [];
 for (var i = 0; i < 240; i++) {
   var rb = gl.createRenderbuffer();
   gl.bindRenderbuffer(gl.RENDERBUFFER, rb);
-  gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA4, 1024, 1024);
+  gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA4, 2048, 2048);
   counted();
   var fb = gl.createFramebuffer();
   gl.bindFramebuffer(gl.FRAMEBUFFER, fb);
@@ -86,7 +86,7 @@ gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffers[0]);
 gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.RENDERBUFFER, null);
 gl.bindFramebuffer(gl.FRAMEBUFFER, null);
 gl.bindRenderbuffer(gl.RENDERBUFFER, gl.createRenderbuffer());
-gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA4, 1024, 1024);
+gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA4, 2048, 2048);
 console.log('RESULT after a detach ' + gl.getError());
 done();
 )JS",

@@ -275,8 +275,8 @@ say('stillRunning', zelogl.getErrorEx());
      "CASE stillRunning 0\n",
      true, "--memory-budget 64"},
 
-    // Renderbuffers pay what their format holds: 32 and 64 MiB fit the
-    // budget, 256 MiB of depth and stencil do not.
+    // Renderbuffers pay what their format takes, four bytes a pixel here:
+    // 64 MiB each fit the budget, 256 MiB of depth and stencil do not.
     {"renderbuffersPayForTheirFormat", R"JS(
 var gl = document.createElement('canvas').getContext('webgl');
 function storage(name, format, side) {
