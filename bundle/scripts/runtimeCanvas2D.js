@@ -681,9 +681,10 @@
     };
   };
 
-  // Synthetic bold: the glyphs grown on every side by a 24th of their size.
+  // Synthetic bold: the glyphs grown on every side by a 48th of their size
+  // (a whole pixel at least), which widens each stroke by a 24th.
   function boldGrowth(font, place) {
-    return font.bold ? Math.max(1, Math.round(font.size * place.unitY / 24)) : 0;
+    return font.bold ? Math.max(1, Math.round(font.size * place.unitY / 48)) : 0;
   }
   // The text's bitmap, its glyphs grown by grow pixels on every side (the
   // bitmap is larger by that much, and its top left further out).
@@ -729,15 +730,15 @@
     this._drawText(bitmap, place, style.k, style.paint, style.paintColour);
   };
 
-  // The outline: the glyphs grown by the stroke, less the glyphs themselves.
+  // The outline: the glyphs grown by the stroke, less the glyphs themselves
+  // (bold or not: the stroke is what shows).
   P.strokeText = function (text, x, y, maxWidth) {
     text = singleLine(text);
     var place = text && this._textPlace(text, x, y, maxWidth), style = place && this._textPaint('stroke');
     if (!style) return;
-    var bold = boldGrowth(this._state.font, place);
     var size = Math.max(1, Math.min(4, Math.round(this._state.lineWidth * place.unitX / 2)));
-    var grown = this._render(text, place, style.colour, size + bold);
-    var plain = this._render(text, place, 0xffffff, bold);
+    var grown = this._render(text, place, style.colour, size);
+    var plain = this._render(text, place, 0xffffff, 0);
     var out = grown.data, cover = plain.data, pw = plain.width, ph = plain.height, gw = grown.width;
     for (var by = 0; by < grown.height; by++) {
       for (var bx = 0; bx < gw; bx++) {

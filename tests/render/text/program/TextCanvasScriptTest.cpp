@@ -38,8 +38,8 @@ TEST_P(TextScripts, Context2DText) {
   runChecks(GetParam(), "context2d.js");
   int clipWarnings = 0;
   for (const std::string& line : log.lines())
-    clipWarnings += line.find("CanvasRenderingContext2D.clip draws nothing") != std::string::npos;
-  EXPECT_EQ(clipWarnings, 1) << "a clip warns once";
+    clipWarnings += line.find("CanvasRenderingContext2D.clip") != std::string::npos;
+  EXPECT_EQ(clipWarnings, 0) << "a clip is drawn, not warned about";
 }
 
 // The canvas shows yellow text, centred, over the blue clear colour.

@@ -72,6 +72,11 @@ check(ctx.textAlign === 'center', 'restored');
 
 canvas.width = 200;
 check(inkColumns(ctx, 200, 60).right === -1, 'setting the width clears');
+check(ctx.font === '10px sans-serif' && ctx.textAlign === 'start' && ctx.fillStyle === '#000000',
+      'setting the width puts the state back to the start');
+ctx.font = 'italic 24px "Noto Sans", serif';
+ctx.fillStyle = '#00ff00';
+ctx.textAlign = 'center';
 ctx.fillText('O', 100, 40);
 var filled = inkColumns(ctx, 200, 60);
 ctx.clearRect(0, 0, 200, 60);
