@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache mold pkg-config git python3 openssl zip unzip
   libjavascriptcoregtk-4.1-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libgtk-3-dev libwebkit2gtk-4.1-dev libxtst-dev libopenal-dev libbullet-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libxtst-dev libxfixes-dev libopenal-dev libbullet-dev
   libcurl4-openssl-dev libwebsockets-dev libssl-dev
   libfreetype-dev libjpeg-dev libpng-dev libgif-dev libogg-dev libvorbis-dev zlib1g-dev libzip-dev
   libmpg123-dev libmp3lame-dev ffmpeg

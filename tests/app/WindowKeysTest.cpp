@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -128,9 +129,10 @@ TEST_P(WindowKeys, TheWheelDoubleClicksAndTheRightButtonArrive) {
   EXPECT_EQ(eventLines(m_program.output()), expected);
 }
 
-// The page's title (at first empty) is the window's, and its full screen
-// is the window's through the window manager, told back to the page.
-TEST_P(WindowKeys, TheWindowTakesThePagesTitleAndFullScreen) {
+// The page's title (at first empty) is the window's, its full screen is the
+// window's through the window manager, told back to the page, and the
+// canvas's cursor is the pointer's over the game.
+TEST_P(WindowKeys, TheWindowTakesThePagesTitleFullScreenAndCursor) {
   EXPECT_TRUE(m_program.waitFor("TITLE []")) << m_program.output();
   chord({XK_t});
   Window window = m_shown->window();
@@ -152,6 +154,21 @@ TEST_P(WindowKeys, TheWindowTakesThePagesTitleAndFullScreen) {
   EXPECT_EQ(shown.width, DisplayWidth(m_display, DefaultScreen(m_display)));
   chord({XK_e});
   EXPECT_TRUE(m_program.waitFor("EV fullscreenchange CANVAS none")) << m_program.output();
+  chord({XK_c});
+  ASSERT_TRUE(m_program.waitFor("EV keyup c|")) << m_program.output();
+  auto cursorName = [&] {
+    XFixesCursorImage* image = XFixesGetCursorImage(m_display);
+    std::string name = image && image->name ? image->name : "";
+    if (image) XFree(image);
+    return name;
+  };
+  bool crosshair = false;
+  for (int i = 0; i < 100 && !crosshair; ++i) {
+    pointAt(40 + i % 2, 30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    crosshair = cursorName() == "crosshair";
+  }
+  EXPECT_TRUE(crosshair) << cursorName();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WindowKeys, testing::Values(1, 2));

@@ -3,7 +3,7 @@
 // and the context menu at the canvas. It cancels the key down of "x",
 // which then types nothing; "i" gives a text box the focus, and what is
 // typed there reaches the box, not the game. "t" sets the title, "f" asks
-// for full screen, "e" leaves it. READY once the launch overlay has gone.
+// for full screen, "e" leaves it, "c" sets the canvas's cursor. READY once the launch overlay has gone.
 morix.callMethod(-1, false, 'JSBridge', 'hideSplash', '[]');
 var canvas = document.createElement('canvas');
 canvas.width = innerWidth;
@@ -29,6 +29,7 @@ document.addEventListener('keydown', function (e) { reached[e.key] = e.target ==
     if (type === 'keydown' && e.key === 't') document.title = ' Tea \n time ';
     if (type === 'keydown' && e.key === 'f') canvas.requestFullscreen();
     if (type === 'keydown' && e.key === 'e') document.exitFullscreen();
+    if (type === 'keydown' && e.key === 'c') canvas.style.cursor = 'crosshair';
     var flags = (e.repeat ? 'R' : '') + (e.shiftKey ? 'S' : '') + (e.ctrlKey ? 'C' : '') +
                 (type === 'keydown' && reached[e.key] ? 'B' : '');
     console.log('EV ' + type + ' ' + e.key + '|' + e.code + '|' + e.keyCode + '|' + e.which + '|' +
