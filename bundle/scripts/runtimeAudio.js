@@ -299,10 +299,16 @@
       set: function (value) { this._native[name] = name === 'volume' ? Number(value) : !!value; }
     });
   });
+  // A time just set reads back as set until the page's current task is
+  // done, as a browser's seek target does, though the sound plays on.
   Object.defineProperty(proto, 'currentTime', {
-    get: function () { return this._native.currentTime; },
+    get: function () { return this._seekTarget !== undefined ? this._seekTarget : this._native.currentTime; },
     set: function (value) {
-      this._native.currentTime = Number(value) || 0;
+      var self = this, time = Number(value) > 0 ? Number(value) : 0;
+      this._native.currentTime = time;
+      if (this._seekTarget === undefined)
+        global.setTimeout(function () { self._seekTarget = undefined; }, 0);
+      this._seekTarget = time;
       seekEvents(this);
     }
   });
