@@ -299,16 +299,20 @@
       set: function (value) { this._native[name] = name === 'volume' ? Number(value) : !!value; }
     });
   });
-  // A time just set reads back as set until the page's current task is
-  // done, as a browser's seek target does, though the sound plays on.
+  // A time just set, or the time a paused element starts playing from,
+  // reads as such until the page's current task is done, as a browser's
+  // official position does, though the output mixes on.
+  proto._holdTime = function (time) {
+    var self = this;
+    if (this._heldTime === undefined) global.setTimeout(function () { self._heldTime = undefined; }, 0);
+    this._heldTime = time;
+  };
   Object.defineProperty(proto, 'currentTime', {
-    get: function () { return this._seekTarget !== undefined ? this._seekTarget : this._native.currentTime; },
+    get: function () { return this._heldTime !== undefined ? this._heldTime : this._native.currentTime; },
     set: function (value) {
-      var self = this, time = Number(value) > 0 ? Number(value) : 0;
+      var time = Number(value) > 0 ? Number(value) : 0;
       this._native.currentTime = time;
-      if (this._seekTarget === undefined)
-        global.setTimeout(function () { self._seekTarget = undefined; }, 0);
-      this._seekTarget = time;
+      this._holdTime(time);
       seekEvents(this);
     }
   });
@@ -327,6 +331,7 @@
       return Promise.reject(domError('NotSupportedError', 'The element has no supported sources.'));
     }
     var wasPaused = this.paused;
+    if (wasPaused && this.readyState === 4 && !this.ended) this._holdTime(this.currentTime);
     this.paused = false;
     this.ended = false;
     this._native.play();
