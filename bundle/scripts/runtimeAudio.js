@@ -300,10 +300,20 @@
       set: function (value) { this._native[name] = name === 'volume' ? Number(value) : !!value; }
     });
   });
+  // A time just set, or the time a paused element starts playing from,
+  // reads as such until the page's current task is done, as a browser's
+  // official position does, though the output mixes on.
+  proto._holdTime = function (time) {
+    var self = this;
+    if (this._heldTime === undefined) global.setTimeout(function () { self._heldTime = undefined; }, 0);
+    this._heldTime = time;
+  };
   Object.defineProperty(proto, 'currentTime', {
-    get: function () { return this._native.currentTime; },
+    get: function () { return this._heldTime !== undefined ? this._heldTime : this._native.currentTime; },
     set: function (value) {
-      this._native.currentTime = Number(value) || 0;
+      var time = Number(value) > 0 ? Number(value) : 0;
+      this._native.currentTime = time;
+      this._holdTime(time);
       seekEvents(this);
     }
   });
@@ -322,6 +332,7 @@
       return Promise.reject(domError('NotSupportedError', 'The element has no supported sources.'));
     }
     var wasPaused = this.paused;
+    if (wasPaused && this.readyState === 4 && !this.ended) this._holdTime(this.currentTime);
     this.paused = false;
     this.ended = false;
     this._native.play();

@@ -337,8 +337,9 @@ TEST_F(VideoProgramTest, PixiVideoTextureFromSourceChildrenShowsFrames) {
     app.stage.addChild(sprite);
     texture.baseTexture.on('loaded', function () {
       log('loaded ' + texture.width + 'x' + texture.height + ' ' + resource.source.childNodes[0].tagName);
+      setTimeout(readBars, 500);
     });
-    setTimeout(function () {
+    function readBars() {
       app.renderer.render(app.stage);
       var gl = app.renderer.gl, pixel = new Uint8Array(4), bars = [];
       for (var i = 0; i < 7; i++) {
@@ -346,8 +347,8 @@ TEST_F(VideoProgramTest, PixiVideoTextureFromSourceChildrenShowsFrames) {
         bars.push(pixel[0] + ',' + pixel[1] + ',' + pixel[2]);
       }
       log('bars ' + bars.join(' '));
-    }, 1500);
-  )", 150);
+    }
+  )", 300);
   EXPECT_NE(at(log, "event loaded 160x120 SOURCE"), std::string::npos) << log;
   size_t line = at(log, "event bars ");
   ASSERT_NE(line, std::string::npos) << log;
