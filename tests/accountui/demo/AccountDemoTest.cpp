@@ -552,6 +552,10 @@ TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   m_pointer->click(944, 75);
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/sdkhome/index")) << httpGet(m_server + "/_log");
   settle();
+  EXPECT_TRUE(showsContent("home", 0, 80, 960, 560));
+  // The demo has no box to open: "盒子" says so.
+  m_pointer->click(132, 250);
+  EXPECT_TRUE(toldInAToast("盒子暂未开放"));
   m_pointer->click(288, 615); // the "福利" tab
   EXPECT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkdetail/fuli")) << httpGet(m_server + "/_log");
   settle();
