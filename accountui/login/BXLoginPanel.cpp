@@ -90,15 +90,21 @@ UIButton BXLoginPanel::agreement(std::function<void()> onLink) {
 
 void BXLoginPanel::toast(const std::string& text) const { QZVMessage::showMessage(text, m_view); }
 
-void BXLoginPanel::chainFields(const std::vector<UITextField>& fields) {
-  for (size_t i = 0; i < fields.size(); ++i) {
-    GtkWidget* next = i + 1 < fields.size() ? fields[i + 1].widget() : nullptr;
+void BXLoginPanel::chainFields(const std::vector<UITextField>& fields, UIButton submit) {
+  for (size_t i = 0; i + 1 < fields.size(); ++i) {
     g_signal_connect(fields[i].widget(), "activate", G_CALLBACK(+[](GtkWidget* entry, GtkWidget* to) {
                        UIView(entry).endEditing();
-                       if (to) gtk_widget_grab_focus(to);
+                       gtk_widget_grab_focus(to);
                      }),
-                     next);
+                     fields[i + 1].widget());
   }
+  if (fields.empty()) return;
+  // Enter in the last field is the panel's button, as in a dialog.
+  g_signal_connect(fields.back().widget(), "activate", G_CALLBACK(+[](GtkWidget* entry, GtkWidget* button) {
+                     UIView(entry).endEditing();
+                     if (button && gtk_widget_is_sensitive(button)) gtk_button_clicked(GTK_BUTTON(button));
+                   }),
+                   submit.widget());
 }
 
 void BXLoginPanel::requestCode(BXCountDownButton& button, const std::string& phone, const std::string& type) {

@@ -51,7 +51,7 @@ protected:
   UIButton agreement(std::function<void()> onLink);
   void toast(const std::string& text) const;
   // Return in each field gives up the keyboard and hands it to the next.
-  void chainFields(const std::vector<UITextField>& fields);
+  void chainFields(const std::vector<UITextField>& fields, UIButton submit = {});
   // The SMS code request of the phone card and of the reset panel.
   void requestCode(BXCountDownButton& button, const std::string& phone, const std::string& type);
 

@@ -21,7 +21,7 @@ BXLoginRzView::BXLoginRzView() : BXLoginPanel("BXLoginRzView", {0, 0, 300, 310})
   m_closeBtn.setLayerBorderWidth(1, UIColor::colorWithHexString("#999999"));
   m_closeBtn.setLayerCornerRadius(4);
   m_commit = primaryButton("rzBtn", [this] { doCommit(); });
-  chainFields({m_nameF, m_codeF});
+  chainFields({m_nameF, m_codeF}, m_commit);
 }
 
 void BXLoginRzView::setLoginData(const LoginResult& data) {

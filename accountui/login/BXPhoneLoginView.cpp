@@ -12,8 +12,7 @@ BXPhoneLoginView::BXPhoneLoginView() : BXLoginPanel("BXPhoneLoginView", {0, 0, 3
   m_protocolBtn = agreement([this] {
     if (protocolBlock) protocolBlock();
   });
-  primaryButton("loginBtn", [this] { loginBtnClick(); });
-  chainFields({m_phoneF, m_codeF});
+  chainFields({m_phoneF, m_codeF}, primaryButton("loginBtn", [this] { loginBtnClick(); }));
 }
 
 void BXPhoneLoginView::getCode() {

@@ -7,8 +7,7 @@ BXPwdLoginView::BXPwdLoginView() : BXLoginPanel("BXPwdLoginView", {300, 0, 300, 
   m_pwdF = field("pwdF");
   m_pwdF.setSecureTextEntry(true);
   link("forgetBtn", "#999999", [this] { forgetPwd(); });
-  primaryButton("loginBtn", [this] { loginBtnClick(); });
-  chainFields({m_nameF, m_pwdF});
+  chainFields({m_nameF, m_pwdF}, primaryButton("loginBtn", [this] { loginBtnClick(); }));
   if (JMAccountPlatform* platform = account()) {
     JMOptText name = platform->session().userName();
     if (name && !name->empty()) m_nameF.setText(*name);

@@ -13,8 +13,7 @@ BXRandomLoginView::BXRandomLoginView() : BXLoginPanel("BXRandomLoginView", {600,
   m_protocolBtn = agreement([this] {
     if (protocolBlock) protocolBlock();
   });
-  primaryButton("loginBtn", [this] { doLoginBtnClick(); });
-  chainFields({m_nameF, m_pwdF});
+  chainFields({m_nameF, m_pwdF}, primaryButton("loginBtn", [this] { doLoginBtnClick(); }));
 }
 
 void BXRandomLoginView::proposeName() {

@@ -16,8 +16,7 @@ BXSuForgetView::BXSuForgetView() : BXLoginPanel("BXSuForgetView", {0, 0, 300, 31
   m_codeF = field("codeF");
   m_code.setButton(primaryButton("codeBtn", [this] { doSendCode(); }));
   m_code.button().setFont(UIFont::systemFontOfSize(13));
-  primaryButton("commitBtn", [this] { doCommit(); });
-  chainFields({m_numF, m_pwdF, m_codeF});
+  chainFields({m_numF, m_pwdF, m_codeF}, primaryButton("commitBtn", [this] { doCommit(); }));
 }
 
 void BXSuForgetView::doSendCode() { requestCode(m_code, m_numF.text(), "5"); }

@@ -43,6 +43,22 @@ void BXSuAlert::viewDidLoad() {
     m_field = gtk_entry_new();
     gtk_widget_set_name(m_field, "alertField");
     gtk_entry_set_placeholder_text(GTK_ENTRY(m_field), m_placeholder.c_str());
+    // Enter is the last button (the confirmation), Escape the first (the
+    // cancellation), as in the system's dialogs.
+    g_signal_connect(m_field, "activate", G_CALLBACK(+[](GtkEntry*, gpointer self) {
+                       auto* alert = static_cast<BXSuAlert*>(self);
+                       if (!alert->m_actions.empty()) alert->tap(alert->m_actions.size() - 1);
+                     }),
+                     this);
+    g_signal_connect(m_field, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer self) -> gboolean {
+                       if (key->keyval != GDK_KEY_Escape) return FALSE;
+                       static_cast<BXSuAlert*>(self)->tap(0);
+                       return TRUE;
+                     }),
+                     this);
+    // The field takes the typing as the alert shows.
+    g_signal_connect(m_field, "map", G_CALLBACK(+[](GtkWidget* field, gpointer) { gtk_widget_grab_focus(field); }),
+                     nullptr);
     gtk_widget_show(m_field);
     UIView field(m_field);
     field.setFrame({16, y, kBoxWidth - 32, 30});

@@ -2,7 +2,8 @@
 // A system-style alert of the user centre: a title, an optional message,
 // an optional text field with a placeholder, and buttons in order. It is
 // presented over a screen; a button closes it and then runs its action
-// with the field's text as typed. Widgets are named "alertField" and
+// with the field's text as typed; in the field Enter is the last button
+// and Escape the first. Widgets are named "alertField" and
 // "alertButton0", "alertButton1", ... Thread: main.
 #include "UIViewController.h"
 

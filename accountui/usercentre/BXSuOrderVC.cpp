@@ -3,7 +3,7 @@
 #include "BXScreenMetrics.h"
 #include "BXSuMyOrderVC.h"
 #include "BXSuOrderCell.h"
-#include "JMWebLinks.h"
+#include "BXSuSystem.h"
 #include "UINavigationController.h"
 
 #include <gtk/gtk.h>
@@ -63,9 +63,9 @@ UIView BXSuOrderVC::cellForRow(int, int row) {
   return m ? BXSuOrderCell::make(*m) : UIView::create({});
 }
 
+// A booked game is got through the box.
 void BXSuOrderVC::didSelectRow(int, int) {
-  ShareVale* session = api().session();
-  if (session) JMWebLinks::openOutside(session->iosWapBoxUrl.value_or(""), *session);
+  if (!BXSuSystem::openBox(api().session())) showToast(BXSuSystem::kBoxClosed);
 }
 
 } // namespace zelo

@@ -1,5 +1,8 @@
 #include "BXSuSystem.h"
 
+#include "JMWebLinks.h"
+#include "ShareVale.h"
+
 #include <gtk/gtk.h>
 
 namespace zelo {
@@ -13,6 +16,10 @@ std::string BXSuSystem::pasteboardText() {
   std::string out = text ? text : "";
   g_free(text);
   return out;
+}
+
+bool BXSuSystem::openBox(ShareVale* session) {
+  return session && JMWebLinks::openOutside(session->iosWapBoxUrl.value_or(""), *session);
 }
 
 } // namespace zelo

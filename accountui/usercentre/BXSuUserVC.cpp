@@ -397,7 +397,7 @@ void BXSuUserVC::goToOtherVC(int tag) {
   ShareVale* session = m_api.session();
   switch (tag) {
   case 10:
-    if (!session || !JMWebLinks::openOutside(session->iosWapBoxUrl.value_or(""), *session)) toast("盒子暂未开放");
+    if (!BXSuSystem::openBox(session)) toast(BXSuSystem::kBoxClosed);
     return;
   case 11: {
     auto messages = std::make_shared<BXUserMsgVC>();

@@ -15,9 +15,11 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +27,8 @@
 namespace {
 
 using zelo::test::BackgroundProgram;
+
+std::string lastRequestOf(const std::string& log, const std::string& path);
 
 size_t collect(char* data, size_t size, size_t count, void* target) {
   static_cast<std::string*>(target)->append(data, size * count);
@@ -108,6 +112,13 @@ public:
       XTestFakeKeyEvent(m_display, key, False, 10);
     }
     EXPECT_TRUE(waitForRest()) << "after typing " << text;
+  }
+  // A key by its name ("Return", "Escape").
+  void press(const char* name) {
+    KeyCode key = XKeysymToKeycode(m_display, XStringToKeysym(name));
+    XTestFakeKeyEvent(m_display, key, True, 0);
+    XTestFakeKeyEvent(m_display, key, False, 10);
+    EXPECT_TRUE(waitForRest()) << "after " << name;
   }
   // Waits until the program has read every event sent so far (it answers a
   // ping sent after them) and its window's picture stays the same over a
@@ -247,7 +258,8 @@ protected:
       return true;
     }, 30);
   }
-  ::testing::AssertionResult logIn();
+  // byEnter: the password field's Enter logs in instead of the button.
+  ::testing::AssertionResult logIn(bool byEnter = false);
   // Waits up to seconds for a request to path on the demo server.
   bool waitForRequest(const std::string& origin, const std::string& path, int seconds = 30) {
     for (int i = 0; i < seconds * 5; ++i) {
@@ -279,6 +291,21 @@ protected:
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << place.what << " did not open\n" << httpGet(m_server + "/_log");
   }
+  // Scripts the demo server's answer to path (below /sdkapicoupon2/): order
+  // is the rest of the control object, e.g. "\"raw\": \"x\"".
+  void script(const std::string& path, const std::string& order) {
+    std::string out;
+    std::string body = "{\"path\": \"/sdkapicoupon2/" + path + "\", " + order + "}";
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, (m_server + "/_reply").c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
+    curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+  }
   // How many requests to path the demo server has seen.
   size_t requests(const std::string& path) { return occurrences(httpGet(m_server + "/_log"), "\"" + path + "\""); }
   bool waitUntil(const std::function<bool()>& done, int seconds) {
@@ -296,6 +323,63 @@ protected:
     unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
     XDestroyImage(image);
     return pixel;
+  }
+  // The window's pixels in a region, as 0xRRGGBB, row by row.
+  std::vector<unsigned long> shownRegion(int x0, int y0, int x1, int y1) {
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(m_shown->display(), m_shown->window(), x0, y0, static_cast<unsigned>(x1 - x0),
+                              static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    for (int y = 0; y < y1 - y0; ++y)
+      for (int x = 0; x < x1 - x0; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xffffff);
+    XDestroyImage(image);
+    return pixels;
+  }
+  // The share of a region's pixels that have the colour.
+  double colourShare(int x0, int y0, int x1, int y1, unsigned long colour) {
+    std::vector<unsigned long> pixels = shownRegion(x0, y0, x1, y1);
+    if (pixels.empty()) return 0;
+    return static_cast<double>(std::count(pixels.begin(), pixels.end(), colour)) / static_cast<double>(pixels.size());
+  }
+  // Saves the window as a PPM picture beside the walks' screenshots, for
+  // a failed look to be seen.
+  std::string savePicture(const std::string& name) {
+    std::string file = name;
+    std::replace(file.begin(), file.end(), ' ', '-');
+    std::string path = std::string(MORIX_SCREENS_DIR) + "/" + file + ".ppm";
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(m_shown->display(), m_shown->window(), &attributes);
+    std::vector<unsigned long> pixels = shownRegion(0, 0, attributes.width, attributes.height);
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << attributes.width << " " << attributes.height << "\n255\n";
+    for (unsigned long pixel : pixels) {
+      const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8), static_cast<char>(pixel)};
+      out.write(rgb, 3);
+    }
+    return path;
+  }
+  // A region where a screen shows its content is not drawn in one colour
+  // (a blank page, a page over nothing): no colour covers 99.5% of it (a
+  // sparse page's text takes a few percent).
+  // A web page is drawn by its own process: a region is given a few
+  // seconds to show something.
+  ::testing::AssertionResult showsContent(const std::string& step, int x0, int y0, int x1, int y1) {
+    auto drawn = [&] {
+      std::vector<unsigned long> pixels = shownRegion(x0, y0, x1, y1);
+      std::map<unsigned long, size_t> counts;
+      size_t most = 0;
+      for (unsigned long pixel : pixels) most = std::max(most, ++counts[pixel]);
+      return !pixels.empty() && static_cast<double>(most) < 0.995 * static_cast<double>(pixels.size());
+    };
+    if (waitUntil(drawn, 8)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << step << ": the region " << x0 << "," << y0 << "-" << x1 << "," << y1
+                                         << " is blank; the window is in " << savePicture(step);
+  }
+  // Whether a toast said text since the walk began: it is gone before
+  // the window comes to rest, the log keeps it.
+  ::testing::AssertionResult toldInAToast(const std::string& text) {
+    if (waitForLog("QZVMessage: " + text + "\n", 5)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no toast \"" << text << "\"\n" << m_program->output();
   }
   // Whether the home shows a panel over its dimming cover: the panel's
   // white at (x, y), the dimmed page at the window's left edge.
@@ -338,7 +422,8 @@ protected:
     std::string log = program->output();
     program.reset();
     if (status != 0) return ::testing::AssertionFailure() << "the stop ended with " << status << "\n" << log;
-    if (log.find("-CRITICAL **") != std::string::npos || log.find("-WARNING **") != std::string::npos)
+    // With a domain ("Gtk-WARNING **") or without ("** (morix:1): WARNING **").
+    if (log.find("CRITICAL **") != std::string::npos || log.find("WARNING **") != std::string::npos)
       return ::testing::AssertionFailure() << "a GTK or GLib critical or warning\n" << log;
     if (!std::filesystem::exists(path)) return ::testing::AssertionFailure() << "no " << path << "\n" << log;
     return ::testing::AssertionSuccess();
@@ -368,7 +453,7 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
 
 // Logs in as player1 by the password card, closes the notice and picks the
 // main account: the game gets its Login text.
-::testing::AssertionResult AccountDemo::logIn() {
+::testing::AssertionResult AccountDemo::logIn(bool byEnter) {
   Pointer& pointer = *m_pointer;
   // The login window's places in the demo's 960x640 window.
   pointer.click(480, 183); // the password card's tab
@@ -376,7 +461,10 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
   pointer.type("player1");
   pointer.click(480, 301);
   pointer.type("secret1");
-  pointer.click(480, 402); // log in
+  if (byEnter)
+    pointer.press("Return");
+  else
+    pointer.click(480, 402); // log in
   if (!waitForRequest(m_server, "/sdkapicoupon2/login/dologin"))
     return ::testing::AssertionFailure() << "no login request\n" << m_program->output();
   if (!waitForRequest(m_server, "/sdkapicoupon2/Sdkmsg/getmsg"))
@@ -403,7 +491,7 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
 
 TEST_F(AccountDemo, APasswordLoginReachesTheNoticeTheSubAccountsAndTheGame) {
   ASSERT_TRUE(openWindow("AccountDemoSubAccounts.png"));
-  ASSERT_TRUE(logIn());
+  ASSERT_TRUE(logIn(true));
   ASSERT_TRUE(stop(m_program, "AccountDemoSubAccounts.png"));
 }
 
@@ -464,6 +552,10 @@ TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   m_pointer->click(944, 75);
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/sdkhome/index")) << httpGet(m_server + "/_log");
   settle();
+  EXPECT_TRUE(showsContent("home", 0, 80, 960, 560));
+  // The demo has no box to open: "盒子" says so.
+  m_pointer->click(132, 250);
+  EXPECT_TRUE(toldInAToast("盒子暂未开放"));
   m_pointer->click(288, 615); // the "福利" tab
   EXPECT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkdetail/fuli")) << httpGet(m_server + "/_log");
   settle();
@@ -494,12 +586,38 @@ TEST_F(AccountDemo, TheHomesEntriesOpenTheirScreensByClicks) {
   };
   for (const Place& entry : entries) {
     ASSERT_TRUE(clickToRequest(entry));
+    settle();
+    EXPECT_TRUE(showsContent(entry.what, 0, 80, 960, 400));
     size_t homes = requests("/sdkapicoupon2/sdkhome/index");
     ASSERT_TRUE(clickUntil(24, 42, [&](int seconds) {
       return waitUntil([&] { return requests("/sdkapicoupon2/sdkhome/index") > homes; }, seconds);
     })) << "back from " << entry.what << "\n" << httpGet(m_server + "/_log");
   }
   settle();
+  // In 小号管理 a row's fold arrow unfolds the row and opens no rename
+  // dialog (whose cover would dim the navigation bar).
+  m_pointer->click(480, 398);
+  ASSERT_TRUE(waitUntil([this] { return requests("/sdkapicoupon2/Sdkhome/myxiaohao") == 2; }, 10));
+  settle();
+  EXPECT_TRUE(showsContent("sub-accounts", 0, 80, 960, 300));
+  unsigned long bar = shownColour(4, 4);
+  m_pointer->click(923, 161);
+  EXPECT_EQ(shownColour(4, 4), bar) << "the window is in " << savePicture("SubAccountArrow");
+  // A tap on the row opens the rename dialog: Escape closes it, Enter
+  // confirms what was typed.
+  // Its field lies in the middle of the window.
+  m_pointer->click(300, 175);
+  EXPECT_NE(shownColour(4, 4), bar) << "no rename dialog, the window is in " << savePicture("RenameDialog");
+  m_pointer->click(480, 312);
+  m_pointer->press("Escape");
+  EXPECT_EQ(shownColour(4, 4), bar) << "Escape left the dialog, the window is in " << savePicture("RenameEscape");
+  m_pointer->click(300, 175);
+  m_pointer->click(480, 312);
+  m_pointer->type("abc");
+  m_pointer->press("Return");
+  EXPECT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkhome/editxiaohao", 10)) << httpGet(m_server + "/_log");
+  EXPECT_NE(lastRequestOf(httpGet(m_server + "/_log"), "/sdkapicoupon2/Sdkhome/editxiaohao").find("\"abc\""),
+            std::string::npos);
   ASSERT_TRUE(stop(m_program, "AccountDemoHomeWalk.png"));
 }
 
@@ -572,8 +690,11 @@ TEST_F(AccountDemo, TheUserCentresTabsAndWelfarePagesOpenByClicks) {
       {"the guides tab", 672, 615, "/sdkapicoupon2/Sdkdetail/gonglue"},
       {"the comments page", 540, 103, "/sdkapicoupon2/Sdkcomments/get"},
   };
-  for (const Place& title : titles) ASSERT_TRUE(clickToRequest(title));
-  settle();
+  for (const Place& title : titles) {
+    ASSERT_TRUE(clickToRequest(title));
+    settle();
+    EXPECT_TRUE(showsContent(title.what, 0, 130, 960, 600));
+  }
   ASSERT_TRUE(stop(m_program, "AccountDemoTabsWalk.png"));
 }
 
@@ -611,12 +732,25 @@ TEST_F(AccountDemo, TheCommentBarTakesAClickAndTypingAndARowTapOpensItsThread) {
     return waitForRequest(m_server, "/sdkapicoupon2/Sdkcomments/get", seconds);
   })) << httpGet(m_server + "/_log");
   settle();
+  // The list: its banner, "游戏点评" and the comment.
+  const int list[] = {0, 150, 960, 540};
+  EXPECT_TRUE(showsContent("comment list", list[0], list[1], list[2], list[3]));
+  // "发送" with nothing typed posts nothing and says so.
+  m_pointer->click(930, 567);
+  EXPECT_TRUE(toldInAToast("请输入评论内容"));
+  settle();
+  EXPECT_EQ(requests("/sdkapicoupon2/Sdkcomments/commit"), 0u);
+  EXPECT_TRUE(showsContent("comment list after an empty send", list[0], list[1], list[2], list[3]));
   m_pointer->click(300, 569); // into the input bar
   m_pointer->type("hello");
   m_pointer->click(930, 567); // "发送"
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkcomments/commit", 15)) << httpGet(m_server + "/_log");
   EXPECT_NE(httpGet(m_server + "/_log").find("\"content\": \"hello\""), std::string::npos)
       << httpGet(m_server + "/_log");
+  // The list loads again and keeps showing its rows.
+  EXPECT_TRUE(waitUntil([this] { return requests("/sdkapicoupon2/Sdkcomments/get") == 2; }, 10));
+  settle();
+  EXPECT_TRUE(showsContent("comment list after a send", list[0], list[1], list[2], list[3]));
   // Typing again, then a tap on the comment: its thread opens over the list
   // while the bar is still being edited.
   m_pointer->click(300, 569);
@@ -640,7 +774,136 @@ TEST_F(AccountDemo, TheCommentBarTakesAClickAndTypingAndARowTapOpensItsThread) {
   std::string log = httpGet(m_server + "/_log");
   EXPECT_NE(log.find("\"content\": \"re\""), std::string::npos) << log;
   EXPECT_NE(log.find("\"pid\": \"1\""), std::string::npos) << log;
+  settle();
+  EXPECT_TRUE(showsContent("thread after a reply", 0, 80, 960, 540));
+  // The comment at its top spans the window: its time and reward sit at
+  // the right edge.
+  EXPECT_TRUE(showsContent("thread header's right side", 700, 70, 960, 120));
+  m_pointer->click(24, 42); // back to the list
+  settle();
+  EXPECT_TRUE(showsContent("comment list after its thread", list[0], list[1], list[2], list[3]));
   ASSERT_TRUE(stop(m_program, "AccountDemoComments.png"));
+}
+
+// The request of path in the demo server's log, from its path to the next
+// request's.
+std::string lastRequestOf(const std::string& log, const std::string& path) {
+  size_t at = log.rfind("\"" + path + "\"");
+  if (at == std::string::npos) return {};
+  return log.substr(at, log.find("\"path\"", at + 1) - at);
+}
+
+// A ways reply that is no JSON leaves the discount unknown: the pay centre
+// says so, 立即支付 places no order but asks for the ways again, and once
+// they came the order the server receives is for the discounted price the
+// screen shows (6 yuan at 0.9: 5.4).
+TEST_F(AccountDemo, AFailedWaysReplyPlacesNoOrderAndTheOrderKeepsTheDiscount) {
+  ASSERT_TRUE(openWindow("AccountDemoPayWaysFailed.png"));
+  ASSERT_TRUE(logIn());
+  script("pay/getPayWayios", "\"raw\": \"garbage{{{\"");
+  ASSERT_TRUE(clickUntil(200, 240, [this](int seconds) { return waitForLog("accountdemo: Recharge: 6", seconds); }))
+      << m_program->output();
+  ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/pay/getPayWayios")) << httpGet(m_server + "/_log");
+  EXPECT_TRUE(toldInAToast("服务器错误"));
+  settle();
+  EXPECT_TRUE(showsContent("pay centre without its ways", 0, 0, 960, 640));
+  m_pointer->click(480, 607); // "立即支付"
+  ASSERT_TRUE(waitUntil([this] { return requests("/sdkapicoupon2/pay/getPayWayios") == 2; }, 10))
+      << httpGet(m_server + "/_log");
+  settle();
+  EXPECT_EQ(requests("/sdkapicoupon2/H5pay/pay"), 0u) << "an order at a price never shown";
+  script("pay/getPayWayios", "\"reply\": {\"code\": 1, \"discount\": \"0.9\", \"data\": [{\"z\": 2}, {\"z\": 3}]}");
+  // The order is refused, so that the walk ends on the pay centre.
+  script("H5pay/pay", "\"reply\": {\"z\": 0, \"b\": \"演示服务器不收款\"}");
+  size_t chosen = occurrences(m_program->output(), "支付宝H5");
+  m_pointer->click(480, 607);
+  ASSERT_TRUE(waitForLog("支付宝H5", 15, chosen + 1)) << m_program->output();
+  EXPECT_EQ(requests("/sdkapicoupon2/H5pay/pay"), 0u);
+  settle();
+  EXPECT_TRUE(showsContent("pay centre with its ways", 0, 0, 960, 640));
+  m_pointer->click(480, 607);
+  ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/H5pay/pay", 15)) << httpGet(m_server + "/_log");
+  std::string order = lastRequestOf(httpGet(m_server + "/_log"), "/sdkapicoupon2/H5pay/pay");
+  EXPECT_NE(order.find("\"b\": \"5.4\""), std::string::npos) << order;
+  EXPECT_NE(order.find("\"xx\": \"0.90\""), std::string::npos) << order;
+  EXPECT_TRUE(toldInAToast("演示服务器不收款"));
+  settle();
+  ASSERT_TRUE(stop(m_program, "AccountDemoPayWaysFailed.png"));
+}
+
+// The user centre's home answered with HTTP 500 says the server failed, as
+// the other screens do.
+TEST_F(AccountDemo, TheHomeAnsweredWithAServerErrorSaysSo) {
+  ASSERT_TRUE(openWindow("AccountDemoHome500.png"));
+  ASSERT_TRUE(logIn());
+  script("sdkhome/index", "\"status\": 500, \"raw\": \"Internal Server Error\"");
+  ASSERT_TRUE(clickUntil(944, 75, [this](int seconds) {
+    return waitForRequest(m_server, "/sdkapicoupon2/sdkhome/index", seconds);
+  })) << httpGet(m_server + "/_log");
+  EXPECT_TRUE(toldInAToast("服务器错误"));
+  settle();
+  EXPECT_TRUE(showsContent("home after a server error", 0, 80, 960, 600));
+  ASSERT_TRUE(stop(m_program, "AccountDemoHome500.png"));
+}
+
+// A list whose first page failed says so and asks again when its tab shows
+// again; a guide without a page says so when tapped.
+TEST_F(AccountDemo, AFailedListSaysSoAndItsTabAsksAgain) {
+  ASSERT_TRUE(openWindow("AccountDemoListFailed.png"));
+  ASSERT_TRUE(openUserCentre());
+  script("Sdkdetail/gonglue", "\"empty\": true");
+  ASSERT_TRUE(clickToRequest({"the guides tab", 672, 615, "/sdkapicoupon2/Sdkdetail/gonglue"}));
+  settle();
+  // The retry line where the rows would be.
+  EXPECT_TRUE(showsContent("guides after a failed page", 300, 180, 660, 230));
+  script("Sdkdetail/gonglue", "\"reply\": {\"lists\": [{\"flag\": \"攻略\", \"flag_color\": \"#2A8CF0\", "
+                              "\"post_title\": \"新手攻略\", \"post_date\": \"2026-12-02\", \"pic1\": \"\", "
+                              "\"openurl\": \"\"}], \"now_page\": 1, \"total_page\": 1}");
+  m_pointer->click(96, 615); // "我的"
+  settle();
+  m_pointer->click(672, 615);
+  ASSERT_TRUE(waitUntil([this] { return requests("/sdkapicoupon2/Sdkdetail/gonglue") == 2; }, 10))
+      << httpGet(m_server + "/_log");
+  settle();
+  EXPECT_TRUE(showsContent("guides loaded again", 0, 130, 960, 600));
+  m_pointer->click(480, 260); // the guide, which has no page
+  EXPECT_TRUE(toldInAToast("暂无详情"));
+  settle();
+  ASSERT_TRUE(stop(m_program, "AccountDemoListFailed.png"));
+}
+
+// The user agreement from the login window is a page on a background of
+// its own, not text over the game.
+TEST_F(AccountDemo, TheUserAgreementIsAPageOnItsOwnBackground) {
+  ASSERT_TRUE(openWindow("AccountDemoAgreement.png"));
+  ASSERT_TRUE(clickUntil(530, 346, [this](int seconds) {
+    return waitForRequest(m_server, "/sdkapicoupon2/Agreement/xieyi", seconds);
+  })) << httpGet(m_server + "/_log");
+  settle();
+  EXPECT_GT(colourShare(0, 100, 960, 640, 0xffffff), 0.8) << "the window is in " << savePicture("Agreement");
+  EXPECT_TRUE(showsContent("the agreement", 0, 60, 960, 640));
+  ASSERT_TRUE(stop(m_program, "AccountDemoAgreement.png"));
+}
+
+// "防沉迷系统详情" in the real-name panel shows its page at the panel's
+// size.
+TEST_F(AccountDemo, TheRealNamePanelsDetailPageFillsThePanel) {
+  ASSERT_TRUE(openWindow("AccountDemoRealNameDetail.png"));
+  ASSERT_TRUE(openUserCentre());
+  const int left = 330, top = (640 - 310) / 2;
+  ASSERT_TRUE(clickUntil(480, 330, [&](int seconds) {
+    return waitUntil([&] { return showsPanel(left + 150, top + 4); }, seconds);
+  })) << "no real-name panel";
+  settle();
+  ASSERT_TRUE(clickUntil(415, 363, [this](int seconds) {
+    return waitForRequest(m_server, "/sdkapicoupon2/Agreement/Information2", seconds);
+  })) << httpGet(m_server + "/_log");
+  settle();
+  // The page's white covers the panel below its 44-point title bar.
+  EXPECT_GT(colourShare(left + 10, top + 60, left + 290, top + 300, 0xffffff), 0.9)
+      << "the window is in " << savePicture("RealNameDetail");
+  EXPECT_TRUE(showsContent("the detail page", left, top + 44, left + 300, top + 310));
+  ASSERT_TRUE(stop(m_program, "AccountDemoRealNameDetail.png"));
 }
 
 } // namespace
