@@ -218,6 +218,21 @@
     // A file name has at most 255 bytes; a deep folder keeps its tail and a checksum of the whole.
     return name.length <= 200 ? name : checksum(origin).toString(16) + '-' + name.slice(-180);
   }
+  // Local games once shared one store; a local game's own store starts from
+  // that one the first time, so no item a game saved then is lost.
+  var SHARED_LOCAL_STORE = 'webstorage-file_003a_002f_002f';
+  function hasSlots(files) { return fs_exists(files.paths[0]) || fs_exists(files.paths[1]); }
+  function seedFromSharedLocalStore(directory, files) {
+    var location = global.location;
+    if (location.protocol !== 'file:' && location.origin && location.origin !== 'null') return;
+    if (hasSlots(files)) return;
+    var shared = new SlotFiles(directory + SHARED_LOCAL_STORE);
+    if (!hasSlots(shared)) return;
+    morixConfig.withStorageLock(function () {
+      var entries = shared.load();
+      if (!hasSlots(files) && entries.length) files.save(entries);
+    });
+  }
   var local = null;
   function localStorageOf() {
     if (local) return local;
@@ -225,7 +240,9 @@
     var files = null;
     if (directory) {
       fs_mkdir(directory);
-      files = new SlotFiles(directory.replace(/\/*$/, '/') + 'webstorage-' + originName());
+      directory = directory.replace(/\/*$/, '/');
+      files = new SlotFiles(directory + 'webstorage-' + originName());
+      seedFromSharedLocalStore(directory, files);
     } else {
       console.error('localStorage: the engine has no storage directory; items last for this run only');
     }

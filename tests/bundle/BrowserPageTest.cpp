@@ -266,6 +266,29 @@ TEST_P(BrowserPage, TwoProcessesOnOneStoreKeepEachOthersKeysAndEachLocalGameHasI
   EXPECT_EQ(censusOf(runProgram(MORIX_PROGRAM, otherArguments)), "{}");
 }
 
+// Items local games saved in the store they all shared before each had its
+// own are found by each local game in its own store.
+TEST_P(BrowserPage, LocalGamesFindTheItemsOfTheStoreTheyOnceShared) {
+  ScratchDir cache;
+  std::string body = "[[\"saved\",\"yes\"]]";
+  uint32_t hash = 0x811c9dc5;
+  for (char c : body) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  std::filesystem::create_directories(cache.file("localstorage"));
+  std::ofstream(cache.file("localstorage/webstorage-file_003a_002f_002f.0"))
+      << "1 " << body.size() << " " << hash << "\n" << body;
+  // A game that removed the item has it no more: its own store is seeded once.
+  ScratchDir games;
+  for (auto [game, expected] : {std::pair{"one", "yes"}, {"two", "yes"}, {"one", "null"}}) {
+    std::string folder = games.file(game);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/main.js") << "console.log('" << game << " reads ' + localStorage.getItem('saved'));\n"
+                                       << "localStorage.removeItem('saved');\n";
+    std::string output = runProgram(MORIX_PROGRAM, folder + " --frames 3 --thread-mode " +
+                                                       std::to_string(GetParam()) + " --cache " + cache.path());
+    EXPECT_NE(output.find(std::string(game) + " reads " + expected), std::string::npos) << output;
+  }
+}
+
 TEST_P(BrowserPage, LayersLoadedAtFirstUseAnswerAsIfTheyHadBeenThereFromTheStart) {
   std::string output = runPage("lazylayers", GetParam(), 5);
   EXPECT_NE(output.find("lazy layers page: all checks passed"), std::string::npos) << output;
