@@ -348,6 +348,8 @@
   };
   proto.pause = function () {
     if (this.paused) return;
+    // Paused, the element is where its output stopped.
+    this._heldTime = undefined;
     this.paused = true;
     this._tick(false);
     this._native.pause();
