@@ -113,6 +113,12 @@
       store.files.save(Array.from(items.entries()));
       return items;
     });
+    // Another process holds the store: this turn's changes wait for the
+    // next try, merged with whatever comes meanwhile.
+    if (merged === false) {
+      global.setTimeout(function () { store.save(); }, 20);
+      return;
+    }
     this.pending = false;
     this.changes.clear();
     this.cleared = false;

@@ -25,7 +25,10 @@ JMFileLock::JMFileLock(const std::string& path, int waitMs) {
       return;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) break;
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      m_busy = true;
+      break;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   JM_LOG_ERROR("JMFileLock gives up waiting for %s: errno %d", path.c_str(), errno);

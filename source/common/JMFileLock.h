@@ -4,8 +4,8 @@
 // read-merge-write of the same data. The lock file is created when
 // missing. The kernel drops the lock when its holder dies, so a killed
 // process never leaves it taken. A holder that hangs is waited for a
-// bounded time only: past it, locked() is false and the caller goes on
-// unlocked rather than freezing the game.
+// bounded time only: past it, locked() and busy() say so, and the caller
+// either goes on unlocked or tries again later, rather than freezing the game.
 // Thread: any; one object is used by one thread.
 #include <string>
 
@@ -19,10 +19,14 @@ public:
   JMFileLock& operator=(const JMFileLock&) = delete;
 
   bool locked() const { return m_locked; }
+  // Another holder kept the lock for the whole wait (as opposed to a lock
+  // file that cannot be opened at all).
+  bool busy() const { return m_busy; }
 
 private:
   int m_fd = -1;
   bool m_locked = false;
+  bool m_busy = false;
 };
 
 } // namespace zelo

@@ -52,6 +52,9 @@ int32_t clampTo32(int64_t value) {
 }
 
 constexpr int kMorixConfigSurveySize = 128;
+// A store's merge takes milliseconds; a wait past this means another
+// process is busy with it, and the game's thread should not wait on.
+constexpr int kStorageLockWaitMs = 250;
 
 template <typename Member, typename... Args>
 void forwardToDownloads(Member member, Args... args) {
@@ -180,7 +183,10 @@ std::string JSMorixConfig::getStoragePath() {
 
 // Web Storage merges its store files under this lock: another process of
 // the same cache folder may be writing them at the same moment. A nested
-// call runs inside the lock already held.
+// call runs inside the lock already held. While another process holds the
+// lock past a short wait, the function is not run and the answer is false:
+// a merge without the lock could lose that process's keys, so the caller
+// keeps its changes and tries again later, and the game is not held up.
 JSValueRef JSMorixConfig::withStorageLock(JSValueRef function) {
   JSGlobalContextRef ctx = currentJSContext();
   if (!JSValueIsObject(ctx, function) || !JSObjectIsFunction(ctx, JSValueToObject(ctx, function, nullptr)))
@@ -188,7 +194,10 @@ JSValueRef JSMorixConfig::withStorageLock(JSValueRef function) {
   JSObjectRef callable = JSValueToObject(ctx, function, nullptr);
   std::optional<JMFileLock> lock;
   std::string directory = getStoragePath();
-  if (!m_storageLocked && !directory.empty()) lock.emplace(directory + "/.webstorage.lock");
+  if (!m_storageLocked && !directory.empty()) {
+    lock.emplace(directory + "/.webstorage.lock", kStorageLockWaitMs);
+    if (lock->busy()) return JSValueMakeBoolean(ctx, false);
+  }
   bool outer = !m_storageLocked;
   m_storageLocked = true;
   JSValueRef exception = nullptr;
