@@ -87,23 +87,24 @@ function fetchBytes(url, done) {
 // Stages the version a new file table names: every file of the game loaded
 // so far that it changes is fetched and checked beside the current version,
 // which stays current until the staged one is complete. done(true) when the
-// new version is ready to apply, done(false) when it was dropped.
+// new version is ready to apply, done(false, told) when it was dropped,
+// told being what a player without a cached version is told of it.
 function stageUpdate(cache, base, entry, table, cached, done) {
   var files = cache._beginUpdate(table, base + entry);
   var next = 0, running = 0, failed = false;
-  function fail(why) {
+  function fail(why, told) {
     if (failed) return;
     failed = true;
     cache._dropUpdate();
     console.error('apploader: update of ' + base + ' dropped, ' + why +
                   (cached ? '; the cached version stays current' : '; no version of the game is cached yet'));
-    done(false);
+    done(false, told);
   }
   function pump() {
     if (failed) return;
     if (next === files.length && running === 0) {
       if (cache._finishUpdate()) done(true);
-      else fail('the staged version cannot be written');
+      else fail('the staged version cannot be written', kNotKept);
       return;
     }
     while (running < 4 && next < files.length) {
@@ -111,9 +112,10 @@ function stageUpdate(cache, base, entry, table, cached, done) {
       running++;
       fetchBytes(url, function (url, data, status, code) {
         running--;
-        if (data === null) return fail(url + ' not fetched (status ' + status + (code ? ', code ' + code : '') + ')');
+        if (data === null)
+          return fail(url + ' not fetched (status ' + status + (code ? ', code ' + code : '') + ')', kServerGone);
         var why = cache._stageFile(url, data);
-        if (why) return fail(url + ' ' + why);
+        if (why) return fail(url + ' ' + why, /^checksum /.test(why) ? kFilesUnlisted : kNotKept);
         pump();
       }.bind(null, url));
     }
@@ -121,15 +123,17 @@ function stageUpdate(cache, base, entry, table, cached, done) {
   pump();
 }
 
-// A game that could not be started (nothing cached, its server gone): the
-// player is told once, and the whole load is tried again, less often as
-// the failures go on, until it starts, as a reload in a browser would.
+// A game that could not be started (nothing cached; its server gone, or its
+// files not the ones its table lists or not kept): the player is told once,
+// and the whole load is tried again, less often as the failures go on, until it
+// starts, as a reload in a browser would.
 var kRetrySeconds = [2, 4, 8, 15, 30];
-function retryLater(base, attempt, again) {
+var kServerGone = 'its server cannot be reached. It will start as soon as the server is back.';
+var kFilesUnlisted = 'its files do not match their file table. It will start as soon as the server serves them whole.';
+var kNotKept = 'its files cannot be kept on this device. It will start as soon as they can be.';
+function retryLater(base, attempt, again, why) {
   var wait = kRetrySeconds[Math.min(attempt, kRetrySeconds.length - 1)];
-  if (attempt === 0)
-    alert('The game at ' + base + ' could not be loaded: its server cannot be reached. ' +
-          'It will start as soon as the server is back.');
+  if (attempt === 0) alert('The game at ' + base + ' could not be loaded: ' + why);
   console.error('apploader: ' + base + ' could not be started; trying again in ' + wait + ' s');
   setTimeout(function () { again(attempt + 1); }, wait * 1000);
 }
@@ -153,7 +157,7 @@ function loadRemote(href) {
     readGameFile(base + entry, function (text) {
       if (text !== null) return runGame(base + entry, text);
       started = false;
-      retryLater(base, attempt, load);
+      retryLater(base, attempt, load, kServerGone);
     });
   }
   function load(count) {
@@ -165,7 +169,10 @@ function loadRemote(href) {
                     (cached ? '); using the cached one' : '); no version of the game is cached yet'));
         return start();
       }
-      stageUpdate(cache, base, entry, table, cached, function (ready) {
+      stageUpdate(cache, base, entry, table, cached, function (ready, told) {
+        // Without a cached version, a dropped update leaves nothing the
+        // table vouches for: the served files must not run in its place.
+        if (!ready && !cached) return retryLater(base, attempt, load, told);
         if (ready && !started) cache._applyUpdate();
         start();
       });

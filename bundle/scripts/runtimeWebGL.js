@@ -213,6 +213,13 @@
       if (ctx && ctx._ledger) ctx._ledger.objects[o._id] = { cls: cls, ref: new WeakRef(o) };
       return o;
     };
+    // What a lost context makes: an object of no context, never valid.
+    cls._makeInvalid = function (arg) {
+      var o = Object.create(cls.prototype);
+      o._ctx = null; o._id = 0; o._deleted = true;
+      if (init) init.call(o, arg);
+      return o;
+    };
     global[name] = cls;
     return cls;
   }
@@ -279,7 +286,8 @@
     ledger.objects = Object.create(null);
     for (var key in objects) {
       var entry = objects[key], object = entry.ref.deref(), op = deleteOpOf(entry.cls);
-      if (object) object._deleted = true;
+      // Made before the loss, it belongs to no context after the restore.
+      if (object) { object._deleted = true; object._ctx = null; }
       if (op) emit(op, +key);
       freeIds.push(+key);
     }
@@ -434,7 +442,7 @@
     // A 2D canvas shown only because nothing else drew gives way to the
     // first WebGL context.
     if (!screenContext || screenContext._standIn) gl._showOnScreen();
-    gl._lostReported = false; gl._restorable = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
+    gl._lostReported = false; gl._restorable = false; gl._restoreAsked = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
     gl._black2D = 0; gl._blackCube = 0; gl._drawnFrame = -1;
     Object.keys(gl).forEach(function (key) {
       if (key.charAt(0) === '_') Object.defineProperty(gl, key, { enumerable: false });
@@ -2471,7 +2479,11 @@
       return {
         VERTEX_ARRAY_BINDING_OES: 0x85B5,
         createVertexArrayOES: function () {
-          if (gl._lost) return null;
+          if (gl._lost) {
+            var invalid = WebGLVertexArrayObjectOES._makeInvalid();
+            invalid._state = vertexArrayState(limit(GL.MAX_VERTEX_ATTRIBS));
+            return invalid;
+          }
           var vao = WebGLVertexArrayObjectOES._make(gl);
           vao._state = vertexArrayState(limit(GL.MAX_VERTEX_ATTRIBS));
           use(gl); emit(OP.createVertexArray, vao._id); return vao;
@@ -2539,22 +2551,31 @@
       return {
         loseContext: function () {
           if (gl._lost) return gl._fail(GL.INVALID_OPERATION);
-          gl._lost = true; gl._lostReported = false; gl._restorable = true;
+          gl._lost = true; gl._lostReported = false; gl._restorable = true; gl._restoreAsked = false;
           // The screen keeps showing the drawing buffer of its context.
           var keepDrawing = gl === screenContext;
           freeLedger(gl._ledger, !keepDrawing);
           if (!keepDrawing) gl._drawing = null;
           if (current === gl) current = null;
-          setTimeout(function () { dispatch(gl.canvas, 'webglcontextlost', gl); }, 0);
+          // Only a page that cancels the loss event asks for the context back.
+          setTimeout(function () {
+            var event = dispatch(gl.canvas, 'webglcontextlost', gl);
+            if (!event || !event.defaultPrevented) gl._restorable = false;
+          }, 0);
         },
         restoreContext: function () {
-          if (!gl._lost || !gl._restorable) return gl._fail(GL.INVALID_OPERATION);
-          gl._restorable = false;
+          if (!gl._lost || gl._restoreAsked) return gl._fail(GL.INVALID_OPERATION);
+          gl._restoreAsked = true;
           setTimeout(function () {
+            if (!gl._restorable) return;
             gl._lost = false; gl._error = 0;
             gl._state = initialState(gl._width, gl._height);
-            if (!gl._drawing) gl._makeDrawingBuffer();
             current = null;
+            // A restored context starts from a cleared drawing buffer, the
+            // screen's kept one included.
+            if (!gl._drawing) gl._makeDrawingBuffer();
+            use(gl);
+            gl._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
             dispatch(gl.canvas, 'webglcontextrestored', gl);
           }, 0);
         }
@@ -2571,6 +2592,7 @@
     if (typeof canvas.dispatchEvent === 'function') canvas.dispatchEvent(event);
     else if (typeof canvas['on' + type] === 'function') canvas['on' + type](event);
     void gl;
+    return event;
   }
   P.getSupportedExtensions = function () {
     if (this._lost) return null;
@@ -2590,7 +2612,12 @@
   var whileLost = {
     isContextLost: true, getError: true, getExtension: true, getSupportedExtensions: true, getContextAttributes: true
   };
-  function lostAnswer(name) {
+  var madeWhileLost = {
+    createBuffer: WebGLBuffer, createTexture: WebGLTexture, createFramebuffer: WebGLFramebuffer,
+    createRenderbuffer: WebGLRenderbuffer, createShader: WebGLShader, createProgram: WebGLProgram
+  };
+  function lostAnswer(name, args) {
+    if (madeWhileLost[name]) return madeWhileLost[name]._makeInvalid(args[0]);
     if (/^is/.test(name)) return false;
     if (name === 'getAttribLocation') return -1;
     if (name === 'checkFramebufferStatus') return GL.FRAMEBUFFER_UNSUPPORTED;
@@ -2611,7 +2638,7 @@
     P[name] = function () {
       if (!(this instanceof WebGLRenderingContext) || !this._state) throw new TypeError('Illegal invocation');
       if (arguments.length < least) throw new TypeError(name + ': not enough arguments');
-      if (this._lost && !whileLost[name]) return lostAnswer(name);
+      if (this._lost && !whileLost[name]) return lostAnswer(name, arguments);
       if (current !== this) switchTo(this);
       var result = method.apply(this, arguments);
       return result === undefined && nullOnFailure ? null : result;

@@ -112,6 +112,12 @@ TEST_P(BrowserPage, DrawChecksFollowChangedIndicesAttachmentsAndSamplers) {
   EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
 }
 
+TEST_P(BrowserPage, LostContextsRestoreClearedWithoutTheirOldObjects) {
+  std::string output = runPage("contextloss", GetParam(), 40, false);
+  EXPECT_NE(output.find("contextloss page: all checks passed"), std::string::npos) << output;
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+}
+
 TEST_P(BrowserPage, CanvasPathsAndGradientsDrawAntiAliasedPixels) {
   std::string output = runPage("canvas2d", GetParam(), 5, false);
   EXPECT_NE(output.find("canvas2d page: all checks passed"), std::string::npos) << output;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,29 @@ protected:
     serveGame(server, {{"main.js", gameScript("two")}});
     std::filesystem::remove(server.wwwDir() + "/game/main.js");
     return run(url, "GAME");
+  }
+
+  // Runs the game at url; at the first alert telling the player the game
+  // could not be loaded, mend() puts the server right. Answers the output
+  // once the game has alerted "GAME one".
+  std::string runMendingAtAlert(const std::string& url, const std::function<void()>& mend) {
+    std::string args = "'" + url + "' --frames 1800 --thread-mode " + std::to_string(GetParam()) +
+                       " --cache " + m_cache->path();
+    bool mended = false, stopped = false;
+    int status = 0;
+    return runProgramWatched(
+        "exec " + std::string(MORIX_PROGRAM) + " " + args,
+        [&](const std::string& written, pid_t pid) {
+          if (!mended && has(written, "[alert] The game at ")) {
+            mended = true;
+            mend();
+          }
+          if (!stopped && has(written, "GAME one")) {
+            stopped = true;
+            kill(pid, SIGTERM);
+          }
+        },
+        status);
   }
 
   std::unique_ptr<ScratchDir> m_cache = std::make_unique<ScratchDir>();
@@ -85,24 +109,28 @@ TEST_P(CachedStart, TheNextWholeUpdateBecomesCurrentOnlineAndOffline) {
 }
 
 // A half-deployed update: the table lists a checksum its big main.js does not
-// have. The update is dropped with one line, and the program goes on: the
-// cached version starts, or on a first start the served file does.
+// have. The update is dropped with one line and the cached version starts;
+// on a first start nothing the table vouches for exists, so the player is
+// told, and the game starts once the server lists the file it serves.
 TEST_P(CachedStart, ABigEntryScriptThatMissesItsTableChecksumIsDropped) {
   Server server;
   ASSERT_TRUE(server.running());
   std::string url = server.url("/files/game/");
   std::string big = gameScript("one") + "\n//" + std::string(4 << 20, 'x') + "\n";
   std::string wrongTable = "47ab0304 deadbeef\n";  // the id of /main.js
-  for (bool cached : {false, true}) {
-    SCOPED_TRACE(cached ? "update" : "first start");
-    useNewCache();
-    serveGame(server, {{"main.js", big}});
-    if (cached) ASSERT_TRUE(has(run(url, "GAME one"), "GAME one"));
-    server.writeFile("game/filetable.txt", wrongTable);
-    std::string out = run(url, "GAME one");
-    EXPECT_TRUE(has(out, "update of " + url + " dropped, " + url + "main.js?deadbeef checksum")) << out.substr(0, 4000);
-    EXPECT_TRUE(has(out, "GAME one")) << out.substr(0, 4000);
-  }
+  std::string dropped = "update of " + url + " dropped, " + url + "main.js?deadbeef checksum";
+  serveGame(server, {{"main.js", big}});
+  server.writeFile("game/filetable.txt", wrongTable);
+  std::string out = runMendingAtAlert(url, [&] { serveGame(server, {{"main.js", big}}); });
+  EXPECT_TRUE(has(out, dropped)) << out.substr(0, 4000);
+  EXPECT_TRUE(has(out, "could not be loaded: its files do not match their file table")) << out.substr(0, 4000);
+  EXPECT_LT(out.find("[alert] The game at "), out.find("GAME one")) << out.substr(0, 4000);
+
+  server.writeFile("game/filetable.txt", wrongTable);
+  out = run(url, "GAME one");
+  EXPECT_TRUE(has(out, "the table lists deadbeef; the cached version stays current")) << out.substr(0, 4000);
+  EXPECT_TRUE(has(out, "GAME one")) << out.substr(0, 4000);
+  EXPECT_FALSE(has(out, "could not be loaded")) << out.substr(0, 4000);
 }
 
 // A first start whose server breaks off main.js: nothing is cached to fall
@@ -113,23 +141,9 @@ TEST_P(CachedStart, AFirstStartCutOffTellsThePlayerAndStartsOnceTheServerIsBack)
   ASSERT_TRUE(server.running());
   serveGame(server, {{"main.js", gameScript("one") + "\n//" + std::string(200000, 'x')}});
   server.writeFile("game/main.js.cut", "50000");
-  std::string args = "'" + server.url("/files/game/") + "' --frames 1800 --thread-mode " +
-                     std::to_string(GetParam()) + " --cache " + m_cache->path();
-  bool back = false, stopped = false;
-  int status = 0;
-  std::string out = runProgramWatched(
-      "exec " + std::string(MORIX_PROGRAM) + " " + args,
-      [&](const std::string& written, pid_t pid) {
-        if (!back && has(written, "[alert] The game at ")) {
-          back = true;
-          std::filesystem::remove(server.wwwDir() + "/game/main.js.cut");
-        }
-        if (!stopped && has(written, "GAME one")) {
-          stopped = true;
-          kill(pid, SIGTERM);
-        }
-      },
-      status);
+  std::string out = runMendingAtAlert(server.url("/files/game/"), [&] {
+    std::filesystem::remove(server.wwwDir() + "/game/main.js.cut");
+  });
   EXPECT_TRUE(has(out, "could not be loaded: its server cannot be reached")) << out;
   EXPECT_TRUE(has(out, "no version of the game is cached yet")) << out;
   EXPECT_FALSE(has(out, "the cached version stays current")) << out;
