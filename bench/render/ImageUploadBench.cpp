@@ -26,27 +26,10 @@ std::vector<unsigned char> pngFile() {
   return encodeRGBAToPNGMemory(rgba.data(), rgba.size(), kSide, kSide);
 }
 
-// The RGBA of the bound 2D texture, read back through a framebuffer of its own.
-std::vector<unsigned char> boundTexturePixels() {
-  GLint texture = 0, previous = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  GLuint framebuffer = 0;
-  glGenFramebuffers(1, &framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(texture), 0);
-  std::vector<unsigned char> pixels(static_cast<size_t>(kSide) * kSide * 4);
-  if (texture == 0 || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) pixels.clear();
-  else glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  glDeleteFramebuffers(1, &framebuffer);
-  return pixels;
-}
-
 void checkUploaded(benchmark::State& state, const std::vector<unsigned char>& png) {
   BitmapData expected;
   decodeImageByMagic(png.data(), png.size(), expected);
-  std::vector<unsigned char> pixels = boundTexturePixels();
+  std::vector<unsigned char> pixels = boundTexturePixels(kSide, kSide);
   checkBenchOutput(state, "texture pixels", pixels.data(), pixels.size(), expected.pixels(),
                    expected.pixels() ? expected.byteLength() : 0);
 }

@@ -65,4 +65,8 @@ struct World {
 // One context for the whole run, made on first use.
 JMHeadlessGL& context();
 
+// The RGBA of the bound 2D texture, read back through a framebuffer of its
+// own; empty when nothing readable is bound.
+std::vector<unsigned char> boundTexturePixels(int width, int height);
+
 } // namespace zelo::bench

@@ -307,6 +307,41 @@ TEST_F(AudioProgramTest, AudioEventsAndFailuresAsInABrowser) {
   }
 }
 
+// Two effects end in the same poll; the first "ended" restarts the other,
+// whose own end is already on its way: that end belongs to the play before,
+// so the restarted effect ends once, a whole length after its new play().
+TEST_F(AudioProgramTest, AnEffectRestartedAsItEndsGetsNoStaleEnded) {
+  writeFile("blip.wav", test::makeSineWave(tone(440, 0.15)));
+  for (int mode : {1, 2}) {
+    threadMode = mode;
+    ProgramRun run = runGame(R"(
+      function log(text) { console.log('event ' + text); }
+      var effects = [new Audio('blip.wav'), new Audio('blip.wav')], ready = 0, restartedAt = 0, restarted = null;
+      effects.forEach(function (effect) {
+        effect.addEventListener('canplaythrough', function () {
+          if (++ready < 2) return;
+          effects.forEach(function (e) { e.play(); });
+          // Both end while nothing polls, so one poll finds both ends.
+          for (var until = Date.now() + 600; Date.now() < until;) {}
+        });
+        effect.addEventListener('ended', function () {
+          if (restarted === effect) {
+            log('restarted ended after ' + (performance.now() - restartedAt >= 100) + ' paused ' + effect.paused);
+          } else if (!restarted) {
+            restarted = effects[0] === effect ? effects[1] : effects[0];
+            restartedAt = performance.now();
+            restarted.play();
+          }
+        });
+      });
+    )", 120);
+    const std::string& log = run.log;
+    std::string once = "event restarted ended after true paused true\n";
+    EXPECT_NE(at(log, once), std::string::npos) << "mode " << mode << log;
+    EXPECT_EQ(log.find("event restarted ended"), log.rfind("event restarted ended")) << "mode " << mode << log;
+  }
+}
+
 TEST_F(AudioProgramTest, MorixAudioMembersAndFailures) {
   test::LoopbackHttpServer server;
   ASSERT_TRUE(server.running());
