@@ -1653,9 +1653,10 @@
     if (!validCharacters(source)) return this._fail(GL.INVALID_VALUE);
     s._source = source;
   };
-  // GLSL ES 1.00 takes ASCII only, apart from comments.
+  // GLSL ES 1.00 takes ASCII only, apart from comments; a backslash only
+  // in a directive, which it may continue onto the next line.
   function validCharacters(source) {
-    var text = source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/\/\/[^\n]*/g, '');
+    var text = continuedLinesJoined(source).replace(/\/\*[\s\S]*?\*\//g, '').replace(/\/\/[^\n]*/g, '');
     return !/[^\x09-\x0D\x20-\x7E]/.test(text) && !/[$@`'"\\]/.test(text.replace(/^\s*#.*$/gm, ''));
   }
   function validName(name) { return !/[^\x20-\x7E]|[$@`'"\\]/.test(name); }
@@ -2056,8 +2057,42 @@
     });
     return error;
   }
+  // A line ending in a backslash goes on with the next, as in later GLSL
+  // versions and browsers; the joined line is followed by as many empty
+  // ones, so the lines of logs keep their numbers.
+  function continuedLinesJoined(source) {
+    if (!/\\\r?\n/.test(source)) return source;
+    var lines = [], joined = '', carried = 0;
+    source.split('\n').forEach(function (line) {
+      if (/\\\r?$/.test(line)) { joined += line.replace(/\\\r?$/, ''); carried++; return; }
+      lines.push(joined + line);
+      for (; carried > 0; carried--) lines.push('');
+      joined = '';
+    });
+    if (carried) lines.push(joined);
+    for (; carried > 1; carried--) lines.push('');
+    return lines.join('\n');
+  }
+  // A #version line the preprocessor dropped (one in a false branch) is
+  // gone for browsers too; the compilers below would still read it.
+  function deadVersionsBlanked(shown, live) {
+    if (/^[ \t]*#[ \t]*version\b/m.test(live)) return shown;
+    return shown.replace(/^[ \t]*#[ \t]*version\b.*$/gm, '');
+  }
+  // The driver refuses an extension directive after the first declaration,
+  // which browsers take: the live directives go first, after any #version,
+  // and every other one is blanked.
+  var extensionLine = /^[ \t]*#[ \t]*extension\b.*$/gm;
+  function extensionsFirst(text, live) {
+    var directives = live.match(extensionLine);
+    if (!directives) return text;
+    var lines = text.replace(extensionLine, '').split('\n');
+    var version = lines.findIndex(function (line) { return /^[ \t]*#[ \t]*version\b/.test(line); });
+    lines.splice.apply(lines, [version + 1, 0].concat(directives));
+    return lines.join('\n');
+  }
   function glslForDriver(source, type, enabled) {
-    var shown = hideDisabledMacros(source, enabled);
+    var shown = hideDisabledMacros(continuedLinesJoined(source), enabled);
     var error = source.length > shaderBounds.sourceLength ? 'ERROR: the shader source is longer than ' +
                 shaderBounds.sourceLength + ' characters' : null;
     var live = error ? '' : zelogl.preprocessShaderEx(shown, type);
@@ -2069,8 +2104,26 @@
       error = 'ERROR: identifiers starting with webgl_ are reserved';
     if (!error && /\w{257,}/.test(source)) error = 'ERROR: identifier longer than 256 characters';
     if (!error && /^[ \t]*#[ \t]*version[ \t]+(?!100\b)/m.test(live)) error = 'ERROR: only #version 100 is supported';
-    if (!error) error = uniformRows(live, type) || zelogl.validateShaderEx(laterWordsRenamed(shown), type) || webglLimits(live);
-    return { source: invariantFragmentVaryings(laterWordsRenamed(shown), type), error: error };
+    var driverText = limitsAsAnswered(laterWordsRenamed(deadVersionsBlanked(shown, live)));
+    if (!error) error = uniformRows(live, type) || zelogl.validateShaderEx(driverText, type) || webglLimits(live);
+    return { source: invariantFragmentVaryings(extensionsFirst(driverText, live), type), error: error };
+  }
+  // The shader's built-in limits as getParameter answers them, where the
+  // driver would give its own, larger ones. No extension adds draw buffers.
+  var builtinLimits = {
+    gl_MaxVertexAttribs: GL.MAX_VERTEX_ATTRIBS, gl_MaxVertexUniformVectors: GL.MAX_VERTEX_UNIFORM_VECTORS,
+    gl_MaxVaryingVectors: GL.MAX_VARYING_VECTORS, gl_MaxVertexTextureImageUnits: GL.MAX_VERTEX_TEXTURE_IMAGE_UNITS,
+    gl_MaxCombinedTextureImageUnits: GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS,
+    gl_MaxTextureImageUnits: GL.MAX_TEXTURE_IMAGE_UNITS, gl_MaxFragmentUniformVectors: GL.MAX_FRAGMENT_UNIFORM_VECTORS
+  };
+  function limitsAsAnswered(source) {
+    return source.split('\n').map(function (line) {
+      if (directiveKept.test(line)) return line;
+      return line.replace(/\bgl_Max\w+\b/g, function (name) {
+        if (name === 'gl_MaxDrawBuffers') return '1';
+        return builtinLimits[name] ? String(limit(builtinLimits[name])) : name;
+      });
+    }).join('\n');
   }
   // Words GLSL ES 1.00 leaves free that the checking front end or the
   // driver take for keywords, types or methods of later versions: both see

@@ -94,6 +94,52 @@ gl.getExtension('OES_standard_derivatives');
 expect('derivatives once enabled', compile(gl.FRAGMENT_SHADER, '#extension GL_OES_standard_derivatives : enable\n' +
   'precision mediump float;\nvoid main() { gl_FragColor = vec4(dFdx(gl_FragCoord.x)); }\n').ok, true);
 
+// Forms browsers compile, each drawn over the whole canvas: green where the
+// text compiled and meant what it says.
+function drawnPixel(fragmentSource) {
+  var p = gl.createProgram();
+  gl.attachShader(p, shaderOf(gl.VERTEX_SHADER, 'attribute vec2 corner;\nvoid main() { gl_Position = vec4(corner, 0.0, 1.0); }\n'));
+  var fs = shaderOf(gl.FRAGMENT_SHADER, fragmentSource);
+  gl.attachShader(p, fs);
+  gl.bindAttribLocation(p, 0, 'corner');
+  gl.linkProgram(p);
+  if (!gl.getProgramParameter(p, gl.LINK_STATUS)) return 'not linked: ' + gl.getShaderInfoLog(fs) + gl.getProgramInfoLog(p);
+  gl.useProgram(p);
+  gl.enableVertexAttribArray(0);
+  gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  gl.drawArrays(gl.TRIANGLES, 0, 3);
+  gl.readPixels(1, 1, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+  return Array.prototype.join.call(pixel);
+}
+var green = 'vec4(0.0, 1.0, 0.0, 1.0)';
+function greenWhen(condition) {
+  return 'precision mediump float;\nvoid main() { gl_FragColor = ' + condition + ' ? ' + green + ' : vec4(1.0); }\n';
+}
+var browserForms = [
+  ['extension after a declaration', 'precision mediump float;\nvarying float unused;\n' +
+   '#extension GL_OES_standard_derivatives : enable\n' +
+   'void main() { gl_FragColor = vec4(dFdx(gl_FragCoord.x) - 1.0, 1.0, 0.0, 1.0); }\n'],
+  ['define continued by a backslash', '#define GREEN vec4(0.0, \\\n  1.0, 0.0, \\\n  1.0)\n' +
+   'precision mediump float;\nvoid main() { gl_FragColor = GREEN; }\n'],
+  ['version 120 in #if 0', '#if 0\n#version 120\n#endif\n' + greenWhen('true')],
+  ['version 100 then a late extension', '#version 100\nprecision mediump float;\n' +
+   '#extension GL_OES_standard_derivatives : enable\n' +
+   'void main() { gl_FragColor = vec4(dFdx(gl_FragCoord.x) - 1.0, 1.0, 0.0, 1.0); }\n']
+];
+// The shader's built-in limits are those getParameter answers.
+[['gl_MaxVertexAttribs', gl.MAX_VERTEX_ATTRIBS], ['gl_MaxVertexUniformVectors', gl.MAX_VERTEX_UNIFORM_VECTORS],
+ ['gl_MaxVaryingVectors', gl.MAX_VARYING_VECTORS], ['gl_MaxVertexTextureImageUnits', gl.MAX_VERTEX_TEXTURE_IMAGE_UNITS],
+ ['gl_MaxCombinedTextureImageUnits', gl.MAX_COMBINED_TEXTURE_IMAGE_UNITS],
+ ['gl_MaxTextureImageUnits', gl.MAX_TEXTURE_IMAGE_UNITS], ['gl_MaxFragmentUniformVectors', gl.MAX_FRAGMENT_UNIFORM_VECTORS],
+ ['gl_MaxDrawBuffers', 0]].forEach(function (c) {
+  var answered = c[1] ? gl.getParameter(c[1]) : 1;
+  browserForms.push([c[0] + ' is ' + answered, greenWhen(c[0] + ' == ' + answered)]);
+});
+browserForms.forEach(function (c) { expect(c[0], drawnPixel(c[1]), '0,255,0,255'); });
+var continued = compile(gl.FRAGMENT_SHADER, '#define A 1.0 + \\\n 2.0\nprecision mediump float;\nvoid main() { wrong; }\n');
+expect('line after a continuation keeps its number (' + continued.log + ')', /\b0:4\b/.test(continued.log), true);
+
 // function0 calls function1 ... down to the last, which reads the uniform.
 function nestedFunctions(count) {
   var codes = ['vec4 function' + count + '() { return u; }'];
