@@ -1,5 +1,7 @@
 #include "JMBuffer.h"
 
+#include "JMMemoryBudget.h"
+
 #include <cstring>
 #include <new>
 
@@ -7,17 +9,15 @@ namespace zelo {
 
 JMBuffer::~JMBuffer() { freeOwned(); }
 
-int32_t JMBuffer::length() const {
-  // Sign-extend the 30-bit field.
-  return static_cast<int32_t>(m_length << 2) >> 2;
-}
+int32_t JMBuffer::length() const { return static_cast<int32_t>(m_length); }
 
-void JMBuffer::setLength(int32_t length) { m_length = static_cast<uint32_t>(length) & 0x3FFFFFFFu; }
+void JMBuffer::setLength(int32_t length) { m_length = static_cast<uint32_t>(length) & kMaxLength; }
 
 void JMBuffer::setData(void* data, int32_t length, bool own) {
   m_data = static_cast<unsigned char*>(data);
   setLength(length < 0 || length > kMaxLength ? 0 : length);
   m_owns = own ? 1 : 0;
+  m_charged = 0;
 }
 
 bool JMBuffer::create(int64_t length) {
@@ -35,7 +35,14 @@ std::shared_ptr<unsigned char[]> JMBuffer::takeShared() {
   std::shared_ptr<unsigned char[]> block;
   int32_t n = length();
   if (m_data && n > 0) {
-    if (m_owns) {
+    if (m_owns && m_charged) {
+      block.reset(m_data, [n](unsigned char* bytes) {
+        delete[] bytes;
+        JMMemoryBudget::instance().release(static_cast<uint64_t>(n));
+      });
+      m_owns = 0;
+      m_charged = 0;
+    } else if (m_owns) {
       block.reset(m_data);
       m_owns = 0;
     } else if (unsigned char* copy = new (std::nothrow) unsigned char[n]) {
@@ -49,12 +56,14 @@ std::shared_ptr<unsigned char[]> JMBuffer::takeShared() {
 }
 
 void JMBuffer::clear() {
-  setLength(0);
   if (m_owns) freeOwned();
+  setLength(0);
 }
 
 void JMBuffer::freeOwned() {
   if (m_owns && m_data) delete[] m_data;
+  if (m_owns && m_charged) JMMemoryBudget::instance().release(static_cast<uint64_t>(length()));
+  m_charged = 0;
   if (m_owns) m_data = nullptr;
   m_owns = 0;
 }

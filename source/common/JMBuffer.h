@@ -1,7 +1,10 @@
 #pragma once
 // A view of a byte block that may own it. Passed by reference; no locking.
 //
-//   word: bits 0-29 length (signed 30-bit), bit 30 reserved, bit 31 owns
+//   word: bits 0-28 length, bit 29 charged, bit 30 reserved, bit 31 owns
+//
+// A charged block's length is held on the memory budget (JMMemoryBudget)
+// until the block is freed, here or by the last holder of takeShared's block.
 #include <cstdint>
 #include <memory>
 
@@ -17,7 +20,7 @@ public:
   JMBuffer& operator=(const JMBuffer&) = delete;
 
   // Stores data and length without freeing an earlier owned block; a length
-  // outside 0..kMaxLength is stored as 0.
+  // outside 0..kMaxLength is stored as 0. The new block is not charged.
   void setData(void* data, int32_t length, bool own);
   // Replaces any owned block with a new one of length bytes. False (buffer
   // unchanged) when length is outside 0..kMaxLength or allocation fails.
@@ -33,6 +36,10 @@ public:
   char* chars() const { return reinterpret_cast<char*>(m_data); }
   int32_t length() const;
   bool owns() const { return m_owns != 0; }
+  // Marks an owned block whose length the caller has reserved on the memory
+  // budget: the budget gets it back when the block is freed.
+  void setCharged() { m_charged = m_owns; }
+  bool charged() const { return m_charged != 0; }
   bool reserved() const { return m_reserved != 0; }
   void setReserved(bool on) { m_reserved = on ? 1 : 0; }
 
@@ -41,7 +48,8 @@ private:
   void setLength(int32_t length);
 
   unsigned char* m_data = nullptr;
-  uint32_t m_length : 30 = 0;
+  uint32_t m_length : 29 = 0;
+  uint32_t m_charged : 1 = 0;
   uint32_t m_reserved : 1 = 0;
   uint32_t m_owns : 1 = 0;
 };

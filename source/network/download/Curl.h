@@ -58,8 +58,8 @@ public:
   void setProxy(const char* proxy);
   // Thread: download thread, when it ends.
   void cleanup();
-  // Gives the last body's bytes back to the memory budget once its
-  // completion is done with them. Thread: download thread.
+  // Gives back what storage the last transfer still has charged (a body
+  // handed over carries its own charge). Thread: download thread.
   void releaseBody() { m_body.releaseCharge(); }
   // The query whose transfer runs next; may be null. Thread: download thread.
   void setProgress(ICurlProgress* progress) { m_progress = progress; }

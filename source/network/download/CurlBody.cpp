@@ -77,8 +77,16 @@ void CurlBody::assign(const void* bytes, size_t count) {
 
 void CurlBody::handOver(JMBuffer& out) {
   out.clear();
-  if (m_length > 0) out.setData(m_data, static_cast<int32_t>(m_length), true);
-  else delete[] m_data;
+  if (m_length > 0) {
+    // The bytes' charge goes with them until their last holder frees them;
+    // the storage always covers them, so its charge does too.
+    out.setData(m_data, static_cast<int32_t>(m_length), true);
+    out.setCharged();
+    JMMemoryBudget::instance().release(m_charged - static_cast<uint64_t>(m_length));
+    m_charged = 0;
+  } else {
+    delete[] m_data;
+  }
   m_data = nullptr;
   m_length = 0;
   m_capacity = 0;

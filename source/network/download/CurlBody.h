@@ -2,9 +2,10 @@
 // The response body of a transfer into memory. Grows by doubling from 16 KiB
 // (or from the announced length, up to kAnnouncedAtOnce, never past it while
 // the body keeps within it) and is handed to a JMBuffer without a copy: a
-// server that announces more than it sends is charged what it sent. Never grows past what a JMBuffer can hold. Its storage is charged to
-// the memory budget as it grows, and stays charged after the hand-over until
-// releaseCharge: concurrent bodies share the one budget.
+// server that announces more than it sends is charged what it sent. Never
+// grows past what a JMBuffer can hold. Its storage is charged to the memory
+// budget as it grows; the bytes handed over stay charged in the JMBuffer
+// until their last holder frees them: concurrent bodies share the one budget.
 #include "JMBuffer.h"
 
 #include <cstddef>
@@ -34,10 +35,10 @@ public:
   void rewind() { m_length = 0; }
   int64_t length() const { return m_length; }
   const unsigned char* data() const { return m_data; }
-  // Gives the bytes (owned) to out, or empties out when there are none;
-  // this body starts again with no storage.
+  // Gives the bytes (owned, charged) to out, or empties out when there are
+  // none; this body starts again with no storage and no charge.
   void handOver(JMBuffer& out);
-  // Returns the charge of the storage handed over (and of any held).
+  // Returns the charge of any storage no longer held.
   void releaseCharge();
 
 private:

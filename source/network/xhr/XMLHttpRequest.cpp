@@ -149,7 +149,7 @@ void XMLHttpRequest::onAnswer(const Body& body, bool binary) {
   // The text ends at the first NUL byte, as a C string would.
   size_t textLength = chars ? strnlen(chars, body.length) : 0;
   if (binary) {
-    JSValueRef args[2] = {createJSArrayBuffer(body.bytes.get(), body.length), nullptr};
+    JSValueRef args[2] = {createJSArrayBufferSharing(body.bytes, body.length), nullptr};
     args[1] = makeJSString(ctx, chars ? chars : "", textLength);
     JSValueRef held = m_onOk.value();
     JSObjectRef ok = held && JSValueIsObject(ctx, held) ? JSValueToObject(ctx, held, nullptr) : nullptr;

@@ -25,6 +25,8 @@ double toNumber(JSContextRef ctx, JSValueRef value) {
 
 void freeBytes(void* bytes, void*) { std::free(bytes); }
 
+void dropSharedBlock(void*, void* holder) { delete static_cast<std::shared_ptr<unsigned char[]>*>(holder); }
+
 } // namespace
 
 int32_t jsValueToInt(JSContextRef ctx, JSValueRef value) {
@@ -198,6 +200,15 @@ JSObjectRef createJSArrayBuffer(const void* bytes, size_t length) {
   if (bytes && length) std::memcpy(copy, bytes, length);
   return JSObjectMakeArrayBufferWithBytesNoCopy(jsThreadState().context, copy, length, freeBytes,
                                                 nullptr, nullptr);
+}
+
+JSObjectRef createJSArrayBufferSharing(std::shared_ptr<unsigned char[]> block, size_t length) {
+  if (!block) return nullptr;
+  unsigned char* bytes = block.get();
+  // The engine calls the deallocator even when it fails to make the object.
+  auto* holder = new std::shared_ptr<unsigned char[]>(std::move(block));
+  return JSObjectMakeArrayBufferWithBytesNoCopy(jsThreadState().context, bytes, length, dropSharedBlock, holder,
+                                                nullptr);
 }
 
 JSObjectRef createJSArrayBufferAligned(const void* bytes, size_t length) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zelo {
@@ -66,6 +67,11 @@ JSValueRef jsValueFromString(const std::string& text);
 JSObjectRef createJSArrayBuffer(const void* bytes, size_t length);
 // The same over the length rounded up to a multiple of 4, padded with zeros.
 JSObjectRef createJSArrayBufferAligned(const void* bytes, size_t length);
+// A new ArrayBuffer over a shared block's first length bytes, never copied:
+// the block (and whatever its deleter gives back, e.g. a memory budget
+// charge) is held until the script's object is collected. Null when the
+// block is null.
+JSObjectRef createJSArrayBufferSharing(std::shared_ptr<unsigned char[]> block, size_t length);
 
 // Stores a script string made from message ("unknown error" when null) in
 // the out-parameter; nothing without one.

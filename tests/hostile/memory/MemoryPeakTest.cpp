@@ -4,6 +4,7 @@
 // modes; the calls past the budget fail, the game runs on, and the
 // program's peak memory, read from outside, stays near that of an idle game.
 #include "MorixRun.h"
+#include "servers/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -358,6 +359,53 @@ TEST(ContextsGivenUp, ReturnTheirMemoryToTheBudget) {
     ASSERT_TRUE(measured.run.exited) << measured.run.output;
     EXPECT_TRUE(has(measured.run, "RESULT uploads failed 0\n")) << measured.run.output;
     EXPECT_TRUE(has(measured.run, "RESULT restored 0,0,255,255 old texture false\n")) << measured.run.output;
+  }
+}
+
+// A response body the script keeps stays charged until its object is
+// collected: while one 60 MiB body is held, two more do not fit a 100 MiB
+// budget; once it is dropped and collected, another arrives.
+const char* const kHeldBodies = R"JS(
+var kept = [];
+function get(then) {
+  var request = new XMLHttpRequest();
+  request.open('GET', SERVER + '/gzip?size=' + (60 << 20));
+  request.responseType = 'arraybuffer';
+  request.onload = function () { kept.push(request.response); then('load ' + request.response.byteLength); };
+  request.onerror = function () { then('error'); };
+  request.send();
+}
+get(function (a) {
+  get(function (b) {
+    get(function (c) {
+      console.log('RESULT while held: ' + [a, b, c].join(', '));
+      kept = [];
+      setTimeout(function () {
+        gc();
+        get(function (d) {
+          console.log('RESULT after drop: ' + d);
+          console.log('RESULT done');
+        });
+      }, 0);
+    });
+  });
+});
+)JS";
+
+TEST(HeldBodies, StayChargedUntilTheScriptDropsThem) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  ScratchDir game;
+  writeGame(game, std::string("var SERVER = '") + server.url("") + "';\n" + kHeldBodies);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    long idle = idlePeakKB(mode);
+    ASSERT_GT(idle, 0);
+    PeakRun measured = runMeasured(game, "100", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    EXPECT_TRUE(has(measured.run, "RESULT while held: load 62914560, error, error\n")) << measured.run.output;
+    EXPECT_TRUE(has(measured.run, "RESULT after drop: load 62914560\n")) << measured.run.output;
+    EXPECT_LT(measured.peakKB, idle + kPeakAllowanceKB) << "idle peak " << idle << " KiB";
   }
 }
 
