@@ -2,6 +2,7 @@
 
 #include "JSTextCodec.h"
 #include "JSThreadState.h"
+#include "JMLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,6 +198,14 @@ JSValueRef jsValueFromString(const std::string& text) {
 
 JSObjectRef createJSArrayBuffer(const void* bytes, size_t length) {
   void* copy = std::calloc(length ? length : 1, 1);
+  if (!copy && length) {
+    // The script gets an empty buffer and the log says why, rather than a
+    // copy into nothing.
+    JM_LOG_ERROR("createJSArrayBuffer cannot allocate %zu bytes; the buffer is empty", length);
+    length = 0;
+    copy = std::calloc(1, 1);
+  }
+  if (!copy) return nullptr;
   if (bytes && length) std::memcpy(copy, bytes, length);
   return JSObjectMakeArrayBufferWithBytesNoCopy(jsThreadState().context, copy, length, freeBytes,
                                                 nullptr, nullptr);
