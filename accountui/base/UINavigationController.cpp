@@ -14,7 +14,34 @@ using namespace BXScreenMetrics;
 
 namespace {
 constexpr double kItemMargin = 12;
+
+// The bar item's button: the item itself or the first button inside it.
+GtkWidget* buttonIn(GtkWidget* widget) {
+  if (!widget || !gtk_widget_get_visible(widget)) return nullptr;
+  if (GTK_IS_BUTTON(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* c = children; c && !found; c = c->next) found = buttonIn(GTK_WIDGET(c->data));
+  g_list_free(children);
+  return found;
+}
 } // namespace
+
+bool UINavigationController::escapePressed() {
+  UIViewController* top = topViewController();
+  if (!top) return false;
+  if (top->escapePressed()) return true;
+  GtkWidget* back = buttonIn(top->navigationItem().leftBarButtonItem().customView.widget());
+  if (!back || !gtk_widget_is_sensitive(back)) return false;
+  gtk_button_clicked(GTK_BUTTON(back));
+  return true;
+}
+
+bool UINavigationController::returnPressed() {
+  UIViewController* top = topViewController();
+  return top && top->returnPressed();
+}
 
 UINavigationController::UINavigationController(std::shared_ptr<UIViewController> root) {
   if (root) {

@@ -44,6 +44,9 @@ public:
   void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
   void viewDidLayoutSubviews() override;
+  // Keys go to the top screen; Escape it does not take is its back button.
+  bool escapePressed() override;
+  bool returnPressed() override;
 
 private:
   void showTop();

@@ -23,6 +23,15 @@ gboolean endEditingOnPress(GtkWidget* catcher, GdkEvent* event, gpointer) {
   if (!pressedIntoText(event)) UIView(catcher).endEditing();
   return FALSE;
 }
+
+// A key reaches the catcher when the focused control of the screen, or the
+// screen itself, did not take it.
+gboolean screenKey(GtkWidget*, GdkEventKey* key, UIViewController* controller) {
+  if (key->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
+  if (key->keyval == GDK_KEY_Escape) return controller->escapePressed();
+  if (key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter) return controller->returnPressed();
+  return FALSE;
+}
 } // namespace
 
 UIViewController::~UIViewController() {
@@ -122,6 +131,8 @@ GtkWidget* UIViewController::windowView() {
     m_catcher = gtk_event_box_new();
     gtk_event_box_set_visible_window(GTK_EVENT_BOX(m_catcher), FALSE);
     g_signal_connect(m_catcher, "button-press-event", G_CALLBACK(endEditingOnPress), nullptr);
+    gtk_widget_set_can_focus(m_catcher, TRUE);
+    g_signal_connect(m_catcher, "key-press-event", G_CALLBACK(screenKey), this);
   } else {
     m_catcher = gtk_fixed_new();
   }
@@ -140,6 +151,14 @@ void UIViewController::placeView(CGRect frame) {
   viewDidLayoutSubviews();
 }
 
+void UIViewController::takeKeyFocus() {
+  for (UIViewController* c = this; c; c = c->m_parent)
+    if (c->m_catcher) {
+      if (gtk_widget_get_can_focus(c->m_catcher)) gtk_widget_grab_focus(c->m_catcher);
+      return;
+    }
+}
+
 void UIViewController::afterTransition(bool animated, std::function<void()> then) {
   m_lastAnimated = animated;
   auto keep = shared_from_this();
@@ -155,6 +174,7 @@ void UIViewController::attachToWindow(UIWindow* window) {
   windowView();
   UIView(window->view()).addSubview(UIView(m_catcher));
   layoutInWindow();
+  takeKeyFocus();
   viewWillAppear(false);
   afterTransition(false, [this] { viewDidAppear(false); });
 }
@@ -198,6 +218,7 @@ void UIViewController::presentViewController(std::shared_ptr<UIViewController> c
   UIView(w->view()).addSubview(UIView(controller->windowView()));
   w->updateInputPassage();
   controller->layoutInWindow();
+  controller->takeKeyFocus();
   controller->viewWillAppear(animated);
   controller->afterTransition(animated, [controller, animated, completion = std::move(completion)] {
     controller->viewDidAppear(animated);
@@ -222,6 +243,7 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
   presenter->m_presented.reset();
   target->m_presenting = nullptr;
   if (UIWindow* w = presenter->window()) w->updateInputPassage();
+  presenter->takeKeyFocus();
   target->afterTransition(animated, [target, animated, completion = std::move(completion)] {
     target->viewDidDisappear(animated);
     if (completion) completion();

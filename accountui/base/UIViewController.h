@@ -65,6 +65,11 @@ public:
   // Whether touches on the view's empty parts stop there (a screen) or go
   // through to the game below (the screens' own root on the main window).
   virtual bool catchesTouches() const { return true; }
+  // Escape and Enter on a screen that takes touches, where no control of it
+  // took the key: true when the screen acted on it. A screen takes the
+  // keyboard from the game as it shows.
+  virtual bool escapePressed() { return false; }
+  virtual bool returnPressed() { return false; }
 
   const std::string& title() const { return m_title; }
   virtual void setTitle(const std::string& title);
@@ -114,6 +119,8 @@ protected:
   void layoutInWindow();
   // Sets the view's frame and lets the screen lay out.
   void placeView(CGRect frame);
+  // Gives the keyboard to this screen when it takes touches.
+  void takeKeyFocus();
 
 private:
   void removeFromWindow();

@@ -43,17 +43,9 @@ void BXSuAlert::viewDidLoad() {
     m_field = gtk_entry_new();
     gtk_widget_set_name(m_field, "alertField");
     gtk_entry_set_placeholder_text(GTK_ENTRY(m_field), m_placeholder.c_str());
-    // Enter is the last button (the confirmation), Escape the first (the
-    // cancellation), as in the system's dialogs.
+    // Enter in the field is the confirmation (Escape goes on to the alert).
     g_signal_connect(m_field, "activate", G_CALLBACK(+[](GtkEntry*, gpointer self) {
-                       auto* alert = static_cast<BXSuAlert*>(self);
-                       if (!alert->m_actions.empty()) alert->tap(alert->m_actions.size() - 1);
-                     }),
-                     this);
-    g_signal_connect(m_field, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer self) -> gboolean {
-                       if (key->keyval != GDK_KEY_Escape) return FALSE;
-                       static_cast<BXSuAlert*>(self)->tap(0);
-                       return TRUE;
+                       static_cast<BXSuAlert*>(self)->returnPressed();
                      }),
                      this);
     // The field takes the typing as the alert shows.
@@ -85,6 +77,24 @@ void BXSuAlert::viewDidLayoutSubviews() {
 }
 
 std::string BXSuAlert::fieldText() const { return m_field ? gtk_entry_get_text(GTK_ENTRY(m_field)) : ""; }
+
+bool BXSuAlert::returnPressed() {
+  for (size_t i = m_actions.size(); i-- > 0;)
+    if (!m_actions[i].cancels) {
+      tap(i);
+      return true;
+    }
+  return false;
+}
+
+bool BXSuAlert::escapePressed() {
+  for (size_t i = 0; i < m_actions.size(); ++i)
+    if (m_actions[i].cancels || m_actions.size() == 1) {
+      tap(i);
+      return true;
+    }
+  return false;
+}
 
 void BXSuAlert::tap(size_t index) {
   if (index >= m_actions.size()) return;

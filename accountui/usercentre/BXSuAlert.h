@@ -2,8 +2,8 @@
 // A system-style alert of the user centre: a title, an optional message,
 // an optional text field with a placeholder, and buttons in order. It is
 // presented over a screen; a button closes it and then runs its action
-// with the field's text as typed; in the field Enter is the last button
-// and Escape the first. Widgets are named "alertField" and
+// with the field's text as typed. As in the system's dialogs Escape is
+// the cancelling button and Enter the last other one. Widgets are named "alertField" and
 // "alertButton0", "alertButton1", ... Thread: main.
 #include "UIViewController.h"
 
@@ -18,6 +18,7 @@ public:
   struct Action {
     std::string title;
     std::function<void(const std::string& fieldText)> run; // may be empty
+    bool cancels = false; // the one Escape presses
   };
 
   BXSuAlert(std::string title, std::string message, std::vector<Action> actions, bool hasField = false,
@@ -25,6 +26,8 @@ public:
 
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
+  bool escapePressed() override;
+  bool returnPressed() override;
   void tap(size_t index);
   std::string fieldText() const;
 

@@ -92,7 +92,7 @@ void BXSuSubNameVC::showNameDialog(const std::string& title, std::function<void(
   std::weak_ptr<BXSuSubNameVC> weak = weakSelf(this);
   auto alert = std::make_shared<BXSuAlert>(
       title, "",
-      std::vector<BXSuAlert::Action>{{"取消", nullptr},
+      std::vector<BXSuAlert::Action>{{"取消", nullptr, true},
                                      {"确认",
                                       [weak, send](const std::string& text) {
                                         auto self = weak.lock();

@@ -168,4 +168,14 @@ std::shared_ptr<BXSuTabBarVC> BXSuTabBarVC::presentFrom(UIViewController& from, 
   return tabBar;
 }
 
+bool BXSuTabBarVC::escapePressed() {
+  BXSuTabNav* shown = tab(m_selected);
+  return shown && shown->escapePressed();
+}
+
+bool BXSuTabBarVC::returnPressed() {
+  BXSuTabNav* shown = tab(m_selected);
+  return shown && shown->returnPressed();
+}
+
 } // namespace zelo

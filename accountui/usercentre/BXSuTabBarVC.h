@@ -29,6 +29,9 @@ public:
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
   void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {}) override;
+  // Keys go to the shown tab (Escape is its back button).
+  bool escapePressed() override;
+  bool returnPressed() override;
   bool shouldAutorotate() const override { return false; }
   UIInterfaceOrientationMask supportedInterfaceOrientations() const override {
     return UIInterfaceOrientationMask::Portrait;

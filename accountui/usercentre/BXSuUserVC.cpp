@@ -246,7 +246,7 @@ void BXSuUserVC::doShowAlterWarnUser() {
                                         self->m_settingSwitch = false;
                                         if (ShareVale* session = self->m_api.session()) session->isHideSuspend = true;
                                       }},
-                                     {"取消", nullptr}});
+                                     {"取消", nullptr, true}});
   presentViewController(alert, true);
 }
 
@@ -269,6 +269,7 @@ UIView BXSuUserVC::coverHost() {
 }
 
 void BXSuUserVC::showInCover(UIView panel) {
+  m_coveredPanel = panel;
   UIView cover = coverView();
   UIView host = coverHost();
   cover.setFrame(host.bounds());
@@ -282,6 +283,19 @@ void BXSuUserVC::showInCover(UIView panel) {
     host.addSubview(cover);
   }
   host.bringSubviewToFront(cover);
+}
+
+// A panel without a close button shown (a check the server requires)
+// keeps the Escape from closing the user centre under it; without a panel
+// Escape is the home's back button.
+bool BXSuUserVC::escapePressed() {
+  if (!m_coverView || !m_coverView.superview() || !m_coveredPanel) {
+    goBack();
+    return true;
+  }
+  GtkWidget* close = m_coveredPanel.viewWithId("closeBtn").widget();
+  if (close && GTK_IS_BUTTON(close) && gtk_widget_is_visible(close)) gtk_button_clicked(GTK_BUTTON(close));
+  return true;
 }
 
 BXSuBangView& BXSuUserVC::bangView() {

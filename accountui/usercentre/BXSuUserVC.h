@@ -33,6 +33,9 @@ public:
   // What the home says when its page did not come.
   static constexpr const char* kServerError = "服务器错误";
   UIView coverView();
+  // Escape closes the panel on the cover as its close button does, or the
+  // user centre as the back button does.
+  bool escapePressed() override;
   BXSuBangView& bangView();
   BXSuJieView& jieView();
   BXLoginRzView& rzView();
@@ -88,6 +91,7 @@ private:
   bool m_isFirst = false;
   bool m_settingSwitch = false;
   UIView m_coverView;
+  UIView m_coveredPanel; // the panel last shown on the cover
   std::unique_ptr<BXSuBangView> m_bangView;
   std::unique_ptr<BXSuJieView> m_jieView;
   std::shared_ptr<BXLoginRzView> m_rzView;

@@ -654,6 +654,13 @@ TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
        "/sdkapicoupon2/login/idcheck", "\"110101199001011234\""},
   };
   const int left = 330;
+  // Escape closes a panel as its close button does.
+  ASSERT_TRUE(clickUntil(480, panels[0].rowY, [&](int seconds) {
+    return waitUntil([&] { return showsPanel(left + 150, (640 - panels[0].height) / 2 + 4); }, seconds);
+  })) << "no " << panels[0].what << " panel";
+  m_pointer->press("Escape");
+  EXPECT_TRUE(waitUntil([this] { return showsHomeUncovered(); }, 10)) << "Escape left the panel, the window is in "
+                                                                       << savePicture("PanelEscape");
   for (const Panel& panel : panels) {
     const int top = (640 - panel.height) / 2;
     ASSERT_TRUE(clickUntil(480, panel.rowY, [&](int seconds) {
@@ -672,6 +679,25 @@ TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
   size_t code = log.find("\"/sdkapicoupon2/Sdkhome/yzm\"");
   ASSERT_NE(code, std::string::npos) << log;
   EXPECT_LT(log.find("\"13800001111\"", code), log.find("\"path\"", code)) << log;
+  // The helper switch asks first in an alert without a field: Escape
+  // cancels it (the switch stays on), Enter confirms (the switch goes off).
+  settle();
+  const unsigned long bar = shownColour(4, 4), switchOn = shownColour(898, 478);
+  for (const char* key : {"Escape", "Return"}) {
+    m_pointer->click(912, 478);
+    EXPECT_TRUE(waitUntil([&] { return shownColour(4, 4) != bar; }, 10))
+        << "no alert, the window is in " << savePicture("HelperAlert");
+    m_pointer->press(key);
+    EXPECT_TRUE(waitUntil([&] { return shownColour(4, 4) == bar; }, 10))
+        << key << " left the alert, the window is in " << savePicture("HelperAlertKey");
+    settle();
+    if (std::string(key) == "Escape") EXPECT_EQ(shownColour(898, 478), switchOn) << "Escape did not cancel";
+  }
+  EXPECT_NE(shownColour(898, 478), switchOn) << "Enter did not confirm, the window is in " << savePicture("HelperOff");
+  // Escape on the home is its back button: the user centre closes.
+  m_pointer->press("Escape");
+  EXPECT_TRUE(waitUntil([&] { return shownColour(4, 4) != bar && !showsHomeUncovered(); }, 10))
+      << "the user centre stayed, the window is in " << savePicture("HomeEscape");
   ASSERT_TRUE(stop(m_program, "AccountDemoPanelsWalk.png"));
 }
 
