@@ -242,9 +242,17 @@ TEST(StoreProgram, AnUnverifiedPurchaseIsVerifiedFirstAfterARestart) {
   EXPECT_NE(output.find(result("onSuccess", "gem.6", 2, "U1")), std::string::npos) << output;
   EXPECT_NE(output.find(result("onSuccess", "gem.6", 3, "U2")), std::string::npos) << output;
   EXPECT_NE(output.find(result("onSuccess", "gem.6", 1, "N1")), std::string::npos) << output;
+  // The left purchases are sent for checking before the new one is bought;
+  // the checks travel side by side, so the server may see them in any order.
+  size_t leftChecked = output.find("[IAP] process uncompleteed transaction");
+  size_t newBought = output.find("[IAP] SKPaymentTransactionStatePurchased");
+  ASSERT_NE(newBought, std::string::npos) << output;
+  EXPECT_LT(leftChecked, newBought) << output;
   std::vector<Post> posts = postsOf(server, 3);
   ASSERT_EQ(posts.size(), 3u);
-  EXPECT_EQ(posts[2].form.at("order-id"), "N1");
+  std::multiset<std::string> checked;
+  for (const Post& post : posts) checked.insert(post.form.at("order-id"));
+  EXPECT_EQ(checked, (std::multiset<std::string>{"U1", "U2", "N1"}));
   EXPECT_TRUE(json::parse(ScratchDir::read(shop.cache + "/store-transactions.json")).empty());
   // Receipts and order ids stay out of the log.
   EXPECT_EQ(output.find("order:U1"), std::string::npos) << output;
