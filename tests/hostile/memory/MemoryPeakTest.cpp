@@ -362,6 +362,65 @@ TEST(ContextsGivenUp, ReturnTheirMemoryToTheBudget) {
   }
 }
 
+// A context the page drops without losing it, 32 MiB of textures in it,
+// gives them back with no other context made: when the page next rests,
+// or, on a page that draws every frame, after the next collection. Then
+// the same 32 MiB fit the 64 MiB budget in the context the page kept.
+const char* const kDroppedContext = R"JS(
+var kept = document.createElement('canvas').getContext('webgl');
+var data = new Uint8Array(2048 * 2048 * 4);
+function upload(g) {
+  g.bindTexture(g.TEXTURE_2D, g.createTexture());
+  g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, 2048, 2048, 0, g.RGBA, g.UNSIGNED_BYTE, data);
+  return g.getError();
+}
+(function () {
+  var dropped = document.createElement('canvas').getContext('webgl');
+  console.log('RESULT in the dropped one ' + upload(dropped) + ' ' + upload(dropped));
+})();
+function uploadAgain() {
+  console.log('RESULT in the kept one ' + upload(kept) + ' ' + upload(kept));
+  console.log('RESULT done');
+}
+)JS";
+
+struct DropCase {
+  const char* name;
+  const char* then;
+};
+
+const DropCase kDropCases[] = {
+    {"whenThePageRests", "setTimeout(uploadAgain, 300);"},
+    {"whileThePageDraws", R"JS(
+var frames = 0;
+requestAnimationFrame(function frame() {
+  kept.clear(kept.COLOR_BUFFER_BIT);
+  if (++frames < 4) gc();
+  if (frames < 6) return requestAnimationFrame(frame);
+  uploadAgain();
+});
+)JS"},
+};
+
+void PrintTo(const DropCase& c, std::ostream* out) { *out << c.name; }
+
+class DroppedContext : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(DroppedContext, GivesItsMemoryBackWithNoOtherContextMade) {
+  ScratchDir game;
+  writeGame(game, std::string(kDroppedContext) + GetParam().then);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    PeakRun measured = runMeasured(game, "64", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    EXPECT_TRUE(has(measured.run, "RESULT in the dropped one 0 0\n")) << measured.run.output;
+    EXPECT_TRUE(has(measured.run, "RESULT in the kept one 0 0\n")) << measured.run.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, DroppedContext, ::testing::ValuesIn(kDropCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A response body the script keeps stays charged until its object is
 // collected: while one 60 MiB body is held, two more do not fit a 100 MiB
 // budget; once it is dropped and collected, another arrives.
