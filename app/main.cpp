@@ -5,6 +5,7 @@
 #include "JMAppDelegate.h"
 #include "JMDownloadSettings.h"
 #include "JMGtkWindow.h"
+#include "JMHeapTrim.h"
 #include "JMHeadlessGL.h"
 #include "JMIGLRender.h"
 #include "JMInputFile.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   // crashes the process; SIGUSR1 is ours (the memory warning), so the
   // collector gets SIGPWR.
   JSConfigureSignalForGC(SIGPWR);
+  zelo::JMHeapTrim::keepLargeBlocksMapped();
   std::vector<std::string> args(argv + 1, argv + argc);
   zelo::JMProgramOptions options = zelo::parseProgramOptions(
       args, MORIX_BUNDLE_DIR, envText("XDG_CACHE_HOME"), envText("HOME"));

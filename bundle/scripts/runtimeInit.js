@@ -470,8 +470,15 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
       if (left <= 0) return;
       if (wait < 0 || left < wait) wait = left;
     }
+    for (var i = 0; i < beforeRest.length; i++) if (beforeRest[i]()) return;
     resting = askRest(wait, drawPage);
   }
+  // Layers with work for an idle page: each is asked before the frames
+  // rest, and one answering true keeps them going one more turn.
+  var beforeRest = [];
+  Object.defineProperty(global, '_morixBeforeRest', { value: function (fn) { beforeRest.push(fn); } });
+  // The engine's full collection, kept before a page can name its own gc.
+  Object.defineProperty(global, '_morixCollect', { value: global.gc });
   function endRest() {
     if (!resting) return;
     resting = false;

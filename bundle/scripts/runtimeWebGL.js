@@ -298,14 +298,40 @@
     freeIds.push(d.fbo, d.color, d.vao);
     if (d.depth) { emit(OP.deleteRenderbuffer, d.depth); freeIds.push(d.depth); }
   }
-  // Contexts the page no longer reaches, found at the next context made.
+  // Contexts the page no longer reaches: their weak references clear at a
+  // collection, and they are looked for after each frame drawn, at each
+  // context made and at the idle collection below.
   function freeDropped() {
-    ledgers = ledgers.filter(function (held) {
-      if (held.ref.deref()) return true;
-      freeLedger(held.ledger, true);
-      return false;
-    });
+    var kept = 0;
+    for (var i = 0; i < ledgers.length; i++) {
+      var held = ledgers[i];
+      if (held.ref.deref()) ledgers[kept++] = held;
+      else freeLedger(held.ledger, true);
+    }
+    ledgers.length = kept;
   }
+  global._morixAtFrameEnd(freeDropped);
+  // A page that made or lost a context gets one full collection when it
+  // next rests, so a context it dropped gives its memory back then, not
+  // at some later collection an idle page may never reach. It runs a turn
+  // later: a weak reference made or read in a turn keeps its context alive
+  // until that turn ends. The context GL last ran holds no claim on it, and
+  // the deletes run at once rather than at the next frame drawn.
+  var collectWhenIdle = false, collectThisTurn = false;
+  global._morixBeforeRest(function () {
+    if (collectThisTurn) {
+      collectThisTurn = false;
+      current = null;
+      global._morixCollect();
+      freeDropped();
+      zelogl.drainCommands();
+      return false;
+    }
+    if (!collectWhenIdle || !ledgers.length) return false;
+    collectWhenIdle = false;
+    collectThisTurn = true;
+    return true;
+  });
   // A shader or program flagged for deletion goes once nothing holds it:
   // the command target forgets the id when the delete runs.
   function releaseShader(s) { emit(OP.deleteShader, s._id); release(s); }
@@ -421,6 +447,7 @@
     var gl = Object.create(P);
     gl._ledger = { objects: Object.create(null), drawing: null };
     ledgers.push({ ref: new WeakRef(gl), ledger: gl._ledger });
+    collectWhenIdle = true;
     var o = options || {};
     gl.canvas = canvas;
     gl._attributes = {
@@ -2609,6 +2636,7 @@
           var keepDrawing = gl === screenContext;
           freeLedger(gl._ledger, !keepDrawing);
           if (!keepDrawing) gl._drawing = null;
+          collectWhenIdle = true;
           if (current === gl) current = null;
           // Only a page that cancels the loss event asks for the context back.
           setTimeout(function () {

@@ -35,4 +35,11 @@ bool JMHeapTrim::onFrame(double nowMs) {
 #endif
 }
 
+void JMHeapTrim::keepLargeBlocksMapped() {
+#if defined(__GLIBC__)
+  // Setting the bound at all also stops the allocator from moving it.
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnMappingFrom));
+#endif
+}
+
 } // namespace zelo

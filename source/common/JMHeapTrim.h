@@ -16,6 +16,18 @@ public:
   // True when it trimmed.
   static bool onFrame(double nowMs);
 
+  // Blocks of kOwnMappingFrom bytes or more get a mapping of their own,
+  // unmapped when freed. Left to itself the allocator raises that bound to
+  // the largest block freed so far (up to 32 MiB): the driver's 16 MiB
+  // textures then land in an arena, where small blocks placed between them
+  // keep the next one from reusing the space, and forty contexts given up
+  // one after another, each with one such texture, held 130-180 MiB more
+  // than one. Smaller blocks stay in the arenas, reused without faulting
+  // their pages in again. Called once, at the program's start.
+  static void keepLargeBlocksMapped();
+
+  static constexpr size_t kOwnMappingFrom = size_t{8} << 20;
+
   // The fall in use that makes a trim worth its walk over the heap.
   static constexpr size_t kReleasedBeforeTrim = size_t{32} << 20;
 };

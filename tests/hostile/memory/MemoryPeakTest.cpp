@@ -314,10 +314,11 @@ TEST_P(MemoryPeak, PastTheBudgetCallsFailAndThePeakStaysNearIdle) {
 INSTANTIATE_TEST_SUITE_P(Hostile, MemoryPeak, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Twenty contexts, each given up with loseContext after a 16 MiB upload, as
-// an engine's destroy does: each gives its memory back, so every upload
-// fits a budget of a few of them. A lost context restored draws again, and
-// the objects made before the loss are gone.
+// Contexts, each given up with loseContext after a 16 MiB upload, as an
+// engine's destroy does: each gives its memory back, to the budget, so
+// every upload fits a budget of a few of them, and to the system, so
+// twenty leave the program's peak where one leaves it. A lost context restored
+// draws again, and the objects made before the loss are gone.
 const char* const kContextsGivenUp = R"JS(
 var data = new Uint8Array(2048 * 2048 * 4), failures = 0, made = 0;
 function step() {
@@ -326,7 +327,7 @@ function step() {
   g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, 2048, 2048, 0, g.RGBA, g.UNSIGNED_BYTE, data);
   if (g.getError()) failures++;
   g.getExtension('WEBGL_lose_context').loseContext();
-  if (++made < 20) return setTimeout(step, 0);
+  if (++made < CONTEXTS) return setTimeout(step, 0);
   console.log('RESULT uploads failed ' + failures);
   restoreOne();
 }
@@ -350,17 +351,86 @@ function restoreOne() {
 step();
 )JS";
 
-TEST(ContextsGivenUp, ReturnTheirMemoryToTheBudget) {
+// What twenty contexts given up may add to the peak of one: less than two
+// of their textures (given back to the budget but kept by the allocator,
+// they added 70 MiB).
+constexpr long kGivenUpAllowanceKB = 32 * 1024;
+
+TEST(ContextsGivenUp, ReturnTheirMemoryToTheBudgetAndTheSystem) {
+  ScratchDir one, twenty;
+  writeGame(one, std::string("var CONTEXTS = 1;\n") + kContextsGivenUp);
+  writeGame(twenty, std::string("var CONTEXTS = 20;\n") + kContextsGivenUp);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    PeakRun single = runMeasured(one, "64", mode);
+    PeakRun measured = runMeasured(twenty, "64", mode);
+    ASSERT_TRUE(single.run.exited) << single.run.output;
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    EXPECT_TRUE(has(measured.run, "RESULT uploads failed 0\n")) << measured.run.output;
+    EXPECT_TRUE(has(measured.run, "RESULT restored 0,0,255,255 old texture false\n")) << measured.run.output;
+    ASSERT_GT(single.peakKB, 0);
+    EXPECT_LT(measured.peakKB, single.peakKB + kGivenUpAllowanceKB) << "one context's peak " << single.peakKB << " KiB";
+  }
+}
+
+// A context the page drops without losing it, 32 MiB of textures in it,
+// gives them back with no other context made: when the page next rests,
+// or, on a page that draws every frame, after the next collection. Then
+// the same 32 MiB fit the 64 MiB budget in the context the page kept.
+const char* const kDroppedContext = R"JS(
+var kept = document.createElement('canvas').getContext('webgl');
+var data = new Uint8Array(2048 * 2048 * 4);
+function upload(g) {
+  g.bindTexture(g.TEXTURE_2D, g.createTexture());
+  g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, 2048, 2048, 0, g.RGBA, g.UNSIGNED_BYTE, data);
+  return g.getError();
+}
+(function () {
+  var dropped = document.createElement('canvas').getContext('webgl');
+  console.log('RESULT in the dropped one ' + upload(dropped) + ' ' + upload(dropped));
+})();
+function uploadAgain() {
+  console.log('RESULT in the kept one ' + upload(kept) + ' ' + upload(kept));
+  console.log('RESULT done');
+}
+)JS";
+
+struct DropCase {
+  const char* name;
+  const char* then;
+};
+
+const DropCase kDropCases[] = {
+    {"whenThePageRests", "setTimeout(uploadAgain, 300);"},
+    {"whileThePageDraws", R"JS(
+var frames = 0;
+requestAnimationFrame(function frame() {
+  kept.clear(kept.COLOR_BUFFER_BIT);
+  if (++frames < 4) gc();
+  if (frames < 6) return requestAnimationFrame(frame);
+  uploadAgain();
+});
+)JS"},
+};
+
+void PrintTo(const DropCase& c, std::ostream* out) { *out << c.name; }
+
+class DroppedContext : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(DroppedContext, GivesItsMemoryBackWithNoOtherContextMade) {
   ScratchDir game;
-  writeGame(game, kContextsGivenUp);
+  writeGame(game, std::string(kDroppedContext) + GetParam().then);
   for (const char* mode : {"1", "2"}) {
     SCOPED_TRACE(std::string("thread mode ") + mode);
     PeakRun measured = runMeasured(game, "64", mode);
     ASSERT_TRUE(measured.run.exited) << measured.run.output;
-    EXPECT_TRUE(has(measured.run, "RESULT uploads failed 0\n")) << measured.run.output;
-    EXPECT_TRUE(has(measured.run, "RESULT restored 0,0,255,255 old texture false\n")) << measured.run.output;
+    EXPECT_TRUE(has(measured.run, "RESULT in the dropped one 0 0\n")) << measured.run.output;
+    EXPECT_TRUE(has(measured.run, "RESULT in the kept one 0 0\n")) << measured.run.output;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Hostile, DroppedContext, ::testing::ValuesIn(kDropCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A response body the script keeps stays charged until its object is
 // collected: while one 60 MiB body is held, two more do not fit a 100 MiB
