@@ -325,6 +325,50 @@ TEST_F(AudioProgramTest, AudioEventsAndFailuresAsInABrowser) {
   }
 }
 
+// At twice the rate an effect (set before it plays) and the music (set as
+// it plays) sound an octave up for half their length, reach their ends and
+// read their own lengths there; rates a browser refuses are refused.
+TEST_F(AudioProgramTest, PlaybackRateSpeedsEffectsAndMusicWithTheirPitch) {
+  writeFile("tone.wav", test::makeSineWave(tone(440, 0.6)));
+  writeFile("tune.mp3", test::makeSineMp3(tone(500, 1.0, 44100)));
+  until = "event done\n";
+  ProgramRun run = runGame(R"(
+    function log(text) { console.log('event ' + text); }
+    var effect = new Audio('tone.wav'), music = new Audio('tune.mp3'), ready = 0, ended = 0;
+    log('default ' + effect.playbackRate + ' ' + music.playbackRate);
+    [NaN, 20, -1, 0.05].forEach(function (rate) {
+      try { effect.playbackRate = rate; log('took ' + rate); }
+      catch (e) { log('refused ' + rate + ' ' + e.name + ' ' + effect.playbackRate); }
+    });
+    effect.addEventListener('ratechange', function () { log('ratechange ' + effect.playbackRate); });
+    effect.playbackRate = 2;
+    [effect, music].forEach(function (element) {
+      element.addEventListener('canplaythrough', function () {
+        if (++ready < 2) return;
+        effect.play();
+        music.play();
+        music.playbackRate = 2;
+      }, { once: true });
+      element.addEventListener('ended', function () {
+        log((element === effect ? 'effect' : 'music') + ' ended at ' + element.currentTime.toFixed(2) +
+            ' of ' + element.duration.toFixed(2) + ' rate ' + element.playbackRate);
+        if (++ended === 2) log('done');
+      });
+    });
+  )", 1500);
+  const std::string& log = run.log;
+  for (const char* line : {"event default 1 1", "event refused NaN TypeError 1", "event refused 20 NotSupportedError 1",
+                           "event refused -1 NotSupportedError 1", "event refused 0.05 NotSupportedError 1",
+                           "event ratechange 2", "event effect ended at 0.60 of 0.60 rate 2",
+                           "event music ended at 1.00 of 1.00 rate 2"})
+    EXPECT_NE(at(log, line), std::string::npos) << line << log;
+  // An octave up, for half as long; nothing at the sounds' own pitch.
+  EXPECT_NEAR(level(run, 880, 0.3), 0.5 * 0.707 / 2, 0.06) << log;
+  EXPECT_NEAR(level(run, 1000, 0.5), 0.5 * 0.707 / 2, 0.06) << log;
+  EXPECT_LT(level(run, 440, 0.3), 0.03);
+  EXPECT_LT(level(run, 500, 0.5), 0.03);
+}
+
 // Two effects end in the same poll; the first "ended" restarts the other,
 // whose own end is already on its way: that end belongs to the play before,
 // so the restarted effect ends once, a whole length after its new play().
@@ -601,14 +645,16 @@ TEST_F(AudioEnginePatternsTest, Howler2Html5Audio) {
 }
 
 TEST_F(AudioProgramTest, TheDemoLoopsItsMusic) {
-  ProgramRun run = runDirectory(std::string(MORIX_BUNDLE_DIR) + "/demo", 330);
+  ProgramRun run = runDirectory(std::string(MORIX_BUNDLE_DIR) + "/demo", 480);
   EXPECT_NE(at(run.log, "demo: music playing"), std::string::npos) << run.log;
-  // The track is 4 s long; half a second past its end it sounds again. (The
-  // last moments of the output are the program stopping, which on a busy
-  // machine may cut the sound early.)
-  size_t frames = run.sound.size() / 2;
-  ASSERT_GE(frames, static_cast<size_t>(5 * kRate));
-  EXPECT_GT(test::rms(run.sound, 0, kRate * 9 / 2, 5 * kRate), 300.0);
+  // The track is 4 s long; half a second past its end it sounds again,
+  // counted from where it starts in the recording (a busy machine starts
+  // the game late). The last moments of the output are the program
+  // stopping, which may cut the sound early.
+  size_t frames = run.sound.size() / 2, start = 0;
+  while (start < frames && std::abs(run.sound[start * 2]) <= 300) ++start;
+  ASSERT_GE(frames, start + 5 * kRate) << run.log;
+  EXPECT_GT(test::rms(run.sound, 0, start + kRate * 9 / 2, start + 5 * kRate), 300.0);
 }
 
 } // namespace
