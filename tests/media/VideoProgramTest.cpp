@@ -208,9 +208,10 @@ TEST_F(VideoProgramTest, ANewSourceStartsOverInThreadModeOne) {
       } else {
         v.src = 'again.mp4';
         log('same ' + v.readyState + ' ' + v.paused);
+        log('done');
       }
     }, 16);
-  )", 200, 1);
+  )", 1800, 1, "event done\n");
   EXPECT_NE(at(log, "event canplay 1 4"), std::string::npos) << log;
   EXPECT_NE(at(log, "event reloaded 0"), std::string::npos) << log;
   EXPECT_NE(at(log, "event canplay 2 4"), std::string::npos) << log;
@@ -256,11 +257,12 @@ TEST_F(VideoProgramTest, TexturesMadeAtCanplayHoldFramesInBothThreadModes) {
           shown = true;
           textures.forEach(function (t, i) { log('playing ' + i + ' bars ' + barsOfTexture(t)); });
           log('failed updates ' + failed.join(','));
+          log('done');
         }
         requestAnimationFrame(frame);
       }
       requestAnimationFrame(frame);
-    )", 150, mode);
+    )", 1800, mode, "event done\n");
     for (int i = 0; i < 4; ++i) {
       std::string video = std::to_string(i);
       expectBars(log, "event canplay " + video + " error 0 bars ");
@@ -477,15 +479,19 @@ TEST_F(VideoProgramTest, SourcesQueueBehindARunningDownload) {
     var v = new MorixVideo();
     v.addEvent('canplay');
     v.addEvent('error');
-    v._setDispatchEventFunc(function (event) { log('queue ' + event + ' ' + this.videoWidth); });
+    // Done once the current source can play, the refused one has failed and
+    // the twin can play.
+    var pending = 3;
+    function answered() { if (--pending === 0) setTimeout(function () { log('done'); }, 500); }
+    v._setDispatchEventFunc(function (event) { log('queue ' + event + ' ' + this.videoWidth); answered(); });
     v.src = ')" + server.url("/files/first.mp4?rate=20000") + R"(';
     v.src = ')" + server.url("/files/missing.mp4") + R"(';
     v.src = ')" + server.url("/files/second.mp4") + R"(';
     var twin = new MorixVideo();
     twin.addEvent('canplay');
-    twin._setDispatchEventFunc(function (event) { log('twin ' + event); });
+    twin._setDispatchEventFunc(function (event) { log('twin ' + event); answered(); });
     twin.src = ')" + server.url("/files/first.mp4?rate=20000") + R"(';
-  )", 150);
+  )", 1800, 2, "event done\n");
   EXPECT_EQ(count(log, "event queue canplay 160"), 1u) << log;
   EXPECT_EQ(count(log, "event queue error"), 1u) << log;
   EXPECT_EQ(count(log, "event twin canplay"), 1u) << log;
