@@ -435,12 +435,18 @@ void ZeloVideoPlayer::storeSample(GstSample* sample, bool decoded) {
     return;
   }
   if (decoded) ++m_framesDecoded;
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  if (buffer && GST_BUFFER_PTS_IS_VALID(buffer)) {
+    double time = static_cast<double>(GST_BUFFER_PTS(buffer)) / GST_SECOND;
+    if (time != m_frameTime.exchange(time)) ++m_presented;
+  }
   std::lock_guard<std::mutex> lock(m_frameMutex);
   if (m_latestSample) gst_sample_unref(m_latestSample);
   m_latestSample = sample;
 }
 
 void ZeloVideoPlayer::dropFrame() {
+  m_frameTime = -1;
   std::lock_guard<std::mutex> lock(m_frameMutex);
   if (m_latestSample) gst_sample_unref(m_latestSample);
   m_latestSample = nullptr;

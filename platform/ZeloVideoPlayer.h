@@ -70,6 +70,8 @@ public:
 
   // Thread: any. Frames the decoder has delivered since creation.
   uint64_t framesDecoded() const { return m_framesDecoded; }
+  uint64_t presentedFrames() const override { return m_presented; }
+  double frameMediaTime() const override { return m_frameTime; }
 
   // Thread: render.
   bool isFrameUpdate() const override { return m_renderTargetType == kFrameOutput; }
@@ -130,6 +132,10 @@ private:
   std::mutex m_frameMutex;
   GstSample* m_latestSample = nullptr;
   std::atomic<uint64_t> m_framesDecoded{0};
+  // A picture is new when its time differs from the last one stored (the
+  // preroll frame comes again as the first played one).
+  std::atomic<uint64_t> m_presented{0};
+  std::atomic<double> m_frameTime{-1};
 };
 
 } // namespace zelo

@@ -274,7 +274,9 @@ TEST_F(VideoProgramTest, TexturesMadeAtCanplayHoldFramesInBothThreadModes) {
 
 // A video element takes its source as a browser's does (a <source> child,
 // the "src" attribute), has the state constants, calls a frame callback at
-// each new frame with its metadata, and after "ended" a seek holds the new
+// each new picture of the clip with its metadata (30 a second, not the
+// display's 60: at most the clip's 60 frames in its 2 s, each a frame's time
+// or more after the one before), and after "ended" a seek holds the new
 // place paused until play goes on from it.
 TEST_F(VideoProgramTest, VideoElementsLoadAndReportFramesAsInABrowser) {
   for (int mode : {1, 2}) {
@@ -291,12 +293,13 @@ TEST_F(VideoProgramTest, VideoElementsLoadAndReportFramesAsInABrowser) {
       log('constants ' + a.HAVE_ENOUGH_DATA + ' ' + HTMLVideoElement.HAVE_FUTURE_DATA + ' ' +
           HTMLMediaElement.NETWORK_LOADING + ' muted ' + b.muted);
       b.addEventListener('canplay', function () { log('b ready ' + b.readyState); }, { once: true });
-      var frames = 0, last = -1, ordered = true, sized = true;
+      var frames = 0, last = -1, lastPresented = 0, ordered = true, sized = true;
       function onFrame(now, frame) {
         frames++;
-        if (!(frame.mediaTime > last) || frame.presentedFrames !== frames) ordered = false;
+        if (!(frame.mediaTime >= last + 1 / 30 - 0.002) || !(frame.presentedFrames > lastPresented)) ordered = false;
         if (frame.width !== 160 || frame.height !== 120) sized = false;
         last = frame.mediaTime;
+        lastPresented = frame.presentedFrames;
         if (!a.ended) a.requestVideoFrameCallback(onFrame);
       }
       a.addEventListener('canplay', function () {
@@ -305,7 +308,7 @@ TEST_F(VideoProgramTest, VideoElementsLoadAndReportFramesAsInABrowser) {
         a.play();
       }, { once: true });
       a.addEventListener('ended', function () {
-        log('frames ' + (frames > 15) + ' ' + ordered + ' ' + sized);
+        log('frames ' + (frames > 15) + ' ' + (frames <= 61) + ' ' + frames + ' ' + ordered + ' ' + sized);
         a.currentTime = 0.7;
         setTimeout(function () {
           log('after the seek ' + a.currentTime.toFixed(2) + ' ' + a.paused);
@@ -322,7 +325,10 @@ TEST_F(VideoProgramTest, VideoElementsLoadAndReportFramesAsInABrowser) {
     EXPECT_NE(at(log, "event constants 4 3 2 muted true"), std::string::npos) << mode << log;
     EXPECT_NE(at(log, "event a ready 4 true"), std::string::npos) << mode << log;
     EXPECT_NE(at(log, "event b ready 4"), std::string::npos) << mode << log;
-    EXPECT_NE(at(log, "event frames true true true"), std::string::npos) << mode << log;
+    size_t frames = at(log, "event frames true true ");
+    ASSERT_NE(frames, std::string::npos) << mode << log;
+    std::string line = log.substr(frames, log.find('\n', frames) - frames);
+    EXPECT_EQ(line.substr(line.size() - 10), " true true") << mode << log;
     EXPECT_NE(at(log, "event after the seek 0.70 true"), std::string::npos) << mode << log;
     EXPECT_NE(at(log, "event went on from 0.7 true"), std::string::npos) << mode << log;
   }
