@@ -77,6 +77,7 @@ void JMMp3Player::playMp3(const std::string& path, int times, float currentTime)
   }
   m_loopsLeft = times;
   alSourcef(m_source, AL_GAIN, m_volume);
+  alSourcef(m_source, AL_PITCH, m_rate);
   startAtLocked(static_cast<int64_t>(std::max(0.0f, currentTime) * m_decoder->rate()));
 }
 
@@ -215,6 +216,14 @@ void JMMp3Player::setVolume(float volume) {
   std::lock_guard<std::mutex> lock(m_lock);
   m_volume = std::clamp(volume, 0.0f, 1.0f);
   if (m_source) alSourcef(m_source, AL_GAIN, m_volume);
+}
+
+// The queued buffers last 1/rate as long; a source that starves at a high
+// rate plays on at the next refill.
+void JMMp3Player::setRate(float rate) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_rate = std::isfinite(rate) ? std::clamp(rate, 0.0f, 16.0f) : 1.0f;
+  if (m_source) alSourcef(m_source, AL_PITCH, m_rate);
 }
 
 void JMMp3Player::run() {

@@ -41,6 +41,7 @@ public:
   double getCurrentTime() override;
   double getDuration() override;
   void setVolume(float volume) override;
+  void setRate(float rate) override;
   // Waits for a handler call in progress, so after clearing it no call
   // is running or will run.
   void setEndHandler(EndHandler handler) override;
@@ -76,6 +77,7 @@ private:
   bool m_decodeFailed = false;
   double m_heldPosition = 0;
   float m_volume = 1.0f;
+  float m_rate = 1.0f;
   std::mutex m_handlerLock; // taken before m_lock, never inside it
   EndHandler m_endHandler;
   std::atomic<uint64_t> m_track{0};

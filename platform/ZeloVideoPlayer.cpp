@@ -16,6 +16,7 @@ namespace zelo {
 namespace {
 
 constexpr GstClockTime kBusPoll = 50 * GST_MSECOND;
+constexpr auto kParkAfter = std::chrono::seconds(1);
 
 void initGStreamerOnce() {
   static std::once_flag once;
@@ -92,7 +93,7 @@ ZeloVideoPlayer::ZeloVideoPlayer(int32_t renderTargetType)
     if (strcmp(audioFactory, "fakesink") == 0) g_object_set(audio, "sync", TRUE, nullptr);
     g_object_set(m_pipeline, "audio-sink", audio, nullptr);
   }
-  m_busThread = std::thread([this] { watchBus(); });
+  m_idleSince = std::chrono::steady_clock::now();
 }
 
 ZeloVideoPlayer::~ZeloVideoPlayer() {
@@ -129,6 +130,7 @@ void ZeloVideoPlayer::watchBus() {
                                            GST_MESSAGE_ASYNC_DONE);
   while (!m_stopping) {
     GstMessage* message = gst_bus_timed_pop_filtered(bus, kBusPoll, types);
+    if (!message && parkIfIdle()) break;
     if (!message) continue;
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE) {
       onReady();
@@ -145,10 +147,58 @@ void ZeloVideoPlayer::watchBus() {
   gst_object_unref(bus);
 }
 
+// Keeps the place, the length and the frame shown; the pipeline's threads
+// and then this thread end.
+bool ZeloVideoPlayer::parkIfIdle() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  bool settled = m_readyState == 4 || m_failed || !m_hasItem;
+  if (m_playing || m_waking || !settled || std::chrono::steady_clock::now() - m_idleSince < kParkAfter)
+    return false;
+  if (m_readyState == 4) {
+    gint64 position = 0, length = 0;
+    if (m_pendingSeek < 0 && gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
+      m_pendingSeek = static_cast<float>(static_cast<double>(position) / GST_SECOND);
+    bool known = gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &length) && length >= 0;
+    m_parkedDuration = known ? static_cast<float>(static_cast<double>(length) / GST_SECOND)
+                             : std::numeric_limits<float>::quiet_NaN();
+  }
+  gst_element_set_state(m_pipeline, GST_STATE_NULL);
+  m_parked = true;
+  m_busRunning = false;
+  return true;
+}
+
+void ZeloVideoPlayer::startBusLocked() {
+  if (m_busRunning || !m_pipeline) return;
+  // A parked bus thread has left its loop and takes no lock on its way out.
+  if (m_busThread.joinable()) m_busThread.join();
+  m_busRunning = true;
+  m_busThread = std::thread([this] { watchBus(); });
+}
+
+void ZeloVideoPlayer::wakeLocked() {
+  m_parked = false;
+  m_waking = true;
+  gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+  startBusLocked();
+}
+
+void ZeloVideoPlayer::markIdleLocked() { m_idleSince = std::chrono::steady_clock::now(); }
+
 void ZeloVideoPlayer::onReady() {
   bool autoplay;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_waking) {
+      // Prerolled again after a park: back to its place, playing if asked.
+      // The place reads as asked until the seek is done.
+      m_waking = false;
+      if (m_pendingSeek >= 0) seekLocked(m_pendingSeek);
+      if (m_playing) gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+      markIdleLocked();
+      return;
+    }
+    if (m_readyState == 4) m_pendingSeek = -1;
     if (m_readyState == 4 || !m_hasItem) return;
     if (GstPad* pad = m_appsink ? gst_element_get_static_pad(m_appsink, "sink") : nullptr) {
       if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
@@ -164,6 +214,7 @@ void ZeloVideoPlayer::onReady() {
       gst_object_unref(pad);
     }
     m_readyState = 4;
+    markIdleLocked();
     if (m_pendingSeek >= 0) seekLocked(m_pendingSeek);
     m_pendingSeek = -1;
     autoplay = m_autoplay;
@@ -177,6 +228,8 @@ void ZeloVideoPlayer::onFailed(const std::string& message) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_readyState == 4 || !m_hasItem) return;
+    m_failed = true;
+    markIdleLocked();
   }
   JM_LOG_ERROR("PlayerItem has error : %s\n", message.c_str());
   emit("error");
@@ -190,6 +243,7 @@ void ZeloVideoPlayer::onEnded() {
     m_isEnded = true;
     loop = m_isLoop;
     if (!loop) m_playing = false;
+    markIdleLocked();
   }
   emit("ended");
   if (loop) play();
@@ -207,6 +261,8 @@ void ZeloVideoPlayer::load(const char* url) {
   m_hasItem = true;
   m_playing = false;
   m_pendingSeek = -1;
+  m_failed = m_parked = m_waking = false;
+  markIdleLocked();
   if (!m_pipeline) return;
   gst_element_set_state(m_pipeline, GST_STATE_NULL);
   // The old source's picture is not the new one's first frame.
@@ -214,6 +270,7 @@ void ZeloVideoPlayer::load(const char* url) {
   g_object_set(m_pipeline, "uri", playableUri(text).c_str(), nullptr);
   applyVolumeLocked();
   gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+  startBusLocked();
 }
 
 void ZeloVideoPlayer::play() {
@@ -223,19 +280,26 @@ void ZeloVideoPlayer::play() {
 
 void ZeloVideoPlayer::playLocked() {
   if (m_readyState == 0 || !m_pipeline) return;
+  bool resting = m_parked || m_waking;
   if (m_isEnded) {
     m_isEnded = false;
-    seekLocked(0);
+    if (resting)
+      m_pendingSeek = 0;
+    else
+      seekLocked(0);
   }
-  gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
   m_playing = true;
+  // A waking player plays once it is back at its place.
+  if (m_parked) wakeLocked();
+  if (!resting) gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
 }
 
 void ZeloVideoPlayer::pause() {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_readyState == 0 || !m_pipeline) return;
-  gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+  if (!m_parked && !m_waking) gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
   m_playing = false;
+  markIdleLocked();
 }
 
 bool ZeloVideoPlayer::isPaused() const {
@@ -275,12 +339,21 @@ void ZeloVideoPlayer::setCurrentTime(float seconds) {
     m_pendingSeek = seconds;
     return;
   }
+  markIdleLocked();
+  // Parked, the new place's frame needs the pipeline again.
+  if (m_parked || m_waking) {
+    m_isEnded = false;
+    m_pendingSeek = seconds;
+    if (m_parked) wakeLocked();
+    return;
+  }
   // At its end the stream is still in the playing state: a seek from there
   // holds the new frame paused, as the element is, and a play goes on from it.
   if (m_isEnded && m_pipeline) {
     m_isEnded = false;
     if (!m_playing) gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
   }
+  m_pendingSeek = -1;
   seekLocked(seconds);
 }
 
@@ -293,6 +366,7 @@ void ZeloVideoPlayer::seekLocked(float seconds) {
 
 float ZeloVideoPlayer::duration() const {
   std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_parked || m_waking) return m_parkedDuration;
   gint64 length = 0;
   if (!m_pipeline || !m_hasItem || m_readyState == 0 ||
       !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &length) || length < 0)
@@ -354,13 +428,25 @@ void ZeloVideoPlayer::setAutoplay(bool on) {
 // ---- frames (render thread) -----------------------------------------------------------
 
 void ZeloVideoPlayer::storeSample(GstSample* sample, bool decoded) {
+  // A waking player's first preroll is the start, not its place: the frame
+  // it stopped on stays until the seek's.
+  if (!decoded && m_waking) {
+    gst_sample_unref(sample);
+    return;
+  }
   if (decoded) ++m_framesDecoded;
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  if (buffer && GST_BUFFER_PTS_IS_VALID(buffer)) {
+    double time = static_cast<double>(GST_BUFFER_PTS(buffer)) / GST_SECOND;
+    if (time != m_frameTime.exchange(time)) ++m_presented;
+  }
   std::lock_guard<std::mutex> lock(m_frameMutex);
   if (m_latestSample) gst_sample_unref(m_latestSample);
   m_latestSample = sample;
 }
 
 void ZeloVideoPlayer::dropFrame() {
+  m_frameTime = -1;
   std::lock_guard<std::mutex> lock(m_frameMutex);
   if (m_latestSample) gst_sample_unref(m_latestSample);
   m_latestSample = nullptr;

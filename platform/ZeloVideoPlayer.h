@@ -4,12 +4,19 @@
 // goes to the default audio sink (a fake sink, said once, where the machine
 // has no audio device). Decoding, A/V sync and seeking are GStreamer's.
 //
+// A player that has not played for a second parks: its pipeline stops
+// (GStreamer's streaming and decoder threads end) and its bus thread ends,
+// keeping its place, length and the frame it shows; a play or a seek starts
+// them again from that place. A page that drops a video it no longer plays
+// leaves no threads behind, whenever the collector comes.
+//
 // Threads: load, play, pause and the properties come from the script
 // thread; isFrameUpdate and copyFrame from the render thread; a bus thread
-// of the player's own watches the pipeline (ready, failed, end) and calls
-// the event callback there, which must only hand the name on. One lock
-// guards the state the three share.
+// of the player's own watches the pipeline (ready, failed, end, idle) and
+// calls the event callback there, which must only hand the name on. One
+// lock guards the state the three share.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -63,6 +70,8 @@ public:
 
   // Thread: any. Frames the decoder has delivered since creation.
   uint64_t framesDecoded() const { return m_framesDecoded; }
+  uint64_t presentedFrames() const override { return m_presented; }
+  double frameMediaTime() const override { return m_frameTime; }
 
   // Thread: render.
   bool isFrameUpdate() const override { return m_renderTargetType == kFrameOutput; }
@@ -70,6 +79,12 @@ public:
 
 private:
   void watchBus();
+  // Thread: bus. Parks the idle player; false while it is busy.
+  bool parkIfIdle();
+  void startBusLocked();
+  // Thread: script. A parked player prerolls at its place again.
+  void wakeLocked();
+  void markIdleLocked();
   // decoded: a played frame, not the one shown before playing starts.
   void storeSample(GstSample* sample, bool decoded);
   void dropFrame();
@@ -100,8 +115,16 @@ private:
   bool m_playing = false;
   float m_volume = 1.0f;
   bool m_autoplay = false;
-  // A seek asked for before the item was ready, applied once it is.
+  // A seek asked for before the item was ready (or while it was parked),
+  // applied once it is.
   float m_pendingSeek = -1;
+  bool m_failed = false;
+  bool m_parked = false;
+  // Prerolling again after a park: frames wait for the pending seek.
+  std::atomic<bool> m_waking{false};
+  float m_parkedDuration = 0;
+  std::chrono::steady_clock::time_point m_idleSince;
+  bool m_busRunning = false;
   int32_t m_renderTargetType;
   // The newest decoded or prerolled frame, stored by the streaming thread
   // as it comes (so the appsink never holds back the end of the stream),
@@ -109,6 +132,10 @@ private:
   std::mutex m_frameMutex;
   GstSample* m_latestSample = nullptr;
   std::atomic<uint64_t> m_framesDecoded{0};
+  // A picture is new when its time differs from the last one stored (the
+  // preroll frame comes again as the first played one).
+  std::atomic<uint64_t> m_presented{0};
+  std::atomic<double> m_frameTime{-1};
 };
 
 } // namespace zelo

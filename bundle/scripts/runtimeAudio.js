@@ -1,7 +1,7 @@
 // The browser's audio element over the engine's "MorixAudio": new Audio(url)
 // and document.createElement('audio') give an HTMLAudioElement whose src,
 // play() (a promise), pause(), loop, volume, muted, currentTime, duration,
-// paused and ended behave as a game written for a browser expects, with
+// playbackRate, paused and ended behave as a game written for a browser expects, with
 // "loadstart", "loadedmetadata", "canplaythrough", "timeupdate" (while
 // playing), "ended" and "error" as events ("on..." handlers too); load()
 // loads the source again and its events come again. mp3 sources play as the
@@ -193,7 +193,7 @@
     this.error = null;
     this.readyState = 0;
     this.networkState = 0;
-    this.playbackRate = 1;
+    this._rate = 1;
     this.defaultPlaybackRate = 1;
     native.addEventListener('canplaythrough', function () {
       var src = native.src;
@@ -315,6 +315,22 @@
       this._native.currentTime = time;
       this._holdTime(time);
       seekEvents(this);
+    }
+  });
+  // Any finite rate may be given; 0 or 1/16 to 16 plays, its pitch with it.
+  Object.defineProperty(proto, 'playbackRate', {
+    get: function () { return this._rate; },
+    set: function (value) {
+      var rate = Number(value), self = this;
+      var what = "Failed to set the 'playbackRate' property on 'HTMLMediaElement': ";
+      if (!isFinite(rate)) throw new TypeError(what + 'The provided double value is non-finite.');
+      if (rate !== 0 && !(rate >= 0.0625 && rate <= 16))
+        throw domError('NotSupportedError', what + 'The provided playback rate (' + rate +
+                       ') is not in the supported playback range.');
+      if (rate === this._rate) return;
+      this._rate = rate;
+      this._native.playbackRate = rate;
+      global.setTimeout(function () { self.dispatchEvent(mediaEvent(self, 'ratechange')); }, 0);
     }
   });
   Object.defineProperty(proto, 'duration', {

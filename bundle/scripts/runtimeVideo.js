@@ -6,7 +6,8 @@
 // written for a browser expects, with "loadedmetadata", "canplay", "play",
 // "pause", "ended" and "error" as events ("on..." handlers too). The source
 // comes from src, the "src" attribute or the first playable <source> child;
-// requestVideoFrameCallback calls back at each new frame the element shows.
+// requestVideoFrameCallback calls back when the element shows a new frame of
+// the clip (at the clip's rate, not the display's).
 // The WebGL context uploads the current frame straight from the engine by
 // the video's image id.
 (function (global) {
@@ -118,8 +119,8 @@
   });
 
   // ---- frame callbacks --------------------------------------------------------------
-  // Each callback runs once, at the next new frame: a frame is new when the
-  // element's time has moved since the last one shown.
+  // Each callback runs once, at the first display frame after the player
+  // has shown a new picture of the clip; the metadata are that picture's.
   proto.requestVideoFrameCallback = function (callback) {
     if (typeof callback !== 'function')
       throw new TypeError("Failed to execute 'requestVideoFrameCallback' on 'HTMLVideoElement': " +
@@ -142,13 +143,16 @@
       if (!self._frameCallbacks.length) return;
       // Callbacks asked for from here on wait for the next new frame.
       self._watchingFrames = true;
-      var time = self.readyState >= 2 ? self.currentTime : -1;
-      if (time >= 0 && time !== self._lastFrameTime) {
-        self._lastFrameTime = time;
-        self._presentedFrames = (self._presentedFrames || 0) + 1;
+      // The player sets a picture's time before it counts it: both must
+      // have moved for the pair to be one picture's.
+      var shown = self.readyState >= 2 ? self._native.presentedFrames : 0;
+      var time = self._native.frameMediaTime;
+      if (shown > 0 && shown !== self._lastPresented && time !== self._lastMediaTime) {
+        self._lastPresented = shown;
+        self._lastMediaTime = time;
         var metadata = {
           presentationTime: now, expectedDisplayTime: now, width: self.videoWidth, height: self.videoHeight,
-          mediaTime: time, presentedFrames: self._presentedFrames, processingDuration: 0
+          mediaTime: time, presentedFrames: shown, processingDuration: 0
         };
         var due = self._frameCallbacks;
         self._frameCallbacks = [];

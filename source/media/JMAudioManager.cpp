@@ -110,6 +110,8 @@ void JMAudioManager::setMp3Volume(float volume) {
   if (m_mp3Player) m_mp3Player->setVolume(volume);
 }
 
+void JMAudioManager::setMp3Rate(float rate) { iosSetMp3Rate(rate); }
+
 double JMAudioManager::getMp3CurrentTime() {
   return m_mp3Player ? m_mp3Player->getCurrentTime() : 0;
 }
@@ -167,6 +169,8 @@ void JMAudioManager::stopWav(OpenALSourceInfo* info) { m_wavPlayer->stopAudio(in
 void JMAudioManager::setWavVolume(OpenALSourceInfo* info, float gain) {
   m_wavPlayer->setVolume(info, gain);
 }
+
+void JMAudioManager::setWavRate(OpenALSourceInfo* info, float rate) { m_wavPlayer->setRate(info, rate); }
 
 void JMAudioManager::delWavInterface(JMAudioInterface* owner) {
   m_wavPlayer->delAudioInterface(owner);

@@ -37,6 +37,8 @@ public:
   void setMp3Mute(bool mute);
   bool getMp3Mute() const { return m_mute; }
   void setMp3Volume(float volume);
+  // The host player keeps the rate for the tracks it plays after.
+  void setMp3Rate(float rate);
   bool getMp3Stopped() const { return m_stopped; }
   double getMp3CurrentTime();
   // Playing or paused, the track goes on from there (paused, it stays so).
@@ -62,6 +64,7 @@ public:
   void setWavLooping(OpenALSourceInfo* info, bool loop);
   void stopWav(OpenALSourceInfo* info);
   void setWavVolume(OpenALSourceInfo* info, float gain);
+  void setWavRate(OpenALSourceInfo* info, float rate);
   void delWavInterface(JMAudioInterface* owner);
   JMWaveInfo* addWaveInfo(const std::string& url, const unsigned char* data, int32_t length,
                           bool ogg);

@@ -222,6 +222,10 @@ void JMAudioWavPlayer::setVolume(OpenALSourceInfo* info, float gain) {
   if (info) alSourcef(info->source, AL_GAIN, gain);
 }
 
+void JMAudioWavPlayer::setRate(OpenALSourceInfo* info, float rate) {
+  if (info) alSourcef(info->source, AL_PITCH, rate);
+}
+
 void JMAudioWavPlayer::setLooping(OpenALSourceInfo* info, bool loop) {
   if (info) alSourcei(info->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }

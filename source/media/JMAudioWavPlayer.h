@@ -49,6 +49,9 @@ public:
   void releaseOpenAL(OpenALSourceInfo* info);
   void stopAudio(OpenALSourceInfo* info);
   void setVolume(OpenALSourceInfo* info, float gain);
+  // Media seconds per second; the pitch follows. Offsets and the end stay
+  // in the sound's own seconds.
+  void setRate(OpenALSourceInfo* info, float rate);
   // OpenAL repeats the buffer itself: no gap between passes.
   void setLooping(OpenALSourceInfo* info, bool loop);
   // Seconds into its sound a playing source is (0 when it plays nothing),

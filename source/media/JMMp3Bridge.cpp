@@ -34,6 +34,10 @@ void iosSetMp3Volume(float volume) {
   if (IMusicPlayer* player = hostPlayer()) player->setVolume(volume);
 }
 
+void iosSetMp3Rate(float rate) {
+  if (IMusicPlayer* player = hostPlayer()) player->setRate(rate);
+}
+
 void iosStopMp3() {
   if (IMusicPlayer* player = hostPlayer()) player->stopMp3();
 }

@@ -20,6 +20,7 @@ uint64_t currentMusicTrack();
 
 void iosPlayMp3(const char* path, int32_t loops, float start);
 void iosSetMp3Volume(float volume);
+void iosSetMp3Rate(float rate);
 void iosStopMp3();
 void iosResumeMp3();
 void iosPauseMp3();

@@ -104,6 +104,12 @@ void iosVideoGetReadyState(IVideoPlayer* player, int32_t* out) {
 void iosVideoIsFrameUpdate(IVideoPlayer* player, bool* out) {
   if (player && out) *out = player->isFrameUpdate();
 }
+void iosVideoGetPresentedFrames(IVideoPlayer* player, double* out) {
+  if (player && out) *out = static_cast<double>(player->presentedFrames());
+}
+void iosVideoGetFrameMediaTime(IVideoPlayer* player, double* out) {
+  if (player && out) *out = player->frameMediaTime();
+}
 
 void iosVideoCopyFrame(IVideoPlayer* player, BitmapData& bitmap) {
   if (!player) return;

@@ -52,6 +52,8 @@ void iosVideoGetAutoplay(IVideoPlayer* player, bool* out);
 void iosVideoSetAutoplay(IVideoPlayer* player, bool on);
 void iosVideoGetReadyState(IVideoPlayer* player, int32_t* out);
 void iosVideoIsFrameUpdate(IVideoPlayer* player, bool* out);
+void iosVideoGetPresentedFrames(IVideoPlayer* player, double* out);
+void iosVideoGetFrameMediaTime(IVideoPlayer* player, double* out);
 // Nothing before the source's first frame; otherwise the bitmap is sized
 // to the frame shown (paused: the one it stopped on), keeping its block
 // when the size is unchanged, and filled with RGBA.

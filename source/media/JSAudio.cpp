@@ -55,6 +55,7 @@ void JSAudio::defineJSClass() {
   auto& cls = JSCClass<JSAudio>::getInstance();
   cls.addProperty("src", &JSAudio::getSrc, &JSAudio::setSrc);
   cls.addProperty("volume", &JSAudio::getVolume, &JSAudio::setVolume);
+  cls.addProperty("playbackRate", &JSAudio::getPlaybackRate, &JSAudio::setPlaybackRate);
   cls.addProperty("muted", &JSAudio::getMuted, &JSAudio::setMuted);
   cls.addProperty("autoplay", &JSAudio::getAutoplay, &JSAudio::setAutoplay);
   cls.addProperty("loop", &JSAudio::getLoop, &JSAudio::setLoop);
@@ -223,6 +224,7 @@ void JSAudio::play() {
       return;
     }
     manager->setWavVolume(m_currentSource, effectGain());
+    manager->setWavRate(m_currentSource, m_rate);
     manager->wavPlayer().seek(m_currentSource, m_currentTime);
   } else if (m_type == kMusic) {
     playMusic(*manager);
@@ -234,6 +236,7 @@ void JSAudio::play() {
 // The element's own track goes on where it paused (or, playing, plays on);
 // otherwise its track starts at its time and takes the one music channel.
 void JSAudio::playMusic(JMAudioManager& manager) {
+  manager.setMp3Rate(m_rate);
   bool own = manager.ownsMp3(this);
   if (own && m_musicPaused) {
     manager.resumeMp3();
@@ -329,6 +332,15 @@ void JSAudio::setVolume(float volume) {
     manager->setMp3Volume(m_volume);
   else if (ownsCurrentSource())
     manager->setWavVolume(m_currentSource, effectGain());
+}
+
+void JSAudio::setPlaybackRate(float rate) {
+  m_rate = std::isfinite(rate) ? std::clamp(rate, 0.0f, 16.0f) : 1.0f;
+  JMAudioManager* manager = JMAudioManager::getInstance();
+  if (m_type == kMusic && ownsLiveTrack(*manager))
+    manager->setMp3Rate(m_rate);
+  else if (m_type == kEffect && ownsCurrentSource())
+    manager->setWavRate(m_currentSource, m_rate);
 }
 
 double JSAudio::getCurrentTime() const {

@@ -41,6 +41,10 @@ public:
   void setSrc(std::string src);
   float getVolume() const { return m_volume; }
   void setVolume(float volume);
+  // Media seconds per second, 0 to 16; the pitch follows. The element's
+  // own: its sound takes it at each play and at once while it plays.
+  float getPlaybackRate() const { return m_rate; }
+  void setPlaybackRate(float rate);
   bool getMuted() const { return m_muted; }
   void setMuted(bool muted);
   bool getAutoplay() const { return m_autoplay; }
@@ -90,6 +94,7 @@ private:
   double m_currentTime = 0;
   std::string m_src;
   float m_volume = 1.0f;
+  float m_rate = 1.0f;
   std::string m_localFile;
   std::shared_ptr<int> m_token = std::make_shared<int>(1);
   JSValueSlot m_onEnded{JSValueSlot::Hold::ByOwner};

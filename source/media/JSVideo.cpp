@@ -51,6 +51,8 @@ void JSVideo::defineJSClass() {
   cls.addProperty("height", &JSVideo::height, &JSVideo::setHeight);
   cls.addProperty("currentTime", &JSVideo::currentTime, &JSVideo::setCurrentTime);
   cls.addProperty("duration", &JSVideo::duration);
+  cls.addProperty("presentedFrames", &JSVideo::presentedFrames);
+  cls.addProperty("frameMediaTime", &JSVideo::frameMediaTime);
   cls.addProperty("src", &JSVideo::src, &JSVideo::setSrc);
   cls.addProperty("currentSrc", &JSVideo::src, &JSVideo::setSrc);
   cls.addProperty("volume", &JSVideo::volume, &JSVideo::setVolume);
@@ -226,6 +228,8 @@ void JSVideo::setHeight(double height) { tell(iosVideoSetHeight, height); }
 double JSVideo::currentTime() const { return ask<double>(iosVideoGetCurrentTime); }
 void JSVideo::setCurrentTime(double seconds) { tell(iosVideoSetCurrentTime, seconds); }
 double JSVideo::duration() const { return ask<double>(iosVideoGetDuration); }
+double JSVideo::presentedFrames() const { return ask<double>(iosVideoGetPresentedFrames); }
+double JSVideo::frameMediaTime() const { return ask<double>(iosVideoGetFrameMediaTime); }
 double JSVideo::volume() const { return ask<double>(iosVideoGetVolume); }
 void JSVideo::setVolume(double volume) { tell(iosVideoSetVolume, volume); }
 

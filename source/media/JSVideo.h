@@ -70,6 +70,9 @@ public:
   double currentTime() const;
   void setCurrentTime(double seconds);
   double duration() const;
+  // The pictures shown so far and the media time of the newest (-1: none).
+  double presentedFrames() const;
+  double frameMediaTime() const;
   std::string src() const { return m_src; }
   void setSrc(std::string src);
   double volume() const;

@@ -2,6 +2,7 @@
 // wave-file output records what they play, and the recording is checked.
 #include "servers/LoopbackHttpServer.h"
 #include "NpmPackage.h"
+#include "ProgramRun.h"
 #include "ScratchDir.h"
 #include "SoundFixtures.h"
 
@@ -41,15 +42,14 @@ protected:
   ProgramRun runDirectory(const std::string& game, int frames, const std::string& extra = "") {
     dir.write("al.conf", "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
                          "frequency = 44100\n[wave]\nfile = " + dir.file("out.wav") + "\n");
-    std::string command = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + dir.file("al.conf") + " " + MORIX_PROGRAM + " " +
-                          game + extra + " --frames " + std::to_string(frames) + " --thread-mode " +
-                          std::to_string(threadMode) + " --cache " + dir.file("cache") + " > " +
-                          dir.file("log.txt") + " 2>&1";
+    std::string program = "env ALSOFT_DRIVERS=wave ALSOFT_CONF=" + dir.file("al.conf") + " " + MORIX_PROGRAM;
+    std::string args = game + extra + " --frames " + std::to_string(frames) + " --thread-mode " +
+                       std::to_string(threadMode) + " --cache " + dir.file("cache");
     // The exit status also carries the sanitizer's verdict on libraries'
     // exit-time memory; the program's own last line says it ran through.
-    std::system(command.c_str());
-    std::string log = test::ScratchDir::read(dir.file("log.txt"));
-    EXPECT_NE(log.find("morix: stopped after"), std::string::npos) << log;
+    bool stopped = false;
+    std::string log = test::runProgramToMarker(program, args, until, stopped);
+    if (!stopped) EXPECT_NE(log.find("morix: stopped after"), std::string::npos) << log;
     std::string sound = test::ScratchDir::read(dir.file("out.wav"));
     return {log, test::readStereo16(Bytes(sound.begin(), sound.end()))};
   }
@@ -60,16 +60,19 @@ protected:
     spec.rate = rate;
     return spec;
   }
-  // Amplitude of a tone over the whole recording, scaled by how long it
-  // sounded (seconds), so tones of different lengths compare.
+  // Amplitude of a tone over the recording, over how long it sounded
+  // (seconds), so tones of different lengths compare.
   static double level(const ProgramRun& run, double frequency, double seconds) {
-    double whole = static_cast<double>(run.sound.size() / 2) / kRate;
-    return test::toneLevel(run.sound, 0, kRate, frequency) * whole / seconds;
+    return test::toneAmount(run.sound, 0, kRate, frequency) / seconds;
   }
   static size_t at(const std::string& log, const std::string& line) { return log.find(line); }
 
   test::ScratchDir dir;
   int threadMode = 2;
+  // Set, the run stops (as on SIGTERM) once the page has logged this line,
+  // and its frames only bound a run that never does: a page waits for its
+  // events, however slow the machine, never for a time.
+  std::string until;
 };
 
 TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork) {
@@ -84,13 +87,18 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
   writeFile("many.wav", many);
   Bytes mp3 = test::makeSineMp3(tone(880, 1.0, 44100));
   server.writeFile("music.mp3", std::string(mp3.begin(), mp3.end()));
+  until = "event done\n";
   ProgramRun run = runGame(R"(
+    // Done once the three sounds have ended and the three failures are in.
+    var pending = 6;
+    function finished() { if (--pending === 0) console.log('event done'); }
     function watch(name, audio, after) {
       ['loadedmetadata', 'canplaythrough', 'ended', 'error'].forEach(function (type) {
         audio.addEventListener(type, function () {
           console.log('event ' + name + ' ' + type + (type === 'error' ? ' ' + audio.error.code : '') +
                       (type === 'canplaythrough' ? ' ' + audio.duration.toFixed(2) : ''));
           if (type === 'canplaythrough' && after) after();
+          if (type === 'error' || (type === 'ended' && name !== 'mp3')) finished();
         });
       });
       return audio;
@@ -104,16 +112,17 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
     music.src = ')" + server.url("/files/music.mp3") + R"(';
     music.play();
     music.addEventListener('ended', function () {
-      console.log('event mp3 paused ' + music.paused + ' ended ' + music.ended);
+      console.log('event mp3 paused ' + music.paused + ' ended ' + music.ended + ' duration ' +
+                  music.duration.toFixed(2));
+      finished();
     });
-    setTimeout(function () { console.log('event mp3 duration ' + music.duration.toFixed(2)); }, 300);
     watch('missing', new Audio('missing.wav'), null);
     watch('many', new Audio('many.wav'), null).play().catch(function () {});
     var odd = new MorixAudio();
     odd.src = 'notes.txt';
     odd.play();
-    new Audio('clip.m4a').play().catch(function () { console.log('event m4a refused'); });
-  )", 150);
+    new Audio('clip.m4a').play().catch(function () { console.log('event m4a refused'); finished(); });
+  )", 1500);
   const std::string& log = run.log;
   EXPECT_NE(at(log, "event wav canplaythrough"), std::string::npos) << log;
   EXPECT_LT(at(log, "event wav canplaythrough"), at(log, "event wav promise")) << log;
@@ -123,8 +132,8 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
   EXPECT_LT(at(log, "event wav loadedmetadata"), at(log, "event wav canplaythrough 0.40")) << log;
   EXPECT_NE(at(log, "event ogg canplaythrough 0.40"), std::string::npos) << log;
   EXPECT_LT(at(log, "event mp3 canplaythrough"), at(log, "event mp3 ended")) << log;
-  EXPECT_NE(at(log, "event mp3 duration 1.00"), std::string::npos) << log;
-  EXPECT_NE(at(log, "event mp3 paused true ended true"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event mp3 canplaythrough 1.00"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event mp3 paused true ended true duration 1.00"), std::string::npos) << log;
   EXPECT_NE(at(log, "event missing error"), std::string::npos) << log;
   // An undecodable file has one answer: "error", never a later canplaythrough.
   EXPECT_NE(at(log, "event many error"), std::string::npos) << log;
@@ -197,6 +206,7 @@ TEST_F(AudioProgramTest, MusicMuteVolumePauseAndLoopFollowTheirRules) {
 // once. The music is one track: an element whose track another takes
 // stops there, says so ("pause", paused), and later plays on from there.
 TEST_F(AudioProgramTest, MusicSeeksLandAndATakenTrackPauses) {
+  until = "event done\n";
   writeFile("long.mp3", test::makeSineMp3(tone(600, 4.0, 44100)));
   writeFile("other.mp3", test::makeSineMp3(tone(900, 1.0, 44100)));
   for (int mode : {1, 2}) {
@@ -204,6 +214,12 @@ TEST_F(AudioProgramTest, MusicSeeksLandAndATakenTrackPauses) {
     ProgramRun run = runGame(R"(
       function log(text) { console.log('event ' + text); }
       function later(ms, step) { setTimeout(step, ms); }
+      // Played on from a place: past it, by no more than the time since.
+      var since = 0;
+      function wentOn(from) {
+        var time = a.currentTime;
+        return time > from + 0.05 && time < from + (performance.now() - since) / 1000 + 0.1;
+      }
       var a = new Audio('long.mp3'), b = new Audio('other.mp3'), ready = 0, kept = -1;
       a.addEventListener('pause', function () { log('a pause ' + a.paused); });
       function go() {
@@ -211,17 +227,19 @@ TEST_F(AudioProgramTest, MusicSeeksLandAndATakenTrackPauses) {
         a.play();
         later(400, function () {
           a.currentTime = 2.5;
+          since = performance.now();
           log('a set playing ' + a.currentTime.toFixed(3));
           later(300, function () {
-            log('a went on from 2.5 ' + (a.currentTime > 2.55 && a.currentTime < 3.2));
+            log('a went on from 2.5 ' + wentOn(2.5));
             a.pause();
             a.currentTime = 1.25;
             log('a set paused ' + a.currentTime.toFixed(3));
             later(300, function () {
               log('a stayed ' + a.currentTime.toFixed(3));
               a.play();
+              since = performance.now();
               later(300, function () {
-                log('a went on from 1.25 ' + (a.currentTime > 1.3 && a.currentTime < 1.9));
+                log('a went on from 1.25 ' + wentOn(1.25));
                 b.play();
                 later(300, function () {
                   kept = a.currentTime;
@@ -239,7 +257,7 @@ TEST_F(AudioProgramTest, MusicSeeksLandAndATakenTrackPauses) {
       }
       a.addEventListener('canplaythrough', go, { once: true });
       b.addEventListener('canplaythrough', go, { once: true });
-    )", 240);
+    )", 1500);
     const std::string& log = run.log;
     ASSERT_NE(at(log, "event done"), std::string::npos) << mode << log;
     for (const char* line : {"event a set playing 2.500", "event a went on from 2.5 true",
@@ -305,6 +323,50 @@ TEST_F(AudioProgramTest, AudioEventsAndFailuresAsInABrowser) {
     EXPECT_NE(at(log, std::string("event ") + name + " error 4 3"), std::string::npos) << log;
     EXPECT_NE(at(log, std::string("event ") + name + " refused NotSupportedError true"), std::string::npos) << log;
   }
+}
+
+// At twice the rate an effect (set before it plays) and the music (set as
+// it plays) sound an octave up for half their length, reach their ends and
+// read their own lengths there; rates a browser refuses are refused.
+TEST_F(AudioProgramTest, PlaybackRateSpeedsEffectsAndMusicWithTheirPitch) {
+  writeFile("tone.wav", test::makeSineWave(tone(440, 0.6)));
+  writeFile("tune.mp3", test::makeSineMp3(tone(500, 1.0, 44100)));
+  until = "event done\n";
+  ProgramRun run = runGame(R"(
+    function log(text) { console.log('event ' + text); }
+    var effect = new Audio('tone.wav'), music = new Audio('tune.mp3'), ready = 0, ended = 0;
+    log('default ' + effect.playbackRate + ' ' + music.playbackRate);
+    [NaN, 20, -1, 0.05].forEach(function (rate) {
+      try { effect.playbackRate = rate; log('took ' + rate); }
+      catch (e) { log('refused ' + rate + ' ' + e.name + ' ' + effect.playbackRate); }
+    });
+    effect.addEventListener('ratechange', function () { log('ratechange ' + effect.playbackRate); });
+    effect.playbackRate = 2;
+    [effect, music].forEach(function (element) {
+      element.addEventListener('canplaythrough', function () {
+        if (++ready < 2) return;
+        effect.play();
+        music.play();
+        music.playbackRate = 2;
+      }, { once: true });
+      element.addEventListener('ended', function () {
+        log((element === effect ? 'effect' : 'music') + ' ended at ' + element.currentTime.toFixed(2) +
+            ' of ' + element.duration.toFixed(2) + ' rate ' + element.playbackRate);
+        if (++ended === 2) log('done');
+      });
+    });
+  )", 1500);
+  const std::string& log = run.log;
+  for (const char* line : {"event default 1 1", "event refused NaN TypeError 1", "event refused 20 NotSupportedError 1",
+                           "event refused -1 NotSupportedError 1", "event refused 0.05 NotSupportedError 1",
+                           "event ratechange 2", "event effect ended at 0.60 of 0.60 rate 2",
+                           "event music ended at 1.00 of 1.00 rate 2"})
+    EXPECT_NE(at(log, line), std::string::npos) << line << log;
+  // An octave up, for half as long; nothing at the sounds' own pitch.
+  EXPECT_NEAR(level(run, 880, 0.3), 0.5 * 0.707 / 2, 0.06) << log;
+  EXPECT_NEAR(level(run, 1000, 0.5), 0.5 * 0.707 / 2, 0.06) << log;
+  EXPECT_LT(level(run, 440, 0.3), 0.03);
+  EXPECT_LT(level(run, 500, 0.5), 0.03);
 }
 
 // Two effects end in the same poll; the first "ended" restarts the other,
@@ -422,8 +484,8 @@ protected:
     EXPECT_EQ(at(run.log, "exception"), std::string::npos) << run.log;
     EXPECT_EQ(at(run.log, "RangeError"), std::string::npos) << run.log;
     EXPECT_EQ(at(run.log, "event error"), std::string::npos) << run.log;
-    EXPECT_GT(level(run, 440, blip), 0.05);
-    EXPECT_GT(level(run, 660, chime), 0.05);
+    EXPECT_GT(level(run, 440, blip), 0.05) << run.log;
+    EXPECT_GT(level(run, 660, chime), 0.05) << run.log;
   }
 };
 
@@ -507,6 +569,7 @@ TEST_F(AudioEnginePatternsTest, PhaserGamePlaysItsSoundsOnATap) {
 // once the node has ended, a single play ends on "ended"; the first touch
 // loads every node again.
 TEST_F(AudioEnginePatternsTest, Howler2Html5Audio) {
+  until = "event done\n";
   ProgramRun run = runGame(R"(
     function log(text) { console.log('event ' + text); }
     document.body.appendChild(document.createElement('canvas'));
@@ -553,7 +616,10 @@ TEST_F(AudioEnginePatternsTest, Howler2Html5Audio) {
         return;
       }
       log('end ' + self.src + ' ' + (++self.ends));
-      if (self.ends >= self.passes) return;
+      if (self.ends >= self.passes) {
+        if (howls.every(function (howl) { return howl.ends >= howl.passes; })) log('done');
+        return;
+      }
       node.currentTime = 0;
       node.pause();
       self.play();
@@ -567,7 +633,7 @@ TEST_F(AudioEnginePatternsTest, Howler2Html5Audio) {
       });
       howls.forEach(function (howl) { howl.play(); });
     });
-  )", 420, "20 0 0 100 100\n22 1 0 100 100\n");
+  )", 1500, "20 0 0 100 100\n22 1 0 100 100\n");
   const std::string& log = run.log;
   for (const char* loaded : {"event load music.mp3 1.5\n", "event load blip.wav 0.3\n",
                              "event load chime.ogg 0.4\n"})
@@ -579,14 +645,16 @@ TEST_F(AudioEnginePatternsTest, Howler2Html5Audio) {
 }
 
 TEST_F(AudioProgramTest, TheDemoLoopsItsMusic) {
-  ProgramRun run = runDirectory(std::string(MORIX_BUNDLE_DIR) + "/demo", 330);
+  ProgramRun run = runDirectory(std::string(MORIX_BUNDLE_DIR) + "/demo", 480);
   EXPECT_NE(at(run.log, "demo: music playing"), std::string::npos) << run.log;
-  // The track is 4 s long; half a second past its end it sounds again. (The
-  // last moments of the output are the program stopping, which on a busy
-  // machine may cut the sound early.)
-  size_t frames = run.sound.size() / 2;
-  ASSERT_GE(frames, static_cast<size_t>(5 * kRate));
-  EXPECT_GT(test::rms(run.sound, 0, kRate * 9 / 2, 5 * kRate), 300.0);
+  // The track is 4 s long; half a second past its end it sounds again,
+  // counted from where it starts in the recording (a busy machine starts
+  // the game late). The last moments of the output are the program
+  // stopping, which may cut the sound early.
+  size_t frames = run.sound.size() / 2, start = 0;
+  while (start < frames && std::abs(run.sound[start * 2]) <= 300) ++start;
+  ASSERT_GE(frames, start + 5 * kRate) << run.log;
+  EXPECT_GT(test::rms(run.sound, 0, start + kRate * 9 / 2, start + 5 * kRate), 300.0);
 }
 
 } // namespace

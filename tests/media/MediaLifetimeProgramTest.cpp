@@ -55,6 +55,17 @@ function sampleThreads(name, then) {
   log('SAMPLE ' + name + ' ' + marker);
   (function wait() { if (fs_exists(marker)) then(); else setTimeout(wait, 10); })();
 }
+// A first video, played a moment and emptied, sets up what every player
+// shares and keeps; then goes on.
+function warmUpVideos(then) {
+  var first = document.createElement('video');
+  first.muted = true;
+  first.addEventListener('canplay', function () {
+    first.play();
+    setTimeout(function () { first.pause(); first.src = ''; setTimeout(then, 300); }, 300);
+  });
+  first.src = 'bars.mp4';
+}
 function settle(then) {
   var left = 4;
   (function again() { gc(); if (--left) setTimeout(again, 0); else then(); })();
@@ -353,14 +364,7 @@ TEST_P(MediaLifetimeProgramTest, EmptiedVideosLetTheirPlayersGo) {
   std::map<std::string, int> threads;
   std::string log = runSampled(R"JS(
 var kept = [];
-// A first video sets up what every player shares and keeps.
-var first = document.createElement('video');
-first.muted = true;
-first.addEventListener('canplay', function () {
-  first.play();
-  setTimeout(function () { first.pause(); first.src = ''; setTimeout(start, 300); }, 300);
-});
-first.src = 'bars.mp4';
+warmUpVideos(start);
 function start() { sampleThreads('base', function () {
   var ready = 0;
   for (var i = 0; i < 8; i++) {
@@ -386,6 +390,56 @@ function start() { sampleThreads('base', function () {
 )JS",
                                600, threads);
   EXPECT_NE(log.find("LIFE MEDIA done 8 true 0"), std::string::npos) << log;
+  ASSERT_EQ(threads.size(), 3u) << log;
+  EXPECT_GT(threads["playing"], threads["base"] + kThreadAllowance) << log;
+  EXPECT_LE(threads["after"], threads["base"] + kThreadAllowance) << log;
+}
+
+// Videos played a moment and paused, then dropped by the page with no
+// collection, leave no threads once idle a moment; one kept paused plays on
+// from its place when played again, and reads its place and length while
+// it rests.
+TEST_P(MediaLifetimeProgramTest, IdleVideosLeaveNoThreads) {
+  std::map<std::string, int> threads;
+  std::string log = runSampled(R"JS(
+warmUpVideos(start);
+var kept, pausedAt = -1;
+function start() { sampleThreads('base', function () {
+  var videos = [], ready = 0;
+  for (var i = 0; i < 8; i++) {
+    var video = document.createElement('video');
+    video.muted = true;
+    video.addEventListener('canplay', function () {
+      this.play();
+      if (++ready === 8) setTimeout(pauseAll, 300);
+    });
+    video.src = 'bars.mp4';
+    videos.push(video);
+  }
+  function pauseAll() {
+    sampleThreads('playing', function () {
+      videos.forEach(function (video) { video.pause(); });
+      kept = videos[0];
+      pausedAt = kept.currentTime;
+      videos = null;
+      sampleThreads('after', playAgain);
+    });
+  }
+}); }
+function playAgain() {
+  log('MEDIA rested ' + (kept.currentTime === pausedAt) + ' ' + kept.duration.toFixed(2) + ' ' + kept.paused);
+  var lowest = 99;
+  kept.play();
+  (function watch() {
+    lowest = Math.min(lowest, kept.currentTime);
+    if (kept.currentTime < pausedAt + 0.3) { setTimeout(watch, 10); return; }
+    log('MEDIA done ' + (pausedAt > 0.1) + ' ' + (lowest >= pausedAt - 0.05));
+  })();
+}
+)JS",
+                               3000, threads);
+  EXPECT_NE(log.find("LIFE MEDIA rested true 2.00 true"), std::string::npos) << log;
+  EXPECT_NE(log.find("LIFE MEDIA done true true"), std::string::npos) << log;
   ASSERT_EQ(threads.size(), 3u) << log;
   EXPECT_GT(threads["playing"], threads["base"] + kThreadAllowance) << log;
   EXPECT_LE(threads["after"], threads["base"] + kThreadAllowance) << log;

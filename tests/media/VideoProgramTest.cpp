@@ -2,6 +2,7 @@
 // test pattern (2 s, 160x120 H.264 colour bars with a 1 kHz AAC tone); what
 // they see is logged and checked, frames are read back from GL.
 #include "NpmPackage.h"
+#include "ProgramRun.h"
 #include "ScratchDir.h"
 #include "servers/LoopbackHttpServer.h"
 
@@ -26,15 +27,17 @@ protected:
     std::filesystem::create_directories(dir.file("game"));
     std::filesystem::copy_file(clipPath(), dir.file("game/bars.mp4"));
   }
-  std::string runGame(const std::string& script, int frames, int threadMode = 2) {
+  // With until given, the run stops (as on SIGTERM) once the page has
+  // logged it, and frames only bound a run that never does: the page waits
+  // for its events, however slow the machine, never for a time.
+  std::string runGame(const std::string& script, int frames, int threadMode = 2,
+                      const std::string& until = "") {
     dir.write("game/main.js", script);
-    std::string command = std::string(MORIX_PROGRAM) + " " + dir.file("game") + " --frames " +
-                          std::to_string(frames) + " --thread-mode " +
-                          std::to_string(threadMode) + " --cache " + dir.file("cache") + " > " +
-                          dir.file("log.txt") + " 2>&1";
-    std::system(command.c_str());
-    std::string log = test::ScratchDir::read(dir.file("log.txt"));
-    EXPECT_NE(log.find("morix: stopped after"), std::string::npos) << log;
+    std::string args = dir.file("game") + " --frames " + std::to_string(frames) + " --thread-mode " +
+                       std::to_string(threadMode) + " --cache " + dir.file("cache");
+    bool stopped = false;
+    std::string log = test::runProgramToMarker(MORIX_PROGRAM, args, until, stopped);
+    if (!stopped) EXPECT_NE(log.find("morix: stopped after"), std::string::npos) << log;
     EXPECT_EQ(log.find("exception"), std::string::npos) << log;
     EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
     return log;
@@ -155,16 +158,19 @@ TEST_F(VideoProgramTest, BrowserVideoPlaysLoopsSeeksAndReachesATexture) {
         log('looped twice, ended ' + v.ended + ' paused ' + v.paused);
         v.loop = false;
         v.currentTime = 1.5;
+        var since = performance.now();
         setTimeout(function () {
-          log('seeked ' + (v.currentTime >= 1.5 && v.currentTime < 1.9) + ' paused ' + v.paused);
+          var went = (performance.now() - since) / 1000;
+          log('seeked ' + (v.currentTime >= 1.5 && v.currentTime < 1.6 + went) + ' paused ' + v.paused);
         }, 100);
       }
       last = time;
     }, 16);
     v.addEventListener('ended', function () {
-      log('done ended ' + v.ended + ' paused ' + v.paused);
+      log('finished ended ' + v.ended + ' paused ' + v.paused);
+      log('done');
     });
-  )", 480);
+  )", 1800, 2, "event done\n");
   EXPECT_NE(at(log, "event before 0 NaN true maybe||"), std::string::npos) << log;
   size_t metadata = at(log, "event loadedmetadata");
   ASSERT_NE(metadata, std::string::npos) << log;
@@ -175,7 +181,7 @@ TEST_F(VideoProgramTest, BrowserVideoPlaysLoopsSeeksAndReachesATexture) {
   EXPECT_NE(at(log, "event looped twice, ended false paused false"), std::string::npos) << log;
   EXPECT_NE(at(log, "event seeked true paused false"), std::string::npos) << log;
   EXPECT_EQ(count(log, "event ended"), 1u) << log;
-  EXPECT_NE(at(log, "event done ended true paused true"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event finished ended true paused true"), std::string::npos) << log;
   EXPECT_EQ(count(log, "event error"), 0u) << log;
 }
 
@@ -202,9 +208,10 @@ TEST_F(VideoProgramTest, ANewSourceStartsOverInThreadModeOne) {
       } else {
         v.src = 'again.mp4';
         log('same ' + v.readyState + ' ' + v.paused);
+        log('done');
       }
     }, 16);
-  )", 200, 1);
+  )", 1800, 1, "event done\n");
   EXPECT_NE(at(log, "event canplay 1 4"), std::string::npos) << log;
   EXPECT_NE(at(log, "event reloaded 0"), std::string::npos) << log;
   EXPECT_NE(at(log, "event canplay 2 4"), std::string::npos) << log;
@@ -250,11 +257,12 @@ TEST_F(VideoProgramTest, TexturesMadeAtCanplayHoldFramesInBothThreadModes) {
           shown = true;
           textures.forEach(function (t, i) { log('playing ' + i + ' bars ' + barsOfTexture(t)); });
           log('failed updates ' + failed.join(','));
+          log('done');
         }
         requestAnimationFrame(frame);
       }
       requestAnimationFrame(frame);
-    )", 150, mode);
+    )", 1800, mode, "event done\n");
     for (int i = 0; i < 4; ++i) {
       std::string video = std::to_string(i);
       expectBars(log, "event canplay " + video + " error 0 bars ");
@@ -266,7 +274,9 @@ TEST_F(VideoProgramTest, TexturesMadeAtCanplayHoldFramesInBothThreadModes) {
 
 // A video element takes its source as a browser's does (a <source> child,
 // the "src" attribute), has the state constants, calls a frame callback at
-// each new frame with its metadata, and after "ended" a seek holds the new
+// each new picture of the clip with its metadata (30 a second, not the
+// display's 60: at most the clip's 60 frames in its 2 s, each a frame's time
+// or more after the one before), and after "ended" a seek holds the new
 // place paused until play goes on from it.
 TEST_F(VideoProgramTest, VideoElementsLoadAndReportFramesAsInABrowser) {
   for (int mode : {1, 2}) {
@@ -283,12 +293,13 @@ TEST_F(VideoProgramTest, VideoElementsLoadAndReportFramesAsInABrowser) {
       log('constants ' + a.HAVE_ENOUGH_DATA + ' ' + HTMLVideoElement.HAVE_FUTURE_DATA + ' ' +
           HTMLMediaElement.NETWORK_LOADING + ' muted ' + b.muted);
       b.addEventListener('canplay', function () { log('b ready ' + b.readyState); }, { once: true });
-      var frames = 0, last = -1, ordered = true, sized = true;
+      var frames = 0, last = -1, lastPresented = 0, ordered = true, sized = true;
       function onFrame(now, frame) {
         frames++;
-        if (!(frame.mediaTime > last) || frame.presentedFrames !== frames) ordered = false;
+        if (!(frame.mediaTime >= last + 1 / 30 - 0.002) || !(frame.presentedFrames > lastPresented)) ordered = false;
         if (frame.width !== 160 || frame.height !== 120) sized = false;
         last = frame.mediaTime;
+        lastPresented = frame.presentedFrames;
         if (!a.ended) a.requestVideoFrameCallback(onFrame);
       }
       a.addEventListener('canplay', function () {
@@ -297,22 +308,27 @@ TEST_F(VideoProgramTest, VideoElementsLoadAndReportFramesAsInABrowser) {
         a.play();
       }, { once: true });
       a.addEventListener('ended', function () {
-        log('frames ' + (frames > 15) + ' ' + ordered + ' ' + sized);
+        log('frames ' + (frames > 15) + ' ' + (frames <= 61) + ' ' + frames + ' ' + ordered + ' ' + sized);
         a.currentTime = 0.7;
         setTimeout(function () {
           log('after the seek ' + a.currentTime.toFixed(2) + ' ' + a.paused);
           a.play();
+          var since = performance.now();
           setTimeout(function () {
-            log('went on from 0.7 ' + (a.currentTime > 0.75 && a.currentTime < 1.6));
+            var went = (performance.now() - since) / 1000;
+            log('went on from 0.7 ' + (a.currentTime > 0.75 && a.currentTime < 0.8 + went));
             log('done');
           }, 300);
         }, 500);
       }, { once: true });
-    )", 300, mode);
+    )", 1800, mode, "event done\n");
     EXPECT_NE(at(log, "event constants 4 3 2 muted true"), std::string::npos) << mode << log;
     EXPECT_NE(at(log, "event a ready 4 true"), std::string::npos) << mode << log;
     EXPECT_NE(at(log, "event b ready 4"), std::string::npos) << mode << log;
-    EXPECT_NE(at(log, "event frames true true true"), std::string::npos) << mode << log;
+    size_t frames = at(log, "event frames true true ");
+    ASSERT_NE(frames, std::string::npos) << mode << log;
+    std::string line = log.substr(frames, log.find('\n', frames) - frames);
+    EXPECT_EQ(line.substr(line.size() - 10), " true true") << mode << log;
     EXPECT_NE(at(log, "event after the seek 0.70 true"), std::string::npos) << mode << log;
     EXPECT_NE(at(log, "event went on from 0.7 true"), std::string::npos) << mode << log;
   }
@@ -367,8 +383,18 @@ TEST_F(VideoProgramTest, MorixVideoMembersErrorsAndRelease) {
   dir.write("game/broken.mp4", std::string(3000, 'x'));
   std::string log = runGame(R"(
     function log(text) { console.log('event ' + text); }
+    // Done once both failures, the release, the loop's pause and the
+    // collection are in.
+    var pending = 5, failed = {};
+    function finished() { if (--pending === 0) log('done'); }
     function watch(name, video) {
-      video._setDispatchEventFunc(function (event) { log(name + ' ' + event); });
+      video._setDispatchEventFunc(function (event) {
+        log(name + ' ' + event);
+        if (event === 'error' && !failed[name]) {
+          failed[name] = true;
+          finished();
+        }
+      });
       ['loadedmetadata', 'canplay', 'ended', 'error'].forEach(function (e) { video.addEvent(e); });
       return video;
     }
@@ -393,13 +419,15 @@ TEST_F(VideoProgramTest, MorixVideoMembersErrorsAndRelease) {
       if (event !== 'canplay') return;
       this.play();
       var self = this;
-      setTimeout(function () {
+      (function whenPlaying() {
+        if (self.paused || self.currentTime <= 0.1) { setTimeout(whenPlaying, 20); return; }
         log('playing ' + !self.paused + ' ' + (self.currentTime > 0.1));
         self._releaseHandler();
         self.play();
         log('released ' + [self.paused, self.readyState, self.duration, self.currentTime, self.volume,
                            self.videoWidth].join(','));
-      }, 400);
+        finished();
+      })();
     });
     // Looping, every pass ends with "ended" and playback starts over.
     var looping = new MorixVideo();
@@ -409,6 +437,7 @@ TEST_F(VideoProgramTest, MorixVideoMembersErrorsAndRelease) {
       if (++ends === 2) {
         this.pause();
         log('loop paused ' + this.paused);
+        finished();
       }
     });
     var ends = 0;
@@ -421,8 +450,8 @@ TEST_F(VideoProgramTest, MorixVideoMembersErrorsAndRelease) {
       lost.autoplay = true;
       lost.src = base + 'bars.mp4';
     })();
-    setTimeout(function () { gc(); log('collected'); }, 300);
-  )", 330);
+    setTimeout(function () { gc(); log('collected'); finished(); }, 300);
+  )", 1800, 2, "event done\n");
   EXPECT_NE(at(log, "event types true,false,false,false"), std::string::npos) << log;
   EXPECT_EQ(count(log, "event loop ended 4"), 2u) << log;
   EXPECT_NE(at(log, "event loop paused true"), std::string::npos) << log;
@@ -456,15 +485,19 @@ TEST_F(VideoProgramTest, SourcesQueueBehindARunningDownload) {
     var v = new MorixVideo();
     v.addEvent('canplay');
     v.addEvent('error');
-    v._setDispatchEventFunc(function (event) { log('queue ' + event + ' ' + this.videoWidth); });
+    // Done once the current source can play, the refused one has failed and
+    // the twin can play.
+    var pending = 3;
+    function answered() { if (--pending === 0) setTimeout(function () { log('done'); }, 500); }
+    v._setDispatchEventFunc(function (event) { log('queue ' + event + ' ' + this.videoWidth); answered(); });
     v.src = ')" + server.url("/files/first.mp4?rate=20000") + R"(';
     v.src = ')" + server.url("/files/missing.mp4") + R"(';
     v.src = ')" + server.url("/files/second.mp4") + R"(';
     var twin = new MorixVideo();
     twin.addEvent('canplay');
-    twin._setDispatchEventFunc(function (event) { log('twin ' + event); });
+    twin._setDispatchEventFunc(function (event) { log('twin ' + event); answered(); });
     twin.src = ')" + server.url("/files/first.mp4?rate=20000") + R"(';
-  )", 150);
+  )", 1800, 2, "event done\n");
   EXPECT_EQ(count(log, "event queue canplay 160"), 1u) << log;
   EXPECT_EQ(count(log, "event queue error"), 1u) << log;
   EXPECT_EQ(count(log, "event twin canplay"), 1u) << log;

@@ -83,4 +83,16 @@ inline std::string runProgramUntil(const std::string& program, const std::string
   return output + "\nEXIT " + std::to_string(status);
 }
 
+// What the program wrote: run to its end without a marker, else stopped as
+// runProgramUntil does. A program stopped at its marker may be ended before
+// its own last line on a loaded machine: markerSeen says which it was.
+inline std::string runProgramToMarker(const std::string& program, const std::string& args,
+                                      const std::string& marker, bool& markerSeen) {
+  int status = -1;
+  std::string output = marker.empty() ? runProgramOutput(program, args, status)
+                                      : runProgramUntil(program, args, marker);
+  markerSeen = !marker.empty() && output.find(marker) != std::string::npos;
+  return output;
+}
+
 } // namespace zelo::test

@@ -24,6 +24,8 @@ public:
   virtual double getCurrentTime() = 0;
   virtual double getDuration() = 0;
   virtual void setVolume(float volume) = 0;
+  // Media seconds per second: the track's pitch follows, as a tape's does.
+  virtual void setRate(float rate) = 0;
   // After clearing it no call of the old handler is running or will run.
   virtual void setEndHandler(EndHandler handler) = 0;
   // The number of the last track started.

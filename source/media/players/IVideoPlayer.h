@@ -44,6 +44,11 @@ public:
   virtual bool autoplay() const = 0;
   virtual void setAutoplay(bool on) = 0;
 
+  // Thread: any. Frames shown so far (each new picture once, the first
+  // included) and the media time of the newest, in seconds (-1: none yet).
+  virtual uint64_t presentedFrames() const = 0;
+  virtual double frameMediaTime() const = 0;
+
   virtual bool isFrameUpdate() const = 0;
   // The frame the player shows as rows of 4 x width bytes: the first frame
   // once the source can play, the newest while playing, the one it stopped

@@ -205,6 +205,28 @@ double toneLevel(const std::vector<int16_t>& stereo, int channel, int rate, doub
   return std::sqrt(std::max(power, 0.0)) / frames;
 }
 
+double toneAmount(const std::vector<int16_t>& stereo, int channel, int rate, double frequency) {
+  // 50 ms windows at half-window steps: Hann windows so spaced add up to
+  // one, so each moment of the tone counts once.
+  size_t frames = stereo.size() / 2, window = static_cast<size_t>(rate / 20), step = window / 2;
+  if (window < 2 || frames < window) return 0;
+  std::vector<double> hann(window);
+  double weight = 0;
+  for (size_t i = 0; i < window; ++i) weight += hann[i] = 0.5 - 0.5 * std::cos(2 * M_PI * i / window);
+  double coeff = 2 * std::cos(2 * M_PI * frequency / rate), amount = 0;
+  for (size_t start = 0; start + window <= frames; start += step) {
+    double s1 = 0, s2 = 0;
+    for (size_t i = 0; i < window; ++i) {
+      double s = hann[i] * stereo[(start + i) * 2 + channel] / 32768.0 + coeff * s1 - s2;
+      s2 = s1;
+      s1 = s;
+    }
+    double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+    amount += std::sqrt(std::max(power, 0.0)) / weight * step / rate;
+  }
+  return amount;
+}
+
 double rms(const std::vector<int16_t>& stereo, int channel, size_t from, size_t to) {
   to = std::min(to, stereo.size() / 2);
   if (to <= from) return 0;

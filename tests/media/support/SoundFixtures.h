@@ -38,6 +38,10 @@ std::vector<int16_t> readStereo16(const Bytes& file);
 
 // Goertzel power of a frequency in one channel of interleaved stereo.
 double toneLevel(const std::vector<int16_t>& stereo, int channel, int rate, double frequency);
+// The tone's amplitude times the seconds it sounded (about A/2 x seconds
+// for a sine of peak A), summed over short Hann windows: a tone played
+// several times counts every play, whatever its phase from one to the next.
+double toneAmount(const std::vector<int16_t>& stereo, int channel, int rate, double frequency);
 double rms(const std::vector<int16_t>& stereo, int channel, size_t from, size_t to);
 // Frames from the start to the last one louder than threshold.
 size_t soundingFrames(const std::vector<int16_t>& stereo, int threshold = 300);
