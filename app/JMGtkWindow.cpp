@@ -269,15 +269,12 @@ void JMGtkWindow::wake() {
   g_main_context_wakeup(nullptr);
 }
 
-bool JMGtkWindow::pollEvents(std::vector<JMRawTouches>& touches,
-                             std::vector<JMMouseRecord>& mice) {
+bool JMGtkWindow::pollEvents(std::vector<JMWindowInput>& input) {
   saveEngineState();
   if (m_closeWatch) m_closeWatch->polled();
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-  touches.insert(touches.end(), m_pending.begin(), m_pending.end());
-  m_pending.clear();
-  mice.insert(mice.end(), m_pendingMice.begin(), m_pendingMice.end());
-  m_pendingMice.clear();
+  input.insert(input.end(), m_input.begin(), m_input.end());
+  m_input.clear();
   return m_open;
 }
 
@@ -305,7 +302,9 @@ int JMGtkWindow::onFocus(GtkWidget*, void* event, JMGtkWindow* self) {
   bool in = reinterpret_cast<GdkEventFocus*>(event)->in != 0;
   if (!in) {
     self->cancelTouches();
-    self->m_keyboard.releaseAll(self->m_pendingKeys);
+    std::vector<JMKeyRecord> released;
+    self->m_keyboard.releaseAll(released);
+    self->queue(released);
   }
   if (self->m_onActive) self->m_onActive(in);
   return FALSE;
@@ -344,20 +343,17 @@ int JMGtkWindow::onKey(GtkWidget*, void* raw, JMGtkWindow* self) {
     else gtk_window_fullscreen(GTK_WINDOW(self->m_window));
     return TRUE;
   }
+  std::vector<JMKeyRecord> records;
   if (!press) {
     bool held = self->m_keyboard.holds(event);
-    self->m_keyboard.release(event, self->m_pendingKeys);
+    self->m_keyboard.release(event, records);
+    self->queue(records);
     return held && self->gameHasKeys();
   }
   if (!self->gameHasKeys()) return FALSE;
-  self->m_keyboard.press(event, self->m_pendingKeys);
+  self->m_keyboard.press(event, records);
+  self->queue(records);
   return TRUE;
-}
-
-std::vector<JMKeyRecord> JMGtkWindow::takeKeys() {
-  std::vector<JMKeyRecord> keys;
-  keys.swap(m_pendingKeys);
-  return keys;
 }
 
 int JMGtkWindow::onWindowState(GtkWidget*, void* event, JMGtkWindow* self) {
@@ -429,7 +425,7 @@ constexpr uint64_t kMouseKey = UINT64_MAX;
 void JMGtkWindow::mouseRecord(int type, double x, double y, unsigned gdkButton) {
   auto ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
   if (type == GDK_MOTION_NOTIFY) {
-    m_pendingMice.push_back({kMouseMove, ix, iy, 0, m_buttons});
+    m_input.push_back(JMMouseRecord{kMouseMove, ix, iy, 0, m_buttons});
     return;
   }
   int32_t button = browserButton(gdkButton);
@@ -437,7 +433,7 @@ void JMGtkWindow::mouseRecord(int type, double x, double y, unsigned gdkButton) 
   bool down = type == GDK_BUTTON_PRESS;
   if (down) m_buttons |= browserButtonBit(button);
   else m_buttons &= ~browserButtonBit(button);
-  m_pendingMice.push_back({down ? kMouseDown : kMouseUp, ix, iy, button, m_buttons});
+  m_input.push_back(JMMouseRecord{down ? kMouseDown : kMouseUp, ix, iy, button, m_buttons});
 }
 
 // A desktop browser's wheel: a notch is 100 pixels down (or across with the
@@ -458,9 +454,9 @@ void JMGtkWindow::wheelRecord(const void* raw) {
   }
   double x = 0, y = 0;
   letterbox().toGame(scroll.x * m_scale, scroll.y * m_scale, x, y);
-  m_pendingMice.push_back({kMouseWheel, static_cast<int32_t>(x), static_cast<int32_t>(y),
-                           static_cast<int32_t>(std::lround(across * kNotchPixels)),
-                           static_cast<int32_t>(std::lround(down * kNotchPixels))});
+  m_input.push_back(JMMouseRecord{kMouseWheel, static_cast<int32_t>(x), static_cast<int32_t>(y),
+                                  static_cast<int32_t>(std::lround(across * kNotchPixels)),
+                                  static_cast<int32_t>(std::lround(down * kNotchPixels))});
 }
 
 void JMGtkWindow::mouseEvent(int type, double viewX, double viewY, unsigned button) {
@@ -509,7 +505,7 @@ void JMGtkWindow::pointerEvent(int type, uint64_t key, double x, double y) {
     records = m_tracker.cancelled(m_down);
     m_down.clear();
   }
-  m_pending.insert(m_pending.end(), records.begin(), records.end());
+  queue(records);
 }
 
 // Losing the focus ends every finger, as a cancelled gesture does.
@@ -517,7 +513,7 @@ void JMGtkWindow::cancelTouches() {
   if (m_down.empty()) return;
   auto records = m_tracker.cancelled(m_down);
   m_down.clear();
-  m_pending.insert(m_pending.end(), records.begin(), records.end());
+  queue(records);
 }
 
 std::vector<unsigned char> JMGtkWindow::readRGBA() {
