@@ -175,7 +175,6 @@ int JMGtkWindow::onRender(GtkWidget* area, void*, JMGtkWindow* self) {
   glDisable(GL_SCISSOR_TEST); // it would clip the copy
   glBindFramebuffer(GL_READ_FRAMEBUFFER, self->m_default.name());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
-  clearGtkFramebufferToBlack();
   JMLetterbox box = self->letterbox();
   GLint rows = gtk_widget_get_allocated_height(area) * self->m_scale;
   auto at = [](double pixels) { return static_cast<GLint>(std::lround(pixels)); };
@@ -185,13 +184,17 @@ int JMGtkWindow::onRender(GtkWidget* area, void*, JMGtkWindow* self) {
   GLint bottom = rows - at(box.y() + box.height()) + up;
   GLint top = rows - at(box.y()) + up;
   bool exact = right - left == self->m_width && top - bottom == self->m_height;
+  // The picture covers all of GTK's buffer unless bars or a move leave room.
+  if (!exact || up != 0 || left != 0 || bottom != 0) clearGtkFramebufferToBlack();
   glBlitFramebuffer(0, 0, self->m_width, self->m_height, left, bottom, right, top,
                     GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
   // GDK reads GTK's buffer through another context as soon as this returns.
   glFinish();
   self->restoreEngineState();
   ++self->m_painted;
-  if (self->m_logPresents) writeStderrLine("morix: present " + std::to_string(self->m_painted));
+  if (self->m_logPresents)
+    writeStderrLine("morix: present " + std::to_string(self->m_painted) + " at " +
+                    std::to_string(g_get_monotonic_time()) + " us");
   return TRUE;
 }
 
@@ -249,7 +252,9 @@ void JMGtkWindow::waitForFrame(std::chrono::steady_clock::time_point restEnd) {
   saveEngineState();
   if (m_closeWatch) m_closeWatch->polled();
   restFrameClockWhenQuiet();
-  uint64_t ticks = m_ticks;
+  // A tick since the last wait (GTK ran in the poll after a slow frame) has
+  // painted the frame already: waiting for another would drop one.
+  uint64_t ticks = m_ticksWaitedFor;
   m_frameWaitOver = false;
   bool clockPaces = m_tickCallback != 0 || m_minimised;
   auto rest = std::chrono::ceil<std::chrono::milliseconds>(restEnd - std::chrono::steady_clock::now());
@@ -260,6 +265,7 @@ void JMGtkWindow::waitForFrame(std::chrono::steady_clock::time_point restEnd) {
   while (m_ticks == ticks && !m_frameWaitOver && m_open && !m_woken) gtk_main_iteration_do(TRUE);
   if (m_closeWatch) m_closeWatch->setWaiting(false);
   m_woken = false;
+  m_ticksWaitedFor = m_ticks;
   if (!m_frameWaitOver) g_source_remove(timeout);
   makeCurrent();
 }

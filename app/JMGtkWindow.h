@@ -162,7 +162,8 @@ private:
     bool scissor = false;
   } m_engineState;
   uint64_t m_painted = 0;
-  // MORIX_LOG_PRESENTS set: a line on standard error for every paint.
+  // MORIX_LOG_PRESENTS set: a line on standard error for every paint, with
+  // its time on the monotonic clock.
   bool m_logPresents;
   int m_viewOffset = 0;
   // Fingers down (the mouse's left button is one), with their last place.
@@ -178,6 +179,7 @@ private:
   bool m_minimised = false;
   bool m_fullscreen = false;
   uint64_t m_ticks = 0;
+  uint64_t m_ticksWaitedFor = 0; // m_ticks when the last wait ended
   bool m_frameWaitOver = false;
   std::atomic<bool> m_woken{false};
   unsigned m_tickCallback = 0; // the frame clock's, 0 while it rests
