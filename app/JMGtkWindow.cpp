@@ -216,6 +216,10 @@ void JMGtkWindow::setViewOffset(int up) {
 
 void JMGtkWindow::present() {
   if (!m_area) return;
+  // The frame's drawing starts now, on the renderer's own threads, while
+  // the main thread waits for the display's tick; the copy at the tick then
+  // finds it done.
+  if (m_ok) glFlush();
   gtk_gl_area_queue_render(GTK_GL_AREA(m_area));
   m_presentedSinceWait = true;
   if (m_tickCallback == 0) {
