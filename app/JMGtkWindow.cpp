@@ -175,7 +175,6 @@ int JMGtkWindow::onRender(GtkWidget* area, void*, JMGtkWindow* self) {
   glDisable(GL_SCISSOR_TEST); // it would clip the copy
   glBindFramebuffer(GL_READ_FRAMEBUFFER, self->m_default.name());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
-  clearGtkFramebufferToBlack();
   JMLetterbox box = self->letterbox();
   GLint rows = gtk_widget_get_allocated_height(area) * self->m_scale;
   auto at = [](double pixels) { return static_cast<GLint>(std::lround(pixels)); };
@@ -185,13 +184,17 @@ int JMGtkWindow::onRender(GtkWidget* area, void*, JMGtkWindow* self) {
   GLint bottom = rows - at(box.y() + box.height()) + up;
   GLint top = rows - at(box.y()) + up;
   bool exact = right - left == self->m_width && top - bottom == self->m_height;
+  // The picture covers all of GTK's buffer unless bars or a move leave room.
+  if (!exact || up != 0 || left != 0 || bottom != 0) clearGtkFramebufferToBlack();
   glBlitFramebuffer(0, 0, self->m_width, self->m_height, left, bottom, right, top,
                     GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
   // GDK reads GTK's buffer through another context as soon as this returns.
   glFinish();
   self->restoreEngineState();
   ++self->m_painted;
-  if (self->m_logPresents) writeStderrLine("morix: present " + std::to_string(self->m_painted));
+  if (self->m_logPresents)
+    writeStderrLine("morix: present " + std::to_string(self->m_painted) + " at " +
+                    std::to_string(g_get_monotonic_time()) + " us");
   return TRUE;
 }
 
@@ -213,6 +216,10 @@ void JMGtkWindow::setViewOffset(int up) {
 
 void JMGtkWindow::present() {
   if (!m_area) return;
+  // The frame's drawing starts now, on the renderer's own threads, while
+  // the main thread waits for the display's tick; the copy at the tick then
+  // finds it done.
+  if (m_ok) glFlush();
   gtk_gl_area_queue_render(GTK_GL_AREA(m_area));
   m_presentedSinceWait = true;
   if (m_tickCallback == 0) {
@@ -249,7 +256,9 @@ void JMGtkWindow::waitForFrame(std::chrono::steady_clock::time_point restEnd) {
   saveEngineState();
   if (m_closeWatch) m_closeWatch->polled();
   restFrameClockWhenQuiet();
-  uint64_t ticks = m_ticks;
+  // A tick since the last wait (GTK ran in the poll after a slow frame) has
+  // painted the frame already: waiting for another would drop one.
+  uint64_t ticks = m_ticksWaitedFor;
   m_frameWaitOver = false;
   bool clockPaces = m_tickCallback != 0 || m_minimised;
   auto rest = std::chrono::ceil<std::chrono::milliseconds>(restEnd - std::chrono::steady_clock::now());
@@ -260,6 +269,7 @@ void JMGtkWindow::waitForFrame(std::chrono::steady_clock::time_point restEnd) {
   while (m_ticks == ticks && !m_frameWaitOver && m_open && !m_woken) gtk_main_iteration_do(TRUE);
   if (m_closeWatch) m_closeWatch->setWaiting(false);
   m_woken = false;
+  m_ticksWaitedFor = m_ticks;
   if (!m_frameWaitOver) g_source_remove(timeout);
   makeCurrent();
 }
@@ -269,15 +279,12 @@ void JMGtkWindow::wake() {
   g_main_context_wakeup(nullptr);
 }
 
-bool JMGtkWindow::pollEvents(std::vector<JMRawTouches>& touches,
-                             std::vector<JMMouseRecord>& mice) {
+bool JMGtkWindow::pollEvents(std::vector<JMWindowInput>& input) {
   saveEngineState();
   if (m_closeWatch) m_closeWatch->polled();
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-  touches.insert(touches.end(), m_pending.begin(), m_pending.end());
-  m_pending.clear();
-  mice.insert(mice.end(), m_pendingMice.begin(), m_pendingMice.end());
-  m_pendingMice.clear();
+  input.insert(input.end(), m_input.begin(), m_input.end());
+  m_input.clear();
   return m_open;
 }
 
@@ -305,7 +312,9 @@ int JMGtkWindow::onFocus(GtkWidget*, void* event, JMGtkWindow* self) {
   bool in = reinterpret_cast<GdkEventFocus*>(event)->in != 0;
   if (!in) {
     self->cancelTouches();
-    self->m_keyboard.releaseAll(self->m_pendingKeys);
+    std::vector<JMKeyRecord> released;
+    self->m_keyboard.releaseAll(released);
+    self->queue(released);
   }
   if (self->m_onActive) self->m_onActive(in);
   return FALSE;
@@ -344,20 +353,17 @@ int JMGtkWindow::onKey(GtkWidget*, void* raw, JMGtkWindow* self) {
     else gtk_window_fullscreen(GTK_WINDOW(self->m_window));
     return TRUE;
   }
+  std::vector<JMKeyRecord> records;
   if (!press) {
     bool held = self->m_keyboard.holds(event);
-    self->m_keyboard.release(event, self->m_pendingKeys);
+    self->m_keyboard.release(event, records);
+    self->queue(records);
     return held && self->gameHasKeys();
   }
   if (!self->gameHasKeys()) return FALSE;
-  self->m_keyboard.press(event, self->m_pendingKeys);
+  self->m_keyboard.press(event, records);
+  self->queue(records);
   return TRUE;
-}
-
-std::vector<JMKeyRecord> JMGtkWindow::takeKeys() {
-  std::vector<JMKeyRecord> keys;
-  keys.swap(m_pendingKeys);
-  return keys;
 }
 
 int JMGtkWindow::onWindowState(GtkWidget*, void* event, JMGtkWindow* self) {
@@ -429,7 +435,7 @@ constexpr uint64_t kMouseKey = UINT64_MAX;
 void JMGtkWindow::mouseRecord(int type, double x, double y, unsigned gdkButton) {
   auto ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
   if (type == GDK_MOTION_NOTIFY) {
-    m_pendingMice.push_back({kMouseMove, ix, iy, 0, m_buttons});
+    m_input.push_back(JMMouseRecord{kMouseMove, ix, iy, 0, m_buttons});
     return;
   }
   int32_t button = browserButton(gdkButton);
@@ -437,7 +443,7 @@ void JMGtkWindow::mouseRecord(int type, double x, double y, unsigned gdkButton) 
   bool down = type == GDK_BUTTON_PRESS;
   if (down) m_buttons |= browserButtonBit(button);
   else m_buttons &= ~browserButtonBit(button);
-  m_pendingMice.push_back({down ? kMouseDown : kMouseUp, ix, iy, button, m_buttons});
+  m_input.push_back(JMMouseRecord{down ? kMouseDown : kMouseUp, ix, iy, button, m_buttons});
 }
 
 // A desktop browser's wheel: a notch is 100 pixels down (or across with the
@@ -458,9 +464,9 @@ void JMGtkWindow::wheelRecord(const void* raw) {
   }
   double x = 0, y = 0;
   letterbox().toGame(scroll.x * m_scale, scroll.y * m_scale, x, y);
-  m_pendingMice.push_back({kMouseWheel, static_cast<int32_t>(x), static_cast<int32_t>(y),
-                           static_cast<int32_t>(std::lround(across * kNotchPixels)),
-                           static_cast<int32_t>(std::lround(down * kNotchPixels))});
+  m_input.push_back(JMMouseRecord{kMouseWheel, static_cast<int32_t>(x), static_cast<int32_t>(y),
+                                  static_cast<int32_t>(std::lround(across * kNotchPixels)),
+                                  static_cast<int32_t>(std::lround(down * kNotchPixels))});
 }
 
 void JMGtkWindow::mouseEvent(int type, double viewX, double viewY, unsigned button) {
@@ -509,7 +515,7 @@ void JMGtkWindow::pointerEvent(int type, uint64_t key, double x, double y) {
     records = m_tracker.cancelled(m_down);
     m_down.clear();
   }
-  m_pending.insert(m_pending.end(), records.begin(), records.end());
+  queue(records);
 }
 
 // Losing the focus ends every finger, as a cancelled gesture does.
@@ -517,7 +523,7 @@ void JMGtkWindow::cancelTouches() {
   if (m_down.empty()) return;
   auto records = m_tracker.cancelled(m_down);
   m_down.clear();
-  m_pending.insert(m_pending.end(), records.begin(), records.end());
+  queue(records);
 }
 
 std::vector<unsigned char> JMGtkWindow::readRGBA() {

@@ -27,12 +27,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkEventSequence GdkEventSequence;
 
 namespace zelo {
+
+// One piece of input the window got, kept in the order it came.
+using JMWindowInput = std::variant<JMKeyRecord, JMMouseRecord, JMRawTouches>;
 
 class JMGtkWindow {
 public:
@@ -66,13 +70,12 @@ public:
   static constexpr int kQuietRefreshesBeforeRest = 30;
   // Has the frame copied and painted, waiting at most ten seconds.
   void waitForPaint();
-  // Runs pending GTK events; false once the window was closed. touches gets
-  // the input as touch records, mice the mouse as a browser reports it.
-  // Call with the game view's context current.
-  bool pollEvents(std::vector<JMRawTouches>& touches, std::vector<JMMouseRecord>& mice);
-  // The keys pressed and released since the last call, in order. Keys go
-  // to the game while no native view (a text box, a page) has the focus.
-  std::vector<JMKeyRecord> takeKeys();
+  // Runs pending GTK events; false once the window was closed. input gets
+  // what came since the last call in the order it came: the pointer and
+  // touch screen as touch records, the mouse also as a browser reports it,
+  // and the keys, which go to the game while no native view (a text box, a
+  // page) has the focus. Call with the game view's context current.
+  bool pollEvents(std::vector<JMWindowInput>& input);
   // The engine's frame as RGBA rows, top row first.
   std::vector<unsigned char> readRGBA();
   // What the window shows (game view and native views) at the game's own
@@ -130,6 +133,9 @@ private:
   void touchEvent(int type, GdkEventSequence* sequence, double x, double y);
   void pointerEvent(int type, uint64_t key, double x, double y);
   void cancelTouches();
+  template <typename Record> void queue(const std::vector<Record>& records) {
+    m_input.insert(m_input.end(), records.begin(), records.end());
+  }
   void mouseRecord(int type, double x, double y, unsigned gdkButton);
   void wheelRecord(const void* scroll);
   bool gameHasKeys() const;
@@ -156,17 +162,16 @@ private:
     bool scissor = false;
   } m_engineState;
   uint64_t m_painted = 0;
-  // MORIX_LOG_PRESENTS set: a line on standard error for every paint.
+  // MORIX_LOG_PRESENTS set: a line on standard error for every paint, with
+  // its time on the monotonic clock.
   bool m_logPresents;
   int m_viewOffset = 0;
   // Fingers down (the mouse's left button is one), with their last place.
   JMTouchTracker m_tracker;
   std::vector<JMTouchTracker::Touch> m_down;
-  std::vector<JMRawTouches> m_pending;
-  std::vector<JMMouseRecord> m_pendingMice;
+  std::vector<JMWindowInput> m_input; // since the last poll, in order
   int32_t m_buttons = 0; // held buttons, as a browser's "buttons"
   JMKeyboard m_keyboard;
-  std::vector<JMKeyRecord> m_pendingKeys;
   std::function<void(bool)> m_onActive;
   std::function<void(bool)> m_onBackground;
   std::function<void(bool)> m_onFullscreen;
@@ -174,6 +179,7 @@ private:
   bool m_minimised = false;
   bool m_fullscreen = false;
   uint64_t m_ticks = 0;
+  uint64_t m_ticksWaitedFor = 0; // m_ticks when the last wait ended
   bool m_frameWaitOver = false;
   std::atomic<bool> m_woken{false};
   unsigned m_tickCallback = 0; // the frame clock's, 0 while it rests

@@ -5,6 +5,7 @@
 #include "JMIGLRender.h"
 
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace zelo {
@@ -118,14 +119,15 @@ void JMWindowShell::refresh() {
     m_presented = drawn;
     m_window.present();
   }
-  std::vector<JMRawTouches> touches;
-  std::vector<JMMouseRecord> mice;
-  m_closed = !m_window.pollEvents(touches, mice);
-  // The left button is also in the touches: the browser layer takes it
-  // from there as the first finger.
-  for (const auto& key : m_window.takeKeys()) m_runtime.sendKeyEvent(key);
-  for (const auto& mouse : mice) m_runtime.sendMouseEvent(mouse);
-  for (const auto& touch : touches) m_runtime.sendTouchEvent(touch, 1.0f, 0);
+  std::vector<JMWindowInput> input;
+  m_closed = !m_window.pollEvents(input);
+  // In the order the player gave it. The left button is also in the
+  // touches: the browser layer takes it from there as the first finger.
+  for (const auto& one : input) {
+    if (auto* key = std::get_if<JMKeyRecord>(&one)) m_runtime.sendKeyEvent(*key);
+    else if (auto* mouse = std::get_if<JMMouseRecord>(&one)) m_runtime.sendMouseEvent(*mouse);
+    else m_runtime.sendTouchEvent(std::get<JMRawTouches>(one), 1.0f, 0);
+  }
   m_window.makeCurrent();
 }
 

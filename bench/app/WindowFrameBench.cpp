@@ -4,7 +4,8 @@
 // full-screen shaded quad, the demo's sky. GDK_GL picks GTK's GL path: run
 // once as is (gles,software-draw-surface) and once with GDK_GL=gles. The
 // frame interval in the window is measured against GTK's frame clock, next
-// to a bare GtkGLArea's on the same clock.
+// to a bare GtkGLArea's on the same clock: the window alone, and the morix
+// program running the demo and a 960x640 game, as a player starts them.
 #include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
 
@@ -12,12 +13,23 @@
 #include <gtk/gtk.h>
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -191,6 +203,114 @@ void BM_FrameIntervalOfABareGLArea(benchmark::State& state) {
   reportIntervals(state, bare.intervals);
 }
 BENCHMARK(BM_FrameIntervalOfABareGLArea)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// The morix program in its window, its paints logged with their times on
+// the monotonic clock (the bare area's clock) to a pipe read here.
+class PaintingProgram {
+public:
+  explicit PaintingProgram(const std::string& game) {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    std::vector<std::string> args = {MORIX_PROGRAM, game, "--window", "--size", "960x640",
+                                     "--log-level", "1"};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"MORIX_LOG_PRESENTS=1", "ALSOFT_DRIVERS=none"};
+    for (char** at = environ; *at; ++at) env.emplace_back(*at);
+    std::vector<char*> envp;
+    for (auto& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    m_log = ends[0];
+  }
+  ~PaintingProgram() {
+    if (m_pid) {
+      kill(m_pid, SIGTERM);
+      // Read on, so a program writing its last lines cannot block on the pipe.
+      while (readMore()) {}
+      waitpid(m_pid, nullptr, 0);
+    }
+    if (m_log >= 0) close(m_log);
+  }
+  PaintingProgram(const PaintingProgram&) = delete;
+  PaintingProgram& operator=(const PaintingProgram&) = delete;
+
+  bool started() const { return m_pid && m_log >= 0; }
+  // The time of the next paint in milliseconds, or a negative number once
+  // the program has ended or painted nothing for ten seconds.
+  double nextPaint() {
+    for (;;) {
+      for (size_t end = m_text.find('\n'); end != std::string::npos; end = m_text.find('\n')) {
+        std::string line = m_text.substr(0, end);
+        m_text.erase(0, end + 1);
+        long long number = 0, us = 0;
+        if (sscanf(line.c_str(), "morix: present %lld at %lld us", &number, &us) == 2)
+          return static_cast<double>(us) / 1000.0;
+      }
+      if (!readMore()) return -1;
+    }
+  }
+
+private:
+  bool readMore() {
+    pollfd ready{m_log, POLLIN, 0};
+    if (m_log < 0 || poll(&ready, 1, 10000) <= 0) return false;
+    char block[4096];
+    ssize_t got = read(m_log, block, sizeof block);
+    if (got <= 0) return false;
+    m_text.append(block, static_cast<size_t>(got));
+    return true;
+  }
+
+  pid_t m_pid = 0;
+  int m_log = -1;
+  std::string m_text;
+};
+
+// Each iteration is one picture the program paints; the intervals between
+// them, after the first second of painting (start-up, the launch screen).
+void measurePaints(benchmark::State& state, const std::string& game) {
+  PaintingProgram program(game);
+  if (!program.started()) {
+    state.SkipWithError("cannot start the morix program");
+    return;
+  }
+  double first = program.nextPaint(), at = first;
+  while (at >= 0 && at - first < 1000) at = program.nextPaint();
+  if (at < 0) {
+    state.SkipWithError("the program painted nothing");
+    return;
+  }
+  std::vector<double> intervals;
+  for (auto _ : state) {
+    double next = program.nextPaint();
+    if (next < 0) {
+      state.SkipWithError("the program ended");
+      return;
+    }
+    intervals.push_back(next - at);
+    at = next;
+  }
+  state.counters["paints"] = static_cast<double>(intervals.size());
+  reportIntervals(state, intervals);
+}
+
+void BM_FrameIntervalOfTheDemo(benchmark::State& state) { measurePaints(state, MORIX_BUNDLE_DIR "/demo"); }
+// One run of the program each: two seconds of frames at the display's pace.
+BENCHMARK(BM_FrameIntervalOfTheDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
+
+void BM_FrameIntervalOfAGame(benchmark::State& state) {
+  measurePaints(state, MORIX_TEST_DATA_DIR "/games/sky");
+}
+BENCHMARK(BM_FrameIntervalOfAGame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
 
 } // namespace
 

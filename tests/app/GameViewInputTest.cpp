@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <variant>
 #include <vector>
 
 namespace {
@@ -42,9 +43,16 @@ protected:
     gdk_event_free(event);
   }
 
+  // The touch records of the input since the last poll; its mouse records
+  // go to mice.
   std::vector<zelo::JMRawTouches> touches() {
+    std::vector<zelo::JMWindowInput> input;
+    window->pollEvents(input);
     std::vector<zelo::JMRawTouches> out;
-    window->pollEvents(out, mice);
+    for (const auto& one : input) {
+      if (auto* touch = std::get_if<zelo::JMRawTouches>(&one)) out.push_back(*touch);
+      if (auto* mouse = std::get_if<zelo::JMMouseRecord>(&one)) mice.push_back(*mouse);
+    }
     return out;
   }
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -176,4 +178,32 @@ TEST(GameWindow, TheLaunchOverlayLeavesAWebGameAndStaysForAGameThatDrivesIt) {
   ASSERT_EQ(covered.size(), 3u) << driven;
   EXPECT_NE(covered, kMagenta) << driven;
   EXPECT_EQ(pixelAt(dir.path() + "/frames/frame-000300.png", 160, 120), kMagenta) << driven;
+}
+
+// A local folder with neither index.js nor main.js keeps the launch screen,
+// and its loading line (empty and black otherwise, below the title) says
+// why: light text across the bottom rows.
+TEST(GameWindow, AFolderWithoutAGameScriptSaysSoOnTheLaunchScreen) {
+  zelo::test::ScratchDir dir;
+  std::filesystem::create_directories(dir.file("game"));
+  dir.write("game/index.html", "<canvas></canvas>");
+  std::string shot = dir.file("shot.png");
+  std::string output = runProgram(dir.file("game") + " --window --frames 200 --size 320x240 --cache " +
+                                  dir.file("cache") + " --screenshot " + shot);
+  ASSERT_NE(output.find("EXIT 0"), std::string::npos) << output;
+  int32_t width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  ASSERT_TRUE(zelo::JMPngFile::read(shot, width, height, pixels)) << output;
+  ASSERT_EQ(height, 240);
+  int lit = 0, left = width, right = -1;
+  for (int32_t y = 180; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+      if (p[0] + p[1] + p[2] < 3 * 128) continue;
+      ++lit;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  EXPECT_GT(lit, 200) << output;
+  EXPECT_GT(right - left, 200) << output;
 }

@@ -2,8 +2,8 @@
 // manager, typed and turned through the display server: keys reach the
 // page as a desktop browser gives them, a held key repeats and is let go
 // when the window loses the focus, a text box with the focus keeps the
-// keys, and the wheel, double clicks and the right button arrive at the
-// canvas. In both thread modes.
+// keys, the wheel, double clicks and the right button arrive at the
+// canvas, and input given together keeps its order. In both thread modes.
 #include "BackgroundProgram.h"
 #include "WindowManager.h"
 
@@ -127,6 +127,29 @@ TEST_P(WindowKeys, TheWheelDoubleClicksAndTheRightButtonArrive) {
       "wheel 0,100 mode 0 at 50,40", "wheel 0,-100 mode 0 at 50,40", "click button 0 at 50,40",
       "click button 0 at 50,40",     "dblclick button 0 at 50,40",   "contextmenu button 2 at 50,40"};
   EXPECT_EQ(eventLines(m_program.output()), expected);
+}
+
+// Input given all at once reaches the page in the order the player gave it,
+// whatever its kind: a left click (the first finger) and a right click (the
+// mouse) while a key is held. The window manager holds each press until it
+// has looked at it, so the key is let go once the clicks have come.
+TEST_P(WindowKeys, InputGivenTogetherArrivesInItsOrder) {
+  pointAt(50, 40);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  key(XK_k, true);
+  for (unsigned button : {1u, 3u}) {
+    XTestFakeButtonEvent(m_display, button, True, 0);
+    XTestFakeButtonEvent(m_display, button, False, 0);
+  }
+  XFlush(m_display);
+  ASSERT_TRUE(m_program.waitFor("EV contextmenu")) << m_program.output();
+  ASSERT_TRUE(m_program.waitFor("EV click")) << m_program.output();
+  key(XK_k, false);
+  ASSERT_TRUE(m_program.waitFor("EV keyup k|")) << m_program.output();
+  std::vector<std::string> expected = {
+      "keydown k|KeyK|75|75|0|B", "keypress k|KeyK|107|107|0|", "click button 0 at 50,40",
+      "contextmenu button 2 at 50,40", "keyup k|KeyK|75|75|0|"};
+  EXPECT_EQ(eventLines(m_program.output()), expected) << m_program.output();
 }
 
 // The page's title (at first empty) is the window's, its full screen is the
