@@ -83,7 +83,23 @@ int64_t JMPhysicsRegistry::add(const void* object, Entry entry) {
   }
   record.entries.push_back(entry);
   if (owner) addChild(owner, address);
+  if (entry.origin == Origin::Volatile) m_volatile.push_back(address);
   return handleOf(object);
+}
+
+void JMPhysicsRegistry::touch() {
+  ++m_epoch;
+  // A game hands out volatile handles every frame (contact points, wheel
+  // records, broadphase handles): kept, their records would grow with
+  // every address Bullet ever used.
+  std::vector<uintptr_t> expired = std::move(m_volatile);
+  m_volatile.clear();
+  for (uintptr_t address : expired) {
+    auto it = m_records.find(address);
+    if (it == m_records.end()) continue;
+    it->second.entries.eraseIf([this](const Entry& e) { return !valid(e); });
+    if (it->second.unused()) m_records.erase(it);
+  }
 }
 
 int64_t JMPhysicsRegistry::addOwned(void* object, PhysKind kind, Deleter deleter) {

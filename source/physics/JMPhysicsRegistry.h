@@ -84,8 +84,9 @@ public:
   bool isMemberOf(const void* member, const void* world) const;
   // The world `member` is in, or null.
   const void* worldOf(const void* member) const;
-  // Memory Bullet manages may have changed: volatile handles expire.
-  void touch() { ++m_epoch; }
+  // Memory Bullet manages may have changed: volatile handles expire, and
+  // their records go with them.
+  void touch();
 
   // A step or query runs: world changes and destroys are refused until it
   // ends, so Bullet is never re-entered from a handler.
@@ -174,6 +175,8 @@ private:
 
   std::unordered_map<uintptr_t, Record> m_records;
   std::vector<FixedMember> m_fixedMembers;
+  // Addresses handed out as volatile since the last change.
+  std::vector<uintptr_t> m_volatile;
   uint64_t m_epoch = 1;
   int m_busy = 0;
 };

@@ -112,5 +112,30 @@ TEST(JMPhysicsRegistry, HandlesIntoAnObjectAndManyUsesEndWithIt) {
   EXPECT_EQ(g_registryTestFrees, 6);
 }
 
+// Contact points, wheel records and broadphase handles are handed out anew
+// every frame, at whatever addresses Bullet uses then: once they expire,
+// nothing of them is left, and what else those addresses are stays.
+TEST(JMPhysicsRegistry, VolatileHandlesLeaveNoRecordOnceTheyExpire) {
+  JMPhysicsRegistry reg;
+  RegistryTestObject* object = nullptr;
+  int64_t owned = ownNew(reg, PhysKind::RigidBody, &object);
+  int64_t member = reg.addLive(object->second, PhysKind::Transform, object);
+  std::vector<RegistryTestObject> points(1000);
+  for (int frame = 0; frame < 3; ++frame) {
+    for (auto& point : points) reg.addVolatile(&point, PhysKind::ManifoldPoint);
+    int64_t same = reg.addVolatile(object, PhysKind::BroadphaseProxy);
+    reg.addVolatile(object->second, PhysKind::Vector3);
+    EXPECT_EQ(reg.find(same, PhysKind::BroadphaseProxy, "test"), object);
+    EXPECT_EQ(reg.size(), 2u + points.size());
+    reg.touch();
+    EXPECT_EQ(reg.size(), 2u) << "frame " << frame;
+    EXPECT_EQ(reg.find(same, PhysKind::BroadphaseProxy, "test"), nullptr);
+    EXPECT_EQ(reg.find(owned, PhysKind::CollisionObject, "test"), object);
+    EXPECT_EQ(reg.find(member, PhysKind::Transform, "test"), object->second);
+  }
+  EXPECT_TRUE(reg.destroy(owned, PhysKind::CollisionObject, "test"));
+  EXPECT_EQ(reg.size(), 0u);
+}
+
 } // namespace
 } // namespace zelo

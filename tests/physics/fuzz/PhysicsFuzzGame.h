@@ -38,6 +38,8 @@ private:
 inline constexpr const char* kPhysicsFuzzCommon = R"JS(
 var B = zeloMorixBullet;
 var F = { depth: 0, inner: function () {}, noop: function () {} };
+// A target that frees what each input made lists every handle it is given.
+F.keep = function (h) { return h; };
 F.handler = function () {
   if (F.depth > 1) return;
   F.depth++;
@@ -46,9 +48,9 @@ F.handler = function () {
 };
 morix.setGetWorldTransformFunction(function (id, t) { F.handler(); });
 morix.setSetWorldTransformFunction(function (id, t) { F.handler(); });
-function V(x, y, z) { return btVector3_btVector3_3(x, y, z); }
+function V(x, y, z) { return F.keep(btVector3_btVector3_3(x, y, z)); }
 function T(y) {
-  var t = btTransform_btTransform_0();
+  var t = F.keep(btTransform_btTransform_0());
   btTransform_setIdentity_0(t);
   btTransform_setOrigin_1(t, V(0, y, 0));
   return t;

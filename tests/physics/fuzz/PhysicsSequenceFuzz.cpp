@@ -5,7 +5,8 @@
 // one of another class, 0, or a number at a limit instead. Steps run in
 // between, and motion-state handlers make calls of their own from inside
 // Bullet. An input that starts with "//" is a script run as it is: the
-// corpus keeps each fault found so far in that form.
+// corpus keeps each fault found so far in that form. Whatever an input
+// made is freed after it, so the inputs to come start from the same heap.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -145,14 +146,25 @@ private:
 };
 
 const char* const kSequenceGame = R"JS(
-F.pools = {}; F.dead = []; F.made = {}; F.list = [];
+F.pools = {}; F.dead = []; F.made = {}; F.list = []; F.kinds = {};
+// Every handle an input is given is listed once, with its kind when known,
+// so the cleanup frees all the input made (up to a bound that keeps the
+// cleanup of a script's long loop within the time limit).
+F.keep = function (h, kind) {
+  if (typeof h !== 'number' || h === 0) return h;
+  if (kind) F.kinds[h] = kind;
+  if (!F.made[h] && F.list.length < 4096) { F.made[h] = true; F.list.push(h); }
+  return h;
+};
+F.track = function (make, kind) {
+  return function () { return F.keep(make.apply(null, arguments), kind); };
+};
 // Pools stay small; every handle is kept for the cleanup.
 F.put = function (kind, h) {
   if (typeof h !== 'number' || h === 0) return h;
   var pool = F.pools[kind] || (F.pools[kind] = []);
   if (pool.length < 64) pool.push(h); else pool[h % 64] = h;
-  if (!F.made[h]) { F.made[h] = true; F.list.push(h); }
-  return h;
+  return F.keep(h, kind);
 };
 F.pick = function (kinds, at) {
   var n = 0, k;
@@ -173,9 +185,11 @@ F.step = function (at) {
   for (var i = 0; i < worlds.length; i++) btDiscreteDynamicsWorld_stepSimulation_3(worlds[i], 1 / 60, 2, 1 / 120);
 };
 var CFG = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
+// A tuning has no destroy: one for the whole run.
+var TUNING = btVehicleTuning_btVehicleTuning_0();
 // A small scene in the pools, so sequences start with something to break.
 F.setup = function () {
-  F.pools = {}; F.dead = []; F.made = {}; F.list = [];
+  F.pools = {}; F.dead = []; F.made = {}; F.list = []; F.kinds = {};
   var P = F.put;
   var world = P('btDiscreteDynamicsWorld', btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(
       P('btCollisionDispatcher', btCollisionDispatcher_btCollisionDispatcher_1(CFG)),
@@ -189,31 +203,31 @@ F.setup = function () {
   P('btCompoundShape', btCompoundShape_btCompoundShape_0());
   P('btConeShape', btConeShape_btConeShape_2(0.5, 1));
   P('btStaticPlaneShape', btStaticPlaneShape_btStaticPlaneShape_2(V(0, 1, 0), 0));
-  var ground = P('btRigidBody', btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(
-      0, P('btDefaultMotionState', btDefaultMotionState_btDefaultMotionState_1(T(-1))), box, V(0, 0, 0))));
+  var ground = P('btRigidBody', btRigidBody_btRigidBody_1(F.keep(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(
+      0, P('btDefaultMotionState', btDefaultMotionState_btDefaultMotionState_1(T(-1))), box, V(0, 0, 0)))));
   btDiscreteDynamicsWorld_addRigidBody_1(world, ground);
   var state = P('ZeloMotionState', ZeloMotionState_ZeloMotionState_0());
   ZeloMotionState_setNativeGetWorldTransform_1(state, F.handler);
   ZeloMotionState_setNativeSetWorldTransform_1(state, F.handler);
-  var a = P('btRigidBody', btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(1, state, ball, V(1, 1, 1))));
+  var a = P('btRigidBody', btRigidBody_btRigidBody_1(F.keep(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(1, state, ball, V(1, 1, 1)))));
   btDiscreteDynamicsWorld_addRigidBody_1(world, a);
-  var b = P('btRigidBody', B.btRigidBody_create(B.btRigidBodyConstructionInfo_create(
-      1, P('ZeloMotionState', B.zeloMotionState_create()), ball, B.btVector3_create(1, 1, 1))));
-  P('btRigidBody', btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_3(1, 0, 0)));
+  var b = P('btRigidBody', B.btRigidBody_create(F.keep(B.btRigidBodyConstructionInfo_create(
+      1, P('ZeloMotionState', B.zeloMotionState_create()), ball, F.keep(B.btVector3_create(1, 1, 1))))));
+  P('btRigidBody', btRigidBody_btRigidBody_1(F.keep(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_3(1, 0, 0))));
   var ghost = P('btPairCachingGhostObject', btPairCachingGhostObject_btPairCachingGhostObject_0());
   btCollisionObject_setCollisionShape_1(ghost, ball);
   P('btKinematicCharacterController', btKinematicCharacterController_btKinematicCharacterController_4(ghost, ball, 0.35, V(0, 1, 0)));
   P('btPoint2PointConstraint', btPoint2PointConstraint_btPoint2PointConstraint_4(a, b, V(0, 1, 0), V(0, -1, 0)));
   var compound = F.pools.btCompoundShape[0];
   btCompoundShape_addChildShape_2(compound, T(0), ball);
-  var lump = P('btRigidBody', btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(
-      1, P('btDefaultMotionState', btDefaultMotionState_btDefaultMotionState_1(T(0.5))), compound, V(1, 1, 1))));
+  var lump = P('btRigidBody', btRigidBody_btRigidBody_1(F.keep(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(
+      1, P('btDefaultMotionState', btDefaultMotionState_btDefaultMotionState_1(T(0.5))), compound, V(1, 1, 1)))));
   btDiscreteDynamicsWorld_addRigidBody_1(world, lump);
   P('btDispatcherInfo', btCollisionWorld_getDispatchInfo_0(world));
   btOverlappingPairCache_setInternalGhostPairCallback_1(P('btOverlappingPairCache', btCollisionWorld_getPairCache_0(world)),
       P('btGhostPairCallback', btGhostPairCallback_btGhostPairCallback_0()));
   btCollisionWorld_addCollisionObject_1(world, ghost);
-  var tuning = P('btVehicleTuning', btVehicleTuning_btVehicleTuning_0());
+  var tuning = P('btVehicleTuning', TUNING);
   var car = P('btRaycastVehicle', btRaycastVehicle_btRaycastVehicle_3(tuning, b,
       P('btDefaultVehicleRaycaster', btDefaultVehicleRaycaster_btDefaultVehicleRaycaster_1(world))));
   btRaycastVehicle_addWheel_7(car, V(1, 0, 1), V(0, -1, 0), V(-1, 0, 0), 0.6, 0.4, tuning, true);
@@ -231,6 +245,13 @@ F.setup = function () {
 F.cleanup = function () {
   F.inner = function () {};
   var all = F.list;
+  // A vehicle's raycaster keeps its world, and the world keeps the vehicle
+  // while it is one of its actions: as a game does, the vehicle goes out first.
+  var worlds = all.filter(function (h) { return WORLDS.indexOf(F.kinds[h]) >= 0; });
+  var actions = all.filter(function (h) { return ACTIONS.indexOf(F.kinds[h]) >= 0; });
+  worlds.forEach(function (w) {
+    actions.forEach(function (a) { try { btDynamicsWorld_removeAction_1(w, a); } catch (e) {} });
+  });
   for (var round = 0; round < 3; round++) {
     for (var i = all.length - 1; i >= 0; i--) {
       if (all[i] === CFG) continue;
@@ -239,23 +260,51 @@ F.cleanup = function () {
       }
     }
   }
-  F.pools = {}; F.dead = []; F.made = {}; F.list = [];
+  F.pools = {}; F.dead = []; F.made = {}; F.list = []; F.kinds = {};
 };
 this.__fuzz = F;
 function frame() { requestAnimationFrame(frame); }
 requestAnimationFrame(frame);
 )JS";
 
+// The kinds the cleanup looks for, known before the engine starts.
+std::string cleanupKinds() {
+  return "var WORLDS = " + classesOf(PhysKind::DynamicsWorld) + ";\nvar ACTIONS = " +
+         classesOf(PhysKind::Action) + ";\n";
+}
+
+// Every flat function that answers a handle, as parameters that shadow the
+// global ones for a script input: what the script makes is listed and
+// freed after it as a sequence's is. Answers the parameter list.
+std::string trackMakers(FuzzEngine& engine, const std::vector<Function>& functions) {
+  std::string names, tracked;
+  for (const Function& f : functions) {
+    bool flat = f.call.find('.') == std::string::npos;
+    if (!flat || kindNamed(f.words[0]) == PhysKind::Count) continue;
+    names += (names.empty() ? "" : ", ") + f.call;
+    tracked += (tracked.empty() ? "" : ",\n") + std::string("F.track(") + f.call + ", '" +
+               f.words[0] + "')";
+  }
+  engine.run("(function () { var F = __fuzz; F.tracked = [" + tracked + "]; })();\n");
+  return names;
+}
+
+std::string scriptInput(const std::string& makers, const std::string& text) {
+  return "(function () { var F = __fuzz; try { (function (" + makers + ") {\n" + text +
+         "\n}).apply(null, F.tracked); } finally { F.cleanup(); } })();\n";
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string game = std::string(kPhysicsFuzzCommon) + kSequenceGame;
+  static const std::string game = std::string(kPhysicsFuzzCommon) + cleanupKinds() + kSequenceGame;
   static FuzzEngine* engine = new FuzzEngine("physics-sequence-fuzz", game.c_str());
   static const std::vector<Function> functions = readFunctions();
   if (functions.empty()) return 0;
+  static const std::string makers = trackMakers(*engine, functions);
   std::string text(reinterpret_cast<const char*>(data), size);
   if (text.rfind("//", 0) == 0) {
-    engine->run("(function () {\n" + text + "\n})();\n");
+    engine->run(scriptInput(makers, text));
   } else {
     engine->run(SequenceWriter(functions, data, size).script());
   }
