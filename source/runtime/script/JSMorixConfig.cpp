@@ -55,6 +55,9 @@ constexpr int kMorixConfigSurveySize = 128;
 // A store's merge takes milliseconds; a wait past this means another
 // process is busy with it, and the game's thread should not wait on.
 constexpr int kStorageLockWaitMs = 250;
+// The last try as the script ends waits longer, though well within the
+// grace a step of the program's stop is given.
+constexpr int kStorageLastWaitMs = 400;
 
 template <typename Member, typename... Args>
 void forwardToDownloads(Member member, Args... args) {
@@ -107,6 +110,7 @@ void JSMorixConfig::defineJSClass() {
   c.addProperty("useAndroidSystemFont", &C::getUseAndroidSystemFont, &C::setUseAndroidSystemFont);
   c.addMethod("getStoragePath", &C::getStoragePath);
   c.addMethod("withStorageLock", &C::withStorageLock);
+  c.addMethod("setStorageLastSave", &C::setStorageLastSave);
   c.addMethod("getTotalMem", &C::getTotalMem);
   c.addMethod("getUsedMem", &C::getUsedMem);
   c.addMethod("getAvalidMem", &C::getAvalidMem);
@@ -208,6 +212,38 @@ JSValueRef JSMorixConfig::withStorageLock(JSValueRef function) {
     return JSValueMakeUndefined(ctx);
   }
   return result;
+}
+
+void JSMorixConfig::setStorageLastSave(JSValueRef function) {
+  JSGlobalContextRef ctx = currentJSContext();
+  // The engine may be going already as the script ends: the folder is taken now.
+  m_storageLastSaveDir = getStoragePath();
+  if (!m_storageLastSaveDir.empty() && JSValueIsObject(ctx, function) &&
+      JSObjectIsFunction(ctx, JSValueToObject(ctx, function, nullptr)))
+    m_storageLastSave.set(this, function);
+  else
+    m_storageLastSave.reset();
+}
+
+void JSMorixConfig::runStorageLastSave() {
+  if (instance && !instance->m_storageLastSave.isEmpty()) instance->storageLastSave();
+}
+
+void JSMorixConfig::storageLastSave() {
+  std::string lockPath = m_storageLastSaveDir + "/.webstorage.lock";
+  JM_LOG_WARN("localStorage: changes wait for the storage lock %s as the script ends", lockPath.c_str());
+  JMFileLock lock(lockPath, kStorageLastWaitMs);
+  if (lock.locked()) {
+    m_storageLocked = true;
+    m_storageLastSave.callNoArgs();
+    m_storageLocked = false;
+    JM_LOG_INFO("localStorage: the changes that waited are saved");
+  } else {
+    JM_LOG_ERROR("localStorage: another process held the storage lock past %d ms; this run's last changes "
+                 "are lost",
+                 kStorageLastWaitMs);
+  }
+  m_storageLastSave.reset();
 }
 
 float JSMorixConfig::getTotalMem() { return static_cast<float>(hostFunctions().totalMemKB()); }
