@@ -120,7 +120,9 @@
   };
   Store.prototype.save = function () {
     var store = this;
-    var merged = morixConfig.withStorageLock(function () { return store.merge(); });
+    // Only the first try waits a moment for the lock: the later ones come
+    // every few frames while another process holds it, and must not stall them.
+    var merged = morixConfig.withStorageLock(function () { return store.merge(); }, !this.waiting);
     // Another process holds the store: this turn's changes wait for the
     // next try, merged with whatever comes meanwhile, and the script's end
     // makes a last one.

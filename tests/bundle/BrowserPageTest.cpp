@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -253,10 +254,24 @@ std::string runHoldingTheStore(const std::string& cache, const std::string& argu
   return output + "\nEXIT " + std::to_string(status);
 }
 
+// The mean time between the frames a run of the storage page logged after
+// its first, or -1 when it logged fewer than three.
+double meanFrameGapMs(const std::string& output) {
+  std::regex line("frame (\\d+) at (\\d+) ms");
+  std::vector<std::pair<long, long long>> frames;
+  for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
+    frames.emplace_back(std::stol((*it)[1]), std::stoll((*it)[2]));
+  if (frames.size() < 3) return -1;
+  auto [firstFrame, firstAt] = frames[1];
+  auto [lastFrame, lastAt] = frames.back();
+  return static_cast<double>(lastAt - firstAt) / static_cast<double>(lastFrame - firstFrame);
+}
+
 // The even runs write a large item every frame: one is killed mid-write,
 // one runs while another process holds the store and lets go only as the
-// run stops; the run after each finds one whole state of it. A store held
-// past the stop's last wait loses that run's changes, and says so.
+// run stops, its frames coming at their usual pace meanwhile; the run after
+// each finds one whole state of it. A store held past the stop's last wait
+// loses that run's changes, and says so.
 TEST_P(BrowserPage, LocalStorageSurvivesARestartAndAKillMidWrite) {
   ScratchDir cache;
   // A frame that writes megabytes may be counted past the last in thread
@@ -271,6 +286,10 @@ TEST_P(BrowserPage, LocalStorageSurvivesARestartAndAKillMidWrite) {
     std::string held = runHoldingTheStore(cache.path(), pageArguments("storage", GetParam(), 8, cache.path()),
                                           "as the script ends");
     EXPECT_NE(held.find("the changes that waited are saved"), std::string::npos) << held;
+    // A retry that waited for the held lock would stall each frame for it.
+    double gap = meanFrameGapMs(held);
+    EXPECT_GE(gap, 0) << held;
+    EXPECT_LT(gap, 150) << held;
   };
   for (auto [end, checkRun] : {std::pair<std::function<void()>, int>{kill, 3}, {holdUntilTheStop, 5}}) {
     end();

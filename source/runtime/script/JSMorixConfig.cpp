@@ -188,10 +188,12 @@ std::string JSMorixConfig::getStoragePath() {
 // Web Storage merges its store files under this lock: another process of
 // the same cache folder may be writing them at the same moment. A nested
 // call runs inside the lock already held. While another process holds the
-// lock past a short wait, the function is not run and the answer is false:
-// a merge without the lock could lose that process's keys, so the caller
-// keeps its changes and tries again later, and the game is not held up.
-JSValueRef JSMorixConfig::withStorageLock(JSValueRef function) {
+// lock past a short wait (or at all, for a call that may not wait), the
+// function is not run and the answer is false: a merge without the lock
+// could lose that process's keys, so the caller keeps its changes and tries
+// again later. Its later tries do not wait, so a lock held for long does
+// not hold up the game's frames.
+JSValueRef JSMorixConfig::withStorageLock(JSValueRef function, bool wait) {
   JSGlobalContextRef ctx = currentJSContext();
   if (!JSValueIsObject(ctx, function) || !JSObjectIsFunction(ctx, JSValueToObject(ctx, function, nullptr)))
     return JSValueMakeUndefined(ctx);
@@ -199,7 +201,7 @@ JSValueRef JSMorixConfig::withStorageLock(JSValueRef function) {
   std::optional<JMFileLock> lock;
   std::string directory = getStoragePath();
   if (!m_storageLocked && !directory.empty()) {
-    lock.emplace(directory + "/.webstorage.lock", kStorageLockWaitMs);
+    lock.emplace(directory + "/.webstorage.lock", wait ? kStorageLockWaitMs : 0);
     if (lock->busy()) return JSValueMakeBoolean(ctx, false);
   }
   bool outer = !m_storageLocked;

@@ -31,8 +31,9 @@ public:
   bool getUseAndroidSystemFont();
   void setUseAndroidSystemFont(bool value);
   std::string getStoragePath();
-  // Runs function with the storage folder's file lock held; answers its result.
-  JSValueRef withStorageLock(JSValueRef function);
+  // Runs function with the storage folder's file lock held; answers its
+  // result. Without wait, a lock another process holds is not waited for.
+  JSValueRef withStorageLock(JSValueRef function, bool wait);
   // The function the script's end runs under the storage lock, for changes
   // another process's lock kept back; anything else clears it.
   void setStorageLastSave(JSValueRef function);

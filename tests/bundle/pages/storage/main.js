@@ -42,6 +42,7 @@ if (run === 1) {
   var n = 0;
   requestAnimationFrame(function frame() {
     if (n > 0) console.log('saved ' + (n - 1));
+    console.log('frame ' + n + ' at ' + Date.now() + ' ms');
     localStorage.setItem('big', filler(n++));
     requestAnimationFrame(frame);
   });
