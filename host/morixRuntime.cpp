@@ -280,6 +280,7 @@ bool morixRuntime::refresh(const std::function<void()>& beforeWait) {
     m_iap->checkLeftTransactions();
   }
   m_iap->pump();
+  m_store->saveKeptChanges();
   renderFrame();
   if (beforeWait) beforeWait();
   MainThreadBridge& bridge = m_host.bridge();

@@ -16,6 +16,10 @@ namespace {
 
 using Json = nlohmann::json;
 
+constexpr int kLockWaitMs = 250;
+constexpr int kRetryMs = 250;
+constexpr int kLastWaitMs = 600;
+
 Json readJson(const std::string& path) {
   std::ifstream in(path);
   if (!in) return Json();
@@ -81,18 +85,50 @@ std::vector<JMStoreStandIn::Transaction> JMStoreStandIn::readPending() const {
 
 // Another instance of the game may share the cache folder: the file is
 // changed under its lock, from what it holds now, never rewritten from
-// this instance's own list alone.
-void JMStoreStandIn::updatePending(const std::function<void(std::vector<Transaction>&)>& change) const {
-  JMFileLock lock(m_path + ".lock");
+// this instance's own list alone. Writing without the lock could lose the
+// other instance's paid purchase, so a change the lock keeps back waits for
+// a later turn instead; the game is held up a short while at most.
+void JMStoreStandIn::updatePending(Change change) {
+  m_unsaved.push_back(std::move(change));
+  if (!save(kLockWaitMs))
+    JM_LOG_WARN("JMStoreStandIn: %s is held by another instance; the change is kept and saved later",
+                m_path.c_str());
+}
+
+bool JMStoreStandIn::save(int waitMs) {
+  if (m_unsaved.empty()) return true;
+  JMFileLock lock(m_path + ".lock", waitMs);
+  m_nextTry = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRetryMs);
+  if (!lock.locked()) return false;
   std::vector<Transaction> list = readPending();
-  change(list);
+  for (const Change& change : m_unsaved) change(list);
   Json out = Json::array();
   for (const Transaction& t : list)
     out.push_back({{"id", t.id}, {"productId", t.productId}, {"quantity", t.quantity},
                    {"note", t.note}, {"receipt", base64(t.receipt)}, {"state", stateName(t.state)}});
   std::string bytes = out.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (!writeFileFromData(m_path.c_str(), bytes.data(), bytes.size()))
-    JM_LOG_ERROR("JMStoreStandIn::updatePending cannot write %s", m_path.c_str());
+  if (!writeFileFromData(m_path.c_str(), bytes.data(), bytes.size())) {
+    JM_LOG_ERROR("JMStoreStandIn cannot write %s", m_path.c_str());
+    return false;
+  }
+  m_unsaved.clear();
+  return true;
+}
+
+void JMStoreStandIn::saveKeptChanges() {
+  if (m_unsaved.empty() || std::chrono::steady_clock::now() < m_nextTry) return;
+  if (save(0)) JM_LOG_INFO("JMStoreStandIn: the kept changes are saved");
+}
+
+// The last try waits longer, though within the time a step of the
+// program's stop is given.
+JMStoreStandIn::~JMStoreStandIn() {
+  if (m_unsaved.empty()) return;
+  JM_LOG_WARN("JMStoreStandIn: %zu kept changes wait for the lock of %s", m_unsaved.size(),
+              m_path.c_str());
+  if (!save(kLastWaitMs))
+    JM_LOG_ERROR("JMStoreStandIn: %zu changes of unfinished purchases could not be saved",
+                 m_unsaved.size());
 }
 
 void JMStoreStandIn::requestProducts(const std::set<std::string>& ids, ProductsReply reply) {
@@ -126,7 +162,7 @@ std::string JMStoreStandIn::addPayment(const Product& product, int quantity, con
   } else {
     tx.state = product.outcome == "restored" ? State::Restored : State::Purchased;
     m_queue.push_back(tx);
-    updatePending([&tx](std::vector<Transaction>& list) { list.push_back(tx); });
+    updatePending([tx](std::vector<Transaction>& list) { list.push_back(tx); });
   }
   m_poster([this, tx] {
     if (m_observer) m_observer({tx});
@@ -135,9 +171,9 @@ std::string JMStoreStandIn::addPayment(const Product& product, int quantity, con
 }
 
 void JMStoreStandIn::finishTransaction(const std::string& transactionId) {
-  auto same = [&transactionId](const Transaction& t) { return t.id == transactionId; };
+  auto same = [transactionId](const Transaction& t) { return t.id == transactionId; };
   std::erase_if(m_queue, same);
-  updatePending([&same](std::vector<Transaction>& list) { std::erase_if(list, same); });
+  updatePending([same](std::vector<Transaction>& list) { std::erase_if(list, same); });
 }
 
 } // namespace zelo

@@ -13,8 +13,11 @@
 //   payment was made with;
 // - unfinished transactions are kept in the cache root and are in the queue
 //   again after a restart, until they are finished; two instances of a game
-//   on one cache keep each other's.
+//   on one cache keep each other's. The file is only written under its
+//   lock: while another instance holds that, a change is kept and written
+//   at a later turn (or, at the latest, as the store goes).
 // Thread: main, every method.
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
@@ -48,6 +51,9 @@ public:
 
   // Reads the bundle's products and the cache root's unfinished transactions.
   JMStoreStandIn(const std::string& bundleDir, const std::string& cacheDir, Poster poster);
+  ~JMStoreStandIn();
+  JMStoreStandIn(const JMStoreStandIn&) = delete;
+  JMStoreStandIn& operator=(const JMStoreStandIn&) = delete;
 
   bool canMakePayments() const { return m_canMakePayments; }
   void setObserver(Observer observer) { m_observer = std::move(observer); }
@@ -59,11 +65,16 @@ public:
   static std::string base64(const std::string& bytes);
   // The unfinished transactions, oldest first.
   const std::vector<Transaction>& transactions() const { return m_queue; }
+  // Called every frame: tries again to write the changes another
+  // instance's lock kept back.
+  void saveKeptChanges();
 
 private:
   void load(const std::string& bundleDir);
   std::vector<Transaction> readPending() const;
-  void updatePending(const std::function<void(std::vector<Transaction>&)>& change) const;
+  using Change = std::function<void(std::vector<Transaction>&)>;
+  void updatePending(Change change);
+  bool save(int waitMs);
 
   std::string m_path;
   Poster m_poster;
@@ -72,6 +83,8 @@ private:
   std::vector<Product> m_products;
   std::vector<Transaction> m_queue;
   unsigned m_serial = 0;
+  std::vector<Change> m_unsaved; // in the order they were made
+  std::chrono::steady_clock::time_point m_nextTry;
 };
 
 } // namespace zelo

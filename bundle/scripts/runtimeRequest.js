@@ -264,7 +264,16 @@
     this.size = size;
     this.type = options && options.type ? String(options.type).toLowerCase() : '';
   }
+  // A Blob over bytes no one else holds, taken without a copy.
+  function blobHolding(bytes, type) {
+    var blob = Object.create(Blob.prototype);
+    blob._bytes = bytes;
+    blob.size = bytes.byteLength;
+    blob.type = String(type).toLowerCase();
+    return blob;
+  }
   Blob.prototype.arrayBuffer = function () { return Promise.resolve(this._bytes.slice(0)); };
+  Blob.prototype.bytes = function () { return Promise.resolve(new Uint8Array(this._bytes.slice(0))); };
   Blob.prototype.text = function () { return Promise.resolve(new TextDecoder().decode(this._bytes)); };
   Blob.prototype.slice = function (start, end, type) {
     return new Blob([this._bytes.slice(start || 0, end === undefined ? this.size : end)], { type: type });
@@ -338,11 +347,40 @@
     this.url = '';
     this.redirected = false;
     this._bytes = body === undefined || body === null ? new ArrayBuffer(0) : bytesOf(body).buffer;
+    this.bodyUsed = false;
   }
-  Response.prototype.text = function () { return Promise.resolve(new TextDecoder().decode(this._bytes)); };
-  Response.prototype.json = function () { return this.text().then(JSON.parse); };
-  Response.prototype.arrayBuffer = function () { return Promise.resolve(this._bytes.slice(0)); };
-  Response.prototype.blob = function () { return Promise.resolve(new Blob([this._bytes])); };
+  // A body is read once, as in a browser, and handed over as it is: a
+  // fetched body is the block the request was charged for, and it stays
+  // charged while the script holds what it was read into.
+  Response.prototype._take = function (method) {
+    if (this.bodyUsed)
+      return Promise.reject(new TypeError("Failed to execute '" + method + "' on 'Response': body stream already read"));
+    this.bodyUsed = true;
+    var bytes = this._bytes;
+    this._bytes = null;
+    return Promise.resolve(bytes);
+  };
+  Response.prototype.text = function () {
+    return this._take('text').then(function (bytes) { return new TextDecoder().decode(bytes); });
+  };
+  Response.prototype.json = function () {
+    return this._take('json').then(function (bytes) { return JSON.parse(new TextDecoder().decode(bytes)); });
+  };
+  Response.prototype.arrayBuffer = function () { return this._take('arrayBuffer'); };
+  Response.prototype.bytes = function () {
+    return this._take('bytes').then(function (bytes) { return new Uint8Array(bytes); });
+  };
+  Response.prototype.blob = function () {
+    var type = this.headers.get('content-type') || '';
+    return this._take('blob').then(function (bytes) { return blobHolding(bytes, type); });
+  };
+  Response.prototype.clone = function () {
+    if (this.bodyUsed) throw new TypeError("Failed to execute 'clone' on 'Response': Response body is already used");
+    var copy = new Response(this._bytes, { status: this.status, statusText: this.statusText, headers: this.headers });
+    copy.url = this.url;
+    copy.redirected = this.redirected;
+    return copy;
+  };
   global.Response = Response;
 
   global.fetch = function (input, init) {
@@ -361,7 +399,8 @@
       request.headers.forEach(function (value, name) { xhr.setRequestHeader(name, value); });
       xhr.responseType = 'arraybuffer';
       xhr.onload = function () {
-        var response = new Response(xhr.response, { status: xhr.status, statusText: xhr.statusText });
+        var response = new Response(null, { status: xhr.status, statusText: xhr.statusText });
+        response._bytes = xhr.response instanceof ArrayBuffer ? xhr.response : new ArrayBuffer(0);
         response.url = xhr.responseURL;
         resolve(response);
       };

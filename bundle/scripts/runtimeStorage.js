@@ -34,6 +34,7 @@
     this.paths = [base + '.0', base + '.1'];
     this.generation = 0;
     this.next = 0;
+    this.seed = null;
   }
   SlotFiles.prototype.readSlot = function (path) {
     var text = fs_exists(path) ? readFileSync(path, 'utf8') : '';
@@ -47,6 +48,8 @@
       return null;
     }
   };
+  // A store with no whole slot yet (never written, or its first write cut
+  // short) starts from its seed store, when it has one.
   SlotFiles.prototype.load = function () {
     var newest = null;
     for (var i = 0; i < 2; i++) {
@@ -54,6 +57,7 @@
       if (slot && (!newest || slot.generation > newest.generation)) { newest = slot; this.next = 1 - i; }
     }
     this.generation = newest ? newest.generation : 0;
+    if (!newest && this.seed) return this.seed.load();
     return newest && Array.isArray(newest.entries) ? newest.entries : [];
   };
   SlotFiles.prototype.save = function (entries) {
@@ -78,6 +82,8 @@
   function Store(files) {
     this.files = files;
     this.pending = false;
+    // Another process held the store at the last try.
+    this.waiting = false;
     // This turn's changes: a key's new value, or null for a removed key.
     this.changes = new Map();
     this.cleared = false;
@@ -101,24 +107,33 @@
     var store = this;
     queueMicrotask(function () { store.save(); });
   };
+  // Runs under the storage lock.
+  Store.prototype.merge = function () {
+    var items = itemsOf(this.files.load());
+    if (this.cleared) items.clear();
+    this.changes.forEach(function (value, key) {
+      if (value === null) items['delete'](key);
+      else items.set(key, value);
+    });
+    this.files.save(Array.from(items.entries()));
+    return items;
+  };
   Store.prototype.save = function () {
     var store = this;
-    var merged = morixConfig.withStorageLock(function () {
-      var items = itemsOf(store.files.load());
-      if (store.cleared) items.clear();
-      store.changes.forEach(function (value, key) {
-        if (value === null) items['delete'](key);
-        else items.set(key, value);
-      });
-      store.files.save(Array.from(items.entries()));
-      return items;
-    });
+    // Only the first try waits a moment for the lock: the later ones come
+    // every few frames while another process holds it, and must not stall them.
+    var merged = morixConfig.withStorageLock(function () { return store.merge(); }, !this.waiting);
     // Another process holds the store: this turn's changes wait for the
-    // next try, merged with whatever comes meanwhile.
+    // next try, merged with whatever comes meanwhile, and the script's end
+    // makes a last one.
     if (merged === false) {
+      if (!this.waiting) morixConfig.setStorageLastSave(function () { store.merge(); });
+      this.waiting = true;
       global.setTimeout(function () { store.save(); }, 20);
       return;
     }
+    if (this.waiting) morixConfig.setStorageLastSave(null);
+    this.waiting = false;
     this.pending = false;
     this.changes.clear();
     this.cleared = false;
@@ -213,32 +228,25 @@
     return storage;
   }
 
+  function isLocalGame() {
+    var location = global.location;
+    return location.protocol === 'file:' || !location.origin || location.origin === 'null';
+  }
   // A game from local files is an origin of its own: its folder, so that
   // two local games never read each other's items.
   function originName() {
     var location = global.location;
     var origin = location.origin;
-    if (location.protocol === 'file:' || !origin || origin === 'null')
+    if (isLocalGame())
       origin = 'file://' + String(location.href || '').replace(/^file:\/\//, '').replace(/[?#].*$/, '').replace(/\/[^\/]*$/, '');
     var name = origin.replace(/[^A-Za-z0-9.-]/g, function (c) { return '_' + ('000' + c.charCodeAt(0).toString(16)).slice(-4); });
     // A file name has at most 255 bytes; a deep folder keeps its tail and a checksum of the whole.
     return name.length <= 200 ? name : checksum(origin).toString(16) + '-' + name.slice(-180);
   }
   // Local games once shared one store; a local game's own store starts from
-  // that one the first time, so no item a game saved then is lost.
+  // that one until it is first written, so no item a game saved then is
+  // lost, whatever kept the first write from happening early.
   var SHARED_LOCAL_STORE = 'webstorage-file_003a_002f_002f';
-  function hasSlots(files) { return fs_exists(files.paths[0]) || fs_exists(files.paths[1]); }
-  function seedFromSharedLocalStore(directory, files) {
-    var location = global.location;
-    if (location.protocol !== 'file:' && location.origin && location.origin !== 'null') return;
-    if (hasSlots(files)) return;
-    var shared = new SlotFiles(directory + SHARED_LOCAL_STORE);
-    if (!hasSlots(shared)) return;
-    morixConfig.withStorageLock(function () {
-      var entries = shared.load();
-      if (!hasSlots(files) && entries.length) files.save(entries);
-    });
-  }
   var local = null;
   function localStorageOf() {
     if (local) return local;
@@ -248,7 +256,8 @@
       fs_mkdir(directory);
       directory = directory.replace(/\/*$/, '/');
       files = new SlotFiles(directory + 'webstorage-' + originName());
-      seedFromSharedLocalStore(directory, files);
+      if (isLocalGame() && files.paths[0] !== directory + SHARED_LOCAL_STORE + '.0')
+        files.seed = new SlotFiles(directory + SHARED_LOCAL_STORE);
     } else {
       console.error('localStorage: the engine has no storage directory; items last for this run only');
     }

@@ -27,6 +27,7 @@ JMFileLock::JMFileLock(const std::string& path, int waitMs) {
     if (errno != EWOULDBLOCK && errno != EINTR) break;
     if (std::chrono::steady_clock::now() >= deadline) {
       m_busy = true;
+      if (waitMs <= 0) return;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -5,7 +5,9 @@
 // missing. The kernel drops the lock when its holder dies, so a killed
 // process never leaves it taken. A holder that hangs is waited for a
 // bounded time only: past it, locked() and busy() say so, and the caller
-// either goes on unlocked or tries again later, rather than freezing the game.
+// keeps its change and tries again later, rather than freezing the game. A
+// try without a wait (waitMs 0) is quiet when it finds the lock taken: its
+// caller expects that and tries again.
 // Thread: any; one object is used by one thread.
 #include <string>
 

@@ -16,6 +16,7 @@
 #include "JSCClassResetList.h"
 #include "JSCGlobal.h"
 #include "JSInput.h"
+#include "JSMorixConfig.h"
 #include "JSMulThread.h"
 #include "JSRun.h"
 #include "JSSingleThread.h"
@@ -259,6 +260,7 @@ void JMScriptRuntime::evaluateFile(const std::string& name, bool asStartScript) 
 void JMScriptRuntime::onThreadExit() {
   if (m_state == 0) return;
   JM_LOG_INFO("js thread exiting...");
+  JSMorixConfig::runStorageLastSave();
   ++m_generation;
   m_state = 0;
   if (mediaLayer().threadExit) mediaLayer().threadExit();

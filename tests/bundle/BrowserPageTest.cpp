@@ -10,12 +10,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace zelo::test {
 namespace {
@@ -228,17 +233,72 @@ TEST_P(BrowserPage, A2DCanvasReachesTheScreenAsAWebGLOneDoes) {
   }
 }
 
+// Runs the program as another process holds the cache's storage lock; that
+// process lets go once the program has written letGoAt, or never when it is
+// empty. Answers what the program wrote.
+std::string runHoldingTheStore(const std::string& cache, const std::string& arguments, const std::string& letGoAt) {
+  std::filesystem::create_directories(cache + "/localstorage");
+  int fd = open((cache + "/localstorage/.webstorage.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  EXPECT_EQ(fd >= 0 ? flock(fd, LOCK_EX) : -1, 0);
+  int status = -1;
+  std::string output = runProgramWatched(
+      "exec " MORIX_PROGRAM " " + arguments,
+      [&](const std::string& written, pid_t) {
+        if (fd >= 0 && !letGoAt.empty() && written.find(letGoAt) != std::string::npos) {
+          close(fd);
+          fd = -1;
+        }
+      },
+      status);
+  if (fd >= 0) close(fd);
+  return output + "\nEXIT " + std::to_string(status);
+}
+
+// The mean time between the frames a run of the storage page logged after
+// its first, or -1 when it logged fewer than three.
+double meanFrameGapMs(const std::string& output) {
+  std::regex line("frame (\\d+) at (\\d+) ms");
+  std::vector<std::pair<long, long long>> frames;
+  for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
+    frames.emplace_back(std::stol((*it)[1]), std::stoll((*it)[2]));
+  if (frames.size() < 3) return -1;
+  auto [firstFrame, firstAt] = frames[1];
+  auto [lastFrame, lastAt] = frames.back();
+  return static_cast<double>(lastAt - firstAt) / static_cast<double>(lastFrame - firstFrame);
+}
+
+// The even runs write a large item every frame: one is killed mid-write,
+// one runs while another process holds the store and lets go only as the
+// run stops, its frames coming at their usual pace meanwhile; the run after
+// each finds one whole state of it. A store held past the stop's last wait
+// loses that run's changes, and says so.
 TEST_P(BrowserPage, LocalStorageSurvivesARestartAndAKillMidWrite) {
   ScratchDir cache;
   // A frame that writes megabytes may be counted past the last in thread
   // mode 2, so only the run's clean end is asked of these runs.
   std::string first = runProgram(MORIX_PROGRAM, pageArguments("storage", GetParam(), 5, cache.path()));
   EXPECT_NE(first.find("storage page: run 1 all checks passed"), std::string::npos) << first;
-  killPageAtLine(cache.path(), "storage", GetParam(), "saved 5\n");
-  std::string last = runProgram(MORIX_PROGRAM, pageArguments("storage", GetParam(), 5, cache.path()));
-  EXPECT_NE(last.find("morix: stopped after "), std::string::npos) << last;
-  EXPECT_NE(last.find("storage page: run 3 all checks passed"), std::string::npos) << last;
-  EXPECT_EQ(last.find("exception info"), std::string::npos) << last;
+  std::string lost = runHoldingTheStore(cache.path(), pageArguments("storage", GetParam(), 3, cache.path()), "");
+  EXPECT_NE(lost.find("this run's last changes are lost"), std::string::npos) << lost;
+  EXPECT_NE(lost.find("morix: stopped after "), std::string::npos) << lost;
+  auto kill = [&] { killPageAtLine(cache.path(), "storage", GetParam(), "saved 5\n"); };
+  auto holdUntilTheStop = [&] {
+    std::string held = runHoldingTheStore(cache.path(), pageArguments("storage", GetParam(), 8, cache.path()),
+                                          "as the script ends");
+    EXPECT_NE(held.find("the changes that waited are saved"), std::string::npos) << held;
+    // A retry that waited for the held lock would stall each frame for it.
+    double gap = meanFrameGapMs(held);
+    EXPECT_GE(gap, 0) << held;
+    EXPECT_LT(gap, 150) << held;
+  };
+  for (auto [end, checkRun] : {std::pair<std::function<void()>, int>{kill, 3}, {holdUntilTheStop, 5}}) {
+    end();
+    std::string last = runProgram(MORIX_PROGRAM, pageArguments("storage", GetParam(), 5, cache.path()));
+    EXPECT_NE(last.find("morix: stopped after "), std::string::npos) << last;
+    EXPECT_NE(last.find("storage page: run " + std::to_string(checkRun) + " all checks passed"), std::string::npos)
+        << last;
+    EXPECT_EQ(last.find("exception info"), std::string::npos) << last;
+  }
 }
 
 // The tags a run of the storagerace page wrote, and the census it found.
@@ -283,15 +343,25 @@ TEST_P(BrowserPage, LocalGamesFindTheItemsOfTheStoreTheyOnceShared) {
   std::ofstream(cache.file("localstorage/webstorage-file_003a_002f_002f.0"))
       << "1 " << body.size() << " " << hash << "\n" << body;
   // A game that removed the item has it no more: its own store is seeded once.
+  // Another process holding the store at a game's first use (letting go
+  // after the game's first try to write) does not keep the items from it.
+  struct Case {
+    const char* game;
+    const char* expected;
+    bool held;
+  };
   ScratchDir games;
-  for (auto [game, expected] : {std::pair{"one", "yes"}, {"two", "yes"}, {"one", "null"}}) {
-    std::string folder = games.file(game);
+  for (const Case& c : {Case{"one", "yes", false}, Case{"two", "yes", false}, Case{"one", "null", false},
+                        Case{"three", "yes", true}, Case{"three", "null", false}}) {
+    std::string folder = games.file(c.game);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/main.js") << "console.log('" << game << " reads ' + localStorage.getItem('saved'));\n"
+    std::ofstream(folder + "/main.js") << "console.log('" << c.game << " reads ' + localStorage.getItem('saved'));\n"
                                        << "localStorage.removeItem('saved');\n";
-    std::string output = runProgram(MORIX_PROGRAM, folder + " --frames 3 --thread-mode " +
-                                                       std::to_string(GetParam()) + " --cache " + cache.path());
-    EXPECT_NE(output.find(std::string(game) + " reads " + expected), std::string::npos) << output;
+    std::string arguments = folder + " --frames 3 --thread-mode " + std::to_string(GetParam()) + " --cache " +
+                            cache.path();
+    std::string output = c.held ? runHoldingTheStore(cache.path(), arguments, "gives up waiting")
+                                : runProgram(MORIX_PROGRAM, arguments);
+    EXPECT_NE(output.find(std::string(c.game) + " reads " + c.expected), std::string::npos) << output;
   }
 }
 

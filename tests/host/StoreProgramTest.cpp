@@ -3,16 +3,20 @@
 // bundle, and the verification POST to a loopback receipt server.
 #include "JMBase64.h"
 #include "JMUrlCoding.h"
+#include "ProgramRun.h"
 #include "PythonPeerProcess.h"
 #include "ScratchBundle.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
@@ -301,6 +305,54 @@ TEST(StoreProgram, TwoInstancesOnOneCacheKeepEachOthersPurchases) {
   EXPECT_NE(output.find(result("onSuccess", "gem.6", 1, "P1")), std::string::npos) << output;
   EXPECT_NE(output.find(result("onSuccess", "gem.6", 1, "P2")), std::string::npos) << output;
   EXPECT_TRUE(leftOrders(shop.cache).empty());
+}
+
+// Another instance holds the purchases' lock far past the wait, reading the
+// file as it takes the lock and writing its own purchase as it lets go; this
+// instance pays meanwhile. The holder lets go while this instance still
+// plays, or only once it is stopping.
+TEST(StoreProgram, APurchaseMadeWhileAnotherInstanceHoldsTheLockIsKept) {
+  struct Case {
+    const char* name;
+    const char* letGoWhen;
+    int frames;
+  };
+  for (const Case& c : {Case{"while it plays", "[alert] RESULT", 150},
+                        Case{"as it stops", "kept changes wait for the lock", 20}}) {
+    SCOPED_TRACE(c.name);
+    Shop shop;
+    std::filesystem::create_directories(shop.cache);
+    int fd = open((shop.cache + "/store-transactions.json.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    std::string held = ScratchDir::read(shop.cache + "/store-transactions.json");
+    json own = json::parse(held.empty() ? "[]" : held);
+    own.push_back({{"id", "other.1"}, {"productId", "gem.6"}, {"quantity", 1},
+                   {"note", json{{"order_id", "P0"}}.dump()}, {"receipt", "cmVjZWlwdA=="},
+                   {"state", "purchased"}});
+    auto letGo = [&] {
+      if (fd < 0) return;
+      zelo::test::writeTree(shop.cache, "store-transactions.json", own.dump());
+      flock(fd, LOCK_UN);
+      close(fd);
+      fd = -1;
+    };
+    std::string later = "http://127.0.0.1:" + std::to_string(freePort()) + "/ok";
+    std::string game = replaced(storeGame("main.js"), "ORDERS",
+                                json::array({order(buy(purchase("gem.6", 1, "P1", later)))}).dump());
+    zelo::test::writeTree(shop.dir.file("game"), "main.js", game);
+    int status = -1;
+    std::string output = zelo::test::runProgramWatched(
+        "exec " MORIX_PROGRAM " " + shop.dir.file("game") + " --bundle " + shop.bundle + " --cache " +
+            shop.cache + " --frames " + std::to_string(c.frames),
+        [&](const std::string& written, pid_t) {
+          if (written.find(c.letGoWhen) != std::string::npos) letGo();
+        },
+        status);
+    letGo();
+    EXPECT_NE(output.find(result("onFailed", "gem.6", 1, "P1")), std::string::npos) << output;
+    EXPECT_EQ(leftOrders(shop.cache), (std::multiset<std::string>{"P0", "P1"})) << output;
+  }
 }
 
 TEST(StoreProgram, ADeviceThatCannotPayRefusesTheOrder) {

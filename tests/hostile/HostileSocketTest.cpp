@@ -22,7 +22,7 @@ function watch(name) {
     console.log('RESULT ' + name + ' ' + seen.join(','));
   };
 }
-['stall', 'badutf8', 'badframe', 'shortclose', 'hugeframe', 'drop', 'close'].forEach(watch);
+['stall', 'badutf8', 'badframe', 'shortclose', 'hugeframe', 'hugeheader', 'b63frame', 'drop', 'close'].forEach(watch);
 var start = Date.now();
 for (var i = 0; i < 100; i++) new WebSocket(BASE + '/stall').close();
 console.log('RESULT closes-while-connecting ' + (Date.now() - start < 1000 ? 'quick' : 'slow'));
@@ -48,15 +48,18 @@ TEST(HostileSockets, EndWithTheRightEventsAndCloseCodes) {
   EXPECT_TRUE(has(run, "RESULT badframe open,error,close 1002\n")) << run.output;
   EXPECT_TRUE(has(run, "RESULT shortclose open,error,close 1002\n")) << run.output;
   EXPECT_TRUE(has(run, "RESULT hugeframe open,error,close 1009\n")) << run.output;
+  EXPECT_TRUE(has(run, "RESULT hugeheader open,error,close 1009\n")) << run.output;
+  EXPECT_TRUE(has(run, "RESULT b63frame open,error,close 1009\n")) << run.output;
   EXPECT_TRUE(has(run, "RESULT drop open,close 1006\n")) << run.output;
   EXPECT_TRUE(has(run, "RESULT close open,close 1000 clean\n")) << run.output;
   EXPECT_TRUE(has(run, "RESULT closes-while-connecting quick")) << run.output;
   // What the peer heard back: a close frame with 1007 for the text that is
-  // not UTF-8 and with 1009 for the frame announced past the cap, at once;
-  // the framing fault drops the connection at once.
+  // not UTF-8 and with 1009 for the frames announced past the cap, with or
+  // without payload, at once; the framing faults (a length with its top
+  // bit set among them) drop the connection at once.
   std::string heard;
-  for (int line = 0; line < 4; ++line) heard += peer.readLine(5000) + " ";
-  EXPECT_NE(heard.find("CLOSE 1009"), std::string::npos) << heard;
+  for (int line = 0; line < 6; ++line) heard += peer.readLine(5000) + " ";
+  EXPECT_NE(heard.find("CLOSE 1009"), heard.rfind("CLOSE 1009")) << heard;
   EXPECT_NE(heard.find("CLOSE 1007"), std::string::npos) << heard;
   EXPECT_NE(heard.find("CLOSE 1006"), std::string::npos) << heard;
 }

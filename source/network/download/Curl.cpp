@@ -338,7 +338,7 @@ bool Curl::checkResult(const char* url) {
     if (m_bodyCorrupt)
       JM_LOG_ERROR("Curl::takeBody the answer's body does not match its Content-Encoding: %s", shown.c_str());
     if (m_bodyRefused)
-      JM_LOG_ERROR("Curl::onWriteMemory body over the memory budget of %lld bytes, aborted",
+      JM_LOG_ERROR("Curl::onWriteMemory body over what the memory budget has left (%lld bytes), aborted",
                    static_cast<long long>(bodyBudgetBytes()));
     JM_LOG_WARN("curl_easy_perform failed, code=%d\nsrc=%s", m_curlCode, shown.c_str());
     return false;

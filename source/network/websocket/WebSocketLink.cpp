@@ -20,13 +20,22 @@ constexpr int kCloseAbnormal = 1006;
 constexpr int kCloseInvalidPayload = 1007;
 constexpr int kCloseTooBig = 1009;
 
-// Service thread only: set from the library's log, taken by the next close.
-thread_local bool protocolFault = false;
+// Service thread only: the close code a fault the library's log named
+// calls for, taken by the next close.
+thread_local int libraryFault = 0;
+
+// Whether a message holding `held` bytes, whose current frame still
+// announces `announced` more, `arriving` of them now, would pass the cap.
+bool pastTheCap(size_t held, uint64_t announced, size_t arriving) {
+  uint64_t cap = static_cast<uint64_t>(websocketMessageCap());
+  return announced > cap || held + arriving > cap - announced;
+}
 
 } // namespace
 
-void WebSocketLink::noteProtocolFault() { protocolFault = true; }
-void WebSocketLink::forgetProtocolFault() { protocolFault = false; }
+void WebSocketLink::noteProtocolFault() { libraryFault = kCloseProtocolError; }
+void WebSocketLink::noteOversizeFrame() { libraryFault = kCloseTooBig; }
+void WebSocketLink::forgetProtocolFault() { libraryFault = 0; }
 
 WebSocketLink::WebSocketLink(WebSocket* client, WebSocketTarget target)
     : m_target(std::move(target)), m_client(client) {}
@@ -211,11 +220,12 @@ int WebSocketLink::onPeerClose(const unsigned char* in, size_t length) {
 }
 
 void WebSocketLink::onClosed() {
-  if (protocolFault) {
-    protocolFault = false;
-    JM_LOG_WARN("WebSocket peer %s:%d broke the framing rules; connection failed", m_target.host.c_str(),
-                m_target.port);
-    fail(kCloseProtocolError);
+  if (libraryFault) {
+    int code = libraryFault;
+    libraryFault = 0;
+    JM_LOG_WARN("WebSocket peer %s:%d %s; connection failed", m_target.host.c_str(), m_target.port,
+                code == kCloseTooBig ? "announced a frame past any length" : "broke the framing rules");
+    fail(code);
   }
   if (m_state.load() == kConnecting) fail(kCloseAbnormal);
   raiseClose();
@@ -241,13 +251,7 @@ int WebSocketLink::onReceive(lws* wsi, const unsigned char* in, size_t length) {
   bool binary = lws_frame_is_binary(wsi) != 0;
   // A frame header announces its whole length: one past the cap is refused
   // at its first bytes, not after the peer has sent (or failed to send) it.
-  uint64_t cap = static_cast<uint64_t>(websocketMessageCap());
-  uint64_t announced = lws_remaining_packet_payload(wsi);
-  if (announced > cap || m_pending.size() + length > cap - announced) {
-    JM_LOG_ERROR("WebSocket::onSocketCallback message over %lld bytes; closing",
-                 static_cast<long long>(websocketMessageCap()));
-    return closeWith(wsi, kCloseTooBig, "message too big");
-  }
+  if (pastTheCap(m_pending.size(), lws_remaining_packet_payload(wsi), length)) return refuseOversize(wsi);
   if (length) m_pending.insert(m_pending.end(), in, in + length);
   m_pendingBinary = binary;
   if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) != 0) return 0;
@@ -263,6 +267,19 @@ int WebSocketLink::onReceive(lws* wsi, const unsigned char* in, size_t length) {
   m_pending = {};
   raise(WebSocketMessage::kReceived, std::move(data));
   return 0;
+}
+
+int WebSocketLink::refuseOversize(lws* wsi) {
+  JM_LOG_ERROR("WebSocket::onSocketCallback message over %lld bytes; closing",
+               static_cast<long long>(websocketMessageCap()));
+  return closeWith(wsi, kCloseTooBig, "message too big");
+}
+
+// The library reports no frame header, only payload: a header announcing
+// too much with nothing after it yet is seen here, between its events.
+void WebSocketLink::checkAnnouncedLength() {
+  if (!m_wsi || !m_opened || m_ended || m_failCode || m_closeRequested.load()) return;
+  if (pastTheCap(m_pending.size(), lws_remaining_packet_payload(m_wsi), 0)) refuseOversize(m_wsi);
 }
 
 int WebSocketLink::onWriteable(lws* wsi) {

@@ -74,11 +74,16 @@ public:
   int onCallback(lws* wsi, int reason, void* in, size_t length);
   // The library is done with the connection; the service forgets the link.
   bool ended() const { return m_ended; }
+  // Fails the connection with 1009 once the frame being received announces
+  // more than a message may hold, before any of its payload has come.
+  void checkAnnouncedLength();
   // The service stops: no further callback may find the link.
   void forgetConnection();
   // The library is dropping the connection it serves now for a framing
   // fault of the peer: the next close it reports is a protocol error.
   static void noteProtocolFault();
+  // The same for a frame whose announced length no message may have.
+  static void noteOversizeFrame();
   // A fault noted during one service call belongs to that call only.
   static void forgetProtocolFault();
 
@@ -93,6 +98,7 @@ private:
   void end();
   int onReceive(lws* wsi, const unsigned char* in, size_t length);
   int closeWith(lws* wsi, int code, const char* why);
+  int refuseOversize(lws* wsi);
   int onWriteable(lws* wsi);
   int onPeerClose(const unsigned char* in, size_t length);
   void onConnectionError(const void* in);

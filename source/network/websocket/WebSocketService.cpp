@@ -48,6 +48,11 @@ void libraryLog(int level, const char* line) {
     if (namesProtocolFault(line)) WebSocketLink::noteProtocolFault();
     return;
   }
+  // A 64-bit length with its top bit set is refused the same way.
+  if (level == LLL_WARN) {
+    if (std::strstr(line, "b63 of length")) WebSocketLink::noteOversizeFrame();
+    return;
+  }
   std::string text(line);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   JM_LOG_INFO("libwebsockets: %s", text.c_str());
@@ -71,7 +76,7 @@ WebSocketService::WebSocketService() {
   // object's destruction is: at exit the service thread stops first, so it
   // never runs on a cleaned-up library.
   OPENSSL_init_ssl(0, nullptr);
-  lws_set_log_level(LLL_ERR | LLL_INFO, libraryLog);
+  lws_set_log_level(LLL_ERR | LLL_WARN | LLL_INFO, libraryLog);
   lws_protocols entry{};
   entry.name = "default-protocol";
   entry.callback = libraryCallback;
@@ -118,6 +123,7 @@ void WebSocketService::run() {
     if (made) {
       WebSocketLink::forgetProtocolFault();
       lws_service(m_context, 0);
+      checkAnnouncedLengths();
     } else {
       // Without a context every start fails at once; wait for the next post.
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -210,6 +216,10 @@ void WebSocketService::connect(const std::shared_ptr<WebSocketLink>& link) {
     return;
   }
   scheduleSweep();
+}
+
+void WebSocketService::checkAnnouncedLengths() {
+  for (auto& [key, link] : m_links) link->checkAnnouncedLength();
 }
 
 void WebSocketService::scheduleSweep() { m_sweepWanted.store(true); }

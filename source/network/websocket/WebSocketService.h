@@ -53,6 +53,9 @@ private:
   lws_vhost* vhostFor(bool tls);
   void runPosted();
   void connect(const std::shared_ptr<WebSocketLink>& link);
+  // Between the library's events: a frame header it took that announces
+  // too much fails its connection at once, payload or not.
+  void checkAnnouncedLengths();
   void scheduleSweep();
   void sweep();
   void tick();

@@ -55,6 +55,9 @@ constexpr int kMorixConfigSurveySize = 128;
 // A store's merge takes milliseconds; a wait past this means another
 // process is busy with it, and the game's thread should not wait on.
 constexpr int kStorageLockWaitMs = 250;
+// The last try as the script ends waits longer, though well within the
+// grace a step of the program's stop is given.
+constexpr int kStorageLastWaitMs = 400;
 
 template <typename Member, typename... Args>
 void forwardToDownloads(Member member, Args... args) {
@@ -107,6 +110,7 @@ void JSMorixConfig::defineJSClass() {
   c.addProperty("useAndroidSystemFont", &C::getUseAndroidSystemFont, &C::setUseAndroidSystemFont);
   c.addMethod("getStoragePath", &C::getStoragePath);
   c.addMethod("withStorageLock", &C::withStorageLock);
+  c.addMethod("setStorageLastSave", &C::setStorageLastSave);
   c.addMethod("getTotalMem", &C::getTotalMem);
   c.addMethod("getUsedMem", &C::getUsedMem);
   c.addMethod("getAvalidMem", &C::getAvalidMem);
@@ -184,10 +188,12 @@ std::string JSMorixConfig::getStoragePath() {
 // Web Storage merges its store files under this lock: another process of
 // the same cache folder may be writing them at the same moment. A nested
 // call runs inside the lock already held. While another process holds the
-// lock past a short wait, the function is not run and the answer is false:
-// a merge without the lock could lose that process's keys, so the caller
-// keeps its changes and tries again later, and the game is not held up.
-JSValueRef JSMorixConfig::withStorageLock(JSValueRef function) {
+// lock past a short wait (or at all, for a call that may not wait), the
+// function is not run and the answer is false: a merge without the lock
+// could lose that process's keys, so the caller keeps its changes and tries
+// again later. Its later tries do not wait, so a lock held for long does
+// not hold up the game's frames.
+JSValueRef JSMorixConfig::withStorageLock(JSValueRef function, bool wait) {
   JSGlobalContextRef ctx = currentJSContext();
   if (!JSValueIsObject(ctx, function) || !JSObjectIsFunction(ctx, JSValueToObject(ctx, function, nullptr)))
     return JSValueMakeUndefined(ctx);
@@ -195,7 +201,7 @@ JSValueRef JSMorixConfig::withStorageLock(JSValueRef function) {
   std::optional<JMFileLock> lock;
   std::string directory = getStoragePath();
   if (!m_storageLocked && !directory.empty()) {
-    lock.emplace(directory + "/.webstorage.lock", kStorageLockWaitMs);
+    lock.emplace(directory + "/.webstorage.lock", wait ? kStorageLockWaitMs : 0);
     if (lock->busy()) return JSValueMakeBoolean(ctx, false);
   }
   bool outer = !m_storageLocked;
@@ -208,6 +214,38 @@ JSValueRef JSMorixConfig::withStorageLock(JSValueRef function) {
     return JSValueMakeUndefined(ctx);
   }
   return result;
+}
+
+void JSMorixConfig::setStorageLastSave(JSValueRef function) {
+  JSGlobalContextRef ctx = currentJSContext();
+  // The engine may be going already as the script ends: the folder is taken now.
+  m_storageLastSaveDir = getStoragePath();
+  if (!m_storageLastSaveDir.empty() && JSValueIsObject(ctx, function) &&
+      JSObjectIsFunction(ctx, JSValueToObject(ctx, function, nullptr)))
+    m_storageLastSave.set(this, function);
+  else
+    m_storageLastSave.reset();
+}
+
+void JSMorixConfig::runStorageLastSave() {
+  if (instance && !instance->m_storageLastSave.isEmpty()) instance->storageLastSave();
+}
+
+void JSMorixConfig::storageLastSave() {
+  std::string lockPath = m_storageLastSaveDir + "/.webstorage.lock";
+  JM_LOG_WARN("localStorage: changes wait for the storage lock %s as the script ends", lockPath.c_str());
+  JMFileLock lock(lockPath, kStorageLastWaitMs);
+  if (lock.locked()) {
+    m_storageLocked = true;
+    m_storageLastSave.callNoArgs();
+    m_storageLocked = false;
+    JM_LOG_INFO("localStorage: the changes that waited are saved");
+  } else {
+    JM_LOG_ERROR("localStorage: another process held the storage lock past %d ms; this run's last changes "
+                 "are lost",
+                 kStorageLastWaitMs);
+  }
+  m_storageLastSave.reset();
 }
 
 float JSMorixConfig::getTotalMem() { return static_cast<float>(hostFunctions().totalMemKB()); }

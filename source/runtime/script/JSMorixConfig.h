@@ -2,6 +2,7 @@
 // The script object "morixConfig": device facts and the engine-wide
 // settings a game may change. One instance per script context; every
 // setting it writes is process-wide and survives reloads. Thread: script.
+#include "JSValueSlot.h"
 #include "JsObjBase.h"
 
 #include <JavaScriptCore/JavaScript.h>
@@ -30,8 +31,14 @@ public:
   bool getUseAndroidSystemFont();
   void setUseAndroidSystemFont(bool value);
   std::string getStoragePath();
-  // Runs function with the storage folder's file lock held; answers its result.
-  JSValueRef withStorageLock(JSValueRef function);
+  // Runs function with the storage folder's file lock held; answers its
+  // result. Without wait, a lock another process holds is not waited for.
+  JSValueRef withStorageLock(JSValueRef function, bool wait);
+  // The function the script's end runs under the storage lock, for changes
+  // another process's lock kept back; anything else clears it.
+  void setStorageLastSave(JSValueRef function);
+  // Thread: script, as its context ends (the program's stop, a reload).
+  static void runStorageLastSave();
   float getTotalMem();
   int32_t getUsedMem();
   int32_t getAvalidMem();
@@ -89,6 +96,7 @@ public:
 
 private:
   JSMorixConfig();
+  void storageLastSave();
 
   std::string m_guid;
   std::string m_deviceInfo;
@@ -96,6 +104,8 @@ private:
   std::string m_appLocalVersion;
   float m_screenScale[4] = {1, 1, 0, 0};
   bool m_storageLocked = false;
+  JSValueSlot m_storageLastSave;
+  std::string m_storageLastSaveDir;
 };
 
 // Settings of this object that live beside the system-config record.

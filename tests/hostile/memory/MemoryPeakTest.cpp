@@ -14,6 +14,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace zelo::test {
 namespace {
@@ -432,42 +433,83 @@ TEST_P(DroppedContext, GivesItsMemoryBackWithNoOtherContextMade) {
 INSTANTIATE_TEST_SUITE_P(Hostile, DroppedContext, ::testing::ValuesIn(kDropCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A response body the script keeps stays charged until its object is
-// collected: while one 60 MiB body is held, two more do not fit a 100 MiB
-// budget; once it is dropped and collected, another arrives.
+// A response body the script keeps stays charged until what it was read
+// into is collected: while one 60 MiB body is held, two more do not fit a
+// 100 MiB budget, even with a collection before each; once it is dropped and
+// collected, another arrives. Each case reads the body in its own way and
+// hands it on as then(what is kept, its length), or then(null) on failure.
+// fetch reads through the same request as XMLHttpRequest, whose case runs
+// in both thread modes.
+struct HeldCase {
+  const char* name;
+  std::vector<const char*> modes;
+  const char* read;
+};
+
+const HeldCase kHeldCases[] = {
+    {"xhrArrayBuffer", {"1", "2"}, R"JS(
+  var request = new XMLHttpRequest();
+  request.open('GET', url);
+  request.responseType = 'arraybuffer';
+  request.onload = function () { then(request.response, request.response.byteLength); };
+  request.onerror = function () { then(null); };
+  request.send();
+)JS"},
+    {"fetchArrayBuffer", {"2"}, R"JS(
+  fetch(url).then(function (r) { return r.arrayBuffer(); })
+    .then(function (b) { then(b, b.byteLength); }, function () { then(null); });
+)JS"},
+    {"fetchBlob", {"2"}, R"JS(
+  fetch(url).then(function (r) { return r.blob(); })
+    .then(function (b) { then(b, b.size); }, function () { then(null); });
+)JS"},
+    {"fetchBytes", {"2"}, R"JS(
+  fetch(url).then(function (r) { return r.bytes(); })
+    .then(function (b) { then(b, b.byteLength); }, function () { then(null); });
+)JS"},
+};
+
 const char* const kHeldBodies = R"JS(
 var kept = [];
 function get(then) {
-  var request = new XMLHttpRequest();
-  request.open('GET', SERVER + '/gzip?size=' + (60 << 20));
-  request.responseType = 'arraybuffer';
-  request.onload = function () { kept.push(request.response); then('load ' + request.response.byteLength); };
-  request.onerror = function () { then('error'); };
-  request.send();
+  readBody(SERVER + '/gzip?size=' + (60 << 20), function (body, length) {
+    if (!body) return then('error');
+    kept.push(body);
+    then('load ' + length);
+  });
 }
+function collected(step) { setTimeout(function () { gc(); step(); }, 0); }
 get(function (a) {
-  get(function (b) {
-    get(function (c) {
-      console.log('RESULT while held: ' + [a, b, c].join(', '));
-      kept = [];
-      setTimeout(function () {
-        gc();
-        get(function (d) {
-          console.log('RESULT after drop: ' + d);
-          console.log('RESULT done');
+  collected(function () {
+    get(function (b) {
+      collected(function () {
+        get(function (c) {
+          console.log('RESULT while held: ' + [a, b, c].join(', '));
+          kept = [];
+          collected(function () {
+            get(function (d) {
+              console.log('RESULT after drop: ' + d);
+              console.log('RESULT done');
+            });
+          });
         });
-      }, 0);
+      });
     });
   });
 });
 )JS";
 
-TEST(HeldBodies, StayChargedUntilTheScriptDropsThem) {
+void PrintTo(const HeldCase& c, std::ostream* out) { *out << c.name; }
+
+class HeldBodies : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(HeldBodies, StayChargedUntilTheScriptDropsThem) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.running());
   ScratchDir game;
-  writeGame(game, std::string("var SERVER = '") + server.url("") + "';\n" + kHeldBodies);
-  for (const char* mode : {"1", "2"}) {
+  writeGame(game, std::string("var SERVER = '") + server.url("") + "';\nfunction readBody(url, then) {" +
+                      GetParam().read + "}\n" + kHeldBodies);
+  for (const char* mode : GetParam().modes) {
     SCOPED_TRACE(std::string("thread mode ") + mode);
     long idle = idlePeakKB(mode);
     ASSERT_GT(idle, 0);
@@ -478,6 +520,9 @@ TEST(HeldBodies, StayChargedUntilTheScriptDropsThem) {
     EXPECT_LT(measured.peakKB, idle + kPeakAllowanceKB) << "idle peak " << idle << " KiB";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Hostile, HeldBodies, ::testing::ValuesIn(kHeldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zelo::test

@@ -162,7 +162,7 @@ r.send();
 }
 
 // An object URL reads back its Blob, as text, JSON or bytes; once revoked it
-// is a network error.
+// is a network error. A response's body is read once; a clone reads it again.
 TEST(XMLHttpRequestScript, ObjectUrlsReadBackTheirBlob) {
   const char* script = R"JS(
 var url = URL.createObjectURL(new Blob(['{"a": ', new Uint8Array([49]), '}'], { type: 'application/json' }));
@@ -171,8 +171,17 @@ r.open('GET', url);
 r.responseType = 'json';
 r.onload = function () {
   alert('JSON ' + r.status + ' ' + JSON.stringify(r.response));
-  fetch(url).then(function (response) { return response.arrayBuffer(); }).then(function (bytes) {
-    alert('BYTES ' + bytes.byteLength);
+  fetch(url).then(function (response) {
+    var copy = response.clone();
+    return response.arrayBuffer().then(function (bytes) {
+      alert('BYTES ' + bytes.byteLength);
+      return response.text().then(function () { return 'read'; }, function (e) { return e instanceof TypeError; });
+    }).then(function (again) {
+      alert('AGAIN ' + again + ' ' + response.bodyUsed);
+      return copy.blob();
+    });
+  }).then(function (blob) { return blob.text(); }).then(function (text) {
+    alert('CLONE ' + text);
     URL.revokeObjectURL(url);
     return fetch(url);
   }).then(function () { alert('REVOKED fetched'); alert('DONE'); },
@@ -184,6 +193,8 @@ r.send();
   ASSERT_TRUE(engine.runUntilDone());
   EXPECT_EQ(engine.alertOf("JSON"), "200 {\"a\":1}");
   EXPECT_EQ(engine.alertOf("BYTES"), "8");
+  EXPECT_EQ(engine.alertOf("AGAIN"), "true true");
+  EXPECT_EQ(engine.alertOf("CLONE"), "{\"a\": 1}");
   EXPECT_EQ(engine.alertOf("REVOKED"), "true");
 }
 

@@ -17,6 +17,8 @@ Prints "PORT <n>" once listening. Behaviour by request path:
   /shortclose   the same with a close frame of a one-byte payload
   /hugeframe    the same with a binary frame whose header announces
                 2^63 - 1 bytes, followed by 200,000 of them
+  /hugeheader   the same with only the header of that frame
+  /b63frame     the same with a frame header announcing 2^63 bytes
   /drop         drops the connection right after the handshake
 Runs until killed or its standard input closes.
 """
@@ -36,7 +38,8 @@ def pattern(n):
 
 
 BROKEN_FRAMES = {"/badutf8": b"\x81\x02\xc3\x28", "/badframe": b"\xc1\x01a", "/shortclose": b"\x88\x01\x03",
-                 "/hugeframe": b"\x82\x7f\x7f" + b"\xff" * 7 + b"abcd" * 50000}
+                 "/hugeframe": b"\x82\x7f\x7f" + b"\xff" * 7 + b"abcd" * 50000,
+                 "/hugeheader": b"\x82\x7f\x7f" + b"\xff" * 7, "/b63frame": b"\x82\x7f\x80" + b"\x00" * 7}
 
 
 async def handler(ws, path):

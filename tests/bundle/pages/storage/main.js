@@ -1,7 +1,7 @@
 // Web Storage across runs of the same cache: the first run checks the
-// semantics, the second writes a large item every frame until it is
-// killed, the third finds one whole state of it. Each wrong answer is
-// logged as FAIL.
+// semantics, each even run writes a large item every frame until it is
+// stopped or killed, the run after it finds one whole state of it. Each
+// wrong answer is logged as FAIL.
 var failures = 0;
 function expect(what, got, want) {
   if (got === want) return;
@@ -38,10 +38,11 @@ if (run === 1) {
   expect('session', sessionStorage.getItem('a') + ' ' + sessionStorage.length, 'b 1');
   expectThrowsNothing();
   console.log('storage page: run 1 ' + (failures ? failures + ' checks failed' : 'all checks passed'));
-} else if (run === 2) {
+} else if (run % 2 === 0) {
   var n = 0;
   requestAnimationFrame(function frame() {
     if (n > 0) console.log('saved ' + (n - 1));
+    console.log('frame ' + n + ' at ' + Date.now() + ' ms');
     localStorage.setItem('big', filler(n++));
     requestAnimationFrame(frame);
   });
