@@ -286,10 +286,11 @@ TEST_P(BrowserPage, LocalStorageSurvivesARestartAndAKillMidWrite) {
     std::string held = runHoldingTheStore(cache.path(), pageArguments("storage", GetParam(), 8, cache.path()),
                                           "as the script ends");
     EXPECT_NE(held.find("the changes that waited are saved"), std::string::npos) << held;
-    // A retry that waited for the held lock would stall each frame for it.
+    // A retry that waited for the held lock would stall each frame for its
+    // quarter-second wait; the bound leaves room for a slow sanitizer build.
     double gap = meanFrameGapMs(held);
     EXPECT_GE(gap, 0) << held;
-    EXPECT_LT(gap, 150) << held;
+    EXPECT_LT(gap, 220) << held;
   };
   for (auto [end, checkRun] : {std::pair<std::function<void()>, int>{kill, 3}, {holdUntilTheStop, 5}}) {
     end();
