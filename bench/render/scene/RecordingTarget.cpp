@@ -36,6 +36,13 @@ void RecordingTarget::bindVertexArray(int32_t id) {
   if (m_recording) record(Op::bindVertexArray, {boundNow(GL_VERTEX_ARRAY_BINDING)});
 }
 
+void RecordingTarget::recordBox(Op op, GLenum pname) {
+  if (!m_recording) return;
+  GLint box[4] = {};
+  glGetIntegerv(pname, box);
+  record(op, {box[0], box[1], box[2], box[3]});
+}
+
 void RecordingTarget::recordBlend() {
   if (!m_recording) return;
   record(Op::blendFuncSeparate, {boundNow(GL_BLEND_SRC_RGB), boundNow(GL_BLEND_DST_RGB),
@@ -86,10 +93,7 @@ void RecordingTarget::colorMask(unsigned char r, unsigned char g, unsigned char 
 
 void RecordingTarget::scissor(int32_t x, int32_t y, int32_t width, int32_t height) {
   JMZeloGL::scissor(x, y, width, height);
-  if (!m_recording) return;
-  GLint box[4] = {};
-  glGetIntegerv(GL_SCISSOR_BOX, box);
-  record(Op::scissor, {box[0], box[1], box[2], box[3]});
+  recordBox(Op::scissor, GL_SCISSOR_BOX);
 }
 
 void RecordingTarget::uniform1f(uint32_t locationId, float x) {
@@ -238,10 +242,7 @@ void RecordingTarget::vertexAttribPointer(GLuint index, int32_t size, GLenum typ
 
 void RecordingTarget::viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
   JMZeloGL::viewport(x, y, width, height);
-  if (!m_recording) return;
-  GLint box[4] = {};
-  glGetIntegerv(GL_VIEWPORT, box);
-  record(Op::viewport, {box[0], box[1], box[2], box[3]});
+  recordBox(Op::viewport, GL_VIEWPORT);
 }
 
 } // namespace zelo

@@ -82,6 +82,8 @@ private:
   static GLint boundNow(GLenum pname);
   // The blend state GL holds now, recorded whole.
   void recordBlend();
+  // The box (viewport, scissor) GL holds now, as the engine placed it.
+  void recordBox(Op op, GLenum pname);
   static GLint asInt(GLenum value) { return static_cast<GLint>(value); }
   void record(Op op, std::initializer_list<GLint> ints, std::initializer_list<GLfloat> floats = {},
               const void* data = nullptr, size_t bytes = 0) {
