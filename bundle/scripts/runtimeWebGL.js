@@ -2546,9 +2546,10 @@
     if (count <= 0 || !b._bytes) return -1;
     var known = b._largest || (b._largest = new Map()), range = known.get(offset);
     if (range && range.count === count && range.size === size) return range.most;
+    // The copy starts its own block and offset is a multiple of size: the
+    // indices are read where they lie.
     var view = size === 1 ? new Uint8Array(b._bytes.buffer, offset, count)
-      : size === 2 ? new Uint16Array(b._bytes.buffer.slice(offset, offset + count * 2))
-      : new Uint32Array(b._bytes.buffer.slice(offset, offset + count * 4));
+      : size === 2 ? new Uint16Array(b._bytes.buffer, offset, count) : new Uint32Array(b._bytes.buffer, offset, count);
     var most = -1;
     for (var i = 0; i < view.length; i++) if (view[i] > most) most = view[i];
     known.set(offset, { count: count, size: size, most: most });
