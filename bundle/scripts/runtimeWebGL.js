@@ -2227,8 +2227,9 @@
     }
     return deepest;
   }
-  // The functions a text defines, each with the names it calls (overloads
-  // together) and the depth of its deepest expression.
+  // The functions a text defines, each with the names it calls (the last
+  // overload's: overloads often call each other) and the depth of its
+  // deepest expression.
   function functionCalls(live) {
     var calls = Object.create(null), depths = Object.create(null);
     var head = /\b(\w+)\s*\([^(){};]*\)\s*\{/g, match;
@@ -2238,7 +2239,7 @@
         if (live[end] === '{') depth++;
         else if (live[end] === '}' && --depth === 0) break;
       }
-      var called = calls[match[1]] || [], body = live.slice(open, end), call = /\b(\w+)\s*\(/g, name;
+      var called = [], body = live.slice(open, end), call = /\b(\w+)\s*\(/g, name;
       while ((name = call.exec(body))) if (!shaderKeywords[name[1]]) called.push(name[1]);
       calls[match[1]] = called;
       depths[match[1]] = Math.max(depths[match[1]] || 0, expressionDepthOf(body));
@@ -2269,7 +2270,7 @@
     var levels = Object.create(null), most = shaderBounds.inlinedLevels + 1;
     function levelsOf(name) {
       if (name in levels) return levels[name];
-      levels[name] = most; // recursion, refused before this is asked
+      levels[name] = 0; // an overload of the same name; recursion is refused before
       var sum = depths[name], called = calls[name];
       for (var i = 0; i < called.length && sum < most; i++)
         if (called[i] in calls) sum += levelsOf(called[i]);
