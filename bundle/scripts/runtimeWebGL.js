@@ -2131,9 +2131,62 @@
       error = 'ERROR: identifiers starting with webgl_ are reserved';
     if (!error && /\w{257,}/.test(source)) error = 'ERROR: identifier longer than 256 characters';
     if (!error && /^[ \t]*#[ \t]*version[ \t]+(?!100\b)/m.test(live)) error = 'ERROR: only #version 100 is supported';
-    var driverText = limitsAsAnswered(laterWordsRenamed(deadVersionsBlanked(shown, live)));
+    var driverText = constantCommasFolded(limitsAsAnswered(laterWordsRenamed(deadVersionsBlanked(shown, live))));
     if (!error) error = uniformRows(live, type) || zelogl.validateShaderEx(driverText, type) || webglLimits(live);
     return { source: invariantFragmentVaryings(extensionsFirst(driverText, live), type), error: error };
+  }
+  // Browsers' translators fold a comma expression of constants in an
+  // initializer that must be constant (a const or a global one), which the
+  // front end and the driver refuse. Such a parenthesised list keeps only
+  // its last operand when nothing it drops assigns; what is dropped turns
+  // to spaces, so lines and columns stay where they were.
+  var commentOrDirective = /\/\*[\s\S]*?\*\/|\/\/[^\n]*|^[ \t]*#.*$/gm;
+  function constantCommasFolded(text) {
+    if (text.indexOf(',') < 0) return text;
+    var plain = text.replace(commentOrDirective, function (s) { return s.replace(/[^\n]/g, ' '); });
+    var chars = text.split(''), braces = 0, start = 0;
+    for (var i = 0; i <= plain.length; i++) {
+      var c = plain[i];
+      if (i < plain.length && c !== ';' && c !== '{' && c !== '}') continue;
+      if (braces === 0 || /^\s*const\b/.test(plain.slice(start, i))) foldInitializers(plain, chars, start, i);
+      if (c === '{') braces++;
+      else if (c === '}') braces = Math.max(0, braces - 1);
+      start = i + 1;
+    }
+    return chars.join('');
+  }
+  var assigning = /(^|[^=!<>])=(?!=)|\+\+|--/;
+  // Each "= initializer" of one declaration, up to its comma or its end.
+  function foldInitializers(plain, chars, from, to) {
+    for (var i = from, depth = 0, init = -1; i <= to; i++) {
+      var c = plain[i];
+      if (c === '(' || c === '[') depth++;
+      else if (c === ')' || c === ']') depth--;
+      else if (depth === 0 && c === '=' && !/[=!<>]/.test(plain[i - 1]) && plain[i + 1] !== '=') init = i + 1;
+      else if (depth === 0 && (c === ',' || i === to) && init >= 0) { foldGroups(plain, chars, init, i); init = -1; }
+    }
+  }
+  // A parenthesis after a name or an index opens arguments, not a list.
+  function calledAt(plain, open) {
+    var before = open - 1;
+    while (before >= 0 && /\s/.test(plain[before])) before--;
+    return before >= 0 && /[\w\]]/.test(plain[before]);
+  }
+  function foldGroups(plain, chars, from, to) {
+    for (var open = from; open < to; open++) {
+      if (plain[open] !== '(' || calledAt(plain, open)) continue;
+      var depth = 0, commas = [], close = open;
+      for (; close < to; close++) {
+        var c = plain[close];
+        if (c === '(' || c === '[') depth++;
+        else if (c === ')' || c === ']') { if (--depth === 0) break; }
+        else if (c === ',' && depth === 1) commas.push(close);
+      }
+      if (close >= to || !commas.length) continue;
+      var last = commas[commas.length - 1];
+      if (assigning.test(plain.slice(open + 1, last))) continue;
+      for (var k = open + 1; k <= last; k++) if (chars[k] !== '\n') chars[k] = ' ';
+    }
   }
   // The shader's built-in limits as getParameter answers them, where the
   // driver would give its own, larger ones. No extension adds draw buffers.
@@ -2180,7 +2233,8 @@
   // What a shader may ask of the compiler below, as browsers bound it: the
   // driver's compiler can take the machine's memory and minutes on a text
   // far beyond these, and a game's shader is outside input.
-  var shaderBounds = { sourceLength: 2 * 1024 * 1024, callDepth: 256, expressionDepth: 256, functions: 2048 };
+  var shaderBounds = { sourceLength: 2 * 1024 * 1024, callDepth: 256, expressionDepth: 256, functions: 8192,
+                      inlinedLevels: 2048 };
   var shaderKeywords = { 'if': 1, 'for': 1, 'while': 1, 'return': 1, 'else': 1, 'do': 1 };
   // Parentheses and brackets nest; within one level every operator since
   // the last comma may add a level to the tree, so their sum bounds its depth.
@@ -2200,9 +2254,12 @@
     }
     return deepest;
   }
-  // The functions a text defines, each with the names it calls.
+  // The functions a text defines, each with the names it calls (the last
+  // overload's: overloads often call each other) and the depth of its
+  // deepest expression.
   function functionCalls(live) {
-    var calls = Object.create(null), head = /\b(\w+)\s*\([^(){};]*\)\s*\{/g, match;
+    var calls = Object.create(null), depths = Object.create(null);
+    var head = /\b(\w+)\s*\([^(){};]*\)\s*\{/g, match;
     while ((match = head.exec(live))) {
       var open = head.lastIndex - 1, depth = 0, end = open;
       for (; end < live.length; end++) {
@@ -2212,9 +2269,10 @@
       var called = [], body = live.slice(open, end), call = /\b(\w+)\s*\(/g, name;
       while ((name = call.exec(body))) if (!shaderKeywords[name[1]]) called.push(name[1]);
       calls[match[1]] = called;
+      depths[match[1]] = Math.max(depths[match[1]] || 0, expressionDepthOf(body));
       head.lastIndex = end;
     }
-    return calls;
+    return { calls: calls, depths: depths };
   }
   function callDepthOf(calls) {
     var depths = Object.create(null), most = shaderBounds.callDepth + 1;
@@ -2230,12 +2288,32 @@
     for (var name in calls) deepest = Math.max(deepest, depthOf(name, 1));
     return deepest;
   }
+  // The driver inlines every call and grafts the inlined bodies into
+  // expression trees that grow with each call made in sequence; its
+  // compiler walks them recursively and runs out of stack past a few
+  // thousand levels. A function brings its own deepest expression and the
+  // levels of every call it makes, as often as it makes them.
+  function inlinedLevelsOf(calls, depths) {
+    var levels = Object.create(null), most = shaderBounds.inlinedLevels + 1;
+    function levelsOf(name) {
+      if (name in levels) return levels[name];
+      levels[name] = 0; // an overload of the same name; recursion is refused before
+      var sum = depths[name], called = calls[name];
+      for (var i = 0; i < called.length && sum < most; i++)
+        if (called[i] in calls) sum += levelsOf(called[i]);
+      return (levels[name] = Math.min(most, sum));
+    }
+    return 'main' in calls ? levelsOf('main') : 0;
+  }
   function shaderComplexity(live) {
-    var calls = functionCalls(live);
+    var functions = functionCalls(live), calls = functions.calls;
     if (Object.keys(calls).length > shaderBounds.functions)
       return 'ERROR: the shader defines more than ' + shaderBounds.functions + ' functions';
     if (callDepthOf(calls) > shaderBounds.callDepth)
       return 'ERROR: the shader nests function calls deeper than ' + shaderBounds.callDepth;
+    if (inlinedLevelsOf(calls, functions.depths) > shaderBounds.inlinedLevels)
+      return 'ERROR: the shader calls its functions more than its inlined expressions can hold (' +
+             shaderBounds.inlinedLevels + ' levels)';
     if (expressionDepthOf(live) > shaderBounds.expressionDepth)
       return 'ERROR: the shader nests an expression deeper than ' + shaderBounds.expressionDepth;
     return null;
@@ -2496,9 +2574,10 @@
     if (count <= 0 || !b._bytes) return -1;
     var known = b._largest || (b._largest = new Map()), range = known.get(offset);
     if (range && range.count === count && range.size === size) return range.most;
+    // The copy starts its own block and offset is a multiple of size: the
+    // indices are read where they lie.
     var view = size === 1 ? new Uint8Array(b._bytes.buffer, offset, count)
-      : size === 2 ? new Uint16Array(b._bytes.buffer.slice(offset, offset + count * 2))
-      : new Uint32Array(b._bytes.buffer.slice(offset, offset + count * 4));
+      : size === 2 ? new Uint16Array(b._bytes.buffer, offset, count) : new Uint32Array(b._bytes.buffer, offset, count);
     var most = -1;
     for (var i = 0; i < view.length; i++) if (view[i] > most) most = view[i];
     known.set(offset, { count: count, size: size, most: most });

@@ -6,11 +6,15 @@
 //
 //   node tools/webgl-conformance/run.js [--morix PATH] [--thread-mode 1|2|both]
 //        [--filter REGEX] [--subset FILE] [--jobs N] [--timeout SECONDS]
-//        [--work DIR] [--verbose]
+//        [--work DIR] [--expected FILE] [--verbose]
 //
 // The suite is installed from npm into the work directory (default
-// build/webgl-conformance) on first use. Exit status: 0 when every case run
-// passed, 1 when one failed, 2 for a wrong command line or no morix program,
+// build/webgl-conformance) on first use. A few assertions of this suite
+// version expect what browsers no longer do; expected.txt names each one
+// with the reason, and a case whose failures are exactly those listed
+// counts as passed (a listed failure that stops failing does not, so the
+// list stays true). Exit status: 0 when every case run passed, 1 when one
+// failed, 2 for a wrong command line or no morix program,
 // 77 when the suite could not be installed (no registry: nothing was run).
 'use strict';
 var fs = require('fs');
@@ -20,7 +24,8 @@ var childProcess = require('child_process');
 var root = path.resolve(__dirname, '..', '..');
 var suiteVersion = '2.0.9';
 var options = { morix: path.join(root, 'build/app/morix'), modes: [1, 2], filter: null, subset: null,
-                jobs: 3, timeout: 90, work: path.join(root, 'build/webgl-conformance'), verbose: false };
+                jobs: 3, timeout: 90, work: path.join(root, 'build/webgl-conformance'), verbose: false,
+                expected: path.join(__dirname, 'expected.txt') };
 
 function parseArgs(argv) {
   for (var i = 0; i < argv.length; i++) {
@@ -34,6 +39,7 @@ function parseArgs(argv) {
     else if (arg === '--jobs') options.jobs = Math.max(1, Number(next()) | 0);
     else if (arg === '--timeout') options.timeout = Number(next());
     else if (arg === '--work') options.work = path.resolve(next());
+    else if (arg === '--expected') options.expected = path.resolve(next());
     else if (arg === '--verbose') options.verbose = true;
     else { console.error('unknown argument ' + arg); process.exit(2); }
   }
@@ -67,6 +73,30 @@ function caseNames() {
   }
   if (options.filter) names = names.filter(function (n) { return options.filter.test(n); });
   return names;
+}
+
+// Lines "case | failure as the case prints it | why", by case.
+function expectedFailures() {
+  var byCase = {};
+  if (!fs.existsSync(options.expected)) return byCase;
+  fs.readFileSync(options.expected, 'utf8').split('\n').forEach(function (line) {
+    if (/^\s*(#|$)/.test(line)) return;
+    var fields = line.split(' | ');
+    if (fields.length < 3) { console.error('malformed expectation: ' + line); process.exit(2); }
+    (byCase[fields[0].trim()] = byCase[fields[0].trim()] || []).push(fields[1].trim());
+  });
+  return byCase;
+}
+
+// A run's verdict against the failures its case is expected to show.
+function judge(r, expected) {
+  if (r.note) return { ok: false, note: r.note };
+  var seen = r.failures.map(function (l) { return l.replace(/^.*conformance: FAIL /, '').trim(); });
+  var unexpected = seen.filter(function (m) { return expected.indexOf(m) < 0; });
+  var missing = expected.filter(function (m) { return seen.indexOf(m) < 0; });
+  if (unexpected.length || r.failed !== seen.length) return { ok: false, note: 'FAILED' };
+  if (missing.length) return { ok: false, note: 'expected failure passed: ' + missing[0] };
+  return { ok: true, note: expected.length ? 'differs as expected.txt says' : '' };
 }
 
 // ---- bundling -----------------------------------------------------------------
@@ -204,18 +234,18 @@ function main() {
 }
 
 function summarise(names, results) {
-  var status = 0;
+  var status = 0, expected = expectedFailures();
   options.modes.forEach(function (mode) {
     var casesPassed = 0, casesFailed = 0, categories = {};
     console.log('thread mode ' + mode);
     console.log(pad('case', 72) + pad('passed', 8) + pad('failed', 8) + 'note');
     names.forEach(function (name) {
       var r = results[name + '@' + mode];
-      var ok = !r.note && r.failed === 0;
+      var verdict = judge(r, expected[name] || []), ok = verdict.ok;
       var category = name.split('_')[0];
       var c = categories[category] || (categories[category] = { passed: 0, failed: 0 });
       if (ok) { casesPassed++; c.passed++; } else { casesFailed++; c.failed++; }
-      console.log(pad(name, 72) + pad(r.passed, 8) + pad(r.failed, 8) + (ok ? '' : (r.note || 'FAILED')));
+      console.log(pad(name, 72) + pad(r.passed, 8) + pad(r.failed, 8) + verdict.note);
       if (!ok && options.verbose) r.failures.slice(0, 10).forEach(function (f) { console.log('    ' + f); });
     });
     console.log('categories (thread mode ' + mode + '):');

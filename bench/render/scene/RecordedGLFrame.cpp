@@ -1,5 +1,7 @@
 #include "RecordedGLFrame.h"
 
+#include <GLES3/gl3.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -54,6 +56,16 @@ uint64_t RecordedGLFrame::run(const Call& c) const {
   case Op::texSubImage2D:
     glTexSubImage2D(e(0), i[1], i[2], i[3], i[4], i[5], e(6), e(7), dataOf(c));
     break;
+  case Op::bindVertexArray: glBindVertexArray(u(0)); break;
+  case Op::bufferData: glBufferData(e(0), i[1], dataOf(c), e(2)); break;
+  case Op::bufferSubData: glBufferSubData(e(0), i[1], i[2], dataOf(c)); break;
+  case Op::blendFuncSeparate: glBlendFuncSeparate(e(0), e(1), e(2), e(3)); break;
+  case Op::blendEquationSeparate: glBlendEquationSeparate(e(0), e(1)); break;
+  case Op::colorMask:
+    glColorMask(static_cast<GLboolean>(i[0]), static_cast<GLboolean>(i[1]),
+                static_cast<GLboolean>(i[2]), static_cast<GLboolean>(i[3]));
+    break;
+  case Op::scissor: glScissor(i[0], i[1], i[2], i[3]); break;
   case Op::drawElements:
     glDrawElements(e(0), i[1], e(2), reinterpret_cast<const void*>(static_cast<intptr_t>(i[3])));
     return 1;
@@ -67,6 +79,10 @@ void RecordedGLFrame::runUniform(const Call& c) const {
   const GLint at = c.i[0], count = c.i[1];
   const auto* floats = static_cast<const GLfloat*>(dataOf(c));
   switch (c.op) {
+  case Op::uniform1f: glUniform1f(at, c.f[0]); break;
+  case Op::uniform2f: glUniform2f(at, c.f[0], c.f[1]); break;
+  case Op::uniform1fv: glUniform1fv(at, count, floats); break;
+  case Op::uniform2fv: glUniform2fv(at, count, floats); break;
   case Op::uniform1i: glUniform1i(at, c.i[1]); break;
   case Op::uniform1iv: glUniform1iv(at, count, static_cast<const GLint*>(dataOf(c))); break;
   case Op::uniform3f: glUniform3f(at, c.f[0], c.f[1], c.f[2]); break;

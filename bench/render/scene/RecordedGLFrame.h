@@ -18,8 +18,10 @@ public:
   enum class Op : uint8_t {
     bindFramebuffer, viewport, clearColor, clear, useProgram, bindBuffer, enable, disable,
     enableAttrib, disableAttrib, attribPointer, activeTexture, bindTexture, texSubImage2D,
-    uniform1i, uniform1iv, uniform3f, uniform3fv, uniform4f, uniform4fv, uniformMatrix3fv,
-    uniformMatrix4fv, drawElements, drawArrays
+    bindVertexArray, bufferData, bufferSubData, blendFuncSeparate, blendEquationSeparate,
+    colorMask, scissor, uniform1f, uniform2f, uniform1fv, uniform2fv, uniform1i, uniform1iv,
+    uniform3f, uniform3fv, uniform4f, uniform4fv, uniformMatrix3fv, uniformMatrix4fv,
+    drawElements, drawArrays
   };
 
   // data (bytes long) is copied.

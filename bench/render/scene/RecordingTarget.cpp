@@ -1,5 +1,7 @@
 #include "RecordingTarget.h"
 
+#include <GLES3/gl3.h>
+
 namespace zelo {
 
 std::unique_ptr<JMZeloGL> RecordingTarget::make(int32_t width, int32_t height,
@@ -21,6 +23,97 @@ GLint RecordingTarget::boundNow(GLenum pname) {
 void RecordingTarget::activeTexture(GLenum texture) {
   JMZeloGL::activeTexture(texture);
   record(Op::activeTexture, {asInt(texture)});
+}
+
+void RecordingTarget::startRecording() {
+  m_frame.clear();
+  m_recording = true;
+  record(Op::bindFramebuffer, {GL_FRAMEBUFFER, boundNow(GL_FRAMEBUFFER_BINDING)});
+}
+
+void RecordingTarget::bindVertexArray(int32_t id) {
+  JMZeloGL::bindVertexArray(id);
+  if (m_recording) record(Op::bindVertexArray, {boundNow(GL_VERTEX_ARRAY_BINDING)});
+}
+
+void RecordingTarget::recordBox(Op op, GLenum pname) {
+  if (!m_recording) return;
+  GLint box[4] = {};
+  glGetIntegerv(pname, box);
+  record(op, {box[0], box[1], box[2], box[3]});
+}
+
+void RecordingTarget::recordBlend() {
+  if (!m_recording) return;
+  record(Op::blendFuncSeparate, {boundNow(GL_BLEND_SRC_RGB), boundNow(GL_BLEND_DST_RGB),
+                                 boundNow(GL_BLEND_SRC_ALPHA), boundNow(GL_BLEND_DST_ALPHA)});
+  record(Op::blendEquationSeparate, {boundNow(GL_BLEND_EQUATION_RGB), boundNow(GL_BLEND_EQUATION_ALPHA)});
+}
+
+void RecordingTarget::blendEquation(GLenum mode) {
+  JMZeloGL::blendEquation(mode);
+  recordBlend();
+}
+
+void RecordingTarget::blendEquationSeparate(GLenum modeRGB, GLenum modeAlpha) {
+  JMZeloGL::blendEquationSeparate(modeRGB, modeAlpha);
+  recordBlend();
+}
+
+void RecordingTarget::blendFunc(GLenum sfactor, GLenum dfactor) {
+  JMZeloGL::blendFunc(sfactor, dfactor);
+  recordBlend();
+}
+
+void RecordingTarget::blendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha,
+                                        GLenum dstAlpha) {
+  JMZeloGL::blendFuncSeparate(srcRGB, dstRGB, srcAlpha, dstAlpha);
+  recordBlend();
+}
+
+void RecordingTarget::bufferData(GLenum target, int32_t byteLength, const void* data,
+                                 GLenum usage) {
+  JMZeloGL::bufferData(target, byteLength, data, usage);
+  record(Op::bufferData, {asInt(target), byteLength, asInt(usage)}, {}, data,
+         static_cast<size_t>(byteLength));
+}
+
+void RecordingTarget::bufferSubData(GLenum target, int32_t offset, int32_t byteLength,
+                                    const void* data) {
+  JMZeloGL::bufferSubData(target, offset, byteLength, data);
+  record(Op::bufferSubData, {asInt(target), offset, byteLength}, {}, data,
+         static_cast<size_t>(byteLength));
+}
+
+void RecordingTarget::colorMask(unsigned char r, unsigned char g, unsigned char b,
+                                unsigned char a) {
+  JMZeloGL::colorMask(r, g, b, a);
+  record(Op::colorMask, {r, g, b, a});
+}
+
+void RecordingTarget::scissor(int32_t x, int32_t y, int32_t width, int32_t height) {
+  JMZeloGL::scissor(x, y, width, height);
+  recordBox(Op::scissor, GL_SCISSOR_BOX);
+}
+
+void RecordingTarget::uniform1f(uint32_t locationId, float x) {
+  JMZeloGL::uniform1f(locationId, x);
+  record(Op::uniform1f, {locationOf(locationId)}, {x});
+}
+
+void RecordingTarget::uniform2f(uint32_t locationId, float x, float y) {
+  JMZeloGL::uniform2f(locationId, x, y);
+  record(Op::uniform2f, {locationOf(locationId)}, {x, y});
+}
+
+void RecordingTarget::uniform1fv(uint32_t locationId, int32_t count, const float* v) {
+  JMZeloGL::uniform1fv(locationId, count, v);
+  record(Op::uniform1fv, {locationOf(locationId), count}, {}, v, count * sizeof(float));
+}
+
+void RecordingTarget::uniform2fv(uint32_t locationId, int32_t count, const float* v) {
+  JMZeloGL::uniform2fv(locationId, count, v);
+  record(Op::uniform2fv, {locationOf(locationId), count}, {}, v, count * 2 * sizeof(float));
 }
 
 void RecordingTarget::bindBuffer(GLenum target, int32_t bufferId) {
@@ -149,10 +242,7 @@ void RecordingTarget::vertexAttribPointer(GLuint index, int32_t size, GLenum typ
 
 void RecordingTarget::viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
   JMZeloGL::viewport(x, y, width, height);
-  if (!m_recording) return;
-  GLint box[4] = {};
-  glGetIntegerv(GL_VIEWPORT, box);
-  record(Op::viewport, {box[0], box[1], box[2], box[3]});
+  recordBox(Op::viewport, GL_VIEWPORT);
 }
 
 } // namespace zelo

@@ -24,15 +24,29 @@ public:
                                         std::vector<int32_t>* locationIds, JMRegister* registers,
                                         JMWebGLPlus* webGLPlus);
 
-  void startRecording() {
-    m_frame.clear();
-    m_recording = true;
-  }
+  // The frame starts on the framebuffer bound now: a library that binds
+  // only on change may bind none in a frame.
+  void startRecording();
   void stopRecording() { m_recording = false; }
   const RecordedGLFrame& frame() const { return m_frame; }
   uint64_t draws() const { return m_draws; }
 
+  using JMZeloGL::bufferData;
+
   void activeTexture(GLenum texture) override;
+  void bindVertexArray(int32_t id) override;
+  void blendEquation(GLenum mode) override;
+  void blendEquationSeparate(GLenum modeRGB, GLenum modeAlpha) override;
+  void blendFunc(GLenum sfactor, GLenum dfactor) override;
+  void blendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha) override;
+  void bufferData(GLenum target, int32_t byteLength, const void* data, GLenum usage) override;
+  void bufferSubData(GLenum target, int32_t offset, int32_t byteLength, const void* data) override;
+  void colorMask(unsigned char r, unsigned char g, unsigned char b, unsigned char a) override;
+  void scissor(int32_t x, int32_t y, int32_t width, int32_t height) override;
+  void uniform1f(uint32_t locationId, float x) override;
+  void uniform2f(uint32_t locationId, float x, float y) override;
+  void uniform1fv(uint32_t locationId, int32_t count, const float* v) override;
+  void uniform2fv(uint32_t locationId, int32_t count, const float* v) override;
   void bindBuffer(GLenum target, int32_t bufferId) override;
   void bindFramebuffer(GLenum target, int32_t framebufferId) override;
   void bindTexture(GLenum target, int32_t textureId) override;
@@ -66,6 +80,10 @@ private:
   using Op = RecordedGLFrame::Op;
   // What GL holds for pname now: the name the target bound.
   static GLint boundNow(GLenum pname);
+  // The blend state GL holds now, recorded whole.
+  void recordBlend();
+  // The box (viewport, scissor) GL holds now, as the engine placed it.
+  void recordBox(Op op, GLenum pname);
   static GLint asInt(GLenum value) { return static_cast<GLint>(value); }
   void record(Op op, std::initializer_list<GLint> ints, std::initializer_list<GLfloat> floats = {},
               const void* data = nullptr, size_t bytes = 0) {

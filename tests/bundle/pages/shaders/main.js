@@ -125,7 +125,12 @@ var browserForms = [
   ['version 120 in #if 0', '#if 0\n#version 120\n#endif\n' + greenWhen('true')],
   ['version 100 then a late extension', '#version 100\nprecision mediump float;\n' +
    '#extension GL_OES_standard_derivatives : enable\n' +
-   'void main() { gl_FragColor = vec4(dFdx(gl_FragCoord.x) - 1.0, 1.0, 0.0, 1.0); }\n']
+   'void main() { gl_FragColor = vec4(dFdx(gl_FragCoord.x) - 1.0, 1.0, 0.0, 1.0); }\n'],
+  ['comma operator in const initializers', 'precision mediump float;\nconst float one = (0.0, 1.0);\n' +
+   'const vec4 shade = vec4((1.0, 0.0), one, (2.0, (3.0,\n 0.0)), 1.0);\n' +
+   'void main() { const float mid = (1.0, 0.5); float k = 0.0; float a = (k = 1.0, k);\n' +
+   '  gl_FragColor = shade * vec4(1.0, a, 1.0, 1.0) + vec4(0.0, mid - 0.5, 0.0, 0.0); }\n'],
+  ['3000 small functions', manyFunctions(3000, 1) + 'void main() { gl_FragColor = vec4(0.0, f2999(0.0), 0.0, 1.0); }\n']
 ];
 // The shader's built-in limits are those getParameter answers.
 [['gl_MaxVertexAttribs', gl.MAX_VERTEX_ATTRIBS], ['gl_MaxVertexUniformVectors', gl.MAX_VERTEX_UNIFORM_VECTORS],
@@ -140,6 +145,19 @@ browserForms.forEach(function (c) { expect(c[0], drawnPixel(c[1]), '0,255,0,255'
 var continued = compile(gl.FRAGMENT_SHADER, '#define A 1.0 + \\\n 2.0\nprecision mediump float;\nvoid main() { wrong; }\n');
 expect('line after a continuation keeps its number (' + continued.log + ')', /\b0:4\b/.test(continued.log), true);
 
+// count functions, each adding step to its argument.
+function manyFunctions(count, step) {
+  var codes = ['precision mediump float;'];
+  for (var id = 0; id < count; id++) codes.push('float f' + id + '(float x) { return x + ' + step.toFixed(1) + '; }');
+  return codes.join('\n') + '\n';
+}
+// The same function called count times in a row: the driver inlines every
+// call into one expression tree, which past a few thousand calls took the
+// whole program down.
+function callsInARow(count) {
+  return manyFunctions(1, 1) + 'void main() { float r = 0.0;\n' + new Array(count + 1).join(' r = f0(r) * 0.5;\n') +
+         ' gl_FragColor = vec4(r); }\n';
+}
 // function0 calls function1 ... down to the last, which reads the uniform.
 function nestedFunctions(count) {
   var codes = ['vec4 function' + count + '() { return u; }'];
@@ -154,7 +172,11 @@ function longExpression(count) {
 var bounded = [
   ['10 nested functions', nestedFunctions(10), true, ''],
   ['1000 nested functions', nestedFunctions(1000), false, 'nests function calls deeper'],
-  ['10000 nested functions', nestedFunctions(10000), false, 'more than 2048 functions'],
+  ['10000 nested functions', nestedFunctions(10000), false, 'more than 8192 functions'],
+  ['20000 small functions', manyFunctions(20000, 0) + 'void main() { gl_FragColor = vec4(f0(0.0)); }\n', false,
+   'more than 8192 functions'],
+  ['100 calls in a row', callsInARow(100), true, ''],
+  ['5000 calls in a row', callsInARow(5000), false, 'inlined expressions'],
   ['10 terms', longExpression(10), true, ''],
   ['10000 terms', longExpression(10000), false, 'nests an expression deeper'],
   ['3 MiB of source', fragment('') + new Array(3 * 1024 * 1024).join(' '), false, 'source is longer']
