@@ -94,8 +94,8 @@ void JMMorix::destroy(const std::function<void()>& scriptStopped) {
   // A script thread still running could start a download on the manager the
   // loading layer is about to delete: it ends first. The runtime itself
   // stays until the layer has stopped, as completions post through it.
-  if (mode2) m_scriptRuntime->stop();
-  if (scriptStopped) scriptStopped();
+  if (mode2) m_scriptRuntime->stop(scriptStopped);
+  else if (scriptStopped) scriptStopped();
   stopLoadingLayer();
   if (auto render = currentRender()) render->stopRender();
   delete imageWorker.exchange(nullptr);
