@@ -241,26 +241,33 @@ int main(int argc, char** argv) {
     }
     if (options.frames <= 0 || frames < options.frames) frames = runtime.frames();
     stopSignals.setWaker({});
-    stopSignals.stepDone();
+    stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
     if (!options.screenshot.empty() && writeFrame(surface, options, options.screenshot))
       fprintf(stderr, "morix: the last frame is in %s\n", options.screenshot.c_str());
     stopSignals.stepDone();
     delegate.willTerminate();
     stopSignals.stepDone();
-    runtime.destory();
-    stopSignals.stepDone();
+    // A script stuck in its loop is not waited for long; the engine's own
+    // teardown after it is.
+    runtime.destory([&stopSignals] { stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace); });
+    stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
     host.bridge().setWaker({});
     host.bridge().drain();
     alerts = host.alertQueue().shown().size();
+    stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
+    // The account screens and the web views close here, their processes
+    // with them, before the engine and the account platform go.
+    shell.reset();
+    stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
   }
-  stopSignals.stepDone();
+  stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
   zelo::ZeloDeviceSensor::GetInstance().setSource(nullptr);
   account.mainQueue().setPostHook({});
   host.setWakeLockHandler({});
   wakeLock.hold(false);
   if (zelo::JMGtkWindow* window = surface.window()) window->setCloseHandler({});
   accountSlot.reset();
-  stopSignals.stepDone();
+  stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
   surfaceSlot.reset();
   stopSignals.finish();
   if (written > 0)

@@ -80,10 +80,11 @@ void JMStopSignals::setWaker(std::function<void()> waker) {
 // and forced end included.
 void JMStopSignals::requestStop() { kill(getpid(), SIGTERM); }
 
-void JMStopSignals::stepDone() {
+void JMStopSignals::stepDone(std::chrono::milliseconds nextGrace) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_steps;
+    m_grace = nextGrace;
   }
   m_done.notify_all();
 }
@@ -98,15 +99,16 @@ void JMStopSignals::watch() {
   if (m_waker) m_waker();
   for (;;) {
     uint64_t steps = m_steps;
-    bool moved = m_done.wait_for(lock, kGrace, [this, steps] { return m_finished.load() || m_steps != steps; });
-    if (!moved) endNow(signal);
+    std::chrono::milliseconds grace = m_grace;
+    bool moved = m_done.wait_for(lock, grace, [this, steps] { return m_finished.load() || m_steps != steps; });
+    if (!moved) endNow(signal, grace);
     if (m_finished) return;
   }
 }
 
-void JMStopSignals::endNow(int signal) {
+void JMStopSignals::endNow(int signal, std::chrono::milliseconds grace) {
   fprintf(stderr, "morix: the stop did not finish within %lld ms of its last step; ending the process\n",
-          static_cast<long long>(kGrace.count()));
+          static_cast<long long>(grace.count()));
   fflush(stdout);
   fflush(stderr);
   _exit(128 + signal);

@@ -9,7 +9,11 @@
 // stop's: on a loaded machine the steps together (the last frame, the
 // engine, the account screens and their web views, the window) may take
 // longer than one grace without any of them being stuck, and a stop of a
-// few steps stays bounded.
+// few steps stays bounded. A step where a script or the engine may be stuck
+// has the short grace; one that only tears down native parts (the frame's
+// encoding, web views and their processes, the window), which a loaded
+// machine slows several fold, is given a longer one, and still ended when
+// it hangs.
 // Threads that libraries start while they load, before main, do not block
 // the signals: a handler there only hands the signal on to the watcher.
 // Thread: construct and finish() on the main thread, before any other
@@ -27,6 +31,7 @@ namespace zelo {
 class JMStopSignals {
 public:
   static constexpr std::chrono::milliseconds kGrace{800};
+  static constexpr std::chrono::milliseconds kTeardownGrace{4000};
 
   JMStopSignals();
   ~JMStopSignals();
@@ -40,20 +45,21 @@ public:
   // Thread: any. Stops the program as SIGTERM does (a window's close).
   void requestStop();
   // Thread: main. A step of the orderly stop is done: the next one has a
-  // grace time of its own.
-  void stepDone();
+  // grace time of its own, nextGrace.
+  void stepDone(std::chrono::milliseconds nextGrace = kGrace);
   // The orderly stop is over: the watcher ends without ending the process.
   void finish();
 
 private:
   void watch();
-  [[noreturn]] void endNow(int signal);
+  [[noreturn]] void endNow(int signal, std::chrono::milliseconds grace);
 
   std::atomic<int> m_signal{0};
   std::atomic<bool> m_finished{false};
   std::mutex m_mutex;
   std::function<void()> m_waker;
   uint64_t m_steps = 0;
+  std::chrono::milliseconds m_grace = kGrace;
   std::condition_variable m_done;
   std::thread m_watcher;
 };

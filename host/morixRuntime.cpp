@@ -250,13 +250,13 @@ void morixRuntime::sendKeyEvent(const JMKeyRecord& key) {
   JSInput::getInstance()->onInputEvent(event);
 }
 
-void morixRuntime::destory() {
+void morixRuntime::destory(const std::function<void()>& scriptStopped) {
   if (!m_engine) return;
   ZeloDeviceSensor& sensor = ZeloDeviceSensor::GetInstance();
   sensor.stop();
   sensor.active(false);
   m_host.stopJSLoop();
-  m_engine->destroy();
+  m_engine->destroy(scriptStopped);
   // No track end reaches the engine once it is going.
   m_pMp3Player->setEndHandler({});
   delete m_engine;

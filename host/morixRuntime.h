@@ -99,7 +99,9 @@ public:
   void sendMouseEvent(const JMMouseRecord& mouse);
   // Goes to the script's key handler as ("keydown" or "keyup" <code> <key>, key code, flags).
   void sendKeyEvent(const JMKeyRecord& key);
-  void destory();
+  // scriptStopped runs once no script can run any more; the rest of the
+  // teardown follows.
+  void destory(const std::function<void()>& scriptStopped = {});
 
   // One refresh of the host: main-thread requests, then a render call,
   // then beforeWait, then the wait for the next refresh: the display's next

@@ -59,7 +59,12 @@ UIViewController* UIWindow::topViewController() const {
   return top;
 }
 
-void UIWindow::makeKeyAndVisible() { setHidden(false); }
+// The key window takes the keyboard from the game under it: a root
+// controller attached while the window was hidden could not.
+void UIWindow::makeKeyAndVisible() {
+  setHidden(false);
+  if (UIViewController* top = topViewController(); top && !m_hidden) top->takeKeyFocus();
+}
 
 void UIWindow::setHidden(bool hidden) {
   BXScreenHost& host = BXScreenHost::shared();

@@ -48,27 +48,74 @@ UIView BXAlertView::show(UIViewController& presenter, const std::string& title, 
     y += 40;
   }
   y += 8;
-  double buttonWidth = width / static_cast<double>(std::max<size_t>(1, actions.size()));
-  for (size_t i = 0; i < actions.size(); ++i) {
-    UIButton button = UIButton::create({buttonWidth * static_cast<double>(i), y, buttonWidth, 44}, actions[i].title);
-    gtk_widget_set_name(button.widget(), actions[i].title.c_str());
+  auto pressed = std::make_shared<Pressed>();
+  pressed->actions = std::move(actions);
+  pressed->catcher = catcher;
+  pressed->field = field;
+  double buttonWidth = width / static_cast<double>(std::max<size_t>(1, pressed->actions.size()));
+  for (size_t i = 0; i < pressed->actions.size(); ++i) {
+    UIButton button = UIButton::create({buttonWidth * static_cast<double>(i), y, buttonWidth, 44},
+                                       pressed->actions[i].title);
+    gtk_widget_set_name(button.widget(), pressed->actions[i].title.c_str());
     button.setTitleColor(UIColor::colorWithHexString("#4988FD"));
-    auto handler = actions[i].handler;
-    button.addTarget([catcher, field, handler] {
-      std::string text = field->widget() ? field->text() : std::string();
-      // The button is inside the alert it closes: the handler runs after.
-      g_object_ref(catcher);
-      gtk_widget_destroy(catcher);
-      g_object_unref(catcher);
-      if (handler) handler(text);
-    });
+    button.addTarget([pressed, i] { pressed->press(i); });
     box.addSubview(button);
   }
   box.setHeight(y + 44);
   box.setCenter({root.width() / 2, root.height() / 2});
   cover.addSubview(box);
+  takeKeys(pressed);
   root.addSubview(UIView(catcher));
   return UIView(catcher);
+}
+
+void BXAlertView::Pressed::press(size_t index) {
+  if (index >= actions.size() || !catcher) return;
+  auto handler = actions[index].handler;
+  std::string text = field->widget() ? field->text() : std::string();
+  // The button is inside the alert it closes: the handler runs after.
+  GtkWidget* closing = catcher;
+  catcher = nullptr;
+  g_object_ref(closing);
+  gtk_widget_destroy(closing);
+  g_object_unref(closing);
+  if (handler) handler(text);
+}
+
+bool BXAlertView::Pressed::key(unsigned keyval) {
+  if (keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter) {
+    for (size_t i = actions.size(); i-- > 0;)
+      if (!actions[i].cancels) return press(i), true;
+  } else if (keyval == GDK_KEY_Escape) {
+    for (size_t i = 0; i < actions.size(); ++i)
+      if (actions[i].cancels || actions.size() == 1) return press(i), true;
+  }
+  return false;
+}
+
+// The alert holds the focus (its field, or itself), so the keys reach it
+// before the screen under it; Enter in the field confirms.
+void BXAlertView::takeKeys(const std::shared_ptr<Pressed>& pressed) {
+  auto release = +[](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Pressed>*>(data); };
+  gtk_widget_set_can_focus(pressed->catcher, TRUE);
+  g_signal_connect_data(pressed->catcher, "key-press-event",
+                        G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, gpointer data) -> gboolean {
+                          if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
+                          auto keep = *static_cast<std::shared_ptr<Pressed>*>(data);
+                          return keep->key(event->keyval);
+                        }),
+                        new std::shared_ptr<Pressed>(pressed), release, GConnectFlags(0));
+  GtkWidget* focus = pressed->catcher;
+  if (GtkWidget* field = pressed->field->widget()) {
+    focus = field;
+    g_signal_connect_data(field, "activate", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                            auto keep = *static_cast<std::shared_ptr<Pressed>*>(data);
+                            keep->key(GDK_KEY_Return);
+                          }),
+                          new std::shared_ptr<Pressed>(pressed), release, GConnectFlags(0));
+  }
+  g_signal_connect(focus, "map", G_CALLBACK(+[](GtkWidget* widget, gpointer) { gtk_widget_grab_focus(widget); }),
+                   nullptr);
 }
 
 } // namespace zelo

@@ -157,6 +157,14 @@ void BXLoginVC::buildPanel() {
     JM_LOG_ERROR("BXLoginVC: the layout lacks a part of the panel");
 }
 
+// Escape takes a card opened over the login panel (the password reset)
+// back to it; the panel itself stays, since the game has no way on without
+// a login.
+bool BXLoginVC::escapePressed() {
+  if (m_pwdView) m_pwdView->closeForgetView();
+  return true;
+}
+
 void BXLoginVC::viewWillAppear(bool animated) {
   BXBaseVC::viewWillAppear(animated);
   hiddenNavBar(true);
@@ -367,7 +375,8 @@ void BXLoginVC::registered(const std::string& name, const std::string& pwd) {
                     {{"不保存",
                       [weak](const std::string&) {
                         if (auto self = weak.lock()) self->pwdLoginWithName(self->m_name, self->m_pwd);
-                      }},
+                      },
+                      true},
                      {"保存截图",
                       [weak](const std::string&) {
                         auto self = weak.lock();

@@ -64,6 +64,7 @@ public:
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  bool escapePressed() override;
   bool shouldAutorotate() const override { return false; }
 
   void phoneLoginWithNumber(const std::string& phone, const std::string& code);

@@ -30,6 +30,12 @@ BXSuForgetView& BXPwdLoginView::forgetView() {
   return *m_forgetView;
 }
 
+bool BXPwdLoginView::closeForgetView() {
+  if (!m_forgetView || !m_forgetView->view().superview()) return false;
+  m_forgetView->doClose();
+  return true;
+}
+
 void BXPwdLoginView::forgetPwd() {
   if (loginView) loginView.addSubview(forgetView().view());
 }

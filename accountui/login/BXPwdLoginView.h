@@ -22,6 +22,8 @@ public:
   bool isOK();
   void forgetPwd();
   BXSuForgetView& forgetView();
+  // Closes the reset panel; false when it is not showing.
+  bool closeForgetView();
 
 private:
   UITextField m_nameF;

@@ -141,7 +141,7 @@ void BXSubView::addSub() {
   if (!myVC) return;
   auto weak = weakSelf(this);
   BXAlertView::show(*myVC, "添加新小号", "", "名称不能超过8个字符",
-                    {{"取消", nullptr},
+                    {{"取消", nullptr, true},
                      {"确认",
                       [weak](const std::string& name) {
                         auto self = weak.lock();

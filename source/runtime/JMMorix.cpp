@@ -88,13 +88,14 @@ void JMMorix::reload() {
   JM_LOG_INFO("JMMorix::reload end.");
 }
 
-void JMMorix::destroy() {
+void JMMorix::destroy(const std::function<void()>& scriptStopped) {
   m_cmdMgr.stop();
   bool mode2 = JMSystemConfig::getInstance().threadMode == 2;
   // A script thread still running could start a download on the manager the
   // loading layer is about to delete: it ends first. The runtime itself
   // stays until the layer has stopped, as completions post through it.
-  if (mode2) m_scriptRuntime->stop();
+  if (mode2) m_scriptRuntime->stop(scriptStopped);
+  else if (scriptStopped) scriptStopped();
   stopLoadingLayer();
   if (auto render = currentRender()) render->stopRender();
   delete imageWorker.exchange(nullptr);

@@ -47,7 +47,9 @@ public:
   ~JMMorix();
   void onStart();
   void reload();
-  void destroy();
+  // scriptStopped runs once no script can run any more, before the loading
+  // layer and the renderer are torn down.
+  void destroy(const std::function<void()>& scriptStopped = {});
   // Thread: any. onMainThreadCmd(cmd, a, b) runs later on the main thread.
   void postCmdToMainThread(int cmd, int a, int b);
   // Thread: main.

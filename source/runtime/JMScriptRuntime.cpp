@@ -116,7 +116,7 @@ void JMScriptRuntime::start(const char* startScript) {
   m_driver->start();
 }
 
-void JMScriptRuntime::stop() {
+void JMScriptRuntime::stop(const std::function<void()>& threadEnded) {
   JM_LOG_INFO("Stop js start...");
   for (int i = 0; m_state == 1; ++i) {
     if (i == kStartWaitSteps) {
@@ -128,6 +128,7 @@ void JMScriptRuntime::stop() {
   }
   drainScriptThread();
   m_driver->stop();
+  if (threadEnded) threadEnded();
   m_driver->releaseContext();
   if (auto render = currentRender(); render && !render->stopped()) render->resetHandOver();
   JM_LOG_INFO("Stop js end.");

@@ -62,7 +62,9 @@ public:
   ~JMScriptRuntime() override;
   void init(JMFileSource* files, IMorixThreadCmdMgr* target);
   void start(const char* startScript);
-  void stop();
+  // threadEnded runs once the script thread has ended, before its context
+  // is released.
+  void stop(const std::function<void()>& threadEnded = {});
   void reload();
 
   // IMorixThreadCmdMgr. Thread: any.

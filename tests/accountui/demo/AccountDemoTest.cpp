@@ -237,10 +237,10 @@ protected:
   ::testing::AssertionResult openWindow(const std::string& screenshot) {
     m_program = start(screenshot);
     if (!waitForLog("account server on http://127.0.0.1:", kStartSeconds))
-      return ::testing::AssertionFailure() << "no server\n" << m_program->output();
+      return ::testing::AssertionFailure() << "no server\n";
     m_server = origin(*m_program);
     if (!waitForRequest(m_server, "/sdkapicoupon2/login/oneRegister", kStartSeconds))
-      return ::testing::AssertionFailure() << "no login window\n" << m_program->output();
+      return ::testing::AssertionFailure() << "no login window\n";
     if (!findProgramWindow()) return ::testing::AssertionFailure() << "the program's window is not on the display";
     // The login panel in its place in the middle of the window.
     if (!waitUntil([this] { return shownColour(340, 470) == 0xffffff && shownColour(340, 150) != 0xffffff; }, 30))
@@ -379,7 +379,7 @@ protected:
   // the window comes to rest, the log keeps it.
   ::testing::AssertionResult toldInAToast(const std::string& text) {
     if (waitForLog("QZVMessage: " + text + "\n", 5)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no toast \"" << text << "\"\n" << m_program->output();
+    return ::testing::AssertionFailure() << "no toast \"" << text << "\"\n";
   }
   // Whether the home shows a panel over its dimming cover: the panel's
   // white at (x, y), the dimmed page at the window's left edge.
@@ -439,9 +439,9 @@ protected:
 TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
   m_program = start("AccountDemoLoginWindow.png");
   ASSERT_TRUE(m_program->started());
-  ASSERT_TRUE(waitForLog("account server on http://127.0.0.1:", kStartSeconds)) << m_program->output();
+  ASSERT_TRUE(waitForLog("account server on http://127.0.0.1:", kStartSeconds));
   std::string server = origin(*m_program);
-  ASSERT_TRUE(waitForLog("accountdemo: channel 100007", kStartSeconds)) << m_program->output();
+  ASSERT_TRUE(waitForLog("accountdemo: channel 100007", kStartSeconds));
   EXPECT_NE(m_program->output().find("accountdemo: SDKInit"), std::string::npos);
   // The login window asks the server for a proposed name as it opens.
   ASSERT_TRUE(waitForRequest(server, "/sdkapicoupon2/login/oneRegister", kStartSeconds)) << httpGet(server + "/_log");
@@ -466,7 +466,7 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
   else
     pointer.click(480, 402); // log in
   if (!waitForRequest(m_server, "/sdkapicoupon2/login/dologin"))
-    return ::testing::AssertionFailure() << "no login request\n" << m_program->output();
+    return ::testing::AssertionFailure() << "no login request\n";
   if (!waitForRequest(m_server, "/sdkapicoupon2/Sdkmsg/getmsg"))
     return ::testing::AssertionFailure() << "no notice request";
   // The notice's "我知道了", once it shows (the click falls outside the
@@ -477,14 +477,14 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
     pointer.click(480, 486);
     noticeClosed = waitForRequest(m_server, "/sdkapicoupon2/login/xiaohao", 5);
   }
-  if (!noticeClosed) return ::testing::AssertionFailure() << "the notice stayed\n" << m_program->output();
+  if (!noticeClosed) return ::testing::AssertionFailure() << "the notice stayed\n";
   // The first row, the main account, once the list is drawn.
   if (!clickUntil(450, 277, [this](int seconds) {
         return waitForRequest(m_server, "/sdkapicoupon2/Index/adddllog", seconds);
       }))
-    return ::testing::AssertionFailure() << "no account picked\n" << m_program->output();
+    return ::testing::AssertionFailure() << "no account picked\n";
   if (!waitForLog("accountdemo: Login ", 60))
-    return ::testing::AssertionFailure() << "the game heard no login\n" << m_program->output();
+    return ::testing::AssertionFailure() << "the game heard no login\n";
   settle();
   return ::testing::AssertionSuccess();
 }
@@ -493,6 +493,64 @@ TEST_F(AccountDemo, APasswordLoginReachesTheNoticeTheSubAccountsAndTheGame) {
   ASSERT_TRUE(openWindow("AccountDemoSubAccounts.png"));
   ASSERT_TRUE(logIn(true));
   ASSERT_TRUE(stop(m_program, "AccountDemoSubAccounts.png"));
+}
+
+// The share of pixels that differ between two pictures of one region.
+double differingShare(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+  if (a.empty() || a.size() != b.size()) return 1;
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+  return static_cast<double>(differing) / static_cast<double>(a.size());
+}
+
+// Keys in the login window: Escape takes the password reset card back to
+// the password card, and on the card itself leaves the login window in
+// place (the game has no way on without a login); in the sub-account
+// list's alert Enter adds the name typed and Escape cancels.
+TEST_F(AccountDemo, TheLoginWindowsCardsAndAlertsTakeEnterAndEscape) {
+  ASSERT_TRUE(openWindow("AccountDemoLoginKeys.png"));
+  const int panel[] = {330, 210, 630, 520};
+  m_pointer->click(480, 183); // the password card's tab
+  settle();
+  std::vector<unsigned long> card = shownRegion(panel[0], panel[1], panel[2], panel[3]);
+  m_pointer->click(570, 342); // "忘记密码?"
+  settle();
+  EXPECT_GT(differingShare(card, shownRegion(panel[0], panel[1], panel[2], panel[3])), 0.05)
+      << "no reset card, the window is in " << savePicture("ResetCard");
+  m_pointer->press("Escape");
+  EXPECT_LT(differingShare(card, shownRegion(panel[0], panel[1], panel[2], panel[3])), 0.02)
+      << "the reset card stayed, the window is in " << savePicture("ResetCardEscape");
+  m_pointer->press("Escape");
+  EXPECT_TRUE(shownColour(340, 470) == 0xffffff && shownColour(340, 150) != 0xffffff)
+      << "the login window went, the window is in " << savePicture("LoginEscape");
+  // The sub-account list after a password login and the notice.
+  m_pointer->click(480, 249);
+  m_pointer->type("player1");
+  m_pointer->click(480, 301);
+  m_pointer->type("secret1");
+  m_pointer->press("Return");
+  ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkmsg/getmsg")) << httpGet(m_server + "/_log");
+  ASSERT_TRUE(clickUntil(480, 486, [this](int seconds) {
+    return waitForRequest(m_server, "/sdkapicoupon2/login/xiaohao", seconds);
+  })) << httpGet(m_server + "/_log");
+  settle();
+  // "添加小号": its alert takes the typing, Enter adds the name.
+  m_pointer->click(480, 436);
+  m_pointer->type("alt");
+  m_pointer->press("Return");
+  ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/login/addxiaohao", 15)) << httpGet(m_server + "/_log");
+  EXPECT_NE(httpGet(m_server + "/_log").find("\"x\": \"alt\""), std::string::npos) << httpGet(m_server + "/_log");
+  settle();
+  // Again, and Escape: no name is added and the list shows undimmed.
+  std::vector<unsigned long> list = shownRegion(panel[0], 160, panel[2], 470);
+  m_pointer->click(480, 436);
+  EXPECT_GT(differingShare(list, shownRegion(panel[0], 160, panel[2], 470)), 0.3)
+      << "no alert, the window is in " << savePicture("SubAlert");
+  m_pointer->press("Escape");
+  EXPECT_LT(differingShare(list, shownRegion(panel[0], 160, panel[2], 470)), 0.02)
+      << "the alert stayed, the window is in " << savePicture("SubAlertEscape");
+  EXPECT_EQ(requests("/sdkapicoupon2/login/addxiaohao"), 1u);
+  ASSERT_TRUE(stop(m_program, "AccountDemoLoginKeys.png"));
 }
 
 // After the login the game's own buttons take clicks again: its Pay button
@@ -504,18 +562,18 @@ TEST_F(AccountDemo, AfterTheLoginTheGamesPayButtonOpensThePayCentreAndCoinsPay) 
   // The game's "充值 6 元 Pay", taken once the login screens let clicks
   // through to the game.
   ASSERT_TRUE(clickUntil(200, 240, [this](int seconds) { return waitForLog("accountdemo: Recharge: 6", seconds); }))
-      << m_program->output();
+     ;
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/pay/getPayWayios")) << httpGet(m_server + "/_log");
   // The ways are shown once the first of them (the server's first, "支付宝H5")
   // is chosen; then the "平台币" row, then "立即支付".
-  ASSERT_TRUE(waitForLog("支付宝H5", 30)) << m_program->output();
+  ASSERT_TRUE(waitForLog("支付宝H5", 30));
   size_t chosen = occurrences(m_program->output(), "平台币");
   ASSERT_TRUE(clickUntil(300, 301, [&](int seconds) { return waitForLog("平台币", seconds, chosen + 1); }))
-      << m_program->output();
+     ;
   ASSERT_TRUE(clickUntil(480, 607, [this](int seconds) {
     return waitForRequest(m_server, "/sdkapicoupon2/Ttbpaynew/ttbnew", seconds);
-  })) << m_program->output();
-  EXPECT_TRUE(waitForLog("充值结果{error = 0}", 60)) << m_program->output();
+  }));
+  EXPECT_TRUE(waitForLog("充值结果{error = 0}", 60));
   settle();
   ASSERT_TRUE(stop(m_program, "AccountDemoPaid.png"));
 }
@@ -527,8 +585,8 @@ TEST_F(AccountDemo, ThePayCentresCouponChooserOpensAndClosesByClicks) {
   ASSERT_TRUE(openWindow("AccountDemoCoupons.png"));
   ASSERT_TRUE(logIn());
   ASSERT_TRUE(clickUntil(200, 240, [this](int seconds) { return waitForLog("accountdemo: Recharge: 6", seconds); }))
-      << m_program->output();
-  ASSERT_TRUE(waitForLog("支付宝H5", 30)) << m_program->output();
+     ;
+  ASSERT_TRUE(waitForLog("支付宝H5", 30));
   ASSERT_TRUE(clickUntil(120, 167, [this](int seconds) { // "选择优惠券"
     return waitUntil([this] { return requests("/sdkapicoupon2/pay/getcoupons") == 1; }, seconds);
   })) << httpGet(m_server + "/_log");
@@ -562,7 +620,7 @@ TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   m_pointer->click(96, 615); // back to "我的"
   settle();
   m_pointer->click(480, 531); // "退出登录"
-  EXPECT_TRUE(waitForLog("accountdemo: UserLogout", 60)) << m_program->output();
+  EXPECT_TRUE(waitForLog("accountdemo: UserLogout", 60));
   settle();
   ASSERT_TRUE(stop(m_program, "AccountDemoUserCentre.png"));
 }
@@ -828,7 +886,7 @@ TEST_F(AccountDemo, AFailedWaysReplyPlacesNoOrderAndTheOrderKeepsTheDiscount) {
   ASSERT_TRUE(logIn());
   script("pay/getPayWayios", "\"raw\": \"garbage{{{\"");
   ASSERT_TRUE(clickUntil(200, 240, [this](int seconds) { return waitForLog("accountdemo: Recharge: 6", seconds); }))
-      << m_program->output();
+     ;
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/pay/getPayWayios")) << httpGet(m_server + "/_log");
   EXPECT_TRUE(toldInAToast("服务器错误"));
   settle();
@@ -843,7 +901,7 @@ TEST_F(AccountDemo, AFailedWaysReplyPlacesNoOrderAndTheOrderKeepsTheDiscount) {
   script("H5pay/pay", "\"reply\": {\"z\": 0, \"b\": \"演示服务器不收款\"}");
   size_t chosen = occurrences(m_program->output(), "支付宝H5");
   m_pointer->click(480, 607);
-  ASSERT_TRUE(waitForLog("支付宝H5", 15, chosen + 1)) << m_program->output();
+  ASSERT_TRUE(waitForLog("支付宝H5", 15, chosen + 1));
   EXPECT_EQ(requests("/sdkapicoupon2/H5pay/pay"), 0u);
   settle();
   EXPECT_TRUE(showsContent("pay centre with its ways", 0, 0, 960, 640));
