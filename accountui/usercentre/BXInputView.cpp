@@ -89,10 +89,14 @@ void BXInputView::build() {
   g_signal_connect(buffer(), "changed", G_CALLBACK(onChanged), this);
   g_signal_connect(buffer(), "insert-text", G_CALLBACK(onInsertText), this);
   g_signal_connect(m_textView, "button-press-event", G_CALLBACK(onTextPress), this);
+  g_signal_connect_after(m_textView, "size-allocate", G_CALLBACK(onTextAllocated), nullptr);
   // Past four lines the text scrolls inside its field.
   m_textScroll = gtk_scrolled_window_new(nullptr, nullptr);
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(m_textScroll), GTK_POLICY_NEVER, GTK_POLICY_EXTERNAL);
   gtk_container_add(GTK_CONTAINER(m_textScroll), m_textView);
+  g_signal_connect_object(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(m_textView)), "value-changed",
+                          G_CALLBACK(+[](GtkAdjustment*, gpointer text) { fitScrollToField(GTK_WIDGET(text)); }),
+                          m_textView, GConnectFlags(0));
   gtk_fixed_put(GTK_FIXED(m_root), m_textScroll, 0, 0);
 
   m_emojiBtn = gtk_button_new();
@@ -376,6 +380,22 @@ gboolean BXInputView::onTextPress(GtkWidget*, GdkEventButton*, gpointer self) {
   static_cast<BXInputView*>(self)->becomeFirstResponder();
   return FALSE;
 }
+
+// A paste into the one-line field scrolls to the caret for a one-line page
+// while the bar grows to four: the text view keeps both that page size and
+// that scroll and draws only the last line at the top of the grown field.
+// The scroll is kept to the height the field has.
+void BXInputView::fitScrollToField(GtkWidget* text) {
+  GtkAdjustment* scroll = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(text));
+  double page = gtk_widget_get_allocated_height(text);
+  if (!scroll || page <= 1) return;
+  double upper = std::max(gtk_adjustment_get_upper(scroll), page);
+  double value = std::clamp(gtk_adjustment_get_value(scroll), 0.0, upper - page);
+  if (gtk_adjustment_get_page_size(scroll) == page && gtk_adjustment_get_value(scroll) == value) return;
+  gtk_adjustment_configure(scroll, value, 0, upper, page * 0.1, page * 0.9, page);
+}
+
+void BXInputView::onTextAllocated(GtkWidget* text, GdkRectangle*, gpointer) { fitScrollToField(text); }
 
 void BXInputView::onUnmap(GtkWidget*, gpointer self) {
   static_cast<BXInputView*>(self)->resignFirstResponder();

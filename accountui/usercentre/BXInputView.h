@@ -87,6 +87,8 @@ private:
   static void onChanged(GtkTextBuffer*, gpointer self);
   static void onInsertText(GtkTextBuffer*, GtkTextIter*, gchar* text, gint length, gpointer self);
   static gboolean onTextPress(GtkWidget*, GdkEventButton*, gpointer self);
+  static void fitScrollToField(GtkWidget* text);
+  static void onTextAllocated(GtkWidget* text, GdkRectangle* allocation, gpointer);
   static void onUnmap(GtkWidget*, gpointer self);
   static gboolean onDraw(GtkWidget*, cairo_t*, gpointer self);
 

@@ -7,6 +7,7 @@
 #include "BackgroundProgram.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -82,6 +84,74 @@ std::vector<int> processesBelow(int root, const std::string& prefix) {
   return found;
 }
 
+// Holds the display's clipboard with a text, as another program that copied
+// it does, answering paste requests from a connection and thread of its
+// own until it is dropped.
+class ClipboardText {
+public:
+  explicit ClipboardText(std::string text) : m_text(std::move(text)), m_display(XOpenDisplay(nullptr)) {
+    if (!m_display) return;
+    m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+    m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+    XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
+    XFlush(m_display);
+    m_server = std::thread([this] { serve(); });
+  }
+  ~ClipboardText() {
+    if (!m_display) return;
+    m_stop = true;
+    m_server.join();
+    XDestroyWindow(m_display, m_window);
+    XCloseDisplay(m_display);
+  }
+  ClipboardText(const ClipboardText&) = delete;
+  ClipboardText& operator=(const ClipboardText&) = delete;
+  bool held() const { return m_display && XGetSelectionOwner(m_display, m_clipboard) == m_window; }
+
+private:
+  void serve() {
+    while (!m_stop) {
+      while (XPending(m_display)) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == SelectionRequest) answer(event.xselectionrequest);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  // The text as UTF8_STRING, and the list of targets that says so.
+  void answer(const XSelectionRequestEvent& request) {
+    Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    Atom targets = XInternAtom(m_display, "TARGETS", False);
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = request.property ? request.property : request.target;
+    if (request.target == targets) {
+      Atom offered[] = {targets, utf8};
+      XChangeProperty(m_display, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(offered), 2);
+    } else if (request.target == utf8) {
+      XChangeProperty(m_display, request.requestor, reply.property, utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(m_text.data()), static_cast<int>(m_text.size()));
+    } else {
+      reply.property = None;
+    }
+    XSendEvent(m_display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XFlush(m_display);
+  }
+
+  std::string m_text;
+  Display* m_display;
+  Window m_window = 0;
+  Atom m_clipboard = 0;
+  std::atomic<bool> m_stop{false};
+  std::thread m_server;
+};
+
 // Clicks and typing in the program's window, through the display server.
 // Each returns once the program has taken the events and its window has
 // come to rest.
@@ -112,6 +182,16 @@ public:
       XTestFakeKeyEvent(m_display, key, False, 10);
     }
     EXPECT_TRUE(waitForRest()) << "after typing " << text;
+  }
+  // A key with a modifier held ("Control_L", "v").
+  void pressWith(const char* modifier, const char* name) {
+    KeyCode held = XKeysymToKeycode(m_display, XStringToKeysym(modifier));
+    KeyCode key = XKeysymToKeycode(m_display, XStringToKeysym(name));
+    XTestFakeKeyEvent(m_display, held, True, 0);
+    XTestFakeKeyEvent(m_display, key, True, 10);
+    XTestFakeKeyEvent(m_display, key, False, 10);
+    XTestFakeKeyEvent(m_display, held, False, 10);
+    EXPECT_TRUE(waitForRest()) << "after " << modifier << "+" << name;
   }
   // A key by its name ("Return", "Escape").
   void press(const char* name) {
@@ -835,6 +915,18 @@ TEST_F(AccountDemo, TheCommentBarTakesAClickAndTypingAndARowTapOpensItsThread) {
   EXPECT_TRUE(waitUntil([this] { return requests("/sdkapicoupon2/Sdkcomments/get") == 2; }, 10));
   settle();
   EXPECT_TRUE(showsContent("comment list after a send", list[0], list[1], list[2], list[3]));
+  // A long comment pasted into the bar: the bar grows to four lines and
+  // shows the text on each of them.
+  {
+    std::string words;
+    for (int i = 0; i < 125; ++i) words += "word ";
+    ClipboardText copied(words);
+    ASSERT_TRUE(copied.held());
+    m_pointer->click(300, 569);
+    m_pointer->pressWith("Control_L", "v");
+  }
+  EXPECT_TRUE(showsContent("the long comment's first line", 10, 482, 860, 505));
+  EXPECT_TRUE(showsContent("the long comment's fourth line", 10, 555, 860, 580));
   // Typing again, then a tap on the comment: its thread opens over the list
   // while the bar is still being edited.
   m_pointer->click(300, 569);
