@@ -732,6 +732,28 @@ TEST_F(AccountDemo, TheHomesEntriesOpenTheirScreensByClicks) {
     })) << "back from " << entry.what << "\n" << httpGet(m_server + "/_log");
   }
   settle();
+  // The coupon cards span the list at the window's width: along a row
+  // through a card's art no pixel shows the page around the cards.
+  auto cardsSpan = [&](const char* what, int y) {
+    unsigned long page = shownColour(4, y);
+    EXPECT_LT(colourShare(16, y, 944, y + 1, page), 0.01) << what << ", the window is in " << savePicture(what);
+  };
+  size_t couponLists = requests("/sdkapicoupon2/Sdkdetail/couponlists");
+  ASSERT_TRUE(clickUntil(480, 205, [&](int seconds) {
+    return waitUntil([&] { return requests("/sdkapicoupon2/Sdkdetail/couponlists") > couponLists; }, seconds);
+  }));
+  settle();
+  cardsSpan("coupons to claim", 150);
+  ASSERT_TRUE(clickToRequest({"held coupons", 907, 42, "/sdkapicoupon2/Sdkhome/mycoupon"}));
+  settle();
+  cardsSpan("held coupons", 125);
+  m_pointer->click(24, 42);
+  settle();
+  size_t homes = requests("/sdkapicoupon2/sdkhome/index");
+  ASSERT_TRUE(clickUntil(24, 42, [&](int seconds) {
+    return waitUntil([&] { return requests("/sdkapicoupon2/sdkhome/index") > homes; }, seconds);
+  })) << "back from the coupons\n" << httpGet(m_server + "/_log");
+  settle();
   // In 小号管理 a row's fold arrow unfolds the row and opens no rename
   // dialog (whose cover would dim the navigation bar).
   m_pointer->click(480, 398);
