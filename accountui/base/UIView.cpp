@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace zelo {
 
@@ -113,6 +114,28 @@ GtkWidget* childWithTag(GtkWidget* widget, int tag) {
   return found;
 }
 
+// A layout file's border_width is room inside the view: GTK leaves it
+// outside a box's allocation, where the view's background is not painted,
+// so the box's content met the painted edge. It becomes the box's padding.
+void borderToPadding(GtkWidget* widget) {
+  if (GTK_IS_BOX(widget)) {
+    guint border = gtk_container_get_border_width(GTK_CONTAINER(widget));
+    if (border > 0) {
+      gtk_container_set_border_width(GTK_CONTAINER(widget), 0);
+      GtkCssProvider* css = gtk_css_provider_new();
+      std::string sheet = "* { padding: " + std::to_string(border) + "px; }";
+      gtk_css_provider_load_from_data(css, sheet.c_str(), -1, nullptr);
+      gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+      g_object_unref(css);
+    }
+  }
+  forEachChild(widget, [](GtkWidget* child) {
+    borderToPadding(child);
+    return true;
+  });
+}
+
 int clampInt(double value) { return static_cast<int>(std::lround(std::clamp(value, -1e6, 1e6))); }
 } // namespace
 
@@ -176,6 +199,7 @@ UIView UIView::ViewFromXib(const std::string& name) {
     g_warning("UIView ViewFromXib: %s", error->message);
     g_error_free(error);
   }
+  if (last) borderToPadding(last);
   // The builder's reference becomes the floating one the new parent sinks.
   if (last) g_object_ref(last);
   g_object_unref(builder);

@@ -1026,6 +1026,19 @@ TEST_F(AccountDemo, AFailedWaysReplyPlacesNoOrderAndTheOrderKeepsTheDiscount) {
   EXPECT_NE(order.find("\"xx\": \"0.90\""), std::string::npos) << order;
   EXPECT_TRUE(toldInAToast("演示服务器不收款"));
   settle();
+  // An order the server takes as free ("11") is paid at once: the notice
+  // shows in the middle of the dimmed window, its title clear of its top
+  // edge by the notice's margin.
+  script("H5pay/pay", "\"reply\": {\"z\": 0, \"b\": \"11\"}");
+  m_pointer->click(480, 607);
+  settle();
+  std::vector<unsigned long> column = shownRegion(480, 0, 481, 640);
+  int top = static_cast<int>(std::find(column.begin(), column.end(), 0xffffffUL) - column.begin());
+  ASSERT_LT(top, 320) << "no notice, the window is in " << savePicture("PayNotice");
+  int title = top;
+  while (title < 640 && colourShare(400, title, 560, title + 1, 0xffffff) == 1) ++title;
+  EXPECT_GE(title - top, 10) << "the title " << title - top << " px below the notice's top, the window is in "
+                             << savePicture("PayNoticeTitle");
   ASSERT_TRUE(stop(m_program, "AccountDemoPayWaysFailed.png"));
 }
 
