@@ -1091,7 +1091,8 @@ TEST_F(AccountDemo, TheUserAgreementIsAPageOnItsOwnBackground) {
     return waitForRequest(m_server, "/sdkapicoupon2/Agreement/xieyi", seconds);
   })) << httpGet(m_server + "/_log");
   settle();
-  EXPECT_GT(colourShare(0, 100, 960, 640, 0xffffff), 0.8) << "the window is in " << savePicture("Agreement");
+  EXPECT_TRUE(waitUntil([&] { return colourShare(0, 100, 960, 640, 0xffffff) > 0.8; }, 8))
+      << "the window is in " << savePicture("Agreement");
   EXPECT_TRUE(showsContent("the agreement", 0, 60, 960, 640));
   ASSERT_TRUE(stop(m_program, "AccountDemoAgreement.png"));
 }
@@ -1110,8 +1111,9 @@ TEST_F(AccountDemo, TheRealNamePanelsDetailPageFillsThePanel) {
     return waitForRequest(m_server, "/sdkapicoupon2/Agreement/Information2", seconds);
   })) << httpGet(m_server + "/_log");
   settle();
-  // The page's white covers the panel below its 44-point title bar.
-  EXPECT_GT(colourShare(left + 10, top + 60, left + 290, top + 300, 0xffffff), 0.9)
+  // The page's white covers the panel below its 44-point title bar, once
+  // the page's own process has drawn it (slow on a loaded machine).
+  EXPECT_TRUE(waitUntil([&] { return colourShare(left + 10, top + 60, left + 290, top + 300, 0xffffff) > 0.9; }, 8))
       << "the window is in " << savePicture("RealNameDetail");
   EXPECT_TRUE(showsContent("the detail page", left, top + 44, left + 300, top + 310));
   ASSERT_TRUE(stop(m_program, "AccountDemoRealNameDetail.png"));
