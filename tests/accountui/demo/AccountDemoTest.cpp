@@ -5,6 +5,7 @@
 // user centre through the display server, with a screenshot of where each
 // walk ends.
 #include "BackgroundProgram.h"
+#include "PngPicture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -375,6 +378,63 @@ protected:
     return ::testing::AssertionFailure() << step << ": the region " << x0 << "," << y0 << "-" << x1 << "," << y1
                                          << " is blank; the window is in " << savePicture(step);
   }
+  // Whether a region looks as its reference picture,
+  // tests/accountui/demo/golden/<name>.png, shows it: a screen whose layout
+  // is fixed (the demo's replies, its fonts under the virtual display) is
+  // drawn the same each run but for a few antialiased edges, so at most 1%
+  // of the pixels may differ by more than a small step in a channel. A
+  // reference that a region of one colour would match is refused, so a
+  // blank screen always fails.
+  // To regenerate the references after a deliberate change of a fixed
+  // screen, run the walks with MORIX_WRITE_GOLDEN=1 (they write the
+  // pictures instead of comparing), look at each one and commit them.
+  ::testing::AssertionResult looksLikeReference(const std::string& name, int x0, int y0, int x1, int y1) {
+    const std::string reference = std::string(MORIX_REFERENCES_DIR) + "/" + name + ".png";
+    if (std::getenv("MORIX_WRITE_GOLDEN") && !zelo::test::writePicture(reference, shownPicture(x0, y0, x1, y1)))
+      return ::testing::AssertionFailure() << "cannot write " << reference;
+    zelo::test::Picture expected;
+    if (!zelo::test::readPicture(reference, expected))
+      return ::testing::AssertionFailure() << "no reference picture " << reference;
+    const double allowed = 0.01;
+    if (share(zelo::test::differingPixels(expected, inOneColour(expected), kChannelStep), expected) < 4 * allowed)
+      return ::testing::AssertionFailure() << reference << " is nearly one colour: a blank screen would match it";
+    double differing = 1;
+    // A toast or a web page's own drawing may still be on its way.
+    waitUntil([&] {
+      differing = share(zelo::test::differingPixels(expected, shownPicture(x0, y0, x1, y1), kChannelStep), expected);
+      return differing <= allowed;
+    }, 5);
+    if (differing <= allowed) return ::testing::AssertionSuccess();
+    std::string actual = std::string(MORIX_SCREENS_DIR) + "/" + name + "-actual.png";
+    zelo::test::writePicture(actual, shownPicture(x0, y0, x1, y1));
+    return ::testing::AssertionFailure() << name << ": " << differing * 100 << "% of the pixels differ from "
+                                         << reference << "; the window is in " << actual;
+  }
+  static constexpr int kChannelStep = 40;
+  static double share(size_t pixels, const zelo::test::Picture& of) {
+    return static_cast<double>(pixels) / static_cast<double>(std::max(1, of.width * of.height));
+  }
+  // The region as an RGBA picture.
+  zelo::test::Picture shownPicture(int x0, int y0, int x1, int y1) {
+    zelo::test::Picture picture{x1 - x0, y1 - y0, {}};
+    for (unsigned long pixel : shownRegion(x0, y0, x1, y1))
+      picture.rgba.insert(picture.rgba.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                                               static_cast<uint8_t>(pixel), 255});
+    return picture;
+  }
+  // A picture of the size of picture in its most common colour.
+  static zelo::test::Picture inOneColour(const zelo::test::Picture& picture) {
+    std::map<uint32_t, size_t> counts;
+    uint32_t most = 0;
+    for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+      uint32_t colour;
+      std::memcpy(&colour, &picture.rgba[i], 4);
+      if (++counts[colour] > counts[most]) most = colour;
+    }
+    zelo::test::Picture filled{picture.width, picture.height, picture.rgba};
+    for (size_t i = 0; i + 3 < filled.rgba.size(); i += 4) std::memcpy(&filled.rgba[i], &most, 4);
+    return filled;
+  }
   // Whether a toast said text since the walk began: it is gone before
   // the window comes to rest, the log keeps it.
   ::testing::AssertionResult toldInAToast(const std::string& text) {
@@ -506,15 +566,27 @@ double differingShare(const std::vector<unsigned long>& a, const std::vector<uns
 // Keys in the login window: Escape takes the password reset card back to
 // the password card, and on the card itself leaves the login window in
 // place (the game has no way on without a login); in the sub-account
-// list's alert Enter adds the name typed and Escape cancels.
+// list's alert Enter adds the name typed and Escape cancels. The window's
+// cards (phone, registration, password, reset) and the sub-account list
+// look as their reference pictures.
 TEST_F(AccountDemo, TheLoginWindowsCardsAndAlertsTakeEnterAndEscape) {
   ASSERT_TRUE(openWindow("AccountDemoLoginKeys.png"));
   const int panel[] = {330, 210, 630, 520};
-  m_pointer->click(480, 183); // the password card's tab
-  settle();
+  // The login window and its cards, each by its tab.
+  const int window[] = {330, 160, 630, 480};
+  const struct {
+    int tab;
+    const char* reference;
+  } cards[] = {{0, "login-window"}, {580, "login-register-card"}, {480, "login-password-card"}};
+  for (const auto& card : cards) {
+    if (card.tab) m_pointer->click(card.tab, 183);
+    settle();
+    EXPECT_TRUE(looksLikeReference(card.reference, window[0], window[1], window[2], window[3]));
+  }
   std::vector<unsigned long> card = shownRegion(panel[0], panel[1], panel[2], panel[3]);
   m_pointer->click(570, 342); // "忘记密码?"
   settle();
+  EXPECT_TRUE(looksLikeReference("login-reset-card", window[0], window[1], window[2], window[3]));
   EXPECT_GT(differingShare(card, shownRegion(panel[0], panel[1], panel[2], panel[3])), 0.05)
       << "no reset card, the window is in " << savePicture("ResetCard");
   m_pointer->press("Escape");
@@ -534,6 +606,7 @@ TEST_F(AccountDemo, TheLoginWindowsCardsAndAlertsTakeEnterAndEscape) {
     return waitForRequest(m_server, "/sdkapicoupon2/login/xiaohao", seconds);
   })) << httpGet(m_server + "/_log");
   settle();
+  EXPECT_TRUE(looksLikeReference("login-sub-accounts", window[0], window[1], window[2], window[3]));
   // "添加小号": its alert takes the typing, Enter adds the name.
   m_pointer->click(480, 436);
   m_pointer->type("alt");
@@ -555,7 +628,8 @@ TEST_F(AccountDemo, TheLoginWindowsCardsAndAlertsTakeEnterAndEscape) {
 
 // After the login the game's own buttons take clicks again: its Pay button
 // opens the pay centre, which asks the server for the ways to pay; paying
-// in platform coins reaches the game as a success.
+// in platform coins reaches the game as a success. The pay centre with the
+// demo's price and ways looks as its reference picture.
 TEST_F(AccountDemo, AfterTheLoginTheGamesPayButtonOpensThePayCentreAndCoinsPay) {
   ASSERT_TRUE(openWindow("AccountDemoPaid.png"));
   ASSERT_TRUE(logIn());
@@ -567,6 +641,8 @@ TEST_F(AccountDemo, AfterTheLoginTheGamesPayButtonOpensThePayCentreAndCoinsPay) 
   // The ways are shown once the first of them (the server's first, "支付宝H5")
   // is chosen; then the "平台币" row, then "立即支付".
   ASSERT_TRUE(waitForLog("支付宝H5", 30));
+  settle();
+  EXPECT_TRUE(looksLikeReference("pay-centre", 0, 0, 960, 640));
   size_t chosen = occurrences(m_program->output(), "平台币");
   ASSERT_TRUE(clickUntil(300, 301, [&](int seconds) { return waitForLog("平台币", seconds, chosen + 1); }))
      ;
@@ -603,7 +679,8 @@ TEST_F(AccountDemo, ThePayCentresCouponChooserOpensAndClosesByClicks) {
 
 // The helper button at the window's right edge opens the user centre,
 // which asks the server for the player's home page; its welfare tab loads
-// its page, and logging out there reaches the game.
+// its page, and logging out there reaches the game. The home with the
+// demo's data looks as its reference picture.
 TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   ASSERT_TRUE(openWindow("AccountDemoUserCentre.png"));
   ASSERT_TRUE(logIn());
@@ -611,6 +688,7 @@ TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/sdkhome/index")) << httpGet(m_server + "/_log");
   settle();
   EXPECT_TRUE(showsContent("home", 0, 80, 960, 560));
+  EXPECT_TRUE(looksLikeReference("user-centre-home", 0, 0, 960, 640));
   // The demo has no box to open: "盒子" says so.
   m_pointer->click(132, 250);
   EXPECT_TRUE(toldInAToast("盒子暂未开放"));
@@ -682,7 +760,8 @@ TEST_F(AccountDemo, TheHomesEntriesOpenTheirScreensByClicks) {
 // The home's panels, each opened by a click on its row and filled in by
 // clicks and typing: binding a phone (its code and its commit reach the
 // server with what was typed, and the panel closes), then resetting the
-// password (open only once a phone is bound) and the real-name check.
+// password (open only once a phone is bound) and the real-name check. Each
+// panel looks as its reference picture as it opens.
 TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
   ASSERT_TRUE(openWindow("AccountDemoPanelsWalk.png"));
   ASSERT_TRUE(openUserCentre());
@@ -699,17 +778,18 @@ TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
     std::vector<Step> steps;
     const char* path; // the commit's request
     const char* seen; // a parameter of it, as typed
+    const char* reference; // its picture as it opens
   };
   const Panel panels[] = {
       {"bind phone", 296, 230,
        {{150, 78, "13800001111"}, {240, 124, ""}, {100, 124, "1234"}, {150, 170, ""}},
-       "/sdkapicoupon2/Sdkhome/bdtel", "\"newcode\": \"1234\""},
+       "/sdkapicoupon2/Sdkhome/bdtel", "\"newcode\": \"1234\"", "panel-bind-phone"},
       {"password", 364, 310,
        {{150, 70, "13800001111"}, {130, 120, "secret2"}, {100, 170, "1234"}, {150, 252, ""}},
-       "/sdkapicoupon2/Sdkhome/forgetpassword", "\"password\": \"secret2\""},
+       "/sdkapicoupon2/Sdkhome/forgetpassword", "\"password\": \"secret2\"", "panel-password"},
       {"real name", 330, 310,
        {{150, 110, "zhangsan"}, {150, 160, "110101199001011234"}, {220, 262, ""}},
-       "/sdkapicoupon2/login/idcheck", "\"110101199001011234\""},
+       "/sdkapicoupon2/login/idcheck", "\"110101199001011234\"", "panel-real-name"},
   };
   const int left = 330;
   // Escape closes a panel as its close button does.
@@ -724,6 +804,8 @@ TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
     ASSERT_TRUE(clickUntil(480, panel.rowY, [&](int seconds) {
       return waitUntil([&] { return showsPanel(left + 150, top + 4); }, seconds);
     })) << "no " << panel.what << " panel";
+    settle();
+    EXPECT_TRUE(looksLikeReference(panel.reference, left, top, left + 300, top + panel.height));
     for (const Step& step : panel.steps) {
       m_pointer->click(left + step.x, top + step.y);
       if (*step.typed) m_pointer->type(step.typed);
