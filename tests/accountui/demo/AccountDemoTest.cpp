@@ -843,24 +843,41 @@ TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
 
 // The user centre's tabs and the welfare tab's pages, each by a click on
 // its title: each loads its page from the server, and the walk logs no
-// GTK or GLib critical or warning line.
+// GTK or GLib critical or warning line. A tap on an activity or a guide
+// whose link may not open says why in a toast and loads nothing: the
+// demo's guide has no page, and an address from a reply opens only as
+// https on a configured host (the demo server's own http page does not).
 TEST_F(AccountDemo, TheUserCentresTabsAndWelfarePagesOpenByClicks) {
   ASSERT_TRUE(openWindow("AccountDemoTabsWalk.png"));
   ASSERT_TRUE(openUserCentre());
-  const Place titles[] = {
-      {"the welfare tab", 288, 615, "/sdkapicoupon2/Sdkdetail/fuli"},
-      {"the activities page", 360, 103, "/sdkapicoupon2/Sdkdetail/gameActivity"},
-      {"the gift page", 600, 103, "/sdkapicoupon2/Sdkdetail/card"},
-      {"the server openings page", 840, 103, "/sdkapicoupon2/Server/lists2"},
-      {"the task tab", 480, 615, "/sdkapicoupon2/Agreement/rw"},
-      {"the guides tab", 672, 615, "/sdkapicoupon2/Sdkdetail/gonglue"},
-      {"the comments page", 540, 103, "/sdkapicoupon2/Sdkcomments/get"},
+  script("Sdkdetail/gameActivity", "\"reply\": {\"lists\": [{\"flag\": \"热门\", \"flag_color\": \"#F08726\", "
+                                   "\"post_title\": \"双旦活动\", \"post_date\": \"2026-12-01\", \"pic1\": \"\", "
+                                   "\"openurl\": \"" + m_server + "/pages/activity\"}], \"now_page\": 1, \"total_page\": 1}");
+  // A title, and the first row of its page with what a tap on it says
+  // (no row: 0).
+  const struct {
+    Place title;
+    int rowY;
+    const char* toast;
+  } titles[] = {
+      {{"the welfare tab", 288, 615, "/sdkapicoupon2/Sdkdetail/fuli"}, 0, ""},
+      {{"the activities page", 360, 103, "/sdkapicoupon2/Sdkdetail/gameActivity"}, 200, "无法打开该链接"},
+      {{"the gift page", 600, 103, "/sdkapicoupon2/Sdkdetail/card"}, 0, ""},
+      {{"the server openings page", 840, 103, "/sdkapicoupon2/Server/lists2"}, 0, ""},
+      {{"the task tab", 480, 615, "/sdkapicoupon2/Agreement/rw"}, 0, ""},
+      {{"the guides tab", 672, 615, "/sdkapicoupon2/Sdkdetail/gonglue"}, 260, "暂无详情"},
+      {{"the comments page", 540, 103, "/sdkapicoupon2/Sdkcomments/get"}, 0, ""},
   };
-  for (const Place& title : titles) {
-    ASSERT_TRUE(clickToRequest(title));
+  for (const auto& title : titles) {
+    ASSERT_TRUE(clickToRequest(title.title));
     settle();
-    EXPECT_TRUE(showsContent(title.what, 0, 130, 960, 600));
+    EXPECT_TRUE(showsContent(title.title.what, 0, 130, 960, 600));
+    if (!title.rowY) continue;
+    m_pointer->click(480, title.rowY);
+    EXPECT_TRUE(toldInAToast(title.toast)) << "a row of " << title.title.what;
+    settle();
   }
+  EXPECT_EQ(httpGet(m_server + "/_pages"), "[]");
   ASSERT_TRUE(stop(m_program, "AccountDemoTabsWalk.png"));
 }
 
