@@ -567,8 +567,9 @@ double differingShare(const std::vector<unsigned long>& a, const std::vector<uns
 // the password card, and on the card itself leaves the login window in
 // place (the game has no way on without a login); in the sub-account
 // list's alert Enter adds the name typed and Escape cancels. The window's
-// cards (phone, registration, password, reset) and the sub-account list
-// look as their reference pictures.
+// cards (phone, registration, password, reset), the real-name panel after
+// the login of an account without a real name, the notice and the
+// sub-account list look as their reference pictures.
 TEST_F(AccountDemo, TheLoginWindowsCardsAndAlertsTakeEnterAndEscape) {
   ASSERT_TRUE(openWindow("AccountDemoLoginKeys.png"));
   const int panel[] = {330, 210, 630, 520};
@@ -595,13 +596,26 @@ TEST_F(AccountDemo, TheLoginWindowsCardsAndAlertsTakeEnterAndEscape) {
   m_pointer->press("Escape");
   EXPECT_TRUE(shownColour(340, 470) == 0xffffff && shownColour(340, 150) != 0xffffff)
       << "the login window went, the window is in " << savePicture("LoginEscape");
-  // The sub-account list after a password login and the notice.
+  // An account without a real name: the real-name panel after the login,
+  // and after "稍后认证" the notice, then the sub-account list.
+  script("login/dologin", "\"reply\": {\"z\": 1, \"b\": \"demo01\", \"c\": \"demo01\", \"d\": \"demosign\", "
+                          "\"sid\": \"sid-demo\", \"rz\": 1, \"isck\": \"0\", \"frz\": 0, \"nrz\": \"1\", "
+                          "\"tk\": \"token-demo\"}");
   m_pointer->click(480, 249);
   m_pointer->type("player1");
   m_pointer->click(480, 301);
   m_pointer->type("secret1");
+  std::vector<unsigned long> typed = shownRegion(window[0], window[1], window[2], window[3]);
   m_pointer->press("Return");
+  ASSERT_TRUE(waitUntil([&] {
+    return differingShare(typed, shownRegion(window[0], window[1], window[2], window[3])) > 0.1;
+  }, 15)) << "no real-name panel, the window is in " << savePicture("LoginRealName");
+  settle();
+  EXPECT_TRUE(looksLikeReference("login-real-name", window[0], window[1], window[2], window[3]));
+  m_pointer->click(408, 427); // "稍后认证"
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkmsg/getmsg")) << httpGet(m_server + "/_log");
+  settle();
+  EXPECT_TRUE(looksLikeReference("login-notice", 320, 120, 640, 520));
   ASSERT_TRUE(clickUntil(480, 486, [this](int seconds) {
     return waitForRequest(m_server, "/sdkapicoupon2/login/xiaohao", seconds);
   })) << httpGet(m_server + "/_log");
