@@ -3,6 +3,7 @@
 // them: golden and reference pictures of what the program draws.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -36,18 +37,44 @@ inline bool readPicture(const std::string& path, Picture& p) {
   return png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr) != 0;
 }
 
+// Whether the pixel at index (row by row) has a channel that differs by
+// more than threshold.
+inline bool pixelDiffers(const Picture& a, const Picture& b, size_t index, int threshold) {
+  for (size_t c = index * 4; c < index * 4 + 4; ++c)
+    if (std::abs(int(a.rgba[c]) - int(b.rgba[c])) > threshold) return true;
+  return false;
+}
+
+inline bool sameSize(const Picture& a, const Picture& b) {
+  return a.width == b.width && a.height == b.height && a.rgba.size() == b.rgba.size() &&
+         a.rgba.size() == size_t(a.width) * size_t(a.height) * 4;
+}
+
 // Pixels with a channel that differs by more than threshold (SIZE_MAX for
 // pictures of different sizes).
 inline size_t differingPixels(const Picture& a, const Picture& b, int threshold = 48) {
-  if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) return SIZE_MAX;
+  if (!sameSize(a, b)) return SIZE_MAX;
   size_t count = 0;
-  for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
-    for (size_t c = 0; c < 4; ++c)
-      if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > threshold) {
-        ++count;
-        break;
-      }
+  for (size_t i = 0; i < a.rgba.size() / 4; ++i) count += pixelDiffers(a, b, i, threshold);
   return count;
+}
+
+// The largest share of differing pixels within one tile x tile square (1
+// for pictures of different sizes): a changed word or number concentrates
+// in a few tiles, antialiasing that moves by a step spreads thinly.
+inline double worstTileShare(const Picture& a, const Picture& b, int tile, int threshold = 48) {
+  if (!sameSize(a, b) || tile <= 0) return 1;
+  double worst = 0;
+  for (int top = 0; top < a.height; top += tile)
+    for (int left = 0; left < a.width; left += tile) {
+      int bottom = std::min(a.height, top + tile), right = std::min(a.width, left + tile);
+      size_t differing = 0;
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+          differing += pixelDiffers(a, b, size_t(y) * size_t(a.width) + size_t(x), threshold);
+      worst = std::max(worst, double(differing) / double((bottom - top) * (right - left)));
+    }
+  return worst;
 }
 
 } // namespace zelo::test

@@ -381,38 +381,55 @@ protected:
   // Whether a region looks as its reference picture,
   // tests/accountui/demo/golden/<name>.png, shows it: a screen whose layout
   // is fixed (the demo's replies, its fonts under the virtual display) is
-  // drawn the same each run but for a few antialiased edges, so at most 1%
-  // of the pixels may differ by more than a small step in a channel. A
-  // reference that a region of one colour would match is refused, so a
-  // blank screen always fails.
+  // drawn the same each run but for a few antialiased edges or a caret, so
+  // few pixels may differ by more than a small step in a channel: 1% of
+  // the region, and a tenth of any 16x16 square, where a changed word or
+  // price shows. A reference that a region of one colour would match is
+  // refused, so a blank screen always fails.
   // To regenerate the references after a deliberate change of a fixed
   // screen, run the walks with MORIX_WRITE_GOLDEN=1 (they write the
   // pictures instead of comparing), look at each one and commit them.
   ::testing::AssertionResult looksLikeReference(const std::string& name, int x0, int y0, int x1, int y1) {
     const std::string reference = std::string(MORIX_REFERENCES_DIR) + "/" + name + ".png";
-    if (std::getenv("MORIX_WRITE_GOLDEN") && !zelo::test::writePicture(reference, shownPicture(x0, y0, x1, y1)))
+    if (std::getenv("MORIX_WRITE_GOLDEN") && !writeReference(reference, x0, y0, x1, y1))
       return ::testing::AssertionFailure() << "cannot write " << reference;
     zelo::test::Picture expected;
     if (!zelo::test::readPicture(reference, expected))
       return ::testing::AssertionFailure() << "no reference picture " << reference;
-    const double allowed = 0.01;
-    if (share(zelo::test::differingPixels(expected, inOneColour(expected), kChannelStep), expected) < 4 * allowed)
+    if (Difference(expected, inOneColour(expected)).small())
       return ::testing::AssertionFailure() << reference << " is nearly one colour: a blank screen would match it";
-    double differing = 1;
+    Difference difference;
     // A toast or a web page's own drawing may still be on its way.
-    waitUntil([&] {
-      differing = share(zelo::test::differingPixels(expected, shownPicture(x0, y0, x1, y1), kChannelStep), expected);
-      return differing <= allowed;
-    }, 5);
-    if (differing <= allowed) return ::testing::AssertionSuccess();
+    waitUntil([&] { return (difference = Difference(expected, shownPicture(x0, y0, x1, y1))).small(); }, 5);
+    if (difference.small()) return ::testing::AssertionSuccess();
     std::string actual = std::string(MORIX_SCREENS_DIR) + "/" + name + "-actual.png";
     zelo::test::writePicture(actual, shownPicture(x0, y0, x1, y1));
-    return ::testing::AssertionFailure() << name << ": " << differing * 100 << "% of the pixels differ from "
+    return ::testing::AssertionFailure() << name << ": " << difference.whole * 100 << "% of the pixels and "
+                                         << difference.worstTile * 100 << "% of a 16x16 square differ from "
                                          << reference << "; the window is in " << actual;
   }
+  struct Difference {
+    Difference() = default;
+    Difference(const zelo::test::Picture& expected, const zelo::test::Picture& actual)
+        : whole(static_cast<double>(zelo::test::differingPixels(expected, actual, kChannelStep)) /
+                static_cast<double>(std::max(1, expected.width * expected.height))),
+          worstTile(zelo::test::worstTileShare(expected, actual, 16, kChannelStep)) {}
+    bool small() const { return whole <= 0.01 && worstTile <= 0.1; }
+    double whole = 1, worstTile = 1;
+  };
   static constexpr int kChannelStep = 40;
-  static double share(size_t pixels, const zelo::test::Picture& of) {
-    return static_cast<double>(pixels) / static_cast<double>(std::max(1, of.width * of.height));
+  // Once the region stayed the same for longer than a toast lives.
+  bool writeReference(const std::string& reference, int x0, int y0, int x1, int y1) {
+    std::vector<unsigned long> last;
+    bool still = waitUntil([&] {
+      std::vector<unsigned long> now = shownRegion(x0, y0, x1, y1);
+      bool same = now == last;
+      last = std::move(now);
+      if (!same) return false;
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      return shownRegion(x0, y0, x1, y1) == last;
+    }, 30);
+    return still && zelo::test::writePicture(reference, shownPicture(x0, y0, x1, y1));
   }
   // The region as an RGBA picture.
   zelo::test::Picture shownPicture(int x0, int y0, int x1, int y1) {
@@ -1004,6 +1021,7 @@ TEST_F(AccountDemo, AFailedWaysReplyPlacesNoOrderAndTheOrderKeepsTheDiscount) {
   EXPECT_TRUE(toldInAToast("服务器错误"));
   settle();
   EXPECT_TRUE(showsContent("pay centre without its ways", 0, 0, 960, 640));
+  EXPECT_TRUE(looksLikeReference("pay-centre-without-ways", 0, 0, 960, 640));
   m_pointer->click(480, 607); // "立即支付"
   ASSERT_TRUE(waitUntil([this] { return requests("/sdkapicoupon2/pay/getPayWayios") == 2; }, 10))
       << httpGet(m_server + "/_log");
@@ -1040,6 +1058,7 @@ TEST_F(AccountDemo, TheHomeAnsweredWithAServerErrorSaysSo) {
   EXPECT_TRUE(toldInAToast("服务器错误"));
   settle();
   EXPECT_TRUE(showsContent("home after a server error", 0, 80, 960, 600));
+  EXPECT_TRUE(looksLikeReference("user-centre-home-server-error", 0, 0, 960, 640));
   ASSERT_TRUE(stop(m_program, "AccountDemoHome500.png"));
 }
 
