@@ -742,23 +742,29 @@ TEST_F(AccountDemo, TheHomesEntriesOpenTheirScreensByClicks) {
   ASSERT_TRUE(openUserCentre());
   // Each entry, then the back button; the home asks for its page again
   // each time it shows again.
-  const Place entries[] = {
-      {"platform coins", 170, 155, "/sdkapicoupon2/Userexpand/getptblog"},
-      {"vouchers", 480, 155, "/sdkapicoupon2/Sdkhome/getdjqlog"},
-      {"star coins", 789, 155, "/sdkapicoupon2/Sdkhome/getstarcoinlog"},
-      {"coupons", 480, 205, "/sdkapicoupon2/Sdkdetail/couponlists"},
-      {"messages", 364, 250, "/sdkapicoupon2/Mynews/listnews"},
-      {"bookings", 828, 250, "/sdkapicoupon2/Sdkhome/bookinglist"},
-      {"sub-accounts", 480, 398, "/sdkapicoupon2/Sdkhome/myxiaohao"},
+  // The screens with the demo's data look as their reference pictures
+  // (the coupon list has none while its cards' width is not settled).
+  const struct {
+    Place place;
+    const char* reference;
+  } entries[] = {
+      {{"platform coins", 170, 155, "/sdkapicoupon2/Userexpand/getptblog"}, "home-platform-coins"},
+      {{"vouchers", 480, 155, "/sdkapicoupon2/Sdkhome/getdjqlog"}, "home-vouchers"},
+      {{"star coins", 789, 155, "/sdkapicoupon2/Sdkhome/getstarcoinlog"}, "home-star-coins"},
+      {{"coupons", 480, 205, "/sdkapicoupon2/Sdkdetail/couponlists"}, nullptr},
+      {{"messages", 364, 250, "/sdkapicoupon2/Mynews/listnews"}, "home-messages"},
+      {{"bookings", 828, 250, "/sdkapicoupon2/Sdkhome/bookinglist"}, "home-bookings"},
+      {{"sub-accounts", 480, 398, "/sdkapicoupon2/Sdkhome/myxiaohao"}, "home-sub-accounts"},
   };
-  for (const Place& entry : entries) {
-    ASSERT_TRUE(clickToRequest(entry));
+  for (const auto& entry : entries) {
+    ASSERT_TRUE(clickToRequest(entry.place));
     settle();
-    EXPECT_TRUE(showsContent(entry.what, 0, 80, 960, 400));
+    EXPECT_TRUE(showsContent(entry.place.what, 0, 80, 960, 400));
+    if (entry.reference) EXPECT_TRUE(looksLikeReference(entry.reference, 0, 0, 960, 640));
     size_t homes = requests("/sdkapicoupon2/sdkhome/index");
     ASSERT_TRUE(clickUntil(24, 42, [&](int seconds) {
       return waitUntil([&] { return requests("/sdkapicoupon2/sdkhome/index") > homes; }, seconds);
-    })) << "back from " << entry.what << "\n" << httpGet(m_server + "/_log");
+    })) << "back from " << entry.place.what << "\n" << httpGet(m_server + "/_log");
   }
   settle();
   // In 小号管理 a row's fold arrow unfolds the row and opens no rename
