@@ -387,8 +387,10 @@ protected:
   // price shows. A reference that a region of one colour would match is
   // refused, so a blank screen always fails.
   // To regenerate the references after a deliberate change of a fixed
-  // screen, run the walks with MORIX_WRITE_GOLDEN=1 (they write the
-  // pictures instead of comparing), look at each one and commit them.
+  // screen, run the walks with MORIX_WRITE_GOLDEN=1, e.g.
+  // `MORIX_WRITE_GOLDEN=1 ctest --test-dir build -R account_demo_tests`
+  // (they write the pictures instead of comparing), look at each one and
+  // commit them.
   ::testing::AssertionResult looksLikeReference(const std::string& name, int x0, int y0, int x1, int y1) {
     const std::string reference = std::string(MORIX_REFERENCES_DIR) + "/" + name + ".png";
     if (std::getenv("MORIX_WRITE_GOLDEN") && !writeReference(reference, x0, y0, x1, y1))
