@@ -527,6 +527,7 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
   EXPECT_TRUE(waitForRequest(server, "/v2/sdk_init"));
   ASSERT_TRUE(findProgramWindow());
   settle();
+  EXPECT_TRUE(looksLikeReference("login-window", 330, 160, 630, 480));
   ASSERT_TRUE(stop(m_program, "AccountDemoLoginWindow.png"));
 }
 
@@ -713,7 +714,8 @@ TEST_F(AccountDemo, ThePayCentresCouponChooserOpensAndClosesByClicks) {
 // The helper button at the window's right edge opens the user centre,
 // which asks the server for the player's home page; its welfare tab loads
 // its page, and logging out there reaches the game. The home with the
-// demo's data looks as its reference picture.
+// demo's data, and the game's own screen after the logout (the user centre
+// gone), look as their reference pictures.
 TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   ASSERT_TRUE(openWindow("AccountDemoUserCentre.png"));
   ASSERT_TRUE(logIn());
@@ -733,6 +735,7 @@ TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   m_pointer->click(480, 531); // "退出登录"
   EXPECT_TRUE(waitForLog("accountdemo: UserLogout", 60));
   settle();
+  EXPECT_TRUE(looksLikeReference("game-after-logout", 0, 0, 960, 640));
   ASSERT_TRUE(stop(m_program, "AccountDemoUserCentre.png"));
 }
 
