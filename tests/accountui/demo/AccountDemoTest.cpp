@@ -572,6 +572,7 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
 TEST_F(AccountDemo, APasswordLoginReachesTheNoticeTheSubAccountsAndTheGame) {
   ASSERT_TRUE(openWindow("AccountDemoSubAccounts.png"));
   ASSERT_TRUE(logIn(true));
+  EXPECT_TRUE(looksLikeReference("game-after-login", 0, 0, 960, 640));
   ASSERT_TRUE(stop(m_program, "AccountDemoSubAccounts.png"));
 }
 
@@ -1083,6 +1084,7 @@ TEST_F(AccountDemo, AFailedListSaysSoAndItsTabAsksAgain) {
   settle();
   // The retry line where the rows would be.
   EXPECT_TRUE(showsContent("guides after a failed page", 300, 180, 660, 230));
+  EXPECT_TRUE(looksLikeReference("guides-failed", 0, 0, 960, 640));
   script("Sdkdetail/gonglue", "\"reply\": {\"lists\": [{\"flag\": \"攻略\", \"flag_color\": \"#2A8CF0\", "
                               "\"post_title\": \"新手攻略\", \"post_date\": \"2026-12-02\", \"pic1\": \"\", "
                               "\"openurl\": \"\"}], \"now_page\": 1, \"total_page\": 1}");
