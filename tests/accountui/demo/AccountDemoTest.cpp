@@ -17,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -446,12 +444,13 @@ protected:
     std::map<uint32_t, size_t> counts;
     uint32_t most = 0;
     for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
-      uint32_t colour;
-      std::memcpy(&colour, &picture.rgba[i], 4);
+      uint32_t colour = 0;
+      for (size_t c = i; c < i + 4; ++c) colour = colour << 8 | picture.rgba[c];
       if (++counts[colour] > counts[most]) most = colour;
     }
     zelo::test::Picture filled{picture.width, picture.height, picture.rgba};
-    for (size_t i = 0; i + 3 < filled.rgba.size(); i += 4) std::memcpy(&filled.rgba[i], &most, 4);
+    for (size_t i = 0; i + 3 < filled.rgba.size(); i += 4)
+      for (size_t c = 0; c < 4; ++c) filled.rgba[i + c] = static_cast<uint8_t>(most >> (24 - 8 * c));
     return filled;
   }
   // Whether a toast said text since the walk began: it is gone before
