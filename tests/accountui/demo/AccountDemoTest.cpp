@@ -3,7 +3,8 @@
 // walk-through game in a window; the test taps the game's login button
 // (an input file) and then works the login window, the pay centre and the
 // user centre through the display server, with a screenshot of where each
-// walk ends.
+// walk ends. Screens whose layout the demo's data fixes are compared with
+// reference pictures in golden/ (see looksLikeReference).
 #include "BackgroundProgram.h"
 #include "PngPicture.h"
 
