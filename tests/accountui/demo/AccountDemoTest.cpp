@@ -3,8 +3,10 @@
 // walk-through game in a window; the test taps the game's login button
 // (an input file) and then works the login window, the pay centre and the
 // user centre through the display server, with a screenshot of where each
-// walk ends.
+// walk ends. Screens whose layout the demo's data fixes are compared with
+// reference pictures in golden/ (see looksLikeReference).
 #include "BackgroundProgram.h"
+#include "PngPicture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -455,6 +457,83 @@ protected:
     return ::testing::AssertionFailure() << step << ": the region " << x0 << "," << y0 << "-" << x1 << "," << y1
                                          << " is blank; the window is in " << savePicture(step);
   }
+  // Whether a region looks as its reference picture,
+  // tests/accountui/demo/golden/<name>.png, shows it: a screen whose layout
+  // is fixed (the demo's replies, its fonts under the virtual display) is
+  // drawn the same each run but for a few antialiased edges or a caret, so
+  // few pixels may differ by more than a small step in a channel: 1% of
+  // the region, and a tenth of any 16x16 square, where a changed word or
+  // price shows. A reference that a region of one colour would match is
+  // refused, so a blank screen always fails.
+  // To regenerate the references after a deliberate change of a fixed
+  // screen, run the walks with MORIX_WRITE_GOLDEN=1, e.g.
+  // `MORIX_WRITE_GOLDEN=1 ctest --test-dir build -R account_demo_tests`
+  // (they write the pictures instead of comparing), look at each one and
+  // commit them.
+  ::testing::AssertionResult looksLikeReference(const std::string& name, int x0, int y0, int x1, int y1) {
+    const std::string reference = std::string(MORIX_REFERENCES_DIR) + "/" + name + ".png";
+    if (std::getenv("MORIX_WRITE_GOLDEN") && !writeReference(reference, x0, y0, x1, y1))
+      return ::testing::AssertionFailure() << "cannot write " << reference;
+    zelo::test::Picture expected;
+    if (!zelo::test::readPicture(reference, expected))
+      return ::testing::AssertionFailure() << "no reference picture " << reference;
+    if (Difference(expected, inOneColour(expected)).small())
+      return ::testing::AssertionFailure() << reference << " is nearly one colour: a blank screen would match it";
+    Difference difference;
+    // A toast or a web page's own drawing may still be on its way.
+    waitUntil([&] { return (difference = Difference(expected, shownPicture(x0, y0, x1, y1))).small(); }, 5);
+    if (difference.small()) return ::testing::AssertionSuccess();
+    std::string actual = std::string(MORIX_SCREENS_DIR) + "/" + name + "-actual.png";
+    zelo::test::writePicture(actual, shownPicture(x0, y0, x1, y1));
+    return ::testing::AssertionFailure() << name << ": " << difference.whole * 100 << "% of the pixels and "
+                                         << difference.worstTile * 100 << "% of a 16x16 square differ from "
+                                         << reference << "; the window is in " << actual;
+  }
+  struct Difference {
+    Difference() = default;
+    Difference(const zelo::test::Picture& expected, const zelo::test::Picture& actual)
+        : whole(static_cast<double>(zelo::test::differingPixels(expected, actual, kChannelStep)) /
+                static_cast<double>(std::max(1, expected.width * expected.height))),
+          worstTile(zelo::test::worstTileShare(expected, actual, 16, kChannelStep)) {}
+    bool small() const { return whole <= 0.01 && worstTile <= 0.1; }
+    double whole = 1, worstTile = 1;
+  };
+  static constexpr int kChannelStep = 40;
+  // Once the region stayed the same for longer than a toast lives.
+  bool writeReference(const std::string& reference, int x0, int y0, int x1, int y1) {
+    std::vector<unsigned long> last;
+    bool still = waitUntil([&] {
+      std::vector<unsigned long> now = shownRegion(x0, y0, x1, y1);
+      bool same = now == last;
+      last = std::move(now);
+      if (!same) return false;
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      return shownRegion(x0, y0, x1, y1) == last;
+    }, 30);
+    return still && zelo::test::writePicture(reference, shownPicture(x0, y0, x1, y1));
+  }
+  // The region as an RGBA picture.
+  zelo::test::Picture shownPicture(int x0, int y0, int x1, int y1) {
+    zelo::test::Picture picture{x1 - x0, y1 - y0, {}};
+    for (unsigned long pixel : shownRegion(x0, y0, x1, y1))
+      picture.rgba.insert(picture.rgba.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                                               static_cast<uint8_t>(pixel), 255});
+    return picture;
+  }
+  // A picture of the size of picture in its most common colour.
+  static zelo::test::Picture inOneColour(const zelo::test::Picture& picture) {
+    std::map<uint32_t, size_t> counts;
+    uint32_t most = 0;
+    for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+      uint32_t colour = 0;
+      for (size_t c = i; c < i + 4; ++c) colour = colour << 8 | picture.rgba[c];
+      if (++counts[colour] > counts[most]) most = colour;
+    }
+    zelo::test::Picture filled{picture.width, picture.height, picture.rgba};
+    for (size_t i = 0; i + 3 < filled.rgba.size(); i += 4)
+      for (size_t c = 0; c < 4; ++c) filled.rgba[i + c] = static_cast<uint8_t>(most >> (24 - 8 * c));
+    return filled;
+  }
   // Whether a toast said text since the walk began: it is gone before
   // the window comes to rest, the log keeps it.
   ::testing::AssertionResult toldInAToast(const std::string& text) {
@@ -528,6 +607,7 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
   EXPECT_TRUE(waitForRequest(server, "/v2/sdk_init"));
   ASSERT_TRUE(findProgramWindow());
   settle();
+  EXPECT_TRUE(looksLikeReference("login-window", 330, 160, 630, 480));
   ASSERT_TRUE(stop(m_program, "AccountDemoLoginWindow.png"));
 }
 
@@ -572,6 +652,7 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
 TEST_F(AccountDemo, APasswordLoginReachesTheNoticeTheSubAccountsAndTheGame) {
   ASSERT_TRUE(openWindow("AccountDemoSubAccounts.png"));
   ASSERT_TRUE(logIn(true));
+  EXPECT_TRUE(looksLikeReference("game-after-login", 0, 0, 960, 640));
   ASSERT_TRUE(stop(m_program, "AccountDemoSubAccounts.png"));
 }
 
@@ -586,15 +667,28 @@ double differingShare(const std::vector<unsigned long>& a, const std::vector<uns
 // Keys in the login window: Escape takes the password reset card back to
 // the password card, and on the card itself leaves the login window in
 // place (the game has no way on without a login); in the sub-account
-// list's alert Enter adds the name typed and Escape cancels.
+// list's alert Enter adds the name typed and Escape cancels. The window's
+// cards (phone, registration, password, reset), the real-name panel after
+// the login of an account without a real name, the notice and the
+// sub-account list look as their reference pictures.
 TEST_F(AccountDemo, TheLoginWindowsCardsAndAlertsTakeEnterAndEscape) {
   ASSERT_TRUE(openWindow("AccountDemoLoginKeys.png"));
   const int panel[] = {330, 210, 630, 520};
-  m_pointer->click(480, 183); // the password card's tab
-  settle();
+  // The login window and its cards, each by its tab.
+  const int window[] = {330, 160, 630, 480};
+  const struct {
+    int tab;
+    const char* reference;
+  } cards[] = {{0, "login-window"}, {580, "login-register-card"}, {480, "login-password-card"}};
+  for (const auto& card : cards) {
+    if (card.tab) m_pointer->click(card.tab, 183);
+    settle();
+    EXPECT_TRUE(looksLikeReference(card.reference, window[0], window[1], window[2], window[3]));
+  }
   std::vector<unsigned long> card = shownRegion(panel[0], panel[1], panel[2], panel[3]);
   m_pointer->click(570, 342); // "忘记密码?"
   settle();
+  EXPECT_TRUE(looksLikeReference("login-reset-card", window[0], window[1], window[2], window[3]));
   EXPECT_GT(differingShare(card, shownRegion(panel[0], panel[1], panel[2], panel[3])), 0.05)
       << "no reset card, the window is in " << savePicture("ResetCard");
   m_pointer->press("Escape");
@@ -603,17 +697,31 @@ TEST_F(AccountDemo, TheLoginWindowsCardsAndAlertsTakeEnterAndEscape) {
   m_pointer->press("Escape");
   EXPECT_TRUE(shownColour(340, 470) == 0xffffff && shownColour(340, 150) != 0xffffff)
       << "the login window went, the window is in " << savePicture("LoginEscape");
-  // The sub-account list after a password login and the notice.
+  // An account without a real name: the real-name panel after the login,
+  // and after "稍后认证" the notice, then the sub-account list.
+  script("login/dologin", "\"reply\": {\"z\": 1, \"b\": \"demo01\", \"c\": \"demo01\", \"d\": \"demosign\", "
+                          "\"sid\": \"sid-demo\", \"rz\": 1, \"isck\": \"0\", \"frz\": 0, \"nrz\": \"1\", "
+                          "\"tk\": \"token-demo\"}");
   m_pointer->click(480, 249);
   m_pointer->type("player1");
   m_pointer->click(480, 301);
   m_pointer->type("secret1");
+  std::vector<unsigned long> typed = shownRegion(window[0], window[1], window[2], window[3]);
   m_pointer->press("Return");
+  ASSERT_TRUE(waitUntil([&] {
+    return differingShare(typed, shownRegion(window[0], window[1], window[2], window[3])) > 0.1;
+  }, 15)) << "no real-name panel, the window is in " << savePicture("LoginRealName");
+  settle();
+  EXPECT_TRUE(looksLikeReference("login-real-name", window[0], window[1], window[2], window[3]));
+  m_pointer->click(408, 427); // "稍后认证"
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkmsg/getmsg")) << httpGet(m_server + "/_log");
+  settle();
+  EXPECT_TRUE(looksLikeReference("login-notice", 320, 120, 640, 520));
   ASSERT_TRUE(clickUntil(480, 486, [this](int seconds) {
     return waitForRequest(m_server, "/sdkapicoupon2/login/xiaohao", seconds);
   })) << httpGet(m_server + "/_log");
   settle();
+  EXPECT_TRUE(looksLikeReference("login-sub-accounts", window[0], window[1], window[2], window[3]));
   // "添加小号": its alert takes the typing, Enter adds the name.
   m_pointer->click(480, 436);
   m_pointer->type("alt");
@@ -635,7 +743,8 @@ TEST_F(AccountDemo, TheLoginWindowsCardsAndAlertsTakeEnterAndEscape) {
 
 // After the login the game's own buttons take clicks again: its Pay button
 // opens the pay centre, which asks the server for the ways to pay; paying
-// in platform coins reaches the game as a success.
+// in platform coins reaches the game as a success. The pay centre with the
+// demo's price and ways looks as its reference picture.
 TEST_F(AccountDemo, AfterTheLoginTheGamesPayButtonOpensThePayCentreAndCoinsPay) {
   ASSERT_TRUE(openWindow("AccountDemoPaid.png"));
   ASSERT_TRUE(logIn());
@@ -647,6 +756,8 @@ TEST_F(AccountDemo, AfterTheLoginTheGamesPayButtonOpensThePayCentreAndCoinsPay) 
   // The ways are shown once the first of them (the server's first, "支付宝H5")
   // is chosen; then the "平台币" row, then "立即支付".
   ASSERT_TRUE(waitForLog("支付宝H5", 30));
+  settle();
+  EXPECT_TRUE(looksLikeReference("pay-centre", 0, 0, 960, 640));
   size_t chosen = occurrences(m_program->output(), "平台币");
   ASSERT_TRUE(clickUntil(300, 301, [&](int seconds) { return waitForLog("平台币", seconds, chosen + 1); }))
      ;
@@ -683,7 +794,9 @@ TEST_F(AccountDemo, ThePayCentresCouponChooserOpensAndClosesByClicks) {
 
 // The helper button at the window's right edge opens the user centre,
 // which asks the server for the player's home page; its welfare tab loads
-// its page, and logging out there reaches the game.
+// its page, and logging out there reaches the game. The home with the
+// demo's data, and the game's own screen after the logout (the user centre
+// gone), look as their reference pictures.
 TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   ASSERT_TRUE(openWindow("AccountDemoUserCentre.png"));
   ASSERT_TRUE(logIn());
@@ -691,6 +804,7 @@ TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/sdkhome/index")) << httpGet(m_server + "/_log");
   settle();
   EXPECT_TRUE(showsContent("home", 0, 80, 960, 560));
+  EXPECT_TRUE(looksLikeReference("user-centre-home", 0, 0, 960, 640));
   // The demo has no box to open: "盒子" says so.
   m_pointer->click(132, 250);
   EXPECT_TRUE(toldInAToast("盒子暂未开放"));
@@ -702,6 +816,7 @@ TEST_F(AccountDemo, AfterTheLoginTheHelperButtonOpensTheUserCentre) {
   m_pointer->click(480, 531); // "退出登录"
   EXPECT_TRUE(waitForLog("accountdemo: UserLogout", 60));
   settle();
+  EXPECT_TRUE(looksLikeReference("game-after-logout", 0, 0, 960, 640));
   ASSERT_TRUE(stop(m_program, "AccountDemoUserCentre.png"));
 }
 
@@ -713,23 +828,29 @@ TEST_F(AccountDemo, TheHomesEntriesOpenTheirScreensByClicks) {
   ASSERT_TRUE(openUserCentre());
   // Each entry, then the back button; the home asks for its page again
   // each time it shows again.
-  const Place entries[] = {
-      {"platform coins", 170, 155, "/sdkapicoupon2/Userexpand/getptblog"},
-      {"vouchers", 480, 155, "/sdkapicoupon2/Sdkhome/getdjqlog"},
-      {"star coins", 789, 155, "/sdkapicoupon2/Sdkhome/getstarcoinlog"},
-      {"coupons", 480, 205, "/sdkapicoupon2/Sdkdetail/couponlists"},
-      {"messages", 364, 250, "/sdkapicoupon2/Mynews/listnews"},
-      {"bookings", 828, 250, "/sdkapicoupon2/Sdkhome/bookinglist"},
-      {"sub-accounts", 480, 398, "/sdkapicoupon2/Sdkhome/myxiaohao"},
+  // The screens with the demo's data look as their reference pictures
+  // (the coupon list has none while its cards' width is not settled).
+  const struct {
+    Place place;
+    const char* reference;
+  } entries[] = {
+      {{"platform coins", 170, 155, "/sdkapicoupon2/Userexpand/getptblog"}, "home-platform-coins"},
+      {{"vouchers", 480, 155, "/sdkapicoupon2/Sdkhome/getdjqlog"}, "home-vouchers"},
+      {{"star coins", 789, 155, "/sdkapicoupon2/Sdkhome/getstarcoinlog"}, "home-star-coins"},
+      {{"coupons", 480, 205, "/sdkapicoupon2/Sdkdetail/couponlists"}, nullptr},
+      {{"messages", 364, 250, "/sdkapicoupon2/Mynews/listnews"}, "home-messages"},
+      {{"bookings", 828, 250, "/sdkapicoupon2/Sdkhome/bookinglist"}, "home-bookings"},
+      {{"sub-accounts", 480, 398, "/sdkapicoupon2/Sdkhome/myxiaohao"}, "home-sub-accounts"},
   };
-  for (const Place& entry : entries) {
-    ASSERT_TRUE(clickToRequest(entry));
+  for (const auto& entry : entries) {
+    ASSERT_TRUE(clickToRequest(entry.place));
     settle();
-    EXPECT_TRUE(showsContent(entry.what, 0, 80, 960, 400));
+    EXPECT_TRUE(showsContent(entry.place.what, 0, 80, 960, 400));
+    if (entry.reference) EXPECT_TRUE(looksLikeReference(entry.reference, 0, 0, 960, 640));
     size_t homes = requests("/sdkapicoupon2/sdkhome/index");
     ASSERT_TRUE(clickUntil(24, 42, [&](int seconds) {
       return waitUntil([&] { return requests("/sdkapicoupon2/sdkhome/index") > homes; }, seconds);
-    })) << "back from " << entry.what << "\n" << httpGet(m_server + "/_log");
+    })) << "back from " << entry.place.what << "\n" << httpGet(m_server + "/_log");
   }
   settle();
   // The coupon cards span the list at the window's width: along a row
@@ -784,7 +905,8 @@ TEST_F(AccountDemo, TheHomesEntriesOpenTheirScreensByClicks) {
 // The home's panels, each opened by a click on its row and filled in by
 // clicks and typing: binding a phone (its code and its commit reach the
 // server with what was typed, and the panel closes), then resetting the
-// password (open only once a phone is bound) and the real-name check.
+// password (open only once a phone is bound) and the real-name check. Each
+// panel looks as its reference picture as it opens.
 TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
   ASSERT_TRUE(openWindow("AccountDemoPanelsWalk.png"));
   ASSERT_TRUE(openUserCentre());
@@ -801,17 +923,18 @@ TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
     std::vector<Step> steps;
     const char* path; // the commit's request
     const char* seen; // a parameter of it, as typed
+    const char* reference; // its picture as it opens
   };
   const Panel panels[] = {
       {"bind phone", 296, 230,
        {{150, 78, "13800001111"}, {240, 124, ""}, {100, 124, "1234"}, {150, 170, ""}},
-       "/sdkapicoupon2/Sdkhome/bdtel", "\"newcode\": \"1234\""},
+       "/sdkapicoupon2/Sdkhome/bdtel", "\"newcode\": \"1234\"", "panel-bind-phone"},
       {"password", 364, 310,
        {{150, 70, "13800001111"}, {130, 120, "secret2"}, {100, 170, "1234"}, {150, 252, ""}},
-       "/sdkapicoupon2/Sdkhome/forgetpassword", "\"password\": \"secret2\""},
+       "/sdkapicoupon2/Sdkhome/forgetpassword", "\"password\": \"secret2\"", "panel-password"},
       {"real name", 330, 310,
        {{150, 110, "zhangsan"}, {150, 160, "110101199001011234"}, {220, 262, ""}},
-       "/sdkapicoupon2/login/idcheck", "\"110101199001011234\""},
+       "/sdkapicoupon2/login/idcheck", "\"110101199001011234\"", "panel-real-name"},
   };
   const int left = 330;
   // Escape closes a panel as its close button does.
@@ -826,6 +949,8 @@ TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
     ASSERT_TRUE(clickUntil(480, panel.rowY, [&](int seconds) {
       return waitUntil([&] { return showsPanel(left + 150, top + 4); }, seconds);
     })) << "no " << panel.what << " panel";
+    settle();
+    EXPECT_TRUE(looksLikeReference(panel.reference, left, top, left + 300, top + panel.height));
     for (const Step& step : panel.steps) {
       m_pointer->click(left + step.x, top + step.y);
       if (*step.typed) m_pointer->type(step.typed);
@@ -863,24 +988,41 @@ TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
 
 // The user centre's tabs and the welfare tab's pages, each by a click on
 // its title: each loads its page from the server, and the walk logs no
-// GTK or GLib critical or warning line.
+// GTK or GLib critical or warning line. A tap on an activity or a guide
+// whose link may not open says why in a toast and loads nothing: the
+// demo's guide has no page, and an address from a reply opens only as
+// https on a configured host (the demo server's own http page does not).
 TEST_F(AccountDemo, TheUserCentresTabsAndWelfarePagesOpenByClicks) {
   ASSERT_TRUE(openWindow("AccountDemoTabsWalk.png"));
   ASSERT_TRUE(openUserCentre());
-  const Place titles[] = {
-      {"the welfare tab", 288, 615, "/sdkapicoupon2/Sdkdetail/fuli"},
-      {"the activities page", 360, 103, "/sdkapicoupon2/Sdkdetail/gameActivity"},
-      {"the gift page", 600, 103, "/sdkapicoupon2/Sdkdetail/card"},
-      {"the server openings page", 840, 103, "/sdkapicoupon2/Server/lists2"},
-      {"the task tab", 480, 615, "/sdkapicoupon2/Agreement/rw"},
-      {"the guides tab", 672, 615, "/sdkapicoupon2/Sdkdetail/gonglue"},
-      {"the comments page", 540, 103, "/sdkapicoupon2/Sdkcomments/get"},
+  script("Sdkdetail/gameActivity", "\"reply\": {\"lists\": [{\"flag\": \"热门\", \"flag_color\": \"#F08726\", "
+                                   "\"post_title\": \"双旦活动\", \"post_date\": \"2026-12-01\", \"pic1\": \"\", "
+                                   "\"openurl\": \"" + m_server + "/pages/activity\"}], \"now_page\": 1, \"total_page\": 1}");
+  // A title, and the first row of its page with what a tap on it says
+  // (no row: 0).
+  const struct {
+    Place title;
+    int rowY;
+    const char* toast;
+  } titles[] = {
+      {{"the welfare tab", 288, 615, "/sdkapicoupon2/Sdkdetail/fuli"}, 0, ""},
+      {{"the activities page", 360, 103, "/sdkapicoupon2/Sdkdetail/gameActivity"}, 200, "无法打开该链接"},
+      {{"the gift page", 600, 103, "/sdkapicoupon2/Sdkdetail/card"}, 0, ""},
+      {{"the server openings page", 840, 103, "/sdkapicoupon2/Server/lists2"}, 0, ""},
+      {{"the task tab", 480, 615, "/sdkapicoupon2/Agreement/rw"}, 0, ""},
+      {{"the guides tab", 672, 615, "/sdkapicoupon2/Sdkdetail/gonglue"}, 260, "暂无详情"},
+      {{"the comments page", 540, 103, "/sdkapicoupon2/Sdkcomments/get"}, 0, ""},
   };
-  for (const Place& title : titles) {
-    ASSERT_TRUE(clickToRequest(title));
+  for (const auto& title : titles) {
+    ASSERT_TRUE(clickToRequest(title.title));
     settle();
-    EXPECT_TRUE(showsContent(title.what, 0, 130, 960, 600));
+    EXPECT_TRUE(showsContent(title.title.what, 0, 130, 960, 600));
+    if (!title.rowY) continue;
+    m_pointer->click(480, title.rowY);
+    EXPECT_TRUE(toldInAToast(title.toast)) << "a row of " << title.title.what;
+    settle();
   }
+  EXPECT_EQ(httpGet(m_server + "/_pages"), "[]");
   ASSERT_TRUE(stop(m_program, "AccountDemoTabsWalk.png"));
 }
 
@@ -1005,6 +1147,7 @@ TEST_F(AccountDemo, AFailedWaysReplyPlacesNoOrderAndTheOrderKeepsTheDiscount) {
   EXPECT_TRUE(toldInAToast("服务器错误"));
   settle();
   EXPECT_TRUE(showsContent("pay centre without its ways", 0, 0, 960, 640));
+  EXPECT_TRUE(looksLikeReference("pay-centre-without-ways", 0, 0, 960, 640));
   m_pointer->click(480, 607); // "立即支付"
   ASSERT_TRUE(waitUntil([this] { return requests("/sdkapicoupon2/pay/getPayWayios") == 2; }, 10))
       << httpGet(m_server + "/_log");
@@ -1054,6 +1197,7 @@ TEST_F(AccountDemo, TheHomeAnsweredWithAServerErrorSaysSo) {
   EXPECT_TRUE(toldInAToast("服务器错误"));
   settle();
   EXPECT_TRUE(showsContent("home after a server error", 0, 80, 960, 600));
+  EXPECT_TRUE(looksLikeReference("user-centre-home-server-error", 0, 0, 960, 640));
   ASSERT_TRUE(stop(m_program, "AccountDemoHome500.png"));
 }
 
@@ -1067,6 +1211,7 @@ TEST_F(AccountDemo, AFailedListSaysSoAndItsTabAsksAgain) {
   settle();
   // The retry line where the rows would be.
   EXPECT_TRUE(showsContent("guides after a failed page", 300, 180, 660, 230));
+  EXPECT_TRUE(looksLikeReference("guides-failed", 0, 0, 960, 640));
   script("Sdkdetail/gonglue", "\"reply\": {\"lists\": [{\"flag\": \"攻略\", \"flag_color\": \"#2A8CF0\", "
                               "\"post_title\": \"新手攻略\", \"post_date\": \"2026-12-02\", \"pic1\": \"\", "
                               "\"openurl\": \"\"}], \"now_page\": 1, \"total_page\": 1}");
