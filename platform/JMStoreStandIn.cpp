@@ -1,7 +1,7 @@
 #include "JMStoreStandIn.h"
 
 #include "JMBase64.h"
-#include "JMFileLock.h"
+#include "JMFileLockTurn.h"
 #include "JMFileUtil.h"
 #include "JMLog.h"
 
@@ -53,7 +53,7 @@ std::string JMStoreStandIn::base64(const std::string& bytes) {
 
 JMStoreStandIn::JMStoreStandIn(const std::string& bundleDir, const std::string& cacheDir,
                                Poster poster)
-    : m_path(cacheDir + "/store-transactions.json"), m_poster(std::move(poster)) {
+    : m_path(cacheDir + "/store-transactions.json"), m_poster(std::move(poster)), m_lock(m_path + ".lock") {
   load(bundleDir);
 }
 
@@ -97,9 +97,9 @@ void JMStoreStandIn::updatePending(Change change) {
 
 bool JMStoreStandIn::save(int waitMs) {
   if (m_unsaved.empty()) return true;
-  JMFileLock lock(m_path + ".lock", waitMs);
+  auto lock = m_lock.take(waitMs);
   m_nextTry = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRetryMs);
-  if (!lock.locked()) return false;
+  if (!lock || !lock->locked()) return false;
   std::vector<Transaction> list = readPending();
   for (const Change& change : m_unsaved) change(list);
   Json out = Json::array();

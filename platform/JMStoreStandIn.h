@@ -17,6 +17,8 @@
 //   lock: while another instance holds that, a change is kept and written
 //   at a later turn (or, at the latest, as the store goes).
 // Thread: main, every method.
+#include "JMFileLockTurn.h"
+
 #include <chrono>
 #include <functional>
 #include <set>
@@ -83,6 +85,8 @@ private:
   std::vector<Product> m_products;
   std::vector<Transaction> m_queue;
   unsigned m_serial = 0;
+  // The file's lock, taken in turns with the other instances.
+  JMFileLockTurn m_lock;
   std::vector<Change> m_unsaved; // in the order they were made
   std::chrono::steady_clock::time_point m_nextTry;
 };

@@ -5,6 +5,7 @@
 #include "JMDownloadConfigHooks.h"
 #include "JMEngineEnv.h"
 #include "JMFileLock.h"
+#include "JMFileLockTurn.h"
 #include "JMGLCommandCodes.h"
 #include "JMIGLRender.h"
 #include "JMLog.h"
@@ -192,17 +193,20 @@ std::string JSMorixConfig::getStoragePath() {
 // function is not run and the answer is false: a merge without the lock
 // could lose that process's keys, so the caller keeps its changes and tries
 // again later. Its later tries do not wait, so a lock held for long does
-// not hold up the game's frames.
+// not hold up the game's frames; a refused try keeps this process's turn,
+// so that another process writing every frame lets it in after its current
+// write rather than starving it until the script ends.
 JSValueRef JSMorixConfig::withStorageLock(JSValueRef function, bool wait) {
   JSGlobalContextRef ctx = currentJSContext();
   if (!JSValueIsObject(ctx, function) || !JSObjectIsFunction(ctx, JSValueToObject(ctx, function, nullptr)))
     return JSValueMakeUndefined(ctx);
   JSObjectRef callable = JSValueToObject(ctx, function, nullptr);
-  std::optional<JMFileLock> lock;
+  std::unique_ptr<JMFileLock> lock;
   std::string directory = getStoragePath();
   if (!m_storageLocked && !directory.empty()) {
-    lock.emplace(directory + "/.webstorage.lock", wait ? kStorageLockWaitMs : 0);
-    if (lock->busy()) return JSValueMakeBoolean(ctx, false);
+    if (!m_storageTurn) m_storageTurn = std::make_unique<JMFileLockTurn>(directory + "/.webstorage.lock");
+    lock = m_storageTurn->take(wait ? kStorageLockWaitMs : 0);
+    if (!lock) return JSValueMakeBoolean(ctx, false);
   }
   bool outer = !m_storageLocked;
   m_storageLocked = true;
@@ -246,6 +250,7 @@ void JSMorixConfig::storageLastSave() {
                  kStorageLastWaitMs);
   }
   m_storageLastSave.reset();
+  m_storageTurn.reset();
 }
 
 float JSMorixConfig::getTotalMem() { return static_cast<float>(hostFunctions().totalMemKB()); }

@@ -8,9 +8,12 @@
 #include <JavaScriptCore/JavaScript.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zelo {
+
+class JMFileLockTurn;
 
 class JSMorixConfig : public JsObjBase {
 public:
@@ -104,6 +107,8 @@ private:
   std::string m_appLocalVersion;
   float m_screenScale[4] = {1, 1, 0, 0};
   bool m_storageLocked = false;
+  // The storage folder's lock, taken in turns with other processes.
+  std::unique_ptr<JMFileLockTurn> m_storageTurn;
   JSValueSlot m_storageLastSave;
   std::string m_storageLastSaveDir;
 };
