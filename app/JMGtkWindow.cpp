@@ -282,7 +282,11 @@ void JMGtkWindow::wake() {
 bool JMGtkWindow::pollEvents(std::vector<JMWindowInput>& input) {
   saveEngineState();
   if (m_closeWatch) m_closeWatch->polled();
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  // Up to the first frame-clock cycle: one that runs now has painted the
+  // last frame, and the next cycle, already due after a long paint, would
+  // find no new frame and have the next one wait a further refresh.
+  uint64_t ticks = m_ticks;
+  while (m_ticks == ticks && gtk_events_pending()) gtk_main_iteration_do(FALSE);
   input.insert(input.end(), m_input.begin(), m_input.end());
   m_input.clear();
   return m_open;

@@ -70,7 +70,8 @@ public:
   static constexpr int kQuietRefreshesBeforeRest = 30;
   // Has the frame copied and painted, waiting at most ten seconds.
   void waitForPaint();
-  // Runs pending GTK events; false once the window was closed. input gets
+  // Runs pending GTK events, up to the end of a frame-clock cycle (a
+  // paint) if one comes due; false once the window was closed. input gets
   // what came since the last call in the order it came: the pointer and
   // touch screen as touch records, the mouse also as a browser reports it,
   // and the keys, which go to the game while no native view (a text box, a
