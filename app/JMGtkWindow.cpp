@@ -194,7 +194,8 @@ int JMGtkWindow::onRender(GtkWidget* area, void*, JMGtkWindow* self) {
   ++self->m_painted;
   if (self->m_logPresents)
     writeStderrLine("morix: present " + std::to_string(self->m_painted) + " at " +
-                    std::to_string(g_get_monotonic_time()) + " us");
+                    std::to_string(g_get_monotonic_time()) + " us, picture " +
+                    std::to_string(self->m_pictures));
   return TRUE;
 }
 
@@ -221,6 +222,7 @@ void JMGtkWindow::present() {
   // finds it done.
   if (m_ok) glFlush();
   gtk_gl_area_queue_render(GTK_GL_AREA(m_area));
+  ++m_pictures;
   m_presentedSinceWait = true;
   if (m_tickCallback == 0) {
     m_tickCallback =

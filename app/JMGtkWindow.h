@@ -163,8 +163,10 @@ private:
     bool scissor = false;
   } m_engineState;
   uint64_t m_painted = 0;
+  uint64_t m_pictures = 0; // presented, a paint showing the last of them
   // MORIX_LOG_PRESENTS set: a line on standard error for every paint, with
-  // its time on the monotonic clock.
+  // its time on the monotonic clock and the picture it shows (a paint GTK
+  // asks for again, an exposed window, shows the same one).
   bool m_logPresents;
   int m_viewOffset = 0;
   // Fingers down (the mouse's left button is one), with their last place.
