@@ -54,6 +54,7 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
                                     GDK_POINTER_MOTION_MASK | GDK_TOUCH_MASK | GDK_SCROLL_MASK |
                                     GDK_SMOOTH_SCROLL_MASK);
   g_signal_connect_after(m_area, "realize", G_CALLBACK(onRealize), this);
+  g_signal_connect(m_area, "draw", G_CALLBACK(onDraw), this);
   g_signal_connect(m_area, "render", G_CALLBACK(onRender), this);
   for (const char* name : {"button-press-event", "button-release-event", "motion-notify-event",
                            "touch-event", "scroll-event"})
@@ -82,6 +83,7 @@ JMGtkWindow::~JMGtkWindow() {
   }
   gtk_widget_destroy(m_window);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  if (m_readBackKeeper) cairo_surface_destroy(m_readBackKeeper);
 }
 
 void JMGtkWindow::onRealize(GtkWidget* area, JMGtkWindow* self) {
@@ -165,6 +167,26 @@ void clearGtkFramebufferToBlack() {
 }
 
 } // namespace
+
+// Runs before the GL area paints. GDK reads every frame back into an image
+// like the window's (on X11 one in memory shared with the display server)
+// and drops it after the paint; cairo gives up a shared block with nothing
+// left in it at the next request, so each frame got a new block from the
+// server and faulted all its pages in again: 600 faults a frame at 960x640,
+// half the paint's time. An image of the area's size, held, keeps the block
+// with its pages for the frames that follow. It is never drawn.
+int JMGtkWindow::onDraw(GtkWidget* area, cairo_t* cr, JMGtkWindow* self) {
+  int width = gtk_widget_get_allocated_width(area) * self->m_scale;
+  int height = gtk_widget_get_allocated_height(area) * self->m_scale;
+  if (self->m_readBackKeeper && width == self->m_keeperWidth && height == self->m_keeperHeight)
+    return FALSE;
+  if (self->m_readBackKeeper) cairo_surface_destroy(self->m_readBackKeeper);
+  self->m_readBackKeeper =
+      cairo_surface_create_similar_image(cairo_get_target(cr), CAIRO_FORMAT_ARGB32, width, height);
+  self->m_keeperWidth = width;
+  self->m_keeperHeight = height;
+  return FALSE; // the area paints on
+}
 
 int JMGtkWindow::onRender(GtkWidget* area, void*, JMGtkWindow* self) {
   if (!self->m_ok) return TRUE;

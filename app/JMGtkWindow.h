@@ -31,6 +31,8 @@
 #include <vector>
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 typedef struct _GdkEventSequence GdkEventSequence;
 
 namespace zelo {
@@ -117,6 +119,7 @@ public:
 private:
   static void onRealize(GtkWidget* area, JMGtkWindow* self);
   static int onRender(GtkWidget* area, void* context, JMGtkWindow* self);
+  static int onDraw(GtkWidget* area, cairo_t* cr, JMGtkWindow* self);
   static int onEvent(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onDelete(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onFocus(GtkWidget* widget, void* event, JMGtkWindow* self);
@@ -162,6 +165,9 @@ private:
     int viewport[4] = {};
     bool scissor = false;
   } m_engineState;
+  // An image like the one GDK reads each frame back into, held; see onDraw.
+  cairo_surface_t* m_readBackKeeper = nullptr;
+  int m_keeperWidth = 0, m_keeperHeight = 0;
   uint64_t m_painted = 0;
   uint64_t m_pictures = 0; // presented, a paint showing the last of them
   // MORIX_LOG_PRESENTS set: a line on standard error for every paint, with
