@@ -54,6 +54,7 @@ JMGtkWindow::JMGtkWindow(int32_t width, int32_t height, const std::string& title
                                     GDK_POINTER_MOTION_MASK | GDK_TOUCH_MASK | GDK_SCROLL_MASK |
                                     GDK_SMOOTH_SCROLL_MASK);
   g_signal_connect_after(m_area, "realize", G_CALLBACK(onRealize), this);
+  g_signal_connect(m_area, "draw", G_CALLBACK(onDraw), this);
   g_signal_connect(m_area, "render", G_CALLBACK(onRender), this);
   for (const char* name : {"button-press-event", "button-release-event", "motion-notify-event",
                            "touch-event", "scroll-event"})
@@ -82,6 +83,7 @@ JMGtkWindow::~JMGtkWindow() {
   }
   gtk_widget_destroy(m_window);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  if (m_readBackKeeper) cairo_surface_destroy(m_readBackKeeper);
 }
 
 void JMGtkWindow::onRealize(GtkWidget* area, JMGtkWindow* self) {
@@ -166,6 +168,26 @@ void clearGtkFramebufferToBlack() {
 
 } // namespace
 
+// Runs before the GL area paints. GDK reads every frame back into an image
+// like the window's (on X11 one in memory shared with the display server)
+// and drops it after the paint; cairo gives up a shared block with nothing
+// left in it at the next request, so each frame got a new block from the
+// server and faulted all its pages in again: 600 faults a frame at 960x640,
+// half the paint's time. An image of the area's size, held, keeps the block
+// with its pages for the frames that follow. It is never drawn.
+int JMGtkWindow::onDraw(GtkWidget* area, cairo_t* cr, JMGtkWindow* self) {
+  int width = gtk_widget_get_allocated_width(area) * self->m_scale;
+  int height = gtk_widget_get_allocated_height(area) * self->m_scale;
+  if (self->m_readBackKeeper && width == self->m_keeperWidth && height == self->m_keeperHeight)
+    return FALSE;
+  if (self->m_readBackKeeper) cairo_surface_destroy(self->m_readBackKeeper);
+  self->m_readBackKeeper =
+      cairo_surface_create_similar_image(cairo_get_target(cr), CAIRO_FORMAT_ARGB32, width, height);
+  self->m_keeperWidth = width;
+  self->m_keeperHeight = height;
+  return FALSE; // the area paints on
+}
+
 int JMGtkWindow::onRender(GtkWidget* area, void*, JMGtkWindow* self) {
   if (!self->m_ok) return TRUE;
   // GTK has bound its own framebuffer (not 0) for this paint, in device
@@ -194,7 +216,8 @@ int JMGtkWindow::onRender(GtkWidget* area, void*, JMGtkWindow* self) {
   ++self->m_painted;
   if (self->m_logPresents)
     writeStderrLine("morix: present " + std::to_string(self->m_painted) + " at " +
-                    std::to_string(g_get_monotonic_time()) + " us");
+                    std::to_string(g_get_monotonic_time()) + " us, picture " +
+                    std::to_string(self->m_pictures));
   return TRUE;
 }
 
@@ -221,6 +244,7 @@ void JMGtkWindow::present() {
   // finds it done.
   if (m_ok) glFlush();
   gtk_gl_area_queue_render(GTK_GL_AREA(m_area));
+  ++m_pictures;
   m_presentedSinceWait = true;
   if (m_tickCallback == 0) {
     m_tickCallback =
@@ -282,7 +306,11 @@ void JMGtkWindow::wake() {
 bool JMGtkWindow::pollEvents(std::vector<JMWindowInput>& input) {
   saveEngineState();
   if (m_closeWatch) m_closeWatch->polled();
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  // Up to the first frame-clock cycle: one that runs now has painted the
+  // last frame, and the next cycle, already due after a long paint, would
+  // find no new frame and have the next one wait a further refresh.
+  uint64_t ticks = m_ticks;
+  while (m_ticks == ticks && gtk_events_pending()) gtk_main_iteration_do(FALSE);
   input.insert(input.end(), m_input.begin(), m_input.end());
   m_input.clear();
   return m_open;

@@ -31,6 +31,8 @@
 #include <vector>
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 typedef struct _GdkEventSequence GdkEventSequence;
 
 namespace zelo {
@@ -70,7 +72,8 @@ public:
   static constexpr int kQuietRefreshesBeforeRest = 30;
   // Has the frame copied and painted, waiting at most ten seconds.
   void waitForPaint();
-  // Runs pending GTK events; false once the window was closed. input gets
+  // Runs pending GTK events, up to the end of a frame-clock cycle (a
+  // paint) if one comes due; false once the window was closed. input gets
   // what came since the last call in the order it came: the pointer and
   // touch screen as touch records, the mouse also as a browser reports it,
   // and the keys, which go to the game while no native view (a text box, a
@@ -116,6 +119,7 @@ public:
 private:
   static void onRealize(GtkWidget* area, JMGtkWindow* self);
   static int onRender(GtkWidget* area, void* context, JMGtkWindow* self);
+  static int onDraw(GtkWidget* area, cairo_t* cr, JMGtkWindow* self);
   static int onEvent(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onDelete(GtkWidget* widget, void* event, JMGtkWindow* self);
   static int onFocus(GtkWidget* widget, void* event, JMGtkWindow* self);
@@ -161,9 +165,14 @@ private:
     int viewport[4] = {};
     bool scissor = false;
   } m_engineState;
+  // An image like the one GDK reads each frame back into, held; see onDraw.
+  cairo_surface_t* m_readBackKeeper = nullptr;
+  int m_keeperWidth = 0, m_keeperHeight = 0;
   uint64_t m_painted = 0;
+  uint64_t m_pictures = 0; // presented, a paint showing the last of them
   // MORIX_LOG_PRESENTS set: a line on standard error for every paint, with
-  // its time on the monotonic clock.
+  // its time on the monotonic clock and the picture it shows (a paint GTK
+  // asks for again, an exposed window, shows the same one).
   bool m_logPresents;
   int m_viewOffset = 0;
   // Fingers down (the mouse's left button is one), with their last place.

@@ -4,25 +4,21 @@
 // that draws once and then only when GTK asks (the least a GL window
 // costs). The program runs as a player starts it; its time is read from
 // /proc. Needs a display (the smoke run starts a virtual one).
+#include "BenchProgram.h"
+
 #include <GLES3/gl3.h>
 #include <gtk/gtk.h>
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -73,24 +69,13 @@ void measureProgram(benchmark::State& state, const std::string& game, bool windo
   // No frame count: a run that counts frames keeps a steady frame clock.
   std::vector<std::string> args = {MORIX_PROGRAM, game, "--size", "960x640", "--log-level", "1"};
   if (window) args.push_back("--window");
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) {
+  zelo::bench::BenchProgram program(args, {}, false);
+  if (!program.started()) {
     state.SkipWithError("cannot start the morix program");
     return;
   }
   sleepFor(kSettle);
-  measureSeconds(state, [pid] { return cpuSecondsOf(pid); }, sleepFor);
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
+  measureSeconds(state, [&program] { return cpuSecondsOf(program.pid()); }, sleepFor);
 }
 
 void BM_IdleGameInWindow(benchmark::State& state) {

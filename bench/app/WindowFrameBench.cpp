@@ -3,9 +3,13 @@
 // against the same frame drawn on the headless context. The frame is a
 // full-screen shaded quad, the demo's sky. GDK_GL picks GTK's GL path: run
 // once as is (gles,software-draw-surface) and once with GDK_GL=gles. The
-// frame interval in the window is measured against GTK's frame clock, next
-// to a bare GtkGLArea's on the same clock: the window alone, and the morix
-// program running the demo and a 960x640 game, as a player starts them.
+// frame interval in the window is measured against GTK's frame clock: the
+// window alone, and the morix program running the demo and a 960x640 game
+// (its script in either thread mode) as a player starts them, next to a
+// bare GtkGLArea drawing the same sky at the same size on the same clock.
+// Run with --benchmark_enable_random_interleaving=true and repetitions, so
+// that each is measured beside the others under the same load.
+#include "BenchProgram.h"
 #include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
 
@@ -13,14 +17,7 @@
 #include <gtk/gtk.h>
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
@@ -28,8 +25,6 @@
 #include <numeric>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -63,8 +58,8 @@ public:
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
     m_time = glGetUniformLocation(m_program, "time");
   }
-  void draw(float time) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 1);
+  void draw(GLuint framebuffer, float time) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, kWidth, kHeight);
     glUseProgram(m_program);
     glUniform1f(m_time, time);
@@ -95,7 +90,7 @@ void BM_FrameInGtkWindow(benchmark::State& state) {
   float time = 0;
   for (auto _ : state) {
     window->makeCurrent();
-    sky.draw(time += 0.016f);
+    sky.draw(1, time += 0.016f);
     window->waitForPaint();
   }
 }
@@ -110,7 +105,7 @@ void BM_FrameHeadless(benchmark::State& state) {
   Sky sky;
   float time = 0;
   for (auto _ : state) {
-    sky.draw(time += 0.016f);
+    sky.draw(1, time += 0.016f);
     glFinish();
   }
 }
@@ -141,7 +136,7 @@ void BM_FrameIntervalOfTheFrameClock(benchmark::State& state) {
   std::vector<double> intervals;
   auto last = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    sky.draw(time += 0.016f);
+    sky.draw(1, time += 0.016f);
     window->present();
     window->waitForFrame(std::chrono::steady_clock::now());
     auto now = std::chrono::steady_clock::now();
@@ -156,27 +151,87 @@ void BM_FrameIntervalOfTheFrameClock(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameIntervalOfTheFrameClock)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-// The baseline of the one above: a bare GtkGLArea of the same size on the
-// same GL path, cleared and queued for its next render at every tick of
-// its frame clock, as the frame clock lets any GL window draw.
-struct BareArea {
+// Each iteration is one new picture painted; the intervals between them
+// after the first second of painting (start-up, mapping the window, the
+// launch screen). nextPaint gives the time of the next paint of a new
+// picture in milliseconds on the monotonic clock, negative when none came.
+template <typename NextPaint> void measurePaints(benchmark::State& state, NextPaint nextPaint) {
+  double first = nextPaint(), at = first;
+  while (at >= 0 && at - first < 1000) at = nextPaint();
+  if (at < 0) {
+    state.SkipWithError("nothing was painted");
+    return;
+  }
   std::vector<double> intervals;
-  gint64 last = 0;
-  int frames = 0;
+  for (auto _ : state) {
+    double next = nextPaint();
+    if (next < 0) {
+      state.SkipWithError("the painting stopped");
+      return;
+    }
+    intervals.push_back(next - at);
+    at = next;
+  }
+  state.counters["pictures"] = static_cast<double>(intervals.size());
+  reportIntervals(state, intervals);
+}
+
+constexpr int kPictures = 120; // two seconds at the display's pace
+
+// The baseline of the program's paints: a bare GtkGLArea of the game's size
+// on the same GL path and with the same alpha as the game view, drawing the
+// sky at every tick of its frame clock, as the frame clock lets any GL
+// window draw, its paints timed on the same clock as the program's.
+class BareArea {
+public:
+  BareArea() {
+    m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(m_window), kWidth, kHeight);
+    m_area = gtk_gl_area_new();
+    gtk_gl_area_set_has_alpha(GTK_GL_AREA(m_area), TRUE);
+    g_signal_connect(m_area, "render", G_CALLBACK(render), this);
+    gtk_widget_add_tick_callback(m_area, tick, nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(m_window), m_area);
+    gtk_widget_show_all(m_window);
+  }
+  ~BareArea() {
+    gtk_widget_destroy(m_window);
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  }
+  BareArea(const BareArea&) = delete;
+  BareArea& operator=(const BareArea&) = delete;
+
+  // The time of the next paint, or a negative number after ten seconds
+  // without one.
+  double nextPaint() {
+    size_t seen = m_paints.size();
+    gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    while (m_paints.size() == seen && g_get_monotonic_time() < deadline) gtk_main_iteration_do(TRUE);
+    return m_paints.size() == seen ? -1 : m_paints.back();
+  }
+  bool gameSized() const {
+    return gtk_widget_get_allocated_width(m_area) == kWidth &&
+           gtk_widget_get_allocated_height(m_area) == kHeight;
+  }
+
+private:
   static int render(GtkGLArea*, GdkGLContext*, BareArea* self) {
-    glClearColor(static_cast<float>(self->frames % 60) / 60.0f, 0.3f, 0.5f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (!self->m_sky) self->m_sky = std::make_unique<Sky>();
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    self->m_sky->draw(static_cast<GLuint>(target), static_cast<float>(self->m_paints.size()) * 0.016f);
+    self->m_paints.push_back(static_cast<double>(g_get_monotonic_time()) / 1000.0);
     return TRUE;
   }
-  static int tick(GtkWidget* area, GdkFrameClock*, void* data) {
-    auto* self = static_cast<BareArea*>(data);
-    gint64 now = g_get_monotonic_time();
-    if (self->last) self->intervals.push_back(static_cast<double>(now - self->last) / 1000.0);
-    self->last = now;
-    ++self->frames;
+  static int tick(GtkWidget* area, GdkFrameClock*, void*) {
     gtk_gl_area_queue_render(GTK_GL_AREA(area));
     return G_SOURCE_CONTINUE;
   }
+
+  GtkWidget* m_window = nullptr;
+  GtkWidget* m_area = nullptr;
+  std::unique_ptr<Sky> m_sky;
+  std::vector<double> m_paints;
 };
 
 void BM_FrameIntervalOfABareGLArea(benchmark::State& state) {
@@ -185,132 +240,74 @@ void BM_FrameIntervalOfABareGLArea(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
-  GtkWidget* area = gtk_gl_area_new();
   BareArea bare;
-  g_signal_connect(area, "render", G_CALLBACK(BareArea::render), &bare);
-  guint ticking = gtk_widget_add_tick_callback(area, BareArea::tick, &bare, nullptr);
-  gtk_container_add(GTK_CONTAINER(window), area);
-  gtk_widget_show_all(window);
-  for (auto _ : state) {
-    size_t seen = bare.intervals.size();
-    while (bare.intervals.size() == seen) gtk_main_iteration_do(TRUE);
-  }
-  gtk_widget_remove_tick_callback(area, ticking);
-  gtk_widget_destroy(window);
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-  reportIntervals(state, bare.intervals);
+  measurePaints(state, [&bare] { return bare.nextPaint(); });
+  if (!bare.gameSized()) state.SkipWithError("the bare area is not of the game's size");
 }
-BENCHMARK(BM_FrameIntervalOfABareGLArea)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_FrameIntervalOfABareGLArea)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kPictures);
 
 // The morix program in its window, its paints logged with their times on
 // the monotonic clock (the bare area's clock) to a pipe read here.
 class PaintingProgram {
 public:
-  explicit PaintingProgram(const std::string& game) {
-    int ends[2];
-    if (pipe(ends) != 0) return;
-    std::vector<std::string> args = {MORIX_PROGRAM, game, "--window", "--size", "960x640",
-                                     "--log-level", "1"};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"MORIX_LOG_PRESENTS=1", "ALSOFT_DRIVERS=none"};
-    for (char** at = environ; *at; ++at) env.emplace_back(*at);
-    std::vector<char*> envp;
-    for (auto& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
-    posix_spawn_file_actions_addclose(&actions, ends[0]);
-    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(ends[1]);
-    m_log = ends[0];
-  }
-  ~PaintingProgram() {
-    if (m_pid) {
-      kill(m_pid, SIGTERM);
-      // Read on, so a program writing its last lines cannot block on the pipe.
-      while (readMore()) {}
-      waitpid(m_pid, nullptr, 0);
-    }
-    if (m_log >= 0) close(m_log);
-  }
-  PaintingProgram(const PaintingProgram&) = delete;
-  PaintingProgram& operator=(const PaintingProgram&) = delete;
+  PaintingProgram(const std::string& game, const std::vector<std::string>& options)
+      : m_program(arguments(game, options), {"MORIX_LOG_PRESENTS=1", "ALSOFT_DRIVERS=none"}, true) {}
 
-  bool started() const { return m_pid && m_log >= 0; }
-  // The time of the next paint in milliseconds, or a negative number once
-  // the program has ended or painted nothing for ten seconds.
+  bool started() const { return m_program.started(); }
+  // The time of the next paint of a new picture in milliseconds (a paint
+  // of the last one again is passed over), or a negative number once the
+  // program has ended or painted nothing for ten seconds.
   double nextPaint() {
     for (;;) {
       for (size_t end = m_text.find('\n'); end != std::string::npos; end = m_text.find('\n')) {
         std::string line = m_text.substr(0, end);
         m_text.erase(0, end + 1);
-        long long number = 0, us = 0;
-        if (sscanf(line.c_str(), "morix: present %lld at %lld us", &number, &us) == 2)
-          return static_cast<double>(us) / 1000.0;
+        long long number = 0, us = 0, picture = 0;
+        if (sscanf(line.c_str(), "morix: present %lld at %lld us, picture %lld", &number, &us,
+                   &picture) != 3 ||
+            picture == m_picture)
+          continue;
+        m_picture = picture;
+        return static_cast<double>(us) / 1000.0;
       }
-      if (!readMore()) return -1;
+      if (!m_program.readErrors(m_text, 10000)) return -1;
     }
   }
 
 private:
-  bool readMore() {
-    pollfd ready{m_log, POLLIN, 0};
-    if (m_log < 0 || poll(&ready, 1, 10000) <= 0) return false;
-    char block[4096];
-    ssize_t got = read(m_log, block, sizeof block);
-    if (got <= 0) return false;
-    m_text.append(block, static_cast<size_t>(got));
-    return true;
+  static std::vector<std::string> arguments(const std::string& game, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {MORIX_PROGRAM, game, "--window", "--size", "960x640",
+                                     "--log-level", "1"};
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
   }
 
-  pid_t m_pid = 0;
-  int m_log = -1;
+  zelo::bench::BenchProgram m_program;
   std::string m_text;
+  long long m_picture = 0;
 };
 
-// Each iteration is one picture the program paints; the intervals between
-// them, after the first second of painting (start-up, the launch screen).
-void measurePaints(benchmark::State& state, const std::string& game) {
-  PaintingProgram program(game);
+void measureProgram(benchmark::State& state, const std::string& game, std::vector<std::string> options) {
+  PaintingProgram program(game, options);
   if (!program.started()) {
     state.SkipWithError("cannot start the morix program");
     return;
   }
-  double first = program.nextPaint(), at = first;
-  while (at >= 0 && at - first < 1000) at = program.nextPaint();
-  if (at < 0) {
-    state.SkipWithError("the program painted nothing");
-    return;
-  }
-  std::vector<double> intervals;
-  for (auto _ : state) {
-    double next = program.nextPaint();
-    if (next < 0) {
-      state.SkipWithError("the program ended");
-      return;
-    }
-    intervals.push_back(next - at);
-    at = next;
-  }
-  state.counters["paints"] = static_cast<double>(intervals.size());
-  reportIntervals(state, intervals);
+  measurePaints(state, [&program] { return program.nextPaint(); });
 }
 
-void BM_FrameIntervalOfTheDemo(benchmark::State& state) { measurePaints(state, MORIX_BUNDLE_DIR "/demo"); }
-// One run of the program each: two seconds of frames at the display's pace.
-BENCHMARK(BM_FrameIntervalOfTheDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
+// One run of the program each, as the bundle's configuration starts it.
+void BM_FrameIntervalOfTheDemo(benchmark::State& state) {
+  measureProgram(state, MORIX_BUNDLE_DIR "/demo", {});
+}
+BENCHMARK(BM_FrameIntervalOfTheDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kPictures);
 
+// The game's script on the main thread (1) and on its own (2).
 void BM_FrameIntervalOfAGame(benchmark::State& state) {
-  measurePaints(state, MORIX_TEST_DATA_DIR "/games/sky");
+  measureProgram(state, MORIX_TEST_DATA_DIR "/games/sky", {"--thread-mode", std::to_string(state.range(0))});
 }
-BENCHMARK(BM_FrameIntervalOfAGame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
+BENCHMARK(BM_FrameIntervalOfAGame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kPictures)
+    ->Arg(1)->Arg(2);
 
 } // namespace
 

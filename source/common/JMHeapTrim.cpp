@@ -37,8 +37,13 @@ bool JMHeapTrim::onFrame(double nowMs) {
 
 void JMHeapTrim::keepLargeBlocksMapped() {
 #if defined(__GLIBC__)
-  // Setting the bound at all also stops the allocator from moving it.
+  // Setting the bound at all also stops the allocator from moving it, and
+  // the bound on the free top it keeps with it: left at its first value
+  // (128 KiB) a block of a few MiB freed every frame, as the display's
+  // read-back of each frame is, was handed back and faulted in again at
+  // the next, page by page.
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnMappingFrom));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptFreeTop));
 #endif
 }
 

@@ -27,6 +27,9 @@ public:
   static void keepLargeBlocksMapped();
 
   static constexpr size_t kOwnMappingFrom = size_t{8} << 20;
+  // The free memory an arena keeps at its top after a free, as the
+  // allocator itself would keep beside that bound.
+  static constexpr size_t kKeptFreeTop = 2 * kOwnMappingFrom;
 
   // The fall in use that makes a trim worth its walk over the heap.
   static constexpr size_t kReleasedBeforeTrim = size_t{32} << 20;

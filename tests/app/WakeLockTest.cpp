@@ -107,9 +107,11 @@ TEST(WakeLock, TheScreenSaverIsInhibitedWhileTheGameKeepsTheScreenAwake) {
                                 "/games/wakelock --window --size 200x150 --frames 120",
                             screenSaver.environment());
   ASSERT_TRUE(program.started());
+  // The last call may reach the service after the program's last line: the
+  // bus delivers it on its own thread.
   EXPECT_TRUE(program.waitForOutput([&](const std::string& output) {
     screenSaver.pump();
-    return output.find("morix: stopped after") != std::string::npos;
+    return output.find("morix: stopped after") != std::string::npos && screenSaver.calls().size() >= 4;
   })) << program.output();
   EXPECT_EQ(screenSaver.calls(),
             (std::vector<std::string>{"Inhibit 1", "UnInhibit 1", "Inhibit 2", "UnInhibit 2"}))
