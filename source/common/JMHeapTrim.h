@@ -27,9 +27,11 @@ public:
   static void keepLargeBlocksMapped();
 
   static constexpr size_t kOwnMappingFrom = size_t{8} << 20;
-  // The free memory an arena keeps at its top after a free, as the
-  // allocator itself would keep beside that bound.
-  static constexpr size_t kKeptFreeTop = 2 * kOwnMappingFrom;
+  // The free memory an arena keeps at its top after a free: room for the
+  // display's read-back of a 960x640 frame, freed and taken again every
+  // frame. Every thread's arena keeps as much, so it stays small: 16 MiB
+  // kept a dropped media player's threads' 190 MiB.
+  static constexpr size_t kKeptFreeTop = size_t{4} << 20;
 
   // The fall in use that makes a trim worth its walk over the heap.
   static constexpr size_t kReleasedBeforeTrim = size_t{32} << 20;
