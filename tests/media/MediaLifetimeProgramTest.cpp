@@ -409,9 +409,13 @@ function start() { sampleThreads('base', function () {
   for (var i = 0; i < 8; i++) {
     var video = document.createElement('video');
     video.muted = true;
+    // They play together once all are ready, and pause once the kept one
+    // has played a moment: a busy machine readies and starts them slowly,
+    // and the 2 s video must have room left to play on.
     video.addEventListener('canplay', function () {
-      this.play();
-      if (++ready === 8) setTimeout(pauseAll, 300);
+      if (++ready < 8) return;
+      videos.forEach(function (each) { each.play(); });
+      (function wait() { if (videos[0].currentTime < 0.3) setTimeout(wait, 10); else pauseAll(); })();
     });
     video.src = 'bars.mp4';
     videos.push(video);
@@ -427,19 +431,20 @@ function start() { sampleThreads('base', function () {
   }
 }); }
 function playAgain() {
-  log('MEDIA rested ' + (kept.currentTime === pausedAt) + ' ' + kept.duration.toFixed(2) + ' ' + kept.paused);
+  log('MEDIA rested ' + (kept.currentTime === pausedAt) + ' ' + kept.duration.toFixed(2) + ' ' + kept.paused +
+      ' at ' + pausedAt.toFixed(2));
   var lowest = 99;
   kept.play();
   (function watch() {
     lowest = Math.min(lowest, kept.currentTime);
-    if (kept.currentTime < pausedAt + 0.3) { setTimeout(watch, 10); return; }
-    log('MEDIA done ' + (pausedAt > 0.1) + ' ' + (lowest >= pausedAt - 0.05));
+    if (kept.currentTime < pausedAt + 0.3 && !kept.ended) { setTimeout(watch, 10); return; }
+    log('MEDIA done ' + (pausedAt > 0.1) + ' ' + (lowest >= pausedAt - 0.05) + ' ' + !kept.ended);
   })();
 }
 )JS",
                                3000, threads);
   EXPECT_NE(log.find("LIFE MEDIA rested true 2.00 true"), std::string::npos) << log;
-  EXPECT_NE(log.find("LIFE MEDIA done true true"), std::string::npos) << log;
+  EXPECT_NE(log.find("LIFE MEDIA done true true true"), std::string::npos) << log;
   ASSERT_EQ(threads.size(), 3u) << log;
   EXPECT_GT(threads["playing"], threads["base"] + kThreadAllowance) << log;
   EXPECT_LE(threads["after"], threads["base"] + kThreadAllowance) << log;
