@@ -115,7 +115,8 @@
   XMLHttpRequest.prototype._setResponse = function (data) {
     if (this._binary()) {
       var bytes = data instanceof ArrayBuffer ? data : new ArrayBuffer(0);
-      this.response = this.responseType === 'blob' ? new Blob([bytes]) : bytes;
+      // A blob holds the answer's block itself: no second copy of the body.
+      this.response = this.responseType === 'blob' ? blobHolding(bytes, '') : bytes;
       return bytes.byteLength;
     }
     var text = typeof data === 'string' ? data : '';

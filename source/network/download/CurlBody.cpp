@@ -33,12 +33,19 @@ bool CurlBody::grow(int64_t needed, int64_t limit) {
   // one last step takes all that is left.
   const JMMemoryBudget& budget = JMMemoryBudget::instance();
   uint64_t room = budget.limit() > budget.used() ? budget.limit() - budget.used() : 0;
-  int64_t most = static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(capacity), m_charged + room));
+  uint64_t held = m_data ? static_cast<uint64_t>(m_capacity) : 0;
+  uint64_t spare = m_charged > held ? m_charged - held : 0;
+  int64_t most = static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(capacity), spare + room));
   return most >= needed && reallocate(most);
 }
 
 bool CurlBody::reallocate(int64_t capacity) {
-  uint64_t more = static_cast<uint64_t>(capacity) > m_charged ? static_cast<uint64_t>(capacity) - m_charged : 0;
+  // While the bytes move, the old block and the new one are both held: the
+  // new one is charged whole, the old one's charge goes with it.
+  auto bytes = static_cast<uint64_t>(capacity);
+  uint64_t old = m_data ? static_cast<uint64_t>(m_capacity) : 0;
+  uint64_t spare = m_charged > old ? m_charged - old : 0;
+  uint64_t more = bytes > spare ? bytes - spare : 0;
   if (more > 0 && !JMMemoryBudget::instance().reserve(more)) return false;
   m_charged += more;
   // JMBuffer releases owned blocks with delete[], so no realloc here.
@@ -51,6 +58,7 @@ bool CurlBody::reallocate(int64_t capacity) {
   delete[] m_data;
   m_data = block;
   m_capacity = capacity;
+  releaseCharge();
   return true;
 }
 

@@ -146,21 +146,20 @@ void XMLHttpRequest::onAnswer(const Body& body, bool binary) {
   unprotectJSObject();
   JSContextRef ctx = currentJSContext();
   const char* chars = reinterpret_cast<const char*>(body.bytes.get());
-  // The text ends at the first NUL byte, as a C string would.
-  size_t textLength = chars ? strnlen(chars, body.length) : 0;
   if (binary) {
-    JSValueRef args[2] = {createJSArrayBufferSharing(body.bytes, body.length), nullptr};
-    args[1] = makeJSString(ctx, chars ? chars : "", textLength);
+    // The bytes alone: a body read as bytes is never made into a string.
+    JSValueRef bytes = createJSArrayBufferSharing(body.bytes, body.length);
     JSValueRef held = m_onOk.value();
     JSObjectRef ok = held && JSValueIsObject(ctx, held) ? JSValueToObject(ctx, held, nullptr) : nullptr;
     if (ok && JSObjectIsFunction(ctx, ok)) {
-      // Two arguments: the bytes, and the same bytes read as text.
       JSValueRef exception = nullptr;
-      JSObjectCallAsFunction(ctx, ok, getJSObject(), 2, args, &exception);
+      JSObjectCallAsFunction(ctx, ok, getJSObject(), 1, &bytes, &exception);
       if (exception) __JSRun::OutputException(exception);
     }
     return;
   }
+  // The text ends at the first NUL byte, as a C string would.
+  size_t textLength = chars ? strnlen(chars, body.length) : 0;
   size_t skip = textLength >= 3 && std::memcmp(chars, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
   m_onOk.callWithValue(makeJSString(ctx, chars ? chars + skip : "", textLength - skip));
 }
