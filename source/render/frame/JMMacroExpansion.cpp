@@ -21,16 +21,24 @@ struct Token {
 };
 using Tokens = std::vector<Token>;
 
+// What a text expands to, and the preprocessor's work to get there: the
+// tokens it reads, rescans included. An argument is expanded before it is
+// substituted and read again where the body names it, so a macro passing
+// its argument on to another one reads it again at every level: a chain of
+// such macros costs far more work than the tokens it leaves.
 struct Size {
   uint64_t tokens = 0;
   uint64_t characters = 0;
+  uint64_t work = 0;
   void add(const Size& more) {
     // Saturates just past the bounds: sums of doubling sizes never wrap.
     tokens = std::min(tokens + more.tokens, JMMacroExpansion::kMaxTokens + 1);
     characters = std::min(characters + more.characters, JMMacroExpansion::kMaxCharacters + 1);
+    work = std::min(work + more.work, JMMacroExpansion::kMaxWork + 1);
   }
   bool over() const {
-    return tokens > JMMacroExpansion::kMaxTokens || characters > JMMacroExpansion::kMaxCharacters;
+    return tokens > JMMacroExpansion::kMaxTokens || characters > JMMacroExpansion::kMaxCharacters ||
+           work > JMMacroExpansion::kMaxWork;
   }
 };
 
@@ -143,6 +151,9 @@ std::string Measure::verdict() const {
   if (m_total.characters > JMMacroExpansion::kMaxCharacters)
     return "ERROR: the shader's macros expand to more than " +
            std::to_string(JMMacroExpansion::kMaxCharacters) + " characters";
+  if (m_total.work > JMMacroExpansion::kMaxWork)
+    return "ERROR: the shader's macros take more than " + std::to_string(JMMacroExpansion::kMaxWork) +
+           " token reads to expand";
   return std::string();
 }
 
@@ -200,7 +211,7 @@ Size Measure::measure(const Tokens& tokens, size_t begin, size_t end,
   for (size_t i = begin; i < end && !size.over(); ++i) {
     if (++m_steps > kMaxSteps || m_tooDeep) return size;
     const Token& token = tokens[i];
-    Size one{1, token.text.size()};
+    Size one{1, token.text.size(), 1};
     if (!token.word) {
       size.add(one);
       continue;
@@ -208,7 +219,9 @@ Size Measure::measure(const Tokens& tokens, size_t begin, size_t end,
     if (args) {
       auto arg = args->find(token.text);
       if (arg != args->end()) {
-        size.add(arg->second);
+        // The expanded argument is read again here; expanding it was paid
+        // once, where the call was made.
+        size.add(Size{arg->second.tokens, arg->second.characters, arg->second.tokens + 1});
         continue;
       }
     }
@@ -228,9 +241,10 @@ Size Measure::measure(const Tokens& tokens, size_t begin, size_t end,
 // argument list follows (at moves to its end), else the name alone.
 Size Measure::invocation(const Tokens& tokens, size_t& at, size_t end, const std::string& name,
                          const Macro& macro, const std::unordered_map<std::string, Size>* args) {
-  Size alone{1, name.size()};
+  Size alone{1, name.size(), 1};
   if (at + 1 >= end || tokens[at + 1].text != "(") return alone;
   std::vector<Size> sizes;
+  Size argumentWork;
   size_t argStart = at + 2;
   int nesting = 0;
   for (size_t i = at + 2; i < end; ++i) {
@@ -238,10 +252,14 @@ Size Measure::invocation(const Tokens& tokens, size_t& at, size_t end, const std
     if (text == "(") ++nesting;
     if ((text == "," && nesting == 0) || (text == ")" && nesting == 0)) {
       sizes.push_back(measure(tokens, argStart, i, args));
+      // Each argument is read as written, then expanded.
+      argumentWork.work = std::min(argumentWork.work + (i - argStart) + sizes.back().work, JMMacroExpansion::kMaxWork + 1);
       argStart = i + 1;
       if (text == ")") {
         at = i;
-        return functionSize(name, macro, sizes);
+        Size size = functionSize(name, macro, sizes);
+        size.add(argumentWork);
+        return size;
       }
     }
     if (text == ")") --nesting;

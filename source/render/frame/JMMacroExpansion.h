@@ -22,6 +22,11 @@ public:
   // Bounds of a shader's text after expansion.
   static constexpr uint64_t kMaxTokens = uint64_t{1} << 19;
   static constexpr uint64_t kMaxCharacters = uint64_t{2} << 20;
+  // Bound of the preprocessor's work: tokens read, an argument's each time
+  // it is expanded or read again after substitution. The front end takes
+  // about a second for 260,000 such reads and four times as long for each
+  // fourfold more; a text of plain tokens within kMaxTokens stays within it.
+  static constexpr uint64_t kMaxWork = uint64_t{3} << 18;
 
   // Empty when the expanded text stays within the bounds, else the reason.
   static std::string check(const std::string& source);
