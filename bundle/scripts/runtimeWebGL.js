@@ -271,7 +271,7 @@
   // them) and its drawing buffer, and never the context itself. A context
   // lost through loseContext, or dropped by the page, gives them all back:
   // GL memory, the budget, the ids.
-  var ledgers = [];
+  var ledgers = Object.create(null), ledgerCount = 0, ledgerSerial = 0;
   function forget(object) {
     if (object._ctx && object._ctx._ledger) delete object._ctx._ledger.objects[object._id];
   }
@@ -298,19 +298,31 @@
     freeIds.push(d.fbo, d.color, d.vao);
     if (d.depth) { emit(OP.deleteRenderbuffer, d.depth); freeIds.push(d.depth); }
   }
-  // Contexts the page no longer reaches: their weak references clear at a
-  // collection, and they are looked for after each frame drawn, at each
-  // context made and at the idle collection below.
+  // Contexts the page no longer reaches: each holds a token that reports
+  // its collection (a weak reference read in a turn would keep it alive
+  // through that turn). They are looked for after each frame drawn, at
+  // each context made, at the idle collection below, and at the collection
+  // made before the budget would refuse.
   function freeDropped() {
-    var kept = 0;
-    for (var i = 0; i < ledgers.length; i++) {
-      var held = ledgers[i];
-      if (held.ref.deref()) ledgers[kept++] = held;
-      else freeLedger(held.ledger, true);
+    var ids = global._morixDroppedTokens();
+    for (var i = 0; i < ids.length; i++) {
+      var ledger = ledgers[ids[i]];
+      if (!ledger) continue;
+      delete ledgers[ids[i]];
+      ledgerCount--;
+      freeLedger(ledger, true);
     }
-    ledgers.length = kept;
   }
   global._morixAtFrameEnd(freeDropped);
+  // Before a context, texture or buffer of this many bytes would pass the
+  // budget, contexts the page dropped give theirs back, as a browser
+  // collects before it refuses; the deletes run before the new charge.
+  function makeRoom(bytes) {
+    if (!(bytes > 0) || !ledgerCount || global._morixBudgetRoom() >= bytes) return;
+    global._morixCollect();
+    freeDropped();
+    zelogl.drainCommands();
+  }
   // A page that made or lost a context gets one full collection when it
   // next rests, so a context it dropped gives its memory back then, not
   // at some later collection an idle page may never reach. It runs a turn
@@ -327,7 +339,7 @@
       zelogl.drainCommands();
       return false;
     }
-    if (!collectWhenIdle || !ledgers.length) return false;
+    if (!collectWhenIdle || !ledgerCount) return false;
     collectWhenIdle = false;
     collectThisTurn = true;
     return true;
@@ -446,7 +458,9 @@
     freeDropped();
     var gl = Object.create(P);
     gl._ledger = { objects: Object.create(null), drawing: null };
-    ledgers.push({ ref: new WeakRef(gl), ledger: gl._ledger });
+    ledgers[++ledgerSerial] = gl._ledger;
+    ledgerCount++;
+    gl._dropToken = global._morixDropToken(ledgerSerial);
     collectWhenIdle = true;
     var o = options || {};
     gl.canvas = canvas;
@@ -459,6 +473,7 @@
     };
     gl._width = bufferSide(canvas.width, 0);
     gl._height = bufferSide(canvas.height, 1);
+    makeRoom(gl._width * gl._height * 8);
     gl._error = 0;
     gl._glDirty = false;
     gl._lost = false;
@@ -945,6 +960,7 @@
       b._size = data; b._usage = usage;
       b._bytes = target === GL.ELEMENT_ARRAY_BUFFER ? new Uint8Array(data) : null;
       b._largest = null;
+      makeRoom(data);
       emit(OP.bufferDataSize, target, data, usage);
       return;
     }
@@ -954,6 +970,7 @@
     b._size = bytes.length; b._usage = usage;
     b._bytes = target === GL.ELEMENT_ARRAY_BUFFER ? new Uint8Array(bytes) : null;
     b._largest = null;
+    makeRoom(bytes.length * 2);
     emitBlock(OP.bufferData, [target, usage], bytes);
   };
   P.bufferSubData = function (target, offset, data) {
@@ -1315,6 +1332,7 @@
     }
     t._levels[target + ':' + level] = { width: width, height: height, format: format, type: type };
     shapesChanged();
+    makeRoom(this._uploadSize(width, height, size) + bytes.length);
     emitBlock(OP.texImage2DData, [target, level, internalformat, width, height, border, format, type], bytes);
   };
   function typeMatchesArray(type, view) {
@@ -1409,6 +1427,7 @@
     if (!this._readCovers(fmt)) return this._fail(GL.INVALID_OPERATION);
     t._levels[target + ':' + level] = { width: w, height: h, format: fmt, type: GL.UNSIGNED_BYTE };
     shapesChanged();
+    makeRoom(w * h * 4);
     var size = this._framebufferSize();
     if (x >= 0 && y >= 0 && x + w <= size[0] && y + h <= size[1]) {
       emit(OP.copyTexImage2D, target, level, fmt, x, y, w, h, border);
@@ -1614,6 +1633,7 @@
     if (w < 0 || h < 0 || w > most || h > most) return this._fail(GL.INVALID_VALUE);
     r._width = w; r._height = h; r._format = fmt;
     shapesChanged();
+    makeRoom(w * h * 4);
     // GL ES has no unsized depth-stencil renderbuffer format.
     emit(OP.renderbufferStorage, target, fmt === GL.DEPTH_STENCIL ? 0x88F0 : fmt, w, h);
     if (w && h) this._zeroRenderbuffer(r);

@@ -1,10 +1,8 @@
 #include "JSContextHolder.h"
 
+#include "JSMemoryFunctions.h"
 #include "JSRun.h"
 #include "JSTlsData.h"
-
-// Exported by the system's JavaScriptCore without a public header.
-extern "C" JS_EXPORT void JSSynchronousGarbageCollectForDebugging(JSContextRef ctx);
 
 namespace zelo {
 
@@ -16,7 +14,7 @@ namespace {
 // native parts at once.
 JSValueRef gcCallback(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t, const JSValueRef[],
                       JSValueRef*) {
-  JSSynchronousGarbageCollectForDebugging(JSContextGetGlobalContext(ctx));
+  JSMemoryFunctions::collect(ctx);
   return JSValueMakeUndefined(ctx);
 }
 
@@ -35,6 +33,7 @@ void JSContextHolder::create() {
                       kJSPropertyAttributeDontDelete, &exception);
   JSStringRelease(name);
   if (exception) __JSRun::OutputException(exception);
+  JSMemoryFunctions::install(m_context);
 }
 
 void JSContextHolder::release() {
