@@ -127,7 +127,12 @@
   var ImageData = global.ImageData;
   if (typeof ImageData !== 'function') {
     ImageData = function (a, b, c) {
-      if (typeof a === 'number') { this.width = a; this.height = b; this.data = new Uint8ClampedArray(a * b * 4); }
+      if (typeof a === 'number') {
+        // Charged to the memory budget; past it the call throws, as a browser's does.
+        var block = global._morixCanvasPixels(a, b);
+        if (!block) throw new RangeError('Out of memory at ImageData creation');
+        this.width = a; this.height = b; this.data = new Uint8ClampedArray(block.buffer);
+      }
       else { this.data = a; this.width = b; this.height = c === undefined ? a.length / 4 / b : c; }
     };
     global.ImageData = ImageData;
@@ -302,14 +307,33 @@
   // changed; setting width or height clears them as in a browser. A call
   // that draws says which rows it may change (all when it does not say), so
   // that the straight copy uploads read is brought up to date row by row.
-  P._pixelsStore = function (top, bottom, left, right) {
+  // A canvas past the largest size, or whose pixels the memory budget has no
+  // room for, has none, as in a browser: it draws nothing, reads as empty
+  // (toDataURL gives "data:,") and getImageData throws.
+  P._ensureStore = function () {
     var w = Math.max(0, this.canvas.width | 0), h = Math.max(0, this.canvas.height | 0);
-    if (!this._store || w !== this._storeWidth || h !== this._storeHeight) {
-      this._store = new Uint8Array(w * h * 4);
-      this._storeWidth = w;
-      this._storeHeight = h;
-      this._straight = null;
+    if (this._store && w === this._askedWidth && h === this._askedHeight) return;
+    this._askedWidth = w;
+    this._askedHeight = h;
+    this._store = null;
+    this._straight = null;
+    this._store = global._morixCanvasPixels(w, h);
+    this._unbacked = !this._store;
+    if (this._unbacked) {
+      console.warn('canvas: no pixels for a ' + w + 'x' + h + ' canvas (past the largest canvas or the memory budget)');
+      this._store = new Uint8Array(0);
+      w = h = 0;
     }
+    this._storeWidth = w;
+    this._storeHeight = h;
+  };
+  P._side = function (which) {
+    this._ensureStore();
+    return which ? this._storeHeight : this._storeWidth;
+  };
+  P._pixelsStore = function (top, bottom, left, right) {
+    this._ensureStore();
+    var w = this._storeWidth, h = this._storeHeight;
     top = top === undefined ? 0 : Math.max(0, Math.floor(top));
     bottom = bottom === undefined ? h : Math.min(h, Math.ceil(bottom));
     left = left === undefined ? 0 : Math.max(0, Math.floor(left));
@@ -337,16 +361,15 @@
   // The clip's coverage at pixel index i (1 where nothing clips).
   P._clipMask = function () {
     var clip = this._state.clip;
-    return clip && clip.length === Math.max(0, this.canvas.width | 0) * Math.max(0, this.canvas.height | 0) ? clip : null;
+    return clip && clip.length === this._side(0) * this._side(1) ? clip : null;
   };
   // The canvas as texImage2D takes it: straight (unpremultiplied) RGBA, the
   // rows drawn since the last call converted again.
   P._pixels = function () {
-    var w = Math.max(0, this.canvas.width | 0), h = Math.max(0, this.canvas.height | 0);
-    if (!this._store || w !== this._storeWidth || h !== this._storeHeight)
-      return { width: w, height: h, data: new Uint8Array(w * h * 4) };
+    var w = this._side(0), h = this._side(1);
     if (!this._straight) {
-      this._straight = new Uint8Array(this._store.length);
+      this._straight = global._morixCanvasPixels(w, h);
+      if (!this._straight) return { width: 0, height: 0, data: new Uint8Array(0) };
       this._dirtyTop = this._dirtyLeft = 0;
       this._dirtyBottom = h;
       this._dirtyRight = w;
@@ -390,7 +413,7 @@
   // A rectangle in canvas pixels through the (axis-aligned) transform,
   // cut to the canvas: {x0, y0, x1, y1}, empty when x0 >= x1 or y0 >= y1.
   P._pixelRect = function (x, y, w, h) {
-    var t = this._state.transform, width = Math.max(0, this.canvas.width | 0), height = Math.max(0, this.canvas.height | 0);
+    var t = this._state.transform, width = this._side(0), height = this._side(1);
     var ax = t[0] * x + t[4], ay = t[3] * y + t[5], bx = ax + t[0] * w, by = ay + t[3] * h;
     return { x0: Math.max(0, Math.round(Math.min(ax, bx))), x1: Math.min(width, Math.round(Math.max(ax, bx))),
              y0: Math.max(0, Math.round(Math.min(ay, by))), y1: Math.min(height, Math.round(Math.max(ay, by))) };
@@ -470,18 +493,22 @@
     }
   };
 
+  // Reads only the asked rectangle, unpremultiplied as it is copied.
   P.getImageData = function (x, y, w, h) {
-    var image = new ImageData(Math.abs(w | 0), Math.abs(h | 0));
-    var src = this._pixels(), sw = src.width;
+    var sw = this._side(0), sh = this._side(1);
+    if (this._unbacked) throw new RangeError('getImageData: the canvas has no pixels');
+    var image = new ImageData(Math.abs(w | 0), Math.abs(h | 0)), src = this._store, out = image.data;
     for (var row = 0; row < image.height; row++) {
       var sy = (y | 0) + row;
-      if (sy < 0 || sy >= src.height) continue;
+      if (sy < 0 || sy >= sh) continue;
       for (var col = 0; col < image.width; col++) {
         var sx = (x | 0) + col;
         if (sx < 0 || sx >= sw) continue;
-        var s = (sy * sw + sx) * 4, d = (row * image.width + col) * 4;
-        image.data[d] = src.data[s]; image.data[d + 1] = src.data[s + 1];
-        image.data[d + 2] = src.data[s + 2]; image.data[d + 3] = src.data[s + 3];
+        var s = (sy * sw + sx) * 4, d = (row * image.width + col) * 4, a = src[s + 3];
+        if (!a) continue;
+        var k = 255 / a;
+        out[d] = Math.min(255, Math.round(src[s] * k)); out[d + 1] = Math.min(255, Math.round(src[s + 1] * k));
+        out[d + 2] = Math.min(255, Math.round(src[s + 2] * k)); out[d + 3] = a;
       }
     }
     return image;
@@ -601,7 +628,7 @@
   P._mapPixels = function (sample, box, m, k, paint, colour) {
     var det = m[0] * m[3] - m[1] * m[2];
     if (!det || k <= 0) return;
-    var w = Math.max(0, this.canvas.width | 0), h = Math.max(0, this.canvas.height | 0), clip = this._clipMask();
+    var w = this._side(0), h = this._side(1), clip = this._clipMask();
     var xs = [], ys = [];
     [[box[0], box[1]], [box[2], box[1]], [box[0], box[3]], [box[2], box[3]]].forEach(function (p) {
       xs.push(m[0] * p[0] + m[2] * p[1] + m[4]);
@@ -978,7 +1005,7 @@
   // Calls visit(pixel index, coverage) for every pixel the polygons cover,
   // the coverage already cut by the clip.
   P._coverPolygons = function (polygons, evenOdd, visit) {
-    var w = Math.max(0, this.canvas.width | 0), h = Math.max(0, this.canvas.height | 0), clip = this._clipMask();
+    var w = this._side(0), h = this._side(1), clip = this._clipMask();
     var edges = [], top = h, bottom = 0;
     polygons.forEach(function (p) {
       for (var i = 0, n = p.length; i < n; i += 2) {
@@ -1171,7 +1198,7 @@
   // it was.
   P.clip = function (rule) {
     if (rule && typeof rule === 'object') { warnOnce('clip of a Path2D'); return; }
-    var w = Math.max(0, this.canvas.width | 0), h = Math.max(0, this.canvas.height | 0);
+    var w = this._side(0), h = this._side(1);
     var mask = new Float32Array(w * h);
     this._coverPolygons(this._filledSubpaths(), rule === 'evenodd', function (i, coverage) { mask[i] = coverage; });
     this._state.clip = mask;

@@ -326,14 +326,24 @@
     canvas.toBlob = toBlob;
     return canvas;
   }
+  // A canvas's w x h RGBA pixels, zeroed and charged to the memory budget;
+  // null past the largest canvas browsers back (sides to 32,767 pixels,
+  // 268,435,456 pixels in all) or past the budget.
+  var kMaxCanvasSide = 32767, kMaxCanvasArea = 268435456;
+  function canvasPixels(w, h) {
+    if (!(w >= 0 && h >= 0) || w > kMaxCanvasSide || h > kMaxCanvasSide || w * h > kMaxCanvasArea) return null;
+    var block = global._morixChargedBuffer(w * h * 4);
+    return block ? new Uint8Array(block) : null;
+  }
+  Object.defineProperty(global, '_morixCanvasPixels', { value: canvasPixels });
   // The canvas as an image: straight RGBA rows from the top, blank when it
-  // has no context yet.
+  // has no context yet, none (0x0) when it cannot have pixels.
   function readCanvasPixels() {
     if (this._context && typeof this._context._canvasPixels === 'function') return this._context._canvasPixels();
     var own = this._pixels();
     if (own) return own;
-    var w = this.width | 0, h = this.height | 0;
-    return { width: w, height: h, data: new Uint8Array(w * h * 4) };
+    var w = this.width | 0, h = this.height | 0, data = canvasPixels(w, h);
+    return data ? { width: w, height: h, data: data } : { width: 0, height: 0, data: new Uint8Array(0) };
   }
   // PNG, or JPEG when asked for (quality from 0 to 1, 0.92 otherwise);
   // "data:," for a canvas with no pixels, as in a browser.

@@ -202,7 +202,8 @@
   // A copy of the rectangle (sx, sy, sw, sh) of the pixels, rows flipped
   // when asked; parts outside the source are transparent.
   function cropped(pixels, rect, flip) {
-    var w = rect[2], h = rect[3], out = new Uint8Array(w * h * 4), src = pixels.data;
+    var w = rect[2], h = rect[3], out = global._morixCanvasPixels(w, h), src = pixels.data;
+    if (!out) throw invalidState('createImageBitmap: no memory for a ' + w + 'x' + h + ' bitmap');
     for (var y = 0; y < h; y++) {
       var sy = rect[1] + y;
       if (sy < 0 || sy >= pixels.height) continue;
