@@ -253,7 +253,8 @@ Size Measure::invocation(const Tokens& tokens, size_t& at, size_t end, const std
     if ((text == "," && nesting == 0) || (text == ")" && nesting == 0)) {
       sizes.push_back(measure(tokens, argStart, i, args));
       // Each argument is read as written, then expanded.
-      argumentWork.work = std::min(argumentWork.work + (i - argStart) + sizes.back().work, JMMacroExpansion::kMaxWork + 1);
+      argumentWork.work =
+          std::min(argumentWork.work + (i - argStart) + sizes.back().work, JMMacroExpansion::kMaxWork + 1);
       argStart = i + 1;
       if (text == ")") {
         at = i;

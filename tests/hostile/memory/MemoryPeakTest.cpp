@@ -211,6 +211,77 @@ console.log('RESULT depth 8 ' + compiled(8));
 done();
 )JS",
      "RESULT depth 24 false bounded\nRESULT depth 8 true\n"},
+
+    // Function-like macros that pass their argument on twice at each level,
+    // with one or two parameters: few tokens, but the preprocessor reads the
+    // arguments again at every level. Refused at once with a log.
+    {"functionMacroChains", "64", R"JS(
+function compiled(depth, params) {
+  var p = params === 2 ? '(x,y)' : '(x)', src = 'precision mediump float;\nuniform float u;\n';
+  src += params === 2 ? '#define F0(x,y) (x+y)\n' : '#define F0(x) (x+1.0)\n';
+  for (var i = 1; i <= depth; i++)
+    src += '#define F' + i + p + (params === 2 ? ' F' + (i - 1) + '(x,F' + (i - 1) + '(x,y))\n'
+                                         : ' F' + (i - 1) + '(F' + (i - 1) + '(x))\n');
+  src += 'void main(){ gl_FragColor = vec4(F' + depth + (params === 2 ? '(u,u)' : '(u)') + '); }\n';
+  var s = gl.createShader(gl.FRAGMENT_SHADER);
+  gl.shaderSource(s, src);
+  gl.compileShader(s);
+  var log = gl.getShaderInfoLog(s);
+  return gl.getShaderParameter(s, gl.COMPILE_STATUS) + (/token reads/.test(log) ? ' bounded' : '');
+}
+console.log('RESULT one parameter 12 ' + compiled(12, 1));
+console.log('RESULT one parameter 4 ' + compiled(4, 1));
+console.log('RESULT two parameters 12 ' + compiled(12, 2));
+console.log('RESULT two parameters 4 ' + compiled(4, 2));
+done();
+)JS",
+     "RESULT one parameter 12 false bounded\nRESULT one parameter 4 true\n"
+     "RESULT two parameters 12 false bounded\nRESULT two parameters 4 true\n"},
+
+    // 2D canvases past the budget or the largest size have no pixels: they
+    // draw nothing, toDataURL gives "data:,", getImageData throws, and so do
+    // an ImageData and a bitmap past the budget; a small one works.
+    {"huge2DCanvases", "64", R"JS(
+function make2D(w, h) {
+  var c = document.createElement('canvas');
+  c.width = w; c.height = h;
+  var g = c.getContext('2d');
+  g.fillStyle = 'red';
+  g.fillRect(0, 0, w, h);
+  return c;
+}
+function read(c, w, h) {
+  try { return Array.prototype.join.call(c.getContext('2d').getImageData(1, 1, w, h).data.subarray(0, 4), ','); }
+  catch (e) { return e.name; }
+}
+function shown(c, w, h) { return read(c, w || 1, h || 1) + ' ' + c.toDataURL().slice(0, 15); }
+console.log('RESULT past the budget ' + shown(make2D(16384, 16384)));
+console.log('RESULT past the largest side ' + shown(make2D(32768, 1)));
+var small = make2D(256, 256);
+console.log('RESULT small ' + shown(small));
+console.log('RESULT small read past the budget ' + read(small, 16384, 16384));
+createImageBitmap(small, 0, 0, 16384, 16384).then(function () { return 'made'; }, function (e) { return e.name; })
+  .then(function (bitmap) {
+    console.log('RESULT bitmap past the budget ' + bitmap);
+    done();
+  });
+)JS",
+     "RESULT past the budget RangeError data:,\nRESULT past the largest side RangeError data:,\n"
+     "RESULT small 255,0,0,255 data:image/png\nRESULT small read past the budget RangeError\n"
+     "RESULT bitmap past the budget InvalidStateError\n"},
+
+    // A canvas within a large budget costs what is drawn on it, and one
+    // pixel read from it reads one pixel.
+    {"huge2DCanvasWithinTheBudget", "1100", R"JS(
+var c = document.createElement('canvas');
+c.width = c.height = 16384;
+var g = c.getContext('2d');
+g.fillStyle = 'red';
+g.fillRect(0, 0, 64, 64);
+console.log('RESULT pixel ' + Array.prototype.join.call(g.getImageData(10, 10, 1, 1).data, ','));
+done();
+)JS",
+     "RESULT pixel 255,0,0,255\n"},
 };
 
 // A PNG of width x height transparent black pixels.
@@ -431,6 +502,122 @@ TEST_P(DroppedContext, GivesItsMemoryBackWithNoOtherContextMade) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, DroppedContext, ::testing::ValuesIn(kDropCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Contexts the page makes and drops, 4 MiB of texture in each, at three
+// paces: before the budget would refuse one, the contexts dropped so far are
+// collected and give theirs back, so no upload fails that one context alone
+// would not see fail, and the peak stays near idle.
+const char* const kContextsDropped = R"JS(
+var data = new Uint8Array(1024 * 1024 * 4), made = 0, failures = 0;
+function step() {
+  var g = document.createElement('canvas').getContext('webgl');
+  g.bindTexture(g.TEXTURE_2D, g.createTexture());
+  g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, 1024, 1024, 0, g.RGBA, g.UNSIGNED_BYTE, data);
+  if (g.getError()) failures++;
+  g = null;
+  if (++made < 24) return next(step);
+  console.log('RESULT uploads failed ' + failures);
+  console.log('RESULT done');
+}
+step();
+)JS";
+
+// Each pace's "then" is the page's way to its next context.
+const DropCase kPaces[] = {
+    {"backToBack", "function next(f) { setTimeout(f, 0); }"},
+    {"oneAFrame", "function next(f) { requestAnimationFrame(f); }"},
+    {"fiftyMsApart", "function next(f) { setTimeout(f, 50); }"},
+};
+
+class ContextsDropped : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(ContextsDropped, AreCollectedBeforeTheBudgetRefuses) {
+  ScratchDir game;
+  writeGame(game, std::string(GetParam().then) + "\n" + kContextsDropped);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    long idle = idlePeakKB(mode);
+    ASSERT_GT(idle, 0);
+    PeakRun measured = runMeasured(game, "40", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    EXPECT_TRUE(has(measured.run, "RESULT uploads failed 0\n")) << measured.run.output;
+    EXPECT_LT(measured.peakKB, idle + kPeakAllowanceKB) << "idle peak " << idle << " KiB";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ContextsDropped, ::testing::ValuesIn(kPaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A body whose bytes are text costs what its bytes cost when it is read as
+// bytes: 100 MiB of "A" adds less than twice its size to the peak, however
+// it is read. Gzip bodies of text that together pass the budget are refused
+// as they arrive, and the peak stays within the budget.
+struct TextBodyCase {
+  const char* name;
+  const char* read;
+  bool packed;  // the gzip bodies too: they take the same path whatever the reader
+};
+
+const TextBodyCase kTextBodies[] = {
+    {"fetchArrayBuffer", R"JS(
+  fetch(url).then(function (r) { return r.arrayBuffer(); })
+    .then(function (b) { then(b.byteLength); }, function () { then('error'); });
+)JS",
+     true},
+    {"xhrBlob", R"JS(
+  var x = new XMLHttpRequest();
+  x.open('GET', url);
+  x.responseType = 'blob';
+  x.onload = function () { then(x.response.size); };
+  x.onerror = function () { then('error ' + x._code + ' ' + x.status); };
+  x.send();
+)JS",
+     false},
+};
+
+void PrintTo(const TextBodyCase& c, std::ostream* out) { *out << c.name; }
+
+class TextBodies : public ::testing::TestWithParam<TextBodyCase> {};
+
+TEST_P(TextBodies, CostWhatTheirBytesCost) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  constexpr long kBodyKB = 100 * 1024;
+  server.writeFile("text.txt", std::string(kBodyKB * 1024, 'A'));
+  std::string read = std::string("function read(url, then) {") + GetParam().read + "}\n";
+  ScratchDir plain, packed;
+  writeGame(plain, read + "read('" + server.url("/files/text.txt") + "', function (n) {\n"
+                   "  console.log('RESULT plain ' + n);\n"
+                   "  console.log('RESULT done');\n"
+                   "});\n");
+  writeGame(packed, read + "var left = 3, loaded = 0;\n"
+                    "for (var i = 0; i < 3; i++) read('" + server.url("/gzip?text=1&size=") +
+                    "' + (40 << 20) + '&n=' + i, function (n) {\n"
+                    "  if (n === 41943040) loaded++;\n"
+                    "  if (--left) return;\n"
+                    "  console.log('RESULT gzip loaded at most one ' + (loaded <= 1));\n"
+                    "  console.log('RESULT done');\n"
+                    "});\n");
+  // The budget of the gzip bodies, and what the program's own buffers may add.
+  constexpr long kPackedBudgetKB = 80 * 1024;
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    long idle = idlePeakKB(mode);
+    ASSERT_GT(idle, 0);
+    PeakRun measured = runMeasured(plain, "256", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    EXPECT_TRUE(has(measured.run, "RESULT plain 104857600\n")) << measured.run.output;
+    EXPECT_LT(measured.peakKB, idle + 2 * kBodyKB) << "idle peak " << idle << " KiB";
+    if (!GetParam().packed) continue;
+    measured = runMeasured(packed, "80", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    EXPECT_TRUE(has(measured.run, "RESULT gzip loaded at most one true\n")) << measured.run.output;
+    EXPECT_LT(measured.peakKB, idle + kPackedBudgetKB + 32 * 1024) << "idle peak " << idle << " KiB";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, TextBodies, ::testing::ValuesIn(kTextBodies),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A response body the script keeps stays charged until what it was read

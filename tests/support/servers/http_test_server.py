@@ -33,6 +33,7 @@ Routes (GET, HEAD and POST unless said otherwise):
   /gzip                 a gzip-encoded text body
      ?size=N            instead N zero bytes, gzip-encoded (a small answer
                         that inflates to N bytes)
+     &text=1            N bytes of "A" instead of zeros
      &cut=M             no Content-Length: M bytes of it, then the
                         connection closes
      &chunked=1         sent chunked
@@ -95,10 +96,10 @@ def file_md5(path):
     return digest.hexdigest()
 
 
-def gzip_zeros(size):
-    """size zero bytes gzip-encoded, made a block at a time."""
+def gzip_zeros(size, fill=0):
+    """size zero bytes (or bytes of fill) gzip-encoded, made a block at a time."""
     packer = zlib.compressobj(9, zlib.DEFLATED, 31)
-    block = bytes(BLOCK)
+    block = bytes([fill]) * BLOCK
     pieces = []
     while size > 0:
         pieces.append(packer.compress(block[:min(BLOCK, size)]))
@@ -184,7 +185,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.route_echo(path, body)
         if path == "/gzip":
             size = int(self.query.get("size", "0"))
-            data = gzip_zeros(size) if size > 0 else gzip.compress(b"gzip body " * 100)
+            data = gzip_zeros(size, ord("A") if "text" in self.query else 0) if size > 0 else gzip.compress(b"gzip body " * 100)
             if "cut" in self.query:
                 return self.send_unframed(data[:int(self.query["cut"])], [("Content-Encoding", "gzip")])
             if "chunked" in self.query:
