@@ -102,13 +102,29 @@ void morixRuntime::startStore() {
     if (!postToScript(task)) task();
   });
   auto answer = [this](const char* method) {
-    return [this, method](const std::string& product, int quantity, const std::string& order) {
-      m_host.reflection().callbackToJSWithClassName("IAPManager", method,
-                                                    Reflection::Json::array({product, quantity, order}));
+    return [this, method](const std::string& product, int quantity, const std::string& order,
+                          IAPManager::Delegate::Heard heard) {
+      Reflection::Json value = Reflection::Json::array({product, quantity, order});
+      if (!heard) return m_host.reflection().callbackToJSWithClassName("IAPManager", method, value);
+      try {
+        answerHeard(Reflection::platCallBackScript(-1, "IAPManager", method, value), std::move(heard));
+      } catch (const Reflection::Json::exception&) {
+        JM_LOG_ERROR("callbackToJS error");
+      }
     };
   };
   m_iap->initWithGameID(m_config.m_sGameID, {answer("onSuccess:quantity:orderID:"),
                                              answer("onFailed:quantity:orderID:")});
+}
+
+// The game's handler runs with the answer, then heard is told on the main
+// thread; an answer the stopping script can no longer run is never heard.
+void morixRuntime::answerHeard(const std::string& script, std::function<void()> heard) {
+  MainThreadBridge& bridge = m_host.bridge();
+  postToScript([script, heard = std::move(heard), &bridge] {
+    evaluateJS(script.c_str(), nullptr);
+    bridge.post(heard);
+  });
 }
 
 void morixRuntime::onGLReady(int width, int height, int downloadThreadNum) {

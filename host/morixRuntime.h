@@ -138,6 +138,7 @@ public:
 private:
   void startNotifications();
   void startStore();
+  void answerHeard(const std::string& script, std::function<void()> heard);
   // Thread mode 1 only, where the script runs on this thread.
   void callLifecycleHandler(int slot);
   std::chrono::steady_clock::time_point refreshDeadline(
