@@ -21,6 +21,7 @@
 #include "JSInput.h"
 #include "JSNotify.h"
 #include "JSRun.h"
+#include "JSTlsData.h"
 #include "ZeloDeviceSensor.h"
 #include "ZeloNotifyManager.h"
 #include "ZeloVideoPlayer.h"
@@ -107,7 +108,7 @@ void morixRuntime::startStore() {
       Reflection::Json value = Reflection::Json::array({product, quantity, order});
       if (!heard) return m_host.reflection().callbackToJSWithClassName("IAPManager", method, value);
       try {
-        answerHeard(Reflection::platCallBackScript(-1, "IAPManager", method, value), std::move(heard));
+        answerHeard(m_host.bridge(), Reflection::platCallBackScript(-1, "IAPManager", method, value), std::move(heard));
       } catch (const Reflection::Json::exception&) {
         JM_LOG_ERROR("callbackToJS error");
       }
@@ -119,11 +120,18 @@ void morixRuntime::startStore() {
 
 // The game's handler runs with the answer, then heard is told on the main
 // thread; an answer the stopping script can no longer run is never heard.
-void morixRuntime::answerHeard(const std::string& script, std::function<void()> heard) {
-  MainThreadBridge& bridge = m_host.bridge();
-  postToScript([script, heard = std::move(heard), &bridge] {
-    evaluateJS(script.c_str(), nullptr);
-    bridge.post(heard);
+// A game whose handler is not set yet (a served game still loading) is
+// answered again at a later frame, until it is.
+void morixRuntime::answerHeard(MainThreadBridge& bridge, const std::string& script,
+                               std::function<void()> heard) {
+  std::string guarded = "typeof morix.platCallBack === 'function' && (" + script + ", true)";
+  postToScript([guarded, script, heard = std::move(heard), &bridge] {
+    JSValueRef handled = nullptr;
+    // A handler that throws has still been handed the answer.
+    bool ran = !evaluateJS(guarded.c_str(), &handled) ||
+               (handled && JSValueToBoolean(currentJSContext(), handled));
+    if (ran) bridge.post(heard);
+    else bridge.post([&bridge, script, heard] { answerHeard(bridge, script, heard); });
   });
 }
 

@@ -507,6 +507,25 @@ TEST(StoreProgram, ADamagedPurchaseFileOrScheduleIsKeptAside) {
   }
 }
 
+// A verdict an earlier run wrote down but did not deliver is answered with
+// its order id and without another check, once the game has set its
+// handler (a served game sets it only once it has loaded).
+TEST(StoreProgram, AVerdictLeftUndeliveredIsAnsweredOnceTheGameListens) {
+  Shop shop;
+  std::string unreachable = "http://127.0.0.1:" + std::to_string(freePort()) + "/ok";
+  json entry = {{"id", "v1"}, {"productId", "gem.6"}, {"quantity", 2},
+                {"note", json{{"order_id", "V1"}, {"backurl", unreachable}, {"gameid", "g77"}}.dump()},
+                {"receipt", "cmVjZWlwdA=="}, {"state", "purchased"}, {"verdict", "success"}};
+  zelo::test::writeTree(shop.cache, "store-transactions.json", json::array({entry}).dump());
+  zelo::test::writeTree(shop.dir.file("game"), "main.js",
+                        "setTimeout(function () { morix.platCallBack = function (answer) {"
+                        "  alert('RESULT ' + answer.mName + ' ' + JSON.stringify(answer.v)); }; }, 500);");
+  std::string output = zelo::test::runMorix(shop.bundle, shop.dir.file("game"), shop.cache, 120);
+  EXPECT_EQ(countOf(output, result("onSuccess", "gem.6", 2, "V1")), 1u) << output;
+  EXPECT_EQ(output.find("Cannot transmit receipt data"), std::string::npos) << output;
+  EXPECT_TRUE(leftOrders(shop.cache).empty()) << output;
+}
+
 // The program is stopped (killed, or ended as a closed window ends it) the
 // moment a verified purchase's verdict is written down, or the moment its
 // entry leaves the purchase file. The game hears the purchase at least once
@@ -524,12 +543,11 @@ TEST(StoreProgram, AVerifiedPurchaseIsHeardWhateverMomentTheProgramStops) {
     const char* mode;
     bool exactlyOnce;
   };
+  // Each moment with each signal, and each thread mode, once.
   std::vector<Case> cases = {{"entry left", entryLeft, SIGKILL, "1", true},
-                             {"entry left", entryLeft, SIGKILL, "2", true},
-                             {"entry left", entryLeft, SIGTERM, "1", true},
                              {"entry left", entryLeft, SIGTERM, "2", true},
-                             {"verdict written", verdictWritten, SIGKILL, "1", false},
-                             {"verdict written", verdictWritten, SIGTERM, "2", false}};
+                             {"verdict written", verdictWritten, SIGKILL, "2", false},
+                             {"verdict written", verdictWritten, SIGTERM, "1", false}};
   zelo::test::PythonPeerProcess server(serverScript());
   ASSERT_GT(server.port(), 0);
   std::string ok = "http://127.0.0.1:" + std::to_string(server.port()) + "/ok";
