@@ -101,22 +101,35 @@ void IAPManager::endPurchase() {
 
 void IAPManager::fail(const std::string& productId, int quantity, const std::string& orderId) {
   endPurchase();
-  if (m_delegate.onFailed) m_delegate.onFailed(productId, quantity, orderId);
+  if (m_delegate.onFailed) m_delegate.onFailed(productId, quantity, orderId, {});
 }
 
 void IAPManager::settle(const Transaction& t, bool success, const std::string& productId,
-                        int quantity, const std::string& orderId) {
+                        int quantity, const std::string& orderId, bool finishWhenHeard) {
   m_inCheck.erase(t.id);
   m_answered.insert(t.id);
   if (!m_purchaseTransactionId.empty() && t.id == m_purchaseTransactionId) endPurchase();
+  Delegate::Heard heard;
+  if (finishWhenHeard) {
+    heard = [this, alive = std::weak_ptr<bool>(m_alive), id = t.id] {
+      if (alive.lock()) m_store.finishTransaction(id);
+    };
+  }
   const Delegate::Result& answer = success ? m_delegate.onSuccess : m_delegate.onFailed;
-  if (answer) answer(productId, quantity, orderId);
+  if (answer) answer(productId, quantity, orderId, std::move(heard));
+}
+
+void IAPManager::deliverAgain(const Transaction& t) {
+  JM_LOG_INFO("[IAP] a verified purchase the game had not heard is answered again");
+  Json note = Json::parse(t.note, nullptr, false);
+  std::string orderId = note.is_object() ? textAt(note, "order_id") : std::string();
+  settle(t, t.verdict == "success", t.productId, t.quantity, orderId, true);
 }
 
 void IAPManager::refuse(const std::optional<std::string>& orderJson, const char* reason) {
   JM_LOG_INFO("[IAP] %s", reason);
   OrderValues values = orderValuesOf(orderJson);
-  if (m_delegate.onFailed) m_delegate.onFailed(values.productId, values.amount, values.orderId);
+  if (m_delegate.onFailed) m_delegate.onFailed(values.productId, values.amount, values.orderId, {});
 }
 
 void IAPManager::CZ(const std::optional<std::string>& orderJson) {
@@ -178,6 +191,10 @@ void IAPManager::checkLeftTransactions() {
   std::vector<Transaction> left = m_store.transactions(); // verifying may finish some
   for (const Transaction& t : left) {
     if (m_inCheck.count(t.id) || m_answered.count(t.id) || t.id == m_purchaseTransactionId) continue;
+    if (!t.verdict.empty()) {
+      deliverAgain(t);
+      continue;
+    }
     JM_LOG_INFO("[IAP] process uncompleteed transaction");
     doVerifyTransaction(t);
   }
@@ -266,14 +283,15 @@ void IAPManager::verified(const Transaction& t, const std::string& orderId, cons
                  reply.status, result.is_object() ? ", no error-code" : ", not JSON");
     return settle(t, false, t.productId, t.quantity, orderId);
   }
-  m_store.finishTransaction(t.id);
-  if (code->get<double>() != 0) {
+  bool success = code->get<double>() == 0;
+  // Kept with its verdict until the game has heard it.
+  m_store.setVerdict(t.id, success ? "success" : "failure");
+  if (!success)
     JM_LOG_ERROR("[IAP] verify err code = %s info = %s", code->dump().c_str(),
                  textAt(result, "error-info").c_str());
-    return settle(t, false, t.productId, t.quantity, orderId);
-  }
-  JM_LOG_INFO("[IAP] verify success!");
-  settle(t, true, t.productId, t.quantity, orderId);
+  else
+    JM_LOG_INFO("[IAP] verify success!");
+  settle(t, success, t.productId, t.quantity, orderId, true);
 }
 
 } // namespace zelo

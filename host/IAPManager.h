@@ -12,6 +12,13 @@
 // none is known. Receipts, transaction and order ids are never logged in
 // the clear.
 //
+// A verdict of the receipt server finishes the transaction only once the
+// game has heard it: until then the transaction stays in the store's file
+// with its verdict, and a run that ends first (killed, or stopped before
+// the answer reached the script) has it handed on again at the next start,
+// with its order id and without another check. A purchase is so delivered
+// at least once.
+//
 // One purchase is under way at a time: the script thread claims it when a
 // call is accepted, and it is given back on the script thread just before
 // the purchase's answer, so every call of the same script turn while it is
@@ -36,8 +43,12 @@ namespace zelo {
 class IAPManager {
 public:
   struct Delegate {
+    // heard, when set, is to be called on the main thread once the game's
+    // handler has been run with the answer; it is never called if the
+    // answer could not be handed over.
+    using Heard = std::function<void()>;
     using Result = std::function<void(const std::string& productId, int quantity,
-                                      const std::string& orderId)>;
+                                      const std::string& orderId, Heard heard)>;
     Result onSuccess;
     Result onFailed;
   };
@@ -80,8 +91,12 @@ private:
   // An end before the payment is made.
   void fail(const std::string& productId, int quantity, const std::string& orderId);
   // The outcome of a transaction: it ends the purchase only if it is its own.
+  // finishWhenHeard: the transaction is finished once the game heard the
+  // answer.
   void settle(const Transaction& transaction, bool success, const std::string& productId,
-              int quantity, const std::string& orderId);
+              int quantity, const std::string& orderId, bool finishWhenHeard = false);
+  // Hands on a verdict an earlier run recorded but did not deliver.
+  void deliverAgain(const Transaction& transaction);
   void endPurchase();
 
   JMStoreStandIn& m_store;
@@ -95,6 +110,8 @@ private:
   // checked again at the next start, not at this run's next purchase.
   std::set<std::string> m_answered;
   Delegate m_delegate;
+  // Gone with the manager: a game's late "heard" then finishes nothing.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   std::string m_gameAppID;
   std::string m_strPlateform;
   JMMainQueue m_replies;

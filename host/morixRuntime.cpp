@@ -21,6 +21,7 @@
 #include "JSInput.h"
 #include "JSNotify.h"
 #include "JSRun.h"
+#include "JSTlsData.h"
 #include "ZeloDeviceSensor.h"
 #include "ZeloNotifyManager.h"
 #include "ZeloVideoPlayer.h"
@@ -102,13 +103,36 @@ void morixRuntime::startStore() {
     if (!postToScript(task)) task();
   });
   auto answer = [this](const char* method) {
-    return [this, method](const std::string& product, int quantity, const std::string& order) {
-      m_host.reflection().callbackToJSWithClassName("IAPManager", method,
-                                                    Reflection::Json::array({product, quantity, order}));
+    return [this, method](const std::string& product, int quantity, const std::string& order,
+                          IAPManager::Delegate::Heard heard) {
+      Reflection::Json value = Reflection::Json::array({product, quantity, order});
+      if (!heard) return m_host.reflection().callbackToJSWithClassName("IAPManager", method, value);
+      try {
+        answerHeard(m_host.bridge(), Reflection::platCallBackScript(-1, "IAPManager", method, value), std::move(heard));
+      } catch (const Reflection::Json::exception&) {
+        JM_LOG_ERROR("callbackToJS error");
+      }
     };
   };
   m_iap->initWithGameID(m_config.m_sGameID, {answer("onSuccess:quantity:orderID:"),
                                              answer("onFailed:quantity:orderID:")});
+}
+
+// The game's handler runs with the answer, then heard is told on the main
+// thread; an answer the stopping script can no longer run is never heard.
+// A game whose handler is not set yet (a served game still loading) is
+// answered again at a later frame, until it is.
+void morixRuntime::answerHeard(MainThreadBridge& bridge, const std::string& script,
+                               std::function<void()> heard) {
+  std::string guarded = "typeof morix.platCallBack === 'function' && (" + script + ", true)";
+  postToScript([guarded, script, heard = std::move(heard), &bridge] {
+    JSValueRef handled = nullptr;
+    // A handler that throws has still been handed the answer.
+    bool ran = !evaluateJS(guarded.c_str(), &handled) ||
+               (handled && JSValueToBoolean(currentJSContext(), handled));
+    if (ran) bridge.post(heard);
+    else bridge.post([&bridge, script, heard] { answerHeard(bridge, script, heard); });
+  });
 }
 
 void morixRuntime::onGLReady(int width, int height, int downloadThreadNum) {

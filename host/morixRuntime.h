@@ -138,6 +138,8 @@ public:
 private:
   void startNotifications();
   void startStore();
+  // Runs an answer's script once the game's handler is set, then posts heard.
+  static void answerHeard(MainThreadBridge& bridge, const std::string& script, std::function<void()> heard);
   // Thread mode 1 only, where the script runs on this thread.
   void callLifecycleHandler(int slot);
   std::chrono::steady_clock::time_point refreshDeadline(

@@ -3,12 +3,14 @@
 #include "JMBase64.h"
 #include "JMFileLockTurn.h"
 #include "JMFileUtil.h"
+#include "JMKeepAside.h"
 #include "JMLog.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 
 namespace zelo {
 
@@ -66,21 +68,39 @@ void JMStoreStandIn::load(const std::string& bundleDir) {
         if (p.is_object() && !text(p, "id").empty())
           m_products.push_back({text(p, "id"), text(p, "price"), text(p, "title"), text(p, "outcome")});
   }
-  m_queue = readPending();
+  if (readPending(m_queue, false)) return;
+  auto lock = m_lock.take(kLockWaitMs);
+  if (lock && lock->locked()) readPending(m_queue, true);
+  else
+    JM_LOG_ERROR("JMStoreStandIn: %s cannot be read; it is kept aside at the next write", m_path.c_str());
 }
 
-std::vector<JMStoreStandIn::Transaction> JMStoreStandIn::readPending() const {
-  std::vector<Transaction> list;
-  Json pending = readJson(m_path);
-  if (!pending.is_array()) return list;
+// A file that is there but holds no list of purchases is kept aside, never
+// written over: the purchases in it may still be recovered by hand. Only
+// done with the file's lock held (mayMoveAside), so another instance's
+// write in between is never taken for damage; false when the file is
+// damaged and still in place.
+bool JMStoreStandIn::readPending(std::vector<Transaction>& list, bool mayMoveAside) const {
+  list.clear();
+  std::ifstream in(m_path, std::ios::binary);
+  if (!in) return true;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Json pending = Json::parse(bytes, nullptr, false);
+  if (!pending.is_array()) {
+    if (!mayMoveAside) return false;
+    return !keepFileAside(m_path, "The purchase file").empty();
+  }
   for (const Json& t : pending) {
     if (!t.is_object()) continue;
-    Transaction tx{text(t, "id"), text(t, "productId"), t.value("quantity", 0), text(t, "note"),
-                   fromBase64(text(t, "receipt")),
-                   text(t, "state") == "restored" ? State::Restored : State::Purchased, {}};
+    auto quantity = t.find("quantity");
+    Transaction tx{text(t, "id"), text(t, "productId"),
+                   quantity != t.end() && quantity->is_number_integer() ? quantity->get<int>() : 0,
+                   text(t, "note"), fromBase64(text(t, "receipt")),
+                   text(t, "state") == "restored" ? State::Restored : State::Purchased, {},
+                   text(t, "verdict")};
     if (!tx.id.empty()) list.push_back(std::move(tx));
   }
-  return list;
+  return true;
 }
 
 // Another instance of the game may share the cache folder: the file is
@@ -100,12 +120,16 @@ bool JMStoreStandIn::save(int waitMs) {
   auto lock = m_lock.take(waitMs);
   m_nextTry = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRetryMs);
   if (!lock || !lock->locked()) return false;
-  std::vector<Transaction> list = readPending();
+  std::vector<Transaction> list;
+  if (!readPending(list, true)) return false;
   for (const Change& change : m_unsaved) change(list);
   Json out = Json::array();
-  for (const Transaction& t : list)
-    out.push_back({{"id", t.id}, {"productId", t.productId}, {"quantity", t.quantity},
-                   {"note", t.note}, {"receipt", base64(t.receipt)}, {"state", stateName(t.state)}});
+  for (const Transaction& t : list) {
+    Json entry{{"id", t.id}, {"productId", t.productId}, {"quantity", t.quantity},
+               {"note", t.note}, {"receipt", base64(t.receipt)}, {"state", stateName(t.state)}};
+    if (!t.verdict.empty()) entry["verdict"] = t.verdict;
+    out.push_back(std::move(entry));
+  }
   std::string bytes = out.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (!writeFileFromData(m_path.c_str(), bytes.data(), bytes.size())) {
     JM_LOG_ERROR("JMStoreStandIn cannot write %s", m_path.c_str());
@@ -168,6 +192,15 @@ std::string JMStoreStandIn::addPayment(const Product& product, int quantity, con
     if (m_observer) m_observer({tx});
   });
   return tx.id;
+}
+
+void JMStoreStandIn::setVerdict(const std::string& transactionId, const std::string& verdict) {
+  auto mark = [transactionId, verdict](std::vector<Transaction>& list) {
+    for (Transaction& t : list)
+      if (t.id == transactionId) t.verdict = verdict;
+  };
+  mark(m_queue);
+  updatePending(mark);
 }
 
 void JMStoreStandIn::finishTransaction(const std::string& transactionId) {

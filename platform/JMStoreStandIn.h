@@ -15,7 +15,10 @@
 //   again after a restart, until they are finished; two instances of a game
 //   on one cache keep each other's. The file is only written under its
 //   lock: while another instance holds that, a change is kept and written
-//   at a later turn (or, at the latest, as the store goes).
+//   at a later turn (or, at the latest, as the store goes);
+// - a verified transaction stays with its verdict until the game has heard
+//   it; the verdict is an extra field, so an older program reading the file
+//   still sees the purchase and checks it again.
 // Thread: main, every method.
 #include "JMFileLockTurn.h"
 
@@ -45,6 +48,9 @@ public:
     std::string receipt;
     State state = State::Purchasing;
     std::string error; // why a failed one failed
+    // The receipt server's verdict once it is known ("success" or
+    // "failure"), kept until the game has heard it; empty before.
+    std::string verdict;
   };
   using Poster = std::function<void(std::function<void()>)>;
   using Observer = std::function<void(const std::vector<Transaction>&)>;
@@ -64,6 +70,9 @@ public:
   // The id of the transaction the payment makes.
   std::string addPayment(const Product& product, int quantity, const std::string& note);
   void finishTransaction(const std::string& transactionId);
+  // Records the verdict on an unfinished transaction, so a run that ends
+  // before the game hears it hands it on at the next start.
+  void setVerdict(const std::string& transactionId, const std::string& verdict);
   static std::string base64(const std::string& bytes);
   // The unfinished transactions, oldest first.
   const std::vector<Transaction>& transactions() const { return m_queue; }
@@ -73,7 +82,7 @@ public:
 
 private:
   void load(const std::string& bundleDir);
-  std::vector<Transaction> readPending() const;
+  bool readPending(std::vector<Transaction>& list, bool mayMoveAside) const;
   using Change = std::function<void(std::vector<Transaction>&)>;
   void updatePending(Change change);
   bool save(int waitMs);

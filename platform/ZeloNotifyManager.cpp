@@ -1,6 +1,7 @@
 #include "ZeloNotifyManager.h"
 
 #include "JMDesktopNotifier.h"
+#include "JMKeepAside.h"
 #include "JMLog.h"
 
 #include <nlohmann/json.hpp>
@@ -192,7 +193,8 @@ void ZeloNotifyManager::load(const std::string& path) {
   if (!in) return;
   Json j = Json::parse(in, nullptr, false);
   if (!j.is_object() || !j.value("notifications", Json()).is_array()) {
-    JM_LOG_ERROR("ZeloNotifyManager::load unreadable schedule %s", path.c_str());
+    // The next change writes a new schedule; the damaged one stays beside it.
+    keepFileAside(path, "The notification schedule");
     return;
   }
   for (const Json& item : j["notifications"]) {

@@ -51,7 +51,7 @@ function readGameFile(href, done) {
   reader.onerror = function (reason) {
     console.error('apploader: ' + href + ' ' + reason + ' (code ' + reader.getErrorCode() +
                   ', status ' + reader.getHttpCode() + ')');
-    done(null);
+    done(null, reader.getHttpCode());
   };
   reader.readAsText(new File(href));
 }
@@ -113,7 +113,8 @@ function stageUpdate(cache, base, entry, table, cached, done) {
       fetchBytes(url, function (url, data, status, code) {
         running--;
         if (data === null)
-          return fail(url + ' not fetched (status ' + status + (code ? ', code ' + code : '') + ')', kServerGone);
+          return fail(url + ' not fetched (status ' + status + (code ? ', code ' + code : '') + ')',
+                      notFetched(url, status));
         var why = cache._stageFile(url, data);
         if (why) return fail(url + ' ' + why, /^checksum /.test(why) ? kFilesUnlisted : kNotKept);
         pump();
@@ -131,6 +132,14 @@ var kRetrySeconds = [2, 4, 8, 15, 30];
 var kServerGone = 'its server cannot be reached. It will start as soon as the server is back.';
 var kFilesUnlisted = 'its files do not match their file table. It will start as soon as the server serves them whole.';
 var kNotKept = 'its files cannot be kept on this device. It will start as soon as they can be.';
+// A server that answered, but not with the file, is not a lost server.
+function notFetched(url, status) {
+  if (status === 404 || status === 410)
+    return pathOf(url) + ' was not found on its server (HTTP ' + status + '). It will start as soon as the server has it.';
+  if (status >= 400)
+    return 'its server answered HTTP ' + status + ' for ' + pathOf(url) + '. It will start as soon as the server serves it.';
+  return kServerGone;
+}
 function retryLater(base, attempt, again, why) {
   var wait = kRetrySeconds[Math.min(attempt, kRetrySeconds.length - 1)];
   if (attempt === 0) alert('The game at ' + base + ' could not be loaded: ' + why);
@@ -154,16 +163,22 @@ function loadRemote(href) {
   function start() {
     if (started) return;
     started = true;
-    readGameFile(base + entry, function (text) {
+    readGameFile(base + entry, function (text, status) {
       if (text !== null) return runGame(base + entry, text);
       started = false;
-      retryLater(base, attempt, load, kServerGone);
+      retryLater(base, attempt, load, notFetched(base + entry, status));
     });
   }
   function load(count) {
     attempt = count;
     fetchBytes(base + 'filetable.txt', function (data, status) {
       var table = data === null ? null : new TextDecoder().decode(data);
+      // No answer at all: with nothing cached, the game's files would only
+      // wait on the same silent server again.
+      if (data === null && !status && !cached) {
+        console.error('apploader: no answer from ' + base + 'filetable.txt; no version of the game is cached yet');
+        return retryLater(base, attempt, load, kServerGone);
+      }
       if (!isFileTable(table)) {
         console.log('apploader: no usable file table from the server (status ' + status +
                     (cached ? '); using the cached one' : '); no version of the game is cached yet'));

@@ -30,30 +30,47 @@
   }
 
   // ---- slot files ----------------------------------------------------------------------
-  function SlotFiles(base) {
-    this.paths = [base + '.0', base + '.1'];
+  function SlotFiles(directory, name) {
+    this.directory = directory;
+    this.names = [name + '.0', name + '.1'];
+    this.paths = [directory + this.names[0], directory + this.names[1]];
     this.generation = 0;
     this.next = 0;
     this.seed = null;
   }
+  var DAMAGED = {};
+  // null for a slot never written; DAMAGED for one that is there but does
+  // not check (random bytes, cut short, emptied, not a file).
   SlotFiles.prototype.readSlot = function (path) {
-    var text = fs_exists(path) ? readFileSync(path, 'utf8') : '';
-    var header = /^(\d+) (\d+) (\d+)\n/.exec(text);
-    if (!header) return null;
+    if (!fs_exists(path)) return null;
+    var text = '';
+    try {
+      text = readFileSync(path, 'utf8');
+    } catch (e) {
+      return DAMAGED;
+    }
+    var header = /^(\d+) (\d+) (\d+)\n/.exec(typeof text === 'string' ? text : '');
+    if (!header) return DAMAGED;
     var body = text.slice(header[0].length);
-    if (body.length !== Number(header[2]) || checksum(body) !== Number(header[3])) return null;
+    if (body.length !== Number(header[2]) || checksum(body) !== Number(header[3])) return DAMAGED;
     try {
       return { generation: Number(header[1]), entries: JSON.parse(body) };
     } catch (e) {
-      return null;
+      return DAMAGED;
     }
   };
   // A store with no whole slot yet (never written, or its first write cut
-  // short) starts from its seed store, when it has one.
+  // short) starts from its seed store, when it has one. A slot that does not
+  // check is renamed aside (and logged), never written over: the player's
+  // items in it may still be recovered by hand.
   SlotFiles.prototype.load = function () {
     var newest = null;
     for (var i = 0; i < 2; i++) {
       var slot = this.readSlot(this.paths[i]);
+      if (slot === DAMAGED) {
+        morixConfig.keepStorageAside(this.names[i]);
+        slot = null;
+      }
       if (slot && (!newest || slot.generation > newest.generation)) { newest = slot; this.next = 1 - i; }
     }
     this.generation = newest ? newest.generation : 0;
@@ -255,9 +272,9 @@
     if (directory) {
       fs_mkdir(directory);
       directory = directory.replace(/\/*$/, '/');
-      files = new SlotFiles(directory + 'webstorage-' + originName());
+      files = new SlotFiles(directory, 'webstorage-' + originName());
       if (isLocalGame() && files.paths[0] !== directory + SHARED_LOCAL_STORE + '.0')
-        files.seed = new SlotFiles(directory + SHARED_LOCAL_STORE);
+        files.seed = new SlotFiles(directory, SHARED_LOCAL_STORE);
     } else {
       console.error('localStorage: the engine has no storage directory; items last for this run only');
     }

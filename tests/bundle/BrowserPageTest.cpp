@@ -302,6 +302,51 @@ TEST_P(BrowserPage, LocalStorageSurvivesARestartAndAKillMidWrite) {
   }
 }
 
+// A store file damaged on disk (random bytes, cut in half, emptied) is
+// renamed aside untouched with a log line naming it; the game starts with
+// an empty store and its next write goes to a fresh file.
+TEST_P(BrowserPage, ADamagedStoreIsKeptAsideAndTheGameStartsEmpty) {
+  ScratchDir cache, game;
+  auto run = [&](const std::string& script) {
+    std::ofstream(game.file("main.js")) << script;
+    return runProgram(MORIX_PROGRAM, game.path() + " --frames 3 --thread-mode " + std::to_string(GetParam()) +
+                                         " --cache " + cache.path());
+  };
+  run("for (var i = 0; i < 50; i++) localStorage.setItem('x' + i, 'X' + i);");
+  std::string folder = cache.file("localstorage");
+  std::string slot;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("webstorage-", 0) == 0 && name.size() > 2 && name.compare(name.size() - 2, 2, ".0") == 0 &&
+        name.find("_002f_002f.") == std::string::npos)
+      slot = entry.path().string();
+  }
+  ASSERT_FALSE(slot.empty());
+  std::string whole = ScratchDir::read(slot);
+  std::string random;
+  for (int i = 0; i < 4000; i++) random += static_cast<char>((i * 7919 + 13) % 251);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"random", random}, Case{"cut", whole.substr(0, whole.size() / 2)}, Case{"empty", ""}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(slot.substr(0, slot.size() - 1) + "1");
+    std::ofstream(slot, std::ios::binary | std::ios::trunc) << c.bytes;
+    std::string output = run("console.log('store has ' + localStorage.length + ' x5=' + localStorage.getItem('x5'));"
+                             "localStorage.setItem('new', 'N');");
+    EXPECT_NE(output.find("store has 0 x5=null"), std::string::npos) << output;
+    std::string logged = "localStorage: the store file " + slot + " cannot be read; it is kept aside as ";
+    size_t at = output.find(logged);
+    ASSERT_NE(at, std::string::npos) << output;
+    at += logged.size();
+    std::string aside = output.substr(at, output.find_first_of(" \n", at) - at);
+    EXPECT_EQ(ScratchDir::read(aside), c.bytes);
+    std::filesystem::remove(aside);
+    EXPECT_NE(ScratchDir::read(slot).find("[\"new\",\"N\"]"), std::string::npos);
+  }
+}
+
 // The tags a run of the storagerace page wrote, and the census it found.
 std::string wroteTag(const std::string& output) {
   size_t at = output.find("wrote ");

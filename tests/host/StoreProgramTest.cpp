@@ -19,8 +19,11 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <atomic>
+#include <csignal>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -470,6 +473,119 @@ TEST(StoreProgram, EveryLeftEntryIsCheckedWhateverStandsAheadOfIt) {
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   EXPECT_EQ(postsOf(server, 3).size(), 3u);
   EXPECT_TRUE(json::parse(ScratchDir::read(shop.cache + "/store-transactions.json")).empty());
+}
+
+// A purchase file or notification schedule damaged on disk (random bytes,
+// cut short, emptied) is renamed aside untouched, with a log line naming
+// it, and never written over; a new purchase is kept in a fresh file.
+TEST(StoreProgram, ADamagedPurchaseFileOrScheduleIsKeptAside) {
+  std::string whole = json::array({{{"id", "t0"}, {"productId", "gem.6"}, {"quantity", 1},
+                                    {"note", "{}"}, {"receipt", "cmVjZWlwdA=="}, {"state", "purchased"}}})
+                          .dump();
+  std::string random;
+  for (int i = 0; i < 3000; i++) random += static_cast<char>((i * 7919 + 13) % 251);
+  std::string later = "http://127.0.0.1:" + std::to_string(freePort()) + "/ok";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"random", random}, Case{"cut", whole.substr(0, whole.size() / 2)}, Case{"empty", ""}}) {
+    SCOPED_TRACE(c.name);
+    Shop shop;
+    zelo::test::writeTree(shop.cache, "store-transactions.json", c.bytes);
+    zelo::test::writeTree(shop.cache, "notifications.json", c.bytes);
+    std::string output = shop.run(json::array({order(buy(purchase("gem.6", 1, "D1", later)))}), 60);
+    EXPECT_NE(output.find(result("onFailed", "gem.6", 1, "D1")), std::string::npos) << output;
+    for (const char* file : {"store-transactions.json", "notifications.json"}) {
+      std::string logged = shop.cache + "/" + file + " cannot be read; it is kept aside as ";
+      size_t at = output.find(logged);
+      ASSERT_NE(at, std::string::npos) << file << "\n" << output;
+      at += logged.size();
+      EXPECT_EQ(ScratchDir::read(output.substr(at, output.find_first_of(" \n", at) - at)), c.bytes) << file;
+    }
+    EXPECT_EQ(leftOrders(shop.cache), (std::multiset<std::string>{"D1"}));
+  }
+}
+
+// A verdict an earlier run wrote down but did not deliver is answered with
+// its order id and without another check, once the game has set its
+// handler (a served game sets it only once it has loaded).
+TEST(StoreProgram, AVerdictLeftUndeliveredIsAnsweredOnceTheGameListens) {
+  Shop shop;
+  std::string unreachable = "http://127.0.0.1:" + std::to_string(freePort()) + "/ok";
+  json entry = {{"id", "v1"}, {"productId", "gem.6"}, {"quantity", 2},
+                {"note", json{{"order_id", "V1"}, {"backurl", unreachable}, {"gameid", "g77"}}.dump()},
+                {"receipt", "cmVjZWlwdA=="}, {"state", "purchased"}, {"verdict", "success"}};
+  zelo::test::writeTree(shop.cache, "store-transactions.json", json::array({entry}).dump());
+  zelo::test::writeTree(shop.dir.file("game"), "main.js",
+                        "setTimeout(function () { morix.platCallBack = function (answer) {"
+                        "  alert('RESULT ' + answer.mName + ' ' + JSON.stringify(answer.v)); }; }, 500);");
+  std::string output = zelo::test::runMorix(shop.bundle, shop.dir.file("game"), shop.cache, 120);
+  EXPECT_EQ(countOf(output, result("onSuccess", "gem.6", 2, "V1")), 1u) << output;
+  EXPECT_EQ(output.find("Cannot transmit receipt data"), std::string::npos) << output;
+  EXPECT_TRUE(leftOrders(shop.cache).empty()) << output;
+}
+
+// The program is stopped (killed, or ended as a closed window ends it) the
+// moment a verified purchase's verdict is written down, or the moment its
+// entry leaves the purchase file. The game hears the purchase at least once
+// over that run and the next, exactly once when the entry had left, and
+// the receipt is checked only once.
+TEST(StoreProgram, AVerifiedPurchaseIsHeardWhateverMomentTheProgramStops) {
+  auto verdictWritten = [](const std::string& file) {
+    return file.find("\"verdict\":\"success\"") != std::string::npos;
+  };
+  auto entryLeft = [](const std::string& file) { return file == "[]"; };
+  struct Case {
+    const char* moment;
+    std::function<bool(const std::string&)> reached;
+    int signal;
+    const char* mode;
+    bool exactlyOnce;
+  };
+  // Each moment with each signal, and each thread mode, once.
+  std::vector<Case> cases = {{"entry left", entryLeft, SIGKILL, "1", true},
+                             {"entry left", entryLeft, SIGTERM, "2", true},
+                             {"verdict written", verdictWritten, SIGKILL, "2", false},
+                             {"verdict written", verdictWritten, SIGTERM, "1", false}};
+  zelo::test::PythonPeerProcess server(serverScript());
+  ASSERT_GT(server.port(), 0);
+  std::string ok = "http://127.0.0.1:" + std::to_string(server.port()) + "/ok";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.moment) + " signal " + std::to_string(c.signal) + " mode " + c.mode);
+    Shop shop;
+    std::string game = replaced(storeGame("busy.js"), "ORDER", json(buy(purchase("gem.6", 1, "K1", ok))).dump());
+    zelo::test::writeTree(shop.dir.file("game"), "main.js", game);
+    zelo::test::writeTree(shop.dir.file("next"), "main.js", replaced(storeGame("main.js"), "ORDERS", "[]"));
+    std::string args = " --bundle " + shop.bundle + " --cache " + shop.cache + " --thread-mode " + c.mode;
+    std::atomic<pid_t> pid{0};
+    std::atomic<bool> ended{false}, stopped{false};
+    std::string file = shop.cache + "/store-transactions.json";
+    std::thread watcher([&] {
+      while (!ended && !stopped) {
+        if (pid && c.reached(ScratchDir::read(file)) && kill(pid, c.signal) == 0) stopped = true;
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+      }
+    });
+    int status = -1;
+    std::string first = zelo::test::runProgramWatched(
+        "exec " MORIX_PROGRAM " " + shop.dir.file("game") + args + " --frames 150",
+        [&](const std::string&, pid_t running) { pid = running; }, status);
+    ended = true;
+    watcher.join();
+    ASSERT_TRUE(stopped) << first;
+    // A purchase not yet heard is waited for; one heard shows in a few
+    // frames if it comes again.
+    std::string heard = result("onSuccess", "gem.6", 1, "K1");
+    bool wasHeard = first.find(heard) != std::string::npos;
+    std::string next = zelo::test::runProgramUntil(
+        MORIX_PROGRAM, shop.dir.file("next") + args + (wasHeard ? " --frames 10" : " --frames 600"), heard);
+    size_t count = countOf(first, heard) + countOf(next, heard);
+    if (c.exactlyOnce) EXPECT_EQ(count, 1u) << first << next;
+    else EXPECT_GE(count, 1u) << first << next;
+    EXPECT_TRUE(leftOrders(shop.cache).empty()) << next;
+    EXPECT_EQ(postsOf(server, 1).size(), 1u);
+  }
 }
 
 } // namespace

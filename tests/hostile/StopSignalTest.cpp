@@ -2,8 +2,11 @@
 // both thread modes: a game at rest stops cleanly, a game stuck in a loop
 // is not waited for.
 #include "MorixRun.h"
+#include "servers/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace zelo::test {
 namespace {
@@ -35,6 +38,51 @@ TEST(StopSignals, EndTheProgramWhateverTheScriptDoes) {
     if (c.script == resting) {
       EXPECT_EQ(run.exitCode, 0) << run.output;
     }
+  }
+}
+
+// Resident memory of a running process, in MiB (0 once it is gone).
+long residentMiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+  return 0;
+}
+
+// A 500 MiB body of a few hundred KiB of gzip is being taken when the stop
+// comes: the transfer is cut off and the stop ends within its own limit,
+// never ended by the program's watchdog.
+TEST(StopSignals, AStopDuringALargeDownloadCancelsIt) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    ScratchDir game;
+    ScratchDir cache;
+    writeGame(game, "var request = new XMLHttpRequest();"
+                    "request.open('GET', '" + server.url("/gzip?size=524288000") + "');"
+                    "request.onload = function () { console.log('GAME LOADED'); };"
+                    "request.send();"
+                    "console.log('GAME WAITING');");
+    MorixRunOptions options;
+    options.limit = std::chrono::seconds(60);
+    options.signal = SIGTERM;
+    options.signalWhen = "GAME WAITING";
+    bool arriving = false;
+    // The signal waits until the body is coming in: the program's memory grows with it.
+    options.beforeSignal = [&arriving](pid_t pid) {
+      long before = residentMiB(pid);
+      for (int i = 0; i < 3000 && !arriving && residentMiB(pid) > 0; ++i) {
+        arriving = residentMiB(pid) > before + 48;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    };
+    MorixRun run = runMorix({game.path(), "--thread-mode", std::to_string(mode), "--cache", cache.path()}, options);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_TRUE(arriving) << run.output;
+    EXPECT_FALSE(has(run, "GAME LOADED")) << run.output;
+    EXPECT_FALSE(has(run, "the stop did not finish")) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
   }
 }
 

@@ -146,6 +146,7 @@ void Curl::resetState() {
   m_bodyStarted = false;
   m_bodyCorrupt = false;
   m_bodyCut = false;
+  m_bodyStopped = false;
 }
 
 void Curl::setUrl(const char* url) {
@@ -317,6 +318,7 @@ void Curl::translateLowSpeedTimeout() {
 }
 
 bool Curl::checkResult(const char* url) {
+  if (m_bodyStopped) m_curlCode = CURLE_ABORTED_BY_CALLBACK;
   translateLowSpeedTimeout();
   std::string shown = maskCredentials(url ? url : "");
   switch (m_curlCode) {
@@ -399,9 +401,18 @@ bool Curl::keepInFile(const char* data, size_t count) {
 
 bool Curl::takeBody(const char* data, size_t count) {
   if (!m_bodyStarted && !startBody()) return false;
-  auto keep = [this](const char* bytes, size_t n) { return m_file ? keepInFile(bytes, n) : keepInMemory(bytes, n); };
+  // One piece libcurl hands over may inflate to hundreds of megabytes,
+  // taken in many small parts before libcurl asks for progress again: a
+  // stop is looked for at each part, so it never waits for the rest.
+  auto keep = [this](const char* bytes, size_t n) {
+    if (m_progress && m_progress->stopRequested()) {
+      m_bodyStopped = true;
+      return false;
+    }
+    return m_file ? keepInFile(bytes, n) : keepInMemory(bytes, n);
+  };
   if (m_decoder.feed(data, count, keep)) return true;
-  if (!m_bodyRefused) m_bodyCorrupt = true;
+  if (!m_bodyRefused && !m_bodyStopped) m_bodyCorrupt = true;
   return false;
 }
 

@@ -130,6 +130,8 @@ private:
   bool m_bodyStarted = false;
   bool m_bodyCorrupt = false;
   bool m_bodyCut = false;
+  // The download was stopped while its body was being taken.
+  bool m_bodyStopped = false;
 };
 
 } // namespace zelo

@@ -8,6 +8,7 @@
 #include "JMFileLockTurn.h"
 #include "JMGLCommandCodes.h"
 #include "JMIGLRender.h"
+#include "JMKeepAside.h"
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
 #include "JMMorix.h"
@@ -112,6 +113,7 @@ void JSMorixConfig::defineJSClass() {
   c.addMethod("getStoragePath", &C::getStoragePath);
   c.addMethod("withStorageLock", &C::withStorageLock);
   c.addMethod("setStorageLastSave", &C::setStorageLastSave);
+  c.addMethod("keepStorageAside", &C::keepStorageAside);
   c.addMethod("getTotalMem", &C::getTotalMem);
   c.addMethod("getUsedMem", &C::getUsedMem);
   c.addMethod("getAvalidMem", &C::getAvalidMem);
@@ -184,6 +186,16 @@ void JSMorixConfig::setUseAndroidSystemFont(bool value) {
 std::string JSMorixConfig::getStoragePath() {
   JMMorix* morix = JMMorix::getInstance();
   return morix ? morix->storagePath() : std::string();
+}
+
+bool JSMorixConfig::keepStorageAside(const char* name) {
+  std::string file = name ? name : "";
+  std::string directory = getStoragePath();
+  if (directory.empty() || file.empty() || file == "." || file == ".." ||
+      file.find('/') != std::string::npos)
+    return false;
+  if (directory.back() != '/') directory += '/';
+  return !keepFileAside(directory + file, "localStorage: the store file").empty();
 }
 
 // Web Storage merges its store files under this lock: another process of

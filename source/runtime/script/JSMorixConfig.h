@@ -40,6 +40,10 @@ public:
   // The function the script's end runs under the storage lock, for changes
   // another process's lock kept back; anything else clears it.
   void setStorageLastSave(JSValueRef function);
+  // Renames a store file of the storage folder that cannot be read aside,
+  // so that no write replaces it; name is a file name in that folder.
+  // False when it is not one or could not be moved.
+  bool keepStorageAside(const char* name);
   // Thread: script, as its context ends (the program's stop, a reload).
   static void runStorageLastSave();
   float getTotalMem();

@@ -44,9 +44,10 @@ protected:
   // Runs the game at url; at the first alert telling the player the game
   // could not be loaded, mend() puts the server right. Answers the output
   // once the game has alerted "GAME one".
-  std::string runMendingAtAlert(const std::string& url, const std::function<void()>& mend) {
+  std::string runMendingAtAlert(const std::string& url, const std::function<void()>& mend,
+                                const std::string& bundle = "") {
     std::string args = "'" + url + "' --frames 1800 --thread-mode " + std::to_string(GetParam()) +
-                       " --cache " + m_cache->path();
+                       " --cache " + m_cache->path() + (bundle.empty() ? "" : " --bundle " + bundle);
     bool mended = false, stopped = false;
     int status = 0;
     return runProgramWatched(
@@ -151,6 +152,43 @@ TEST_P(CachedStart, AFirstStartCutOffTellsThePlayerAndStartsOnceTheServerIsBack)
 }
 
 // The page keeps the query; the cache neither sees nor needs it.
+// A first start whose server answers the file table but not main.js: a file
+// that never comes ends the start at the first-byte time-out (2 s here,
+// from the bundle's configuration), a missing one at once; the player is
+// told which, and the game starts once the server serves the file.
+TEST_P(CachedStart, AFirstStartTellsAFileThatNeverComesFromOneNotFound) {
+  ScratchDir bundleDir;
+  std::string bundle = bundleDir.file("bundle");
+  std::filesystem::create_directories(bundle);
+  for (const char* part : {"scripts", "ui", "demo"})
+    std::filesystem::create_directory_symlink(std::string(MORIX_SOURCE_DIR) + "/bundle/" + part, bundle + "/" + part);
+  bundleDir.write("bundle/config.ini", "gameID=g1\nDownloadFirstByteTimeout=2\n");
+  struct Case {
+    const char* name;
+    std::function<void(const Server&)> breakIt;
+    std::string told;
+  };
+  for (const Case& c : {Case{"never answered", [](const Server& server) { server.writeFile("game/main.js.never", ""); },
+                             "could not be loaded: its server cannot be reached"},
+                        Case{"not found", [](const Server& server) { std::filesystem::remove(server.wwwDir() + "/game/main.js"); },
+                             "main.js was not found on its server (HTTP 404)"}}) {
+    SCOPED_TRACE(c.name);
+    useNewCache();
+    Server server;
+    ASSERT_TRUE(server.running());
+    serveGame(server, {{"main.js", gameScript("one")}});
+    c.breakIt(server);
+    std::string out = runMendingAtAlert(server.url("/files/game/"), [&] {
+      std::filesystem::remove(server.wwwDir() + "/game/main.js.never");
+      serveGame(server, {{"main.js", gameScript("one")}});
+    }, bundle);
+    EXPECT_TRUE(has(out, "[alert] The game at " + server.url("/files/game/"))) << out;
+    EXPECT_TRUE(has(out, c.told)) << out;
+    EXPECT_TRUE(has(out, "could not be started; trying again in 2 s")) << out;
+    EXPECT_LT(out.find("[alert] The game at "), out.find("GAME one")) << out;
+  }
+}
+
 TEST_P(CachedStart, StartUrlsWithAQueryRunOnlineThenOffline) {
   for (const std::string path : {"/files/game/?channel=7", "/files/game/main.js?channel=7"}) {
     SCOPED_TRACE(path);
