@@ -25,6 +25,15 @@ bool parseSize(const std::string& text, int* w, int* h) {
   return parseInt(text.substr(0, x), 1, 16384, w) && parseInt(text.substr(x + 1), 1, 16384, h);
 }
 
+// The scheme in lower case: schemes are case-blind, the engine's are not.
+std::string lowerScheme(const std::string& text) {
+  size_t end = text.find("://");
+  if (end == std::string::npos) return text;
+  std::string out = text;
+  for (size_t i = 0; i < end; ++i) out[i] = static_cast<char>(tolower(static_cast<unsigned char>(out[i])));
+  return out;
+}
+
 bool isWebUrl(const std::string& text) {
   return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
 }
@@ -142,8 +151,9 @@ const char* const kProgramUsage =
     "  --help, -h        this text\n"
     "exit status: 0 the run went as asked; 1 no GL context; 2 the command line\n"
     "  or the bundle is refused; 3 the start address is malformed; 4 no game\n"
-    "  at the start address; 5 the game's script does not parse; 6 the game's\n"
-    "  script threw before its first frame; 7 a screenshot cannot be written\n";
+    "  at the start address; 5 the game's script does not parse; 6 the game\n"
+    "  threw as it started (before its load handlers had run); 7 a screenshot\n"
+    "  cannot be written\n";
 
 JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
                                      const std::string& defaultBundle,
@@ -214,6 +224,7 @@ JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
     }
   }
   if (!options.error.empty() || start.empty()) return options;
+  if (isWebUrl(lowerScheme(start))) start = lowerScheme(start);
   if (isWebUrl(start)) {
     std::string why = webAddressProblem(start);
     if (why.empty()) {

@@ -19,7 +19,7 @@ enum ProgramExit : int {
   kExitBadAddress = 3,       // the start address is malformed
   kExitNoGame = 4,           // no game at the start address
   kExitScriptUnparsable = 5, // the game's script does not parse
-  kExitThrewAtStart = 6,     // the game's script threw before its first frame
+  kExitThrewAtStart = 6,     // the game threw before its load handlers had run
   kExitScreenshot = 7,       // a screenshot asked for cannot be written
 };
 

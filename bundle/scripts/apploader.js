@@ -25,12 +25,18 @@ function readAsset(name) {
 }
 
 // The game's script runs under its URL, so its errors and stacks name it;
-// then the page finishes loading.
+// then the page finishes loading. Until its DOMContentLoaded and load
+// handlers have run and their errors been reported (a timer's error is
+// thrown once its turn's timers have run, so the start ends a turn later)
+// an error is a failed start.
 function runGame(name, text) {
   console.log('apploader: running ' + name);
   morix._gameRunning();
   evalJS(text, name);
   document._finishLoading();
+  setTimeout(function () {
+    setTimeout(function () { morix._gameStarted(); }, 0);
+  }, 0);
 }
 
 function loadLocal(href) {

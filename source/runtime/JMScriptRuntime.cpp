@@ -13,7 +13,6 @@
 #include "JMHeapTrim.h"
 #include "JMOrderResManager.h"
 #include "JMPerfHUD.h"
-#include "JSGameStart.h"
 #include "JSCClassResetList.h"
 #include "JSCGlobal.h"
 #include "JSInput.h"
@@ -278,7 +277,6 @@ bool JMScriptRuntime::runFrame() {
   int limit = JMSystemConfig::getInstance().frameLimit.load();
   if (limit > 0 && m_frameCount.load() >= limit) return true;
   m_restUntil = 0;
-  JSGameStart::frameBegins();
   int frame = ++m_frameCount;
   if (mediaLayer().frame) mediaLayer().frame(frame);
   double frameTime = tmGetCurms();

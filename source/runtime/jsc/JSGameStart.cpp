@@ -14,6 +14,8 @@ void JSGameStart::gameMissing() { keep(kNoGame); }
 
 void JSGameStart::gameRunning() { starting.store(true); }
 
+void JSGameStart::gameStarted() { starting.store(false); }
+
 void JSGameStart::scriptFailed(bool unparsable) {
   if (starting.load()) keep(unparsable ? kScriptUnparsable : kThrewAtStart);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // How the game's own start went, for the program's exit status. The loader
-// says when it found no game and when the game's script is about to run;
-// from then until the next script frame begins, an uncaught error is a
-// failed start: a script that does not parse, or one that threw. The first
-// problem of the run is the one kept.
+// says when it found no game, when the game's script is about to run and
+// when the page has loaded (its load handlers have run, which is where a
+// browser game starts); in between, an uncaught error is a failed start: a
+// script that does not parse, or one that threw. The first problem of the
+// run is the one kept.
 // Thread: the marks on the script thread; problem() from any thread.
 #include <atomic>
 
@@ -15,10 +16,7 @@ public:
 
   static void gameMissing();
   static void gameRunning();
-  // Called as every script frame begins: one load when no start is open.
-  static void frameBegins() {
-    if (starting.load(std::memory_order_relaxed)) starting.store(false, std::memory_order_relaxed);
-  }
+  static void gameStarted();
   static void scriptFailed(bool unparsable);
   static Problem problem();
   // A new run of the engine in the same process (tests).

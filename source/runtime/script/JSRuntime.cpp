@@ -83,6 +83,7 @@ void JSRuntime::defineJSClass(JSRuntime* instance) {
   // The loader's word on the game's start (the program's exit status).
   c.addMethod("_gameRunning", &JSRuntime::gameRunning);
   c.addMethod("_gameMissing", &JSRuntime::gameMissing);
+  c.addMethod("_gameStarted", &JSRuntime::gameStarted);
   c.exportAsGlobalObject("morix", instance);
 }
 

@@ -66,6 +66,7 @@ public:
   void exit() {}
   void gameRunning() { JSGameStart::gameRunning(); }
   void gameMissing() { JSGameStart::gameMissing(); }
+  void gameStarted() { JSGameStart::gameStarted(); }
 
 private:
   void setSlot(int which, JSValueRef value);
