@@ -281,10 +281,10 @@ int main(int argc, char** argv) {
       frames = runtime.frames();
       bool last = options.frames > 0 && frames >= options.frames;
       auto render = zelo::currentRender();
-      // The last frame is drawn before it is written: the script may have
-      // handed it over after this turn's render.
-      for (int turn = 0; last && render && turn < 3 && render->framesRendered() == shown &&
-                         !stopSignals.stopRequested();
+      // The last frame is drawn before it is written: the script may still
+      // be running it, or have handed it over after this turn's render.
+      for (int turn = 0; last && render && turn < 60 && !stopSignals.stopRequested() &&
+                         (runtime.framesDone() < frames || render->waitCount() != 0);
            ++turn)
         runtime.refresh(runWindow);
       uint64_t drawn = render ? render->framesRendered() : 0;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -47,34 +47,58 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"127.0.0.1:8000/g/", 3, "begins with http:// or https:// (http://127.0.0.1:8000/g/)"},
                     StartCase{"/no/such/game/dir", 4, "no game at '/no/such/game/dir'"}));
 
-std::vector<unsigned char> pixelsOf(const std::string& png) {
+struct Picture {
   int32_t width = 0, height = 0;
   std::vector<unsigned char> pixels;
-  JMPngFile::read(png, width, height, pixels);
-  return pixels;
+  int red(int32_t x, int32_t y) const {
+    size_t at = (static_cast<size_t>(y) * width + x) * 4;
+    return at < pixels.size() ? pixels[at] : -1;
+  }
+};
+
+Picture pictureOf(const std::string& png) {
+  Picture picture;
+  JMPngFile::read(png, picture.width, picture.height, picture.pixels);
+  return picture;
 }
 
-// The last frame falls on N and is written, as the picture the run ended on.
-TEST(ScreenshotEvery, WritesTheLastFrameWhenItFallsOnN) {
+// Paints its canvas red by the number of animation frames it has run.
+const char* kFrameCounter =
+    "var c = document.createElement('canvas'); c.width = 64; c.height = 64;\n"
+    "document.body.appendChild(c); var g = c.getContext('2d'), n = 0;\n"
+    "function f() { n++; g.fillStyle = 'rgb(' + (n % 256) + ',0,0)'; g.fillRect(0, 0, 64, 64);\n"
+    "  requestAnimationFrame(f); }\nrequestAnimationFrame(f);\n";
+
+class ScreenshotEvery : public testing::TestWithParam<int> {};
+
+// The last frame falls on N and is written: the picture that frame drew
+// (the game has run 120 animation frames) and the one the run ended on.
+// Along the way the script may be ahead of the picture on screen by the
+// frame or two the render has not shown yet.
+TEST_P(ScreenshotEvery, WritesTheLastFrameWhenItFallsOnN) {
   ScratchDir dir;
+  std::filesystem::create_directories(dir.file("game"));
+  dir.write("game/main.js", kFrameCounter);
   int status = -1;
   std::string output = runProgramOutput(
-      MORIX_PROGRAM, std::string(MORIX_BUNDLE_DIR) + "/demo --frames 120 --size 320x240 --cache " +
-                         dir.file("cache") + " --screenshot-every 60 " + dir.file("frames") +
-                         " --screenshot " + dir.file("last.png"),
+      MORIX_PROGRAM, dir.file("game") + " --frames 120 --size 320x240 --thread-mode " +
+                         std::to_string(GetParam()) + " --cache " + dir.file("cache") +
+                         " --screenshot-every 60 " + dir.file("frames") + " --screenshot " +
+                         dir.file("last.png"),
       status);
   ASSERT_EQ(status, 0) << output;
   EXPECT_NE(output.find("morix: wrote 2 frames"), std::string::npos) << output;
-  std::vector<unsigned char> sixty = pixelsOf(dir.file("frames/frame-000060.png"));
-  std::vector<unsigned char> last = pixelsOf(dir.file("frames/frame-000120.png"));
-  ASSERT_EQ(last.size(), 320u * 240u * 4u) << output;
-  EXPECT_EQ(last, pixelsOf(dir.file("last.png")));
-  EXPECT_NE(last, sixty);
-  std::set<uint32_t> colours;
-  for (size_t i = 0; i + 3 < last.size(); i += 4)
-    colours.insert(last[i] | last[i + 1] << 8 | last[i + 2] << 16);
-  EXPECT_GT(colours.size(), 4u);
+  Picture sixty = pictureOf(dir.file("frames/frame-000060.png"));
+  Picture last = pictureOf(dir.file("frames/frame-000120.png"));
+  ASSERT_EQ(last.pixels.size(), 320u * 240u * 4u) << output;
+  EXPECT_GE(sixty.red(10, 10), 57) << output;
+  EXPECT_LE(sixty.red(10, 10), 60) << output;
+  EXPECT_EQ(last.red(10, 10), 120) << output;
+  EXPECT_EQ(last.red(100, 100), 0) << output;  // beside the canvas
+  EXPECT_EQ(last.pixels, pictureOf(dir.file("last.png")).pixels);
 }
+
+INSTANTIATE_TEST_SUITE_P(ThreadModes, ScreenshotEvery, testing::Values(1, 2));
 
 } // namespace
 } // namespace zelo::test
