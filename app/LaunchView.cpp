@@ -87,13 +87,18 @@ gboolean LaunchView::onTick(gpointer data) {
   auto* self = static_cast<LaunchView*>(data);
   if (self->m_tips.empty()) return G_SOURCE_CONTINUE;
   if (self->m_index >= self->m_tips.size()) self->m_index = 0;
-  self->setLabels(self->m_tips[self->m_index] + "(%" + std::to_string(self->m_percent) + ")");
+  // A tip is not a progress report: the percentage follows it only once the
+  // script has reported progress.
+  std::string tip = self->m_tips[self->m_index];
+  if (self->m_progressReported) tip += "(%" + std::to_string(self->m_percent) + ")";
+  self->setLabels(tip);
   ++self->m_index;
   return G_SOURCE_CONTINUE;
 }
 
 void LaunchView::setPercent(int64_t percent) {
   m_percent = std::clamp<int64_t>(percent, 0, 100);
+  m_progressReported = true;
   if (!m_tips.empty()) {
     if (m_index >= m_tips.size()) m_index = 0;
     setLabels(m_tips[m_index] + "(" + std::to_string(m_percent) + "%)");

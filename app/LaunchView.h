@@ -1,8 +1,8 @@
 #pragma once
 // The launch overlay: the launch screen ("ui/LaunchScreen.ui" of the
 // bundle, its root widget "view") laid over the game view while the game
-// loads. Its labels show a loading line, a tip rotating every second and
-// the percentage; at 100% or when asked it hides, never sooner than two
+// loads. Its labels show a loading line, a tip rotating every second and,
+// once the script has reported progress, the percentage; at 100% or when asked it hides, never sooner than two
 // seconds after it was created. A hidden overlay is not shown again.
 //
 // Thread: main.
@@ -55,6 +55,7 @@ private:
   std::string m_backgroundCss = "background-color: #000000;";
   std::vector<std::string> m_tips;
   int64_t m_percent = 0;
+  bool m_progressReported = false;
   size_t m_index = 0;
   gint64 m_startTime;
   guint m_timer = 0;

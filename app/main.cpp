@@ -20,6 +20,8 @@
 #include "JMScreenOrientation.h"
 #include "JMSensorProxySource.h"
 #include "JMStopSignals.h"
+#include "JSErrorTally.h"
+#include "JSGameStart.h"
 #include "JMWindowShell.h"
 #include "ShareVale.h"
 #include "ZeloDeviceSensor.h"
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +97,54 @@ bool writeFrame(Surface& surface, const zelo::JMProgramOptions& options,
   return false;
 }
 
+// --screenshot-every: the picture on screen once the script has run a
+// multiple of N frames, named after that multiple.
+class FrameShots {
+public:
+  FrameShots(int every, std::string dir)
+      : m_every(every > 0 ? static_cast<uint64_t>(every) : 0), m_dir(std::move(dir)) {}
+  // False when a picture due could not be written.
+  bool take(uint64_t frames, const std::function<bool(const std::string&)>& write) {
+    if (m_every == 0) return true;
+    uint64_t multiple = frames / m_every * m_every;
+    if (multiple < m_due) return true;
+    m_due = multiple + m_every;
+    char name[32];
+    snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(multiple));
+    if (!write(m_dir + name)) return false;
+    ++m_written;
+    return true;
+  }
+  int written() const { return m_written; }
+
+private:
+  uint64_t m_every;
+  std::string m_dir;
+  uint64_t m_due = m_every;
+  int m_written = 0;
+};
+
+// The exit status: the first cause of the run, the game's own start first
+// (it comes before any picture is written).
+class ExitCause {
+public:
+  void note(zelo::ProgramExit cause) {
+    if (m_cause == zelo::kExitOk) m_cause = cause;
+  }
+  int status() {
+    switch (zelo::JSGameStart::problem()) {
+    case zelo::JSGameStart::kNoGame: return zelo::kExitNoGame;
+    case zelo::JSGameStart::kScriptUnparsable: return zelo::kExitScriptUnparsable;
+    case zelo::JSGameStart::kThrewAtStart: return zelo::kExitThrewAtStart;
+    case zelo::JSGameStart::kNone: break;
+    }
+    return m_cause;
+  }
+
+private:
+  zelo::ProgramExit m_cause = zelo::kExitOk;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,7 +164,7 @@ int main(int argc, char** argv) {
   if (options.error.empty()) options.error = zelo::checkBundle(options.bundleDir);
   if (!options.error.empty()) {
     fprintf(stderr, "morix: %s\n", options.error.c_str());
-    return 2;
+    return options.errorExit;
   }
   zelo::morixConfig config(options.bundleDir);
   zelo::JMScreenOrientation::startSize(config.m_nOrientationType, options.width, options.height);
@@ -124,7 +175,7 @@ int main(int argc, char** argv) {
   zelo::JMInputFile input;
   if (!options.inputFile.empty() && !input.load(options.inputFile, options.error)) {
     fprintf(stderr, "morix: %s\n", options.error.c_str());
-    return 2;
+    return zelo::kExitUsage;
   }
   if (options.logLevel != -1) zelo::logLevel = options.logLevel;
   zelo::JMStopSignals stopSignals;
@@ -151,7 +202,7 @@ int main(int argc, char** argv) {
   Surface& surface = *surfaceSlot;
   if (!surface.error().empty()) {
     fprintf(stderr, "morix: %s\n", surface.error().c_str());
-    return 2;
+    return zelo::kExitNoStart;
   }
   // The screen scale is the display's: the engine and the frames written
   // take the game's size in device pixels.
@@ -179,7 +230,8 @@ int main(int argc, char** argv) {
   zelo::ZeloDeviceSensor::GetInstance().setSource(&motionSource);
   int frames = 0;
   size_t alerts = 0;
-  int written = 0;
+  FrameShots shots(options.screenshotEvery, options.screenshotDir);
+  ExitCause problems;
   std::optional<zelo::JMAccountSdk> accountSlot(std::in_place, host, options.bundleDir,
                                                 zelo::ShareVale::defaultDataDir());
   zelo::JMAccountSdk& account = *accountSlot;
@@ -226,24 +278,34 @@ int main(int argc, char** argv) {
       if (memoryWarning.exchange(false)) runtime.didReceiveMemoryWarning();
       account.refresh();
       for (const auto& touches : input.take(runtime.frames())) runtime.sendTouchEvent(touches, 1.0f, 0);
-      auto render = zelo::currentRender();
-      uint64_t drawn = render ? render->framesRendered() : 0;
-      if (drawn != shown) {
-        shown = drawn;
-        if (options.screenshotEvery > 0 && drawn % options.screenshotEvery == 0) {
-          char name[32];
-          snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(drawn));
-          written += writeFrame(surface, options, options.screenshotDir + "/" + name);
-        }
-      }
       frames = runtime.frames();
-      if (options.frames > 0 && frames >= options.frames) break;
+      bool last = options.frames > 0 && frames >= options.frames;
+      auto render = zelo::currentRender();
+      // The last frame is drawn before it is written: the script may still
+      // be running it, or have handed it over after this turn's render.
+      for (int turn = 0; last && render && turn < 60 && !stopSignals.stopRequested() &&
+                         (runtime.framesDone() < frames || render->waitCount() != 0);
+           ++turn)
+        runtime.refresh(runWindow);
+      uint64_t drawn = render ? render->framesRendered() : 0;
+      if (drawn != shown || last) {
+        shown = drawn;
+        if (!shots.take(static_cast<uint64_t>(frames), [&](const std::string& path) {
+              return writeFrame(surface, options, path);
+            }))
+          problems.note(zelo::kExitScreenshot);
+      }
+      if (last) break;
     }
     if (options.frames <= 0 || frames < options.frames) frames = runtime.frames();
     stopSignals.setWaker({});
     stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
-    if (!options.screenshot.empty() && writeFrame(surface, options, options.screenshot))
-      fprintf(stderr, "morix: the last frame is in %s\n", options.screenshot.c_str());
+    if (!options.screenshot.empty()) {
+      if (writeFrame(surface, options, options.screenshot))
+        fprintf(stderr, "morix: the last frame is in %s\n", options.screenshot.c_str());
+      else
+        problems.note(zelo::kExitScreenshot);
+    }
     stopSignals.stepDone();
     delegate.willTerminate();
     stopSignals.stepDone();
@@ -253,7 +315,7 @@ int main(int argc, char** argv) {
     stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
     host.bridge().setWaker({});
     host.bridge().drain();
-    alerts = host.alertQueue().shown().size();
+    alerts = host.alertQueue().raised();
     stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
     // The account screens and the web views close here, their processes
     // with them, before the engine and the account platform go.
@@ -270,8 +332,12 @@ int main(int argc, char** argv) {
   stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
   surfaceSlot.reset();
   stopSignals.finish();
-  if (written > 0)
-    fprintf(stderr, "morix: wrote %d frames to %s\n", written, options.screenshotDir.c_str());
+  if (shots.written() > 0)
+    fprintf(stderr, "morix: wrote %d frames to %s\n", shots.written(), options.screenshotDir.c_str());
+  for (const auto& repeat : zelo::JSErrorTally::instance().repeats())
+    fprintf(stderr, "morix: this script error came %llu times: %s%s",
+            static_cast<unsigned long long>(repeat.count), repeat.text.c_str(),
+            repeat.text.empty() || repeat.text.back() != '\n' ? "\n" : "");
   fprintf(stderr, "morix: stopped after %d frames, %zu alerts\n", frames, alerts);
-  return 0;
+  return problems.status();
 }

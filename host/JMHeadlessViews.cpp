@@ -4,8 +4,8 @@
 
 namespace zelo {
 
-void JMHeadlessViews::showAlert(const std::string& text, std::function<void()> dismissed) {
-  writeStderrLine("[alert] " + text);
+// The alert queue has written the text to standard error already.
+void JMHeadlessViews::showAlert(const std::string&, std::function<void()> dismissed) {
   if (dismissed) dismissed();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The native views of a run without a window: alerts go to standard error
-// and are dismissed at once; every other view cannot be shown, which is
-// logged once per kind and otherwise ignored.
+// The native views of a run without a window: alerts are dismissed at once
+// (the alert queue writes them to standard error); every other view cannot
+// be shown, which is logged once per kind and otherwise ignored.
 //
 // Thread: main.
 #include "INativeViews.h"

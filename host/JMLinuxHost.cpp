@@ -71,6 +71,17 @@ void JMLinuxHost::alert(const char* text) {
   m_bridge.post([this, copy = std::string(text ? text : "")] { m_alerts.alert(copy); });
 }
 
+void JMLinuxHost::scriptError(const char* text, uint64_t occurrence) {
+  ZeloAlert::Kind kind = occurrence > 1 ? ZeloAlert::Kind::kRepeat : ZeloAlert::Kind::kTold;
+  m_bridge.post([this, copy = std::string(text ? text : ""), kind] { m_alerts.alert(copy, kind); });
+}
+
+void JMLinuxHost::logAlert(const char* text) {
+  m_bridge.post([this, copy = std::string(text ? text : "")] {
+    m_alerts.alert(copy, ZeloAlert::Kind::kLogLine);
+  });
+}
+
 void JMLinuxHost::runJSLoop(const std::function<void()>& tick) {
   m_runLoop.run(tick, [] {
     JMScriptRuntime* runtime = JMScriptRuntime::getInstance();

@@ -58,6 +58,8 @@ public:
 
   void postCmdToMainThread(int cmd, int a, int b) override;
   void alert(const char* text) override;
+  void scriptError(const char* text, uint64_t occurrence) override;
+  void logAlert(const char* text) override;
 
   void runJSLoop(const std::function<void()>& tick) override;
   void stopJSLoop() override;

@@ -10,6 +10,19 @@
 
 namespace zelo {
 
+// The program's exit statuses, one per cause; --help and the README list
+// them. A run with more than one cause ends with the first that came.
+enum ProgramExit : int {
+  kExitOk = 0,
+  kExitNoStart = 1,          // no GL context: the engine cannot run here
+  kExitUsage = 2,            // the command line or the bundle is refused
+  kExitBadAddress = 3,       // the start address is malformed
+  kExitNoGame = 4,           // no game at the start address
+  kExitScriptUnparsable = 5, // the game's script does not parse
+  kExitThrewAtStart = 6,     // the game threw before its load handlers had run
+  kExitScreenshot = 7,       // a screenshot asked for cannot be written
+};
+
 struct JMProgramOptions {
   std::string startUrl; // http(s) URL or file URL; empty: the bundled demo
   std::string gameDir;  // set for a local directory or file
@@ -30,7 +43,12 @@ struct JMProgramOptions {
   std::string openUrl;         // an address that opened the application
   bool help = false;
   std::string error;    // one line when the command line is refused
+  int errorExit = kExitUsage;  // the exit status that refusal ends with
 };
+
+// Why a web start address cannot be fetched (no host, a blank, a bad port),
+// or empty when it can.
+std::string webAddressProblem(const std::string& url);
 
 // defaultBundle: used when --bundle is absent. env: XDG_CACHE_HOME and HOME.
 JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,

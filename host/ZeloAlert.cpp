@@ -8,7 +8,9 @@ namespace {
 constexpr size_t kTooMuchAlert = 50;
 } // namespace
 
-void ZeloAlert::alert(const std::string& text) {
+void ZeloAlert::alert(const std::string& text, Kind kind) {
+  if (kind == Kind::kTold) writeStderrLine("[alert] " + text);
+  if (kind != Kind::kLogLine) ++m_raised;
   m_vSaveInfo.push_back(text);
   if (!m_bShow) showAlert();
   if (m_vSaveInfo.size() >= kTooMuchAlert) JM_LOG_INFO(">>>>Too much alert");

@@ -2,7 +2,10 @@
 // The native alert queue: texts are shown one at a time in an alert with
 // the title "alert" and one button "OK"; texts that arrive while an alert
 // is on screen wait in posting order. The texts shown are also kept, so
-// tests and the program can read what the engine reported.
+// tests and the program can read what the engine reported. Every text is
+// also written to standard error as it arrives, "[alert] " first, in a
+// window as headless, but for a script error's repeat (counted, told once)
+// and a log line the log has just written (neither told nor counted).
 //
 // Thread: main.
 #include "INativeViews.h"
@@ -15,9 +18,14 @@ namespace zelo {
 
 class ZeloAlert {
 public:
+  enum class Kind { kTold, kRepeat, kLogLine };
+
   explicit ZeloAlert(INativeViews* views) : m_views(views) {}
   void setViews(INativeViews* views) { m_views = views; }
-  void alert(const std::string& text);
+  void alert(const std::string& text, Kind kind = Kind::kTold);
+  // The alerts the game raised (its own and its script errors, repeats
+  // included), the log's lines left out.
+  size_t raised() const { return m_raised; }
   // Forgets the queued texts (the engine reloads); an alert on screen stays
   // until dismissed.
   void reset();
@@ -31,6 +39,7 @@ private:
   std::deque<std::string> m_vSaveInfo;
   std::vector<std::string> m_shown;
   bool m_bShow = false;
+  size_t m_raised = 0;
   // Bumped by reset, so a dismissal of an alert from before it does not
   // end the showing of a newer one.
   unsigned m_generation = 0;

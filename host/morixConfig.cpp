@@ -21,17 +21,17 @@ bool morixConfig::readIni(const std::string& path) {
   auto ini = JMIniFile::loadFile(path.c_str());
   if (!ini) return false;
   if (const char* v = ini->GetValue("gameID")) m_sGameID = v;
-  else JM_LOG_ERROR("读取ini gameID 错误");
+  else JM_LOG_ERROR("config.ini: no gameID");
   if (const char* v = ini->GetValue("checkNetwork")) m_bCheckNetwork = atoi(v) > 0;
-  else JM_LOG_ERROR("读取ini checkNetworkd 错误");
+  else JM_LOG_ERROR("config.ini: no checkNetwork, using 1");
   if (const char* v = ini->GetValue("orientation")) {
     m_nOrientationType = atoi(v);
-    if (m_nOrientationType < 1) JM_LOG_ERROR("读取ini orientation 错误");
+    if (m_nOrientationType < 1) JM_LOG_ERROR("config.ini: orientation %s is not a mask of 1 to 30", v);
   } else {
-    JM_LOG_ERROR("读取ini orientation错误");
+    JM_LOG_ERROR("config.ini: no orientation, using 30");
   }
   if (const char* v = ini->GetValue("notification")) m_bNotification = atoi(v) > 0;
-  else JM_LOG_ERROR("读取ini notification 错误");
+  else JM_LOG_ERROR("config.ini: no notification, using 0");
   if (const char* v = ini->GetValue("MemoryBudgetMB")) m_nMemoryBudgetMB = std::clamp(atoll(v), 0LL, 1LL << 30);
   if (const char* v = ini->GetValue("DownloadFirstByteTimeout")) m_nFirstByteTimeout = std::clamp(atoi(v), 0, 1800);
   auto& config = JMSystemConfig::getInstance();
@@ -44,10 +44,11 @@ bool morixConfig::readIni(const std::string& path) {
       config.threadMode = 1;
       JM_LOG_INFO(">>>>>>Thread Mode = single");
     } else {
+      JM_LOG_ERROR("config.ini: ThreadMode %s is not 1 or 2, using %d", v, config.threadMode.load());
       JM_LOG_INFO(">>>>>>Thread Mode = %d", config.threadMode.load());
     }
   } else {
-    JM_LOG_ERROR("读取ini ThreadMode错误");
+    JM_LOG_ERROR("config.ini: no ThreadMode, using 2");
   }
   return true;
 }

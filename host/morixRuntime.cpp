@@ -335,4 +335,9 @@ int morixRuntime::frames() const {
   return runtime ? runtime->frameCount() : 0;
 }
 
+int morixRuntime::framesDone() const {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  return runtime ? runtime->framesDone() : 0;
+}
+
 } // namespace zelo

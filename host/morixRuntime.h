@@ -116,6 +116,8 @@ public:
   void setFrameWaiter(FrameWaiter waiter) { m_frameWaiter = std::move(waiter); }
   // Script frames run so far.
   int frames() const;
+  // Script frames that have run to their end (one may be under way).
+  int framesDone() const;
   JMMorix* engine() { return m_engine; }
   // The music player the engine's music bridge reaches; never null.
   JMMp3Player* mp3Player() { return m_pMp3Player.get(); }

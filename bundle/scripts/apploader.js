@@ -3,7 +3,8 @@
 //   file:///dir/     "index.js" or "main.js" of a local directory, which the
 //                    host makes readable as the assets "game/..."
 //   file:///dir/x.js that file
-//   http(s)://dir/   "main.js" (or the file the URL names) of a served game,
+//   http(s)://dir/   "index.js" or "main.js" (or the file the URL names) of a
+//                    served game,
 //                    through the app cache: "filetable.txt" beside it lists
 //                    the checksums of the files to keep, so the game starts
 //                    again when its server cannot be reached or is silent;
@@ -15,27 +16,39 @@
 var url = morix.presetUrl;
 if (url) morix.setHref(url);
 
+// The scripts a game's directory may start from, in the order they are
+// tried, local and served alike.
+var kEntryNames = ['index.js', 'main.js'];
+
 function readAsset(name) {
   return morix.readFileFromAsset(name, 'utf8');
 }
 
 // The game's script runs under its URL, so its errors and stacks name it;
-// then the page finishes loading.
+// then the page finishes loading. Until its DOMContentLoaded and load
+// handlers have run and their errors been reported (a timer's error is
+// thrown once its turn's timers have run, so the start ends a turn later)
+// an error is a failed start.
 function runGame(name, text) {
   console.log('apploader: running ' + name);
+  morix._gameRunning();
   evalJS(text, name);
   document._finishLoading();
+  setTimeout(function () {
+    setTimeout(function () { morix._gameStarted(); }, 0);
+  }, 0);
 }
 
 function loadLocal(href) {
   var base = href.substring(0, href.lastIndexOf('/') + 1);
   var file = href.substring(base.length);
-  var names = file ? [file] : ['index.js', 'main.js'];
+  var names = file ? [file] : kEntryNames;
   for (var i = 0; i < names.length; i++) {
     var text = readAsset('game/' + names[i]);
     if (text !== null) return runGame(base + names[i], text);
   }
   console.error('apploader: no game script at ' + href + ' (tried game/' + names.join(', game/') + ')');
+  morix._gameMissing();
   // The player sees why nothing starts: the launch screen, which stays,
   // says it.
   var folder = decodeURIComponent(base.replace(/^file:\/\//, ''));
@@ -153,21 +166,42 @@ function retryLater(base, attempt, again, why) {
 function loadRemote(href) {
   var path = pathOf(href);
   var base = path.substring(0, path.lastIndexOf('/') + 1);
-  var entry = path.substring(base.length) || 'main.js';
+  var entry = path.substring(base.length);
   var cache = new AppCache(base);
   cache.setResourceID('appurl', base);
   window.appCache = cache;
   Object.defineProperty(window, '_morixGameBase', { value: base });
   var cached = cache._applyUpdate() || cache.isFileTableValid();
   var started = false, attempt = 0;
+  // The entry a file table lists; failing that the ones cached, else each
+  // in turn while the server has none of them.
+  function entryListed(table) {
+    var tokens = table.split(/[ \r\n]+/);
+    for (var n = 0; n < kEntryNames.length; n++) {
+      var id = cache.hashstr('/' + kEntryNames[n]) >>> 0;
+      for (var i = 0; i + 1 < tokens.length; i += 2)
+        if (parseInt(tokens[i], 16) === id) return kEntryNames[n];
+    }
+    return '';
+  }
+  function entryNames() {
+    if (entry) return [entry];
+    var kept = kEntryNames.filter(function (name) { return !cache.isUrlNeedDownload(base + name); });
+    return kept.length ? kept : kEntryNames;
+  }
+  function readEntry(names, i) {
+    readGameFile(base + names[i], function (text, status) {
+      if (text !== null) return runGame(base + names[i], text);
+      if (status === 404 && i + 1 < names.length) return readEntry(names, i + 1);
+      if (status === 404 && attempt === 0) morix._gameMissing();
+      started = false;
+      retryLater(base, attempt, load, notFetched(base + names[i], status));
+    });
+  }
   function start() {
     if (started) return;
     started = true;
-    readGameFile(base + entry, function (text, status) {
-      if (text !== null) return runGame(base + entry, text);
-      started = false;
-      retryLater(base, attempt, load, notFetched(base + entry, status));
-    });
+    readEntry(entryNames(), 0);
   }
   function load(count) {
     attempt = count;
@@ -184,6 +218,7 @@ function loadRemote(href) {
                     (cached ? '); using the cached one' : '); no version of the game is cached yet'));
         return start();
       }
+      if (!entry) entry = entryListed(table);
       stageUpdate(cache, base, entry, table, cached, function (ready, told) {
         // Without a cached version, a dropped update leaves nothing the
         // table vouches for: the served files must not run in its place.

@@ -20,6 +20,16 @@ public:
   virtual void postCmdToMainThread(int cmd, int a, int b) = 0;
   // Thread: any. Copies the text; shown later in the alert queue.
   virtual void alert(const char* text) = 0;
+  // Thread: any. The report of a script error; occurrence counts the same
+  // text in this run, 1 the first time. Shown as any alert unless the host
+  // tells repeats apart.
+  virtual void scriptError(const char* text, uint64_t occurrence) {
+    (void)occurrence;
+    alert(text);
+  }
+  // Thread: any. A line the log has just written that its level also shows
+  // (levels 4 and 5). Shown as any alert unless the host tells it apart.
+  virtual void logAlert(const char* text) { alert(text); }
 
   // --- script run loop (thread mode 2) ------------------------------------
   // Thread: script. Runs the 16 ms loop calling tick() until stopped.

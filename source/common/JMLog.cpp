@@ -87,10 +87,10 @@ void alertMessage(const char* format, ...) {
     va_start(args, format);
     n = vsnprintf(block.data(), block.size(), format, args);
     va_end(args);
-    hostFunctions().alert(n < 0 ? "" : block.data());
+    hostFunctions().logAlert(n < 0 ? "" : block.data());
     return;
   }
-  hostFunctions().alert(text);
+  hostFunctions().logAlert(text);
 }
 
 void setLogSink(LogSink sink) {

@@ -1,5 +1,8 @@
 #include "JMFileTable.h"
 
+#include "JMCacheChecksum.h"
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace zelo {
@@ -52,6 +55,12 @@ bool JMFileTable::find(uint32_t id, uint32_t& checksum) const {
   }
   checksum = 0;
   return false;
+}
+
+std::string JMFileTable::lineFor(const std::string& path, const void* bytes, size_t length) {
+  char line[32];
+  snprintf(line, sizeof line, "%x %x\n", crc32String(path.c_str()), calcChecksum(bytes, length));
+  return line;
 }
 
 } // namespace zelo

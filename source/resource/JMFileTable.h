@@ -2,7 +2,9 @@
 // The app's file table: resource id to expected checksum, in 256 buckets
 // chosen by the id's top byte. The first pair of an id wins.
 // Thread: script (the cache's owner); no locking.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,12 @@ public:
   void add(uint32_t id, uint32_t checksum);
   // True and the checksum when the id is listed.
   bool find(uint32_t id, uint32_t& checksum) const;
+
+  // The table's line for a file: the CRC-32 of its path below the game's
+  // directory ("/main.js") and the cache checksum of its bytes, both in
+  // lower-case hexadecimal, and a line feed. Producers' tables are written
+  // with it (tools/filetable).
+  static std::string lineFor(const std::string& path, const void* bytes, size_t length);
 
 private:
   std::vector<std::pair<uint32_t, uint32_t>> m_buckets[256];

@@ -293,6 +293,7 @@ bool JMScriptRuntime::runFrame() {
   // Counted from here: a post made while the next turn runs the tasks
   // queued before it is still waiting when that turn's frame asks to rest.
   m_frameWakes = m_wakes.load();
+  ++m_framesDone;
   return true;
 }
 

@@ -130,6 +130,8 @@ public:
   // Thread: any.
   int state() const { return m_state.load(); }
   int frameCount() const { return m_frameCount.load(); }
+  // Thread: any. Script frames that have run to their end.
+  int framesDone() const { return m_framesDone.load(); }
   JSThreadInterface* driver() { return m_driver.get(); }
   JMOrderResManager* callbackTable() { return m_callbacks.get(); }
   const std::string& startScript() const { return m_startScript; }
@@ -162,6 +164,7 @@ private:
   JSValueRef m_motionValue = nullptr;
   uint32_t* m_motionWords = nullptr;
   std::atomic<int> m_frameCount{0};
+  std::atomic<int> m_framesDone{0};
   // A rest holds until m_restUntil (steady nanoseconds, 0: none) unless a
   // wake came after the frame before the one that asked for it ended: the
   // tasks run between two frames may have posted more.

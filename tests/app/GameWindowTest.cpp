@@ -190,7 +190,8 @@ TEST(GameWindow, AFolderWithoutAGameScriptSaysSoOnTheLaunchScreen) {
   std::string shot = dir.file("shot.png");
   std::string output = runProgram(dir.file("game") + " --window --frames 200 --size 320x240 --cache " +
                                   dir.file("cache") + " --screenshot " + shot);
-  ASSERT_NE(output.find("EXIT 0"), std::string::npos) << output;
+  // Exit status 4: no game at the start address.
+  ASSERT_NE(output.find("EXIT " + std::to_string(4 << 8)), std::string::npos) << output;
   int32_t width = 0, height = 0;
   std::vector<unsigned char> pixels;
   ASSERT_TRUE(zelo::JMPngFile::read(shot, width, height, pixels)) << output;

@@ -79,16 +79,19 @@ TEST(LaunchColours, HexTextsAsTheScriptWritesThem) {
   }
 }
 
+// A tip carries the percentage only once the script has reported progress:
+// a message such as "No game to start" is not a load at 0%.
 TEST_F(NativeViews, LaunchTipsRotateEverySecondAndHideWaitsForTwoSeconds) {
   LaunchView launch(theOverlay(), uiFile());
   ASSERT_NE(launch.view(), nullptr);
   launch.setTips({"A", "B"});
   pump(1100);
-  EXPECT_EQ(labelOf(loadingLabel(launch)), "A(%0)");
+  EXPECT_EQ(labelOf(loadingLabel(launch)), "A");
   pump(1000);
-  EXPECT_EQ(labelOf(loadingLabel(launch)), "B(%0)");
+  EXPECT_EQ(labelOf(loadingLabel(launch)), "B");
+  launch.setPercent(40);
   pump(1000);
-  EXPECT_EQ(labelOf(loadingLabel(launch)), "A(%0)");
+  EXPECT_EQ(labelOf(loadingLabel(launch)), "A(%40)");
   // Past two seconds a hide is at once.
   launch.hide();
   EXPECT_FALSE(launch.shown());

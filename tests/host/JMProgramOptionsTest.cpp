@@ -54,6 +54,20 @@ TEST(ProgramOptions, RefusedCommandLines) {
   }
 }
 
+// The web addresses a server may have are taken as they are.
+TEST(ProgramOptions, WellFormedWebAddressesAreTaken) {
+  for (const char* url : {"http://127.0.0.1:8000/g/", "https://example.test/g/?channel=7#top",
+                          "http://[::1]:8080/g/", "http://user:pw@game.example.test/",
+                          "https://example.test", "http://xn--bcher-kva.example/g/main.js"}) {
+    SCOPED_TRACE(url);
+    JMProgramOptions o = parse({url});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.startUrl, url);
+  }
+  // Schemes are case-blind; the engine gets them in lower case.
+  EXPECT_EQ(parse({"HTTPS://Example.test/g/"}).startUrl, "https://Example.test/g/");
+}
+
 TEST(ProgramOptions, LocalDirectoryAndFileBecomeFileUrls) {
   zelo::test::ScratchDir dir;
   std::string file = zelo::test::writeTree(dir.path(), "g/start.js", "1");

@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"gameID=g\ncheckNetwork=0\norientation=8\nnotification=1\nThreadMode=1\n", false,
                 true, 8, 1, ">>>>>>Thread Mode = single"},
         IniCase{"gameID=g\ncheckNetwork=1\norientation=0\nnotification=0\nThreadMode=3\n", true,
-                false, 0, 2, "读取ini orientation 错误"},
-        IniCase{"gameID=g\n", true, false, 30, 2, "读取ini ThreadMode错误"},
+                false, 0, 2, "config.ini: orientation 0 is not a mask of 1 to 30"},
+        IniCase{"gameID=g\n", true, false, 30, 2, "config.ini: no ThreadMode, using 2"},
         IniCase{"ThreadMode=3\n", true, false, 30, 2, ">>>>>>Thread Mode = 2"}));
 
 TEST(ConfigIniMissing, DefaultsAndNoLogLines) {
@@ -58,7 +58,7 @@ TEST(ConfigIniMissing, DefaultsAndNoLogLines) {
   EXPECT_EQ(config.m_nOrientationType, 30);
   EXPECT_FALSE(config.m_bNotification);
   EXPECT_EQ(JMSystemConfig::getInstance().threadMode, 2);
-  EXPECT_FALSE(log.contains("读取ini"));
+  EXPECT_FALSE(log.contains("config.ini:"));
 }
 
 } // namespace

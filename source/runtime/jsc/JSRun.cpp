@@ -3,6 +3,8 @@
 #include "IHostFunctions.h"
 #include "JMLog.h"
 #include "JMUrlCoding.h"
+#include "JSErrorTally.h"
+#include "JSGameStart.h"
 #include "JSNativeCallScope.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
@@ -33,7 +35,7 @@ std::string propertyText(JSContextRef ctx, JSObjectRef object, const char* name)
   return jsValueToStdString(ctx, value);
 }
 
-void report(JSContextRef ctx, JSValueRef exception, bool callHandler);
+void report(JSContextRef ctx, JSValueRef exception, bool callHandler, bool unparsable = false);
 
 // Where an error was thrown; the file is "undefined" for script evaluated
 // without a source name.
@@ -68,7 +70,7 @@ void callOnError(JSContextRef ctx, JSValueRef exception, const std::string& mess
   if (failure) report(ctx, failure, false);
 }
 
-void report(JSContextRef ctx, JSValueRef exception, bool callHandler) {
+void report(JSContextRef ctx, JSValueRef exception, bool callHandler, bool unparsable) {
   JSNativeCallScope scope(nullptr, JSNativeCallScope::Direction::IntoScript);
   std::string message = jsValueToStdString(ctx, exception);
   ErrorPlace place;
@@ -88,11 +90,15 @@ void report(JSContextRef ctx, JSValueRef exception, bool callHandler) {
   else
     snprintf(text, sizeof text, "exception info: [%s] at line %s (%s:%s:%s)\n", message.c_str(),
              place.line.c_str(), place.file.c_str(), place.line.c_str(), place.column.c_str());
+  JSGameStart::scriptFailed(unparsable);
+  // A repeat is counted, not told again: an error thrown every frame would
+  // bury everything else.
+  uint64_t occurrence = JSErrorTally::instance().note(text);
   if (showAlertOnException.load(std::memory_order_relaxed)) {
-    hostFunctions().alert(text);
+    hostFunctions().scriptError(text, occurrence);
     return;
   }
-  JM_LOG_ERROR("==JSERROR:\n%s", text);
+  if (occurrence == 1) JM_LOG_ERROR("==JSERROR:\n%s", text);
 }
 
 } // namespace
@@ -122,11 +128,16 @@ bool evaluateJS(JSStringRef script, JSValueRef* out, const char* sourceURL) {
   JSStringRef url = sourceURL ? JSStringCreateWithUTF8CString(sourceURL) : nullptr;
   JSValueRef exception = nullptr;
   JSValueRef result = JSEvaluateScript(ctx, script, nullptr, url, 1, &exception);
-  if (url) JSStringRelease(url);
   if (exception) {
-    __JSRun::OutputException(exception);
+    // Parsed again only when it failed: a script that does not parse is
+    // told apart from one that threw.
+    JSValueRef syntaxError = nullptr;
+    bool unparsable = !JSCheckScriptSyntax(ctx, script, url, 1, &syntaxError);
+    report(ctx, exception, true, unparsable);
+    if (url) JSStringRelease(url);
     return false;
   }
+  if (url) JSStringRelease(url);
   if (out && result) *out = result;
   return true;
 }

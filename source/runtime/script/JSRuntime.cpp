@@ -80,6 +80,10 @@ void JSRuntime::defineJSClass(JSRuntime* instance) {
   c.addMethod("callWebviewJS", &JSRuntime::callWebviewJS);
   c.addMethod("updateArrayBufferRef", &JSRuntime::updateArrayBufferRef);
   c.addMethod("exit", &JSRuntime::exit);
+  // The loader's word on the game's start (the program's exit status).
+  c.addMethod("_gameRunning", &JSRuntime::gameRunning);
+  c.addMethod("_gameMissing", &JSRuntime::gameMissing);
+  c.addMethod("_gameStarted", &JSRuntime::gameStarted);
   c.exportAsGlobalObject("morix", instance);
 }
 

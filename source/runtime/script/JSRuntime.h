@@ -2,6 +2,7 @@
 // The script object "morix": the script's handle on the runtime. Handlers
 // live in the script runtime's slots; this object fills them. A new one is
 // made at every script start. Thread: script, every member.
+#include "JSGameStart.h"
 #include "JSObjNode.h"
 #include "JsObjBase.h"
 
@@ -63,6 +64,9 @@ public:
                      const char* callbackFunction);
   bool updateArrayBufferRef(int32_t id, bool flag, JSValueRef typedArray);
   void exit() {}
+  void gameRunning() { JSGameStart::gameRunning(); }
+  void gameMissing() { JSGameStart::gameMissing(); }
+  void gameStarted() { JSGameStart::gameStarted(); }
 
 private:
   void setSlot(int which, JSValueRef value);

@@ -2,6 +2,7 @@
 // A game served by the loopback server under /files/game/: its files and a
 // "filetable.txt" listing each file's resource id and cache checksum.
 #include "JMCacheChecksum.h"
+#include "JMFileTable.h"
 #include "servers/LoopbackHttpServer.h"
 
 #include <cstdio>
@@ -28,10 +29,7 @@ inline void serveGame(const LoopbackHttpServer& server, const std::map<std::stri
   std::string table;
   for (const auto& [name, bytes] : files) {
     server.writeFile("game/" + name, bytes);
-    char line[64];
-    snprintf(line, sizeof line, "%x %x\n", crc32String(("/" + name).c_str()),
-             calcChecksum(bytes.data(), bytes.size()));
-    table += line;
+    table += JMFileTable::lineFor("/" + name, bytes.data(), bytes.size());
   }
   server.writeFile("game/filetable.txt", table);
 }

@@ -1,0 +1,69 @@
+#pragma once
+// Broken games as a newcomer writes them, for the morix program to run
+// headless (tests/host) and in its window (tests/app): what standard error
+// says of each, once, and the exit status a script or CI reads.
+#include "ProgramRun.h"
+#include "ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace zelo::test {
+
+struct BrokenGame {
+  const char* name;
+  const char* mainJs;      // nullptr: an empty folder
+  const char* extraArgs;   // SHOT: a PNG path in a folder that does not exist
+  int exitStatus;
+  std::vector<const char*> said;  // each once on standard error
+};
+
+inline const BrokenGame kBrokenGames[] = {
+    {"SyntaxError", "console.log('start');\nvar a = ;\n", "", 5,
+     {"[alert] exception info: [SyntaxError: Unexpected token ';'", "main.js:2:9)"}},
+    {"ThrowAtStart", "console.log('start');\nfunction boot(){ undefinedThing.go(); }\nboot();\n", "", 6,
+     {"[alert] exception info: [ReferenceError: Can't find variable: undefinedThing] at line 2 (",
+      "main.js:2:32)"}},
+    {"ThrowEveryFrame",
+     "var n = 0;\nfunction f(){ requestAnimationFrame(f); n++; if (n > 10) player.move(); }\n"
+     "requestAnimationFrame(f);\n",
+     "", 0,
+     {"[alert] exception info: [ReferenceError: Can't find variable: player] at line 2 (",
+      "morix: this script error came "}},
+    {"EmptyFolder", nullptr, "", 4, {"apploader: no game script at "}},
+    {"UnwritableScreenshot", "console.log('fine');\n", "--screenshot SHOT", 7, {"morix: cannot write "}},
+};
+
+inline size_t countOf(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Runs the game through the program (mode: "" or " --window") and checks
+// its output and exit status.
+inline void expectBrokenGameReported(const BrokenGame& game, const std::string& mode) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.file("game"));
+  if (game.mainJs) dir.write("game/main.js", game.mainJs);
+  std::string extra = game.extraArgs;
+  if (auto at = extra.find("SHOT"); at != std::string::npos)
+    extra.replace(at, 4, dir.file("no-such-folder/shot.png"));
+  int status = -1;
+  std::string output = runProgramOutput(
+      MORIX_PROGRAM, dir.file("game") + " --frames 40 --size 320x240 --cache " + dir.file("cache") +
+                         mode + " " + extra,
+      status);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), game.exitStatus) << output;
+  EXPECT_EQ(output.find("running headless"), std::string::npos) << output;
+  for (const char* text : game.said) EXPECT_EQ(countOf(output, text), 1u) << text << "\n" << output;
+}
+
+inline std::string brokenGameName(const testing::TestParamInfo<BrokenGame>& info) { return info.param.name; }
+
+} // namespace zelo::test
