@@ -22,6 +22,11 @@ void JSBridgeLoginState::logout() {
   m_channelLoggedOut = true;
 }
 
+void JSBridgeLoginState::expectOwnLogout() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_ownLogoutExpected = true;
+}
+
 bool JSBridgeLoginState::reLogin() {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_channelLoggedOut) {
@@ -38,6 +43,10 @@ JSBridgeLoginState::LogoutAction JSBridgeLoginState::logoutResult(int error) {
   uint64_t now = m_nowMs();
   if (m_lastLogoutMs != 0 && now - m_lastLogoutMs < 3000) return LogoutAction::Ignore;
   m_lastLogoutMs = now;
+  if (m_ownLogoutExpected) {
+    m_ownLogoutExpected = false;
+    return LogoutAction::Ignore;
+  }
   if (error != 0) return LogoutAction::Failed;
   if (m_logoutReachesGame) return LogoutAction::TellGame;
   m_logoutReachesGame = true;

@@ -11,7 +11,9 @@ void BXCommunityAPI::put(JMJson& params, const char* key, const JMOptText& value
   JMHttpParams::setObjectForOPField(params, key, value);
 }
 
+// After a logout nothing goes out under the account that left.
 void BXCommunityAPI::post(const char* path, const JMJson& params, Reply reply, Failed failed) {
+  if (!m_session.loggedIn()) return failed();
   m_plain.PostWithURLString(path, params, [reply](const JMJson& answer) { reply(answer); },
                             [failed](const std::string&) { failed(); });
 }
