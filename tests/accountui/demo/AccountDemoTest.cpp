@@ -1263,7 +1263,7 @@ TEST_F(AccountDemo, TheUserAgreementIsAPageOnItsOwnBackground) {
 }
 
 // "防沉迷系统详情" in the real-name panel shows its page at the panel's
-// size.
+// size, title bar included.
 TEST_F(AccountDemo, TheRealNamePanelsDetailPageFillsThePanel) {
   ASSERT_TRUE(openWindow("AccountDemoRealNameDetail.png"));
   ASSERT_TRUE(openUserCentre());
@@ -1281,6 +1281,9 @@ TEST_F(AccountDemo, TheRealNamePanelsDetailPageFillsThePanel) {
   EXPECT_TRUE(waitUntil([&] { return colourShare(left + 10, top + 60, left + 290, top + 300, 0xffffff) > 0.9; }, 8))
       << "the window is in " << savePicture("RealNameDetail");
   EXPECT_TRUE(showsContent("the detail page", left, top + 44, left + 300, top + 310));
+  // Its title takes the panel's title's place: "防沉迷系统详情" alone, not
+  // over "实名认证".
+  EXPECT_TRUE(looksLikeReference("real-name-detail-title", left, top, left + 300, top + 44));
   ASSERT_TRUE(stop(m_program, "AccountDemoRealNameDetail.png"));
 }
 
@@ -1440,7 +1443,7 @@ TEST_F(AccountDemo, EveryScreenAnswersAnUnreadableReplyWithItsRetryLine) {
             << screen.what << ": no retry";
       }
       EXPECT_TRUE(toldInAToast("服务器错误"));
-      settle();
+      // The comparison waits out the toast over the screen.
       EXPECT_TRUE(looksLikeReference(screen.reference, 0, 0, screen.width, 640)) << screen.what << ", " << kind.substr(0, 40);
     }
   }
