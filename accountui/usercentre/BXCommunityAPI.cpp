@@ -53,6 +53,7 @@ void BXCommunityAPI::claimGift(const JMJson& giftId, Reply reply, Failed failed)
   JMJson params = JMJson::object();
   if (!giftId.is_null()) params["cardid"] = giftId;
   put(params, "username", m_session.userName());
+  if (!m_session.loggedIn()) return failed();
   m_encoded.PostForObject("Card/receive", params, std::move(reply), std::move(failed));
 }
 

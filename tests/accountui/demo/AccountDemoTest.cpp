@@ -1318,7 +1318,7 @@ TEST_F(AccountDemo, TheResultNoticeTakesTheClicksBesideItAndTheOrderIsPaidOnce) 
 
 // Each control that claims or sends, double-clicked while its reply takes
 // 1.5 s (as a real server may), sends one request: it stays busy from the
-// tap until the reply.
+// tap until the reply. (The gift's claim is refused, so the list stays.)
 TEST_F(AccountDemo, ClaimAndSendControlsSendOnceWhateverTheClicks) {
   ASSERT_TRUE(openWindow("AccountDemoDoubleClicks.png"));
   ASSERT_TRUE(openUserCentre());
@@ -1336,6 +1336,8 @@ TEST_F(AccountDemo, ClaimAndSendControlsSendOnceWhateverTheClicks) {
        "领取成功"},
       {"the bind panel's code", {nullptr, 0, 0, nullptr}, 330 + 240, 205 + 124, "Sdkhome/yzm", "{\"a\": 1}",
        "验证码已发送"},
+      {"a gift's 领取", {"the gift page", 600, 103, "/sdkapicoupon2/Sdkdetail/card"}, 895, 257, "Card/receive",
+       "{\"a\": 0, \"b\": \"已领取过\"}", "已领取过"},
   };
   for (const auto& control : controls) {
     if (std::string(control.what) == "the bind panel's code") {
@@ -1348,6 +1350,12 @@ TEST_F(AccountDemo, ClaimAndSendControlsSendOnceWhateverTheClicks) {
       settle();
       m_pointer->click(330 + 150, 205 + 78);
       m_pointer->type("13800001111");
+    } else if (std::string(control.what) == "a gift's 领取") {
+      // The panel closes; the welfare tab, then its gift page.
+      m_pointer->press("Escape");
+      ASSERT_TRUE(clickToRequest({"the welfare tab", 288, 615, "/sdkapicoupon2/Sdkdetail/fuli"}));
+      ASSERT_TRUE(clickToRequest(control.screen));
+      settle();
     } else if (control.screen.what) {
       ASSERT_TRUE(clickToRequest(control.screen));
       settle();
