@@ -104,7 +104,17 @@ void JSBridge::AppleLogin() {
   JM_LOG_INFO("step3");
 }
 
+// The game's logout ends the channel's login as well, so the account's
+// screens (its helper button, user centre and panels) go with it and send
+// nothing more under that account; the channel's notification of it is
+// this logout's, not another one to tell the game of.
 void JSBridge::Logout() {
+  tellGameLoggedOut();
+  m_state.expectOwnLogout();
+  m_deps.channel.logout();
+}
+
+void JSBridge::tellGameLoggedOut() {
   JM_LOG_INFO("点击渠道注销账号");
   m_state.logout();
   game("RechargeManager.ins.UserLogout()");
@@ -147,7 +157,7 @@ void JSBridge::cpLogoutResult(const Json& info) {
   case JSBridgeLoginState::LogoutAction::TellGame:
     JM_LOG_INFO("logout2");
     JM_LOG_INFO("注销成功======");
-    Logout();
+    tellGameLoggedOut();
     return;
   case JSBridgeLoginState::LogoutAction::LoginAgain:
     JM_LOG_INFO("logout2");

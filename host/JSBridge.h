@@ -67,6 +67,8 @@ public:
   std::string sightseerSetting() const;
 
 private:
+  // Tells the game its user logged out.
+  void tellGameLoggedOut();
   void observeChannelOnce();
   void game(const std::string& script);
   // The parsed object of a JSON text argument, or an empty one.

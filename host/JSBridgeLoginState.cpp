@@ -22,6 +22,11 @@ void JSBridgeLoginState::logout() {
   m_channelLoggedOut = true;
 }
 
+void JSBridgeLoginState::expectOwnLogout() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_ownLogoutExpected = true;
+}
+
 bool JSBridgeLoginState::reLogin() {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_channelLoggedOut) {
@@ -36,8 +41,12 @@ bool JSBridgeLoginState::reLogin() {
 JSBridgeLoginState::LogoutAction JSBridgeLoginState::logoutResult(int error) {
   std::lock_guard<std::mutex> lock(m_mutex);
   uint64_t now = m_nowMs();
+  // The expected notification is this one, whatever else ignores it.
+  bool own = m_ownLogoutExpected;
+  m_ownLogoutExpected = false;
   if (m_lastLogoutMs != 0 && now - m_lastLogoutMs < 3000) return LogoutAction::Ignore;
   m_lastLogoutMs = now;
+  if (own) return LogoutAction::Ignore;
   if (error != 0) return LogoutAction::Failed;
   if (m_logoutReachesGame) return LogoutAction::TellGame;
   m_logoutReachesGame = true;

@@ -20,6 +20,9 @@ public:
 
   void sdkInit();
   void logout();
+  // The channel was asked to log out with the game told already: its next
+  // logout notification is ignored.
+  void expectOwnLogout();
   // An account switch: true when the game was told of a logout already, so
   // the login opens at once; false when the channel must log out first.
   bool reLogin();
@@ -35,6 +38,7 @@ private:
   bool m_logoutReachesGame = false;
   bool m_channelLoggedOut = false;
   uint64_t m_lastLogoutMs = 0;
+  bool m_ownLogoutExpected = false;
 };
 
 } // namespace zelo

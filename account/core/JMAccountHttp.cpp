@@ -165,6 +165,7 @@ void JMAccountHttp::finishDoneTransfers() {
     } else {
       curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &reply.status);
       reply.answered = true;
+      if (transfer->request.read && !reply.body.empty()) reply.json = transfer->request.read(reply.body);
     }
     deliver(std::move(transfer->done), std::move(reply));
   }

@@ -4,6 +4,7 @@
 // time-out), so a slow reply never holds back the heartbeat or the pay poll;
 // each outcome is posted to the main queue. Only https addresses are fetched (loopback ones may be plain http),
 // certificate and host checks stay on, redirects are not followed.
+#include "JMAccountJson.h"
 #include "JMMainQueue.h"
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,6 +25,9 @@ struct JMHttpRequest {
   std::string body;
   std::string contentType;
   long timeoutSeconds = 10;
+  // Reads a body that arrived, on the worker thread, so a large or slow to
+  // parse reply never holds up the window; its result arrives in json.
+  std::function<std::optional<JMJson>(const std::string& body)> read;
 };
 
 struct JMHttpReply {
@@ -30,14 +35,16 @@ struct JMHttpReply {
   long status = 0;
   std::string body;
   std::string error; // why nothing arrived
+  std::optional<JMJson> json; // what the request's read made of the body
 };
 
 class JMAccountHttp {
 public:
   using Done = std::function<void(JMHttpReply)>;
-  // The most a reply body may hold, received or unpacked: a server sending
-  // more gets its request failed rather than the memory filled.
-  static constexpr size_t kMaxReplyBytes = size_t{16} << 20;
+  // The most a reply body may hold, received or unpacked: no reply of the
+  // account server comes near it, and one past it fails its request rather
+  // than filling the memory and the screens.
+  static constexpr size_t kMaxReplyBytes = size_t{4} << 20;
 
   explicit JMAccountHttp(JMMainQueue& mainQueue);
   // Stops the worker: requests in flight are aborted, queued ones dropped,

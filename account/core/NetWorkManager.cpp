@@ -20,21 +20,26 @@ JMHttpRequest NetWorkManager::encodedRequest(const DecodeGzipBase64& codec, cons
   return request;
 }
 
+// A reply that is no object (garbage, an HTML error page) is answered as
+// no reply at all: every screen then says what failed and offers its retry.
 void NetWorkManager::PostForObject(const std::string& path, const JMJson& params,
                                    std::function<void(const JMJson&)> answered, std::function<void()> unreachable) {
   PostCouponURL(
       path, params,
-      [answered = std::move(answered)](const std::optional<JMJson>& reply) {
-        answered(reply && reply->is_object() ? *reply : JMJson::object());
+      [answered, unreachable](const std::optional<JMJson>& reply) {
+        if (reply && reply->is_object()) return answered(*reply);
+        unreachable();
       },
-      [unreachable = std::move(unreachable)](const std::string&) { unreachable(); });
+      [unreachable](const std::string&) { unreachable(); });
 }
 
 void NetWorkManager::POST(const std::string& url, const JMJson& params, Success success, Failure failure) {
-  const DecodeGzipBase64* codec = &m_codec;
-  m_http.send(encodedRequest(m_codec, url, params), [codec, success = std::move(success), failure = std::move(failure)](JMHttpReply reply) {
+  JMHttpRequest request = encodedRequest(m_codec, url, params);
+  // The codec is immutable: the worker reads with its own copy.
+  request.read = [codec = m_codec](const std::string& body) { return codec.decodingJSON(body); };
+  m_http.send(std::move(request), [success = std::move(success), failure = std::move(failure)](JMHttpReply reply) {
     if (reply.answered && !reply.body.empty()) {
-      success(codec->decodingJSON(reply.body));
+      success(reply.json);
       return;
     }
     failure(reply.answered ? "HTTP status " + std::to_string(reply.status) + " without a body" : reply.error);

@@ -23,7 +23,7 @@ public:
   void PostCouponURL(const std::string& path, const JMJson& params, Success success, Failure failure);
   void POST(const std::string& url, const JMJson& params, Success success, Failure failure);
   // PostCouponURL for callers that read a reply object: a reply that did not
-  // decode to an object arrives as an empty one; the error is dropped.
+  // decode to an object is taken as unreachable, as a failed request is.
   void PostForObject(const std::string& path, const JMJson& params, std::function<void(const JMJson&)> answered,
                      std::function<void()> unreachable);
 

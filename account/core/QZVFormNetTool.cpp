@@ -61,12 +61,11 @@ void QZVFormNetTool::requestWithURLString(const std::string& url, const JMJson& 
     request.url = form.empty() ? url : url + (url.find('?') == std::string::npos ? "?" : "&") + form;
   }
   request.timeoutSeconds = 10;
+  request.read = [](const std::string& body) { return DecodeGzipBase64::parseContainer(body); };
   bool post = request.post;
   m_http.send(std::move(request), [post, success = std::move(success), failure = std::move(failure)](JMHttpReply reply) {
-    std::optional<JMJson> parsed;
-    if (reply.answered) parsed = DecodeGzipBase64::parseContainer(reply.body);
-    if (parsed) {
-      success(*parsed);
+    if (reply.answered && reply.json) {
+      success(*reply.json);
       return;
     }
     std::string error = reply.answered ? "the reply is not JSON (HTTP status " + std::to_string(reply.status) + ")"

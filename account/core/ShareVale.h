@@ -50,6 +50,11 @@ public:
   unsigned long loginStyle() const;
   void setLoginStyle(unsigned long value);
   JMOptText userName() const { return text(m_defaults, "BX_username"); }
+  // A player is logged in: the account's screens send nothing without one.
+  bool loggedIn() const {
+    JMOptText name = userName();
+    return name && !name->empty();
+  }
   void setUserName(const JMOptText& value) { setText(m_defaults, "BX_username", value); }
   JMOptText passWord() const { return text(m_secure, "BX_pwd"); }
   void setPassWord(const JMOptText& value) { setText(m_secure, "BX_pwd", value); }

@@ -71,6 +71,10 @@ void BXLoginAPI::doNoPwdLoginWithSuccess(Success<LoginResult> success, MessageAn
 
 void BXLoginAPI::getSdkCodeWithNumber(const JMOptText& phone, const JMOptText& name, const JMOptText& type,
                                       Success<BXBaseResponse> success, Message failed) {
+  // A code goes to a number or to an account's own number: with neither it
+  // is no request.
+  auto blank = [](const JMOptText& text) { return !text || text->find_first_not_of(' ') == std::string::npos; };
+  if (blank(phone) && blank(name)) return failed(JMJson("请输入手机号"));
   JMJson params = JMJson::object();
   put(params, "sj", phone);
   put(params, "username", name);
@@ -152,6 +156,9 @@ void BXLoginAPI::GetNoticeWithSuccess(Success<GetNotice> success, MessageAndCode
 }
 
 void BXLoginAPI::LonginOutSendToService() {
+  // Logged out already (the user centre's logout, then the game's): no
+  // request without an account.
+  if (!m_session.loggedIn()) return m_session.clearAfterLogout();
   JMJson params = JMJson::object();
   put(params, "z", m_session.userName());
   put(params, "b", m_session.phoneType());

@@ -23,7 +23,8 @@ std::string BXCouponsModel::kindText() const {
 }
 
 void BXCouponsModel::loadCoupons(NetWorkManager& encoded, ShareVale& session, const std::string& money,
-                                 std::function<void(std::vector<BXCouponsModel>)> loaded) {
+                                 std::function<void(std::vector<BXCouponsModel>)> loaded,
+                                 std::function<void()> failed) {
   JMJson params = JMJson::object();
   JMHttpParams::setObjectForOPField(params, "z", session.userName());
   JMHttpParams::setObjectForOPField(params, "b", session.appID());
@@ -32,8 +33,9 @@ void BXCouponsModel::loadCoupons(NetWorkManager& encoded, ShareVale& session, co
   params["mm"] = money;
   encoded.POST(
       encoded.baseAddress() + "pay/getcoupons", params,
-      [loaded](const std::optional<JMJson>& reply) {
-        if (!reply || JMLooseRead::integer(JMLooseRead::field(*reply, "code")) != 1) return;
+      [loaded, failed](const std::optional<JMJson>& reply) {
+        if (!reply || !reply->is_object()) return failed();
+        if (JMLooseRead::integer(JMLooseRead::field(*reply, "code")) != 1) return;
         JMJson list = JMLooseRead::field(*reply, "data");
         std::vector<BXCouponsModel> coupons;
         if (list.is_array()) {
@@ -41,7 +43,7 @@ void BXCouponsModel::loadCoupons(NetWorkManager& encoded, ShareVale& session, co
         }
         loaded(std::move(coupons));
       },
-      [](const std::string&) {});
+      [failed](const std::string&) { failed(); });
 }
 
 } // namespace zelo

@@ -31,10 +31,11 @@ struct BXCouponsModel {
   std::string moneyText() const { return "满" + pay_money + "元可用"; }
   std::string timeText() const { return "有效期:" + av_time; }
 
-  // "pay/getcoupons": loaded runs only for a reply with "code" 1; anything
-  // else leaves the list empty.
+  // "pay/getcoupons": loaded runs only for a reply with "code" 1; another
+  // code leaves the list empty; no reply, or one that is no object, fails.
   static void loadCoupons(NetWorkManager& encoded, ShareVale& session, const std::string& money,
-                          std::function<void(std::vector<BXCouponsModel>)> loaded);
+                          std::function<void(std::vector<BXCouponsModel>)> loaded,
+                          std::function<void()> failed = [] {});
 };
 
 } // namespace zelo

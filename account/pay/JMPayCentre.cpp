@@ -50,7 +50,21 @@ void JMPayCentre::changed() {
 
 void JMPayCentre::setPayEnabled(bool enabled) {
   m_payEnabled = enabled;
-  if (m_view) m_view->setPayEnabled(enabled);
+  if (m_view) m_view->setPayEnabled(enabled && m_orderState != OrderState::Settled);
+}
+
+void JMPayCentre::startPaying() {
+  m_orderState = OrderState::Paying;
+  setPayEnabled(false);
+}
+
+// Once a result shows the order is done with: the notice's buttons close the
+// pay centre, and nothing under it pays again.
+void JMPayCentre::showNoticeOfState(JMPayNoticeState state) {
+  m_orderState = OrderState::Settled;
+  m_notice = std::move(state);
+  setPayEnabled(false);
+  if (m_view) m_view->showNotice();
 }
 
 std::string JMPayCentre::discountParameter() const { return formatted("%f", m_discount); }
@@ -149,7 +163,7 @@ void JMPayCentre::chooseCoupon(const JMJson& cid, const JMJson& payMoney, const 
 }
 
 void JMPayCentre::doPay() {
-  if (!m_payEnabled || m_closed) return;
+  if (!m_payEnabled || m_closed || m_orderState != OrderState::Open) return;
   if (!m_waysKnown) {
     if (m_waysLoading) return;
     if (m_view) m_view->showToast(kWaysMissing);
@@ -192,13 +206,13 @@ BXPayAPI::Message JMPayCentre::orderFailed() {
 }
 
 void JMPayCentre::goToPayWithType(const std::string& type, const std::string& title) {
-  setPayEnabled(false);
+  startPaying();
   ++m_inFlight;
   m_services.pay.doH5PayWithMoney(webOrder(type), openWebPay(false, title), orderFailed());
 }
 
 void JMPayCentre::goToGFWxPay() {
-  setPayEnabled(false);
+  startPaying();
   ++m_inFlight;
   m_services.pay.doWxPayWithMoney(webOrder(std::nullopt), m_ways.isWxpayTwo ? "Wxh5other/h5pay" : "wxh5/h5pay",
                                   openWebPay(true, "微信支付"), orderFailed());
@@ -206,8 +220,9 @@ void JMPayCentre::goToGFWxPay() {
 
 void JMPayCentre::orderRefused(const std::string& text) {
   if (m_closed) return reportFailure("取消充值", "1");
-  setPayEnabled(true);
   if (text == "11") return payWithFree();
+  m_orderState = OrderState::Open;
+  setPayEnabled(true);
   if (m_view) m_view->showToast(text);
   reportFailure("无法通知服务器", "3");
 }
@@ -220,19 +235,17 @@ void JMPayCentre::webPayReturned() {
 }
 
 void JMPayCentre::showPending() {
-  m_notice = JMPayNoticeState{presetFailure(), "支付失败", kPending};
-  if (m_view) m_view->showNotice();
+  showNoticeOfState(JMPayNoticeState{presetFailure(), "支付失败", kPending});
   m_poll.loadTimer();
 }
 
 void JMPayCentre::confirmed() {
   if (m_closed) return;
-  m_notice = JMPayNoticeState{std::nullopt, "支付成功", "支付成功"};
-  if (m_view) m_view->showNotice();
+  showNoticeOfState(JMPayNoticeState{std::nullopt, "支付成功", "支付成功"});
 }
 
 void JMPayCentre::goToAlipayAppPay() {
-  setPayEnabled(false);
+  startPaying();
   ++m_inFlight;
   auto self = shared_from_this();
   m_services.pay.doAlipayAppPayWithMoney(
@@ -258,12 +271,11 @@ void JMPayCentre::appPayResult(const std::string& text, const std::optional<JMPa
   // The app's word is not the server's: a reported payment waits for the
   // poll like a web payment.
   if (!error) return showPending();
-  m_notice = JMPayNoticeState{error, text, text};
-  if (m_view) m_view->showNotice();
+  showNoticeOfState(JMPayNoticeState{error, text, text});
 }
 
 void JMPayCentre::goToPtbPay() {
-  setPayEnabled(false);
+  startPaying();
   ++m_inFlight;
   BXPayOrder order = m_context.request(coinsText(m_context.realMoney), m_services.orderNumber(),
                                       formatted("%.2f", m_discount), std::nullopt);
@@ -283,7 +295,7 @@ void JMPayCentre::goToPtbPay() {
 }
 
 void JMPayCentre::goToDebit(bool stars) {
-  setPayEnabled(false);
+  startPaying();
   ++m_inFlight;
   BXPayOrder order = m_context.request(m_context.couponMoney, std::nullopt, std::nullopt, std::nullopt);
   auto self = shared_from_this();
@@ -302,14 +314,12 @@ void JMPayCentre::goToDebit(bool stars) {
 
 void JMPayCentre::debitRefused(const std::string& text, const std::string& code) {
   if (m_view && !m_closed) m_view->showToast(text);
+  m_orderState = OrderState::Open;
   if (!m_closed) setPayEnabled(true);
   reportFailure(text, code);
 }
 
-void JMPayCentre::payWithFree() {
-  m_notice = JMPayNoticeState{std::nullopt, "支付成功", "支付成功"};
-  if (m_view) m_view->showNotice();
-}
+void JMPayCentre::payWithFree() { showNoticeOfState(JMPayNoticeState{std::nullopt, "支付成功", "支付成功"}); }
 
 void JMPayCentre::noticeTapped(const std::optional<JMPayError>& error, const std::string& status) {
   if (m_view) m_view->hideNotice();

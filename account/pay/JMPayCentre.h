@@ -73,6 +73,10 @@ public:
   const std::string& couponsTitle() const { return m_couponsTitle; }
   const JMPayNoticeState& notice() const { return m_notice; }
   bool payEnabled() const { return m_payEnabled; }
+  // An order is paid once: none is placed while one is being paid or once
+  // its result showed, whatever the button's state.
+  enum class OrderState { Open, Paying, Settled };
+  OrderState orderState() const { return m_orderState; }
   bool closed() const { return m_closed; }
   const JMPayStatusPoll& poll() const { return m_poll; }
   float discount() const { return m_discount; }
@@ -103,6 +107,8 @@ private:
   void showPending();
   void confirmed();
   void setPayEnabled(bool enabled);
+  void startPaying();
+  void showNoticeOfState(JMPayNoticeState state);
   void noticeTapped(const std::optional<JMPayError>& error, const std::string& status);
   void reportSuccess(const std::string& text);
   void reportFailure(const std::string& text, const std::string& code);
@@ -121,6 +127,7 @@ private:
   std::string m_couponsTitle;
   JMPayNoticeState m_notice;
   bool m_payEnabled = true;
+  OrderState m_orderState = OrderState::Open;
   bool m_closed = false;
   bool m_reported = false;
   int m_inFlight = 0;

@@ -19,12 +19,15 @@ UIView BXBusyIndicator::HUDForView(UIView view) {
   return found;
 }
 
-// The event box over the whole view keeps taps from the controls below.
+// The event box over the whole view keeps taps from the controls below. It
+// has a window of its own, so it is drawn above controls that have theirs
+// (a scrolled card) and not under them; it paints no background itself.
 UIView BXBusyIndicator::showHUDAddedTo(UIView view, bool) {
   if (!view || !GTK_IS_FIXED(view.widget())) return {};
   if (UIView existing = HUDForView(view)) return existing;
   GtkWidget* cover = gtk_event_box_new();
-  gtk_event_box_set_visible_window(GTK_EVENT_BOX(cover), FALSE);
+  gtk_event_box_set_visible_window(GTK_EVENT_BOX(cover), TRUE);
+  gtk_widget_set_app_paintable(cover, TRUE);
   gtk_widget_set_name(cover, kName);
   UIView coverView(cover);
   coverView.setFrame(view.bounds());

@@ -16,6 +16,7 @@
 // the clock when animated, else in the next turn of the main loop.
 //
 // Thread: main.
+#include "BXBusyControls.h"
 #include "UINavigationItem.h"
 #include "UIView.h"
 
@@ -102,6 +103,9 @@ public:
   // Whether the last transition this controller ran was animated (tests).
   bool lastTransitionAnimated() const { return m_lastAnimated; }
 
+  // The screen's controls that claim, send or pay: each busy until its reply.
+  BXBusyControls& busyControls() { return m_busyControls; }
+
   template <typename T> std::weak_ptr<T> weakSelf(T* self) {
     return std::weak_ptr<T>(std::static_pointer_cast<T>(self->shared_from_this()));
   }
@@ -137,6 +141,7 @@ private:
   std::shared_ptr<UIViewController> m_presented;
   UIWindow* m_window = nullptr;
   bool m_lastAnimated = false;
+  BXBusyControls m_busyControls;
 };
 
 } // namespace zelo

@@ -288,6 +288,8 @@ void BXLoginVC::scrollViewDidEndDecelerating(double offsetX) {
 void BXLoginVC::phoneLoginWithNumber(const std::string& phone, const std::string& code) {
   JMAccountPlatform* p = platform();
   if (!p) return;
+  // One login at a time: the spinner shows from the tap until the answer.
+  if (BXBusyIndicator::HUDForView(m_loginView)) return;
   BXBusyIndicator::showHUDAddedTo(m_loginView, true);
   auto weak = weakSelf(this);
   p->login().doPhoneYzmLoginWithNumber(
@@ -303,6 +305,8 @@ void BXLoginVC::phoneLoginWithNumber(const std::string& phone, const std::string
 void BXLoginVC::pwdLoginWithName(const std::string& name, const std::string& pwd) {
   JMAccountPlatform* p = platform();
   if (!p) return;
+  // One login at a time: the spinner shows from the tap until the answer.
+  if (BXBusyIndicator::HUDForView(m_loginView)) return;
   BXBusyIndicator::showHUDAddedTo(m_loginView, true);
   auto weak = weakSelf(this);
   p->login().LonginWithUsername(
@@ -348,6 +352,8 @@ void BXLoginVC::loginFailedMessage(const JMJson& message, const JMJson& code) {
 void BXLoginVC::doRegisterWithName(const std::string& name, const std::string& pwd) {
   JMAccountPlatform* p = platform();
   if (!p) return;
+  // One login at a time: the spinner shows from the tap until the answer.
+  if (BXBusyIndicator::HUDForView(m_loginView)) return;
   BXBusyIndicator::showHUDAddedTo(m_loginView, true);
   auto weak = weakSelf(this);
   p->login().registerNewWithUsername(

@@ -1,5 +1,7 @@
 #include "BXCouponsVC.h"
 
+#include "BXLoadFailedLine.h"
+
 #include "BXScreenHost.h"
 #include "JMAccountPlatform.h"
 #include "JMPayScreens.h"
@@ -48,8 +50,18 @@ void BXCouponsVC::loadData() {
                               [weak](std::vector<BXCouponsModel> coupons) {
                                 auto screen = weak.lock();
                                 if (!screen) return;
+                                BXLoadFailedLine::hide(screen->view());
                                 for (BXCouponsModel& coupon : coupons) screen->m_dataSource.push_back(std::move(coupon));
                                 screen->reloadData();
+                              },
+                              [weak] {
+                                auto screen = weak.lock();
+                                if (!screen) return;
+                                // The chooser says why it has no coupons and asks again on a tap.
+                                QZVMessage::showMessage(std::string("服务器错误"), screen->view());
+                                BXLoadFailedLine::show(screen->view(), {20, 80, kPanelWidth - 20, 44}, [weak] {
+                                  if (auto again = weak.lock()) again->loadData();
+                                });
                               });
 }
 

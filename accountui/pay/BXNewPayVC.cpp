@@ -98,7 +98,10 @@ void BXNewPayVC::viewDidLayoutSubviews() {
   UINavigationController* nav = navigationController();
   bool bar = nav && !nav->isNavigationBarHidden();
   fitPayContent(view().widget(), outlet("contentView").widget(), bar ? static_cast<int>(BXScreenMetrics::kNavigationAreaHeight) : 0);
-  if (m_cover) m_cover.setFrame(view().bounds());
+  if (m_cover) {
+    m_cover.setFrame(view().bounds());
+    m_dim.setFrame(view().bounds());
+  }
   if (m_notice && m_notice->view()) m_notice->view().setCenter(CGPoint{view().bounds().midX(), view().bounds().midY()});
 }
 
@@ -196,27 +199,38 @@ void BXNewPayVC::showNotice() {
       if (auto owner = centre.lock()) owner->noticeGoToApply(error, status);
     };
   }
+  // The cover dims the whole window it is shown on and takes every click
+  // and key beside the notice, so nothing under it (another way, 立即支付)
+  // answers while the result shows; the notice sits in the middle of it,
+  // whatever part of the window the pay centre takes.
   if (!m_cover) {
-    m_cover = UIView::create({});
-    g_object_ref_sink(m_cover.widget());
-    m_cover.setBackgroundColor(UIColor::colorWithRGBA(0, 0, 0, 0.2f));
+    GtkWidget* catcher = gtk_event_box_new();
+    gtk_event_box_set_visible_window(GTK_EVENT_BOX(catcher), FALSE);
+    gtk_widget_set_name(catcher, "BXPayNoticeCover");
+    g_object_ref_sink(catcher);
+    m_dim = UIView::create({});
+    m_dim.setBackgroundColor(UIColor::colorWithRGBA(0, 0, 0, 0.2f));
+    gtk_container_add(GTK_CONTAINER(catcher), m_dim.widget());
+    m_cover = UIView(catcher);
   }
-  // The cover dims the whole window it is shown on, and the notice sits in
-  // the middle of that, whatever part of it the pay centre takes.
   UIView window = BXScreenHost::shared().topWindow().view();
   m_cover.setFrame(window.bounds());
+  m_dim.setFrame(window.bounds());
   const JMPayNoticeState& state = m_centre->notice();
   m_notice->payError = state.payError;
   m_notice->payStatus = state.payStatus;
   m_notice->statusL().setText(state.statusText);
   UIView notice = m_notice->view();
   if (!notice) return;
-  if (!notice.superview()) m_cover.addSubview(notice);
+  if (!notice.superview()) m_dim.addSubview(notice);
   int needed = 0;
   gtk_widget_get_preferred_height_for_width(notice.widget(), static_cast<int>(notice.width()), nullptr, &needed);
   if (needed > notice.height()) notice.setHeight(needed);
-  notice.setCenter(CGPoint{m_cover.bounds().midX(), m_cover.bounds().midY()});
+  notice.setCenter(CGPoint{m_dim.bounds().midX(), m_dim.bounds().midY()});
   if (!m_cover.superview()) window.addSubview(m_cover);
+  // Keys go to the notice's buttons, not to the pay centre's.
+  gtk_widget_set_can_focus(m_cover.widget(), TRUE);
+  gtk_widget_grab_focus(m_cover.widget());
 }
 
 void BXNewPayVC::hideNotice() {

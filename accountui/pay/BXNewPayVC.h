@@ -58,7 +58,8 @@ private:
 
   std::shared_ptr<JMPayCentre> m_centre;
   std::unique_ptr<BXPayNoticeView> m_notice;
-  UIView m_cover;
+  UIView m_cover; // takes the clicks beside the notice
+  UIView m_dim;
 };
 
 } // namespace zelo

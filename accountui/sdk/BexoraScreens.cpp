@@ -6,6 +6,7 @@
 #include "BXPayPlug.h"
 #include "BXScreenHost.h"
 #include "BXScreenRegistry.h"
+#include "BXSuTabBarVC.h"
 #include "BXSuWebVC.h"
 #include "JMLog.h"
 #include "JMPayScreens.h"
@@ -75,10 +76,14 @@ void openPayCentre(BexoraContext& context, const JMPayOrder& order, PaySuccess s
   BXNewPayVC::loadToPayVCWithroleid(order, std::move(success), std::move(failed));
 }
 
+// A logout ends every screen of the account: the helper button, the user
+// centre with its panels, and a pay centre still open (its order cancelled).
 void hideHelperButton(BexoraContext&) {
   QZVHelperBtn::hide();
   QZVHelperBtn* button = QZVHelperBtn::shared();
   if (button && button->isTimerRunning()) button->cancelTimer();
+  BXSuTabBarVC::closeShown();
+  if (auto pay = BXNewPayVC::current()) pay->popAction();
 }
 
 void payAppReturned(BexoraContext&, const std::string& url) {

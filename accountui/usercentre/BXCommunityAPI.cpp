@@ -11,7 +11,9 @@ void BXCommunityAPI::put(JMJson& params, const char* key, const JMOptText& value
   JMHttpParams::setObjectForOPField(params, key, value);
 }
 
+// After a logout nothing goes out under the account that left.
 void BXCommunityAPI::post(const char* path, const JMJson& params, Reply reply, Failed failed) {
+  if (!m_session.loggedIn()) return failed();
   m_plain.PostWithURLString(path, params, [reply](const JMJson& answer) { reply(answer); },
                             [failed](const std::string&) { failed(); });
 }
@@ -51,6 +53,7 @@ void BXCommunityAPI::claimGift(const JMJson& giftId, Reply reply, Failed failed)
   JMJson params = JMJson::object();
   if (!giftId.is_null()) params["cardid"] = giftId;
   put(params, "username", m_session.userName());
+  if (!m_session.loggedIn()) return failed();
   m_encoded.PostForObject("Card/receive", params, std::move(reply), std::move(failed));
 }
 

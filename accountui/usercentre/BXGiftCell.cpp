@@ -61,16 +61,22 @@ void BXGiftCell::claim() {
   if (!account) return;
   // A claim answered after the row went away still shows its toast.
   std::weak_ptr<BXGiftCell> weak = weak_from_this();
-  BXCommunityAPI(*account).claimGift(
-      JMLooseRead::field(m_dic, "id"),
-      [weak](const JMJson& reply) {
-        QZVMessage::showMessage(JMLooseRead::text(JMLooseRead::field(reply, "b")));
-        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) == 0) return;
-        if (auto self = weak.lock()) {
-          if (self->m_doRefrsh) self->m_doRefrsh();
-        }
-      },
-      [] { QZVMessage::showMessage(std::string("服务器错误")); });
+  m_busy.run("claim", [&](BXBusyControls::Done done) {
+    BXCommunityAPI(*account).claimGift(
+        JMLooseRead::field(m_dic, "id"),
+        [weak, done](const JMJson& reply) {
+          done();
+          QZVMessage::showMessage(JMLooseRead::text(JMLooseRead::field(reply, "b")));
+          if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) == 0) return;
+          if (auto self = weak.lock()) {
+            if (self->m_doRefrsh) self->m_doRefrsh();
+          }
+        },
+        [done] {
+          done();
+          QZVMessage::showMessage(std::string("服务器错误"));
+        });
+  }, m_btn.widget());
 }
 
 } // namespace zelo

@@ -2,6 +2,7 @@
 // A gift-pack row: its name, and either its summary, expiry and a claim
 // button, or, once claimed, its code, its text and a copy button.
 // Thread: main.
+#include "BXBusyControls.h"
 #include "JMAccountJson.h"
 #include "UIButton.h"
 #include "UIView.h"
@@ -31,6 +32,7 @@ private:
   UIButton m_btn;
   JMJson m_dic = JMJson::object();
   std::function<void()> m_doRefrsh;
+  BXBusyControls m_busy; // the claim button, busy until its reply
 };
 
 } // namespace zelo

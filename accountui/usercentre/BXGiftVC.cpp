@@ -1,5 +1,7 @@
 #include "BXGiftVC.h"
 
+#include "BXLoadFailedLine.h"
+
 #include "BXCommunityAPI.h"
 #include "BXLayoutStretch.h"
 #include "BXScreenHost.h"
@@ -79,6 +81,7 @@ void BXGiftVC::loadData() {
         // The list of a tab left before its reply came is not shown.
         if (!self || self->m_nowBtn.tag() - 10 != kind) return;
         // The reply itself is the list; anything else is an empty one.
+        BXLoadFailedLine::hide(self->view());
         self->m_dataSource.clear();
         if (reply.is_array()) {
           for (const JMJson& gift : reply) self->m_dataSource.push_back(gift);
@@ -87,8 +90,18 @@ void BXGiftVC::loadData() {
         self->reloadTable();
         self->layoutPage();
       },
-      [weak] {
-        if (auto self = weak.lock()) QZVMessage::showMessage("服务器错误", self->view());
+      [weak, kind] {
+        auto self = weak.lock();
+        if (!self || self->m_nowBtn.tag() - 10 != kind) return;
+        QZVMessage::showMessage("服务器错误", self->view());
+        // The tab's list is gone: the line that asks again takes its place.
+        self->m_dataSource.clear();
+        self->m_tableViewH = 0;
+        self->reloadTable();
+        self->layoutPage();
+        BXLoadFailedLine::show(self->view(), {0, 60, self->view().width(), 44}, [weak] {
+          if (auto again = weak.lock()) again->loadData();
+        });
       });
 }
 

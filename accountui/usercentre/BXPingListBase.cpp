@@ -65,6 +65,8 @@ void BXPingListBase::inputViewDidClickSendButton(BXInputView& bar) {
     QZVMessage::showMessage(std::string(kEmptyComment), view());
     return;
   }
+  // A send still waiting for its reply keeps the new text in the bar.
+  if (busyControls().busy("commit")) return;
   g_message("输出 = %s", text.c_str());
   bar.clearText();
   doCommitWithText(text);
@@ -75,14 +77,20 @@ void BXPingListBase::doCommitWithText(const std::string& text) {
   if (!account) return;
   // The screen stays until the answer is shown.
   auto self = std::static_pointer_cast<BXPingListBase>(shared_from_this());
-  BXCommunityAPI(*account).commit(
-      text, parentId(),
-      [self](const JMJson& reply) {
-        QZVMessage::showMessage(JMLooseRead::text(JMLooseRead::field(reply, "b")), self->view());
-        // The list shows what was just posted.
-        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) == 1) self->tableViewDidTriggerHeaderRefresh();
-      },
-      [self] { QZVMessage::showMessage("服务器错误", self->view()); });
+  busyControls().run("commit", [&](BXBusyControls::Done done) {
+    BXCommunityAPI(*account).commit(
+        text, parentId(),
+        [self, done](const JMJson& reply) {
+          done();
+          QZVMessage::showMessage(JMLooseRead::text(JMLooseRead::field(reply, "b")), self->view());
+          // The list shows what was just posted.
+          if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) == 1) self->tableViewDidTriggerHeaderRefresh();
+        },
+        [self, done] {
+          done();
+          QZVMessage::showMessage("服务器错误", self->view());
+        });
+  });
 }
 
 } // namespace zelo

@@ -21,7 +21,10 @@ BXSuBangView::BXSuBangView() : BXSuPhonePanel("BXSuBangView") {
   }
 }
 
-void BXSuBangView::doSendCode() { requestCode(field("numF"), "", "4"); }
+void BXSuBangView::doSendCode() {
+  if (BXSuText::utf16Length(field("numF")) != 11) return toast("请输入正确的手机号");
+  requestCode(field("numF"), "", "4");
+}
 
 bool BXSuBangView::isOK() {
   if (BXSuText::utf16Length(field("numF")) != 11) {
@@ -40,20 +43,25 @@ void BXSuBangView::doCommit() {
   endEditing();
   std::string number = field("numF");
   std::weak_ptr<BXSuPhonePanel*> weak = token();
-  api().bindPhone(
-      number, field("codeF"),
-      [weak, number](const JMJson& reply) {
-        auto alive = weak.lock();
-        if (!alive) return;
-        auto* self = static_cast<BXSuBangView*>(*alive);
-        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1)
-          return self->toast(BXSuText::of(reply, "b"));
-        if (self->backBlock) self->backBlock(BXPhoneMask::mask(number));
-        self->doClose();
-      },
-      [weak] {
-        if (auto alive = weak.lock()) static_cast<BXSuBangView*>(*alive)->toast("服务器错误");
-      });
+  std::string code = field("codeF");
+  busyControls().run("commit", [&](BXBusyControls::Done done) {
+    api().bindPhone(
+        number, code,
+        [weak, number, done](const JMJson& reply) {
+          done();
+          auto alive = weak.lock();
+          if (!alive) return;
+          auto* self = static_cast<BXSuBangView*>(*alive);
+          if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1)
+            return self->toast(BXSuText::of(reply, "b"));
+          if (self->backBlock) self->backBlock(BXPhoneMask::mask(number));
+          self->doClose();
+        },
+        [weak, done] {
+          done();
+          if (auto alive = weak.lock()) static_cast<BXSuBangView*>(*alive)->toast("服务器错误");
+        });
+  }, BXSuUi::find(view(), "commitBtn").widget());
 }
 
 void BXSuBangView::doClose() {

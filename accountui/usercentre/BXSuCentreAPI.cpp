@@ -18,13 +18,14 @@ JMOptText BXSuCentreAPI::config(JMOptText (ShareVale::*getter)()) {
   return m_platform ? (m_platform->session().*getter)() : std::nullopt;
 }
 
+// After a logout nothing goes out under the account that left.
 void BXSuCentreAPI::encoded(const char* path, const JMJson& params, Reply reply, Unreachable failed) {
-  if (!m_platform) return failed();
+  if (!m_platform || !m_platform->session().loggedIn()) return failed();
   m_platform->encoded().PostForObject(path, params, std::move(reply), std::move(failed));
 }
 
 void BXSuCentreAPI::plain(const std::string& path, const JMJson& params, Reply reply, Unreachable failed) {
-  if (!m_platform) return failed();
+  if (!m_platform || !m_platform->session().loggedIn()) return failed();
   m_platform->plain().PostWithURLString(path, params, std::move(reply),
                                         [failed](const std::string&) { failed(); });
 }

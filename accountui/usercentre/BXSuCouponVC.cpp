@@ -103,38 +103,46 @@ void BXSuCouponVC::claim(size_t row) {
   if (!m) return;
   std::weak_ptr<BXSuCouponVC> weak = weakSelf(this);
   JMJson cid = m->cid;
-  api().claimCoupon(
-      cid,
-      [weak, row, cid](const JMJson& reply) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) return self->showToast(BXSuText::of(reply, "b"));
-        self->showToast("领取成功");
-        if (row >= self->dataSource().size()) return;
-        auto* claimed = std::any_cast<BXSuCouponModel>(&self->dataSource()[row]);
-        if (!claimed || claimed->cid != cid) return;
-        claimed->is_get = std::string(1, '1');
-        self->tableView().reloadData();
-      },
-      [weak] {
-        if (auto self = weak.lock()) self->showToast("服务器错误");
-      });
+  busyControls().run("getcoupon/" + cid.dump(), [&](BXBusyControls::Done done) {
+    api().claimCoupon(
+        cid,
+        [weak, row, cid, done](const JMJson& reply) {
+          done();
+          auto self = weak.lock();
+          if (!self) return;
+          if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) return self->showToast(BXSuText::of(reply, "b"));
+          self->showToast("领取成功");
+          if (row >= self->dataSource().size()) return;
+          auto* claimed = std::any_cast<BXSuCouponModel>(&self->dataSource()[row]);
+          if (!claimed || claimed->cid != cid) return;
+          claimed->is_get = std::string(1, '1');
+          self->tableView().reloadData();
+        },
+        [weak, done] {
+          done();
+          if (auto self = weak.lock()) self->showToast("服务器错误");
+        });
+  });
 }
 
 void BXSuCouponVC::getAllCoupons() {
   std::weak_ptr<BXSuCouponVC> weak = weakSelf(this);
-  api().claimAllCoupons(
-      [weak](const JMJson& reply) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) return self->showToast(BXSuText::of(reply, "b"));
-        self->showToast("领取成功");
-        self->dataSource().clear();
-        self->tableView().reloadData();
-      },
-      [weak] {
-        if (auto self = weak.lock()) self->showToast("服务器错误");
-      });
+  busyControls().run("getcouponall", [&](BXBusyControls::Done done) {
+    api().claimAllCoupons(
+        [weak, done](const JMJson& reply) {
+          done();
+          auto self = weak.lock();
+          if (!self) return;
+          if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) return self->showToast(BXSuText::of(reply, "b"));
+          self->showToast("领取成功");
+          self->dataSource().clear();
+          self->tableView().reloadData();
+        },
+        [weak, done] {
+          done();
+          if (auto self = weak.lock()) self->showToast("服务器错误");
+        });
+  }, BXSuUi::find(view(), "getAllBtn").widget());
 }
 
 void BXSuCouponVC::goToBox() {

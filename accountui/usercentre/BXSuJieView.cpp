@@ -23,22 +23,26 @@ void BXSuJieView::doCommit() {
   if (code.empty()) return toast("请输入验证码");
   endEditing();
   std::weak_ptr<BXSuPhonePanel*> weak = token();
-  api().unbindPhone(
-      code,
-      [weak](const JMJson& reply) {
-        // The reply may quote the phone number: logged masked.
-        JM_LOG_INFO("结果 = %s", BXPhoneMask::maskInText(reply.dump()).c_str());
-        auto alive = weak.lock();
-        if (!alive) return;
-        auto* self = static_cast<BXSuJieView*>(*alive);
-        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1)
-          return self->toast(BXSuText::of(reply, "b"));
-        if (self->backBlock) self->backBlock();
-        self->doClose();
-      },
-      [weak] {
-        if (auto alive = weak.lock()) static_cast<BXSuJieView*>(*alive)->toast("服务器错误");
-      });
+  busyControls().run("commit", [&](BXBusyControls::Done done) {
+    api().unbindPhone(
+        code,
+        [weak, done](const JMJson& reply) {
+          done();
+          // The reply may quote the phone number: logged masked.
+          JM_LOG_INFO("结果 = %s", BXPhoneMask::maskInText(reply.dump()).c_str());
+          auto alive = weak.lock();
+          if (!alive) return;
+          auto* self = static_cast<BXSuJieView*>(*alive);
+          if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1)
+            return self->toast(BXSuText::of(reply, "b"));
+          if (self->backBlock) self->backBlock();
+          self->doClose();
+        },
+        [weak, done] {
+          done();
+          if (auto alive = weak.lock()) static_cast<BXSuJieView*>(*alive)->toast("服务器错误");
+        });
+  }, BXSuUi::find(view(), "commitBtn").widget());
 }
 
 void BXSuJieView::doClose() {

@@ -27,21 +27,26 @@ BXSuPhonePanel::BXSuPhonePanel(const std::string& layout)
 void BXSuPhonePanel::requestCode(const std::string& number, const std::string& name, const char* type) {
   JMAccountPlatform* platform = api().platform();
   if (!platform) return toast("服务器错误");
+  if (!platform->session().loggedIn()) return;
   std::weak_ptr<BXSuPhonePanel*> weak = token();
-  platform->login().getSdkCodeWithNumber(
-      number, name, std::string(type),
-      [weak](const BXBaseResponse& sent) {
-        auto alive = weak.lock();
-        if (!alive) return;
-        (*alive)->toast(BXSuText::of(sent.mesage));
-        (*alive)->startCountDown();
-      },
-      [weak](const JMJson& message) {
-        auto alive = weak.lock();
-        if (!alive) return;
-        (*alive)->toast(BXSuText::of(message));
-        (*alive)->m_countDown.codeFailed();
-      });
+  m_busy.run("code", [&](BXBusyControls::Done done) {
+    platform->login().getSdkCodeWithNumber(
+        number, name, std::string(type),
+        [weak, done](const BXBaseResponse& sent) {
+          done();
+          auto alive = weak.lock();
+          if (!alive) return;
+          (*alive)->toast(BXSuText::of(sent.mesage));
+          (*alive)->startCountDown();
+        },
+        [weak, done](const JMJson& message) {
+          done();
+          auto alive = weak.lock();
+          if (!alive) return;
+          (*alive)->toast(BXSuText::of(message));
+          (*alive)->m_countDown.codeFailed();
+        });
+  }, BXSuUi::find(m_view, "codeBtn").widget());
 }
 
 void BXSuPhonePanel::startCountDown() {

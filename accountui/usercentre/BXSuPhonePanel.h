@@ -4,6 +4,7 @@
 // clock, toasts over the panel, and closing (the panel takes the home's
 // cover view away with it). The count-down goes on while the panel is
 // closed; the home keeps the panel for its next opening. Thread: main.
+#include "BXBusyControls.h"
 #include "BXSuCentreAPI.h"
 #include "BXSuCodeCountDown.h"
 #include "BXTimer.h"
@@ -33,6 +34,8 @@ protected:
   BXSuCentreAPI& api() { return m_api; }
   // The reply callbacks hold the panel weakly through this token.
   std::weak_ptr<BXSuPhonePanel*> token() const { return m_self; }
+  // The code and commit buttons: each busy until its reply.
+  BXBusyControls& busyControls() { return m_busy; }
 
 private:
   void startCountDown();
@@ -41,6 +44,7 @@ private:
   BXSuCentreAPI m_api;
   BXSuCodeCountDown m_countDown;
   BXTimer m_timer;
+  BXBusyControls m_busy;
   std::shared_ptr<BXSuPhonePanel*> m_self;
 };
 

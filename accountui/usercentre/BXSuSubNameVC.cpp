@@ -1,5 +1,7 @@
 #include "BXSuSubNameVC.h"
 
+#include "BXLoadFailedLine.h"
+
 #include "BXBusyIndicator.h"
 #include "BXScreenHost.h"
 #include "BXScreenMetrics.h"
@@ -78,14 +80,27 @@ void BXSuSubNameVC::loadData() {
   m_api.subAccounts(
       [weak, ticket](const JMJson& reply) {
         auto self = weak.lock();
-        if (!self || JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) return;
-        if (!self->m_listOrder.take(ticket)) return;
+        if (!self || !self->m_listOrder.take(ticket)) return;
+        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) return self->loadFailed(BXSuText::of(reply, "b"));
+        BXLoadFailedLine::hide(self->view());
         self->m_dataSource = BXSuSubNameModel::listFrom(JMLooseRead::field(reply, "c"));
         self->tableView().reloadData();
       },
       [weak] {
-        if (auto self = weak.lock()) self->toast("服务器错误");
+        if (auto self = weak.lock()) self->loadFailed("服务器错误");
       });
+}
+
+// The list stays empty: the reason, and the line that asks again where the
+// rows would be.
+void BXSuSubNameVC::loadFailed(const std::string& text) {
+  toast(text.empty() ? "服务器错误" : text);
+  std::weak_ptr<BXSuSubNameVC> weak = weakSelf(this);
+  if (!m_dataSource.empty()) return;
+  CGRect table = tableView().view().frame();
+  BXLoadFailedLine::show(view(), {table.x, table.y + 40, table.width, 44}, [weak] {
+    if (auto self = weak.lock()) self->loadData();
+  });
 }
 
 void BXSuSubNameVC::showNameDialog(const std::string& title, std::function<void(const std::string&)> send) {

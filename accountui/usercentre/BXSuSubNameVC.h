@@ -31,6 +31,7 @@ public:
   void didSelectRow(int section, int row) override;
 
   void loadData();
+  void loadFailed(const std::string& text);
   void addSubName();
   void addSubNameWithName(const std::string& name);
   void showEditSubnameAlterWithModel(size_t row);

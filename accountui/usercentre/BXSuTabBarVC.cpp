@@ -22,11 +22,17 @@ const char* const kStoryboard = "BXSuTabBarVC";
 const UIColor kTint = UIColor::colorWithHexString("#4988FD");
 const UIColor kNormalTitle = UIColor::colorWithHexString("#999999");
 
+std::weak_ptr<BXSuTabBarVC>& shownTabBar() {
+  static std::weak_ptr<BXSuTabBarVC> shown;
+  return shown;
+}
+
 } // namespace
 
 BXSuTabBarVC::BXSuTabBarVC() { modalPresentationStyle = UIModalPresentationStyle::FullScreen; }
 
 void BXSuTabBarVC::viewDidLoad() {
+  shownTabBar() = weakSelf(this);
   UIView root = view();
   root.setBackgroundColor(UIColor::whiteColor());
   m_bar = UIView::create({0, root.height() - BXScreenMetrics::kBottomBarHeight, root.width(),
@@ -166,6 +172,16 @@ std::shared_ptr<BXSuTabBarVC> BXSuTabBarVC::presentFrom(UIViewController& from, 
   tabBar->modalPresentationStyle = UIModalPresentationStyle::FullScreen;
   from.presentViewController(tabBar, true);
   return tabBar;
+}
+
+void BXSuTabBarVC::closeShown() {
+  std::shared_ptr<BXSuTabBarVC> shown = shownTabBar().lock();
+  if (!shown) return;
+  shownTabBar().reset();
+  shown->isShouldDismiss = true;
+  // What it presents goes first, then the tab bar itself.
+  if (shown->presentedViewController()) shown->UIViewController::dismissViewControllerAnimated(false);
+  if (shown->presentingViewController()) shown->UIViewController::dismissViewControllerAnimated(false);
 }
 
 bool BXSuTabBarVC::escapePressed() {

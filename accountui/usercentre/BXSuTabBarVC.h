@@ -52,6 +52,9 @@ public:
   // Creates a tab bar with the logout callback and presents it, animated,
   // full screen, from the controller (the top window's root).
   static std::shared_ptr<BXSuTabBarVC> presentFrom(UIViewController& from, std::function<void()> logoutBlock);
+  // The account's session ended elsewhere (the game logged out): the shown
+  // user centre closes with everything over it, running no logout of its own.
+  static void closeShown();
 
 private:
   void layoutTabs();

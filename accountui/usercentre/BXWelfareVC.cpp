@@ -1,5 +1,7 @@
 #include "BXWelfareVC.h"
 
+#include "BXLoadFailedLine.h"
+
 #include "BXCommunityAPI.h"
 #include "BXLayoutStretch.h"
 #include "BXScreenHost.h"
@@ -75,15 +77,23 @@ void BXWelfareVC::loadData() {
         if (auto self = weak.lock()) self->answered(reply);
       },
       [weak] {
-        if (auto self = weak.lock()) QZVMessage::showMessage("服务器错误", self->view());
+        if (auto self = weak.lock()) self->loadFailed("服务器错误");
       });
 }
 
+// The page says why it is empty, and its line asks again.
+void BXWelfareVC::loadFailed(const std::string& text) {
+  QZVMessage::showMessage(text.empty() ? std::string("服务器错误") : text, view());
+  auto weak = weakSelf(this);
+  BXLoadFailedLine::show(view(), {0, 40, view().width(), 44}, [weak] {
+    if (auto self = weak.lock()) self->loadData();
+  });
+}
+
 void BXWelfareVC::answered(const JMJson& reply) {
-  if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) {
-    QZVMessage::showMessage(JMLooseRead::text(JMLooseRead::field(reply, "b")), view());
-    return;
-  }
+  if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1)
+    return loadFailed(JMLooseRead::text(JMLooseRead::field(reply, "b")).value_or(""));
+  BXLoadFailedLine::hide(view());
   JMJson data = JMLooseRead::field(reply, "c");
   outletAs<UILabel>("fanliL").setText(JMLooseRead::fieldText(data, "fanli"));
   m_dataSource = {JMJson{{"item1", "等级"}, {"item2", "充值"}}};

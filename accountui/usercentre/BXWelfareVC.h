@@ -38,6 +38,7 @@ public:
 
 private:
   void _initUI();
+  void loadFailed(const std::string& text);
   void answered(const JMJson& reply);
   void reloadTable();
   void layoutPage();

@@ -17,6 +17,14 @@ BXLoginWebView::BXLoginWebView(ShareVale& session, const std::string& sdkBundleD
   m_webView = WEBKIT_WEB_VIEW(gtk_builder_get_object(m_builder, "webView"));
   JMWebViewGuard::attach(m_webView);
   JMWebViewGuard::setOpaque(m_webView);
+  // The page covers the panel it opens over, title and all: its own title
+  // bar takes the panel's title's place, and its white shows, with a
+  // spinner in the bar, until the page's process draws.
+  UIView(m_root).setBackgroundColor(UIColor::whiteColor());
+  GtkWidget* spinner = gtk_spinner_new();
+  gtk_widget_set_name(spinner, "webSpinner");
+  gtk_box_pack_end(GTK_BOX(widget("titleBar")), spinner, FALSE, FALSE, 4);
+  JMWebViewGuard::spinWhileLoading(m_webView, spinner);
   g_signal_connect_swapped(widget("backBtn"), "clicked",
                            G_CALLBACK(+[](BXLoginWebView* self) { self->goBack(); }), this);
   g_signal_connect_swapped(widget("moreBtn"), "clicked",

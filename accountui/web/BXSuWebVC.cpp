@@ -44,6 +44,7 @@ void BXSuWebVC::viewDidLayoutSubviews() {
   double top = navigation && !navigation->isNavigationBarHidden() ? BXScreenMetrics::kNavigationAreaHeight : 0;
   CGRect bounds = view().bounds();
   web.setFrame({0, top, bounds.width, std::max(bounds.height - top, 0.0)});
+  if (m_spinner) UIView(m_spinner).setFrame({bounds.width / 2 - 20, (top + bounds.height) / 2 - 20, 40, 40});
 }
 
 WebKitWebView* BXSuWebVC::webView() {
@@ -79,8 +80,22 @@ void BXSuWebVC::_initUI() {
       auto self = weak.lock();
       return self && !self->shouldStartLoad(uri);
     });
-    // A page without a background of its own would be text over the game.
+    // A page without a background of its own would be text over the game;
+    // until the page's process draws, the screen's own white and a spinner
+    // show where it will be.
     JMWebViewGuard::setOpaque(web);
+    view().setBackgroundColor(UIColor::whiteColor());
+    GtkWidget* holder = gtk_event_box_new(); // a window of its own: above the page's
+    gtk_widget_set_app_paintable(holder, TRUE);
+    gtk_widget_set_name(holder, "webSpinner");
+    GtkWidget* spinner = gtk_spinner_new();
+    gtk_container_add(GTK_CONTAINER(holder), spinner);
+    UIView(holder).setFrame({view().width() / 2 - 20, view().height() / 2 - 20, 40, 40});
+    view().addSubview(UIView(holder));
+    m_spinner = holder;
+    JMWebViewGuard::spinWhileLoading(web, spinner);
+    g_signal_connect_object(spinner, "hide", G_CALLBACK(gtk_widget_hide), holder, G_CONNECT_SWAPPED);
+    g_signal_connect_object(spinner, "show", G_CALLBACK(gtk_widget_show), holder, G_CONNECT_SWAPPED);
     JMWebViewGuard::load(web, url);
   }
   if (isShowMore) navigationItem().setRightBarButtonItem({moreBtn()});

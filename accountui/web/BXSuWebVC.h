@@ -43,6 +43,7 @@ private:
 
   UIButton m_backBtn;
   UIButton m_moreBtn;
+  GtkWidget* m_spinner = nullptr; // over the page until it has loaded
 };
 
 } // namespace zelo

@@ -71,6 +71,31 @@ void JMWebViewGuard::load(WebKitWebView* view, const std::string& uri) {
   }
 }
 
+void JMWebViewGuard::spinWhileLoading(WebKitWebView* view, GtkWidget* spinner) {
+  if (!view || !spinner) return;
+  gtk_widget_set_no_show_all(spinner, FALSE);
+  gtk_widget_show(spinner);
+  gtk_spinner_start(GTK_SPINNER(spinner));
+  g_signal_connect_object(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, GtkWidget* shown) {
+                            if (event == WEBKIT_LOAD_STARTED) {
+                              gtk_widget_show(shown);
+                              gtk_spinner_start(GTK_SPINNER(shown));
+                            }
+                            if (event == WEBKIT_LOAD_FINISHED) {
+                              gtk_spinner_stop(GTK_SPINNER(shown));
+                              gtk_widget_hide(shown);
+                            }
+                          }),
+                          spinner, GConnectFlags(0));
+  g_signal_connect_object(view, "load-failed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*,
+                                                              GtkWidget* shown) {
+                            gtk_spinner_stop(GTK_SPINNER(shown));
+                            gtk_widget_hide(shown);
+                            return FALSE;
+                          }),
+                          spinner, GConnectFlags(0));
+}
+
 void JMWebViewGuard::ensureType() { g_type_ensure(WEBKIT_TYPE_WEB_VIEW); }
 
 } // namespace zelo

@@ -24,6 +24,9 @@ public:
   static void setOpaque(WebKitWebView* view);
   // Loads the address, or the empty page when it is no web address.
   static void load(WebKitWebView* view, const std::string& uri);
+  // Shows the spinner, turning, until the view's page has loaded or failed
+  // (the page's screen keeps an opaque background under it meanwhile).
+  static void spinWhileLoading(WebKitWebView* view, GtkWidget* spinner);
   // Registers the web view type, so layout files can name it.
   static void ensureType();
 };

@@ -173,6 +173,9 @@ void QZVHelperBtn::endDo() {
 
 void QZVHelperBtn::doShowHelperVC() {
   m_button.setHidden(true);
+  // No user centre without a logged-in account.
+  JMAccountPlatform* account = BXScreenHost::shared().account();
+  if (account && !account->session().loggedIn()) return;
   std::weak_ptr<QZVHelperBtn*> alive = m_alive;
   userCentreOpener()([alive] {
     if (auto self = alive.lock()) (*self)->logoutFromUserCentre();

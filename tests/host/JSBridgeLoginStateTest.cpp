@@ -48,6 +48,24 @@ TEST(JSBridgeLoginState, AccountSwitch) {
   EXPECT_FALSE(c.state.channelLoggedOut());
 }
 
+// The game's own logout asks the channel to log out as well: the channel's
+// notification of it is not told to the game again, and the next one is.
+TEST(JSBridgeLoginState, TheChannelsNotificationOfTheGamesLogoutIsItsOwn) {
+  Clock c;
+  c.state.sdkInit();
+  c.state.logout();
+  c.state.expectOwnLogout();
+  EXPECT_EQ(c.state.logoutResult(0), Action::Ignore);
+  c.now += 3000;
+  EXPECT_EQ(c.state.logoutResult(0), Action::TellGame);
+  // Expected inside the window of an earlier one: still taken as its own.
+  c.state.expectOwnLogout();
+  c.now += 10;
+  EXPECT_EQ(c.state.logoutResult(0), Action::Ignore);
+  c.now += 3000;
+  EXPECT_EQ(c.state.logoutResult(0), Action::TellGame);
+}
+
 TEST(JSBridgeEscaper, EscapesEveryCharacterThatEndsOrBendsALiteral) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain 中文", "plain 中文"},

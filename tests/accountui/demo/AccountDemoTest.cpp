@@ -169,12 +169,27 @@ public:
     XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
   }
   // The pointer comes from one point away, so the widget sees it enter.
-  void click(int x, int y) {
+  // Over a spinner, which never rests, the click only waits until the
+  // program has taken it.
+  void click(int x, int y, bool rest = true) {
     XTestFakeMotionEvent(m_display, -1, m_x + x - 1, m_y + y - 1, 0);
     XTestFakeMotionEvent(m_display, -1, m_x + x, m_y + y, 30);
     XTestFakeButtonEvent(m_display, 1, True, 0);
     XTestFakeButtonEvent(m_display, 1, False, 40);
-    EXPECT_TRUE(waitForRest()) << "after a click at " << x << "," << y;
+    if (rest)
+      EXPECT_TRUE(waitForRest()) << "after a click at " << x << "," << y;
+    else
+      EXPECT_TRUE(taken()) << "a click at " << x << "," << y;
+  }
+  // Two clicks 60 ms apart, as a player's double-click.
+  void doubleClick(int x, int y) {
+    XTestFakeMotionEvent(m_display, -1, m_x + x - 1, m_y + y - 1, 0);
+    XTestFakeMotionEvent(m_display, -1, m_x + x, m_y + y, 30);
+    for (int i = 0; i < 2; ++i) {
+      XTestFakeButtonEvent(m_display, 1, True, i ? 60 : 0);
+      XTestFakeButtonEvent(m_display, 1, False, 40);
+    }
+    EXPECT_TRUE(waitForRest()) << "after a double-click at " << x << "," << y;
   }
   void type(const std::string& text) {
     for (char c : text) {
@@ -196,12 +211,17 @@ public:
     EXPECT_TRUE(waitForRest()) << "after " << modifier << "+" << name;
   }
   // A key by its name ("Return", "Escape").
-  void press(const char* name) {
+  void press(const char* name, bool rest = true) {
     KeyCode key = XKeysymToKeycode(m_display, XStringToKeysym(name));
     XTestFakeKeyEvent(m_display, key, True, 0);
     XTestFakeKeyEvent(m_display, key, False, 10);
-    EXPECT_TRUE(waitForRest()) << "after " << name;
+    if (rest)
+      EXPECT_TRUE(waitForRest()) << "after " << name;
+    else
+      EXPECT_TRUE(taken()) << "the key " << name;
   }
+  // The program has read every event sent so far.
+  bool taken() { return ping(std::chrono::steady_clock::now() + std::chrono::seconds(30)); }
   // Waits until the program has read every event sent so far (it answers a
   // ping sent after them) and its window's picture stays the same over a
   // few captures (no animation running).
@@ -1243,7 +1263,7 @@ TEST_F(AccountDemo, TheUserAgreementIsAPageOnItsOwnBackground) {
 }
 
 // "防沉迷系统详情" in the real-name panel shows its page at the panel's
-// size.
+// size, title bar included.
 TEST_F(AccountDemo, TheRealNamePanelsDetailPageFillsThePanel) {
   ASSERT_TRUE(openWindow("AccountDemoRealNameDetail.png"));
   ASSERT_TRUE(openUserCentre());
@@ -1261,7 +1281,234 @@ TEST_F(AccountDemo, TheRealNamePanelsDetailPageFillsThePanel) {
   EXPECT_TRUE(waitUntil([&] { return colourShare(left + 10, top + 60, left + 290, top + 300, 0xffffff) > 0.9; }, 8))
       << "the window is in " << savePicture("RealNameDetail");
   EXPECT_TRUE(showsContent("the detail page", left, top + 44, left + 300, top + 310));
+  // Its title takes the panel's title's place: "防沉迷系统详情" alone, not
+  // over "实名认证".
+  EXPECT_TRUE(looksLikeReference("real-name-detail-title", left, top, left + 300, top + 44));
   ASSERT_TRUE(stop(m_program, "AccountDemoRealNameDetail.png"));
+}
+
+// The result notice of a paid order is modal over the pay centre: clicks
+// beside it (another way, 立即支付, the back button) reach nothing under it,
+// and the server sees one payment of the order.
+TEST_F(AccountDemo, TheResultNoticeTakesTheClicksBesideItAndTheOrderIsPaidOnce) {
+  ASSERT_TRUE(openWindow("AccountDemoNoticeModal.png"));
+  ASSERT_TRUE(logIn());
+  ASSERT_TRUE(clickUntil(200, 240, [this](int seconds) { return waitForLog("accountdemo: Recharge: 6", seconds); }));
+  ASSERT_TRUE(waitForLog("支付宝H5", 30));
+  settle();
+  // The server takes the order as paid at once ("11"): the notice shows.
+  script("H5pay/pay", "\"reply\": {\"z\": 0, \"b\": \"11\"}");
+  m_pointer->click(480, 607);
+  ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/H5pay/pay", 15)) << httpGet(m_server + "/_log");
+  settle();
+  ASSERT_EQ(shownColour(480, 320), 0xffffffUL) << "no notice, the window is in " << savePicture("NoticeModal");
+  std::vector<unsigned long> shown = shownRegion(0, 0, 960, 640);
+  size_t platformCoins = occurrences(m_program->output(), "平台币");
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{80, 301}, {480, 607}, {80, 301}, {480, 607}, {24, 42}})
+    m_pointer->click(x, y);
+  EXPECT_EQ(occurrences(m_program->output(), "平台币"), platformCoins) << "a way was chosen under the notice";
+  EXPECT_LT(differingShare(shown, shownRegion(0, 0, 960, 640)), 0.01)
+      << "the screen changed under the notice, the window is in " << savePicture("NoticeClicked");
+  std::string log = httpGet(m_server + "/_log");
+  EXPECT_EQ(occurrences(log, "\"/sdkapicoupon2/H5pay/pay\""), 1u) << log;
+  EXPECT_EQ(occurrences(log, "\"/sdkapicoupon2/Ttbpaynew/ttbnew\""), 0u) << log;
+  EXPECT_EQ(occurrences(m_program->output(), "accountdemo: Recharge"), 1u);
+  ASSERT_TRUE(stop(m_program, "AccountDemoNoticeModal.png"));
+}
+
+// Each control that claims or sends, double-clicked while its reply takes
+// 1.5 s (as a real server may), sends one request: it stays busy from the
+// tap until the reply. (The gift's claim is refused, so the list stays.)
+TEST_F(AccountDemo, ClaimAndSendControlsSendOnceWhateverTheClicks) {
+  ASSERT_TRUE(openWindow("AccountDemoDoubleClicks.png"));
+  ASSERT_TRUE(openUserCentre());
+  const struct {
+    const char* what;
+    Place screen;  // what opens the control's screen from the home
+    int x, y;      // the control
+    const char* path;
+    const char* reply;
+    const char* toast;  // said once the reply came
+  } controls[] = {
+      {"a coupon row", {"coupons", 480, 205, "/sdkapicoupon2/Sdkdetail/couponlists"}, 600, 190,
+       "Sdkdetail/getcoupon", "{\"a\": 1, \"b\": \"领取成功\"}", "领取成功"},
+      {"一键领取", {nullptr, 0, 0, nullptr}, 245, 603, "Sdkdetail/getcouponall", "{\"a\": 1, \"b\": \"领取成功\"}",
+       "领取成功"},
+      {"the bind panel's code", {nullptr, 0, 0, nullptr}, 330 + 240, 205 + 124, "Sdkhome/yzm", "{\"a\": 1}",
+       "验证码已发送"},
+      {"a gift's 领取", {"the gift page", 600, 103, "/sdkapicoupon2/Sdkdetail/card"}, 895, 257, "Card/receive",
+       "{\"a\": 0, \"b\": \"已领取过\"}", "已领取过"},
+  };
+  for (const auto& control : controls) {
+    if (std::string(control.what) == "the bind panel's code") {
+      // Back to the home, the panel and a number in its field.
+      m_pointer->click(24, 42);
+      settle();
+      ASSERT_TRUE(clickUntil(480, 296, [&](int seconds) {
+        return waitUntil([&] { return showsPanel(330 + 150, 205 + 4); }, seconds);
+      })) << "no bind panel";
+      settle();
+      m_pointer->click(330 + 150, 205 + 78);
+      m_pointer->type("13800001111");
+    } else if (std::string(control.what) == "a gift's 领取") {
+      // The panel closes; the welfare tab, then its gift page.
+      m_pointer->press("Escape");
+      ASSERT_TRUE(clickToRequest({"the welfare tab", 288, 615, "/sdkapicoupon2/Sdkdetail/fuli"}));
+      ASSERT_TRUE(clickToRequest(control.screen));
+      settle();
+    } else if (control.screen.what) {
+      ASSERT_TRUE(clickToRequest(control.screen));
+      settle();
+    }
+    script(control.path, std::string("\"delay\": 1.5, \"reply\": ") + control.reply);
+    size_t toasts = occurrences(m_program->output(), std::string("QZVMessage: ") + control.toast + "\n");
+    m_pointer->doubleClick(control.x, control.y);
+    ASSERT_TRUE(waitForLog(std::string("QZVMessage: ") + control.toast + "\n", 15, toasts + 1)) << control.what;
+    settle();
+    EXPECT_EQ(requests(std::string("/sdkapicoupon2/") + control.path), 1u)
+        << control.what << "\n" << httpGet(m_server + "/_log");
+  }
+  ASSERT_TRUE(stop(m_program, "AccountDemoDoubleClicks.png"));
+}
+
+// The game's own logout ends the account's screens: the helper button is
+// gone, a tap where it was or where the home's rows were opens nothing and
+// sends nothing, and the game hears the logout once.
+TEST_F(AccountDemo, AfterTheGamesLogoutNoScreenOfTheAccountShowsOrSends) {
+  ASSERT_TRUE(openWindow("AccountDemoGameLogout.png"));
+  ASSERT_TRUE(logIn());
+  m_pointer->click(200, 324); // the game's "登出 Logout"
+  ASSERT_TRUE(waitForLog("accountdemo: UserLogout", 30));
+  settle();
+  EXPECT_TRUE(looksLikeReference("game-after-logout", 0, 0, 960, 640));
+  std::string before = httpGet(m_server + "/_log");
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{944, 75}, {480, 296}, {570, 329}, {480, 205}})
+    m_pointer->click(x, y);
+  settle();
+  std::string after = httpGet(m_server + "/_log");
+  EXPECT_EQ(occurrences(after, "/sdkapicoupon2/"), occurrences(before, "/sdkapicoupon2/")) << after;
+  EXPECT_EQ(occurrences(m_program->output(), "accountdemo: UserLogout"), 1u);
+  EXPECT_TRUE(looksLikeReference("game-after-logout", 0, 0, 960, 640));
+  ASSERT_TRUE(stop(m_program, "AccountDemoGameLogout.png"));
+}
+
+// A reply a screen cannot read (garbage, an HTML page, no body, one past
+// the transport's few MB) is answered as a failed request: the screen shows
+// its retry line where its content would be (as its reference picture
+// shows), and a tap on the line asks again.
+TEST_F(AccountDemo, EveryScreenAnswersAnUnreadableReplyWithItsRetryLine) {
+  ASSERT_TRUE(openWindow("AccountDemoBadReplies.png"));
+  ASSERT_TRUE(logIn());
+  const std::string huge = "\"raw\": \"" + std::string(5 << 20, 'x') + "\"";
+  const std::string kinds[] = {
+      "\"raw\": \"{\\\"a\\\":1,\\\"c\\\":{\\\"data\\\":[[[[garbage\"",
+      "\"raw\": \"<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>\"",
+      "\"empty\": true",
+      huge,
+  };
+  struct Screen {
+    const char* what;
+    std::vector<Place> way; // the clicks that open it, each with its request
+    const char* path;       // its list
+    int retryX, retryY;     // its retry line
+    const char* reference;
+    int width = 960;        // of the window's left part the reference shows
+  };
+  const Screen screens[] = {
+      {"sub-accounts", {{"the helper button", 944, 75, "/sdkapicoupon2/sdkhome/index"},
+                        {"sub-accounts", 480, 398, "/sdkapicoupon2/Sdkhome/myxiaohao"}},
+       "Sdkhome/myxiaohao", 480, 196, "failed-sub-accounts"},
+      {"welfare", {{"the back button", 24, 42, "/sdkapicoupon2/sdkhome/index"},
+                   {"the welfare tab", 288, 615, "/sdkapicoupon2/Sdkdetail/fuli"}},
+       "Sdkdetail/fuli", 480, 204, "failed-welfare"},
+      {"gifts", {{"the gift page", 600, 103, "/sdkapicoupon2/Sdkdetail/card"}}, "Sdkdetail/card", 480, 224,
+       "failed-gifts"},
+      // Out of the user centre (its home's back button) to the game's pay.
+      {"the coupon chooser", {{"the home", 96, 615, nullptr}, {"the game", 37, 32, nullptr},
+                              {"the game's pay", 200, 240, "/sdkapicoupon2/pay/getPayWayios"},
+                              {"the coupon chooser", 120, 167, "/sdkapicoupon2/pay/getcoupons"}},
+       "pay/getcoupons", 190, 102, "failed-coupon-chooser", 380},
+  };
+  for (const Screen& screen : screens) {
+    script(screen.path, kinds[0]);
+    for (const Place& step : screen.way) {
+      if (!step.path) {
+        m_pointer->click(step.x, step.y);
+        settle();
+        continue;
+      }
+      size_t before = requests(step.path);
+      ASSERT_TRUE(clickUntil(step.x, step.y, [&](int seconds) {
+        return waitUntil([&] { return requests(step.path) > before; }, seconds);
+      })) << step.what << "\n" << httpGet(m_server + "/_log");
+    }
+    for (const std::string& kind : kinds) {
+      if (&kind != &kinds[0]) {
+        script(screen.path, kind);
+        size_t before = requests(std::string("/sdkapicoupon2/") + screen.path);
+        m_pointer->click(screen.retryX, screen.retryY);
+        ASSERT_TRUE(waitUntil([&] { return requests(std::string("/sdkapicoupon2/") + screen.path) > before; }, 10))
+            << screen.what << ": no retry";
+      }
+      EXPECT_TRUE(toldInAToast("服务器错误"));
+      // The comparison waits out the toast over the screen.
+      EXPECT_TRUE(looksLikeReference(screen.reference, 0, 0, screen.width, 640)) << screen.what << ", " << kind.substr(0, 40);
+    }
+  }
+  ASSERT_TRUE(stop(m_program, "AccountDemoBadReplies.png"));
+}
+
+// The user agreement's page shows the screen's own white (and a spinner)
+// from the moment its screen shows until the page has drawn: sampled from
+// the tap on, no picture of the screen shows the game through it.
+TEST_F(AccountDemo, TheAgreementPageIsNeverSeeThroughWhileItLoads) {
+  ASSERT_TRUE(openWindow("AccountDemoAgreementLoading.png"));
+  script("Agreement/xieyi", "\"delay\": 2, \"raw\": \"<html><head><meta charset='utf-8'></head><body><h3>用户协议"
+                            "</h3><p>第一条</p></body></html>\"");
+  m_pointer->click(530, 346);
+  // Samples over the page's 2 s wait for its reply and its drawing after.
+  int shownSamples = 0;
+  for (int i = 0; i < 120; ++i) {
+    // The screen shows once its bar's white takes the window's top-left.
+    if (shownColour(4, 4) == 0xffffff) {
+      ++shownSamples;
+      ASSERT_GT(colourShare(0, 100, 960, 640, 0xffffff), 0.9)
+          << "the game shows through, the window is in " << savePicture("AgreementLoading");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_GT(shownSamples, 0) << "the agreement never showed";
+  EXPECT_TRUE(showsContent("the agreement", 0, 60, 480, 160));
+  ASSERT_TRUE(stop(m_program, "AccountDemoAgreementLoading.png"));
+}
+
+// A login whose reply is slower than the request's time-out: the spinner
+// covers the login card from the tap until the request fails, and a second
+// tap meanwhile sends nothing.
+TEST_F(AccountDemo, ASlowLoginKeepsItsSpinnerAndTakesNoSecondTap) {
+  ASSERT_TRUE(openWindow("AccountDemoSlowLogin.png"));
+  script("login/dologin", "\"delay\": 12, \"reply\": {\"z\": 0, \"x\": \"late\"}");
+  m_pointer->click(480, 183); // the password card's tab
+  m_pointer->click(480, 249);
+  m_pointer->type("player1");
+  m_pointer->click(480, 301);
+  m_pointer->type("secret1");
+  // The spinner's dark box in the middle of the card.
+  auto spinning = [this] { return shownColour(450, 290) != 0xffffff && shownColour(450, 290) < 0x808080; };
+  m_pointer->click(480, 402, false);
+  EXPECT_TRUE(waitUntil(spinning, 10)) << "no spinner, the window is in " << savePicture("SlowLogin");
+  ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/login/dologin", 15)) << httpGet(m_server + "/_log");
+  m_pointer->click(480, 402, false);
+  m_pointer->press("Return", false);
+  for (int i = 0; i < 300 && !occurrences(m_program->output(), "QZVMessage: 服务器错误\n"); ++i) {
+    ASSERT_TRUE(spinning() || occurrences(m_program->output(), "QZVMessage: 服务器错误\n"))
+        << "the spinner went before the request ended, the window is in " << savePicture("SlowLoginGone");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(requests("/sdkapicoupon2/login/dologin"), 1u) << httpGet(m_server + "/_log");
+  settle();
+  EXPECT_FALSE(spinning());
+  ASSERT_TRUE(stop(m_program, "AccountDemoSlowLogin.png"));
 }
 
 } // namespace

@@ -44,9 +44,13 @@ TEST_F(BXSuBangViewTest, BindingChecksTheFieldsCountsDownAndShowsTheNumberMasked
   server().reply("Sdkhome/yzm", {{"a", 1}});
   type("numF", "139");
   EXPECT_TRUE(click("codeBtn"));
+  EXPECT_EQ(toasts().back(), "请输入正确的手机号");
+  EXPECT_TRUE(requests("Sdkhome/yzm").empty()) << "no code for a number that is none";
+  type("numF", "13912345678");
+  EXPECT_TRUE(click("codeBtn"));
   ASSERT_TRUE(waitUntil([&] { return codeTitle() == "剩余30秒"; }));
-  EXPECT_EQ(server().lastRequest("Sdkhome/yzm")["params"], JMJson({{"sj", "139"}, {"username", ""}, {"type", "4"}}))
-      << "the code goes to whatever the field holds";
+  EXPECT_EQ(server().lastRequest("Sdkhome/yzm")["params"],
+            JMJson({{"sj", "13912345678"}, {"username", ""}, {"type", "4"}}));
   EXPECT_FALSE(click("codeBtn")) << "disabled while counting";
   advance(29);
   EXPECT_EQ(codeTitle(), "剩余1秒");

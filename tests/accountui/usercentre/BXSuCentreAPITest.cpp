@@ -74,13 +74,13 @@ TEST(BXSuCentreAPI, AMissingSessionValueLeavesItsKeyOutAndAClosedPortIsUnreachab
   api.home([](const JMJson&) {}, [&] { unreachable = true; });
   ASSERT_TRUE(closed.waitFor(unreachable));
 
+  // Without a logged-in account nothing is sent: the request fails at once.
   AccountHarness harness;
   BXSuCentreAPI open(&harness.platform());
-  bool done = false;
-  open.home([&](const JMJson&) { done = true; }, [&] { done = true; });
-  ASSERT_TRUE(harness.waitFor(done));
-  EXPECT_EQ(harness.server().lastRequest("sdkhome/index")["keys"], JMJson({"appid", "gid", "cpsId"}))
-      << "no user name yet";
+  bool failed = false;
+  open.home([](const JMJson&) {}, [&] { failed = true; });
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(harness.server().lastRequest("sdkhome/index").is_null()) << "no user name yet";
 }
 
 TEST(BXPhoneMask, ShowsThreeFourAsterisksAndTheRestInTextAndLogs) {

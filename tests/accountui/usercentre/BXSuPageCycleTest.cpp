@@ -30,6 +30,7 @@ struct RecordingList : BXSuPagedList {
 
 TEST(BXSuPageCycle, FirstPageNextPageAndAFailedNextPageThatStaysRaised) {
   AccountHarness harness;
+  harness.session().setUserName("ann");
   BXSuCentreAPI api(&harness.platform());
   RecordingList list;
   BXSuPageCycle cycle(list, {"c", "lists", "now_page", "total_page", true},
@@ -64,6 +65,7 @@ TEST(BXSuPageCycle, FirstPageNextPageAndAFailedNextPageThatStaysRaised) {
   EXPECT_EQ(list.finishes.back(), std::make_pair(false, true));
 
   AccountHarness closed(false);
+  closed.session().setUserName("ann");
   BXSuCentreAPI gone(&closed.platform());
   cycle.setFetch([&](int page, auto reply, auto failed) { gone.ledger("Sdkhome/getdjqlog", 0, page, reply, failed); });
   cycle.nextPage();
@@ -75,6 +77,7 @@ TEST(BXSuPageCycle, FirstPageNextPageAndAFailedNextPageThatStaysRaised) {
 
 TEST(BXSuPageCycle, AReplyAfterTheScreenWentChangesNothing) {
   AccountHarness harness;
+  harness.session().setUserName("ann");
   BXSuCentreAPI api(&harness.platform());
   RecordingList list;
   auto cycle = std::make_unique<BXSuPageCycle>(

@@ -11,6 +11,8 @@ namespace {
 struct HelperBtnFixture : test::BXScreenFixture {
   HelperBtnFixture() : BXScreenFixture(375, 812) {
     host().setAccount(&harness.platform());
+    // A logged-in account: the button opens no user centre without one.
+    harness.session().setUserName(std::string("ann"));
     QZVHelperBtn::discard();
   }
   ~HelperBtnFixture() override {
@@ -148,6 +150,15 @@ TEST_F(HelperBtnFixture, TapOpensTheUserCentreWhoseLogoutStopsTheHeartbeat) {
   logout();
   EXPECT_EQ(failures, std::vector<std::string>{"注销 -9"});
   EXPECT_FALSE(button().isTimerRunning());
+  // Logged out, a tap opens nothing.
+  harness.session().clearAfterLogout();
+  logout = nullptr;
+  QZVHelperBtn::show();
+  button().touchMoved(380, 80);
+  button().touchMoved(372, 78);
+  button().endDo();
+  pump();
+  EXPECT_FALSE(logout) << "no user centre without an account";
 }
 
 TEST_F(HelperBtnFixture, FirstHeartbeatAt120SecondsAndMinusTwoShowsTheStop) {
