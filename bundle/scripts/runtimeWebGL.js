@@ -431,7 +431,9 @@
     });
   }
   P._touchDrawingBuffer = function () {
-    if (this !== screenContext || this._state.framebuffer) return;
+    if (this._state.framebuffer) return;
+    if (this.canvas._isCanvas) global._morixCanvasDrew(this.canvas);
+    if (this !== screenContext) return;
     if (!screenDrawn) {
       screenDrawn = true;
       whenPageShown();
@@ -2836,6 +2838,27 @@
     this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
     if (bound) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(bound));
   };
+  // The page took every canvas off the screen: it shows black.
+  makeContext._showNothing = function () {
+    if (!screenContext) return;
+    screenContext = null;
+    emit(OP.showFramebuffer, 0);
+  };
+  // On a high-density screen the shown canvas takes its box in points,
+  // scaled to the screen's pixels (0: its own size, as at scale 1).
+  var shownWidth = 0, shownHeight = 0;
+  global._morixAtFrameEnd(function () {
+    var canvas = global._morixShownCanvas(), scale = global.devicePixelRatio || 1, width = 0, height = 0;
+    if (canvas && scale !== 1) {
+      var box = global._morixCanvasBox(canvas);
+      width = Math.round(box.width * scale);
+      height = Math.round(box.height * scale);
+    }
+    if (!encoder || (width === shownWidth && height === shownHeight)) return;
+    shownWidth = width;
+    shownHeight = height;
+    emit(OP.setShownSize, width, height);
+  });
   global._morixLayers.provide('webgl', makeContext);
 
   // The layer's own members stay out of the interface's enumeration.

@@ -149,6 +149,8 @@ std::string decodeTemp(const char* text) { return urlDecode(text ? text : ""); }
 
 void showAlertOnJsException(bool show) { __JSRun::setShowAlert(show); }
 
+void reportException(JSValueRef exception, bool callHook) { __JSRun::OutputException(exception, callHook); }
+
 // The digest of an ArrayBuffer's or a view's bytes. Anything else (a text
 // too, whatever its size) is refused with '' and a warning.
 std::string calcmd5(JSValueRef buffer) {
