@@ -1279,8 +1279,17 @@
     }
     return new Uint8Array(words.buffer, 0, bytes.length & ~1);
   }
+  // An upload from a source the unpack flags are not for (an ImageBitmap):
+  // the flip is off for it alone.
+  P._emitUpload = function (asIs, op, words, bytes) {
+    var flipped = asIs && this._state.flipY;
+    if (flipped) emit(OP.pixelStorei, GL.UNPACK_FLIP_Y_WEBGL, 0);
+    emitBlock(op, words, bytes);
+    if (flipped) emit(OP.pixelStorei, GL.UNPACK_FLIP_Y_WEBGL, 1);
+  };
   P.texImage2D = function (target, level, internalformat, a, b, c, d, e, f) {
     var width, height, border, format, type, pixels, fromSource = arguments.length < 9;
+    var asIs = fromSource && !!(c && c._uploadAsIs);
     if (fromSource) {
       format = a; type = b;
       var imageId = engineImage(c, this);
@@ -1291,7 +1300,7 @@
         return this._fail(GL.INVALID_VALUE);
       }
       width = src.width; height = src.height; border = 0;
-      pixels = packSource(src, format, type, this._state.unpack, this._state.premultiply) || src.data;
+      pixels = packSource(src, format, type, this._state.unpack, this._state.premultiply && !asIs) || src.data;
     } else {
       width = a; height = b; border = c; format = d; type = e; pixels = f;
     }
@@ -1317,7 +1326,7 @@
     }
     t._levels[target + ':' + level] = { width: width, height: height, format: format, type: type };
     shapesChanged();
-    emitBlock(OP.texImage2DData, [target, level, internalformat, width, height, border, format, type], bytes);
+    this._emitUpload(asIs, OP.texImage2DData, [target, level, internalformat, width, height, border, format, type], bytes);
   };
   function typeMatchesArray(type, view) {
     if (type === GL.UNSIGNED_BYTE) return view instanceof Uint8Array || view instanceof Uint8ClampedArray;
@@ -1327,6 +1336,7 @@
   }
   P.texSubImage2D = function (target, level, x, y, a, b, c, d, e) {
     var width, height, format, type, pixels, fromSource = arguments.length < 9;
+    var asIs = fromSource && !!(c && c._uploadAsIs);
     if (fromSource) {
       format = a; type = b;
       var subImageId = engineImage(c, this);
@@ -1344,7 +1354,7 @@
         return this._fail(GL.INVALID_VALUE);
       }
       width = src.width; height = src.height;
-      pixels = packSource(src, format, type, this._state.unpack, this._state.premultiply) || src.data;
+      pixels = packSource(src, format, type, this._state.unpack, this._state.premultiply && !asIs) || src.data;
     } else {
       width = a; height = b; format = c; type = d; pixels = e;
     }
@@ -1370,7 +1380,7 @@
     if (bytes.length < this._uploadSize(width, height, size)) return this._fail(GL.INVALID_OPERATION);
     if (this._state.premultiply && !fromSource) bytes = premultiplied(bytes, format, type);
     if (width === 0 || height === 0) return;
-    emitBlock(OP.texSubImage2DData, [target, level, x, y, width, height, format, type], bytes);
+    this._emitUpload(asIs, OP.texSubImage2DData, [target, level, x, y, width, height, format, type], bytes);
   };
   P.compressedTexImage2D = function (target, level, internalformat, width, height, border, data) {
     if (this._boundTexture(target) === undefined || target === GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
