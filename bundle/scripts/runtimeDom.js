@@ -53,7 +53,7 @@
 
   var KEYBOARD_FIELDS = {
     key: '', code: '', location: 0, repeat: false, isComposing: false, keyCode: 0, charCode: 0,
-    which: 0, ctrlKey: false, shiftKey: false, altKey: false, metaKey: false
+    which: 0, detail: 0, ctrlKey: false, shiftKey: false, altKey: false, metaKey: false
   };
   var MODIFIER_FIELDS = { Control: 'ctrlKey', Shift: 'shiftKey', Alt: 'altKey', Meta: 'metaKey' };
   function KeyboardEvent(type, init) {

@@ -123,8 +123,10 @@
     return layers[name].provided;
   }
 
+  function loaded(name) { return layers[name].loaded; }
+
   Object.defineProperty(global, '_morixLayers', {
-    value: { members: members, serveDocument: serveDocument, provide: provide, use: use }
+    value: { members: members, serveDocument: serveDocument, provide: provide, use: use, loaded: loaded }
   });
 })(this);
 

@@ -884,7 +884,10 @@ void JMZeloGL::placeRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height
 void JMZeloGL::copyShownFramebuffer() {
   GLuint source = objectName(m_shownFramebufferId, Kind::framebuffer);
   int32_t width = m_nMainContextWidth, height = m_nMainContextHeight;
-  bool none = source == 0 || width <= 0 || height <= 0;
+  // Framebuffer 0 is the page's word that nothing is shown; one not made
+  // yet, or gone with a stopping script, leaves the screen as it is.
+  bool none = m_shownFramebufferId == 0;
+  if (!none && (source == 0 || width <= 0 || height <= 0)) return;
   if (none && m_lastShownCopy.source == 0) return;
   int32_t x = 0, y = 0;
   int32_t placedWidth = m_shownWidth > 0 ? m_shownWidth : width;

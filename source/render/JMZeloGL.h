@@ -260,8 +260,8 @@ public:
   // Thread: GL. Copies the shown framebuffer onto a cleared screen where
   // the canvas is placed, as a browser composites a canvas after each
   // frame; the same picture at the same place, with no command run since,
-  // is on the screen already and is not copied again. With no framebuffer
-  // to show, the screen is cleared once.
+  // is on the screen already and is not copied again. Once the page shows
+  // no framebuffer (0) the screen is cleared once.
   void copyShownFramebuffer();
   // Thread: GL. A command stream ran on this target.
   void noteCommandsRun() { ++m_commandRuns; }

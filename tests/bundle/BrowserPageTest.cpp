@@ -236,7 +236,8 @@ TEST_P(BrowserPage, A2DCanvasReachesTheScreenAsAWebGLOneDoes) {
 // A page that replaces its canvas is shown the new one: canvas A (400x300)
 // fills red for four frames, then is taken out of the document, and a new
 // canvas B, smaller (200x150), is put in and filled blue every frame. The
-// screen (400x300) shows B at its top left on black, nothing of A.
+// screen (400x300) shows B at its top left on black, nothing of A; with no
+// B it is black.
 TEST_P(BrowserPage, AReplacedCanvasLeavesTheScreenToTheNewOne) {
   auto page = [](const std::string& kindA, const std::string& kindB) {
     auto fill = [](const std::string& kind, const std::string& context, const std::string& colour) {
@@ -248,19 +249,23 @@ TEST_P(BrowserPage, AReplacedCanvasLeavesTheScreenToTheNewOne) {
            "document.body.appendChild(A); var a = A.getContext('" + kindA + "'), b = null, f = 0;\n"
            "(function frame() {\n  f++;\n"
            "  if (f < 5) { " + fill(kindA, "a", "#f00") + " }\n"
-           "  if (f === 5) { A.remove(); var B = document.createElement('canvas'); B.width = 200; B.height = 150;\n"
-           "    document.body.appendChild(B); b = B.getContext('" + kindB + "'); }\n"
-           "  if (f >= 5) { " + fill(kindB, "b", "#00f") + " }\n"
+           "  if (f === 5) A.remove();\n" +
+           (kindB.empty() ? std::string()
+                          : "  if (f === 5) { var B = document.createElement('canvas'); B.width = 200; B.height = 150;\n"
+                            "    document.body.appendChild(B); b = B.getContext('" + kindB + "'); }\n"
+                            "  if (f >= 5) { " + fill(kindB, "b", "#00f") + " }\n") +
            "  requestAnimationFrame(frame);\n})();\n";
   };
-  const std::vector<int> blue{0, 0, 255, 255};
+  const std::vector<int> blue{0, 0, 255, 255}, black{0, 0, 0, 255};
   struct Case {
     const char* name;
     std::string script;
+    std::vector<int> shown;
   } cases[] = {
-      {"2D to 2D", page("2d", "2d")},
-      {"WebGL to WebGL", page("webgl", "webgl")},
-      {"2D to WebGL", page("2d", "webgl")},
+      {"2D to 2D", page("2d", "2d"), blue},
+      {"WebGL to WebGL", page("webgl", "webgl"), blue},
+      {"2D to WebGL", page("2d", "webgl"), blue},
+      {"WebGL taken out", page("webgl", ""), black},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -270,7 +275,7 @@ TEST_P(BrowserPage, AReplacedCanvasLeavesTheScreenToTheNewOne) {
                                                        " --screenshot " + dir.file("shot.png"));
     EXPECT_EQ(output.find("exception info"), std::string::npos) << c.name << "\n" << output;
     for (auto [x, top] : {std::pair{10, 10}, std::pair{199, 149}})
-      EXPECT_EQ(screenPixel(dir.file("shot.png"), x, top), blue) << c.name << " at " << x << "," << top;
+      EXPECT_EQ(screenPixel(dir.file("shot.png"), x, top), c.shown) << c.name << " at " << x << "," << top;
     for (auto [x, top] : {std::pair{200, 10}, std::pair{10, 150}, std::pair{399, 299}}) {
       std::vector<int> beside = screenPixel(dir.file("shot.png"), x, top);
       ASSERT_EQ(beside.size(), 4u) << c.name;
