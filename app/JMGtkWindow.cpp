@@ -149,25 +149,6 @@ void JMGtkWindow::sizeWindowForGame() {
   else gtk_window_set_default_size(GTK_WINDOW(m_window), shownWidth, shownHeight);
 }
 
-namespace {
-
-// Black over GTK's whole framebuffer: the bars beside the game's picture
-// and what an on-screen keyboard's move uncovers.
-void clearGtkFramebufferToBlack() {
-  // The engine's clear colour and mask are its own state.
-  GLfloat colour[4];
-  GLboolean mask[4];
-  glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
-  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glClearColor(colour[0], colour[1], colour[2], colour[3]);
-  glColorMask(mask[0], mask[1], mask[2], mask[3]);
-}
-
-} // namespace
-
 // Runs before the GL area paints. GDK reads every frame back into an image
 // like the window's (on X11 one in memory shared with the display server)
 // and drops it after the paint; cairo gives up a shared block with nothing
@@ -207,7 +188,9 @@ int JMGtkWindow::onRender(GtkWidget* area, void*, JMGtkWindow* self) {
   GLint top = rows - at(box.y()) + up;
   bool exact = right - left == self->m_width && top - bottom == self->m_height;
   // The picture covers all of GTK's buffer unless bars or a move leave room.
-  if (!exact || up != 0 || left != 0 || bottom != 0) clearGtkFramebufferToBlack();
+  // Black over GTK's whole framebuffer: the bars beside the game's picture
+  // and what an on-screen keyboard's move uncovers.
+  if (!exact || up != 0 || left != 0 || bottom != 0) JMDefaultFramebuffer::clearToOpaqueBlack();
   glBlitFramebuffer(0, 0, self->m_width, self->m_height, left, bottom, right, top,
                     GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
   // GDK reads GTK's buffer through another context as soon as this returns.
@@ -370,6 +353,10 @@ bool JMGtkWindow::gameHasKeys() const {
   return !focus || focus == m_area;
 }
 
+void JMGtkWindow::takeKeysBack() {
+  if (!gameHasKeys()) gtk_window_set_focus(GTK_WINDOW(m_window), nullptr);
+}
+
 // Runs before GTK hands the key to the focused widget. A key the game got
 // down is released to it wherever the focus has gone since.
 int JMGtkWindow::onKey(GtkWidget*, void* raw, JMGtkWindow* self) {
@@ -411,6 +398,9 @@ int JMGtkWindow::onWindowState(GtkWidget*, void* event, JMGtkWindow* self) {
 
 int JMGtkWindow::onEvent(GtkWidget*, void* raw, JMGtkWindow* self) {
   GdkEvent* event = static_cast<GdkEvent*>(raw);
+  // A press on the game takes the keys back from a native text box, as a
+  // click beside a browser's input blurs it.
+  if (event->type == GDK_BUTTON_PRESS || event->type == GDK_TOUCH_BEGIN) self->takeKeysBack();
   switch (event->type) {
   case GDK_BUTTON_PRESS:
   case GDK_BUTTON_RELEASE:

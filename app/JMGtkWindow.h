@@ -143,6 +143,8 @@ private:
   void mouseRecord(int type, double x, double y, unsigned gdkButton);
   void wheelRecord(const void* scroll);
   bool gameHasKeys() const;
+  // Thread: main. Takes the focus from a native view that holds it.
+  void takeKeysBack();
 
   // The smallest game view the player can size the window to, and what a
   // window manager's frame is allowed of the screen.

@@ -345,7 +345,7 @@
       this._dirtyRight = Math.max(this._dirtyRight, right);
     }
     this._changed = true;
-    if (!firstDrawn) firstDrawn = this;
+    global._morixCanvasDrew(this.canvas);
     return this._store;
   };
   // Setting the canvas's width or height clears its pixels and puts the
@@ -1260,7 +1260,7 @@
   Presenter.prototype.show = function (context, standIn) {
     var gl = this.gl, w = context._storeWidth, h = context._storeHeight;
     gl._standIn = standIn;
-    if (!standIn) gl._takeScreen();
+    gl._takeScreen();
     if (context === this.context && !context._changed) return;
     this.context = context;
     context._changed = false;
@@ -1285,14 +1285,12 @@
     }
     gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
   };
-  var presenter = null, firstDrawn = null;
+  var presenter = null;
   global._morixAtFrameEnd(function () {
-    var shown = global._morixShownCanvas();
-    var standIn = !shown;
-    var canvas = shown || (firstDrawn && firstDrawn.canvas);
+    var canvas = global._morixShownCanvas();
     if (!canvas || canvas._context || !canvas._context2d) return;
+    var standIn = global._morixShownByDefault(canvas);
     if (!presenter) presenter = new Presenter(standIn);
-    else if (standIn && presenter.gl._standIn === false) return;
     presenter.show(canvas._context2d, standIn);
   });
 

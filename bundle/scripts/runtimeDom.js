@@ -10,6 +10,7 @@
   var EventTarget = global.EventTarget;
   var Event = global.Event;
   var inTurn = EventTarget._inTurn;
+  var trusted = EventTarget._trusted;
   var HTML_NS = 'http://www.w3.org/1999/xhtml';
 
   function domError(name, message) {
@@ -52,7 +53,7 @@
 
   var KEYBOARD_FIELDS = {
     key: '', code: '', location: 0, repeat: false, isComposing: false, keyCode: 0, charCode: 0,
-    which: 0, ctrlKey: false, shiftKey: false, altKey: false, metaKey: false
+    which: 0, detail: 0, ctrlKey: false, shiftKey: false, altKey: false, metaKey: false
   };
   var MODIFIER_FIELDS = { Control: 'ctrlKey', Shift: 'shiftKey', Alt: 'altKey', Meta: 'metaKey' };
   function KeyboardEvent(type, init) {
@@ -264,23 +265,94 @@
 
   // ---- canvases ----------------------------------------------------------------------
   // Each context kind comes from its own layer, loaded at the first
-  // getContext of that kind. The screen shows the first canvas that is put
-  // into the document (or found by getElementById); until one is, the
-  // first canvas that made a WebGL context.
+  // getContext of that kind. The screen shows the canvas the page draws on
+  // now: of the canvases in the document, the one that drew last (the one
+  // shown keeps the screen while it draws in the same frame as another),
+  // or, when none of them has drawn, the newest put in. A page with no
+  // canvas in the document is shown its first canvas that made a WebGL
+  // context, else its first 2D canvas that drew. A canvas taken out of the
+  // document is shown no more; the choice is made at the end of each frame.
   var layers = global._morixLayers;
-  var screenShown = false, shownCanvas = null, firstWebGLCanvas = null;
-  function canvasShown(canvas) {
-    if (screenShown || !canvas || !canvas._isCanvas) return;
-    screenShown = true;
-    shownCanvas = canvas;
-    canvas._shown = true;
-    if (canvas._context) canvas._context._takeScreen();
+  var placed = [], placings = 0, shownCanvas = null, firstWebGLCanvas = null, first2DDrawn = null;
+  function inDocument(node) {
+    for (; node; node = node.parentNode) if (node === document) return true;
+    return false;
   }
-  // The canvas the screen shows by the rule above, or null: the 2D layer
-  // copies it to the screen when it is a 2D one.
-  Object.defineProperty(global, '_morixShownCanvas', {
-    value: function () { return shownCanvas || firstWebGLCanvas; }
+  // A canvas once in the document and taken out of it.
+  function removed(canvas) { return !!canvas._wasInDocument && !inDocument(canvas); }
+  function notePlaced(node) {
+    if (!(node instanceof HTMLElement)) return;
+    if (node._isCanvas) {
+      node._placing = ++placings;
+      if (inDocument(node)) node._wasInDocument = true;
+      if (placed.indexOf(node) < 0) placed.push(node);
+    }
+    for (var i = 0; i < node.childNodes.length; i++) notePlaced(node.childNodes[i]);
+  }
+  // The contexts say when their canvas drew on its own pixels.
+  Object.defineProperty(global, '_morixCanvasDrew', {
+    value: function (canvas) {
+      if (!canvas || !canvas._isCanvas) return;
+      canvas._drewTurn = global._drawTurns || 0;
+      if (!first2DDrawn && canvas._context2d && !canvas._context) first2DDrawn = canvas;
+    }
   });
+  function drewLater(a, b) {
+    var ta = a._drewTurn === undefined ? -1 : a._drewTurn, tb = b._drewTurn === undefined ? -1 : b._drewTurn;
+    return ta !== tb ? ta > tb : a._placing > b._placing;
+  }
+  function chooseShown() {
+    placed = placed.filter(inDocument);
+    var best = null;
+    placed.forEach(function (canvas) {
+      canvas._wasInDocument = true;
+      if (!best || drewLater(canvas, best)) best = canvas;
+    });
+    if (best) {
+      if (shownCanvas && shownCanvas !== best && placed.indexOf(shownCanvas) >= 0 &&
+          shownCanvas._drewTurn === best._drewTurn && best._drewTurn !== undefined) return shownCanvas;
+      return best;
+    }
+    if (firstWebGLCanvas && !removed(firstWebGLCanvas)) return firstWebGLCanvas;
+    return first2DDrawn && !removed(first2DDrawn) ? first2DDrawn : null;
+  }
+  global._morixAtFrameEnd(function () {
+    var chosen = chooseShown();
+    if (chosen === shownCanvas) return;
+    shownCanvas = chosen;
+    if (chosen && chosen._context) chosen._context._takeScreen();
+    else if (!chosen && layers.loaded('webgl')) layers.use('webgl')._showNothing();
+    // A 2D canvas is put on the screen by the 2D layer at its frame end.
+  });
+  // The canvas the screen shows, or null; whether it is shown only because
+  // the page put no canvas into the document.
+  Object.defineProperty(global, '_morixShownCanvas', { value: function () { return shownCanvas; } });
+  Object.defineProperty(global, '_morixShownByDefault', {
+    value: function (canvas) { return !!canvas && !inDocument(canvas); }
+  });
+  // The canvas's box in CSS pixels. There is no CSS layout: the canvas is
+  // its own size, as an unstyled canvas is, at the screen's top left. On a
+  // high-density screen a style's width and height in pixels are its box,
+  // and a canvas too large for the screen in points (a page that sized it
+  // by devicePixelRatio and left its style alone) is taken as sized in
+  // device pixels.
+  function cssSide(style, fallback) {
+    var match = /^\s*([0-9.]+)px\s*$/.exec(style === undefined || style === null ? '' : String(style));
+    var value = match ? Number(match[1]) : NaN;
+    return value > 0 ? value : fallback;
+  }
+  function canvasBox(canvas) {
+    var width = canvas.width, height = canvas.height, scale = global.devicePixelRatio || 1;
+    if (scale !== 1) {
+      var style = canvas.style || {};
+      var screen = screenBox();
+      var fits = width <= screen.width + 1 && height <= screen.height + 1;
+      width = cssSide(style.width, fits ? width : width / scale);
+      height = cssSide(style.height, fits ? height : height / scale);
+    }
+    return { x: 0, y: 0, left: 0, top: 0, right: width, bottom: height, width: width, height: height };
+  }
+  Object.defineProperty(global, '_morixCanvasBox', { value: canvasBox });
   function sizeProperty(canvas, name, initial) {
     var value = initial;
     Object.defineProperty(canvas, name, {
@@ -302,7 +374,7 @@
     if (!this._context) {
       this._context = layers.use('webgl')(this, options);
       if (!firstWebGLCanvas) firstWebGLCanvas = this;
-      if (this._shown) this._context._takeScreen();
+      if (this === shownCanvas) this._context._takeScreen();
     }
     return this._context;
   }
@@ -316,10 +388,7 @@
     canvas.clientWidth = global.innerWidth;
     canvas.clientHeight = global.innerHeight;
     canvas.getContext = getContext;
-    canvas.getBoundingClientRect = function () {
-      return { left: 0, top: 0, right: canvas.width, bottom: canvas.height,
-               width: canvas.width, height: canvas.height, x: 0, y: 0 };
-    };
+    canvas.getBoundingClientRect = function () { return canvasBox(canvas); };
     canvas._pixels = function () { return this._context2d ? this._context2d._pixels() : null; };
     canvas._readPixels = readCanvasPixels;
     canvas.toDataURL = toDataURL;
@@ -372,21 +441,14 @@
     if (String(tag).toLowerCase() === 'canvas') makeCanvas(element);
     return element;
   };
-  // A canvas found by its id is shown; unknown ids answer null.
-  var getElementById = document.getElementById;
-  document.getElementById = function () {
-    var element = getElementById.apply(document, arguments);
-    if (element && element._isCanvas) canvasShown(element);
-    return element;
-  };
-  // Putting a canvas into the document shows it.
+  // Putting a canvas, or an element holding canvases, into the page.
   ['appendChild', 'insertBefore', 'replaceChild', 'append', 'prepend'].forEach(function (method) {
     for (var owner = document.body; owner; owner = Object.getPrototypeOf(owner)) {
       if (!Object.prototype.hasOwnProperty.call(owner, method) || typeof owner[method] !== 'function') continue;
       var original = owner[method];
       owner[method] = function (node) {
         var result = original.apply(this, arguments);
-        canvasShown(node);
+        notePlaced(node);
         return result;
       };
       return;
@@ -523,17 +585,36 @@
   // The engine's coordinates are screen pixels.
   function css(value) { return value / (global.devicePixelRatio || 1); }
 
+  // The modifier keys held, as the window's keys (runtimeWindow.js) last
+  // told them; mouse, wheel and touch events carry them.
+  var held = { ctrlKey: false, shiftKey: false, altKey: false, metaKey: false };
+  function withModifiers(init) {
+    init.ctrlKey = held.ctrlKey; init.shiftKey = held.shiftKey;
+    init.altKey = held.altKey; init.metaKey = held.metaKey;
+    return init;
+  }
   function mouseInit(x, y, button, buttons, moved) {
-    return {
+    return withModifiers({
       bubbles: true, cancelable: true, clientX: x, clientY: y, screenX: x, screenY: y,
       button: button, buttons: buttons, movementX: moved ? moved.x : 0, movementY: moved ? moved.y : 0
-    };
+    });
   }
-  // detail counts the clicks of a press, release or click.
-  function mouseEvent(type, x, y, button, buttons, moved) {
+  // detail counts the clicks of a press, release or click: a press soon
+  // after the last one and near it counts on, as a desktop's double and
+  // triple clicks do.
+  var CLICK_MS = 500, CLICK_SLOP = 4;
+  var lastPress = null;
+  function countPress(x, y) {
+    var now = performance.now();
+    var again = lastPress && now - lastPress.time <= CLICK_MS &&
+                Math.abs(x - lastPress.x) <= CLICK_SLOP && Math.abs(y - lastPress.y) <= CLICK_SLOP;
+    lastPress = { time: now, x: x, y: y, count: again ? lastPress.count + 1 : 1 };
+    return lastPress.count;
+  }
+  function mouseEvent(type, x, y, button, buttons, moved, detail) {
     var init = mouseInit(x, y, button, buttons, moved);
-    init.detail = type === 'mousemove' ? 0 : 1;
-    return new MouseEvent(type, init);
+    init.detail = type === 'mousemove' ? 0 : detail || 1;
+    return trusted(new MouseEvent(type, init));
   }
   function pointerInit(id, type, primary, x, y, button, buttons, moved) {
     var init = mouseInit(x, y, button, buttons, moved);
@@ -569,10 +650,10 @@
   function cancelHeld(target, steps) {
     touchList().forEach(function (touch) {
       var x = touch.clientX, y = touch.clientY;
-      var pointer = new PointerEvent('pointercancel', pointerInit(
+      var pointer = trusted(new PointerEvent('pointercancel', pointerInit(
         touch.identifier + TOUCH_POINTER_BASE, 'touch', lead !== null && lead.id === touch.identifier,
-        x, y, -1, 0));
-      var cancel = new TouchEvent('touchcancel', { bubbles: true, changedTouches: [touch] });
+        x, y, -1, 0)));
+      var cancel = trusted(new TouchEvent('touchcancel', withModifiers({ bubbles: true, changedTouches: [touch] })));
       steps.push(function () { target.dispatchEvent(pointer); });
       steps.push(function () { target.dispatchEvent(cancel); });
     });
@@ -582,11 +663,12 @@
 
   function compatibilityMouse(target, first, x, y) {
     if (first.prevented || Math.abs(x - first.x) > TAP_SLOP || Math.abs(y - first.y) > TAP_SLOP) return;
+    var count = countPress(x, y);
     target.dispatchEvent(mouseEvent('mousemove', x, y, 0, 0, null));
-    target.dispatchEvent(mouseEvent('mousedown', x, y, 0, 1, null));
-    target.dispatchEvent(mouseEvent('mouseup', x, y, 0, 0, null));
-    target.dispatchEvent(mouseEvent('click', x, y, 0, 0, null));
-    pointer.clicked(target, x, y);
+    target.dispatchEvent(mouseEvent('mousedown', x, y, 0, 1, null, count));
+    target.dispatchEvent(mouseEvent('mouseup', x, y, 0, 0, null, count));
+    target.dispatchEvent(mouseEvent('click', x, y, 0, 0, null, count));
+    pointer.clicked(target, x, y, count);
   }
 
   function onTouch(action, id, name, x, y) {
@@ -605,12 +687,12 @@
     var first = lead !== null && lead.id === id ? lead : null;
     if (type === 'touchend' && first) lead = null;
     var pressed = type === 'touchend' ? 0 : 1;
-    var pointer = new PointerEvent(POINTER_OF[type], pointerInit(
-      id + TOUCH_POINTER_BASE, 'touch', first !== null, x, y, type === 'touchmove' ? -1 : 0, pressed, moved));
+    var pointer = trusted(new PointerEvent(POINTER_OF[type], pointerInit(
+      id + TOUCH_POINTER_BASE, 'touch', first !== null, x, y, type === 'touchmove' ? -1 : 0, pressed, moved)));
     var list = touchList();
-    var touchEvent = new TouchEvent(type, {
+    var touchEvent = trusted(new TouchEvent(type, withModifiers({
       bubbles: true, cancelable: true, touches: list, targetTouches: list, changedTouches: [touch]
-    });
+    })));
     steps.push(function () {
       if (!target.dispatchEvent(pointer) && first) first.prevented = true;
     });
@@ -645,7 +727,7 @@
     var changed = name === 'mousemove' ? -1 : button;
     inTurn([
       function () {
-        target.dispatchEvent(new PointerEvent(pointerType, pointerInit(1, 'mouse', true, x, y, changed, buttons, moved)));
+        target.dispatchEvent(trusted(new PointerEvent(pointerType, pointerInit(1, 'mouse', true, x, y, changed, buttons, moved))));
       },
       function () {
         target.dispatchEvent(mouseEvent(name, x, y, Math.max(changed, 0), buttons, moved));
@@ -655,7 +737,10 @@
   morix.setMouseEvtFunction(onMouse);
   // What the window's keys, wheel and double clicks (runtimeWindow.js) share
   // with the touches and the mouse; clicked hears of each click.
-  var pointer = { target: inputTarget, css: css, mouseEvent: mouseEvent, onMouse: onMouse, clicked: function () {} };
+  var pointer = {
+    target: inputTarget, css: css, mouseEvent: mouseEvent, onMouse: onMouse, clicked: function () {},
+    modifiers: held, withModifiers: withModifiers, trusted: trusted
+  };
   Object.defineProperty(document, '_pointer', { value: pointer });
 
   // The window has no "ontouchstart", as on a desktop browser: an engine that

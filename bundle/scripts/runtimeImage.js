@@ -170,6 +170,9 @@
   ImageBitmap.prototype._pixels = function () {
     return this._data ? { width: this.width, height: this.height, data: this._data } : null;
   };
+  // WebGL uploads a bitmap as it is: the unpack flip and premultiply flags
+  // are not for it.
+  Object.defineProperty(ImageBitmap.prototype, '_uploadAsIs', { value: true });
   global.ImageBitmap = ImageBitmap;
 
   function invalidState(message) {

@@ -123,8 +123,10 @@
     return layers[name].provided;
   }
 
+  function loaded(name) { return layers[name].loaded; }
+
   Object.defineProperty(global, '_morixLayers', {
-    value: { members: members, serveDocument: serveDocument, provide: provide, use: use }
+    value: { members: members, serveDocument: serveDocument, provide: provide, use: use, loaded: loaded }
   });
 })(this);
 
@@ -146,9 +148,10 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
   // Listeners run in the order they were added, the on<type> handler among
   // them where it was set: before the listeners added while it was there,
   // else after all.
-  // A listener's exception does not stop the others; the first one is
-  // thrown when the dispatch is over, so the engine reports it as any
-  // uncaught error. Bubbling events go on along _eventParent().
+  // A listener's exception is reported at once as an uncaught error is
+  // (morix.onerror, the window's "error" event, the engine's alert) and
+  // never stops what follows: the other listeners, the bubbling along
+  // _eventParent(), and the caller's next event.
   function Event(type, init) {
     if (arguments.length < 1) throw new TypeError("Failed to construct 'Event': 1 argument required");
     this.type = String(type);
@@ -160,6 +163,12 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
     this.eventPhase = 0;
     this.timeStamp = tmGetCurms() - timeOrigin;
     this._stopped = 0;
+    Object.defineProperty(this, 'isTrusted', { value: false, enumerable: true, configurable: true });
+  }
+  // Events the player made (keys, the mouse, touches) are trusted.
+  function trusted(event) {
+    Object.defineProperty(event, 'isTrusted', { value: true, enumerable: true, configurable: false });
+    return event;
   }
   Event.prototype.preventDefault = function () { if (this.cancelable) this.defaultPrevented = true; };
   Event.prototype.stopPropagation = function () { this._stopped = this._stopped || 1; };
@@ -199,8 +208,18 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
     }
     handler.call(target, event);
   }
+  // An exception thrown while one is being reported (by an error
+  // listener) is reported without the page's hooks, so it cannot loop.
+  var reportNative = global._reportException, reporting = 0;
+  function reportListenerError(e) {
+    reporting++;
+    try {
+      reportNative(e, reporting === 1);
+    } finally {
+      reporting--;
+    }
+  }
   EventTarget.prototype._invoke = function (event) {
-    var failure = null;
     event.currentTarget = this;
     var list = (this._listeners[event.type] || []).slice(), handlerPlaced = false;
     for (var i = 0; i < list.length && event._stopped < 2; i++) {
@@ -208,7 +227,7 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
       if (entry.removed) continue;
       if (entry.handler) {
         handlerPlaced = true;
-        failure = this._invokeHandler(event) || failure;
+        this._invokeHandler(event);
         continue;
       }
       if (entry.once) this.removeEventListener(event.type, entry.fn);
@@ -216,11 +235,11 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
         if (typeof entry.fn === 'function') entry.fn.call(this, event);
         else entry.fn.handleEvent(event);
       } catch (e) {
-        if (!failure) failure = e;
+        reportListenerError(e);
       }
     }
-    if (!handlerPlaced) failure = this._invokeHandler(event) || failure;
-    return failure;
+    if (!handlerPlaced) this._invokeHandler(event);
+    return null;
   };
   EventTarget.prototype._invokeHandler = function (event) {
     var handler = this['on' + event.type];
@@ -228,22 +247,20 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
     try {
       callHandler(this, handler, event);
     } catch (e) {
-      return e;
+      reportListenerError(e);
     }
     return null;
   };
   EventTarget.prototype.dispatchEvent = function (event) {
-    var failure = null;
     event.target = this;
     event._stopped = 0;
     for (var at = this; at; at = event.bubbles ? at._eventParent() : null) {
       event.eventPhase = at === this ? 2 : 3;
-      failure = at._invoke(event) || failure;
+      at._invoke(event);
       if (event._stopped) break;
     }
     event.currentTarget = null;
     event.eventPhase = 0;
-    if (failure) throw failure;
     return !event.defaultPrevented;
   };
   global.EventTarget = EventTarget;
@@ -675,6 +692,7 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
     if (failure) throw failure;
   }
   Object.defineProperty(EventTarget, '_inTurn', { value: inTurn });
+  Object.defineProperty(EventTarget, '_trusted', { value: trusted });
   // What the request layer shares with this one.
   Object.defineProperty(EventTarget, '_page', {
     value: { location: location, absoluteUrl: absoluteUrl, makeEvent: makeEvent }

@@ -443,7 +443,9 @@
     });
   }
   P._touchDrawingBuffer = function () {
-    if (this !== screenContext || this._state.framebuffer) return;
+    if (this._state.framebuffer) return;
+    if (this.canvas._isCanvas) global._morixCanvasDrew(this.canvas);
+    if (this !== screenContext) return;
     if (!screenDrawn) {
       screenDrawn = true;
       whenPageShown();
@@ -1294,8 +1296,17 @@
     }
     return new Uint8Array(words.buffer, 0, bytes.length & ~1);
   }
+  // An upload from a source the unpack flags are not for (an ImageBitmap):
+  // the flip is off for it alone.
+  P._emitUpload = function (asIs, op, words, bytes) {
+    var flipped = asIs && this._state.flipY;
+    if (flipped) emit(OP.pixelStorei, GL.UNPACK_FLIP_Y_WEBGL, 0);
+    emitBlock(op, words, bytes);
+    if (flipped) emit(OP.pixelStorei, GL.UNPACK_FLIP_Y_WEBGL, 1);
+  };
   P.texImage2D = function (target, level, internalformat, a, b, c, d, e, f) {
     var width, height, border, format, type, pixels, fromSource = arguments.length < 9;
+    var asIs = fromSource && !!(c && c._uploadAsIs);
     if (fromSource) {
       format = a; type = b;
       var imageId = engineImage(c, this);
@@ -1306,7 +1317,7 @@
         return this._fail(GL.INVALID_VALUE);
       }
       width = src.width; height = src.height; border = 0;
-      pixels = packSource(src, format, type, this._state.unpack, this._state.premultiply) || src.data;
+      pixels = packSource(src, format, type, this._state.unpack, this._state.premultiply && !asIs) || src.data;
     } else {
       width = a; height = b; border = c; format = d; type = e; pixels = f;
     }
@@ -1333,7 +1344,7 @@
     t._levels[target + ':' + level] = { width: width, height: height, format: format, type: type };
     shapesChanged();
     makeRoom(this._uploadSize(width, height, size) + bytes.length);
-    emitBlock(OP.texImage2DData, [target, level, internalformat, width, height, border, format, type], bytes);
+    this._emitUpload(asIs, OP.texImage2DData, [target, level, internalformat, width, height, border, format, type], bytes);
   };
   function typeMatchesArray(type, view) {
     if (type === GL.UNSIGNED_BYTE) return view instanceof Uint8Array || view instanceof Uint8ClampedArray;
@@ -1343,6 +1354,7 @@
   }
   P.texSubImage2D = function (target, level, x, y, a, b, c, d, e) {
     var width, height, format, type, pixels, fromSource = arguments.length < 9;
+    var asIs = fromSource && !!(c && c._uploadAsIs);
     if (fromSource) {
       format = a; type = b;
       var subImageId = engineImage(c, this);
@@ -1360,7 +1372,7 @@
         return this._fail(GL.INVALID_VALUE);
       }
       width = src.width; height = src.height;
-      pixels = packSource(src, format, type, this._state.unpack, this._state.premultiply) || src.data;
+      pixels = packSource(src, format, type, this._state.unpack, this._state.premultiply && !asIs) || src.data;
     } else {
       width = a; height = b; format = c; type = d; pixels = e;
     }
@@ -1386,7 +1398,7 @@
     if (bytes.length < this._uploadSize(width, height, size)) return this._fail(GL.INVALID_OPERATION);
     if (this._state.premultiply && !fromSource) bytes = premultiplied(bytes, format, type);
     if (width === 0 || height === 0) return;
-    emitBlock(OP.texSubImage2DData, [target, level, x, y, width, height, format, type], bytes);
+    this._emitUpload(asIs, OP.texSubImage2DData, [target, level, x, y, width, height, format, type], bytes);
   };
   P.compressedTexImage2D = function (target, level, internalformat, width, height, border, data) {
     if (this._boundTexture(target) === undefined || target === GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
@@ -2856,6 +2868,27 @@
     this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
     if (bound) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(bound));
   };
+  // The page took every canvas off the screen: it shows black.
+  makeContext._showNothing = function () {
+    if (!screenContext) return;
+    screenContext = null;
+    emit(OP.showFramebuffer, 0);
+  };
+  // On a high-density screen the shown canvas takes its box in points,
+  // scaled to the screen's pixels (0: its own size, as at scale 1).
+  var shownWidth = 0, shownHeight = 0;
+  global._morixAtFrameEnd(function () {
+    var canvas = global._morixShownCanvas(), scale = global.devicePixelRatio || 1, width = 0, height = 0;
+    if (canvas && scale !== 1) {
+      var box = global._morixCanvasBox(canvas);
+      width = Math.round(box.width * scale);
+      height = Math.round(box.height * scale);
+    }
+    if (!encoder || (width === shownWidth && height === shownHeight)) return;
+    shownWidth = width;
+    shownHeight = height;
+    emit(OP.setShownSize, width, height);
+  });
   global._morixLayers.provide('webgl', makeContext);
 
   // The layer's own members stay out of the interface's enumeration.

@@ -51,20 +51,29 @@
       ctrlKey: (flags & 2) !== 0, altKey: (flags & 4) !== 0, metaKey: (flags & 8) !== 0
     };
   }
+  // The modifiers held after a key: the flags say which were held before
+  // it, the key itself may be one.
+  var MODIFIER_OF = { Shift: 'shiftKey', Control: 'ctrlKey', Alt: 'altKey', Meta: 'metaKey' };
+  function noteModifiers(type, key, init) {
+    var held = pointer.modifiers;
+    ['shiftKey', 'ctrlKey', 'altKey', 'metaKey'].forEach(function (name) { held[name] = init[name]; });
+    if (MODIFIER_OF[key]) held[MODIFIER_OF[key]] = type === 'keydown';
+  }
   function onKey(name, keyCode, flags) {
     var parts = /^(keydown|keyup) (\S+) ([\s\S]+)$/.exec(String(name));
     if (!parts) return;
     var type = parts[1], code = parts[2], key = parts[3];
     var init = keyInit(key, code, keyCode | 0, flags | 0);
+    noteModifiers(type, key, init);
     var target = document.activeElement;
     var kept = false;
     var typed = typedCode(key);
     inTurn([
-      function () { kept = target.dispatchEvent(new KeyboardEvent(type, init)); },
+      function () { kept = target.dispatchEvent(pointer.trusted(new KeyboardEvent(type, init))); },
       function () {
         if (type !== 'keydown' || !kept || !typed || init.ctrlKey || init.altKey || init.metaKey) return;
         init.keyCode = init.which = init.charCode = typed;
-        target.dispatchEvent(new KeyboardEvent('keypress', init));
+        target.dispatchEvent(pointer.trusted(new KeyboardEvent('keypress', init)));
       }
     ]);
   }
@@ -91,31 +100,22 @@
   var buttonsHeld = 0;
   function onWheel(across, x, y, down) {
     var target = pointer.target();
-    var init = {
+    var init = pointer.withModifiers({
       bubbles: true, cancelable: true, clientX: pointer.css(x), clientY: pointer.css(y),
       screenX: pointer.css(x), screenY: pointer.css(y), buttons: buttonsHeld,
       deltaX: across, deltaY: down, deltaMode: 0
-    };
-    if (!target.dispatchEvent(new WheelEvent('wheel', init))) return;
-    var legacy = new MouseEvent('mousewheel', init);
+    });
+    if (!target.dispatchEvent(pointer.trusted(new WheelEvent('wheel', init)))) return;
+    var legacy = pointer.trusted(new MouseEvent('mousewheel', init));
     legacy.wheelDeltaX = -across * NOTCH_DELTA / NOTCH_PIXELS;
     legacy.wheelDeltaY = legacy.wheelDelta = -down * NOTCH_DELTA / NOTCH_PIXELS;
     target.dispatchEvent(legacy);
   }
 
   // ---- clicks --------------------------------------------------------------------
-  // A second click soon after the first and near it is a double click.
-  var DOUBLE_CLICK_MS = 500, DOUBLE_CLICK_SLOP = 4;
-  var lastClick = null;
-  pointer.clicked = function (target, x, y) {
-    var now = performance.now();
-    var twice = lastClick && now - lastClick.time <= DOUBLE_CLICK_MS &&
-                Math.abs(x - lastClick.x) <= DOUBLE_CLICK_SLOP && Math.abs(y - lastClick.y) <= DOUBLE_CLICK_SLOP;
-    lastClick = twice ? null : { time: now, x: x, y: y };
-    if (!twice) return;
-    var double = pointer.mouseEvent('dblclick', x, y, 0, 0, null);
-    double.detail = 2;
-    target.dispatchEvent(double);
+  // The second click of a run is a double click.
+  pointer.clicked = function (target, x, y, count) {
+    if (count === 2) target.dispatchEvent(pointer.mouseEvent('dblclick', x, y, 0, 0, null, 2));
   };
 
   // The right button's press opens the context menu, as on this desktop.

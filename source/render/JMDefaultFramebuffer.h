@@ -24,6 +24,9 @@ public:
   uint32_t name() const { return m_framebuffer; }
   // Its pixels as RGBA rows, top row first.
   std::vector<unsigned char> readRGBA() const;
+  // Opaque black over the whole bound draw framebuffer (scissor off); the
+  // engine's clear colour and colour mask stay as they were.
+  static void clearToOpaqueBlack();
 
 private:
   int32_t m_width = 0;

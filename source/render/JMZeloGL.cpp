@@ -11,6 +11,7 @@
 #include "IPerfOverlay.h"
 #include "IPixelReadback.h"
 #include "JMArrayBufferManager.h"
+#include "JMDefaultFramebuffer.h"
 #include "JMGLQueryValues.h"
 #include "JMImageTokens.h"
 #include "JMLog.h"
@@ -858,43 +859,58 @@ bool JMZeloGL::placeOnScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& he
   GLint bound = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
   if (static_cast<GLuint>(bound) != m_nDefaultFramebuffer) return false;
+  placeRect(x, y, width, height, m_nMainContextHeight);
+  return true;
+}
+
+// A rectangle of a picture fromHeight rows high, rows from the bottom, put
+// at the screen's top left as the placement scales and moves it.
+void JMZeloGL::placeRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height, int32_t fromHeight) const {
   float sx = JMScreenPlacement::scaleX, sy = JMScreenPlacement::scaleY;
   float ox = JMScreenPlacement::offsetX, oy = JMScreenPlacement::offsetY;
   float h = static_cast<float>(screenHeight.load());
-  float mainHeight = static_cast<float>(m_nMainContextHeight);
+  float mainHeight = static_cast<float>(fromHeight);
   x = toPixels(ox + sx * static_cast<float>(x));
   y = toPixels(sy * static_cast<float>(y) +
                ((h - oy) - static_cast<float>(toPixels(sy * mainHeight))));
   width = toPixels(sx * static_cast<float>(width));
   height = toPixels(sy * static_cast<float>(height));
-  return true;
 }
 
 // The script's bindings and scissor stay as they were: the copy is the
-// compositor's, not a command of the script.
+// compositor's, not a command of the script. The screen is cleared first,
+// so a canvas made smaller, or shown in place of a larger one, leaves
+// nothing of the old picture beside it.
 void JMZeloGL::copyShownFramebuffer() {
   GLuint source = objectName(m_shownFramebufferId, Kind::framebuffer);
   int32_t width = m_nMainContextWidth, height = m_nMainContextHeight;
-  if (source == 0 || width <= 0 || height <= 0) return;
-  int32_t x = 0, y = 0, placedWidth = width, placedHeight = height;
+  // Framebuffer 0 is the page's word that nothing is shown; one not made
+  // yet, or gone with a stopping script, leaves the screen as it is.
+  bool none = m_shownFramebufferId == 0;
+  if (!none && (source == 0 || width <= 0 || height <= 0)) return;
+  if (none && m_lastShownCopy.source == 0) return;
+  int32_t x = 0, y = 0;
+  int32_t placedWidth = m_shownWidth > 0 ? m_shownWidth : width;
+  int32_t placedHeight = m_shownHeight > 0 ? m_shownHeight : height;
+  placeRect(x, y, placedWidth, placedHeight, m_shownHeight > 0 ? m_shownHeight : height);
+  ShownCopy copy{none ? 0 : source, width, height, x, y, placedWidth, placedHeight,
+                 screenWidth.load(), screenHeight.load(), m_commandRuns};
+  if (none) copy = ShownCopy{};
+  if (copy == m_lastShownCopy) return;
+  m_lastShownCopy = copy;
   GLint read = 0, draw = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
   GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_nDefaultFramebuffer);
-  placeOnScreen(x, y, placedWidth, placedHeight);
-  ShownCopy copy{source, width, height, x, y, placedWidth, placedHeight,
-                 screenWidth.load(), screenHeight.load(), m_commandRuns};
-  if (copy == m_lastShownCopy) {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
-    return;
-  }
-  m_lastShownCopy = copy;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
   if (scissored) glDisable(GL_SCISSOR_TEST);
-  bool sameSize = placedWidth == width && placedHeight == height;
-  glBlitFramebuffer(0, 0, width, height, x, y, x + placedWidth, y + placedHeight, GL_COLOR_BUFFER_BIT,
-                    sameSize ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_nDefaultFramebuffer);
+  JMDefaultFramebuffer::clearToOpaqueBlack();
+  if (!none) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    bool sameSize = placedWidth == width && placedHeight == height;
+    glBlitFramebuffer(0, 0, width, height, x, y, x + placedWidth, y + placedHeight, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+  }
   if (scissored) glEnable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
@@ -984,6 +1000,15 @@ void JMZeloGL::setMainContextSize(int32_t width, int32_t height) {
 void JMZeloGL::showFramebuffer(int32_t framebufferId) {
   if (!checkId(framebufferId, "showFramebuffer")) return;
   m_shownFramebufferId = framebufferId;
+}
+
+void JMZeloGL::setShownSize(int32_t width, int32_t height) {
+  if (width < 0 || height < 0 || width > kLargestShownSide || height > kLargestShownSide) {
+    logError("JMZeloGL::setShownSize refused %dx%d", width, height);
+    return;
+  }
+  m_shownWidth = width;
+  m_shownHeight = height;
 }
 
 } // namespace zelo

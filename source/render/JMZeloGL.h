@@ -253,10 +253,15 @@ public:
   // The framebuffer the screen's canvas draws into (0: none); the screen
   // shows it from the next copyShownFramebuffer on.
   virtual void showFramebuffer(int32_t framebufferId);
-  // Thread: GL. Copies the shown framebuffer onto the screen where the
-  // canvas is placed, as a browser composites a canvas after each frame;
-  // the same picture at the same place, with no command run since, is on
-  // the screen already and is not copied again.
+  // The size, in the screen's pixels, the shown canvas takes on the screen
+  // (0: its own size); a high-density screen shows a canvas sized in
+  // points scaled up.
+  virtual void setShownSize(int32_t width, int32_t height);
+  // Thread: GL. Copies the shown framebuffer onto a cleared screen where
+  // the canvas is placed, as a browser composites a canvas after each
+  // frame; the same picture at the same place, with no command run since,
+  // is on the screen already and is not copied again. Once the page shows
+  // no framebuffer (0) the screen is cleared once.
   void copyShownFramebuffer();
   // Thread: GL. A command stream ran on this target.
   void noteCommandsRun() { ++m_commandRuns; }
@@ -318,6 +323,7 @@ private:
   void deleteNames(NameSet& names, void (*deleteOne)(GLuint));
   void deleteTracked(int32_t id, Kind kind, NameSet& names, void (*deleteOne)(GLuint));
   bool placeOnScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
+  void placeRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height, int32_t fromHeight) const;
   // data after the flip rule: the caller's bytes or the flipped scratch copy.
   const void* flippedForUpload(const void* data, int32_t width, int32_t height, GLenum format,
                                GLenum type);
@@ -349,6 +355,8 @@ private:
   uint64_t m_screenWrites = 0;
   uint64_t m_commandRuns = 0;
   int32_t m_shownFramebufferId = 0;
+  int32_t m_shownWidth = 0, m_shownHeight = 0;
+  static constexpr int32_t kLargestShownSide = 1 << 15;
   // What the last copy of the shown framebuffer put where.
   struct ShownCopy {
     GLuint source = 0;

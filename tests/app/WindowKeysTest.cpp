@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,6 +152,81 @@ TEST_P(WindowKeys, InputGivenTogetherArrivesInItsOrder) {
       "keydown k|KeyK|75|75|0|B", "keypress k|KeyK|107|107|0|", "click button 0 at 50,40",
       "contextmenu button 2 at 50,40", "keyup k|KeyK|75|75|0|"};
   EXPECT_EQ(eventLines(m_program.output()), expected) << m_program.output();
+}
+
+// The page's EV and IN lines written after the first `from` characters.
+std::vector<std::string> pageLinesAfter(const std::string& output, size_t from) {
+  std::vector<std::string> lines;
+  std::istringstream rest(output.substr(from));
+  for (std::string line; std::getline(rest, line);)
+    if (line.rfind("EV ", 0) == 0 || line.rfind("IN ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// Input as a browser gives it, one case a row: a click on the game takes
+// the keys back from the text box; a throwing listener is reported and
+// the key's keypress and the wheel's mousewheel still come; mouse and
+// wheel events carry the modifiers held; detail counts the clicks of a
+// double click; the player's events are trusted.
+TEST_P(WindowKeys, InputCasesArriveAsABrowserGivesThem) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    const char* last;
+    std::vector<std::string> expected;
+  };
+  auto typeIntoTheBoxThenClickTheGame = [&] {
+    chord({XK_i});
+    ASSERT_TRUE(m_program.waitFor("EV keyup i|")) << m_program.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    chord({XK_z});
+    ASSERT_TRUE(m_program.waitFor("INPUT [z]")) << m_program.output();
+    pointAt(150, 100);
+    click(1);
+    ASSERT_TRUE(m_program.waitFor("IN click")) << m_program.output();
+    chord({XK_k});
+  };
+  // The window manager holds a press until it has looked at it: the key
+  // is let go once the page has heard what was done with it held.
+  auto withKey = [&](KeySym modifier, std::function<void()> act, const char* heard) {
+    return [this, modifier, act, heard] {
+      key(modifier, true);
+      act();
+      EXPECT_TRUE(m_program.waitFor(heard)) << m_program.output();
+      key(modifier, false);
+    };
+  };
+  std::vector<Case> cases = {
+      {"text box, a click, keys", typeIntoTheBoxThenClickTheGame, "EV keyup k|",
+       {"EV keydown i|KeyI|73|73|0|B", "EV keypress i|KeyI|105|105|0|", "EV keyup i|KeyI|73|73|0|",
+        "IN mousedown - 1 true", "EV click button 0 at 150,100", "IN click - 1 true",
+        "EV keydown k|KeyK|75|75|0|B", "EV keypress k|KeyK|107|107|0|", "EV keyup k|KeyK|75|75|0|"}},
+      {"throwing keydown listener", [&] { chord({XK_y}); }, "EV keyup y|",
+       {"EV keydown y|KeyY|89|89|0|B", "EV keypress y|KeyY|121|121|0|", "IN keypress - 0 true",
+        "EV keyup y|KeyY|89|89|0|"}},
+      {"Ctrl with the wheel, throwing wheel listener", withKey(XK_Control_L, [&] { pointAt(150, 100); click(4); }, "IN mousewheel"),
+       "EV keyup Control|",
+       {"EV keydown Control|ControlLeft|17|17|1|CB", "EV wheel 0,-100 mode 0 at 150,100", "IN wheel C 0 true",
+        "IN mousewheel C 0 true", "EV keyup Control|ControlLeft|17|17|1|"}},
+      {"Shift with a click", withKey(XK_Shift_L, [&] { pointAt(120, 60); click(1); }, "IN click S"), "EV keyup Shift|",
+       {"EV keydown Shift|ShiftLeft|16|16|1|SB", "IN mousedown S 1 true", "EV click button 0 at 120,60",
+        "IN click S 1 true", "EV keyup Shift|ShiftLeft|16|16|1|"}},
+      {"double click", [&] { pointAt(60, 100); click(1); click(1); }, "IN dblclick",
+       {"IN mousedown - 1 true", "EV click button 0 at 60,100", "IN click - 1 true", "IN mousedown - 2 true",
+        "EV click button 0 at 60,100", "IN click - 2 true", "EV dblclick button 0 at 60,100",
+        "IN dblclick - 2 true"}},
+  };
+  for (const Case& c : cases) {
+    size_t from = m_program.output().size();
+    c.act();
+    ASSERT_TRUE(m_program.waitFor(c.last)) << c.name << "\n" << m_program.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(pageLinesAfter(m_program.output(), from), c.expected) << c.name << "\n" << m_program.output();
+  }
+  std::string output = m_program.output();
+  EXPECT_NE(output.find("exception info: [Error: keydown listener broke]"), std::string::npos) << output;
+  EXPECT_NE(output.find("exception info: [Error: wheel listener broke]"), std::string::npos) << output;
+  EXPECT_EQ(output.find("INPUT [zk]"), std::string::npos) << output;
 }
 
 // The page's title (at first empty) is the window's, its full screen is the

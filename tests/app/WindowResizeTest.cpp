@@ -178,6 +178,75 @@ TEST(WindowResize, AtScaleTwoTheDrawingBufferIsInDevicePixels) {
   EXPECT_EQ(pngAt(png, 399, 299), kWhite);
 }
 
+// A page at GDK_SCALE=2 that puts its canvas into the document fills the
+// window as in a browser, whether it sizes the canvas in points (CSS
+// pixels, scaled up) or by devicePixelRatio with a style in points; a
+// click maps through the canvas's box onto its pixels, and --screenshot
+// saves the same picture.
+TEST(WindowResize, AtScaleTwoACanvasInTheDocumentFillsTheWindow) {
+  struct Case {
+    const char* name;
+    const char* sizing;
+    int pixelsPerPoint;
+  } cases[] = {
+      {"sized in CSS pixels", "c.width = innerWidth; c.height = innerHeight;", 1},
+      {"sized by devicePixelRatio, styled in points",
+       "c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRatio;"
+       " c.style.width = innerWidth + 'px'; c.style.height = innerHeight + 'px';",
+       2},
+  };
+  for (const Case& c : cases) {
+    zelo::test::ScratchDir dir;
+    dir.write("main.js", std::string("morix.callMethod(-1, false, 'JSBridge', 'hideSplash', '[]');\n"
+                                     "var c = document.createElement('canvas');\n") +
+                             c.sizing +
+                             "\ndocument.body.appendChild(c);\n"
+                             "var gl = c.getContext('webgl'), frame = 0;\n"
+                             "c.addEventListener('mousedown', function (e) {\n"
+                             "  var box = c.getBoundingClientRect();\n"
+                             "  console.log('AT ' + Math.round((e.clientX - box.left) * c.width / box.width) + ',' +\n"
+                             "              Math.round((e.clientY - box.top) * c.height / box.height));\n"
+                             "});\n"
+                             "var quadrants = [[0, 1, 1, 0, 0], [1, 1, 0, 1, 0], [0, 0, 0, 0, 1], [1, 0, 1, 1, 1]];\n"
+                             "(function draw() {\n"
+                             "  var w = c.width, h = c.height;\n"
+                             "  gl.enable(gl.SCISSOR_TEST);\n"
+                             "  quadrants.forEach(function (q) {\n"
+                             "    gl.scissor(q[0] * w / 2, q[1] * h / 2, w / 2, h / 2);\n"
+                             "    gl.clearColor(q[2], q[3], q[4], 1); gl.clear(gl.COLOR_BUFFER_BIT);\n"
+                             "  });\n"
+                             "  if (++frame == 100) console.log('READY');\n"
+                             "  requestAnimationFrame(draw);\n"
+                             "})();\n");
+    std::string png = dir.file("shot.png");
+    BackgroundProgram program(dir.path() + " --window --thread-mode 2 --size 200x150 --frames 300 --screenshot " + png,
+                              "GDK_SCALE=2");
+    ASSERT_TRUE(program.started()) << c.name;
+    ASSERT_TRUE(program.waitFor("READY")) << c.name << "\n" << program.output();
+    zelo::test::ProgramWindow shown;
+    ASSERT_TRUE(shown.ok()) << c.name;
+    Display* display = shown.display();
+    XWindowAttributes size = shownSize(display, shown.window());
+    ASSERT_EQ(size.width, 400) << c.name;
+    ASSERT_EQ(size.height, 300) << c.name;
+    expectQuadrants(display, shown.window(), size.width, size.height);
+    // The window's (300, 224) is the canvas's (150, 112) in points.
+    zelo::test::clickAt(shown, 300, 224);
+    ASSERT_TRUE(program.waitFor("AT ")) << c.name << "\n" << program.output();
+    std::string output = program.output();
+    int x = 0, y = 0;
+    ASSERT_EQ(sscanf(output.c_str() + output.find("AT "), "AT %d,%d", &x, &y), 2) << output;
+    EXPECT_NEAR(x, 150 * c.pixelsPerPoint, 2 * c.pixelsPerPoint) << c.name;
+    EXPECT_NEAR(y, 112 * c.pixelsPerPoint, 2 * c.pixelsPerPoint) << c.name;
+    EXPECT_EQ(program.exitStatus(), 0) << c.name << "\n" << program.output();
+    EXPECT_EQ(pngAt(png, 100, 75), kRed) << c.name;
+    EXPECT_EQ(pngAt(png, 300, 75), kGreen) << c.name;
+    EXPECT_EQ(pngAt(png, 100, 225), kBlue) << c.name;
+    EXPECT_EQ(pngAt(png, 300, 225), kWhite) << c.name;
+    EXPECT_EQ(pngAt(png, 399, 299), kWhite) << c.name;
+  }
+}
+
 } // namespace
 
 namespace {

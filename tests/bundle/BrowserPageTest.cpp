@@ -233,6 +233,57 @@ TEST_P(BrowserPage, A2DCanvasReachesTheScreenAsAWebGLOneDoes) {
   }
 }
 
+// A page that replaces its canvas is shown the new one: canvas A (400x300)
+// fills red for four frames, then is taken out of the document, and a new
+// canvas B, smaller (200x150), is put in and filled blue every frame. The
+// screen (400x300) shows B at its top left on black, nothing of A; with no
+// B it is black.
+TEST_P(BrowserPage, AReplacedCanvasLeavesTheScreenToTheNewOne) {
+  auto page = [](const std::string& kindA, const std::string& kindB) {
+    auto fill = [](const std::string& kind, const std::string& context, const std::string& colour) {
+      if (kind == "2d") return context + ".fillStyle = '" + colour + "'; " + context + ".fillRect(0, 0, 400, 300);\n";
+      std::string rgb = colour == "#f00" ? "1, 0, 0" : "0, 0, 1";
+      return context + ".clearColor(" + rgb + ", 1); " + context + ".clear(" + context + ".COLOR_BUFFER_BIT);\n";
+    };
+    return "var A = document.createElement('canvas'); A.width = 400; A.height = 300;\n"
+           "document.body.appendChild(A); var a = A.getContext('" + kindA + "'), b = null, f = 0;\n"
+           "(function frame() {\n  f++;\n"
+           "  if (f < 5) { " + fill(kindA, "a", "#f00") + " }\n"
+           "  if (f === 5) A.remove();\n" +
+           (kindB.empty() ? std::string()
+                          : "  if (f === 5) { var B = document.createElement('canvas'); B.width = 200; B.height = 150;\n"
+                            "    document.body.appendChild(B); b = B.getContext('" + kindB + "'); }\n"
+                            "  if (f >= 5) { " + fill(kindB, "b", "#00f") + " }\n") +
+           "  requestAnimationFrame(frame);\n})();\n";
+  };
+  const std::vector<int> blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<int> shown;
+  } cases[] = {
+      {"2D to 2D", page("2d", "2d"), blue},
+      {"WebGL to WebGL", page("webgl", "webgl"), blue},
+      {"2D to WebGL", page("2d", "webgl"), blue},
+      {"WebGL taken out", page("webgl", ""), black},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.write("main.js", c.script);
+    std::string output = runProgram(MORIX_PROGRAM, dir.path() + " --frames 12 --size 400x300 --thread-mode " +
+                                                       std::to_string(GetParam()) + " --cache " + dir.file("cache") +
+                                                       " --screenshot " + dir.file("shot.png"));
+    EXPECT_EQ(output.find("exception info"), std::string::npos) << c.name << "\n" << output;
+    for (auto [x, top] : {std::pair{10, 10}, std::pair{199, 149}})
+      EXPECT_EQ(screenPixel(dir.file("shot.png"), x, top), c.shown) << c.name << " at " << x << "," << top;
+    for (auto [x, top] : {std::pair{200, 10}, std::pair{10, 150}, std::pair{399, 299}}) {
+      std::vector<int> beside = screenPixel(dir.file("shot.png"), x, top);
+      ASSERT_EQ(beside.size(), 4u) << c.name;
+      EXPECT_EQ(beside[0] + beside[1] + beside[2], 0) << c.name << " at " << x << "," << top;
+    }
+  }
+}
+
 // Runs the program as another process holds the cache's storage lock; that
 // process lets go once the program has written letGoAt, or never when it is
 // empty. Answers what the program wrote.

@@ -103,10 +103,12 @@ void report(JSContextRef ctx, JSValueRef exception, bool callHandler, bool unpar
 
 } // namespace
 
-void __JSRun::OutputException(JSValueRef exception) {
+void __JSRun::OutputException(JSValueRef exception) { OutputException(exception, true); }
+
+void __JSRun::OutputException(JSValueRef exception, bool callHandler) {
   JSGlobalContextRef ctx = currentJSContext();
   if (!exception || !ctx) return;
-  report(ctx, exception, true);
+  report(ctx, exception, callHandler);
 }
 
 void __JSRun::setShowAlert(bool show) { showAlertOnException.store(show); }

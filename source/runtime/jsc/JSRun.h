@@ -16,6 +16,9 @@ class __JSRun {
 public:
   // Thread: script. Nothing for a null exception.
   static void OutputException(JSValueRef exception);
+  // The same, without calling "morix.onerror" when callHandler is false
+  // (for an exception the hook's own work threw).
+  static void OutputException(JSValueRef exception, bool callHandler);
   // Thread: any.
   static void setShowAlert(bool show);
   static bool showAlert();

@@ -149,6 +149,8 @@ std::string decodeTemp(const char* text) { return urlDecode(text ? text : ""); }
 
 void showAlertOnJsException(bool show) { __JSRun::setShowAlert(show); }
 
+void reportException(JSValueRef exception, bool callHook) { __JSRun::OutputException(exception, callHook); }
+
 // The digest of an ArrayBuffer's or a view's bytes. Anything else (a text
 // too, whatever its size) is refused with '' and a warning.
 std::string calcmd5(JSValueRef buffer) {
@@ -173,6 +175,23 @@ int32_t jpegQuality(float quality) {
   return quality > 0.0f && quality <= 1.0f ? static_cast<int32_t>(std::lround(quality * 100.0f)) : 80;
 }
 
+// JPEG keeps no alpha: as a browser does, straight RGBA pixels are put
+// onto opaque black first. The script's pixels stay as they are; a picture
+// with nothing see-through is encoded from them directly.
+const uint8_t* ontoBlack(const uint8_t* rgba, size_t length, std::vector<uint8_t>& copy) {
+  size_t pixels = length / 4;
+  size_t first = 0;
+  while (first < pixels && rgba[first * 4 + 3] == 255) ++first;
+  if (first == pixels) return rgba;
+  copy.assign(rgba, rgba + length);
+  for (size_t i = first; i < pixels; ++i) {
+    uint8_t* p = &copy[i * 4];
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
+    p[3] = 255;
+  }
+  return copy.data();
+}
+
 } // namespace
 
 std::string pixelsToDataUrl(const char* type, float quality, JSValueRef pixels, int32_t width,
@@ -188,8 +207,10 @@ std::string pixelsToDataUrl(const char* type, float quality, JSValueRef pixels, 
   auto* rgba = static_cast<uint8_t*>(bytes);
   if (flip) flipRowsVertically(rgba, width * 4, height);
   bool jpeg = type && strcmp(type, "image/jpeg") == 0;
-  std::vector<uint8_t> encoded = jpeg ? encodeJPEGToMemory(width, height, 32, rgba, length, jpegQuality(quality))
-                                      : encodeRGBAToPNGMemory(rgba, length, width, height);
+  std::vector<uint8_t> opaque;
+  std::vector<uint8_t> encoded =
+      jpeg ? encodeJPEGToMemory(width, height, 32, ontoBlack(rgba, length, opaque), length, jpegQuality(quality))
+           : encodeRGBAToPNGMemory(rgba, length, width, height);
   std::string prefix = jpeg ? "data:image/jpeg;base64," : "data:image/png;base64,";
   if (encoded.empty()) return prefix;
   std::string text(base64EncodedSize(encoded.size()), '\0');

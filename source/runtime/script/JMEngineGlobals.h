@@ -32,6 +32,10 @@ void PerfUpdateDt(int32_t id, float value);
 std::string readTextAsset(const char* path);
 std::string decodeTemp(const char* text);
 void showAlertOnJsException(bool show);
+// Reports a value the script caught as an uncaught exception is reported,
+// and goes on: the browser layer's listeners throw without ending a
+// dispatch. callHook false leaves "morix.onerror" out.
+void reportException(JSValueRef exception, bool callHook);
 std::string calcmd5(JSValueRef buffer);
 std::string morixToBase64(const char* type, float quality, JSValueRef pixels, int32_t width,
                           int32_t height);

@@ -73,6 +73,7 @@ void registerEngineGlobals() {
     registerFileSystemGlobal(name);
   g.addFunction("decodeTemp", &decodeTemp);
   g.addFunction("showAlertOnJsException", &showAlertOnJsException);
+  g.addFunction("_reportException", &reportException);
   registerFileSystemGlobal("fs_readFileSync");
   provided("downloadBigFile");
   provided("downloadGetHeader");

@@ -62,15 +62,19 @@ var checks = [
     expect('PNG round trip', offQuarters(img, 16, 8) <= 1, offQuarters(img, 16, 8));
   }),
   loaded(jpegFine).then(function (img) {
-    // JPEG keeps no alpha: the half-white quarter comes back opaque.
+    // JPEG keeps no alpha: the half-white quarter comes back opaque, put
+    // onto black as a browser puts it (128 grey).
     var canvas = document.createElement('canvas');
     canvas.width = 16;
     canvas.height = 8;
     var context = canvas.getContext('2d');
     context.drawImage(img, 0, 0);
     var red = context.getImageData(2, 1, 1, 1).data, blue = context.getImageData(2, 6, 1, 1).data;
+    var grey = context.getImageData(13, 6, 1, 1).data;
     expect('JPEG round trip', red[0] > 230 && red[2] < 30 && blue[2] > 230 && blue[0] < 30 && red[3] === 255,
            Array.prototype.join.call(red) + ' / ' + Array.prototype.join.call(blue));
+    expect('JPEG onto black', Math.abs(grey[0] - 128) <= 6 && Math.abs(grey[2] - 128) <= 6 && grey[3] === 255,
+           Array.prototype.join.call(grey));
   }),
   new Promise(function (resolve) { source.toBlob(resolve); }).then(function (blob) {
     expect('toBlob gives a PNG Blob', blob instanceof Blob && blob.type === 'image/png' && blob.size > 50,
@@ -82,6 +86,32 @@ var checks = [
   }),
   createImageBitmap(image).then(function (bitmap) {
     expect('bitmap of ImageData', bitmap instanceof ImageBitmap && offQuarters(bitmap, 16, 8) === 0);
+    // A bitmap uploads as it is, whatever the unpack flip and premultiply
+    // flags say: its top row red, its half-white quarter straight. Other
+    // sources keep the flags.
+    var gl = document.createElement('canvas').getContext('webgl'), texture = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, gl.createFramebuffer());
+    function texel(x, row) {
+      var one = new Uint8Array(4);
+      gl.readPixels(x, row, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, one);
+      return one.join();
+    }
+    // Texels (0, 0), (12, 0) and (12, 7), rows from the texture's first.
+    function uploaded(from, sub) {
+      if (sub) gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, gl.RGBA, gl.UNSIGNED_BYTE, from);
+      else gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, from);
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+      return [texel(0, 0), texel(12, 0), texel(12, 7)].join(' / ');
+    }
+    gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, true);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+    var asIs = '255,0,0,255 / 0,255,0,255 / 255,255,255,128';
+    var fromBitmap = uploaded(bitmap), fromImageData = uploaded(image), subBitmap = uploaded(bitmap, true);
+    expect('a bitmap uploads unflipped and straight', fromBitmap === asIs, fromBitmap);
+    expect('a bitmap sub-upload too', subBitmap === asIs, subBitmap);
+    expect('ImageData keeps the flags', fromImageData === '0,0,255,255 / 128,128,128,128 / 0,255,0,255',
+           fromImageData);
   }),
   createImageBitmap(source, 8, 4, 8, 4).then(function (bitmap) {
     var canvas = document.createElement('canvas');

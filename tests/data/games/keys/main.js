@@ -46,6 +46,21 @@ canvas.addEventListener('wheel', function (e) {
                 Math.round(e.clientY));
   });
 });
+// A listener that throws (a key down of "y", a wheel turned with Ctrl) is
+// reported and stops nothing that follows. IN lines give the modifiers
+// (C, S, A, M or -), detail and isTrusted of the mouse, the wheel and
+// the keypress of "y". Errors go to the log, not to an alert over the game.
+showAlertOnJsException(false);
+window.addEventListener('keydown', function (e) { if (e.key === 'y') throw new Error('keydown listener broke'); });
+canvas.addEventListener('wheel', function (e) { if (e.ctrlKey) throw new Error('wheel listener broke'); });
+function heard(e) {
+  var held = (e.ctrlKey ? 'C' : '') + (e.shiftKey ? 'S' : '') + (e.altKey ? 'A' : '') + (e.metaKey ? 'M' : '');
+  console.log('IN ' + e.type + ' ' + (held || '-') + ' ' + e.detail + ' ' + e.isTrusted);
+}
+['mousedown', 'click', 'dblclick', 'wheel', 'mousewheel'].forEach(function (type) {
+  canvas.addEventListener(type, heard);
+});
+window.addEventListener('keypress', function (e) { if (e.key === 'y') heard(e); });
 var frame = 0;
 function draw() {
   gl.clearColor(0, 0, 1, 1);
