@@ -20,9 +20,15 @@ struct LoginRoad : test::AccountGame {
   explicit LoginRoad(const std::string& script = "bridge('SDKInit');")
       : AccountGame(std::string(test::kRechargeManager) + script) {
     account().sdk().setLoginWindow(
-        [this](BexoraContext&, BexoraScreens::LoginSuccess success, BexoraScreens::LoginFailed failed) {
+        [this](BexoraContext& context, BexoraScreens::LoginSuccess success, BexoraScreens::LoginFailed failed) {
           ++window.opened;
-          window.success = std::move(success);
+          // The real window keeps the chosen account in the session before
+          // it answers.
+          window.success = [&context, success = std::move(success)](const std::string& time, const std::string& name,
+                                                                    const std::string& sign, const std::string& rz) {
+            context.platform.session().setUserName(name);
+            success(time, name, sign, rz);
+          };
           window.failed = std::move(failed);
         });
   }
