@@ -37,12 +37,10 @@ inline constexpr auto kDestroyVoidPtr = [](int64_t handle) {
   registry().destroy(handle, PhysKind::VoidPtr, "VoidPtr___destroy___0");
 };
 
-// Sets a transform from 16 floats in column-major order: a Float32Array or
-// ArrayBuffer of at least 64 bytes, or an array of 16 numbers; anything
-// else changes nothing (logged).
-void setFromOpenGLMatrix(btTransform* transform, JSValueRef matrix);
-inline constexpr auto kSetFromOpenGLMatrix = [](btTransform* t, JSValueRef m) {
-  setFromOpenGLMatrix(t, m);
+// Sets a transform from 16 floats in column-major order; a value that is
+// no such matrix changes nothing (logged).
+inline constexpr auto kSetFromOpenGLMatrix = [](btTransform* t, const ScriptMatrix& matrix) {
+  t->setFromOpenGLMatrix(matrix.m);
 };
 
 // Runs the callback's own addSingleResult; the object wrappers Bullet
