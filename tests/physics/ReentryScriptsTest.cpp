@@ -1,8 +1,9 @@
 // Script code run from inside a physics call (an argument's getter or
 // valueOf, a motion state's handler) that destroys what the call works on,
-// and handles into an object's parts used after the object went: each is
-// refused or harmless, in both thread modes, and the program ends cleanly
-// (under the sanitizers, with no freed memory touched).
+// handles into an object's parts used after the object went, and boxes a
+// sweep-and-prune broadphase cannot sort: each is refused or harmless, in
+// both thread modes, and the program ends cleanly (under the sanitizers,
+// with no freed memory touched).
 #include "PhysicsGame.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ const ReentryCase kReentryCases[] = {
     {"basisOutlivesBody", "1,0", "btMatrix3x3_setEulerZYX_3: not a live handle"},
     {"basisOutlivesGhostAndConstraint", "1,0,1,0", "btMatrix3x3_getRow_1: not a live handle"},
     {"handlerDestroysVehicle", "true,1", "refused while a simulation step or query runs"},
+    {"sweepWithCrossedBoxes", "stepped,0,0,0", "the world bounds must be finite, each minimum below its maximum"},
 };
 
 class ReentryScripts : public ::testing::TestWithParam<std::tuple<ReentryCase, int>> {};

@@ -96,6 +96,41 @@ var cases = {
     btRaycastVehicle_updateWheelTransform_2(car, 0, true);
     return (calls > 1) + ',' + btRaycastVehicle_getNumWheels_0(car);
   },
+  // Bodies whose boxes turn inside out (a negative margin) in a
+  // sweep-and-prune broadphase, stepped, taken out and torn down; sweeps
+  // over bounds it cannot sort are refused.
+  sweepWithCrossedBoxes: function () {
+    var cfg = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
+    var sweep = btAxisSweep3_btAxisSweep3_3(vec(-50, -50, -50), vec(50, 50, 50), 64);
+    var world = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(btCollisionDispatcher_btCollisionDispatcher_1(cfg), sweep,
+        btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0(), cfg);
+    var bodies = [], shapes = [], i;
+    for (i = 0; i < 16; i++) {
+      var shape = btCompoundShape_btCompoundShape_0();
+      btCompoundShape_addChildShape_2(shape, identity(), btBoxShape_btBoxShape_1(vec(0.5 + i * 0.1, 0.5, 0.5)));
+      var t = identity();
+      btTransform_setOrigin_1(t, vec(i * 0.3, i * 0.2, i * 0.1));
+      var b = btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(
+          i % 2, btDefaultMotionState_btDefaultMotionState_1(t), shape, vec(1, 1, 1)));
+      btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+      bodies.push(b);
+      shapes.push(shape);
+    }
+    for (var round = 0; round < 20; round++) {
+      for (i = 0; i < 16; i++) {
+        btCollisionShape_setMargin_1(shapes[i], ((round + i) % 3 - 1) * (1 + i * 0.25));
+        btCollisionWorld_updateSingleAabb_1(world, bodies[i]);
+      }
+      btDiscreteDynamicsWorld_stepSimulation_3(world, 1 / 60, 1, 1 / 60);
+    }
+    for (i = 0; i < 16; i++) btDiscreteDynamicsWorld_removeRigidBody_1(world, bodies[i]);
+    btCollisionWorld___destroy___0(world);
+    btBroadphaseInterface___destroy___0(sweep);
+    var inverted = btAxisSweep3_btAxisSweep3_3(vec(1, 1, 1), vec(-1, -1, -1), 8);
+    var flat = btAxisSweep3_btAxisSweep3_3(vec(-1, 0, -1), vec(1, 0, 1), 8);
+    var nan = btAxisSweep3_btAxisSweep3_3(vec(NaN, -1, -1), vec(1, 1, 1), 8);
+    return 'stepped,' + inverted + ',' + flat + ',' + nan;
+  },
 };
 var result;
 try {
