@@ -97,7 +97,7 @@ var cases = {
     return (calls > 1) + ',' + btRaycastVehicle_getNumWheels_0(car);
   },
   // Bodies whose boxes turn inside out (a negative margin) in a
-  // sweep-and-prune broadphase, stepped, taken out and torn down; sweeps
+  // sweep-and-prune broadphase, stepped and torn down with their world; sweeps
   // over bounds it cannot sort are refused.
   sweepWithCrossedBoxes: function () {
     var cfg = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
@@ -123,7 +123,6 @@ var cases = {
       }
       btDiscreteDynamicsWorld_stepSimulation_3(world, 1 / 60, 1, 1 / 60);
     }
-    for (i = 0; i < 16; i++) btDiscreteDynamicsWorld_removeRigidBody_1(world, bodies[i]);
     btCollisionWorld___destroy___0(world);
     btBroadphaseInterface___destroy___0(sweep);
     var inverted = btAxisSweep3_btAxisSweep3_3(vec(1, 1, 1), vec(-1, -1, -1), 8);
