@@ -31,10 +31,6 @@ int64_t own(T* object, PhysKind kind) {
   return registry().addOwned(static_cast<Base*>(object), kind, &deleteAs<Base>);
 }
 
-inline int64_t live(const void* member, PhysKind kind, const void* owner) {
-  return registry().addLive(member, kind, owner);
-}
-
 // A handle that may be 0 (no object): ok is false only for a refused one.
 template <class T>
 bool optional(int64_t handle, PhysKind kind, const char* method, T*& out) {

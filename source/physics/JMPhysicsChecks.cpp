@@ -10,6 +10,8 @@
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+
 namespace zelo::phys {
 
 namespace {
@@ -154,6 +156,16 @@ bool axisSweepSizeOk(long long maxHandles, const char* method) {
   // Bullet adds a sentinel handle and keeps two edges per handle in 16 bits.
   if (maxHandles >= 1 && maxHandles <= 32766) return true;
   return refuseCall(method, "the handle count must be 1 to 32766");
+}
+
+bool axisSweepBoundsOk(const btVector3& worldMin, const btVector3& worldMax, const char* method) {
+  for (int axis = 0; axis < 3; ++axis) {
+    btScalar low = worldMin[axis], high = worldMax[axis];
+    if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(high - low) || !(low < high)) {
+      return refuseCall(method, "the world bounds must be finite, each minimum below its maximum");
+    }
+  }
+  return true;
 }
 
 } // namespace zelo::phys

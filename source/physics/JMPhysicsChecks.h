@@ -12,6 +12,7 @@ class btDynamicsWorld;
 class btGImpactShapeInterface;
 class btKinematicCharacterController;
 class btStridingMeshInterface;
+class btVector3;
 
 namespace zelo::phys {
 
@@ -43,5 +44,9 @@ bool constraintsReady(btDynamicsWorld* world, const char* method);
 bool partsFree(const void* broadphase, const void* dispatcher, const char* method);
 // The handle counts Bullet's sweep-and-prune broadphase is built for.
 bool axisSweepSizeOk(long long maxHandles, const char* method);
+// World bounds it can sort boxes in: finite, each lower bound below its
+// upper one (else the order of positions along an axis is not the order
+// of the boxes).
+bool axisSweepBoundsOk(const btVector3& worldMin, const btVector3& worldMax, const char* method);
 
 } // namespace zelo::phys

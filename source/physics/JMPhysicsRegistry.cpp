@@ -117,6 +117,10 @@ void JMPhysicsRegistry::addFixedMember(PhysKind kind, PhysKind ownerKind, ptrdif
 
 namespace {
 
+// How many members deep a fixed member may lie in the object that has the
+// record (a vector in a transform in a body is two).
+constexpr int kMaxMemberDepth = 3;
+
 // Handles are script numbers, not pointers yet: the owner's address is
 // worked out as a number.
 const void* ownerAt(const void* member, ptrdiff_t offset) {
@@ -130,7 +134,7 @@ const JMPhysicsRegistry::FixedMember* JMPhysicsRegistry::fixedMember(const void*
                                                                      PhysKind wanted,
                                                                      int depth) const {
   // A transform's origin in a body's transform is two members deep.
-  if (depth > 2) return nullptr;
+  if (depth > kMaxMemberDepth) return nullptr;
   for (const FixedMember& member : m_fixedMembers) {
     if (!physKindIsA(member.kind, wanted)) continue;
     if (known(ownerAt(object, member.offset), member.ownerKind, depth + 1)) return &member;
@@ -144,13 +148,29 @@ bool JMPhysicsRegistry::known(const void* object, PhysKind wanted, int depth) co
   return fixedMember(object, wanted, depth) != nullptr;
 }
 
-int64_t JMPhysicsRegistry::addLive(const void* object, PhysKind kind, const void* owner) {
+const void* JMPhysicsRegistry::anchorOf(const void* owner, PhysKind ownerKind) const {
+  for (int depth = 0; depth <= kMaxMemberDepth; ++depth) {
+    const Record* record = recordOf(owner);
+    if (record && match(record->entries, ownerKind)) return owner;
+    const FixedMember* member = fixedMember(owner, ownerKind);
+    if (!member) return owner;
+    owner = ownerAt(owner, member->offset);
+    ownerKind = member->ownerKind;
+  }
+  return owner;
+}
+
+int64_t JMPhysicsRegistry::addLive(const void* object, PhysKind kind, const void* owner,
+                                   PhysKind ownerKind) {
   for (const FixedMember& member : m_fixedMembers) {
     if (member.kind == kind && ownerAt(object, member.offset) == owner &&
         known(owner, member.ownerKind)) {
       return handleOf(object);
     }
   }
+  // A part of a member with no record (the basis of a body's transform)
+  // must end with the body itself, which forgets its children when it goes.
+  if (ownerKind != PhysKind::Any) owner = anchorOf(owner, ownerKind);
   // A member of memory that Bullet may move is as short-lived as its owner.
   const Record* of = recordOf(owner);
   if (of && !of->entries.empty() && of->entries[0].origin == Origin::Volatile) {
@@ -230,7 +250,6 @@ bool JMPhysicsRegistry::refuseWhileBusy(const char* method) const {
 const JMPhysicsRegistry::Entry* JMPhysicsRegistry::destroyable(int64_t handle, PhysKind wanted,
                                                                 const char* method) const {
   if (handle == 0) return nullptr;
-  if (refuseWhileBusy(method)) return nullptr;
   const Record* record = recordOf(objectOf(handle));
   if (!record || record->entries.empty()) {
     bool member = fixedMember(objectOf(handle), PhysKind::Any) != nullptr;
@@ -249,6 +268,7 @@ const JMPhysicsRegistry::Entry* JMPhysicsRegistry::destroyable(int64_t handle, P
     logRefusal(method, "still in use", handle);
     return nullptr;
   }
+  if (refuseWhileBusy(method)) return nullptr;
   return owned;
 }
 

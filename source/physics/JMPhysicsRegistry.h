@@ -36,8 +36,12 @@ public:
 
   // A new object the script owns; `deleter` frees it the way it was made.
   int64_t addOwned(void* object, PhysKind kind, Deleter deleter);
-  // An object or member that `owner` keeps; valid while the owner lives.
-  int64_t addLive(const void* object, PhysKind kind, const void* owner);
+  // An object or member that `owner` (a handle of `ownerKind`) keeps; valid
+  // while the owner lives. An owner that is itself a member handed out with
+  // no record (a body's transform) ties it to the object it is a member of,
+  // at any depth.
+  int64_t addLive(const void* object, PhysKind kind, const void* owner,
+                  PhysKind ownerKind = PhysKind::Any);
   // A member every object of `ownerKind` keeps `offset` bytes from its
   // start (a body's transform, a transform's origin): a handle of it is
   // valid exactly while its owner is, so it is handed out with no record.
@@ -167,6 +171,9 @@ private:
   // The fixed member `object` is as a `wanted` (through live owners), or null.
   const FixedMember* fixedMember(const void* object, PhysKind wanted, int depth = 0) const;
   bool known(const void* object, PhysKind wanted, int depth = 0) const;
+  // The object whose record a handle into `owner` is tied to: the owner, or
+  // for a member with no record the object that member is in.
+  const void* anchorOf(const void* owner, PhysKind ownerKind) const;
   const Entry* destroyable(int64_t handle, PhysKind wanted, const char* method) const;
   bool valid(const Entry& e) const;
   void forgetChildren(const void* owner);

@@ -13,6 +13,9 @@ void callWorldTransformHandler(const btMotionState* state, bool get, int64_t id,
   auto& registry = JMPhysicsRegistry::getInstance();
   int64_t handle = registry.addVolatile(&transform, PhysKind::Transform);
   JMPhysicsRegistry::UseScope running(registry, state);
+  // Bullet goes on with what it was doing when the handler returns: the
+  // handler may change no world and destroy nothing under it.
+  JMPhysicsRegistry::BusyScope busy(registry);
   phys::JMPhysicsCallName handler(nullptr);
   runtime->slot(get ? JMScriptRuntime::kGetWorldTransform : JMScriptRuntime::kSetWorldTransform)
       .callWithHandles(id, handle);

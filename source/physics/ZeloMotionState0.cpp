@@ -15,6 +15,9 @@ void ZeloMotionState0::call(JSValueSlot& slot, const btTransform& transform) con
   auto& registry = JMPhysicsRegistry::getInstance();
   int64_t handle = registry.addVolatile(&transform, PhysKind::Transform);
   JMPhysicsRegistry::UseScope running(registry, static_cast<const btMotionState*>(this));
+  // Bullet goes on with what it was doing when the handler returns: the
+  // handler may change no world and destroy nothing under it.
+  JMPhysicsRegistry::BusyScope busy(registry);
   phys::JMPhysicsCallName handler(nullptr);
   slot.callWithValueAndHandle(m_rigidBody.value(), handle);
   registry.touch();  // the record's handle ends with the call

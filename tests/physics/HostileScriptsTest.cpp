@@ -8,11 +8,7 @@
 namespace zelo::test {
 namespace {
 
-struct HostileCase {
-  const char* name;
-  const char* answer;
-  const char* log;  // null: the case logs nothing of its own
-};
+using HostileCase = ScriptCase;
 
 const HostileCase kHostileCases[] = {
     {"transformOfDestroyedBody", "7,0,0", "btTransform_getOrigin: not a live handle"},

@@ -20,6 +20,14 @@ inline std::string readScript(const std::string& name) {
   return text.str();
 }
 
+// One case of a script that sets CASE and shows `name=answer`; `log` is a
+// line the case must log (null: none of its own).
+struct ScriptCase {
+  const char* name;
+  const char* answer;
+  const char* log;
+};
+
 struct GameRun {
   std::string output;
   int status = -1;

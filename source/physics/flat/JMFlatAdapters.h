@@ -9,6 +9,11 @@
 // against the physics registry; a refused handle makes the call answer 0
 // (or nothing) without calling Bullet.
 //
+// Reading a script value may run script code (a getter, valueOf), and that
+// code may destroy any object. So a call reads every value first (Arg::read)
+// and only then resolves the handles (Arg::from), which runs no script: no
+// script code runs between a lookup and its use.
+//
 // Results: a reference into an object is answered as a live handle owned
 // by that object; a pointer as the handle of the live object it points to
 // (0 for one the script destroyed, see Res below); a Bullet value returned
@@ -16,6 +21,7 @@
 // kept for the process).
 // Thread: script.
 #include "JMFlatKinds.h"
+#include "JMScriptMatrix.h"
 #include "JMPhysicsAccess.h"
 
 #include <JavaScriptCore/JavaScript.h>
@@ -61,12 +67,56 @@ struct Arg<P, std::enable_if_t<(std::is_integral_v<std::remove_cvref_t<P>> &&
   static Held use(Held h) { return h; }
 };
 
+// A script value kept as it is (a handler function), never read here.
 template <>
 struct Arg<JSValueRef> {
   using Script = JSValueRef;
   using Held = JSValueRef;
   static JSValueRef from(JSValueRef v, bool&, const char*) { return v; }
   static JSValueRef use(JSValueRef h) { return h; }
+};
+
+// Sixteen floats read from a script array or typed array.
+template <>
+struct Arg<const ScriptMatrix&> {
+  using Script = JSValueRef;
+  using Held = ScriptMatrix;
+  static ScriptMatrix read(JSValueRef v) { return readScriptMatrix(v); }
+  static ScriptMatrix from(const ScriptMatrix& m, bool& ok, const char*) {
+    ok = ok && m.valid;
+    return m;
+  }
+  static const ScriptMatrix& use(const ScriptMatrix& h) { return h; }
+};
+
+// What Arg<P>::read makes of a script argument: the argument itself unless
+// reading it may run script code.
+template <class P>
+decltype(auto) readArg(typename Arg<P>::Script v) {
+  if constexpr (requires { Arg<P>::read(v); }) {
+    return Arg<P>::read(v);
+  } else {
+    return v;
+  }
+}
+template <class P>
+using Read = std::remove_cvref_t<decltype(readArg<P>(std::declval<typename Arg<P>::Script>()))>;
+
+// Every argument read, then every handle resolved.
+template <class... P>
+struct Args {
+  using Held = std::tuple<typename Arg<P>::Held...>;
+  using Reads = std::tuple<Read<P>...>;
+  static Reads read(typename Arg<P>::Script... args) { return Reads{readArg<P>(args)...}; }
+  static Held resolve(Reads& reads, bool& ok, const char* name) {
+    return resolve(reads, ok, name, std::index_sequence_for<P...>{});
+  }
+
+private:
+  template <size_t... I>
+  static Held resolve(Reads& reads, bool& ok, const char* name, std::index_sequence<I...>) {
+    return Held{Arg<P>::from(std::get<I>(reads), ok, name)...};
+  }
 };
 
 // A user pointer: an opaque number Bullet stores and never follows.
@@ -118,7 +168,7 @@ struct Res {
   using Script = std::conditional_t<
       std::is_floating_point_v<V>, double,
       std::conditional_t<std::is_same_v<V, bool>, bool, int64_t>>;
-  static Script to(const V& r, const void*) { return static_cast<Script>(r); }
+  static Script to(const V& r, const void*, PhysKind) { return static_cast<Script>(r); }
   static Script none() { return Script{}; }
 };
 
@@ -131,15 +181,15 @@ struct Res<void, Tag> {
 template <class Tag>
 struct Res<void*, Tag> {
   using Script = int64_t;
-  static int64_t to(void* r, const void*) { return phys::handleOf(r); }
+  static int64_t to(void* r, const void*, PhysKind) { return phys::handleOf(r); }
   static int64_t none() { return 0; }
 };
 
 template <class R, class Tag>
 struct Res<R, Tag, std::enable_if_t<std::is_reference_v<R> && Handled<R>>> {
   using Script = int64_t;
-  static int64_t to(R r, const void* owner) {
-    return registry().addLive(&r, kKind<R>, owner);
+  static int64_t to(R r, const void* owner, PhysKind ownerKind) {
+    return registry().addLive(&r, kKind<R>, owner, ownerKind);
   }
   static int64_t none() { return 0; }
 };
@@ -153,13 +203,13 @@ struct Res<R, Tag, std::enable_if_t<std::is_reference_v<R> && Handled<R>>> {
 template <class R, class Tag>
 struct Res<R, Tag, std::enable_if_t<std::is_pointer_v<R> && Handled<R>>> {
   using Script = int64_t;
-  static int64_t to(R r, const void* owner) {
+  static int64_t to(R r, const void* owner, PhysKind ownerKind) {
     if (!r) return 0;
     if (registry().isLive(r, kKind<R>)) return phys::handleOf(r);
     if constexpr (std::is_same_v<Bare<R>, btBroadphaseProxy>) {
       return registry().addVolatile(r, kKind<R>);
     } else if constexpr (isPartOfItsOwner<Bare<R>>) {
-      return registry().addLive(r, kKind<R>, owner);
+      return registry().addLive(r, kKind<R>, owner, ownerKind);
     } else {
       return 0;
     }
@@ -170,7 +220,7 @@ struct Res<R, Tag, std::enable_if_t<std::is_pointer_v<R> && Handled<R>>> {
 template <class R, class Tag>
 struct Res<R, Tag, std::enable_if_t<std::is_class_v<R> && Handled<R>>> {
   using Script = int64_t;
-  static int64_t to(const R& r, const void*) {
+  static int64_t to(const R& r, const void*, PhysKind) {
     static R scratch;
     scratch = r;
     return registry().addScratch(&scratch, kKind<R>);
@@ -197,7 +247,7 @@ std::string wordOf() {
     return "boolean";
   } else if constexpr (std::is_floating_point_v<V>) {
     return "number";
-  } else if constexpr (std::is_same_v<V, JSValueRef>) {
+  } else if constexpr (std::is_same_v<V, JSValueRef> || std::is_same_v<V, ScriptMatrix>) {
     return "value";
   } else {
     return "integer";
@@ -247,9 +297,10 @@ struct CallImpl<Tag, F, Self, R, std::tuple<P...>> {
   using Out = typename Res<R, Tag>::Script;
   static std::string signature() { return wordsOf<Self*, P...>(wordOf<R>()); }
   static Out call(int64_t self, typename Arg<P>::Script... args) {
+    auto reads = Args<P...>::read(args...);
     auto* object = registry().get<Self>(self, kKind<Self>, Tag::name);
     bool ok = object != nullptr;
-    std::tuple<typename Arg<P>::Held...> held{Arg<P>::from(args, ok, Tag::name)...};
+    auto held = Args<P...>::resolve(reads, ok, Tag::name);
     if (!ok) return Res<R, Tag>::none();
     return invoke(object, held, std::index_sequence_for<P...>{});
   }
@@ -261,7 +312,8 @@ private:
     if constexpr (std::is_void_v<R>) {
       std::invoke(F, object, Arg<P>::use(std::get<I>(held))...);
     } else {
-      return Res<R, Tag>::to(std::invoke(F, object, Arg<P>::use(std::get<I>(held))...), object);
+      return Res<R, Tag>::to(std::invoke(F, object, Arg<P>::use(std::get<I>(held))...), object,
+                             kKind<Self>);
     }
   }
 };
@@ -296,7 +348,7 @@ struct Get {
   static typename Res<R, Tag>::Script call(int64_t self) {
     auto* object = registry().get<Self>(self, kKind<Self>, Tag::name);
     if (!object) return Res<R, Tag>::none();
-    return Res<R, Tag>::to(object->*MP, object);
+    return Res<R, Tag>::to(object->*MP, object, kKind<Self>);
   }
 };
 
@@ -327,8 +379,9 @@ struct NewImpl<Tag, F, std::tuple<P...>> {
     return wordsOf<P...>(wordOf<T&>());
   }
   static int64_t call(typename Arg<P>::Script... args) {
+    auto reads = Args<P...>::read(args...);
     bool ok = true;
-    std::tuple<typename Arg<P>::Held...> held{Arg<P>::from(args, ok, Tag::name)...};
+    auto held = Args<P...>::resolve(reads, ok, Tag::name);
     if (!ok) return 0;
     return make(held, std::index_sequence_for<P...>{});
   }
@@ -383,8 +436,9 @@ struct FreeImpl<Tag, F, std::tuple<P...>> {
   using Out = typename Res<R, Tag>::Script;
   static std::string signature() { return wordsOf<P...>(wordOf<R>()); }
   static Out call(typename Arg<P>::Script... args) {
+    auto reads = Args<P...>::read(args...);
     bool ok = true;
-    std::tuple<typename Arg<P>::Held...> held{Arg<P>::from(args, ok, Tag::name)...};
+    auto held = Args<P...>::resolve(reads, ok, Tag::name);
     if (!ok) return Res<R, Tag>::none();
     return invoke(held, std::index_sequence_for<P...>{});
   }
@@ -395,7 +449,7 @@ private:
     if constexpr (std::is_void_v<R>) {
       F(Arg<P>::use(std::get<I>(held))...);
     } else {
-      return Res<R, Tag>::to(F(Arg<P>::use(std::get<I>(held))...), nullptr);
+      return Res<R, Tag>::to(F(Arg<P>::use(std::get<I>(held))...), nullptr, PhysKind::Any);
     }
   }
 };

@@ -10,9 +10,9 @@ ptrdiff_t offsetIn(const void* object, const void* member) {
   return static_cast<const char*>(member) - static_cast<const char*>(object);
 }
 
-// The transform of every body and the origin of every transform are read
-// each frame for each body: they are handed out through their owners, with
-// no record of their own.
+// The transform of every body and the origin and basis of every transform
+// are read each frame for each body: they are handed out through their
+// owners, with no record of their own.
 void addFixedMembers() {
   const btCollisionObject object;
   const btTransform transform = btTransform::getIdentity();
@@ -21,6 +21,8 @@ void addFixedMembers() {
                      offsetIn(&object, &object.getWorldTransform()));
   reg.addFixedMember(PhysKind::Vector3, PhysKind::Transform,
                      offsetIn(&transform, &transform.getOrigin()));
+  reg.addFixedMember(PhysKind::Matrix3x3, PhysKind::Transform,
+                     offsetIn(&transform, &transform.getBasis()));
 }
 
 } // namespace

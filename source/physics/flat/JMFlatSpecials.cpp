@@ -88,25 +88,26 @@ btCollisionShape* newHeightfield(int width, int length, JSValueRef samples, btSc
                                 upAxis, static_cast<PHY_ScalarType>(type), flipQuadEdges);
 }
 
-void setFromOpenGLMatrix(btTransform* transform, JSValueRef matrix) {
-  float m[16];
+ScriptMatrix readScriptMatrix(JSValueRef value) {
+  ScriptMatrix matrix;
   const uint8_t* data = nullptr;
   size_t bytes = 0;
   JSContextRef ctx = currentJSContext();
-  if (scriptBytes(matrix, data, bytes) && bytes >= sizeof m) {
-    memcpy(m, data, sizeof m);
-  } else if (ctx && matrix && JSValueIsArray(ctx, matrix)) {
-    JSObjectRef array = JSValueToObject(ctx, matrix, nullptr);
+  if (scriptBytes(value, data, bytes) && bytes >= sizeof matrix.m) {
+    memcpy(matrix.m, data, sizeof matrix.m);
+    matrix.valid = true;
+  } else if (ctx && value && JSValueIsArray(ctx, value)) {
+    JSObjectRef array = JSValueToObject(ctx, value, nullptr);
     for (unsigned i = 0; i < 16; ++i) {
       JSValueRef item = JSObjectGetPropertyAtIndex(ctx, array, i, nullptr);
-      m[i] = static_cast<float>(JSValueToNumber(ctx, item, nullptr));
+      matrix.m[i] = static_cast<float>(JSValueToNumber(ctx, item, nullptr));
     }
+    matrix.valid = true;
   } else {
     JM_LOG_ERROR("btTransform_setFromOpenGLMatrix_1: needs a Float32Array or ArrayBuffer of "
                  "16 floats or an array of 16 numbers");
-    return;
   }
-  transform->setFromOpenGLMatrix(m);
+  return matrix;
 }
 
 } // namespace zelo::flat

@@ -4,6 +4,7 @@
 // that must not be re-entered, and the functions whose arguments differ
 // from Bullet's.
 // Thread: script.
+#include "JMAxisSweep3.h"
 #include "JMFlatAdapters.h"
 #include "JMPhysicsChecks.h"
 
@@ -37,12 +38,10 @@ inline constexpr auto kDestroyVoidPtr = [](int64_t handle) {
   registry().destroy(handle, PhysKind::VoidPtr, "VoidPtr___destroy___0");
 };
 
-// Sets a transform from 16 floats in column-major order: a Float32Array or
-// ArrayBuffer of at least 64 bytes, or an array of 16 numbers; anything
-// else changes nothing (logged).
-void setFromOpenGLMatrix(btTransform* transform, JSValueRef matrix);
-inline constexpr auto kSetFromOpenGLMatrix = [](btTransform* t, JSValueRef m) {
-  setFromOpenGLMatrix(t, m);
+// Sets a transform from 16 floats in column-major order; a value that is
+// no such matrix changes nothing (logged).
+inline constexpr auto kSetFromOpenGLMatrix = [](btTransform* t, const ScriptMatrix& matrix) {
+  t->setFromOpenGLMatrix(matrix.m);
 };
 
 // Runs the callback's own addSingleResult; the object wrappers Bullet
@@ -167,13 +166,16 @@ inline constexpr auto kSetDispatchFunc = [](btDispatcherInfo* info, int64_t disp
 inline btAxisSweep3* newAxisSweep(const btVector3& worldMin, const btVector3& worldMax,
                                   int64_t maxHandles, btOverlappingPairCache* cache,
                                   bool noRaycastAccelerator) {
-  if (!phys::axisSweepSizeOk(maxHandles, "btAxisSweep3")) return nullptr;
+  if (!phys::axisSweepSizeOk(maxHandles, "btAxisSweep3") ||
+      !phys::axisSweepBoundsOk(worldMin, worldMax, "btAxisSweep3")) {
+    return nullptr;
+  }
   // A cache Bullet made belongs to its broadphase or ghost, which frees it.
   if (cache && !registry().isOwned(cache)) {
     JM_LOG_ERROR("zeloMorixBullet::btAxisSweep3: the pair cache belongs to another object");
     return nullptr;
   }
-  return new btAxisSweep3(worldMin, worldMax, static_cast<unsigned short>(maxHandles), cache,
+  return new JMAxisSweep3(worldMin, worldMax, static_cast<unsigned short>(maxHandles), cache,
                           noRaycastAccelerator);
 }
 

@@ -4,7 +4,12 @@
 // class of the call that answered them; now and then a destroyed handle,
 // one of another class, 0, or a number at a limit instead. Steps run in
 // between, and motion-state handlers make calls of their own from inside
-// Bullet. An input that starts with "//" is a script run as it is: the
+// Bullet. Now and then an argument is an object whose valueOf (or an
+// array whose element getter) calls back into the physics while the call
+// reads it: it destroys an object, takes a body out of its world or steps.
+// Every handle answered brings the handles of its parts into the pools
+// too (a body's transform, a transform's basis and origin), so they are
+// used after their owner went. An input that starts with "//" is a script run as it is: the
 // corpus keeps each fault found so far in that form. Whatever an input
 // made is freed after it, so the inputs to come start from the same heap.
 #include <algorithm>
@@ -80,7 +85,8 @@ const char* const kIntegers[] = {"0",    "1",          "2",           "3",      
                                  "-1",   "6",          "100",         "32766",      "65535",
                                  "2147483647", "-2147483648", "4294967297", "9007199254740991"};
 const char* const kValues[] = {"new Float32Array(16)", "new ArrayBuffer(64)", "new Float32Array(2)",
-                               "[1,2,3]", "{}", "F.handler", "F.noop", "null", "'x'", "7"};
+                               "[1,2,3]", "{}", "F.handler", "F.noop", "null", "'x'", "7",
+                               "F.hostileArray(%)", "F.hostileArray(%)"};
 
 template <size_t N>
 const char* pick(const char* const (&table)[N], uint8_t b) {
@@ -120,16 +126,31 @@ private:
     return "try { " + line + " } catch (e) {}\n";
   }
 
-  std::string argument(std::string word) {
+  std::string argument(const std::string& word) {
+    std::string plain = plainArgument(word);
+    // One in sixteen arguments that convert by valueOf runs script code
+    // of its own while the call reads it.
+    if (word == "boolean" || word == "value" || (next() & 15) != 0) return plain;
+    return "F.hostile(" + plain + ", " + std::to_string(next()) + ")";
+  }
+
+  std::string plainArgument(std::string word) {
     uint8_t b = next();
     if (!word.empty() && word.back() == '?') word.pop_back();
     PhysKind kind = kindNamed(word);
     if (kind != PhysKind::Count) return handle(kind, b);
     if (word == "number") return pick(kNumbers, b);
     if (word == "boolean") return b & 1 ? "true" : "false";
-    if (word == "value") return pick(kValues, b);
+    if (word == "value") return withByte(pick(kValues, b));
     // integers and plain pointers: now and then any handle
     return b < 32 ? "F.any(" + std::to_string(next()) + ")" : pick(kIntegers, b);
+  }
+
+  // A "%" in a value stands for the next byte.
+  std::string withByte(std::string value) {
+    size_t at = value.find('%');
+    if (at != std::string::npos) value.replace(at, 1, std::to_string(next()));
+    return value;
   }
 
   std::string handle(PhysKind kind, uint8_t b) {
@@ -159,12 +180,67 @@ F.keep = function (h, kind) {
 F.track = function (make, kind) {
   return function () { return F.keep(make.apply(null, arguments), kind); };
 };
-// Pools stay small; every handle is kept for the cleanup.
+// Pools stay small; every handle is kept for the cleanup. The parts of
+// an object (handles into it, valid only while it lives) join the pools
+// with it.
 F.put = function (kind, h) {
   if (typeof h !== 'number' || h === 0) return h;
   var pool = F.pools[kind] || (F.pools[kind] = []);
   if (pool.length < 64) pool.push(h); else pool[h % 64] = h;
+  F.putParts(kind, h);
   return F.keep(h, kind);
+};
+F.putParts = function (kind, h) {
+  if (F.inParts) return;
+  F.inParts = true;
+  try {
+    if (kind === 'btTransform') {
+      F.put('btMatrix3x3', btTransform_getBasis_0(h));
+      F.put('btVector3', btTransform_getOrigin_0(h));
+    } else if (OBJECTS.indexOf(kind) >= 0) {
+      var t = btCollisionObject_getWorldTransform_0(h);
+      F.put('btTransform', t);
+      F.put('btMatrix3x3', btTransform_getBasis_0(t));
+      F.put('btVector3', btTransform_getOrigin_0(t));
+    }
+  } catch (e) {}
+  F.inParts = false;
+};
+// Script code run while a call reads its arguments: it destroys an object,
+// takes a body out of its world, steps the worlds or runs the input's
+// first calls.
+F.reenter = function (at) {
+  if (F.depth > 1) return;
+  F.depth++;
+  try {
+    var what = at & 3, h;
+    at >>= 2;
+    if (what === 0) {
+      h = F.any(at);
+      for (var d = 0; d < DESTROYERS.length; d++) { try { DESTROYERS[d](h); } catch (e) {} }
+      F.dead.push(h);
+    } else if (what === 1) {
+      h = F.pick(OBJECTS, at);
+      (F.pools.btDiscreteDynamicsWorld || []).forEach(function (w) {
+        btDiscreteDynamicsWorld_removeRigidBody_1(w, h);
+        btCollisionWorld_removeCollisionObject_1(w, h);
+      });
+    } else if (what === 2) {
+      F.step(at);
+    } else {
+      F.inner();
+    }
+  } catch (e) {}
+  F.depth--;
+};
+F.hostile = function (value, at) {
+  return { valueOf: function () { F.reenter(at); return value; } };
+};
+// Sixteen numbers, one of them read through a getter that reenters.
+F.hostileArray = function (at) {
+  var m = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1];
+  Object.defineProperty(m, at & 15, { get: function () { F.reenter(at >> 4); return 1; } });
+  return m;
 };
 F.pick = function (kinds, at) {
   var n = 0, k;
@@ -270,7 +346,8 @@ requestAnimationFrame(frame);
 // The kinds the cleanup looks for, known before the engine starts.
 std::string cleanupKinds() {
   return "var WORLDS = " + classesOf(PhysKind::DynamicsWorld) + ";\nvar ACTIONS = " +
-         classesOf(PhysKind::Action) + ";\n";
+         classesOf(PhysKind::Action) + ";\nvar OBJECTS = " + classesOf(PhysKind::CollisionObject) +
+         ";\n";
 }
 
 // Every flat function that answers a handle, as parameters that shadow the
