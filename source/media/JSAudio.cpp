@@ -256,7 +256,7 @@ void JSAudio::onTrackTaken(double seconds) {
 }
 
 void JSAudio::keepAliveWhileBusy() {
-  if (m_loading || m_playing)
+  if (m_loading || m_playing || m_eventsInFlight > 0)
     protectJSObject();
   else
     unprotectJSObject();
@@ -389,15 +389,23 @@ void JSAudio::addEventListener(std::string type, JSValueRef handler) {
 
 void JSAudio::onPlayEnd() { post(kEnded); }
 
+// An event on its way keeps the script object alive until it is delivered;
+// an object the collector already found dead hears nothing more.
 void JSAudio::post(int event, int32_t code) {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
   IMorixThreadCmdMgr* target = runtime ? runtime->commandTarget() : nullptr;
-  if (!target) return;
+  if (!target || !getJSObject()) return;
+  ++m_eventsInFlight;
+  keepAliveWhileBusy();
   std::weak_ptr<int> token = m_token;
   uint64_t plays = m_plays;
   target->postToScriptThread([this, token, event, code, plays] {
-    if (token.expired() || (event == kEnded && plays != m_plays)) return;
-    deliver(event, code);
+    if (token.expired()) return;
+    --m_eventsInFlight;
+    if (event == kEnded && plays != m_plays)
+      keepAliveWhileBusy();
+    else
+      deliver(event, code);
   });
 }
 

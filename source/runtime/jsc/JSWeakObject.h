@@ -1,0 +1,36 @@
+#pragma once
+// A weak reference to a script object, cleared by the collector when it
+// finds the object unreachable. Finalizers run lazily, long after that: in
+// between, a native object still exists while its script object is dead,
+// and no native code may hand that object (or a value kept only by it) to
+// the engine again. get() tells the two apart.
+//
+// Thread: script. Releasing needs the engine still there: a handle let go
+// with no context on the thread (the context is being released) is left
+// to the engine's own end.
+#include <JavaScriptCore/JavaScript.h>
+
+struct OpaqueJSWeak;
+
+namespace zelo {
+
+class JSWeakObject {
+public:
+  JSWeakObject() = default;
+  ~JSWeakObject() { reset(); }
+  JSWeakObject(const JSWeakObject&) = delete;
+  JSWeakObject& operator=(const JSWeakObject&) = delete;
+
+  // Watches object (null: nothing) in the current context's group.
+  void watch(JSObjectRef object);
+  void reset();
+  bool watching() const { return m_handle != nullptr; }
+  // The object while it is reachable, null once the collector found it dead.
+  JSObjectRef get() const;
+
+private:
+  const OpaqueJSWeak* m_handle = nullptr;
+  JSContextGroupRef m_group = nullptr;
+};
+
+} // namespace zelo

@@ -1,0 +1,105 @@
+// Audio and video elements as games use them, in the real morix program in
+// both thread modes: many sounds played and paused while the collector
+// runs, sources that cannot be played, and the events a page sees.
+#include "ProgramRun.h"
+#include "ScratchDir.h"
+#include "SoundFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace zelo {
+namespace {
+
+struct PageRun {
+  std::string log;
+  int status = -1;
+  bool finished = false;
+};
+
+class MediaElementProgramTest : public ::testing::TestWithParam<int> {
+protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir.file("game"));
+    test::SineSpec tone;
+    tone.seconds = 0.3;
+    write("tone.wav", test::makeSineWave(tone));
+    write("tone.ogg", test::makeSineOgg({tone}));
+    tone.rate = 44100;
+    write("tone.mp3", test::makeSineMp3(tone));
+  }
+  void write(const std::string& name, const test::Bytes& bytes) {
+    dir.write("game/" + name, std::string(bytes.begin(), bytes.end()));
+  }
+  // Runs the page until it logs a whole line starting with marker (then
+  // stops it as SIGTERM does), or to the end of its frames.
+  PageRun runPage(const std::string& script, const std::string& marker, int frames = 3000) {
+    dir.write("game/main.js", script);
+    PageRun run;
+    std::string command = "ALSOFT_DRIVERS=null exec " + std::string(MORIX_PROGRAM) + " " +
+                          dir.file("game") + " --frames " + std::to_string(frames) +
+                          " --thread-mode " + std::to_string(GetParam()) + " --cache " +
+                          dir.file("cache");
+    run.log = test::runProgramWatched(
+        command,
+        [&](const std::string& written, pid_t pid) {
+          size_t at = written.find(marker);
+          if (run.finished || at == std::string::npos || written.find('\n', at) == std::string::npos)
+            return;
+          run.finished = true;
+          kill(pid, SIGTERM);
+        },
+        run.status);
+    return run;
+  }
+  static bool exitedCleanly(const PageRun& run) {
+    return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
+  }
+  static std::string line(const std::string& log, const std::string& start) {
+    size_t at = log.find(start);
+    if (at == std::string::npos) return "";
+    return log.substr(at, log.find('\n', at) - at);
+  }
+
+  test::ScratchDir dir;
+};
+
+// Hundreds of WAV, Ogg and MP3 elements, dropped by the page as soon as
+// made, each played once ready and paused a moment later, while garbage
+// makes the collector run: none is collected with an event on its way and
+// the program ends normally.
+TEST_P(MediaElementProgramTest, PlayedAndPausedSoundsOfMixedKindsNeverCrash) {
+  PageRun run = runPage(R"JS(
+var sources = ['tone.wav', 'tone.ogg', 'tone.mp3'], count = 450, made = 0, ready = 0, failed = 0, paused = 0;
+function finish() { if (paused + failed === count) console.log('CHURN done ' + ready + ' ' + failed); }
+function burst() {
+  for (var k = 0; k < 30 && made < count; k++) (function (audio) {
+    made++;
+    audio.addEventListener('canplaythrough', function () {
+      ready++;
+      audio.play().catch(function () {});
+      setTimeout(function () { audio.pause(); paused++; finish(); }, 150);
+    }, { once: true });
+    audio.addEventListener('error', function () { failed++; finish(); }, { once: true });
+  })(new Audio(sources[made % 3]));
+  var junk = [];
+  for (var j = 0; j < 20000; j++) junk.push({ n: j, s: 'x' + j });
+  if (made < count) setTimeout(burst, 50);
+}
+setTimeout(burst, 0);
+)JS",
+                        "CHURN done");
+  EXPECT_TRUE(run.finished) << run.log;
+  EXPECT_TRUE(exitedCleanly(run)) << "status " << run.status << "\n" << run.log;
+  EXPECT_EQ(line(run.log, "CHURN done"), "CHURN done 450 0") << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MediaElementProgramTest, testing::Values(1, 2),
+                         [](const auto& info) { return "mode" + std::to_string(info.param); });
+
+} // namespace
+} // namespace zelo
