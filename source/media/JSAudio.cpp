@@ -10,6 +10,7 @@
 #include "JMLoadingLayer.h"
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
+#include "JMMp3Bridge.h"
 #include "JMMorix.h"
 #include "JMScriptRuntime.h"
 #include "JMWaveInfo.h"
@@ -156,6 +157,13 @@ void JSAudio::onResReady(JMFileRes* res) {
   }
   if (m_type == kMusic && !saveMusic(res)) {
     post(kError, 1);
+    return;
+  }
+  // A file that decodes to no sound is an error, never a silent play.
+  if (m_type == kMusic && !musicDecodes(m_localFile.c_str())) {
+    musicLocalFileMap().erase(m_src);
+    m_localFile.clear();
+    post(kError, kErrorDecode);
     return;
   }
   if (m_type == kEffect && !decodeEffect(res)) {

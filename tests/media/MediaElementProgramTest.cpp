@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
+#include <vector>
 
 namespace zelo {
 namespace {
@@ -96,6 +98,54 @@ setTimeout(burst, 0);
   EXPECT_TRUE(run.finished) << run.log;
   EXPECT_TRUE(exitedCleanly(run)) << "status " << run.status << "\n" << run.log;
   EXPECT_EQ(line(run.log, "CHURN done"), "CHURN done 450 0") << run.log;
+}
+
+// Sources with no playable media: each element ends in one "error" (code 4),
+// never plays, and its play() is refused.
+TEST_P(MediaElementProgramTest, SourcesWithoutPlayableMediaEndInOneError) {
+  test::Bytes noise(50000);
+  unsigned seed = 68;
+  for (auto& byte : noise) byte = static_cast<unsigned char>((seed = seed * 1103515245 + 12345) >> 16);
+  auto head = [this](const std::string& name, size_t bytes) {
+    std::string whole = test::ScratchDir::read(dir.file("game/" + name));
+    return test::Bytes(whole.begin(), whole.begin() + static_cast<long>(std::min(bytes, whole.size())));
+  };
+  std::filesystem::copy_file(std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4", dir.file("game/bars.mp4"));
+  const std::vector<std::pair<std::string, test::Bytes>> cases = {
+      {"noise.mp3", noise}, {"noise.wav", noise}, {"noise.ogg", noise}, {"noise.mp4", noise},
+      {"cut.mp3", head("tone.mp3", 300)}, {"cut.wav", head("tone.wav", 30)},
+      {"cut.ogg", head("tone.ogg", 60)}, {"cut.mp4", head("bars.mp4", 200)},
+      {"empty.mp3", {}}, {"empty.wav", {}}, {"empty.ogg", {}}, {"empty.mp4", {}}};
+  std::string names;
+  for (const auto& [name, bytes] : cases) {
+    write(name, bytes);
+    names += "'" + name + "',";
+  }
+  PageRun run = runPage("var names = [" + names + "];\n" + R"JS(
+var left = names.length;
+names.forEach(function (name) {
+  var element = /mp4$/.test(name) ? document.createElement('video') : new Audio();
+  var seen = [];
+  ['error', 'canplaythrough', 'playing', 'ended'].forEach(function (type) {
+    element.addEventListener(type, function () { seen.push(type); });
+  });
+  element.play().then(function () { seen.push('resolved'); }, function (e) { seen.push('rejected ' + e.name); });
+  element.src = name;
+  // Anything more that comes within a moment of the error counts too.
+  element.addEventListener('error', function () {
+    setTimeout(function () {
+      console.log('BAD ' + name + ' ' + seen.join(',') + ' code ' + (element.error && element.error.code) +
+                  ' paused ' + element.paused);
+      if (--left === 0) console.log('BAD done');
+    }, 300);
+  }, { once: true });
+});
+)JS",
+                        "BAD done");
+  EXPECT_TRUE(run.finished) << run.log;
+  for (const auto& [name, bytes] : cases)
+    EXPECT_EQ(line(run.log, "BAD " + name), "BAD " + name + " error,rejected NotSupportedError code 4 paused true")
+        << run.log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MediaElementProgramTest, testing::Values(1, 2),
