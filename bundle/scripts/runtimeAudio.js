@@ -100,10 +100,18 @@
     return isNaN(seconds) ? oggSeconds(bytes) : seconds;
   }
   // Reads the file at url and answers its length (NaN when it cannot tell);
-  // each address is read once.
+  // each address is read once, however many elements ask at a time.
   var soundLengths = Object.create(null);
-  function readSoundLength(url, music, done) {
-    if (url in soundLengths) { done(soundLengths[url]); return; }
+  var lengthWaiters = Object.create(null);
+  function readSoundLength(url, music, answer) {
+    if (url in soundLengths) { answer(soundLengths[url]); return; }
+    if (lengthWaiters[url]) { lengthWaiters[url].push(answer); return; }
+    lengthWaiters[url] = [answer];
+    function done(seconds) {
+      var waiting = lengthWaiters[url];
+      delete lengthWaiters[url];
+      waiting.forEach(function (each) { each(seconds); });
+    }
     var Request = global.XMLHttpRequest;
     if (!Request) { done(NaN); return; }
     var request = new Request();
