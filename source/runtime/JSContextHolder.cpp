@@ -2,6 +2,7 @@
 
 #include "JSRun.h"
 #include "JSTlsData.h"
+#include "JSWeakObject.h"
 
 // Exported by the system's JavaScriptCore without a public header.
 extern "C" JS_EXPORT void JSSynchronousGarbageCollectForDebugging(JSContextRef ctx);
@@ -39,6 +40,7 @@ void JSContextHolder::create() {
 
 void JSContextHolder::release() {
   if (!m_context) return;
+  JSWeakObject::releaseAll();
   __TlsData::GetInstance().setContext(nullptr);
   JSValueUnprotect(m_context, m_undefined);
   JSGlobalContextRelease(m_context);

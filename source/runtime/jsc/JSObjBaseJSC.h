@@ -27,7 +27,9 @@ public:
   void initEmptyObject();
 
   // The script object, null once it is dead (or when there is none).
-  JSObjectRef getJSObject() const { return m_weak ? m_alive.get() : m_jsObject; }
+  JSObjectRef getJSObject() const {
+    return m_weak && m_alive.watching() ? m_alive.get() : m_jsObject;
+  }
   // Whether a script object was ever attached and not yet finalized, dead
   // or alive: a second one must not be made.
   bool hasJSObject() const { return m_jsObject != nullptr; }

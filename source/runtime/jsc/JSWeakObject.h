@@ -5,9 +5,9 @@
 // and no native code may hand that object (or a value kept only by it) to
 // the engine again. get() tells the two apart.
 //
-// Thread: script. Releasing needs the engine still there: a handle let go
-// with no context on the thread (the context is being released) is left
-// to the engine's own end.
+// Thread: script. Releasing needs the engine still there: the context's
+// holder lets every handle go (releaseAll) before it releases the context,
+// and a handle let go after that only forgets.
 #include <JavaScriptCore/JavaScript.h>
 
 struct OpaqueJSWeak;
@@ -18,6 +18,8 @@ class JSWeakObject {
 public:
   JSWeakObject() = default;
   ~JSWeakObject() { reset(); }
+  // Every handle of the thread goes, before its context is released.
+  static void releaseAll();
   JSWeakObject(const JSWeakObject&) = delete;
   JSWeakObject& operator=(const JSWeakObject&) = delete;
 
