@@ -148,6 +148,67 @@ names.forEach(function (name) {
         << run.log;
 }
 
+// An audio and a video element loaded and played to their end see the
+// events of the HTML media element in its order; a non-finite time is a
+// TypeError, a time past the end ends the element, and a video taken out of
+// the document pauses.
+TEST_P(MediaElementProgramTest, AudioAndVideoFollowTheMediaElementRules) {
+  std::filesystem::copy_file(std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4", dir.file("game/bars.mp4"));
+  PageRun run = runPage(R"JS(
+var left = 5;
+function done(text) { console.log('RULE ' + text); if (--left === 0) console.log('RULE done'); }
+var types = ['loadstart', 'durationchange', 'loadedmetadata', 'loadeddata', 'canplay', 'canplaythrough',
+             'play', 'playing', 'timeupdate', 'pause', 'ended', 'error'];
+[['video', 'bars.mp4'], ['audio', 'tone.wav']].forEach(function (kind) {
+  var element = document.createElement(kind[0]), seen = [];
+  element.muted = true;
+  types.forEach(function (type) {
+    element.addEventListener(type, function () {
+      if (type === 'timeupdate' && seen[seen.length - 1] === type) return;
+      seen.push(type);
+      if (type === 'canplaythrough') element.play();
+      if (type === 'ended') done(kind[0] + ' ' + seen.join(' '));
+    });
+  });
+  element.src = kind[1];
+});
+[['video', 'bars.mp4'], ['audio', 'tone.ogg']].forEach(function (kind) {
+  var element = document.createElement(kind[0]), thrown = [];
+  element.addEventListener('canplaythrough', function () {
+    element.play();
+    [NaN, Infinity, -Infinity].forEach(function (value) {
+      try { element.currentTime = value; } catch (e) { thrown.push(e.name); }
+    });
+    element.addEventListener('ended', function () {
+      done('far ' + kind[0] + ' ' + thrown.join(',') + ' ' + element.paused + ' ' + element.ended);
+    });
+    element.currentTime = 1e12;
+  }, { once: true });
+  element.src = kind[1];
+});
+var shown = document.createElement('video');
+shown.muted = true;
+document.body.appendChild(shown);
+shown.addEventListener('playing', function () {
+  var pauses = 0;
+  shown.addEventListener('pause', function () { pauses++; });
+  shown.remove();
+  setTimeout(function () { done('removed ' + shown.paused + ' ' + pauses); }, 100);
+}, { once: true });
+shown.addEventListener('canplay', function () { shown.play(); }, { once: true });
+shown.src = 'bars.mp4';
+)JS",
+                        "RULE done");
+  EXPECT_TRUE(run.finished) << run.log;
+  const std::string order =
+      "loadstart durationchange loadedmetadata loadeddata canplay canplaythrough play playing timeupdate pause ended";
+  EXPECT_EQ(line(run.log, "RULE video"), "RULE video " + order) << run.log;
+  EXPECT_EQ(line(run.log, "RULE audio"), "RULE audio " + order) << run.log;
+  EXPECT_EQ(line(run.log, "RULE far video"), "RULE far video TypeError,TypeError,TypeError true true") << run.log;
+  EXPECT_EQ(line(run.log, "RULE far audio"), "RULE far audio TypeError,TypeError,TypeError true true") << run.log;
+  EXPECT_EQ(line(run.log, "RULE removed"), "RULE removed true 1") << run.log;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, MediaElementProgramTest, testing::Values(1, 2),
                          [](const auto& info) { return "mode" + std::to_string(info.param); });
 
