@@ -62,6 +62,13 @@ bool JMMp3Player::ensureSourceLocked() {
   return true;
 }
 
+bool JMMp3Player::canDecode(const std::string& path) {
+  std::unique_ptr<JMMusicDecoder> decoder = JMMusicDecoder::open(path, false);
+  if (!decoder) return false;
+  std::vector<int16_t> pcm(static_cast<size_t>(kBufferFrames * decoder->channels()));
+  return decoder->read(pcm.data(), kBufferFrames) > 0;
+}
+
 void JMMp3Player::playMp3(const std::string& path, int times, float currentTime) {
   std::unique_ptr<JMMusicDecoder> decoder = JMMusicDecoder::open(path);
   std::lock_guard<std::mutex> lock(m_lock);

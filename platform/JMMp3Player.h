@@ -34,6 +34,7 @@ public:
   // that cannot be opened plays nothing and never ends; position and
   // duration then read 0.
   void playMp3(const std::string& path, int times, float currentTime) override;
+  bool canDecode(const std::string& path) override;
   void stopMp3() override;   // keeps the position; resume plays on from it
   void pauseMp3() override;
   void resumeMp3() override; // after a natural end, from the start again

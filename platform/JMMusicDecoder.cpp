@@ -25,7 +25,7 @@ public:
       mpg123_delete(m_handle);
     }
   }
-  bool open(const std::string& path) {
+  bool open(const std::string& path, bool measure) {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
     m_handle = mpg123_new(nullptr, nullptr);
@@ -40,7 +40,7 @@ public:
     mpg123_format(m_handle, rate, channels, MPG123_ENC_SIGNED_16);
     m_rate = static_cast<int>(rate);
     m_channels = channels;
-    mpg123_scan(m_handle);
+    if (measure) mpg123_scan(m_handle);
     off_t length = mpg123_length(m_handle);
     m_lengthFrames = length > 0 ? length : 0;
     return true;
@@ -113,14 +113,14 @@ bool startsWithOggMagic(const std::string& path) {
 
 } // namespace
 
-std::unique_ptr<JMMusicDecoder> JMMusicDecoder::open(const std::string& path) {
+std::unique_ptr<JMMusicDecoder> JMMusicDecoder::open(const std::string& path, bool measure) {
   if (startsWithOggMagic(path)) {
     auto ogg = std::make_unique<OggDecoder>();
     if (ogg->open(path)) return ogg;
     return nullptr;
   }
   auto mp3 = std::make_unique<Mp3Decoder>();
-  if (mp3->open(path)) return mp3;
+  if (mp3->open(path, measure)) return mp3;
   return nullptr;
 }
 

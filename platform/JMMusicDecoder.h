@@ -11,8 +11,9 @@ namespace zelo {
 class JMMusicDecoder {
 public:
   virtual ~JMMusicDecoder() = default;
-  // Null when the file cannot be opened or decoded (logged).
-  static std::unique_ptr<JMMusicDecoder> open(const std::string& path);
+  // Null when the file cannot be opened or decoded (logged). Without
+  // measure, an MP3's length is not read through the whole file first.
+  static std::unique_ptr<JMMusicDecoder> open(const std::string& path, bool measure = true);
 
   int rate() const { return m_rate; }
   int channels() const { return m_channels; }

@@ -100,10 +100,18 @@
     return isNaN(seconds) ? oggSeconds(bytes) : seconds;
   }
   // Reads the file at url and answers its length (NaN when it cannot tell);
-  // each address is read once.
+  // each address is read once, however many elements ask at a time.
   var soundLengths = Object.create(null);
-  function readSoundLength(url, music, done) {
-    if (url in soundLengths) { done(soundLengths[url]); return; }
+  var lengthWaiters = Object.create(null);
+  function readSoundLength(url, music, answer) {
+    if (url in soundLengths) { answer(soundLengths[url]); return; }
+    if (lengthWaiters[url]) { lengthWaiters[url].push(answer); return; }
+    lengthWaiters[url] = [answer];
+    function done(seconds) {
+      var waiting = lengthWaiters[url];
+      delete lengthWaiters[url];
+      waiting.forEach(function (each) { each(seconds); });
+    }
     var Request = global.XMLHttpRequest;
     if (!Request) { done(NaN); return; }
     var request = new Request();
@@ -168,6 +176,35 @@
       element.dispatchEvent(mediaEvent(element, 'timeupdate'));
       element.dispatchEvent(mediaEvent(element, 'seeked'));
     }, 0);
+  }
+  // "loadstart" once a load begins: in the page's next task, or before the
+  // load's first answer if that comes sooner.
+  function startLoad(element) {
+    element._loadstartDue = true;
+    global.setTimeout(function () { loadStarted(element); }, 0);
+  }
+  function loadStarted(element) {
+    if (!element._loadstartDue) return;
+    element._loadstartDue = false;
+    element.dispatchEvent(mediaEvent(element, 'loadstart'));
+  }
+  // A time set by a script: a finite number of seconds, else a TypeError.
+  function seekTime(value) {
+    var time = Number(value);
+    if (!isFinite(time))
+      throw new TypeError("Failed to set the 'currentTime' property on 'HTMLMediaElement': " +
+                          'The provided double value is non-finite.');
+    return time > 0 ? time : 0;
+  }
+  // Whether the element is in the document: a media element taken out of
+  // it pauses, in the page's next task unless it was put back meanwhile.
+  function connected(element) {
+    for (var at = element.parentNode; at; at = at.parentNode) if (at === global.document) return true;
+    return false;
+  }
+  function pauseOnRemoval() {
+    var self = this;
+    global.setTimeout(function () { if (!connected(self) && !self.paused) self.pause(); }, 0);
   }
   function mediaEvent(element, type) {
     return {
@@ -245,7 +282,9 @@
     var self = this;
     if (on) this._ticker = global.setInterval(function () { self.dispatchEvent(mediaEvent(self, 'timeupdate')); }, 250);
   };
+  proto._onRemoved = pauseOnRemoval;
   proto._fail = function (code) {
+    loadStarted(this);
     this.error = { code: 4, status: code, message: 'MEDIA_ELEMENT_ERROR: Format error',
                    MEDIA_ERR_ABORTED: 1, MEDIA_ERR_NETWORK: 2, MEDIA_ERR_DECODE: 3, MEDIA_ERR_SRC_NOT_SUPPORTED: 4 };
     this.networkState = 3;
@@ -255,6 +294,7 @@
     this._settle(false);
   };
   proto._ready = function () {
+    loadStarted(this);
     var playAsked = !this.paused;
     this.readyState = 4;
     this.networkState = 1;
@@ -284,6 +324,7 @@
         this.readyState = 0;
       }
       this.networkState = 2;
+      if (url) startLoad(this);
       this._native.src = url;
       if (!supported(url)) {
         var self = this;
@@ -311,10 +352,14 @@
   Object.defineProperty(proto, 'currentTime', {
     get: function () { return this._heldTime !== undefined ? this._heldTime : this._native.currentTime; },
     set: function (value) {
-      var time = Number(value) > 0 ? Number(value) : 0;
+      var time = seekTime(value);
+      // A place at or past the end ends the sound there.
+      var end = this.readyState >= 1 && !this.loop ? this.duration : NaN;
+      if (end >= 0 && time >= end) time = end;
       this._native.currentTime = time;
       this._holdTime(time);
       seekEvents(this);
+      if (time === end) this._endAt();
     }
   });
   // Any finite rate may be given; 0 or 1/16 to 16 plays, its pitch with it.
@@ -362,6 +407,17 @@
       self._waiting.push({ resolve: resolve, reject: reject });
     });
   };
+  proto._endAt = function () {
+    var self = this, wasPlaying = !this.paused;
+    this._native.stop();
+    this._tick(false);
+    this.paused = true;
+    this.ended = true;
+    global.setTimeout(function () {
+      if (wasPlaying) self.dispatchEvent(mediaEvent(self, 'pause'));
+      self.dispatchEvent(mediaEvent(self, 'ended'));
+    }, 0);
+  };
   proto.pause = function () {
     if (this.paused) return;
     // Paused, the element is where its output stopped.
@@ -380,7 +436,8 @@
     this.readyState = 0;
     if (!this.src) return;
     this.networkState = 2;
-    this.dispatchEvent(mediaEvent(this, 'loadstart'));
+    this._loadstartDue = true;
+    loadStarted(this);
     this._native.load();
     if (!supported(this.src)) {
       var self = this, url = this.src;
@@ -415,7 +472,8 @@
   // Shared with the video element.
   Object.defineProperty(global, '_morixMedia', {
     value: { absoluteUrl: absoluteUrl, event: mediaEvent, settle: settle, domError: domError,
-             addMediaMembers: addMediaMembers, seekEvents: seekEvents }
+             addMediaMembers: addMediaMembers, seekEvents: seekEvents, startLoad: startLoad,
+             loadStarted: loadStarted, seekTime: seekTime, pauseOnRemoval: pauseOnRemoval }
   });
 
   var document = global.document;

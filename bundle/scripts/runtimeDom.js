@@ -168,6 +168,8 @@
       if (at >= 0) parent.childNodes.splice(at, 1);
     }
     node.parentNode = null;
+    // Media elements pause once out of the document.
+    if (parent && typeof node._onRemoved === 'function') node._onRemoved();
   }
   function insert(parent, node, before, what) {
     if (!(node instanceof HTMLElement))

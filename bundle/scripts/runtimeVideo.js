@@ -46,16 +46,22 @@
   var proto = HTMLVideoElement.prototype;
 
   proto._onNative = function (name) {
+    if (name === 'loadedmetadata' || name === 'canplay' || name === 'error') media.loadStarted(this);
     // The new source's load has answered: the player's state is its own.
     if (name === 'loadedmetadata' || name === 'canplay' || name === 'error') this._loading = false;
     if (name === 'loadedmetadata') this.dispatchEvent(videoEvent(this, 'durationchange'));
     if (name === 'canplay') {
       this.error = null;
+      if (!this._hasData) {
+        this._hasData = true;
+        this.dispatchEvent(videoEvent(this, 'loadeddata'));
+      }
       this.dispatchEvent(videoEvent(this, 'canplay'));
       this.dispatchEvent(videoEvent(this, 'canplaythrough'));
       if (this._playAsked) {
         this._playAsked = false;
         this._native.play();
+        this._tick(true);
         this.dispatchEvent(videoEvent(this, 'playing'));
       }
       this._settle(true);
@@ -65,10 +71,12 @@
       // A looping element starts over without ending, as in a browser; the
       // player, still playing, says whether it looped when the end came.
       if (!this._native.paused) return;
+      this._tick(false);
       this.ended = true;
       this.dispatchEvent(videoEvent(this, 'pause'));
     }
     if (name === 'error') {
+      this._tick(false);
       this.error = { code: 4, message: 'the video source cannot be played' };
       this._playAsked = false;
       this._settle(false);
@@ -77,6 +85,14 @@
   };
 
   proto._settle = function (ok) { media.settle(this, ok, 'video'); };
+  // "timeupdate" about four times a second while playing, as for audio.
+  proto._tick = function (on) {
+    if (this._ticker) global.clearInterval(this._ticker);
+    this._ticker = null;
+    var self = this;
+    if (on) this._ticker = global.setInterval(function () { self.dispatchEvent(videoEvent(self, 'timeupdate')); }, 250);
+  };
+  proto._onRemoved = media.pauseOnRemoval;
 
   // ---- the source: src, its attribute, or a <source> child ----------------------
   var BOOLEAN_ATTRIBUTES = { loop: 'loop', muted: 'muted', autoplay: 'autoplay', playsinline: 'playsInline' };
@@ -179,6 +195,9 @@
     if (url !== this._native.src) {
       if (this._native.src) this.dispatchEvent(videoEvent(this, 'emptied'));
       this._loading = url !== '';
+      this._hasData = false;
+      this._tick(false);
+      if (url) media.startLoad(this);
     }
     this._native.src = url;
   };
@@ -216,9 +235,22 @@
   Object.defineProperty(proto, 'currentTime', {
     get: function () { return this._native.currentTime; },
     set: function (value) {
+      var time = media.seekTime(value), self = this;
+      // A place at or past the end ends the video there.
+      var end = this.readyState >= 1 && !this.loop ? this.duration : NaN;
+      var ends = end > 0 && time >= end, wasPlaying = !this.paused;
       this.ended = false;
-      this._native.currentTime = Number(value) || 0;
+      this._native.currentTime = ends ? end : time;
       media.seekEvents(this);
+      if (!ends) return;
+      this._playAsked = false;
+      this._native.pause();
+      this._tick(false);
+      this.ended = true;
+      global.setTimeout(function () {
+        if (wasPlaying) self.dispatchEvent(videoEvent(self, 'pause'));
+        self.dispatchEvent(videoEvent(self, 'ended'));
+      }, 0);
     }
   });
   ['duration', 'videoWidth', 'videoHeight'].forEach(function (name) {
@@ -245,6 +277,7 @@
     if (wasPaused) this.dispatchEvent(videoEvent(this, 'play'));
     if (this.readyState === 4) {
       this._native.play();
+      this._tick(true);
       if (wasPaused) this.dispatchEvent(videoEvent(this, 'playing'));
       return Promise.resolve();
     }
@@ -257,6 +290,7 @@
     var wasPlaying = !this.paused;
     this._playAsked = false;
     this._native.pause();
+    this._tick(false);
     if (wasPlaying) this.dispatchEvent(videoEvent(this, 'pause'));
   };
   // Without a source left (src emptied, its attribute removed, no <source>

@@ -44,6 +44,12 @@ void JMHeapTrim::keepLargeBlocksMapped() {
   // the next, page by page.
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnMappingFrom));
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptFreeTop));
+  // Each thread that finds the arenas busy gets one of its own, up to eight
+  // a core; a media player's short-lived threads filled all 64, and the few
+  // blocks each of them left behind (caches, type data) pinned pages across
+  // every one: 50 videos played and dropped held 54 MiB of arena pages for
+  // 13 MiB in use. Set before the first thread starts.
+  mallopt(M_ARENA_MAX, kArenas);
 #endif
 }
 

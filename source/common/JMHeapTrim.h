@@ -23,7 +23,8 @@ public:
   // keep the next one from reusing the space, and forty contexts given up
   // one after another, each with one such texture, held 130-180 MiB more
   // than one. Smaller blocks stay in the arenas, reused without faulting
-  // their pages in again. Called once, at the program's start.
+  // their pages in again. Also bounds the arenas to kArenas. Called once,
+  // at the program's start, before any thread.
   static void keepLargeBlocksMapped();
 
   static constexpr size_t kOwnMappingFrom = size_t{8} << 20;
@@ -32,6 +33,9 @@ public:
   // frame. Every thread's arena keeps as much, so it stays small: 16 MiB
   // kept a dropped media player's threads' 190 MiB.
   static constexpr size_t kKeptFreeTop = size_t{4} << 20;
+
+  // The arenas threads share at most; with four the same churn held 26 MiB.
+  static constexpr int kArenas = 4;
 
   // The fall in use that makes a trim worth its walk over the heap.
   static constexpr size_t kReleasedBeforeTrim = size_t{32} << 20;

@@ -66,9 +66,12 @@ JMAudioWavPlayer::~JMAudioWavPlayer() {
   for (auto& info : m_pool) {
     alSourceStop(info->source);
     alSourcei(info->source, AL_BUFFER, 0);
-    if (info->buffer && alIsBuffer(info->buffer)) alDeleteBuffers(1, &info->buffer);
+    if (info->buffer && !info->sharedBuffer && alIsBuffer(info->buffer)) alDeleteBuffers(1, &info->buffer);
     alDeleteSources(1, &info->source);
   }
+  for (auto& [url, wave] : m_waves)
+    if (wave->m_alBuffer) alDeleteBuffers(1, &wave->m_alBuffer);
+  for (uint32_t buffer : m_retired) alDeleteBuffers(1, &buffer);
   alGetError();
 }
 
@@ -132,9 +135,83 @@ OpenALSourceInfo* JMAudioWavPlayer::playAudio(JMAudioInterface* owner, const std
     if (!wave) return nullptr;
   }
   wave->m_lastUse = tmGetCurms();
-  return playAudioFromBuffer(owner, wave->pcm(), wave->pcmLength(),
-                             static_cast<int32_t>(wave->m_format.sampleRate),
-                             wave->m_format.bitsPerSample, wave->m_format.channels);
+  uint32_t buffer = sharedBuffer(*wave);
+  return buffer ? playShared(owner, buffer) : nullptr;
+}
+
+uint32_t JMAudioWavPlayer::sharedBuffer(JMWaveInfo& wave) {
+  if (wave.m_alBuffer || !m_device) return wave.m_alBuffer;
+  int frameBytes = 2;
+  ALenum format = chooseFormat(wave.m_format.channels, wave.m_format.bitsPerSample, &frameBytes);
+  int32_t length = wave.pcmLength();
+  ALsizei usable = length > 0 ? length - length % frameBytes : 0;
+  ALuint buffer = 0;
+  alGetError();
+  alGenBuffers(1, &buffer);
+  if (alFailed("sharedBuffer alGenBuffers")) return 0;
+  alBufferData(buffer, format, wave.pcm(), usable, static_cast<ALsizei>(wave.m_format.sampleRate));
+  if (alFailed("sharedBuffer alBufferData")) {
+    alDeleteBuffers(1, &buffer);
+    return 0;
+  }
+  wave.m_alBuffer = buffer;
+  return buffer;
+}
+
+OpenALSourceInfo* JMAudioWavPlayer::takeSource() {
+  OpenALSourceInfo* info = getFreeSource();
+  if (!info) return nullptr;
+  alGetError();
+  alSourceStop(info->source);
+  releaseOpenAL(info);
+  alSourcef(info->source, AL_PITCH, 1.0f);
+  alSourcef(info->source, AL_GAIN, 1.0f);
+  alSourcei(info->source, AL_LOOPING, AL_FALSE);
+  return info;
+}
+
+OpenALSourceInfo* JMAudioWavPlayer::start(OpenALSourceInfo* info, JMAudioInterface* owner,
+                                          uint32_t buffer, bool shared) {
+  info->buffer = buffer;
+  info->sharedBuffer = shared;
+  alSourcePlay(info->source);
+  alFailed("start alSourcePlay");
+  JMALDevice::sourceStarted(info->source);
+  info->owner = owner;
+  info->playing = 1;
+  info->startOrder = ++m_starts;
+  return info;
+}
+
+OpenALSourceInfo* JMAudioWavPlayer::playShared(JMAudioInterface* owner, uint32_t buffer) {
+  OpenALSourceInfo* info = takeSource();
+  if (!info) return nullptr;
+  alSourcei(info->source, AL_BUFFER, static_cast<ALint>(buffer));
+  if (alFailed("playShared AL_BUFFER")) return nullptr;
+  return start(info, owner, buffer, true);
+}
+
+void JMAudioWavPlayer::retireBuffer(uint32_t buffer) {
+  if (!buffer) return;
+  m_retired.push_back(buffer);
+  deleteRetiredBuffers();
+}
+
+void JMAudioWavPlayer::deleteRetiredBuffers() {
+  auto held = [this](uint32_t buffer) {
+    return std::any_of(m_pool.begin(), m_pool.end(),
+                       [buffer](const auto& info) { return info->sharedBuffer && info->buffer == buffer; });
+  };
+  for (auto it = m_retired.begin(); it != m_retired.end();) {
+    if (held(*it)) {
+      ++it;
+      continue;
+    }
+    ALuint buffer = *it;
+    alDeleteBuffers(1, &buffer);
+    alGetError();
+    it = m_retired.erase(it);
+  }
 }
 
 JMWaveInfo* JMAudioWavPlayer::AddWaveInfo(const std::string& url, const unsigned char* data,
@@ -156,14 +233,8 @@ OpenALSourceInfo* JMAudioWavPlayer::playAudioFromBuffer(JMAudioInterface* owner,
                                                         const unsigned char* pcm, int32_t length,
                                                         int32_t rate, int bitsPerSample,
                                                         int channels) {
-  OpenALSourceInfo* info = getFreeSource();
+  OpenALSourceInfo* info = takeSource();
   if (!info) return nullptr;
-  alGetError();
-  alSourceStop(info->source);
-  releaseOpenAL(info);
-  alSourcef(info->source, AL_PITCH, 1.0f);
-  alSourcef(info->source, AL_GAIN, 1.0f);
-  alSourcei(info->source, AL_LOOPING, AL_FALSE);
   int frameBytes = 2;
   ALenum format = chooseFormat(channels, bitsPerSample, &frameBytes);
   ALsizei usable = length > 0 ? length - length % frameBytes : 0;
@@ -176,17 +247,18 @@ OpenALSourceInfo* JMAudioWavPlayer::playAudioFromBuffer(JMAudioInterface* owner,
     return nullptr;
   }
   alSourceQueueBuffers(info->source, 1, &buffer);
-  info->buffer = buffer;
-  alSourcePlay(info->source);
-  alFailed("playAudioFromBuffer alSourcePlay");
-  JMALDevice::sourceStarted(info->source);
-  info->owner = owner;
-  info->playing = 1;
-  info->startOrder = ++m_starts;
-  return info;
+  return start(info, owner, buffer, false);
 }
 
 void JMAudioWavPlayer::releaseOpenAL(OpenALSourceInfo* info) {
+  if (info->sharedBuffer) {
+    alSourceStop(info->source);
+    alSourcei(info->source, AL_BUFFER, 0);
+    info->buffer = 0;
+    info->sharedBuffer = false;
+    alGetError();
+    return;
+  }
   ALint state = 0;
   alGetSourcei(info->source, AL_SOURCE_STATE, &state);
   if (state == AL_PLAYING) {
@@ -284,6 +356,7 @@ void JMAudioWavPlayer::update() {
     info->owner = nullptr;
     if (owner) owner->onPlayEnd();
   }
+  if (!m_retired.empty()) deleteRetiredBuffers();
 }
 
 bool JMAudioWavPlayer::anyPlaying() const {
@@ -295,14 +368,19 @@ void JMAudioWavPlayer::releaseIdleWaves() {
   double now = tmGetCurms();
   double limit = JMSystemConfig::getInstance().soundGarbageCollectionTime.load();
   for (auto it = m_waves.begin(); it != m_waves.end();) {
-    if (now - it->second->m_lastUse > limit)
+    if (now - it->second->m_lastUse > limit) {
+      retireBuffer(it->second->m_alBuffer);
       it = m_waves.erase(it);
-    else
+    } else {
       ++it;
+    }
   }
 }
 
-void JMAudioWavPlayer::clearAllWaves() { m_waves.clear(); }
+void JMAudioWavPlayer::clearAllWaves() {
+  for (auto& [url, wave] : m_waves) retireBuffer(wave->m_alBuffer);
+  m_waves.clear();
+}
 
 void JMAudioWavPlayer::stopAll() {
   for (auto& info : m_pool) {

@@ -1,8 +1,8 @@
 #pragma once
 // Plays short sounds through OpenAL. A sound is decoded once into PCM held
-// in memory and cached under its URL; each play queues that PCM into a fresh
-// buffer on a source of a pool that grows 10 at a time up to the library's
-// limit. Finished sources are found by polling (update), and sounds not
+// in memory and cached under its URL, and handed to OpenAL once: every play
+// of it attaches that one buffer to a source of a pool that grows 10 at a
+// time up to the library's limit, so a play copies nothing. Finished sources are found by polling (update), and sounds not
 // played for the garbage-collection time are freed (releaseIdleWaves).
 //
 // Thread: script, everything, except that the host may make the device's
@@ -78,6 +78,16 @@ public:
 
 private:
   OpenALSourceInfo* stealOldest();
+  // The sound's OpenAL buffer, made on its first play; 0 when refused.
+  uint32_t sharedBuffer(JMWaveInfo& wave);
+  OpenALSourceInfo* playShared(JMAudioInterface* owner, uint32_t buffer);
+  // A free source, stopped and reset; then playing buffer for owner.
+  OpenALSourceInfo* takeSource();
+  OpenALSourceInfo* start(OpenALSourceInfo* info, JMAudioInterface* owner, uint32_t buffer,
+                          bool shared);
+  // A dropped sound's buffer goes once no source holds it any more.
+  void retireBuffer(uint32_t buffer);
+  void deleteRetiredBuffers();
   static double bufferSeconds(uint32_t buffer);
 
   std::unique_ptr<JMALDevice> m_device;
@@ -86,6 +96,7 @@ private:
   std::vector<std::unique_ptr<OpenALSourceInfo>> m_pool;
   int m_cursor = 0;
   uint64_t m_starts = 0;
+  std::vector<uint32_t> m_retired;
   bool m_capLogged = false;
 };
 

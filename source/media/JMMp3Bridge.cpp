@@ -26,6 +26,11 @@ uint64_t currentMusicTrack() {
   return player ? player->track() : 0;
 }
 
+bool musicDecodes(const char* path) {
+  IMusicPlayer* player = hostPlayer();
+  return !player || player->canDecode(path ? path : "");
+}
+
 void iosPlayMp3(const char* path, int32_t loops, float start) {
   if (IMusicPlayer* player = hostPlayer()) player->playMp3(path ? path : "", loops, start);
 }

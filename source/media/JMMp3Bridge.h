@@ -18,6 +18,10 @@ void connectMusicEnd();
 // Thread: any. The number of the host player's last track, 0 without one.
 uint64_t currentMusicTrack();
 
+// Thread: any. Whether the host player can decode the file (true without
+// a player: nothing then tells).
+bool musicDecodes(const char* path);
+
 void iosPlayMp3(const char* path, int32_t loops, float start);
 void iosSetMp3Volume(float volume);
 void iosSetMp3Rate(float rate);

@@ -44,6 +44,8 @@ public:
   int32_t m_readPos = 0;
   std::string m_url;
   double m_lastUse = 0;
+  // The OpenAL buffer every play of this sound shares, 0 until first played.
+  uint32_t m_alBuffer = 0;
 
 private:
   bool readFormat(const unsigned char* data, int64_t length, int64_t* scanStart);

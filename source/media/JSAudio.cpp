@@ -10,6 +10,7 @@
 #include "JMLoadingLayer.h"
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
+#include "JMMp3Bridge.h"
 #include "JMMorix.h"
 #include "JMScriptRuntime.h"
 #include "JMWaveInfo.h"
@@ -158,6 +159,13 @@ void JSAudio::onResReady(JMFileRes* res) {
     post(kError, 1);
     return;
   }
+  // A file that decodes to no sound is an error, never a silent play.
+  if (m_type == kMusic && !musicDecodes(m_localFile.c_str())) {
+    musicLocalFileMap().erase(m_src);
+    m_localFile.clear();
+    post(kError, kErrorDecode);
+    return;
+  }
   if (m_type == kEffect && !decodeEffect(res)) {
     post(kError, kErrorDecode);
     return;
@@ -256,7 +264,7 @@ void JSAudio::onTrackTaken(double seconds) {
 }
 
 void JSAudio::keepAliveWhileBusy() {
-  if (m_loading || m_playing)
+  if (m_loading || m_playing || m_eventsInFlight > 0)
     protectJSObject();
   else
     unprotectJSObject();
@@ -389,15 +397,23 @@ void JSAudio::addEventListener(std::string type, JSValueRef handler) {
 
 void JSAudio::onPlayEnd() { post(kEnded); }
 
+// An event on its way keeps the script object alive until it is delivered;
+// an object the collector already found dead hears nothing more.
 void JSAudio::post(int event, int32_t code) {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
   IMorixThreadCmdMgr* target = runtime ? runtime->commandTarget() : nullptr;
-  if (!target) return;
+  if (!target || !getJSObject()) return;
+  ++m_eventsInFlight;
+  keepAliveWhileBusy();
   std::weak_ptr<int> token = m_token;
   uint64_t plays = m_plays;
   target->postToScriptThread([this, token, event, code, plays] {
-    if (token.expired() || (event == kEnded && plays != m_plays)) return;
-    deliver(event, code);
+    if (token.expired()) return;
+    --m_eventsInFlight;
+    if (event == kEnded && plays != m_plays)
+      keepAliveWhileBusy();
+    else
+      deliver(event, code);
   });
 }
 

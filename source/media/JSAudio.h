@@ -79,8 +79,8 @@ private:
   void playIfAsked();
   bool ownsCurrentSource() const;
   void post(int event, int32_t code = 0);
-  // Keeps the script object alive while a load or a sound is under way, as
-  // a browser keeps a playing element that the page dropped.
+  // Keeps the script object alive while a load, a sound or an event is under
+  // way, as a browser keeps a playing element that the page dropped.
   void keepAliveWhileBusy();
   float effectGain() const { return m_muted ? 0.0f : m_volume; }
   void deliver(int event, int32_t code);
@@ -110,6 +110,8 @@ private:
   bool m_musicPaused = false;
   // Counts the plays, so an end posted before the latest play is dropped.
   uint64_t m_plays = 0;
+  // Events posted and not yet delivered.
+  int32_t m_eventsInFlight = 0;
 };
 
 } // namespace zelo

@@ -126,6 +126,7 @@ void JSVideo::load() {
   std::string url = m_src;
   if (url.empty()) return;
   m_loading = true;
+  m_failed = false;
   keepAliveWhileBusy();
   if (VideoCache::isCached(url)) {
     if (auto player = m_player->get()) iosVideoLoad(player.get(), VideoCache::getLocalUrl(url).c_str());
@@ -160,6 +161,9 @@ void JSVideo::postEvent(JSVideo* video, std::weak_ptr<int> token, const char* na
 }
 
 void JSVideo::dispatchEvent(const std::string& name) {
+  // A failed load is told once, however many errors the player raises.
+  if (name == "error" && m_failed) return;
+  if (name == "error") m_failed = true;
   if (name == "canplay") reportFrames();
   if (name == "canplay" || name == "error") m_loading = false;
   if (name == "error" || (name == "ended" && paused())) m_playing = false;

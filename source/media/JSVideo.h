@@ -109,6 +109,8 @@ private:
   double m_reportedFrameBytes = 0;
   bool m_loading = false;
   bool m_playing = false;
+  // The current load has told its error.
+  bool m_failed = false;
   std::shared_ptr<int> m_token = std::make_shared<int>(1);
 };
 

@@ -51,7 +51,7 @@ void JSZeloMorixBulletClass::addMethod(const char* name, std::unique_ptr<IJSCFun
 
 void JSZeloMorixBulletClass::exportObject(const char* name, JSZeloMorixBullet* instance) {
   JSGlobalContextRef ctx = currentJSContext();
-  if (!ctx || !instance || instance->getJSObject()) return;
+  if (!ctx || !instance || instance->hasJSObject()) return;
   m_wrapper = wrapInstance(ctx, instance);
   m_object = makeObject(ctx, name);
   if (!m_object) return;

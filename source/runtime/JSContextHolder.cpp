@@ -3,6 +3,7 @@
 #include "JSMemoryFunctions.h"
 #include "JSRun.h"
 #include "JSTlsData.h"
+#include "JSWeakObject.h"
 
 namespace zelo {
 
@@ -38,6 +39,7 @@ void JSContextHolder::create() {
 
 void JSContextHolder::release() {
   if (!m_context) return;
+  JSWeakObject::releaseAll();
   __TlsData::GetInstance().setContext(nullptr);
   JSValueUnprotect(m_context, m_undefined);
   JSGlobalContextRelease(m_context);

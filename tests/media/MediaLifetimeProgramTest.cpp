@@ -16,6 +16,7 @@
 #include <fstream>
 #include <chrono>
 #include <thread>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -106,6 +107,9 @@ function videos(count, then) {
 // Threads a program may keep beyond its count before the dropped media:
 // pools that keep an idle thread or two.
 constexpr int kThreadAllowance = 10;
+// Resident memory a dozen played and dropped videos may leave after a first
+// one: what they set up once and the allocator's partly used pages.
+constexpr long kVideoChurnKeptKb = 48 * 1024;
 
 class MediaLifetimeProgramTest : public ::testing::TestWithParam<int> {
 protected:
@@ -168,12 +172,20 @@ protected:
             std::string request = written.substr(at + 12, sampledUpTo - at - 12);
             std::string name = request.substr(0, request.find(' '));
             int count = threadCount(pid);
-            // Threads of dropped players may still be on their way out on a busy machine.
-            for (int i = 0; i < 50 && name == "after" && count > threads["base"] + kThreadAllowance; ++i) {
+            long kb = residentKbOf(pid);
+            // Threads of dropped players may still be on their way out on a
+            // busy machine, and their memory goes back at the next trim.
+            bool dropped = name == "after" || name == "again";
+            for (int i = 0; i < 50 && dropped &&
+                            (count > threads["base"] + kThreadAllowance ||
+                             (residentKb.count("base") && kb > residentKb["base"] + kVideoChurnKeptKb));
+                 ++i) {
               std::this_thread::sleep_for(std::chrono::milliseconds(100));
               count = threadCount(pid);
+              kb = residentKbOf(pid);
             }
             threads[name] = count;
+            residentKb[name] = kb;
             std::ofstream(request.substr(request.find(' ') + 1)) << "sampled";
           }
           size_t stop = written.find(stopAt);
@@ -200,6 +212,14 @@ protected:
       ++n;
     return n;
   }
+  static long residentKbOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string field;
+    long kb = -1;
+    while (status >> field)
+      if (field == "VmRSS:") status >> kb;
+    return kb;
+  }
   static std::string line(const std::string& log, const std::string& start) {
     size_t at = log.find("LIFE " + start);
     if (at == std::string::npos) return "";
@@ -208,6 +228,8 @@ protected:
   }
 
   test::ScratchDir dir;
+  // The program's resident memory at each sample, in KiB.
+  std::map<std::string, long> residentKb;
 };
 
 TEST_P(MediaLifetimeProgramTest, DroppedImagesGoWithTheirPixelsAndIds) {
@@ -448,6 +470,53 @@ function playAgain() {
   ASSERT_EQ(threads.size(), 3u) << log;
   EXPECT_GT(threads["playing"], threads["base"] + kThreadAllowance) << log;
   EXPECT_LE(threads["after"], threads["base"] + kThreadAllowance) << log;
+}
+
+// Videos played a moment, paused, taken out and dropped, a dozen of them
+// with a few at a time, give back their threads and their memory: what
+// stays after the first ones (libraries, registries) is paid once, so a
+// second round of as many leaves the program within the same bound.
+TEST_P(MediaLifetimeProgramTest, PlayedAndDroppedVideosGiveBackThreadsAndMemory) {
+  std::map<std::string, int> threads;
+  std::string log = runSampled(R"JS(
+function churn(count, then) {
+  var made = 0, gone = 0;
+  (function wave() {
+    for (var k = 0; k < 4 && made < count; k++, made++) {
+      (function (video) {
+        video.muted = true;
+        video.addEventListener('canplay', function () { video.play(); }, { once: true });
+        video.addEventListener('playing', function () {
+          setTimeout(function () { video.pause(); video.remove(); if (++gone === count) setTimeout(then, 1000); }, 300);
+        }, { once: true });
+        video.addEventListener('error', function () { log('FAIL video error'); }, { once: true });
+        video.src = 'bars.mp4';
+        document.body.appendChild(video);
+      })(document.createElement('video'));
+    }
+    if (made < count) setTimeout(wave, 200);
+  })();
+}
+warmUpVideos(function () {
+  sampleThreads('base', function () {
+    churn(12, function () {
+      sampleThreads('after', function () {
+        churn(12, function () { sampleThreads('again', function () { log('MEDIA done'); }); });
+      });
+    });
+  });
+});
+)JS",
+                               6000, threads);
+  EXPECT_NE(log.find("LIFE MEDIA done"), std::string::npos) << log;
+  ASSERT_EQ(threads.size(), 3u) << log;
+  EXPECT_LE(threads["after"], threads["base"] + kThreadAllowance) << log;
+  EXPECT_LE(threads["again"], threads["base"] + kThreadAllowance) << log;
+  std::string grown = std::to_string(residentKb["after"] - residentKb["base"]) + " then " +
+                      std::to_string(residentKb["again"] - residentKb["base"]) + " KiB";
+  std::cout << "resident memory grew " << grown << std::endl;
+  EXPECT_LE(residentKb["after"] - residentKb["base"], kVideoChurnKeptKb) << grown;
+  EXPECT_LE(residentKb["again"] - residentKb["base"], kVideoChurnKeptKb) << grown;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MediaLifetimeProgramTest, testing::Values(1, 2),

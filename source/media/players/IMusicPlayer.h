@@ -17,6 +17,8 @@ public:
   virtual ~IMusicPlayer() = default;
   // times -1 repeats for ever, 0 plays once, n plays n + 1 times.
   virtual void playMp3(const std::string& path, int times, float currentTime) = 0;
+  // Thread: any. Whether the file opens and its first frames decode to sound.
+  virtual bool canDecode(const std::string& path) = 0;
   virtual void stopMp3() = 0;
   virtual void pauseMp3() = 0;
   virtual void resumeMp3() = 0;

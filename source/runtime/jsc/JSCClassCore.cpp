@@ -151,7 +151,7 @@ void JSCClassCore::exportJS(const char* name, JSObjBaseJSC* instance) {
 
 JSObjectRef JSCClassCore::wrapObject(JSContextRef ctx, JSObjBaseJSC* instance) {
   if (!instance || !m_classRef || !ctx) return nullptr;
-  if (instance->getJSObject()) {
+  if (instance->hasJSObject()) {
     // A second script object would delete the same native object again.
     JM_LOG_ERROR("JSCClass::wrapObject error object already has a script object");
     return nullptr;

@@ -9,9 +9,15 @@ JSObjBaseJSC::~JSObjBaseJSC() {
   if (m_jsObject && (!m_weak || m_protected)) JSDeferredRelease::unprotect(m_jsObject);
 }
 
+void JSObjBaseJSC::attachJSObject(JSObjectRef object) {
+  m_jsObject = object;
+  m_alive.watch(object);
+}
+
+// A dead object is never brought back: what it refers to may be gone.
 void JSObjBaseJSC::protectJSObject() {
   JSGlobalContextRef ctx = currentJSContext();
-  if (!ctx || !m_jsObject || m_protected) return;
+  if (!ctx || !getJSObject() || m_protected) return;
   JSValueProtect(ctx, m_jsObject);
   m_protected = true;
 }
@@ -26,6 +32,7 @@ void JSObjBaseJSC::initEmptyObject() {
   JSGlobalContextRef ctx = currentJSContext();
   if (!ctx) return;
   if (m_jsObject && (!m_weak || m_protected)) JSDeferredRelease::unprotect(m_jsObject);
+  m_alive.reset();
   m_jsObject = JSObjectMake(ctx, nullptr, nullptr);
   JSValueProtect(ctx, m_jsObject);
   m_weak = false;
@@ -34,6 +41,7 @@ void JSObjBaseJSC::initEmptyObject() {
 
 void JSObjBaseJSC::detachJSObject() {
   m_jsObject = nullptr;
+  m_alive.reset();
   m_protected = false;
 }
 

@@ -3,6 +3,11 @@
 // reference is weak: the script object owns the native object and its
 // finalizer deletes it. An object that made its own plain script object
 // (initEmptyObject) holds it strongly until it is destroyed.
+// The collector may find a wrapped script object dead long before its
+// finalizer deletes the native object: from then on getJSObject() answers
+// null, so no task that arrives in between hands a dead object to the engine.
+#include "JSWeakObject.h"
+
 #include <JavaScriptCore/JavaScript.h>
 
 namespace zelo {
@@ -21,15 +26,22 @@ public:
   // Thread: script. A new protected plain script object as this object's own.
   void initEmptyObject();
 
-  JSObjectRef getJSObject() const { return m_jsObject; }
+  // The script object, null once it is dead (or when there is none).
+  JSObjectRef getJSObject() const {
+    return m_weak && m_alive.watching() ? m_alive.get() : m_jsObject;
+  }
+  // Whether a script object was ever attached and not yet finalized, dead
+  // or alive: a second one must not be made.
+  bool hasJSObject() const { return m_jsObject != nullptr; }
   bool isWeak() const { return m_weak; }
   // Thread: script. Set once by the class binding when it wraps this object.
-  void attachJSObject(JSObjectRef object) { m_jsObject = object; }
+  void attachJSObject(JSObjectRef object);
   // Thread: script (finalizer). The script object is going away.
   void detachJSObject();
 
 private:
   JSObjectRef m_jsObject = nullptr;
+  JSWeakObject m_alive;
   bool m_weak = true;
   bool m_protected = false;
 };

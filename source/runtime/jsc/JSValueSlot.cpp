@@ -64,8 +64,9 @@ void JSValueSlot::initEmptyObject() {
 }
 
 JSObjectRef JSValueSlot::function(JSContextRef ctx) const {
-  if (!m_owner || !m_value || !ctx || !JSValueIsObject(ctx, m_value)) return nullptr;
-  JSObjectRef object = JSValueToObject(ctx, m_value, nullptr);
+  JSValueRef held = value();
+  if (!m_owner || !held || !ctx || !JSValueIsObject(ctx, held)) return nullptr;
+  JSObjectRef object = JSValueToObject(ctx, held, nullptr);
   return object && JSObjectIsFunction(ctx, object) ? object : nullptr;
 }
 

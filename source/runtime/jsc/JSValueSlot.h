@@ -43,10 +43,11 @@ public:
   void release();
   // A new protected plain script object as the value, result cleared.
   void initEmptyObject();
-  bool isEmpty() const { return !m_owner || !m_value; }
+  bool isEmpty() const { return !m_owner || !value(); }
 
   JSObjBaseJSC* owner() const { return m_owner; }
-  JSValueRef value() const { return m_value; }
+  // Null once a value kept by its owner went with the owner's dead object.
+  JSValueRef value() const { return m_onOwner && !holdingObject() ? nullptr : m_value; }
   JSValueRef result() const { return m_result; }
 
   bool callNoArgs();

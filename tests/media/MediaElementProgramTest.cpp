@@ -1,0 +1,216 @@
+// Audio and video elements as games use them, in the real morix program in
+// both thread modes: many sounds played and paused while the collector
+// runs, sources that cannot be played, and the events a page sees.
+#include "ProgramRun.h"
+#include "ScratchDir.h"
+#include "SoundFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <utility>
+#include <vector>
+
+namespace zelo {
+namespace {
+
+struct PageRun {
+  std::string log;
+  int status = -1;
+  bool finished = false;
+};
+
+class MediaElementProgramTest : public ::testing::TestWithParam<int> {
+protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir.file("game"));
+    test::SineSpec tone;
+    tone.seconds = 0.3;
+    write("tone.wav", test::makeSineWave(tone));
+    write("tone.ogg", test::makeSineOgg({tone}));
+    tone.rate = 44100;
+    write("tone.mp3", test::makeSineMp3(tone));
+  }
+  void write(const std::string& name, const test::Bytes& bytes) {
+    dir.write("game/" + name, std::string(bytes.begin(), bytes.end()));
+  }
+  // Runs the page until it logs a whole line starting with marker (then
+  // stops it as SIGTERM does), or to the end of its frames.
+  PageRun runPage(const std::string& script, const std::string& marker, int frames = 3000) {
+    dir.write("game/main.js", script);
+    PageRun run;
+    std::string command = "ALSOFT_DRIVERS=null exec " + std::string(MORIX_PROGRAM) + " " +
+                          dir.file("game") + " --frames " + std::to_string(frames) +
+                          " --thread-mode " + std::to_string(GetParam()) + " --cache " +
+                          dir.file("cache");
+    run.log = test::runProgramWatched(
+        command,
+        [&](const std::string& written, pid_t pid) {
+          size_t at = written.find(marker);
+          if (run.finished || at == std::string::npos || written.find('\n', at) == std::string::npos)
+            return;
+          run.finished = true;
+          kill(pid, SIGTERM);
+        },
+        run.status);
+    return run;
+  }
+  static bool exitedCleanly(const PageRun& run) {
+    return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
+  }
+  static std::string line(const std::string& log, const std::string& start) {
+    size_t at = log.find(start);
+    if (at == std::string::npos) return "";
+    return log.substr(at, log.find('\n', at) - at);
+  }
+
+  test::ScratchDir dir;
+};
+
+// Hundreds of WAV, Ogg and MP3 elements, dropped by the page as soon as
+// made, each played once ready and paused a moment later, while garbage
+// makes the collector run: none is collected with an event on its way and
+// the program ends normally.
+TEST_P(MediaElementProgramTest, PlayedAndPausedSoundsOfMixedKindsNeverCrash) {
+  PageRun run = runPage(R"JS(
+var sources = ['tone.wav', 'tone.ogg', 'tone.mp3'], count = 450, made = 0, ready = 0, failed = 0, paused = 0;
+function finish() { if (paused + failed === count) console.log('CHURN done ' + ready + ' ' + failed); }
+function burst() {
+  for (var k = 0; k < 30 && made < count; k++) (function (audio) {
+    made++;
+    audio.addEventListener('canplaythrough', function () {
+      ready++;
+      audio.play().catch(function () {});
+      setTimeout(function () { audio.pause(); paused++; finish(); }, 150);
+    }, { once: true });
+    audio.addEventListener('error', function () { failed++; finish(); }, { once: true });
+  })(new Audio(sources[made % 3]));
+  var junk = [];
+  for (var j = 0; j < 20000; j++) junk.push({ n: j, s: 'x' + j });
+  if (made < count) setTimeout(burst, 50);
+}
+setTimeout(burst, 0);
+)JS",
+                        "CHURN done");
+  EXPECT_TRUE(run.finished) << run.log;
+  EXPECT_TRUE(exitedCleanly(run)) << "status " << run.status << "\n" << run.log;
+  EXPECT_EQ(line(run.log, "CHURN done"), "CHURN done 450 0") << run.log;
+}
+
+// Sources with no playable media: each element ends in one "error" (code 4),
+// never plays, and its play() is refused.
+TEST_P(MediaElementProgramTest, SourcesWithoutPlayableMediaEndInOneError) {
+  test::Bytes noise(50000);
+  unsigned seed = 68;
+  for (auto& byte : noise) byte = static_cast<unsigned char>((seed = seed * 1103515245 + 12345) >> 16);
+  auto head = [this](const std::string& name, size_t bytes) {
+    std::string whole = test::ScratchDir::read(dir.file("game/" + name));
+    return test::Bytes(whole.begin(), whole.begin() + static_cast<long>(std::min(bytes, whole.size())));
+  };
+  std::filesystem::copy_file(std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4", dir.file("game/bars.mp4"));
+  const std::vector<std::pair<std::string, test::Bytes>> cases = {
+      {"noise.mp3", noise}, {"noise.wav", noise}, {"noise.ogg", noise}, {"noise.mp4", noise},
+      {"cut.mp3", head("tone.mp3", 300)}, {"cut.wav", head("tone.wav", 30)},
+      {"cut.ogg", head("tone.ogg", 60)}, {"cut.mp4", head("bars.mp4", 200)},
+      {"empty.mp3", {}}, {"empty.wav", {}}, {"empty.ogg", {}}, {"empty.mp4", {}}};
+  std::string names;
+  for (const auto& [name, bytes] : cases) {
+    write(name, bytes);
+    names += "'" + name + "',";
+  }
+  PageRun run = runPage("var names = [" + names + "];\n" + R"JS(
+var left = names.length;
+names.forEach(function (name) {
+  var element = /mp4$/.test(name) ? document.createElement('video') : new Audio();
+  var seen = [];
+  ['error', 'canplaythrough', 'playing', 'ended'].forEach(function (type) {
+    element.addEventListener(type, function () { seen.push(type); });
+  });
+  element.play().then(function () { seen.push('resolved'); }, function (e) { seen.push('rejected ' + e.name); });
+  element.src = name;
+  // Anything more that comes within a moment of the error counts too.
+  element.addEventListener('error', function () {
+    setTimeout(function () {
+      console.log('BAD ' + name + ' ' + seen.join(',') + ' code ' + (element.error && element.error.code) +
+                  ' paused ' + element.paused);
+      if (--left === 0) console.log('BAD done');
+    }, 300);
+  }, { once: true });
+});
+)JS",
+                        "BAD done");
+  EXPECT_TRUE(run.finished) << run.log;
+  for (const auto& [name, bytes] : cases)
+    EXPECT_EQ(line(run.log, "BAD " + name), "BAD " + name + " error,rejected NotSupportedError code 4 paused true")
+        << run.log;
+}
+
+// An audio and a video element loaded and played to their end see the
+// events of the HTML media element in its order; a non-finite time is a
+// TypeError, a time past the end ends the element, and a video taken out of
+// the document pauses.
+TEST_P(MediaElementProgramTest, AudioAndVideoFollowTheMediaElementRules) {
+  std::filesystem::copy_file(std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4", dir.file("game/bars.mp4"));
+  PageRun run = runPage(R"JS(
+var left = 5;
+function done(text) { console.log('RULE ' + text); if (--left === 0) console.log('RULE done'); }
+var types = ['loadstart', 'durationchange', 'loadedmetadata', 'loadeddata', 'canplay', 'canplaythrough',
+             'play', 'playing', 'timeupdate', 'pause', 'ended', 'error'];
+[['video', 'bars.mp4'], ['audio', 'tone.wav']].forEach(function (kind) {
+  var element = document.createElement(kind[0]), seen = [];
+  element.muted = true;
+  types.forEach(function (type) {
+    element.addEventListener(type, function () {
+      if (type === 'timeupdate' && seen[seen.length - 1] === type) return;
+      seen.push(type);
+      if (type === 'canplaythrough') element.play();
+      if (type === 'ended') done(kind[0] + ' ' + seen.join(' '));
+    });
+  });
+  element.src = kind[1];
+});
+[['video', 'bars.mp4'], ['audio', 'tone.ogg']].forEach(function (kind) {
+  var element = document.createElement(kind[0]), thrown = [];
+  element.addEventListener('canplaythrough', function () {
+    element.play();
+    [NaN, Infinity, -Infinity].forEach(function (value) {
+      try { element.currentTime = value; } catch (e) { thrown.push(e.name); }
+    });
+    element.addEventListener('ended', function () {
+      done('far ' + kind[0] + ' ' + thrown.join(',') + ' ' + element.paused + ' ' + element.ended);
+    });
+    element.currentTime = 1e12;
+  }, { once: true });
+  element.src = kind[1];
+});
+var shown = document.createElement('video');
+shown.muted = true;
+document.body.appendChild(shown);
+shown.addEventListener('playing', function () {
+  var pauses = 0;
+  shown.addEventListener('pause', function () { pauses++; });
+  shown.remove();
+  setTimeout(function () { done('removed ' + shown.paused + ' ' + pauses); }, 100);
+}, { once: true });
+shown.addEventListener('canplay', function () { shown.play(); }, { once: true });
+shown.src = 'bars.mp4';
+)JS",
+                        "RULE done");
+  EXPECT_TRUE(run.finished) << run.log;
+  const std::string order =
+      "loadstart durationchange loadedmetadata loadeddata canplay canplaythrough play playing timeupdate pause ended";
+  EXPECT_EQ(line(run.log, "RULE video"), "RULE video " + order) << run.log;
+  EXPECT_EQ(line(run.log, "RULE audio"), "RULE audio " + order) << run.log;
+  EXPECT_EQ(line(run.log, "RULE far video"), "RULE far video TypeError,TypeError,TypeError true true") << run.log;
+  EXPECT_EQ(line(run.log, "RULE far audio"), "RULE far audio TypeError,TypeError,TypeError true true") << run.log;
+  EXPECT_EQ(line(run.log, "RULE removed"), "RULE removed true 1") << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MediaElementProgramTest, testing::Values(1, 2),
+                         [](const auto& info) { return "mode" + std::to_string(info.param); });
+
+} // namespace
+} // namespace zelo
