@@ -108,8 +108,19 @@ function videos(count, then) {
 // pools that keep an idle thread or two.
 constexpr int kThreadAllowance = 10;
 // Resident memory a dozen played and dropped videos may leave after a first
-// one: what they set up once and the allocator's partly used pages.
+// one: what they set up once and the allocator's partly used pages. Under
+// AddressSanitizer every block carries red zones and shadow memory and freed
+// blocks wait in its quarantine, so the same work keeps more resident.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORIX_MEDIA_TEST_ASAN 1
+#endif
+#endif
+#ifdef MORIX_MEDIA_TEST_ASAN
+constexpr long kVideoChurnKeptKb = 96 * 1024;
+#else
 constexpr long kVideoChurnKeptKb = 48 * 1024;
+#endif
 
 class MediaLifetimeProgramTest : public ::testing::TestWithParam<int> {
 protected:

@@ -255,6 +255,8 @@ TEST_F(LoginWindowTest, RegistrationSavesThePictureOnlyWhenAskedAndPrivately) {
   ASSERT_TRUE(waitForRequest("login/dologin"));
   EXPECT_EQ(server().lastRequest("login/dologin")["params"]["z"], "newplayer");
 
+  // A login runs until its answer: the next tap waits for this one's.
+  ASSERT_TRUE(waitUntil([&] { return !BXBusyIndicator::HUDForView(vc.loginView()); }));
   server().clearLog();
   tap(vc.randomView(), "loginBtn");
   ASSERT_TRUE(waitUntil([&] { return bool(find("BXAlertView")); }));
