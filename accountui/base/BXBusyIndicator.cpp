@@ -9,15 +9,7 @@ constexpr const char* kName = "BXBusyIndicator";
 constexpr double kBox = 80;
 } // namespace
 
-UIView BXBusyIndicator::HUDForView(UIView view) {
-  if (!view) return {};
-  GList* children = gtk_container_get_children(GTK_CONTAINER(view.widget()));
-  UIView found;
-  for (GList* it = children; it; it = it->next)
-    if (g_strcmp0(gtk_widget_get_name(GTK_WIDGET(it->data)), kName) == 0) found = UIView(GTK_WIDGET(it->data));
-  g_list_free(children);
-  return found;
-}
+UIView BXBusyIndicator::HUDForView(UIView view) { return view.subviewNamed(kName); }
 
 // The event box over the whole view keeps taps from the controls below. It
 // has a window of its own, so it is drawn above controls that have theirs

@@ -12,15 +12,7 @@ constexpr const char* kLineName = "loadFailed";
 
 const char* const BXLoadFailedLine::kText = "加载失败，点击重试";
 
-UIView BXLoadFailedLine::find(UIView parent) {
-  if (!parent || !GTK_IS_CONTAINER(parent.widget())) return {};
-  GList* children = gtk_container_get_children(GTK_CONTAINER(parent.widget()));
-  UIView found;
-  for (GList* it = children; it; it = it->next)
-    if (g_strcmp0(gtk_widget_get_name(GTK_WIDGET(it->data)), kLineName) == 0) found = UIView(GTK_WIDGET(it->data));
-  g_list_free(children);
-  return found;
-}
+UIView BXLoadFailedLine::find(UIView parent) { return parent.subviewNamed(kLineName); }
 
 void BXLoadFailedLine::show(UIView parent, CGRect frame, std::function<void()> retry) {
   if (!parent) return;

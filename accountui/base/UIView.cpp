@@ -294,6 +294,16 @@ UIView UIView::viewWithId(const std::string& id) const {
   return m_widget ? UIView(childWithId(m_widget, id)) : UIView();
 }
 
+UIView UIView::subviewNamed(const std::string& name) const {
+  GtkWidget* found = nullptr;
+  forEachChild(m_widget, [&](GtkWidget* child) {
+    const char* childName = gtk_widget_get_name(child);
+    if (childName && name == childName) found = child;
+    return true;
+  });
+  return UIView(found);
+}
+
 void UIView::addSubview(UIView child) {
   if (!m_widget || !child.m_widget || !GTK_IS_FIXED(m_widget)) return;
   CGRect childFrame = child.frame();

@@ -91,6 +91,9 @@ public:
   UIView viewWithTag(int tag) const;
   // This view or the first descendant with the GtkBuilder id or name.
   UIView viewWithId(const std::string& id) const;
+  // The topmost direct subview with the widget name, as overlays (a busy
+  // cover, a retry line) are named and looked for again.
+  UIView subviewNamed(const std::string& name) const;
 
   // Adds child at its frame, above the other subviews. This view must be a
   // container made by create() or a GtkFixed from a layout file.

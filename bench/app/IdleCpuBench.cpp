@@ -4,7 +4,10 @@
 // that draws once and then only when GTK asks (the least a GL window
 // costs). The program runs as a player starts it; its time is read from
 // /proc. Needs a display (the smoke run starts a virtual one).
+// With --smoke each is one second after a one-second settle: enough to show
+// the bench runs, too short a figure to keep.
 #include "BenchProgram.h"
+#include "BenchSmoke.h"
 
 #include <GLES3/gl3.h>
 #include <gtk/gtk.h>
@@ -18,11 +21,15 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr auto kSettle = std::chrono::seconds(4); // the launch overlay's two seconds, and start-up
+// The launch overlay's two seconds, and start-up; a smoke run settles for
+// a second.
+std::chrono::seconds g_settle(4);
+int g_iterations = 3;
 
 // User and system seconds the process has run.
 double cpuSecondsOf(pid_t pid) {
@@ -74,7 +81,7 @@ void measureProgram(benchmark::State& state, const std::string& game, bool windo
     state.SkipWithError("cannot start the morix program");
     return;
   }
-  sleepFor(kSettle);
+  sleepFor(g_settle);
   measureSeconds(state, [&program] { return cpuSecondsOf(program.pid()); }, sleepFor);
 }
 
@@ -116,18 +123,32 @@ void BM_BareGtkGlAreaWindow(benchmark::State& state) {
     }, &over);
     while (!over) gtk_main_iteration_do(TRUE);
   };
-  runGtk(kSettle);
+  runGtk(g_settle);
   measureSeconds(state, cpuSecondsOfSelf, runGtk);
   gtk_widget_destroy(window);
   runGtk(std::chrono::milliseconds(50));
 }
 
-BENCHMARK(BM_BareGtkGlAreaWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_IdleGameInWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_IdleGameHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_DemoInWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_DemoHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void registerAll() {
+  const std::pair<const char*, void (*)(benchmark::State&)> benches[] = {
+      {"BM_BareGtkGlAreaWindow", BM_BareGtkGlAreaWindow}, {"BM_IdleGameInWindow", BM_IdleGameInWindow},
+      {"BM_IdleGameHeadless", BM_IdleGameHeadless},       {"BM_DemoInWindow", BM_DemoInWindow},
+      {"BM_DemoHeadless", BM_DemoHeadless}};
+  for (const auto& [name, bench] : benches)
+    benchmark::RegisterBenchmark(name, bench)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(g_iterations);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (zelo::bench::takeSmokeOption(argc, argv)) {
+    g_settle = std::chrono::seconds(1);
+    g_iterations = 1;
+  }
+  registerAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

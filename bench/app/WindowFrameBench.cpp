@@ -8,8 +8,10 @@
 // (its script in either thread mode) as a player starts them, next to a
 // bare GtkGLArea drawing the same sky at the same size on the same clock.
 // Run with --benchmark_enable_random_interleaving=true and repetitions, so
-// that each is measured beside the others under the same load.
+// that each is measured beside the others under the same load. With --smoke
+// each interval is measured over a few pictures only.
 #include "BenchProgram.h"
+#include "BenchSmoke.h"
 #include "JMGtkWindow.h"
 #include "JMHeadlessGL.h"
 
@@ -94,7 +96,6 @@ void BM_FrameInGtkWindow(benchmark::State& state) {
     window->waitForPaint();
   }
 }
-BENCHMARK(BM_FrameInGtkWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FrameHeadless(benchmark::State& state) {
   zelo::JMHeadlessGL gl(kWidth, kHeight);
@@ -109,7 +110,6 @@ void BM_FrameHeadless(benchmark::State& state) {
     glFinish();
   }
 }
-BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The mean interval between frames and its spread (standard deviation),
 // the first interval left out: it starts before the clock.
@@ -149,7 +149,6 @@ void BM_FrameIntervalOfTheFrameClock(benchmark::State& state) {
     gdk_frame_clock_get_refresh_info(clock, 0, &period, nullptr);
   state.counters["clock_period_ms"] = static_cast<double>(period) / 1000.0;
 }
-BENCHMARK(BM_FrameIntervalOfTheFrameClock)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // Each iteration is one new picture painted; the intervals between them
 // after the first second of painting (start-up, mapping the window, the
@@ -176,7 +175,6 @@ template <typename NextPaint> void measurePaints(benchmark::State& state, NextPa
   reportIntervals(state, intervals);
 }
 
-constexpr int kPictures = 120; // two seconds at the display's pace
 
 // The baseline of the program's paints: a bare GtkGLArea of the game's size
 // on the same GL path and with the same alpha as the game view, drawing the
@@ -244,7 +242,6 @@ void BM_FrameIntervalOfABareGLArea(benchmark::State& state) {
   measurePaints(state, [&bare] { return bare.nextPaint(); });
   if (!bare.gameSized()) state.SkipWithError("the bare area is not of the game's size");
 }
-BENCHMARK(BM_FrameIntervalOfABareGLArea)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kPictures);
 
 // The morix program in its window, its paints logged with their times on
 // the monotonic clock (the bare area's clock) to a pipe read here.
@@ -300,15 +297,32 @@ void measureProgram(benchmark::State& state, const std::string& game, std::vecto
 void BM_FrameIntervalOfTheDemo(benchmark::State& state) {
   measureProgram(state, MORIX_BUNDLE_DIR "/demo", {});
 }
-BENCHMARK(BM_FrameIntervalOfTheDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kPictures);
 
 // The game's script on the main thread (1) and on its own (2).
 void BM_FrameIntervalOfAGame(benchmark::State& state) {
   measureProgram(state, MORIX_TEST_DATA_DIR "/games/sky", {"--thread-mode", std::to_string(state.range(0))});
 }
-BENCHMARK(BM_FrameIntervalOfAGame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kPictures)
-    ->Arg(1)->Arg(2);
+void registerAll(bool smoke) {
+  const int pictures = smoke ? 20 : 120; // two seconds at the display's pace
+  const double clockSeconds = smoke ? 0.2 : 2;
+  auto add = [](const char* name, void (*bench)(benchmark::State&)) {
+    return benchmark::RegisterBenchmark(name, bench)->Unit(benchmark::kMillisecond)->UseRealTime();
+  };
+  add("BM_FrameInGtkWindow", BM_FrameInGtkWindow);
+  add("BM_FrameHeadless", BM_FrameHeadless);
+  add("BM_FrameIntervalOfTheFrameClock", BM_FrameIntervalOfTheFrameClock)->MinTime(clockSeconds);
+  add("BM_FrameIntervalOfABareGLArea", BM_FrameIntervalOfABareGLArea)->Iterations(pictures);
+  add("BM_FrameIntervalOfTheDemo", BM_FrameIntervalOfTheDemo)->Iterations(pictures);
+  add("BM_FrameIntervalOfAGame", BM_FrameIntervalOfAGame)->Iterations(pictures)->Arg(1)->Arg(2);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  registerAll(zelo::bench::takeSmokeOption(argc, argv));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,7 +2,9 @@
 // ov_read loop into the same buffer, and playing a cached effect on a
 // loopback device against starting a prepared OpenAL source. The decoders
 // fail unless they made the same PCM; the players unless every play left
-// its source playing.
+// its source playing. And what a play costs its caller while a mixer runs
+// and hundreds of sounds play: with the OpenAL work on the sound thread
+// against doing it on the caller; both fail unless every play was started.
 #include "BenchWorkCheck.h"
 #include "JMAudioWavPlayer.h"
 #include "JMBuffer.h"
@@ -15,7 +17,9 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -144,6 +148,66 @@ void BM_PlayPreparedSource(benchmark::State& state) {
   alDeleteBuffers(1, &buffer);
 }
 BENCHMARK(BM_PlayPreparedSource)->Unit(benchmark::kMicrosecond);
+
+// The silent output, mixed in real time by its pacer as in the program,
+// and answers held until the benchmark takes them.
+class MixedPlayer {
+public:
+  explicit MixedPlayer(bool posted) {
+    zelo::JMAudioWavPlayer::Answers answers;
+    if (posted) answers = [this](std::function<void()> task) { keep(std::move(task)); };
+    m_player = std::make_unique<zelo::JMAudioWavPlayer>(nullptr, zelo::JMALDevice::openSilent(), answers);
+    zelo::test::SineSpec spec;
+    spec.seconds = 2;
+    Bytes file = zelo::test::makeSineWave(spec);
+    m_player->AddWaveInfo("fx.wav", file.data(), static_cast<int32_t>(file.size()), false);
+  }
+  zelo::JMAudioWavPlayer& player() { return *m_player; }
+  // The answers so far run, as the script thread would run them.
+  void answer() {
+    std::vector<std::function<void()>> tasks;
+    {
+      std::lock_guard<std::mutex> lock(m_answersMutex);
+      tasks.swap(m_answers);
+    }
+    for (auto& task : tasks) task();
+  }
+
+private:
+  void keep(std::function<void()> task) {
+    std::lock_guard<std::mutex> lock(m_answersMutex);
+    m_answers.push_back(std::move(task));
+  }
+
+  std::mutex m_answersMutex;
+  std::vector<std::function<void()>> m_answers;
+  std::unique_ptr<zelo::JMAudioWavPlayer> m_player;
+};
+
+// A burst of 1000 plays of one cached effect on a new player, as a game's
+// play() calls in one frame are: the pool grows to the source cap, then the
+// oldest sound makes room for each.
+void playBurst(benchmark::State& state, bool posted) {
+  MixedPlayer mixed(posted);
+  zelo::JMAudioWavPlayer& player = mixed.player();
+  uint64_t before = player.startsDone();
+  zelo::JMAudioWavPlayer::PlayParams params;
+  params.gain = 0.5f;
+  int64_t taken = 0;
+  for (auto _ : state) taken += player.playAudio(nullptr, "fx.wav", false, params) != nullptr;
+  player.drain();
+  mixed.answer();
+  zelo::bench::checkBenchWork(state, "plays taken", static_cast<double>(taken),
+                              static_cast<double>(state.iterations()));
+  zelo::bench::checkBenchWork(state, "plays started", static_cast<double>(player.startsDone() - before),
+                              static_cast<double>(state.iterations()));
+}
+
+void BM_PlayWhileMixingOnTheCaller(benchmark::State& state) { playBurst(state, false); }
+BENCHMARK(BM_PlayWhileMixingOnTheCaller)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+void BM_PlayWhileMixingPosted(benchmark::State& state) { playBurst(state, true); }
+BENCHMARK(BM_PlayWhileMixingPosted)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 } // namespace
 

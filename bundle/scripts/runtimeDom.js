@@ -416,25 +416,28 @@
     var w = this.width | 0, h = this.height | 0, data = canvasPixels(w, h);
     return data ? { width: w, height: h, data: data } : { width: 0, height: 0, data: new Uint8Array(0) };
   }
-  // PNG, or JPEG when asked for (quality from 0 to 1, 0.92 otherwise);
-  // "data:," for a canvas with no pixels, as in a browser.
-  function toDataURL(type, quality) {
-    var image = this._readPixels();
-    if (!image.width || !image.height) return 'data:,';
+  // PNG, or JPEG when asked for (quality from 0 to 1, 0.92 otherwise), with
+  // what the encoder and the text take charged to the memory budget while
+  // they are made; "data:," for a canvas with no pixels, or an export the
+  // budget has no room for, as in a browser; toBlob gives null then.
+  function exported(canvas, type, quality, encode) {
+    var image = canvas._readPixels();
+    if (!image.width || !image.height) return null;
     var jpeg = String(type).toLowerCase() === 'image/jpeg';
     if (!(typeof quality === 'number' && quality >= 0 && quality <= 1)) quality = 0.92;
-    return global.morixToBase64(jpeg ? 'image/jpeg' : 'image/png', jpeg ? Math.max(quality, 0.01) : 0, image.data,
-                                image.width, image.height);
+    return encode(jpeg ? 'image/jpeg' : 'image/png', jpeg ? Math.max(quality, 0.01) : 0, image.data,
+                  image.width, image.height);
+  }
+  function toDataURL(type, quality) {
+    var url = exported(this, type, quality, global.morixToBase64);
+    return url && url !== 'data:' ? url : 'data:,';
   }
   function toBlob(callback, type, quality) {
     if (typeof callback !== 'function') throw new TypeError("Failed to execute 'toBlob': the callback is not a function");
-    var url = this.toDataURL(type, quality);
+    var jpeg = String(type).toLowerCase() === 'image/jpeg';
+    var bytes = exported(this, type, quality, global._morixEncodePixels);
     setTimeout(function () {
-      var comma = url.indexOf(',');
-      if (url === 'data:,' || comma < 0) return callback(null);
-      var text = global.atob(url.substring(comma + 1)), bytes = new Uint8Array(text.length);
-      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-      callback(new global.Blob([bytes], { type: url.substring(5, url.indexOf(';')) }));
+      callback(bytes ? global._morixBlobHolding(bytes, jpeg ? 'image/jpeg' : 'image/png') : null);
     }, 0);
   }
   var createElement = document.createElement;

@@ -698,7 +698,7 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
     value: { location: location, absoluteUrl: absoluteUrl, makeEvent: makeEvent }
   });
   global._morixLayers.members('request', global, [
-    'XMLHttpRequest', 'Blob', '_morixObjectUrl', 'Headers', 'Request', 'Response', 'fetch'
+    'XMLHttpRequest', 'Blob', '_morixObjectUrl', '_morixBlobHolding', 'Headers', 'Request', 'Response', 'fetch'
   ]);
   global._morixLayers.members('request', global.URL, ['createObjectURL', 'revokeObjectURL']);
 })(this);

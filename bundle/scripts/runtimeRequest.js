@@ -47,6 +47,7 @@
     this.statusText = '';
     this.response = null;
     this.responseText = '';
+    this._textCharge = null;
     this.responseType = '';
     this.responseURL = '';
     this.timeout = 0;
@@ -79,6 +80,7 @@
     this.statusText = '';
     this.response = null;
     this.responseText = '';
+    this._textCharge = null;
     this.responseURL = '';
     this._native._open(String(method), this._url, async !== false);
     // A method the native request refuses leaves it unopened: the request
@@ -114,7 +116,7 @@
   };
   XMLHttpRequest.prototype._setResponse = function (data) {
     if (this._binary()) {
-      var bytes = data instanceof ArrayBuffer ? data : new ArrayBuffer(0);
+      var bytes = data instanceof ArrayBuffer || (this._held && data) ? data : new ArrayBuffer(0);
       // A blob holds the answer's block itself: no second copy of the body.
       this.response = this.responseType === 'blob' ? blobHolding(bytes, '') : bytes;
       return bytes.byteLength;
@@ -175,9 +177,14 @@
     if (local) return later(function () { if (serial === self._serial) self._readLocal(serial); });
     if (this._method === 'GET' && isGameFile(this._url))
       return later(function () { if (serial === self._serial) self._readGameFile(serial); });
-    this._native.responseTypeCode = this._binary() ? 5 : 0;
-    this._native.setPostCB(function (data) {
-      if (serial === self._serial) self._answer(200, data);
+    // fetch's own request gets its body held, to be read as bytes or as text.
+    this._native.responseTypeCode = this._held ? 6 : this._binary() ? 5 : 0;
+    // A text answer comes with the charge of its string, held while this
+    // request holds the string.
+    this._native.setPostCB(function (data, charge) {
+      if (serial !== self._serial) return;
+      self._textCharge = charge || null;
+      self._answer(200, data);
     }, function (code, status) {
       if (serial !== self._serial) return;
       self._code = code;
@@ -192,8 +199,14 @@
   XMLHttpRequest.prototype._readBlob = function () {
     var blob = global._morixObjectUrl(this._url);
     if (!blob || this._method !== 'GET') return this._fail();
-    var bytes = blob._bytes.slice(0);
-    this._answer(200, this._binary() ? bytes : new TextDecoder().decode(bytes));
+    if (this._binary()) return this._answer(200, blob._bytes.slice(0));
+    var text = textOf(blob._bytes);
+    if (!text) {
+      this._code = 23;
+      return this._fail();
+    }
+    this._textCharge = text[1];
+    this._answer(200, text[0]);
   };
   // A local file through the file resources. A file that cannot be read
   // ends with code 1; an empty one as not found without a code.
@@ -247,6 +260,17 @@
   }
   global.XMLHttpRequest = XMLHttpRequest;
 
+  // Bytes read as text as a text answer is: the string is charged to the
+  // memory budget while its holder keeps it, and refused past the budget.
+  var textOf = global._morixChargedText;
+  function chargedText(bytes, holder, method, owner) {
+    var made = textOf(bytes);
+    if (!made)
+      throw new TypeError("Failed to execute '" + method + "' on '" + owner + "': the text does not fit the memory budget");
+    holder._textCharge = made[1];
+    return made[0];
+  }
+
   // A Blob holds a copy of its parts' bytes; text parts are taken as UTF-8.
   function bytesOf(part) {
     if (part instanceof ArrayBuffer) return new Uint8Array(part.slice(0));
@@ -275,11 +299,15 @@
   }
   Blob.prototype.arrayBuffer = function () { return Promise.resolve(this._bytes.slice(0)); };
   Blob.prototype.bytes = function () { return Promise.resolve(new Uint8Array(this._bytes.slice(0))); };
-  Blob.prototype.text = function () { return Promise.resolve(new TextDecoder().decode(this._bytes)); };
+  Blob.prototype.text = function () {
+    var self = this;
+    return new Promise(function (resolve) { resolve(chargedText(self._bytes, self, 'text', 'Blob')); });
+  };
   Blob.prototype.slice = function (start, end, type) {
     return new Blob([this._bytes.slice(start || 0, end === undefined ? this.size : end)], { type: type });
   };
   global.Blob = Blob;
+  Object.defineProperty(global, '_morixBlobHolding', { value: blobHolding });
 
   // Object URLs: "blob:<origin>/<n>" names a Blob until it is revoked.
   var objectUrls = Object.create(null);
@@ -350,6 +378,12 @@
     this._bytes = body === undefined || body === null ? new ArrayBuffer(0) : bytesOf(body).buffer;
     this.bodyUsed = false;
   }
+  // A fetched body comes held (see _morixHeldBytes) until it is read: as
+  // text its bytes go before the string is joined.
+  var heldBytes = global._morixHeldBytes;
+  function bufferOf(body) {
+    return body instanceof ArrayBuffer ? body : heldBytes(body) || new ArrayBuffer(0);
+  }
   // A body is read once, as in a browser, and handed over as it is: a
   // fetched body is the block the request was charged for, and it stays
   // charged while the script holds what it was read into.
@@ -362,21 +396,28 @@
     return Promise.resolve(bytes);
   };
   Response.prototype.text = function () {
-    return this._take('text').then(function (bytes) { return new TextDecoder().decode(bytes); });
+    var self = this;
+    return this._take('text').then(function (bytes) { return chargedText(bytes, self, 'text', 'Response'); });
   };
   Response.prototype.json = function () {
-    return this._take('json').then(function (bytes) { return JSON.parse(new TextDecoder().decode(bytes)); });
+    var self = this;
+    return this._take('json').then(function (bytes) {
+      var value = JSON.parse(chargedText(bytes, self, 'json', 'Response'));
+      self._textCharge = null;
+      return value;
+    });
   };
-  Response.prototype.arrayBuffer = function () { return this._take('arrayBuffer'); };
+  Response.prototype.arrayBuffer = function () { return this._take('arrayBuffer').then(bufferOf); };
   Response.prototype.bytes = function () {
-    return this._take('bytes').then(function (bytes) { return new Uint8Array(bytes); });
+    return this._take('bytes').then(function (bytes) { return new Uint8Array(bufferOf(bytes)); });
   };
   Response.prototype.blob = function () {
     var type = this.headers.get('content-type') || '';
-    return this._take('blob').then(function (bytes) { return blobHolding(bytes, type); });
+    return this._take('blob').then(function (bytes) { return blobHolding(bufferOf(bytes), type); });
   };
   Response.prototype.clone = function () {
     if (this.bodyUsed) throw new TypeError("Failed to execute 'clone' on 'Response': Response body is already used");
+    this._bytes = bufferOf(this._bytes);
     var copy = new Response(this._bytes, { status: this.status, statusText: this.statusText, headers: this.headers });
     copy.url = this.url;
     copy.redirected = this.redirected;
@@ -399,9 +440,10 @@
       xhr.open(request.method, request.url);
       request.headers.forEach(function (value, name) { xhr.setRequestHeader(name, value); });
       xhr.responseType = 'arraybuffer';
+      xhr._held = true;
       xhr.onload = function () {
         var response = new Response(null, { status: xhr.status, statusText: xhr.statusText });
-        response._bytes = xhr.response instanceof ArrayBuffer ? xhr.response : new ArrayBuffer(0);
+        response._bytes = xhr.response || new ArrayBuffer(0);
         response.url = xhr.responseURL;
         resolve(response);
       };

@@ -210,7 +210,7 @@
       var o = Object.create(cls.prototype);
       o._ctx = ctx; o._id = takeId(); o._deleted = false;
       if (init) init.call(o, arg);
-      if (ctx && ctx._ledger) ctx._ledger.objects[o._id] = { cls: cls, ref: new WeakRef(o) };
+      if (ctx && ctx._ledger) ctx._ledger.objects[o._id] = cls;
       return o;
     };
     // What a lost context makes: an object of no context, never valid.
@@ -225,6 +225,19 @@
   }
   function WebGLObject() { illegal(); }
   Object.defineProperty(WebGLObject.prototype, Symbol.toStringTag, { value: 'WebGLObject' });
+  // An object belongs to its context only while the context is in the
+  // generation it was made in: a loss moves the context on, and every
+  // object made before becomes deleted and of no context at once. Nothing
+  // else has to reach the objects for that, so the ledger need not hold
+  // them at all, and a context the page drops is free to be collected.
+  Object.defineProperty(WebGLObject.prototype, '_ctx', {
+    get: function () { var c = this._owner; return c && c._generation === this._gen ? c : null; },
+    set: function (ctx) { this._owner = ctx; this._gen = ctx ? ctx._generation : 0; }
+  });
+  Object.defineProperty(WebGLObject.prototype, '_deleted', {
+    get: function () { return this._gone || this._ctx === null; },
+    set: function (gone) { this._gone = gone; }
+  });
   global.WebGLObject = WebGLObject;
   var WebGLBuffer = defineClass('WebGLBuffer', function () {
     this._size = 0; this._usage = GL.STATIC_DRAW; this._target = 0; this._bytes = null; this._largest = null;
@@ -267,8 +280,9 @@
     freeIds.push(object._id);
   }
   // ---- what each context holds ----------------------------------------------------------
-  // A context's ledger names its live GL objects (weakly: the page may drop
-  // them) and its drawing buffer, and never the context itself. A context
+  // A context's ledger names its live GL objects by id (never the objects:
+  // the page may drop them) and its drawing buffer, and never the context
+  // itself. A context
   // lost through loseContext, or dropped by the page, gives them all back:
   // GL memory, the budget, the ids.
   var ledgers = Object.create(null), ledgerCount = 0, ledgerSerial = 0;
@@ -285,9 +299,7 @@
     var objects = ledger.objects;
     ledger.objects = Object.create(null);
     for (var key in objects) {
-      var entry = objects[key], object = entry.ref.deref(), op = deleteOpOf(entry.cls);
-      // Made before the loss, it belongs to no context after the restore.
-      if (object) { object._deleted = true; object._ctx = null; }
+      var op = deleteOpOf(objects[key]);
       if (op) emit(op, +key);
       freeIds.push(+key);
     }
@@ -317,11 +329,19 @@
   // Before a context, texture or buffer of this many bytes would pass the
   // budget, contexts the page dropped give theirs back, as a browser
   // collects before it refuses; the deletes run before the new charge.
+  // What the commands waiting in the encoder will take once they run is
+  // not charged yet: it counts as taken.
+  var waitingCharge = 0;
   function makeRoom(bytes) {
-    if (!(bytes > 0) || !ledgerCount || global._morixBudgetRoom() >= bytes) return;
-    global._morixCollect();
-    freeDropped();
-    zelogl.drainCommands();
+    if (!(bytes > 0)) return;
+    if (!encoder || encoder.words[0] <= 1) waitingCharge = 0;
+    if (ledgerCount && global._morixBudgetRoom() < waitingCharge + bytes) {
+      global._morixCollect();
+      freeDropped();
+      zelogl.drainCommands();
+      waitingCharge = 0;
+    }
+    waitingCharge += bytes;
   }
   // A page that made or lost a context gets one full collection when it
   // next rests, so a context it dropped gives its memory back then, not
@@ -460,6 +480,7 @@
     freeDropped();
     var gl = Object.create(P);
     gl._ledger = { objects: Object.create(null), drawing: null };
+    gl._generation = 1;
     ledgers[++ledgerSerial] = gl._ledger;
     ledgerCount++;
     gl._dropToken = global._morixDropToken(ledgerSerial);
@@ -1250,8 +1271,14 @@
     return new Uint8Array(out.buffer);
   }
   // The drawing buffer as an image: rows from the top.
+  // The drawing buffer as straight rows from the top, charged to the memory
+  // budget; none (0x0) when the budget has no room for it or its read-back,
+  // never a blank picture in its place.
   P._canvasPixels = function () {
-    var w = this._width, h = this._height, rows = new Uint8Array(w * h * 4);
+    var w = this._width, h = this._height, block = global._morixChargedBuffer(w * h * 4);
+    var none = { width: 0, height: 0, data: new Uint8Array(0) };
+    if (!block) return none;
+    var rows = new Uint8Array(block);
     // Read from inside another context's upload: that context is put back after.
     var gl = this, saved = this._state.framebuffer, pack = this._state.pack, caller = current;
     use(gl);
@@ -1261,8 +1288,8 @@
     emit(OP.pixelStorei, GL.PACK_ALIGNMENT, pack);
     if (saved) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(saved));
     if (caller) use(caller);
-    for (var y = 0; y < h && (y + 1) * w * 4 <= bytes.length; y++)
-      rows.set(bytes.subarray(y * w * 4, (y + 1) * w * 4), (h - 1 - y) * w * 4);
+    if (bytes.length < w * h * 4) return none;
+    for (var y = 0; y < h; y++) rows.set(bytes.subarray(y * w * 4, (y + 1) * w * 4), (h - 1 - y) * w * 4);
     return { width: w, height: h, data: rows };
   };
   // Bytes a client upload of width x height needs under the unpack alignment.
@@ -2745,6 +2772,8 @@
           gl._lost = true; gl._lostReported = false; gl._restorable = true; gl._restoreAsked = false;
           // The screen keeps showing the drawing buffer of its context.
           var keepDrawing = gl === screenContext;
+          // Made before the loss, an object belongs to no context after the restore.
+          gl._generation++;
           freeLedger(gl._ledger, !keepDrawing);
           if (!keepDrawing) gl._drawing = null;
           collectWhenIdle = true;

@@ -17,7 +17,7 @@ size_t peakInUse = 0;
 
 } // namespace
 
-bool JMHeapTrim::onFrame(double nowMs) {
+bool JMHeapTrim::due(double nowMs) {
 #if defined(__GLIBC__)
   if (nowMs - lastCheckMs < kCheckEveryMs) return false;
   lastCheckMs = nowMs;
@@ -26,12 +26,17 @@ bool JMHeapTrim::onFrame(double nowMs) {
   size_t inUse = mallinfo2().uordblks;
   peakInUse = std::max(peakInUse, inUse);
   if (peakInUse - inUse < kReleasedBeforeTrim) return false;
-  malloc_trim(0);
   peakInUse = inUse;
   return true;
 #else
   (void)nowMs;
   return false;
+#endif
+}
+
+void JMHeapTrim::trim() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
 #endif
 }
 

@@ -4,17 +4,21 @@
 // pixels of dropped images, the samples of dropped sounds and the buffers of
 // dropped videos stayed with the process after the page let them go.
 //
-// Thread: one caller at a time (the script thread, once a frame).
+// Thread: due, one caller at a time (the script thread, once a frame).
 #include <cstddef>
 
 namespace zelo {
 
 class JMHeapTrim {
 public:
-  // At most once a second: when the heap in use has fallen by a large step
-  // since its highest point after the last trim, the free pages go back.
-  // True when it trimmed.
-  static bool onFrame(double nowMs);
+  // At most once a second: true when the heap in use has fallen by a large
+  // step since its highest point after the last trim, and trim() is worth
+  // its walk over the heap.
+  static bool due(double nowMs);
+  // Gives the free pages back. It walks every arena, page range by page
+  // range: 130-380 ms while a media churn's hundred threads live. Thread:
+  // any but a frame's, which would stall for as long.
+  static void trim();
 
   // Blocks of kOwnMappingFrom bytes or more get a mapping of their own,
   // unmapped when freed. Left to itself the allocator raises that bound to

@@ -72,6 +72,10 @@ std::unique_ptr<JMALDevice> JMALDevice::openDefault() {
   }
   if (!noDeviceLogged.exchange(true))
     JM_LOG_WARN("JMALDevice: no sound device; sounds play to a silent output");
+  return openSilent();
+}
+
+std::unique_ptr<JMALDevice> JMALDevice::openSilent() {
   std::unique_ptr<JMALDevice> silent = openLoopback(kLoopbackRate);
   if (silent) silent->startPacer();
   return silent;

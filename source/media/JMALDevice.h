@@ -27,6 +27,8 @@ public:
 
   // The default output, or the silent real-time one (logged once a process).
   static std::unique_ptr<JMALDevice> openDefault();
+  // The silent real-time output: a loopback device its pacer mixes.
+  static std::unique_ptr<JMALDevice> openSilent();
   // A loopback device mixing 16-bit stereo at rate when render is called.
   // Null when the library lacks the loopback extension.
   static std::unique_ptr<JMALDevice> openLoopback(int rate);

@@ -11,6 +11,9 @@ public:
   // Thread: script. The one music track went to another owner: this
   // owner's track stopped where it was, seconds in.
   virtual void onTrackTaken(double seconds) { (void)seconds; }
+  // Thread: script. OpenAL refused to start a sound effect this owner asked
+  // for; it plays nothing and will not end.
+  virtual void onPlayFailed() {}
 };
 
 } // namespace zelo

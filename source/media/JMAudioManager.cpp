@@ -39,6 +39,12 @@ bool pageLocalBytes(const std::string& url, JMBuffer& out) {
   return resources->getRes(url.c_str(), 0, 0)->getLocalFile(out, true);
 }
 
+// Sound effects start and stop on the player's own thread; their ends and
+// failures come back to the script thread of the page that played them.
+void answerOnScriptThread(std::function<void()> task) {
+  if (JMScriptRuntime* runtime = JMScriptRuntime::getInstance()) runtime->postStamped(std::move(task));
+}
+
 } // namespace
 
 JMAudioManager* JMAudioManager::existing() { return instance.load(); }
@@ -55,7 +61,8 @@ JMAudioManager* JMAudioManager::getInstance() {
 
 JMAudioManager::JMAudioManager()
     : m_mp3Player(std::make_unique<JMAudioMp3Player>()),
-      m_wavPlayer(std::make_unique<JMAudioWavPlayer>(&pageLocalBytes, JMALDevice::openDefault())) {}
+      m_wavPlayer(std::make_unique<JMAudioWavPlayer>(&pageLocalBytes, JMALDevice::openDefault(),
+                                                     &answerOnScriptThread)) {}
 
 JMAudioManager::~JMAudioManager() = default;
 
@@ -154,10 +161,8 @@ void JMAudioManager::stopAllAndClear() {
 }
 
 OpenALSourceInfo* JMAudioManager::playWav(JMAudioInterface* owner, const std::string& url,
-                                          bool ogg, bool loop) {
-  OpenALSourceInfo* info = m_wavPlayer->playAudio(owner, url, ogg);
-  if (info && loop) m_wavPlayer->setLooping(info, true);
-  return info;
+                                          bool ogg, const JMAudioWavPlayer::PlayParams& params) {
+  return m_wavPlayer->playAudio(owner, url, ogg, params);
 }
 
 void JMAudioManager::setWavLooping(OpenALSourceInfo* info, bool loop) {

@@ -6,6 +6,8 @@
 // Threads: getInstance may be reached from any thread and creates the
 // manager once under a lock; onMusicTrackEnded comes from the host player's
 // thread and only posts; every other call runs on the script thread.
+#include "JMAudioWavPlayer.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,7 +16,6 @@ namespace zelo {
 
 class JMAudioInterface;
 class JMAudioMp3Player;
-class JMAudioWavPlayer;
 class JMWaveInfo;
 struct OpenALSourceInfo;
 
@@ -60,7 +61,7 @@ public:
   void releaseIdleWaves();
   void stopAllAndClear();
   OpenALSourceInfo* playWav(JMAudioInterface* owner, const std::string& url, bool ogg,
-                            bool loop = false);
+                            const JMAudioWavPlayer::PlayParams& params = {});
   void setWavLooping(OpenALSourceInfo* info, bool loop);
   void stopWav(OpenALSourceInfo* info);
   void setWavVolume(OpenALSourceInfo* info, float gain);

@@ -8,26 +8,43 @@
 #include "JMSystemConfig.h"
 #include "JMWaveInfo.h"
 #include "JMWaveParser.h"
+#include "JMWorkerThread.h"
 
 #include <AL/al.h>
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <cmath>
+#include <future>
 
 namespace zelo {
 
 namespace {
 
-// releaseOpenAL waits at most this long for a playing buffer to finish.
-constexpr int kReleaseWaitTries = 25;
-constexpr auto kReleaseWaitStep = std::chrono::milliseconds(2);
+// The context's error flag is shared by the script and sound threads, so
+// what a call did is judged by asking OpenAL afterwards.
+bool failedTo(bool done, const char* what) {
+  if (!done) JM_LOG_ERROR("JMAudioWavPlayer::%s OpenAL error: the call was refused", what);
+  return !done;
+}
 
-bool alFailed(const char* what) {
-  ALenum error = alGetError();
-  if (error == AL_NO_ERROR) return false;
-  JM_LOG_ERROR("JMAudioWavPlayer::%s OpenAL error 0x%x", what, error);
-  return true;
+int64_t steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+ALint sourceInt(ALuint source, ALenum what, ALint otherwise) {
+  ALint value = otherwise;
+  alGetSourcei(source, what, &value);
+  return value;
+}
+
+// A buffer filled with exactly bytes of samples.
+bool bufferHolds(ALuint buffer, ALsizei bytes) {
+  ALint size = -1;
+  if (buffer && alIsBuffer(buffer)) alGetBufferi(buffer, AL_SIZE, &size);
+  return size == bytes;
 }
 
 ALenum chooseFormat(int channels, int bitsPerSample, int* frameBytes) {
@@ -47,8 +64,9 @@ ALenum chooseFormat(int channels, int bitsPerSample, int* frameBytes) {
 
 } // namespace
 
-JMAudioWavPlayer::JMAudioWavPlayer(LocalBytes localBytes, std::unique_ptr<JMALDevice> device)
-    : m_device(std::move(device)), m_localBytes(std::move(localBytes)) {
+JMAudioWavPlayer::JMAudioWavPlayer(LocalBytes localBytes, std::unique_ptr<JMALDevice> device,
+                                   Answers answers)
+    : m_device(std::move(device)), m_localBytes(std::move(localBytes)), m_answers(std::move(answers)) {
   m_waves.max_load_factor(1.0f);
   m_pool.reserve(128);
   if (!m_device) {
@@ -58,15 +76,21 @@ JMAudioWavPlayer::JMAudioWavPlayer(LocalBytes localBytes, std::unique_ptr<JMALDe
   m_device->makeCurrent();
   alGetError();
   createOpenALSource();
+  if (!m_answers) return;
+  m_soundThread = std::make_unique<JMWorkerThread>();
+  m_soundThread->setThreadName("sound");
+  m_soundThread->start();
 }
 
 JMAudioWavPlayer::~JMAudioWavPlayer() {
+  // What the sound thread has not done yet is dropped with it.
+  m_soundThread.reset();
   if (!m_device) return;
   m_device->makeCurrent();
   for (auto& info : m_pool) {
     alSourceStop(info->source);
     alSourcei(info->source, AL_BUFFER, 0);
-    if (info->buffer && !info->sharedBuffer && alIsBuffer(info->buffer)) alDeleteBuffers(1, &info->buffer);
+    if (info->ownBuffer) alDeleteBuffers(1, &info->ownBuffer);
     alDeleteSources(1, &info->source);
   }
   for (auto& [url, wave] : m_waves)
@@ -80,9 +104,8 @@ void JMAudioWavPlayer::createOpenALSource() {
   int count = std::min<int>(kSourceStep, kSourceCap - static_cast<int>(m_pool.size()));
   if (count <= 0) return;
   ALuint names[kSourceStep] = {};
-  alGetError();
   alGenSources(count, names);
-  if (alFailed("createOpenALSource")) return;
+  if (failedTo(names[0] && alIsSource(names[0]), "createOpenALSource")) return;
   for (int i = 0; i < count; ++i) {
     auto info = std::make_unique<OpenALSourceInfo>();
     info->source = names[i];
@@ -118,12 +141,15 @@ OpenALSourceInfo* JMAudioWavPlayer::stealOldest() {
     JM_LOG_WARN("JMAudioWavPlayer::getFreeSource all %d sources play; the oldest sound stops",
                 static_cast<int>(m_pool.size()));
   }
+  // Cut short, the sound is over all the same: its owner hears it ended.
+  JMAudioInterface* owner = oldest->owner;
   stopAudio(oldest);
+  if (owner) owner->onPlayEnd();
   return oldest;
 }
 
 OpenALSourceInfo* JMAudioWavPlayer::playAudio(JMAudioInterface* owner, const std::string& url,
-                                              bool ogg) {
+                                              bool ogg, const PlayParams& params) {
   JMWaveInfo* wave = findWaveInfo(url);
   if (!wave) {
     JMBuffer bytes;
@@ -136,9 +162,16 @@ OpenALSourceInfo* JMAudioWavPlayer::playAudio(JMAudioInterface* owner, const std
   }
   wave->m_lastUse = tmGetCurms();
   uint32_t buffer = sharedBuffer(*wave);
-  return buffer ? playShared(owner, buffer) : nullptr;
+  return buffer ? start(owner, buffer, true, wave->seconds(), params) : nullptr;
 }
 
+OpenALSourceInfo* JMAudioWavPlayer::playAudio(JMAudioInterface* owner, const std::string& url,
+                                              bool ogg) {
+  return playAudio(owner, url, ogg, PlayParams());
+}
+
+// Made once a sound, on the caller, as its decoding was: a refusal is known
+// at once.
 uint32_t JMAudioWavPlayer::sharedBuffer(JMWaveInfo& wave) {
   if (wave.m_alBuffer || !m_device) return wave.m_alBuffer;
   int frameBytes = 2;
@@ -146,11 +179,10 @@ uint32_t JMAudioWavPlayer::sharedBuffer(JMWaveInfo& wave) {
   int32_t length = wave.pcmLength();
   ALsizei usable = length > 0 ? length - length % frameBytes : 0;
   ALuint buffer = 0;
-  alGetError();
   alGenBuffers(1, &buffer);
-  if (alFailed("sharedBuffer alGenBuffers")) return 0;
+  if (failedTo(buffer != 0, "sharedBuffer alGenBuffers")) return 0;
   alBufferData(buffer, format, wave.pcm(), usable, static_cast<ALsizei>(wave.m_format.sampleRate));
-  if (alFailed("sharedBuffer alBufferData")) {
+  if (failedTo(bufferHolds(buffer, usable), "sharedBuffer alBufferData")) {
     alDeleteBuffers(1, &buffer);
     return 0;
   }
@@ -158,37 +190,79 @@ uint32_t JMAudioWavPlayer::sharedBuffer(JMWaveInfo& wave) {
   return buffer;
 }
 
-OpenALSourceInfo* JMAudioWavPlayer::takeSource() {
+OpenALSourceInfo* JMAudioWavPlayer::start(JMAudioInterface* owner, uint32_t buffer, bool shared,
+                                          double seconds, const PlayParams& params) {
   OpenALSourceInfo* info = getFreeSource();
   if (!info) return nullptr;
-  alGetError();
-  alSourceStop(info->source);
-  releaseOpenAL(info);
-  alSourcef(info->source, AL_PITCH, 1.0f);
-  alSourcef(info->source, AL_GAIN, 1.0f);
-  alSourcei(info->source, AL_LOOPING, AL_FALSE);
-  return info;
-}
-
-OpenALSourceInfo* JMAudioWavPlayer::start(OpenALSourceInfo* info, JMAudioInterface* owner,
-                                          uint32_t buffer, bool shared) {
   info->buffer = buffer;
   info->sharedBuffer = shared;
-  alSourcePlay(info->source);
-  alFailed("start alSourcePlay");
-  JMALDevice::sourceStarted(info->source);
   info->owner = owner;
   info->playing = 1;
   info->startOrder = ++m_starts;
+  uint64_t play = ++info->play;
+  // A place past the end is refused by OpenAL: the sound plays from its start.
+  info->offset = params.offset > 0 && params.offset < seconds ? params.offset : 0.0;
+  info->rate = params.rate;
+  info->loop = params.loop;
+  info->length = seconds;
+  info->placing.fetch_add(1, std::memory_order_acq_rel);
+  PlayParams sent = params;
+  sent.offset = static_cast<float>(info->offset);
+  toSound([this, info, play, buffer, shared, sent] { startSound(info, play, buffer, shared, sent); });
   return info;
 }
 
-OpenALSourceInfo* JMAudioWavPlayer::playShared(JMAudioInterface* owner, uint32_t buffer) {
-  OpenALSourceInfo* info = takeSource();
-  if (!info) return nullptr;
-  alSourcei(info->source, AL_BUFFER, static_cast<ALint>(buffer));
-  if (alFailed("playShared AL_BUFFER")) return nullptr;
-  return start(info, owner, buffer, true);
+void JMAudioWavPlayer::startSound(OpenALSourceInfo* info, uint64_t play, uint32_t buffer, bool shared,
+                                  const PlayParams& params) {
+  silence(info, true);
+  alSourcef(info->source, AL_PITCH, params.rate);
+  alSourcef(info->source, AL_GAIN, params.gain);
+  alSourcei(info->source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
+  if (shared) {
+    alSourcei(info->source, AL_BUFFER, static_cast<ALint>(buffer));
+  } else {
+    alSourceQueueBuffers(info->source, 1, &buffer);
+    info->ownBuffer = buffer;
+  }
+  bool failed = failedTo(sourceInt(info->source, AL_BUFFERS_QUEUED, 0) == 1, "start AL_BUFFER");
+  if (!failed && params.offset > 0) alSourcef(info->source, AL_SEC_OFFSET, params.offset);
+  if (!failed) {
+    alSourcePlay(info->source);
+    failed = failedTo(sourceInt(info->source, AL_SOURCE_STATE, AL_INITIAL) != AL_INITIAL,
+                      "start alSourcePlay");
+  }
+  if (!failed) {
+    info->anchor.store(steadyNanos(), std::memory_order_relaxed);
+    JMALDevice::sourceStarted(info->source);
+    info->sounding = true;
+    info->soundingPlay = play;
+    m_sounding.push_back(info);
+  } else {
+    detach(info);
+  }
+  info->placing.fetch_sub(1, std::memory_order_acq_rel);
+  m_startsDone.fetch_add(1, std::memory_order_acq_rel);
+  if (failed) toScript([this, info, play] { finished(info, play, true); });
+}
+
+// The source stops; detached, it lets go of its buffer too.
+void JMAudioWavPlayer::silence(OpenALSourceInfo* info, bool detachBuffer) {
+  alSourceStop(info->source);
+  if (info->sounding) {
+    info->sounding = false;
+    m_sounding.erase(std::remove(m_sounding.begin(), m_sounding.end(), info), m_sounding.end());
+  }
+  if (detachBuffer) detach(info);
+  alGetError();
+}
+
+void JMAudioWavPlayer::detach(OpenALSourceInfo* info) {
+  alSourcei(info->source, AL_BUFFER, 0);
+  if (info->ownBuffer) {
+    alDeleteBuffers(1, &info->ownBuffer);
+    info->ownBuffer = 0;
+  }
+  alGetError();
 }
 
 void JMAudioWavPlayer::retireBuffer(uint32_t buffer) {
@@ -197,21 +271,27 @@ void JMAudioWavPlayer::retireBuffer(uint32_t buffer) {
   deleteRetiredBuffers();
 }
 
+// A buffer no entry holds any more is deleted after the detaches already
+// asked of the sound thread.
 void JMAudioWavPlayer::deleteRetiredBuffers() {
   auto held = [this](uint32_t buffer) {
     return std::any_of(m_pool.begin(), m_pool.end(),
                        [buffer](const auto& info) { return info->sharedBuffer && info->buffer == buffer; });
   };
+  std::vector<uint32_t> free;
   for (auto it = m_retired.begin(); it != m_retired.end();) {
     if (held(*it)) {
       ++it;
       continue;
     }
-    ALuint buffer = *it;
-    alDeleteBuffers(1, &buffer);
-    alGetError();
+    free.push_back(*it);
     it = m_retired.erase(it);
   }
+  if (free.empty()) return;
+  toSound([free]() mutable {
+    alDeleteBuffers(static_cast<ALsizei>(free.size()), free.data());
+    alGetError();
+  });
 }
 
 JMWaveInfo* JMAudioWavPlayer::AddWaveInfo(const std::string& url, const unsigned char* data,
@@ -233,103 +313,83 @@ OpenALSourceInfo* JMAudioWavPlayer::playAudioFromBuffer(JMAudioInterface* owner,
                                                         const unsigned char* pcm, int32_t length,
                                                         int32_t rate, int bitsPerSample,
                                                         int channels) {
-  OpenALSourceInfo* info = takeSource();
-  if (!info) return nullptr;
+  if (!m_device) return nullptr;
   int frameBytes = 2;
   ALenum format = chooseFormat(channels, bitsPerSample, &frameBytes);
   ALsizei usable = length > 0 ? length - length % frameBytes : 0;
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
-  if (alFailed("playAudioFromBuffer alGenBuffers")) return nullptr;
+  if (failedTo(buffer != 0, "playAudioFromBuffer alGenBuffers")) return nullptr;
   alBufferData(buffer, format, pcm, usable, rate);
-  if (alFailed("playAudioFromBuffer alBufferData")) {
+  if (failedTo(bufferHolds(buffer, usable), "playAudioFromBuffer alBufferData")) {
     alDeleteBuffers(1, &buffer);
     return nullptr;
   }
-  alSourceQueueBuffers(info->source, 1, &buffer);
-  return start(info, owner, buffer, false);
-}
-
-void JMAudioWavPlayer::releaseOpenAL(OpenALSourceInfo* info) {
-  if (info->sharedBuffer) {
-    alSourceStop(info->source);
-    alSourcei(info->source, AL_BUFFER, 0);
-    info->buffer = 0;
-    info->sharedBuffer = false;
-    alGetError();
-    return;
-  }
-  ALint state = 0;
-  alGetSourcei(info->source, AL_SOURCE_STATE, &state);
-  if (state == AL_PLAYING) {
-    ALint processed = 0;
-    alGetSourcei(info->source, AL_BUFFERS_PROCESSED, &processed);
-    for (int tries = 0; processed < 1 && tries < kReleaseWaitTries; ++tries) {
-      JM_LOG_INFO("JMAudioWavPlayer::releaseOpenAL wait buffer");
-      std::this_thread::sleep_for(kReleaseWaitStep);
-      alGetSourcei(info->source, AL_BUFFERS_PROCESSED, &processed);
-    }
-    if (processed >= 1) {
-      ALuint done = 0;
-      alSourceUnqueueBuffers(info->source, 1, &done);
-    } else {
-      alSourceStop(info->source);
-    }
-  }
-  alSourcei(info->source, AL_BUFFER, 0);
-  if (info->buffer != 0 && alIsBuffer(info->buffer)) alDeleteBuffers(1, &info->buffer);
-  info->buffer = 0;
-  alGetError();
+  double seconds = rate > 0 ? double(usable) / (double(rate) * frameBytes) : 0;
+  return start(owner, buffer, false, seconds, PlayParams());
 }
 
 void JMAudioWavPlayer::stopAudio(OpenALSourceInfo* info) {
   if (!info || !info->playing) return;
-  alSourceStop(info->source);
-  releaseOpenAL(info);
   info->playing = 0;
   info->owner = nullptr;
+  info->buffer = 0;
+  info->sharedBuffer = false;
+  ++info->play;
+  toSound([this, info] { silence(info, true); });
 }
 
 void JMAudioWavPlayer::setVolume(OpenALSourceInfo* info, float gain) {
-  if (info) alSourcef(info->source, AL_GAIN, gain);
+  if (info) toSound([info, gain] { alSourcef(info->source, AL_GAIN, gain); });
 }
 
 void JMAudioWavPlayer::setRate(OpenALSourceInfo* info, float rate) {
-  if (info) alSourcef(info->source, AL_PITCH, rate);
+  if (!info) return;
+  moveHead(info, [info, rate] { alSourcef(info->source, AL_PITCH, rate); });
+  info->rate = rate;
 }
 
 void JMAudioWavPlayer::setLooping(OpenALSourceInfo* info, bool loop) {
-  if (info) alSourcei(info->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  if (!info) return;
+  moveHead(info, [info, loop] { alSourcei(info->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE); });
+  info->loop = loop;
+}
+
+void JMAudioWavPlayer::moveHead(OpenALSourceInfo* info, std::function<void()> change) {
+  if (!info->playing) {
+    toSound(std::move(change));
+    return;
+  }
+  info->offset = position(info);
+  info->placing.fetch_add(1, std::memory_order_acq_rel);
+  toSound([info, change = std::move(change)] {
+    change();
+    info->anchor.store(steadyNanos(), std::memory_order_relaxed);
+    info->placing.fetch_sub(1, std::memory_order_acq_rel);
+  });
 }
 
 // A sound that has just run out reads as at its end, not back at 0, until
 // its owner hears that it ended.
 double JMAudioWavPlayer::position(const OpenALSourceInfo* info) const {
   if (!info || !info->playing) return 0;
-  ALint state = AL_PLAYING;
-  alGetSourcei(info->source, AL_SOURCE_STATE, &state);
-  if (state == AL_STOPPED) return bufferSeconds(info->buffer);
-  ALfloat seconds = 0;
-  alGetSourcef(info->source, AL_SEC_OFFSET, &seconds);
-  return seconds;
-}
-
-double JMAudioWavPlayer::bufferSeconds(uint32_t buffer) {
-  ALint bytes = 0, rate = 0, channels = 0, bits = 0;
-  alGetBufferi(buffer, AL_SIZE, &bytes);
-  alGetBufferi(buffer, AL_FREQUENCY, &rate);
-  alGetBufferi(buffer, AL_CHANNELS, &channels);
-  alGetBufferi(buffer, AL_BITS, &bits);
-  alGetError();
-  double perSecond = double(rate) * channels * (bits / 8);
-  return perSecond > 0 ? bytes / perSecond : 0;
+  if (info->placing.load(std::memory_order_acquire) > 0) return info->offset;
+  int64_t since = steadyNanos() - info->anchor.load(std::memory_order_relaxed);
+  double at = info->offset + static_cast<double>(since) / 1e9 * info->rate;
+  if (!(info->length > 0)) return 0;
+  return info->loop ? std::fmod(at, info->length) : std::min(at, info->length);
 }
 
 // A place past the sound's end is refused by OpenAL: the sound goes on.
 void JMAudioWavPlayer::seek(OpenALSourceInfo* info, float seconds) {
-  if (!info || !info->playing || !(seconds > 0)) return;
-  alSourcef(info->source, AL_SEC_OFFSET, seconds);
-  alGetError();
+  if (!info || !info->playing || !(seconds >= 0) || !(seconds < info->length)) return;
+  info->offset = seconds;
+  info->placing.fetch_add(1, std::memory_order_acq_rel);
+  toSound([info, seconds] {
+    alSourcef(info->source, AL_SEC_OFFSET, seconds);
+    info->anchor.store(steadyNanos(), std::memory_order_relaxed);
+    info->placing.fetch_sub(1, std::memory_order_acq_rel);
+  });
 }
 
 void JMAudioWavPlayer::delAudioInterface(JMAudioInterface* owner) {
@@ -342,21 +402,46 @@ JMWaveInfo* JMAudioWavPlayer::findWaveInfo(const std::string& url) const {
   return found == m_waves.end() ? nullptr : found->second.get();
 }
 
+// One poll at a time is asked of the sound thread; what it finds over comes
+// back as answers.
 void JMAudioWavPlayer::update() {
-  for (auto& entry : m_pool) {
-    OpenALSourceInfo* info = entry.get();
-    if (!info->playing) continue;
+  if (anyPlaying() && !m_pollQueued.exchange(true, std::memory_order_acq_rel))
+    toSound([this] { poll(); });
+  if (!m_retired.empty()) deleteRetiredBuffers();
+}
+
+void JMAudioWavPlayer::poll() {
+  m_pollQueued.store(false, std::memory_order_release);
+  for (size_t i = 0; i < m_sounding.size();) {
+    OpenALSourceInfo* info = m_sounding[i];
     // A failed query (no current context) leaves the sound alone.
     ALint state = AL_PLAYING;
     alGetSourcei(info->source, AL_SOURCE_STATE, &state);
-    if (state != AL_STOPPED) continue;
-    releaseOpenAL(info);
-    info->playing = 0;
-    JMAudioInterface* owner = info->owner;
-    info->owner = nullptr;
-    if (owner) owner->onPlayEnd();
+    if (state != AL_STOPPED) {
+      ++i;
+      continue;
+    }
+    info->sounding = false;
+    m_sounding.erase(m_sounding.begin() + static_cast<long>(i));
+    detach(info);
+    uint64_t play = info->soundingPlay;
+    toScript([this, info, play] { finished(info, play, false); });
   }
+}
+
+void JMAudioWavPlayer::finished(OpenALSourceInfo* info, uint64_t play, bool failed) {
+  if (info->play != play || !info->playing) return;
+  info->playing = 0;
+  info->buffer = 0;
+  info->sharedBuffer = false;
+  JMAudioInterface* owner = info->owner;
+  info->owner = nullptr;
   if (!m_retired.empty()) deleteRetiredBuffers();
+  if (!owner) return;
+  if (failed)
+    owner->onPlayFailed();
+  else
+    owner->onPlayEnd();
 }
 
 bool JMAudioWavPlayer::anyPlaying() const {
@@ -383,12 +468,36 @@ void JMAudioWavPlayer::clearAllWaves() {
 }
 
 void JMAudioWavPlayer::stopAll() {
-  for (auto& info : m_pool) {
+  for (auto& entry : m_pool) {
+    OpenALSourceInfo* info = entry.get();
     if (!info->playing) continue;
-    alSourceStop(info->source);
     info->owner = nullptr;
     info->playing = 0;
+    ++info->play;
+    toSound([this, info] { silence(info, false); });
   }
+}
+
+void JMAudioWavPlayer::drain() {
+  if (!m_soundThread) return;
+  std::promise<void> done;
+  std::future<void> doneFuture = done.get_future();
+  m_soundThread->post([&done] { done.set_value(); });
+  doneFuture.wait();
+}
+
+void JMAudioWavPlayer::toSound(std::function<void()> task) {
+  if (m_soundThread)
+    m_soundThread->post(std::move(task));
+  else
+    task();
+}
+
+void JMAudioWavPlayer::toScript(std::function<void()> task) {
+  if (m_answers)
+    m_answers(std::move(task));
+  else
+    task();
 }
 
 } // namespace zelo

@@ -2,14 +2,21 @@
 // Plays short sounds through OpenAL. A sound is decoded once into PCM held
 // in memory and cached under its URL, and handed to OpenAL once: every play
 // of it attaches that one buffer to a source of a pool that grows 10 at a
-// time up to the library's limit, so a play copies nothing. Finished sources are found by polling (update), and sounds not
-// played for the garbage-collection time are freed (releaseIdleWaves).
+// time up to the library's limit, so a play copies nothing. Finished sources
+// are found by polling (update), and sounds not played for the
+// garbage-collection time are freed (releaseIdleWaves).
 //
-// Thread: script, everything, except that the host may make the device's
-// context current or not on the main thread around an interruption.
+// Threads: every member is called on the script thread, except that the
+// host may make the device's context current or not on the main thread
+// around an interruption. Given a way to answer the script thread, the
+// player starts, changes, stops and polls its sources on its own "sound"
+// thread, in the order asked, so a play costs the caller no OpenAL call
+// (each waits on the mixer); ends and failures come back as posted answers.
+// Without one it does that work at once on the caller.
 #include "JMALDevice.h"
 #include "OpenALSourceInfo.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +28,7 @@ namespace zelo {
 
 class JMAudioInterface;
 class JMBuffer;
+class JMWorkerThread;
 class JMWaveInfo;
 
 class JMAudioWavPlayer {
@@ -30,15 +38,30 @@ public:
   static constexpr int kSourceCap = 256;
   // Reads a URL's bytes without downloading; false when they are not here.
   using LocalBytes = std::function<bool(const std::string& url, JMBuffer& out)>;
+  // Runs a task on the script thread, later.
+  using Answers = std::function<void(std::function<void()>)>;
+  // How a sound starts: gain, media seconds per second, seconds into it.
+  struct PlayParams {
+    float gain = 1.0f;
+    float rate = 1.0f;
+    float offset = 0.0f;
+    bool loop = false;
+  };
 
-  JMAudioWavPlayer(LocalBytes localBytes, std::unique_ptr<JMALDevice> device);
+  JMAudioWavPlayer(LocalBytes localBytes, std::unique_ptr<JMALDevice> device,
+                   Answers answers = nullptr);
   ~JMAudioWavPlayer();
   JMAudioWavPlayer(const JMAudioWavPlayer&) = delete;
   JMAudioWavPlayer& operator=(const JMAudioWavPlayer&) = delete;
 
   void createOpenALSource();
-  // Never null: at the cap the oldest playing sound makes room.
+  // Never null: at the cap the oldest playing sound makes room (its owner
+  // hears it ended).
   OpenALSourceInfo* getFreeSource();
+  // Null when the sound cannot be had or handed to OpenAL; a start that
+  // OpenAL refuses later is told to the owner (onPlayFailed).
+  OpenALSourceInfo* playAudio(JMAudioInterface* owner, const std::string& url, bool ogg,
+                              const PlayParams& params);
   OpenALSourceInfo* playAudio(JMAudioInterface* owner, const std::string& url, bool ogg);
   JMWaveInfo* AddWaveInfo(const std::string& url, const unsigned char* data, int32_t length,
                           bool ogg);
@@ -46,7 +69,6 @@ public:
   OpenALSourceInfo* playAudioFromBuffer(JMAudioInterface* owner, const unsigned char* pcm,
                                         int32_t length, int32_t rate, int bitsPerSample,
                                         int channels);
-  void releaseOpenAL(OpenALSourceInfo* info);
   void stopAudio(OpenALSourceInfo* info);
   void setVolume(OpenALSourceInfo* info, float gain);
   // Media seconds per second; the pitch follows. Offsets and the end stay
@@ -55,7 +77,9 @@ public:
   // OpenAL repeats the buffer itself: no gap between passes.
   void setLooping(OpenALSourceInfo* info, bool loop);
   // Seconds into its sound a playing source is (0 when it plays nothing),
-  // and a move there.
+  // and a move there. The head goes on with the clock from where the sound
+  // thread started or moved the source, as a browser's does, not in the
+  // steps the mixer takes; a start or move not yet done reads where it goes.
   double position(const OpenALSourceInfo* info) const;
   void seek(OpenALSourceInfo* info, float seconds);
   void delAudioInterface(JMAudioInterface* owner);
@@ -68,6 +92,10 @@ public:
   // Stops every playing sound without telling its owner; buffers stay
   // attached until the entry is next used.
   void stopAll();
+  // Returns once the sound thread has done everything asked of it so far.
+  void drain();
+  // Starts the sound thread has made, for checks. Thread: any.
+  uint64_t startsDone() const { return m_startsDone.load(std::memory_order_acquire); }
 
   bool hasDevice() const { return m_device != nullptr; }
   JMALDevice& device() { return *m_device; }
@@ -80,19 +108,34 @@ private:
   OpenALSourceInfo* stealOldest();
   // The sound's OpenAL buffer, made on its first play; 0 when refused.
   uint32_t sharedBuffer(JMWaveInfo& wave);
-  OpenALSourceInfo* playShared(JMAudioInterface* owner, uint32_t buffer);
-  // A free source, stopped and reset; then playing buffer for owner.
-  OpenALSourceInfo* takeSource();
-  OpenALSourceInfo* start(OpenALSourceInfo* info, JMAudioInterface* owner, uint32_t buffer,
-                          bool shared);
+  // A free source, set to play buffer for owner; the sound thread starts it.
+  OpenALSourceInfo* start(JMAudioInterface* owner, uint32_t buffer, bool shared, double seconds,
+                          const PlayParams& params);
+  // Where the head is now, kept there while the sound thread does change.
+  void moveHead(OpenALSourceInfo* info, std::function<void()> change);
   // A dropped sound's buffer goes once no source holds it any more.
   void retireBuffer(uint32_t buffer);
   void deleteRetiredBuffers();
-  static double bufferSeconds(uint32_t buffer);
+  // Thread: script. The sound thread found this play over (or refused it).
+  void finished(OpenALSourceInfo* info, uint64_t play, bool failed);
+  void toSound(std::function<void()> task);
+  void toScript(std::function<void()> task);
+
+  // Thread: sound, all of these.
+  void startSound(OpenALSourceInfo* info, uint64_t play, uint32_t buffer, bool shared,
+                  const PlayParams& params);
+  void silence(OpenALSourceInfo* info, bool detach);
+  void detach(OpenALSourceInfo* info);
+  void poll();
 
   std::unique_ptr<JMALDevice> m_device;
   LocalBytes m_localBytes;
   std::unordered_map<std::string, std::unique_ptr<JMWaveInfo>> m_waves;
+  Answers m_answers;
+  std::unique_ptr<JMWorkerThread> m_soundThread;
+  std::atomic<uint64_t> m_startsDone{0};
+  std::atomic<bool> m_pollQueued{false};
+  std::vector<OpenALSourceInfo*> m_sounding; // the sound thread's
   std::vector<std::unique_ptr<OpenALSourceInfo>> m_pool;
   int m_cursor = 0;
   uint64_t m_starts = 0;

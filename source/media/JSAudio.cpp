@@ -95,6 +95,7 @@ void JSAudio::setSrc(std::string src) {
   if (m_playing || m_musicPaused) stop();
   m_currentTime = 0;
   m_ended = false;
+  m_endHeard = false;
   m_src = std::move(src);
   std::string extension = extensionOf(m_src);
   JMAudioManager* manager = JMAudioManager::getInstance();
@@ -220,20 +221,24 @@ void JSAudio::play() {
   }
   // A playing effect plays on, as a playing element does.
   if (m_type == kEffect && m_playing && ownsCurrentSource()) return;
-  if (m_ended) m_currentTime = 0;
+  if (m_ended || m_endHeard) m_currentTime = 0;
   m_ended = false;
+  m_endHeard = false;
   // An end already on its way belongs to the play before this one.
   ++m_plays;
   JMAudioManager* manager = JMAudioManager::getInstance();
   if (m_type == kEffect) {
-    m_currentSource = manager->playWav(this, m_src, m_ogg, m_loop);
+    // The sound starts on the sound thread; this records what it plays.
+    JMAudioWavPlayer::PlayParams params;
+    params.gain = effectGain();
+    params.rate = m_rate;
+    params.offset = static_cast<float>(m_currentTime);
+    params.loop = m_loop;
+    m_currentSource = manager->playWav(this, m_src, m_ogg, params);
     if (!m_currentSource) {
       post(kError, kErrorDecode);
       return;
     }
-    manager->setWavVolume(m_currentSource, effectGain());
-    manager->setWavRate(m_currentSource, m_rate);
-    manager->wavPlayer().seek(m_currentSource, m_currentTime);
   } else if (m_type == kMusic) {
     playMusic(*manager);
   }
@@ -302,6 +307,7 @@ void JSAudio::reload() {
   if (m_playing) stop();
   m_currentTime = 0;
   m_ended = false;
+  m_endHeard = false;
   m_playPending = false;
   // A source still loading reports when it is done; a loaded one at once; a
   // failed one is asked for again.
@@ -352,7 +358,7 @@ void JSAudio::setPlaybackRate(float rate) {
 }
 
 double JSAudio::getCurrentTime() const {
-  if (m_ended) return getDuration();
+  if (m_ended || m_endHeard) return getDuration();
   JMAudioManager* manager = JMAudioManager::getInstance();
   // The track is followed while it is this element's: the host may resume
   // it after an interruption.
@@ -364,6 +370,7 @@ double JSAudio::getCurrentTime() const {
 void JSAudio::setCurrentTime(double seconds) {
   m_currentTime = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
   m_ended = false;
+  m_endHeard = false;
   JMAudioManager* manager = JMAudioManager::getInstance();
   if (m_type == kMusic && ownsLiveTrack(*manager))
     manager->setMp3CurrentTime(m_currentTime);
@@ -395,7 +402,17 @@ void JSAudio::addEventListener(std::string type, JSValueRef handler) {
     JM_LOG_WARN("JSAudio::addEventListener(%s)尚未支持", type.c_str());
 }
 
-void JSAudio::onPlayEnd() { post(kEnded); }
+// The element reads its end from now on, not where its sound started, while
+// "ended" is on its way.
+void JSAudio::onPlayEnd() {
+  if (m_type == kEffect && m_playing && m_currentSource && !ownsCurrentSource()) m_endHeard = true;
+  post(kEnded);
+}
+
+void JSAudio::onPlayFailed() {
+  m_currentSource = nullptr;
+  post(kError, kErrorDecode);
+}
 
 // An event on its way keeps the script object alive until it is delivered;
 // an object the collector already found dead hears nothing more.
@@ -421,6 +438,7 @@ void JSAudio::deliver(int event, int32_t code) {
   if (event == kEnded) {
     m_playing = false;
     m_ended = true;
+    m_endHeard = false;
   }
   if (event == kCanPlayThrough || event == kError) m_loading = false;
   if (event == kError) m_playing = false;

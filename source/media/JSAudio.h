@@ -66,6 +66,7 @@ public:
   // JMAudioInterface: a sound this object started ended.
   void onPlayEnd() override;
   void onTrackTaken(double seconds) override;
+  void onPlayFailed() override;
 
 private:
   void load();
@@ -106,6 +107,8 @@ private:
   OpenALSourceInfo* m_currentSource = nullptr;
   bool m_playPending = false;
   bool m_ended = false;
+  // Its sound is over and "ended" is on its way: it reads its end.
+  bool m_endHeard = false;
   // Paused on its own track, which resumes from where it stopped.
   bool m_musicPaused = false;
   // Counts the plays, so an end posted before the latest play is dropped.

@@ -13,6 +13,7 @@
 #include "JMHeapTrim.h"
 #include "JMOrderResManager.h"
 #include "JMPerfHUD.h"
+#include "JMWorkerThread.h"
 #include "JSCClassResetList.h"
 #include "JSCGlobal.h"
 #include "JSInput.h"
@@ -289,12 +290,22 @@ bool JMScriptRuntime::runFrame() {
   if (screenSizeChanged.exchange(false)) m_slots[kResize].callWithInts(screenWidth, screenHeight);
   m_slots[kFrame].callNoArgs();
   JMPerfHUD::updateData(2, static_cast<float>(tmGetCurms() - frameTime));
-  JMHeapTrim::onFrame(frameTime);
+  if (JMHeapTrim::due(frameTime)) trimHeapAside();
   // Counted from here: a post made while the next turn runs the tasks
   // queued before it is still waiting when that turn's frame asks to rest.
   m_frameWakes = m_wakes.load();
   ++m_framesDone;
   return true;
+}
+
+// The walk over the heap runs on a thread of its own, never in a frame.
+void JMScriptRuntime::trimHeapAside() {
+  if (!m_heapTrimmer) {
+    m_heapTrimmer = std::make_unique<JMWorkerThread>();
+    m_heapTrimmer->setThreadName("heap trim");
+    m_heapTrimmer->start();
+  }
+  m_heapTrimmer->post([] { JMHeapTrim::trim(); });
 }
 
 void JMScriptRuntime::deliverQueuedTouches() {

@@ -147,6 +147,7 @@ private:
   void flush();
   void runCommandsNow();
   void deliverQueuedTouches();
+  void trimHeapAside();
   void releaseMotionBuffer();
   // Thread: main. Bounded: serves the hand-over until the script thread has
   // left, then makes sure no wait can block it.
@@ -175,6 +176,7 @@ private:
   std::atomic<int> m_state{0};
   std::atomic<uint64_t> m_generation{0};
   std::unique_ptr<JMOrderResManager> m_callbacks;
+  std::unique_ptr<JMWorkerThread> m_heapTrimmer;
   mutable std::mutex m_inputMutex;
   CurrentInput m_currentInput;
 };

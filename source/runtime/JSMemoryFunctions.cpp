@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "JMMemoryBudget.h"
+#include "JSChargedText.h"
+#include "JSHeldBody.h"
 #include "JSValueConvert.h"
 
 // Exported by the system's JavaScriptCore without a public header.
@@ -29,13 +32,28 @@ void finalizeToken(JSObjectRef object) {
   delete id;
 }
 
+// A charge held by a token: released when the token is collected.
+void finalizeCharge(JSObjectRef object) {
+  auto* bytes = static_cast<uint64_t*>(JSObjectGetPrivate(object));
+  if (!bytes) return;
+  JMMemoryBudget::instance().release(*bytes);
+  delete bytes;
+}
+
+JSClassRef finalizingClass(const char* name, JSObjectFinalizeCallback finalize) {
+  JSClassDefinition definition = kJSClassDefinitionEmpty;
+  definition.className = name;
+  definition.finalize = finalize;
+  return JSClassCreate(&definition);
+}
+
+JSClassRef chargeClass() {
+  static JSClassRef cls = finalizingClass("MorixCharge", finalizeCharge);
+  return cls;
+}
+
 JSClassRef tokenClass() {
-  static JSClassRef cls = [] {
-    JSClassDefinition definition = kJSClassDefinitionEmpty;
-    definition.className = "MorixDropToken";
-    definition.finalize = finalizeToken;
-    return JSClassCreate(&definition);
-  }();
+  static JSClassRef cls = finalizingClass("MorixDropToken", finalizeToken);
   return cls;
 }
 
@@ -96,6 +114,27 @@ JSValueRef droppedTokensCallback(JSContextRef ctx, JSObjectRef, JSObjectRef, siz
   return JSObjectMakeArray(ctx, values.size(), values.data(), nullptr);
 }
 
+// The text of bytes a script holds (an ArrayBuffer, a view, or a held body,
+// whose block goes before the text is joined), without a leading byte order
+// mark, as [string, charge]; null when the budget has no room for it. The
+// charge holds the string's cost while the caller keeps it.
+JSValueRef chargedTextCallback(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t count, const JSValueRef args[],
+                               JSValueRef*) {
+  std::shared_ptr<unsigned char[]> block;
+  void* data = nullptr;
+  size_t length = 0;
+  if (count >= 1 && JSHeldBody::take(ctx, args[0], block, length)) data = block.get();
+  else if (count < 1 || !getJSArrayBufferData(ctx, args[0], &data, &length)) length = 0;
+  const char* chars = data ? static_cast<const char*>(data) : "";
+  if (!data) length = 0;
+  size_t skip = length >= 3 && std::memcmp(chars, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+  JSChargedText::makeRoomFor(ctx, length);
+  JSChargedText::Made text = JSChargedText::make(ctx, chars + skip, length - skip, [&block] { block.reset(); });
+  if (!text.string) return JSValueMakeNull(ctx);
+  JSValueRef pair[] = {text.string, text.charge};
+  return JSObjectMakeArray(ctx, 2, pair, nullptr);
+}
+
 void define(JSGlobalContextRef context, const char* name, JSObjectCallAsFunctionCallback callback) {
   JSStringRef key = JSStringCreateWithUTF8CString(name);
   JSObjectRef function = JSObjectMakeFunctionWithCallback(context, key, callback);
@@ -112,9 +151,31 @@ void JSMemoryFunctions::collect(JSContextRef ctx) {
   JSSynchronousGarbageCollectForDebugging(JSContextGetGlobalContext(ctx));
 }
 
+bool JSMemoryFunctions::reserve(JSContextRef ctx, uint64_t bytes) {
+  JMMemoryBudget& budget = JMMemoryBudget::instance();
+  if (budget.reserve(bytes)) return true;
+  // What the page dropped may still be charged: collect once and retry.
+  collect(ctx);
+  return budget.reserve(bytes);
+}
+
+JSObjectRef JSMemoryFunctions::chargeToken(JSContextRef ctx, uint64_t bytes) {
+  return JSObjectMake(ctx, chargeClass(), new uint64_t(bytes));
+}
+
 void JSMemoryFunctions::install(JSGlobalContextRef context) {
+  // Joins the pieces of a large text with the engine's own join, taken
+  // before any page script could replace it.
+  JSStringRef source = JSStringCreateWithUTF8CString(
+      "Object.defineProperty(this, '_morixJoinText', { value: (function (apply, join) {"
+      " return function (parts) { return apply(join, parts, ['']); };"
+      " })(Reflect.apply, Array.prototype.join) })");
+  JSEvaluateScript(context, source, nullptr, nullptr, 1, nullptr);
+  JSStringRelease(source);
   define(context, "_morixChargedBuffer", chargedBufferCallback);
   define(context, "_morixBudgetRoom", budgetRoomCallback);
+  define(context, "_morixChargedText", chargedTextCallback);
+  define(context, "_morixHeldBytes", JSHeldBody::bytesCallback);
   define(context, "_morixDropToken", dropTokenCallback);
   define(context, "_morixDroppedTokens", droppedTokensCallback);
 }

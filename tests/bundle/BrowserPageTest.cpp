@@ -418,7 +418,8 @@ TEST_P(BrowserPage, TwoProcessesOnOneStoreKeepEachOthersKeysAndEachLocalGameHasI
   std::string firstTag = wroteTag(first.get()), secondTag = wroteTag(second);
   ASSERT_FALSE(firstTag.empty());
   ASSERT_FALSE(secondTag.empty()) << second;
-  std::string census = censusOf(runProgram(MORIX_PROGRAM, arguments));
+  // The census is the page's first line: a few frames are enough.
+  std::string census = censusOf(runProgram(MORIX_PROGRAM, pageArguments("storagerace", GetParam(), 3, cache.path())));
   EXPECT_NE(census.find("\"" + firstTag + "\":2000"), std::string::npos) << census;
   EXPECT_NE(census.find("\"" + secondTag + "\":2000"), std::string::npos) << census;
 

@@ -102,7 +102,8 @@ TEST(HostileServers, AnUnansweredWebSocketHandshakeFailsAtItsTimeOut) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.running());
   std::string base = "ws://127.0.0.1:" + std::to_string(server.port());
-  for (int seconds : {5, 0}) {
+  // A set time-out (short: it is waited for in full) and the default one.
+  for (int seconds : {2, 0}) {
     SCOPED_TRACE(seconds);
     ScratchDir game;
     ScratchDir cache;

@@ -404,6 +404,94 @@ TEST_F(AudioProgramTest, AnEffectRestartedAsItEndsGetsNoStaleEnded) {
   }
 }
 
+// Hundreds of effects played in one task all play, and each ends; what a
+// page does to an element right after play() (pause, a new time, volume,
+// loop, rate, dropping it) holds for the sound that play() started, and
+// its events come in a browser's order.
+TEST_F(AudioProgramTest, ManyPlaysInOneTaskAndWhatFollowsThemHold) {
+  struct Case {
+    const char* name;
+    double frequency, seconds;
+    const char* after; // script run right after play(), e is the element
+    const char* events;
+  };
+  const std::vector<Case> cases = {
+      {"paused", 520, 0.3, "e.pause();", "play playing pause"},
+      {"seeked", 610, 0.5, "e.currentTime = 0.2; log('seeked at ' + e.currentTime.toFixed(2));",
+       "play playing pause ended"},
+      {"silent", 730, 0.3, "e.volume = 0;", "play playing pause ended"},
+      {"looped", 830, 0.3, "e.loop = true; later(700, function () { seen(e, 'unloop'); e.loop = false; });",
+       "play playing unloop pause ended"},
+      {"faster", 470, 0.3, "e.playbackRate = 2;", "play playing pause ended"},
+      {"dropped", 1050, 0.3, "e = null; gc();", "play playing pause ended"},
+  };
+  std::string table;
+  for (const Case& c : cases) {
+    writeFile(std::string(c.name) + ".wav", test::makeSineWave(tone(c.frequency, c.seconds)));
+    table += "['" + std::string(c.name) + "', function (e) { " + c.after + " }],";
+  }
+  writeFile("bulk.wav", test::makeSineWave(tone(440, 0.3)));
+  until = "event done\n";
+  for (int mode : {1, 2}) {
+    threadMode = mode;
+    ProgramRun run = runGame("var cases = [" + table + "];\n" + R"(
+      function log(text) { console.log('event ' + text); }
+      function later(ms, step) { setTimeout(step, ms); }
+      var bulk = 300, ended = 0, ends = 0, events = {};
+      function seen(element, type) { (events[element._name] = events[element._name] || []).push(type); }
+      function watch(element, name, onEnd) {
+        element._name = name;
+        ['play', 'playing', 'pause', 'ended', 'error'].forEach(function (type) {
+          element.addEventListener(type, function () { seen(element, type); if (type === 'ended') onEnd(); });
+        });
+        return element;
+      }
+      // The paused case never ends: the others' ends finish the page.
+      function caseEnded() {
+        if (++ends < cases.length - 1) return;
+        cases.forEach(function (c) { log(c[0] + ' ' + events[c[0]].join(' ')); });
+        log('done');
+      }
+      function runCases() {
+        cases.forEach(function (c) {
+          var e = watch(new Audio(c[0] + '.wav'), c[0], caseEnded);
+          e.addEventListener('canplaythrough', function () { e.play(); c[1](e); }, { once: true });
+        });
+      }
+      var first = new Audio('bulk.wav');
+      first.addEventListener('canplaythrough', function () {
+        var many = [], same = 0, resolved = 0;
+        for (var i = 0; i < bulk; i++) many.push(watch(new Audio('bulk.wav'), 'bulk' + i, function () {
+          if (++ended < bulk) return;
+          for (var j = 0; j < bulk; j++) same += events['bulk' + j].join(' ') === 'play playing pause ended';
+          log('bulk ended ' + ended + ' in order ' + same + ' resolved ' + resolved);
+          runCases();
+        }));
+        many.forEach(function (e) { e.volume = 0.003; e.play().then(function () { resolved++; }); });
+      }, { once: true });
+    )", 1500);
+    const std::string& log = run.log;
+    ASSERT_NE(at(log, "event done"), std::string::npos) << mode << log;
+    EXPECT_NE(at(log, "event bulk ended 300 in order 300 resolved 300\n"), std::string::npos) << mode << log;
+    for (const Case& c : cases)
+      EXPECT_NE(at(log, "event " + std::string(c.name) + " " + c.events + "\n"), std::string::npos)
+          << mode << " " << c.name << log;
+    EXPECT_NE(at(log, "event seeked at 0.20\n"), std::string::npos) << mode << log;
+    EXPECT_EQ(at(log, "exception"), std::string::npos) << mode << log;
+    // Paused at once and at volume 0: not heard. From 0.2 s: the last 0.3 s.
+    // Looped for 0.7 s or more; at twice the rate an octave up, for half its
+    // length; dropped, the element still plays to its end.
+    const double full = 0.5 * 0.707 / 2;
+    EXPECT_LT(level(run, 520, 0.3), 0.03) << mode;
+    EXPECT_NEAR(level(run, 610, 0.3), full, 0.06) << mode;
+    EXPECT_LT(level(run, 730, 0.3), 0.01) << mode;
+    EXPECT_GT(level(run, 830, 0.6), full * 0.8) << mode;
+    EXPECT_NEAR(level(run, 940, 0.15), full, 0.06) << mode;
+    EXPECT_LT(level(run, 470, 0.3), 0.03) << mode;
+    EXPECT_NEAR(level(run, 1050, 0.3), full, 0.06) << mode;
+  }
+}
+
 TEST_F(AudioProgramTest, MorixAudioMembersAndFailures) {
   test::LoopbackHttpServer server;
   ASSERT_TRUE(server.running());
@@ -424,7 +512,10 @@ TEST_F(AudioProgramTest, MorixAudioMembersAndFailures) {
     a.addEventListener('progress', function () {});
     a.play();
     a.src = base + 'tone.wav';
-    log('effect time ' + a.currentTime + ' duration ' + a.duration);
+    // A file already read may be ready, and playing, before src returns: its
+    // time has then just begun and its duration is known.
+    log('effect time ' + (a.currentTime < 0.05 ? 'at start' : a.currentTime) + ' duration ' +
+        (a.duration === 0 || Math.abs(a.duration - 0.3) < 1e-6 ? 'none or known' : a.duration));
 
     var b = new MorixAudio();
     b.addEventListener('canplaythrough', function () { b.play(); });
@@ -452,7 +543,7 @@ TEST_F(AudioProgramTest, MorixAudioMembersAndFailures) {
   EXPECT_NE(at(log, "JSAudio::addEventListener(progress)"), std::string::npos) << log;
   EXPECT_NE(at(log, "event second ended"), std::string::npos) << log;
   EXPECT_EQ(at(log, "event first ended"), std::string::npos) << log;
-  EXPECT_NE(at(log, "event effect time 0 duration 0"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event effect time at start duration none or known"), std::string::npos) << log;
   EXPECT_NE(at(log, "event broken at 0 of 0"), std::string::npos) << log;
   EXPECT_EQ(at(log, "event broken ended"), std::string::npos) << log;
   EXPECT_NE(at(log, "event unsaved error 1"), std::string::npos) << log;
@@ -642,6 +733,63 @@ TEST_F(AudioEnginePatternsTest, Howler2Html5Audio) {
   EXPECT_NE(at(log, "event end blip.wav 2"), std::string::npos) << log;
   EXPECT_NE(at(log, "event end chime.ogg 2"), std::string::npos) << log;
   expectClean(run, 0.6, 0.8);
+}
+
+// Howler 2 from npm, with no Web Audio here, plays sprites on audio
+// elements: it moves the element to the sprite's start, plays, and when a
+// timer of the sprite's length fires, stops it once the element's time has
+// reached the sprite's end (else it looks again 100 ms later). Sprites of a
+// WAV and of an Ogg file sound for their own length and not into the next.
+TEST_F(AudioEnginePatternsTest, HowlerSpritesStopAtTheirEnd) {
+  std::string howler = test::npmPackageFile("howler@2.2.4", "dist/howler.js");
+  if (howler.empty()) GTEST_SKIP() << "howler could not be fetched from npm";
+  struct File {
+    const char* name;
+    double a, b, c; // the tones of sprites a (0-400 ms), b (400-700), c (700-1000)
+  };
+  const std::vector<File> files = {{"sprites.wav", 440, 660, 880}, {"sprites.ogg", 500, 750, 1000}};
+  for (const File& file : files) {
+    std::vector<test::SineSpec> parts = {tone(file.a, 0.4, 44100), tone(file.b, 0.3, 44100),
+                                         tone(file.c, 0.3, 44100)};
+    bool ogg = std::string(file.name).find(".ogg") != std::string::npos;
+    writeFile(file.name, ogg ? test::makeSineOggParts(parts) : test::makeSineWaveParts(parts));
+  }
+  until = "event done\n";
+  for (int mode : {1, 2}) {
+    threadMode = mode;
+    ProgramRun run = runGame(howler + R"(
+      function log(text) { console.log('event ' + text); }
+      var files = ['sprites.wav', 'sprites.ogg'], order = ['a', 'b', 'a', 'b'];
+      function playAll(at) {
+        if (at === files.length) { log('done'); return; }
+        var howl = new Howl({ src: [files[at]], sprite: { a: [0, 400], b: [400, 300], c: [700, 300] } });
+        howl.on('loaderror', function () { log('load error ' + files[at]); });
+        howl.once('load', function () {
+          var played = 0;
+          howl.on('end', function () {
+            log('end ' + files[at] + ' ' + order[played]);
+            if (++played === order.length) setTimeout(function () { playAll(at + 1); }, 100);
+            else setTimeout(function () { howl.play(order[played]); }, 0);
+          });
+          howl.play(order[0]);
+        });
+      }
+      playAll(0);
+    )", 1500);
+    const std::string& log = run.log;
+    ASSERT_NE(at(log, "event done"), std::string::npos) << mode << log;
+    EXPECT_EQ(at(log, "exception"), std::string::npos) << mode << log;
+    // Sprite a sounded twice (0.8 s), b twice (0.6 s), c never: against a,
+    // what ran over stays within the tolerances, 100 ms more a play does not.
+    // Howler stops a sprite from a timer, which a busy machine fires late:
+    // c allows 70 ms a play for that and the mixing period.
+    for (const File& file : files) {
+      double a = test::toneAmount(run.sound, 0, kRate, file.a);
+      EXPECT_GT(a / (0.5 * 0.707 / 2), 0.5) << mode << file.name;
+      EXPECT_NEAR(test::toneAmount(run.sound, 0, kRate, file.b) / a, 0.75, 0.1) << mode << file.name;
+      EXPECT_LT(test::toneAmount(run.sound, 0, kRate, file.c) / a, 0.175) << mode << file.name;
+    }
+  }
 }
 
 TEST_F(AudioProgramTest, TheDemoLoopsItsMusic) {

@@ -12,8 +12,12 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace zelo {
 namespace {
@@ -132,6 +136,49 @@ TEST_F(WavPlayerTest, TheReaperTellsOwnersOnlyOfSoundsThatEnded) {
   EXPECT_EQ(shortOwner.ends, 1);
 }
 
+// With a sound thread the work is done in the order asked: a sound stopped
+// right after its play is never heard, one started at an offset is heard
+// from there; its end comes back as an answer, run where the answers go.
+TEST_F(WavPlayerTest, OnItsSoundThreadWorkKeepsItsOrderAndEndsComeBackAsAnswers) {
+  std::mutex answersMutex;
+  std::vector<std::function<void()>> answers;
+  JMAudioWavPlayer threaded(nullptr, JMALDevice::openLoopback(kWavRate), [&](std::function<void()> task) {
+    std::lock_guard<std::mutex> lock(answersMutex);
+    answers.push_back(std::move(task));
+  });
+  auto runAnswers = [&] {
+    std::vector<std::function<void()>> taken;
+    {
+      std::lock_guard<std::mutex> lock(answersMutex);
+      taken.swap(answers);
+    }
+    for (auto& task : taken) task();
+  };
+  for (auto [url, frequency] : {std::pair{"heard.wav", 440.0}, std::pair{"cut.wav", 660.0}}) {
+    Bytes file = test::makeSineWave({22050, 1, 16, false, frequency, 0.3, 0.5});
+    threaded.AddWaveInfo(url, file.data(), static_cast<int32_t>(file.size()), false);
+  }
+  CountingOwner heardOwner, cutOwner;
+  JMAudioWavPlayer::PlayParams fromTheMiddle;
+  fromTheMiddle.offset = 0.2f;
+  ASSERT_NE(threaded.playAudio(&heardOwner, "heard.wav", false, fromTheMiddle), nullptr);
+  threaded.stopAudio(threaded.playAudio(&cutOwner, "cut.wav", false));
+  threaded.drain();
+  EXPECT_EQ(threaded.startsDone(), 2u);
+  std::vector<int16_t> out(static_cast<size_t>(0.4 * kWavRate) * 2);
+  threaded.device().render(out.data(), static_cast<int>(out.size() / 2));
+  EXPECT_GT(test::toneLevel(out, 0, kWavRate, 440), 0.02);
+  EXPECT_LT(test::toneLevel(out, 0, kWavRate, 660), 0.002);
+  EXPECT_NEAR(test::soundingFrames(out), 0.1 * kWavRate, 0.01 * kWavRate);
+  threaded.update();
+  threaded.drain();
+  EXPECT_EQ(heardOwner.ends, 0);
+  runAnswers();
+  EXPECT_EQ(heardOwner.ends, 1);
+  EXPECT_EQ(cutOwner.ends, 0);
+  EXPECT_FALSE(threaded.anyPlaying());
+}
+
 TEST_F(WavPlayerTest, GainAndStopSilenceOnlyTheirSource) {
   test::SineSpec spec;
   spec.seconds = 0.5;
@@ -196,9 +243,10 @@ TEST_F(WavPlayerTest, AtTheSourceCapTheOldestSoundMakesRoom) {
   for (const auto& line : log.lines())
     capLines += line.find("the oldest sound stops") != std::string::npos;
   EXPECT_EQ(capLines, 1);
+  // The owner of the sound cut short hears it is over, once.
   player->stopAll();
   player->update();
-  EXPECT_EQ(firstOwner.ends, 0);
+  EXPECT_EQ(firstOwner.ends, 1);
 }
 
 TEST_F(WavPlayerTest, UnplayableFormatsAreReportedAndPlayedAsTheyCanBe) {

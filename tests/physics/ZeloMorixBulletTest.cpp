@@ -132,8 +132,9 @@ B.btDiscreteDynamicsWorld_stepSimulation(world, 1 / 60, 1, 1 / 60);
 alert('LOADED');
 setTimeout(reloadJS, 50);
 )";
+  // A page reloads about every second frame: 20 frames make some ten.
   for (int mode : {1, 2}) {
-    GameRun run = runGame(script, mode, 60);
+    GameRun run = runGame(script, mode, 20);
     size_t loads = 0;
     for (size_t at = 0; (at = run.output.find("[alert] LOADED", at)) != std::string::npos; ++at) ++loads;
     EXPECT_GE(loads, 2u) << run.output;

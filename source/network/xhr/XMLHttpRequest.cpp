@@ -7,6 +7,8 @@
 #include "JMScriptRuntime.h"
 #include "JSCClass.h"
 #include "JSKeepAlive.h"
+#include "JSChargedText.h"
+#include "JSHeldBody.h"
 #include "JSRun.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
@@ -19,7 +21,13 @@ namespace zelo {
 
 namespace {
 
-bool isBinaryCode(int32_t code) { return code == 4 || code == 5; }
+// 6: the bytes, held until the reader says whether it wants them as bytes
+// or as text (fetch's body).
+constexpr int32_t kHeldCode = 6;
+bool isBinaryCode(int32_t code) { return code == 4 || code == 5 || code == kHeldCode; }
+
+// What a body the memory budget refuses ends with: the transfer's write error.
+constexpr int kRefusedForMemory = 23;
 
 } // namespace
 
@@ -125,7 +133,9 @@ void XMLHttpRequest::bindCompletion() {
       body->bytes = data.takeShared();
       if (!body->bytes) body->length = 0;
       target->postToScriptThread([self, weak, body, binary] {
-        if (!weak.expired()) self->onAnswer(*body, binary);
+        if (weak.expired()) return;
+        if (!binary) JSChargedText::makeRoomFor(currentJSContext(), body->length);
+        self->onAnswer(*body, binary);
       });
       return;
     }
@@ -141,27 +151,40 @@ void XMLHttpRequest::onFailure(int curlCode, int httpStatus) {
   m_onErr.callWithInts(curlCode, httpStatus);
 }
 
-void XMLHttpRequest::onAnswer(const Body& body, bool binary) {
+void XMLHttpRequest::onAnswer(Body& body, bool binary) {
   JSKeepAlive held(getJSObject());
   unprotectJSObject();
   JSContextRef ctx = currentJSContext();
   const char* chars = reinterpret_cast<const char*>(body.bytes.get());
   if (binary) {
     // The bytes alone: a body read as bytes is never made into a string.
-    JSValueRef bytes = createJSArrayBufferSharing(body.bytes, body.length);
-    JSValueRef held = m_onOk.value();
-    JSObjectRef ok = held && JSValueIsObject(ctx, held) ? JSValueToObject(ctx, held, nullptr) : nullptr;
-    if (ok && JSObjectIsFunction(ctx, ok)) {
-      JSValueRef exception = nullptr;
-      JSObjectCallAsFunction(ctx, ok, getJSObject(), 1, &bytes, &exception);
-      if (exception) __JSRun::OutputException(exception);
-    }
+    if (m_responseTypeCode == kHeldCode) answer(ctx, JSHeldBody::make(ctx, std::move(body.bytes), body.length), nullptr);
+    else answer(ctx, createJSArrayBufferSharing(body.bytes, body.length), nullptr);
     return;
   }
-  // The text ends at the first NUL byte, as a C string would.
-  size_t textLength = chars ? strnlen(chars, body.length) : 0;
+  // Every byte is text, NUL bytes included, as fetch's text() reads them.
+  size_t textLength = chars ? body.length : 0;
   size_t skip = textLength >= 3 && std::memcmp(chars, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-  m_onOk.callWithValue(makeJSString(ctx, chars ? chars + skip : "", textLength - skip));
+  // The string and the copies made on the way are charged while they live;
+  // a text that would pass the budget is refused as a body would be.
+  JSChargedText::Made text = JSChargedText::make(ctx, chars ? chars + skip : "", textLength - skip,
+                                                 [&body] { body.bytes.reset(); });
+  body.bytes.reset();
+  if (!text.string) {
+    m_onErr.callWithInts(kRefusedForMemory, 0);
+    return;
+  }
+  answer(ctx, text.string, text.charge);
+}
+
+void XMLHttpRequest::answer(JSContextRef ctx, JSValueRef value, JSValueRef charge) {
+  JSValueRef held = m_onOk.value();
+  JSObjectRef ok = held && JSValueIsObject(ctx, held) ? JSValueToObject(ctx, held, nullptr) : nullptr;
+  if (!ok || !JSObjectIsFunction(ctx, ok)) return;
+  JSValueRef args[] = {value, charge};
+  JSValueRef exception = nullptr;
+  JSObjectCallAsFunction(ctx, ok, getJSObject(), charge ? 2 : 1, args, &exception);
+  if (exception) __JSRun::OutputException(exception);
 }
 
 std::vector<std::string> XMLHttpRequest::headerLines() const {

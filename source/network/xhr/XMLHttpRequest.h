@@ -63,7 +63,10 @@ private:
     std::shared_ptr<unsigned char[]> bytes;
     size_t length = 0;
   };
-  void onAnswer(const Body& body, bool binary);
+  // A text answer takes the body's bytes: they go once the text is copied.
+  void onAnswer(Body& body, bool binary);
+  // Calls onOk with the answer's value, and the charge of what it keeps.
+  void answer(JSContextRef ctx, JSValueRef value, JSValueRef charge);
   void onFailure(int curlCode, int httpStatus);
 
   DownloadCompleteFn m_completion;

@@ -25,6 +25,44 @@ void jpegErrorExit(j_common_ptr info) {
   longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
+// The encoder's output, in a block that doubles as it fills.
+struct JpegSink {
+  jpeg_destination_mgr manager;
+  std::vector<unsigned char> out;
+  const JMEncoderGrowth* grow;
+};
+
+constexpr size_t kFirstOutput = 65536;
+
+JpegSink* sinkOf(j_compress_ptr info) { return static_cast<JpegSink*>(info->client_data); }
+
+bool growSink(j_compress_ptr info, size_t capacity) {
+  JpegSink* sink = sinkOf(info);
+  if (*sink->grow && !(*sink->grow)(capacity)) return false;
+  size_t used = sink->out.size() - sink->manager.free_in_buffer;
+  sink->out.resize(capacity);
+  sink->manager.next_output_byte = sink->out.data() + used;
+  sink->manager.free_in_buffer = capacity - used;
+  return true;
+}
+
+void sinkStart(j_compress_ptr info) {
+  if (!growSink(info, kFirstOutput)) ERREXIT(info, JERR_OUT_OF_MEMORY);
+}
+
+boolean sinkFull(j_compress_ptr info) {
+  JpegSink* sink = sinkOf(info);
+  // The library calls this with the block full, whatever free_in_buffer says.
+  sink->manager.free_in_buffer = 0;
+  if (!growSink(info, 2 * sink->out.size())) ERREXIT(info, JERR_OUT_OF_MEMORY);
+  return TRUE;
+}
+
+void sinkEnd(j_compress_ptr info) {
+  JpegSink* sink = sinkOf(info);
+  sink->out.resize(sink->out.size() - sink->manager.free_in_buffer);
+}
+
 bool colourSpaceFor(int32_t bpp, J_COLOR_SPACE& space, int& components) {
   switch (bpp) {
   case 8: space = JCS_GRAYSCALE; components = 1; return true;
@@ -98,7 +136,7 @@ bool decodeJPEGFromMemory(BitmapData& out, const unsigned char* bytes, size_t le
 
 std::vector<unsigned char> encodeJPEGToMemory(int32_t width, int32_t height, int32_t bpp,
                                               const unsigned char* pixels, size_t length,
-                                              int32_t quality) {
+                                              int32_t quality, const JMEncoderGrowth& grow) {
   J_COLOR_SPACE chosenSpace = JCS_UNKNOWN;
   int chosenComponents = 0;
   if (!pixels || !colourSpaceFor(bpp, chosenSpace, chosenComponents) ||
@@ -112,15 +150,18 @@ std::vector<unsigned char> encodeJPEGToMemory(int32_t width, int32_t height, int
   JpegError error {};
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = jpegErrorExit;
-  unsigned char* block = nullptr;
-  unsigned long size = 0;
+  JpegSink sink{};
+  sink.grow = &grow;
+  sink.manager.init_destination = sinkStart;
+  sink.manager.empty_output_buffer = sinkFull;
+  sink.manager.term_destination = sinkEnd;
   if (setjmp(error.jump)) {
     jpeg_destroy_compress(&info);
-    free(block);
     return {};
   }
   jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, &block, &size);
+  info.client_data = &sink;
+  info.dest = &sink.manager;
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
   info.input_components = components;
@@ -134,10 +175,8 @@ std::vector<unsigned char> encodeJPEGToMemory(int32_t width, int32_t height, int
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
-  std::vector<unsigned char> out(block, block + size);
   jpeg_destroy_compress(&info);
-  free(block);
-  return out;
+  return std::move(sink.out);
 }
 
 bool saveJPEGFile(int32_t width, int32_t height, int32_t bpp, const unsigned char* pixels,

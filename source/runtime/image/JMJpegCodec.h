@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BitmapData.h"
+#include "JMEncoderGrowth.h"
 
 namespace zelo {
 
@@ -17,10 +18,11 @@ namespace zelo {
 bool decodeJPEGFromMemory(BitmapData& out, const unsigned char* bytes, size_t length);
 
 // bpp 8 encodes gray, 24 RGB, 32 RGBA without its alpha; anything else, or
-// fewer than width x height x bpp / 8 bytes, is refused. Empty on failure.
+// fewer than width x height x bpp / 8 bytes, is refused. Empty on failure,
+// or when grow refuses the output room.
 std::vector<unsigned char> encodeJPEGToMemory(int32_t width, int32_t height, int32_t bpp,
                                               const unsigned char* pixels, size_t length,
-                                              int32_t quality);
+                                              int32_t quality, const JMEncoderGrowth& grow = {});
 // Writes what encodeJPEGToMemory makes; false when encoding or writing failed.
 bool saveJPEGFile(int32_t width, int32_t height, int32_t bpp, const unsigned char* pixels,
                   size_t length, int32_t quality, const std::string& path);

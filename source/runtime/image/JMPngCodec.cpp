@@ -2,6 +2,7 @@
 
 #include "JMFileUtil.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
@@ -25,9 +26,21 @@ void pngReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
 
 void pngSilentWarning(png_structp, png_const_charp) {}
 
+struct PngSink {
+  std::vector<unsigned char> out;
+  const JMEncoderGrowth* grow;
+};
+
 void pngWriteToVector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  std::vector<unsigned char>& out = sink->out;
+  size_t need = out.size() + length;
+  if (need > out.capacity()) {
+    size_t capacity = std::max(need, 2 * out.capacity());
+    if (*sink->grow && !(*sink->grow)(capacity)) png_error(png, "no room for the output");
+    out.reserve(capacity);
+  }
+  out.insert(out.end(), data, data + length);
 }
 
 void pngNoFlush(png_structp) {}
@@ -95,22 +108,23 @@ bool decodePNGFromMemory(BitmapData& out, const unsigned char* bytes, size_t len
 }
 
 std::vector<unsigned char> encodeRGBAToPNGMemory(const unsigned char* pixels, size_t length,
-                                                 int32_t width, int32_t height) {
-  std::vector<unsigned char> out;
-  if (!pixels || !pixelRequestFits(length, width, height)) return out;
+                                                 int32_t width, int32_t height,
+                                                 const JMEncoderGrowth& grow) {
+  PngSink sink{{}, &grow};
+  if (!pixels || !pixelRequestFits(length, width, height)) return {};
   // Read after the jump target only through memory, never a register.
   const unsigned char* const volatile rgba = pixels;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return out;
+  if (!png) return {};
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
     return {};
   }
-  png_set_write_fn(png, &out, pngWriteToVector, pngNoFlush);
+  png_set_write_fn(png, &sink, pngWriteToVector, pngNoFlush);
   writeImage(png, info, rgba, width, height);
   png_destroy_write_struct(&png, &info);
-  return out;
+  return std::move(sink.out);
 }
 
 bool saveRGBAAsPNGFile(const unsigned char* pixels, size_t length, int32_t width,

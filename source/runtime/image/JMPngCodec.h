@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BitmapData.h"
+#include "JMEncoderGrowth.h"
 
 namespace zelo {
 
@@ -18,9 +19,11 @@ namespace zelo {
 bool decodePNGFromMemory(BitmapData& out, const unsigned char* bytes, size_t length);
 
 // Non-interlaced 8-bit RGBA PNG of width x height pixels read from the first
-// width x height x 4 of length bytes; empty when refused or on a codec error.
+// width x height x 4 of length bytes; empty when refused, on a codec error,
+// or when grow refuses the output room.
 std::vector<unsigned char> encodeRGBAToPNGMemory(const unsigned char* pixels, size_t length,
-                                                 int32_t width, int32_t height);
+                                                 int32_t width, int32_t height,
+                                                 const JMEncoderGrowth& grow = {});
 bool saveRGBAAsPNGFile(const unsigned char* pixels, size_t length, int32_t width,
                        int32_t height, const std::string& path);
 

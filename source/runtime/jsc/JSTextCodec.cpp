@@ -28,30 +28,42 @@ char* putUtf8(uint32_t cp, char* out) {
   return out;
 }
 
-// Decodes one well-formed sequence at s (n bytes left); answers its byte count,
-// or 0 when the bytes there are not a well-formed sequence.
-size_t decodeUtf8(const unsigned char* s, size_t n, uint32_t& cp) {
+// Reads one sequence at s (n bytes left) into cp; answers its byte count,
+// or 0 when the bytes there are not a well-formed sequence, with bad set to
+// the bytes that one U+FFFD replaces: the lead and the continuation bytes
+// that could still have begun a well-formed sequence (the longest such
+// prefix, at least one byte), as text decoders in browsers read it.
+size_t decodeUtf8(const unsigned char* s, size_t n, uint32_t& cp, size_t& bad) {
   unsigned char b = s[0];
   size_t len;
-  uint32_t min;
+  unsigned char lower = 0x80, upper = 0xBF;
+  bad = 1;
   if (b < 0x80) {
     cp = b;
     return 1;
   } else if (b >= 0xC2 && b <= 0xDF) {
-    len = 2, cp = b & 0x1F, min = 0x80;
+    len = 2, cp = b & 0x1F;
   } else if (b >= 0xE0 && b <= 0xEF) {
-    len = 3, cp = b & 0x0F, min = 0x800;
+    len = 3, cp = b & 0x0F;
+    // No overlong forms and no surrogates.
+    if (b == 0xE0) lower = 0xA0;
+    if (b == 0xED) upper = 0x9F;
   } else if (b >= 0xF0 && b <= 0xF4) {
-    len = 4, cp = b & 0x07, min = 0x10000;
+    len = 4, cp = b & 0x07;
+    // No overlong forms and nothing past U+10FFFF.
+    if (b == 0xF0) lower = 0x90;
+    if (b == 0xF4) upper = 0x8F;
   } else {
     return 0;
   }
-  if (len > n) return 0;
   for (size_t i = 1; i < len; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;
+    if (i >= n || s[i] < lower || s[i] > upper) {
+      bad = i;
+      return 0;
+    }
     cp = (cp << 6) | (s[i] & 0x3F);
+    lower = 0x80, upper = 0xBF;
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return len;
 }
 
@@ -85,15 +97,41 @@ size_t JSTextCodec::utf16LengthOf(const char* utf8, size_t length) {
   return units;
 }
 
+JSTextCodec::Shape JSTextCodec::shapeOf(const char* utf8, size_t length) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+  Shape shape;
+  size_t i = 0;
+  while (i < length) {
+    if (s[i] < 0x80) {
+      shape.hasNul |= s[i] == 0;
+      ++shape.units;
+      ++i;
+      continue;
+    }
+    shape.ascii = false;
+    uint32_t cp;
+    size_t bad;
+    size_t used = decodeUtf8(s + i, length - i, cp, bad);
+    if (used == 0) {
+      shape.wellFormed = false;
+      used = bad;
+    }
+    shape.units += used == 4 ? 2 : 1;
+    i += used;
+  }
+  return shape;
+}
+
 void JSTextCodec::utf8ToUtf16(const char* utf8, size_t length, std::vector<uint16_t>& out) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8);
   size_t i = 0;
   while (i < length) {
     uint32_t cp;
-    size_t used = decodeUtf8(s + i, length - i, cp);
+    size_t bad;
+    size_t used = decodeUtf8(s + i, length - i, cp, bad);
     if (used == 0) {
       cp = kReplacement;
-      used = 1;
+      used = bad;
     }
     i += used;
     if (cp >= 0x10000) {

@@ -151,13 +151,55 @@ JSValueRef makeJSString(JSContextRef ctx, const char* text) {
 
 JSValueRef makeJSString(JSContextRef ctx, const char* text, size_t length) {
   if (!text) return makeJSString(ctx, "");
-  std::vector<uint16_t> units;
-  units.reserve(length);
-  JSTextCodec::utf8ToUtf16(text, length, units);
-  JSStringRef string = JSStringCreateWithCharacters(units.data(), units.size());
+  return makeJSString(ctx, std::string(text, length));
+}
+
+// Well-formed UTF-8 without NUL bytes goes to the engine as it is: it keeps
+// an all-ASCII text at one byte a character, and its own UTF-16 copy lives
+// only while it converts. Anything else goes as UTF-16, each broken sequence
+// replaced. The engine makes one more copy of what it was given when the
+// script value is made.
+JSValueRef makeJSString(JSContextRef ctx, std::string&& text) {
+  JSTextCodec::Shape shape = JSTextCodec::shapeOf(text.data(), text.size());
+  JSStringRef string = nullptr;
+  if (shape.wellFormed && !shape.hasNul) {
+    string = JSStringCreateWithUTF8CString(text.c_str());
+    // The engine's reading of UTF-8 and ours agree; should they not, it
+    // answers an empty string, and the text goes the other way.
+    if (JSStringGetLength(string) != shape.units) {
+      JSStringRelease(string);
+      string = nullptr;
+    }
+  }
+  if (!string) {
+    std::vector<uint16_t> units;
+    units.reserve(shape.units);
+    JSTextCodec::utf8ToUtf16(text.data(), text.size(), units);
+    std::string().swap(text);
+    string = JSStringCreateWithCharacters(units.data(), units.size());
+  }
+  std::string().swap(text);
   JSValueRef value = JSValueMakeString(ctx, string);
   JSStringRelease(string);
   return value;
+}
+
+JSStringCost jsStringCostOf(const char* text, size_t length) {
+  JSTextCodec::Shape shape = JSTextCodec::shapeOf(text, length);
+  uint64_t wide = 2 * static_cast<uint64_t>(shape.units);
+  JSStringCost cost;
+  if (shape.wellFormed && !shape.hasNul) {
+    // Our terminated copy, the engine's UTF-16 and the string it keeps; then
+    // that string and the script value's copy of it.
+    cost.kept = shape.ascii ? length : wide;
+    cost.peak = std::max<uint64_t>(length + 1 + wide + cost.kept, 2 * cost.kept);
+  } else {
+    // Our copy and our UTF-16, then the engine's copy of that, then the
+    // script value's.
+    cost.kept = wide;
+    cost.peak = std::max<uint64_t>(length + wide, 2 * wide);
+  }
+  return cost;
 }
 
 JSValueRef jsValueFromString(JSContextRef ctx, const std::string& text) {

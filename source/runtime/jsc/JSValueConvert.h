@@ -53,6 +53,16 @@ JSValueRef jsValueFromBool(JSContextRef ctx, bool value);
 JSValueRef makeJSString(JSContextRef ctx, const char* text);
 JSValueRef makeJSString(JSContextRef ctx, const char* text, size_t length);
 JSValueRef jsValueFromString(JSContextRef ctx, const std::string& text);
+// The bytes of a large text, taken: their copy goes as soon as the engine
+// has its own. See jsStringCostOf for what it takes on the way.
+JSValueRef makeJSString(JSContextRef ctx, std::string&& text);
+// What making a string of these UTF-8 bytes takes beside them at its peak
+// (copies included), and what the string keeps once made.
+struct JSStringCost {
+  uint64_t peak = 0;
+  uint64_t kept = 0;
+};
+JSStringCost jsStringCostOf(const char* text, size_t length);
 
 JSValueRef jsValueFromInt(int32_t value);
 JSValueRef jsValueFromUInt(uint32_t value);

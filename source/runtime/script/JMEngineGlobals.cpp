@@ -18,6 +18,7 @@
 #include "JMScriptRuntime.h"
 #include "JMSystemConfig.h"
 #include "JMUrlCoding.h"
+#include "JSPixelExport.h"
 #include "JSRun.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
@@ -175,58 +176,57 @@ int32_t jpegQuality(float quality) {
   return quality > 0.0f && quality <= 1.0f ? static_cast<int32_t>(std::lround(quality * 100.0f)) : 80;
 }
 
-// JPEG keeps no alpha: as a browser does, straight RGBA pixels are put
-// onto opaque black first. The script's pixels stay as they are; a picture
-// with nothing see-through is encoded from them directly.
-const uint8_t* ontoBlack(const uint8_t* rgba, size_t length, std::vector<uint8_t>& copy) {
-  size_t pixels = length / 4;
-  size_t first = 0;
-  while (first < pixels && rgba[first * 4 + 3] == 255) ++first;
-  if (first == pixels) return rgba;
-  copy.assign(rgba, rgba + length);
-  for (size_t i = first; i < pixels; ++i) {
-    uint8_t* p = &copy[i * 4];
-    for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
-    p[3] = 255;
-  }
-  return copy.data();
-}
-
-} // namespace
-
-std::string pixelsToDataUrl(const char* type, float quality, JSValueRef pixels, int32_t width,
-                            int32_t height, bool flip) {
+// The pixels of a request, flipped when asked; false (with a warning) for
+// a request that does not fit.
+bool pictureOf(const char* type, float quality, JSValueRef pixels, int32_t width, int32_t height, bool flip,
+               JSPixelExport::Picture& picture) {
   void* bytes = nullptr;
   size_t length = 0;
   JSContextRef ctx = currentJSContext();
   if (!ctx || !getJSArrayBufferData(ctx, pixels, &bytes, &length) || !bytes ||
       !pixelRequestFits(length, width, height)) {
     JM_LOG_WARN("morixToBase64 refused %dx%d pixels in %zu bytes", width, height, length);
-    return "data:";
+    return false;
   }
   auto* rgba = static_cast<uint8_t*>(bytes);
   if (flip) flipRowsVertically(rgba, width * 4, height);
-  bool jpeg = type && strcmp(type, "image/jpeg") == 0;
-  std::vector<uint8_t> opaque;
-  std::vector<uint8_t> encoded =
-      jpeg ? encodeJPEGToMemory(width, height, 32, ontoBlack(rgba, length, opaque), length, jpegQuality(quality))
-           : encodeRGBAToPNGMemory(rgba, length, width, height);
-  std::string prefix = jpeg ? "data:image/jpeg;base64," : "data:image/png;base64,";
-  if (encoded.empty()) return prefix;
-  std::string text(base64EncodedSize(encoded.size()), '\0');
-  size_t written = base64Encode(text.data(), encoded.data(), encoded.size());
-  text.resize(written);
-  return prefix + text;
+  picture.rgba = rgba;
+  picture.length = length;
+  picture.width = width;
+  picture.height = height;
+  picture.jpeg = type && strcmp(type, "image/jpeg") == 0;
+  picture.quality = jpegQuality(quality);
+  return true;
 }
 
-std::string morixToBase64(const char* type, float quality, JSValueRef pixels, int32_t width,
-                          int32_t height) {
+} // namespace
+
+JSValueRef pixelsToDataUrl(const char* type, float quality, JSValueRef pixels, int32_t width,
+                           int32_t height, bool flip) {
+  JSContextRef ctx = currentJSContext();
+  JSPixelExport::Picture picture;
+  JSValueRef url = pictureOf(type, quality, pixels, width, height, flip, picture)
+                       ? JSPixelExport::dataUrl(ctx, picture)
+                       : nullptr;
+  return url && !JSValueIsNull(ctx, url) ? url : makeJSString(ctx, "data:");
+}
+
+JSValueRef morixToBase64(const char* type, float quality, JSValueRef pixels, int32_t width,
+                         int32_t height) {
   return pixelsToDataUrl(type, quality, pixels, width, height, false);
 }
 
-std::string morixToBase64FlipY(const char* type, float quality, JSValueRef pixels, int32_t width,
-                               int32_t height) {
+JSValueRef morixToBase64FlipY(const char* type, float quality, JSValueRef pixels, int32_t width,
+                        int32_t height) {
   return pixelsToDataUrl(type, quality, pixels, width, height, true);
+}
+
+JSValueRef encodePixels(const char* type, float quality, JSValueRef pixels, int32_t width,
+                        int32_t height) {
+  JSContextRef ctx = currentJSContext();
+  JSPixelExport::Picture picture;
+  if (!pictureOf(type, quality, pixels, width, height, false, picture)) return JSValueMakeNull(ctx);
+  return JSPixelExport::bytes(ctx, picture);
 }
 
 } // namespace JMEngineGlobals

@@ -37,15 +37,20 @@ void showAlertOnJsException(bool show);
 // dispatch. callHook false leaves "morix.onerror" out.
 void reportException(JSValueRef exception, bool callHook);
 std::string calcmd5(JSValueRef buffer);
-std::string morixToBase64(const char* type, float quality, JSValueRef pixels, int32_t width,
-                          int32_t height);
-std::string morixToBase64FlipY(const char* type, float quality, JSValueRef pixels, int32_t width,
-                               int32_t height);
+JSValueRef morixToBase64(const char* type, float quality, JSValueRef pixels, int32_t width,
+                         int32_t height);
+JSValueRef morixToBase64FlipY(const char* type, float quality, JSValueRef pixels, int32_t width,
+                              int32_t height);
+// The encoded picture's bytes for a blob, charged to the memory budget
+// until collected; null for a request that does not fit or has no room.
+JSValueRef encodePixels(const char* type, float quality, JSValueRef pixels, int32_t width,
+                        int32_t height);
 
-// Shared by both forms: "data:" for a request that does not fit. A JPEG
-// takes quality from 0 to 1 (80 in a hundred outside that).
-std::string pixelsToDataUrl(const char* type, float quality, JSValueRef pixels, int32_t width,
-                            int32_t height, bool flip);
+// Shared by both forms: "data:" for a request that does not fit, or that
+// the memory budget has no room for. A JPEG takes quality from 0 to 1 (80
+// in a hundred outside that).
+JSValueRef pixelsToDataUrl(const char* type, float quality, JSValueRef pixels, int32_t width,
+                           int32_t height, bool flip);
 
 } // namespace JMEngineGlobals
 

@@ -80,6 +80,7 @@ void registerEngineGlobals() {
   g.addFunction("calcmd5", &calcmd5);
   g.addFunction("morixToBase64", &morixToBase64);
   g.addFunction("morixToBase64FlipY", &morixToBase64FlipY);
+  g.addFunction("_morixEncodePixels", &encodePixels);
 }
 
 } // namespace

@@ -282,6 +282,74 @@ console.log('RESULT pixel ' + Array.prototype.join.call(g.getImageData(10, 10, 1
 done();
 )JS",
      "RESULT pixel 255,0,0,255\n"},
+
+    // Uploads made in a turn wait to run, and are charged only then: a
+    // context made behind them counts them as taken, so the contexts the
+    // page dropped give theirs back first and none is refused.
+    {"contextsMadeBehindWaitingUploads", "40", R"JS(
+var data = new Uint8Array(1024 * 1024 * 4);
+function dropped(n) {
+  var g = document.createElement('canvas').getContext('webgl');
+  g.bindTexture(g.TEXTURE_2D, g.createTexture());
+  g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, 1024, 1024, 0, g.RGBA, g.UNSIGNED_BYTE, data);
+  if (n > 1) return Promise.resolve(n - 1).then(dropped);
+  var refused = 0;
+  for (var i = 0; i < 12; i++) {
+    var c = document.createElement('canvas');
+    c.width = c.height = 1024;
+    var h = c.getContext('webgl');
+    h.bindBuffer(h.ARRAY_BUFFER, h.createBuffer());
+    h.bufferData(h.ARRAY_BUFFER, data, h.STATIC_DRAW);
+    h.bindRenderbuffer(h.RENDERBUFFER, h.createRenderbuffer());
+    h.renderbufferStorage(h.RENDERBUFFER, h.RGBA4, 1024, 1024);
+    if (h.getError()) refused++;
+  }
+  console.log('RESULT contexts refused ' + refused);
+  done();
+}
+dropped(3);
+)JS",
+     "RESULT contexts refused 0\n"},
+
+    // An export is charged while it is made (a JPEG's copy on black, the
+    // encoder's output as it grows, the base64 text): a 2048x2048 canvas of
+    // noise fits a 48 MiB budget with its copy, but no export of it does
+    // (its PNG alone passes 16 MiB), and each is refused as a browser
+    // refuses it; a 512x512 one exports, and its blob decodes. A WebGL
+    // canvas whose read-back has no room exports nothing, not a blank picture.
+    {"huge2DCanvasExports", "48", R"JS(
+function noisy(w, h) {
+  var c = document.createElement('canvas');
+  c.width = w; c.height = h;
+  var g = c.getContext('2d'), image = g.createImageData(w, h), words = new Uint32Array(image.data.buffer), x = 2463534242;
+  for (var i = 0; i < words.length; i++) { x ^= x << 13; x ^= x >>> 17; x ^= x << 5; words[i] = x | 0x80000000; }
+  g.putImageData(image, 0, 0);
+  return c;
+}
+var big = noisy(2048, 2048);
+console.log('RESULT big ' + big.toDataURL() + ' ' + big.toDataURL('image/jpeg', 1));
+big.toBlob(function (blob) {
+  console.log('RESULT big blob ' + blob);
+  big = null;
+  var small = noisy(512, 512), url = small.toDataURL();
+  small.toBlob(function (blob) {
+    console.log('RESULT small ' + url.slice(0, 22) + ' ' + (url.length > 1400000) + ' ' + blob.type);
+    createImageBitmap(blob).then(function (b) { return b.width + 'x' + b.height; }, function (e) { return e.name; })
+      .then(function (size) {
+        console.log('RESULT small blob decodes ' + size);
+        var w = document.createElement('canvas');
+        w.width = w.height = 2048;
+        var wg = w.getContext('webgl', { preserveDrawingBuffer: true });
+        wg.clearColor(1, 0, 0, 1);
+        wg.clear(wg.COLOR_BUFFER_BIT);
+        console.log('RESULT webgl read back past the budget ' + w.toDataURL());
+        done();
+      });
+  });
+});
+)JS",
+     "RESULT big data:, data:,\nRESULT big blob null\nRESULT small data:image/png;base64, true image/png\n"
+     "RESULT small blob decodes 512x512\nRESULT webgl read back past the budget data:,\n"},
 };
 
 // A PNG of width x height transparent black pixels.
@@ -504,7 +572,7 @@ TEST_P(DroppedContext, GivesItsMemoryBackWithNoOtherContextMade) {
 INSTANTIATE_TEST_SUITE_P(Hostile, DroppedContext, ::testing::ValuesIn(kDropCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Contexts the page makes and drops, 4 MiB of texture in each, at three
+// Contexts the page makes and drops, 4 MiB of texture in each, at four
 // paces: before the budget would refuse one, the contexts dropped so far are
 // collected and give theirs back, so no upload fails that one context alone
 // would not see fail, and the peak stays near idle.
@@ -528,6 +596,9 @@ const DropCase kPaces[] = {
     {"backToBack", "function next(f) { setTimeout(f, 0); }"},
     {"oneAFrame", "function next(f) { requestAnimationFrame(f); }"},
     {"fiftyMsApart", "function next(f) { setTimeout(f, 50); }"},
+    // All but the first made and dropped in one turn, as a for loop does.
+    {"oneTurn", "var queued; function next(f) { queued = f; }\n"
+                "setTimeout(function () { while (queued) { var f = queued; queued = null; f(); } }, 0);"},
 };
 
 class ContextsDropped : public ::testing::TestWithParam<DropCase> {};
@@ -551,12 +622,15 @@ INSTANTIATE_TEST_SUITE_P(Hostile, ContextsDropped, ::testing::ValuesIn(kPaces),
 
 // A body whose bytes are text costs what its bytes cost when it is read as
 // bytes: 100 MiB of "A" adds less than twice its size to the peak, however
-// it is read. Gzip bodies of text that together pass the budget are refused
-// as they arrive, and the peak stays within the budget.
+// it is read; read as text, its bytes, the pieces it is made from and the
+// string, less than three times. Gzip bodies of text that together pass the
+// budget are refused as they arrive, or as their text would pass it, and
+// the peak stays within the budget.
 struct TextBodyCase {
   const char* name;
   const char* read;
   bool packed;  // the gzip bodies too: they take the same path whatever the reader
+  long bodies = 2;  // what reading the plain body may add to the peak, in bodies
 };
 
 const TextBodyCase kTextBodies[] = {
@@ -574,6 +648,19 @@ const TextBodyCase kTextBodies[] = {
   x.send();
 )JS",
      false},
+    {"xhrText", R"JS(
+  var x = new XMLHttpRequest();
+  x.open('GET', url);
+  x.onload = function () { then(x.responseText.length); };
+  x.onerror = function () { then('error ' + x._code + ' ' + x.status); };
+  x.send();
+)JS",
+     true, 3},
+    {"fetchText", R"JS(
+  fetch(url).then(function (r) { return r.text(); })
+    .then(function (t) { then(t.length); }, function (e) { then('error ' + e); });
+)JS",
+     true, 3},
 };
 
 void PrintTo(const TextBodyCase& c, std::ostream* out) { *out << c.name; }
@@ -608,7 +695,7 @@ TEST_P(TextBodies, CostWhatTheirBytesCost) {
     PeakRun measured = runMeasured(plain, "256", mode);
     ASSERT_TRUE(measured.run.exited) << measured.run.output;
     EXPECT_TRUE(has(measured.run, "RESULT plain 104857600\n")) << measured.run.output;
-    EXPECT_LT(measured.peakKB, idle + 2 * kBodyKB) << "idle peak " << idle << " KiB";
+    EXPECT_LT(measured.peakKB, idle + GetParam().bodies * kBodyKB) << "idle peak " << idle << " KiB";
     if (!GetParam().packed) continue;
     measured = runMeasured(packed, "80", mode);
     ASSERT_TRUE(measured.run.exited) << measured.run.output;
@@ -619,6 +706,57 @@ TEST_P(TextBodies, CostWhatTheirBytesCost) {
 
 INSTANTIATE_TEST_SUITE_P(Hostile, TextBodies, ::testing::ValuesIn(kTextBodies),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A 60 MiB body fits a 100 MiB budget as bytes, but not with its text: each
+// way of reading it as text is refused as the reader fails in a browser, and
+// the bytes and a short text still arrive after them.
+const char* const kTextPastTheBudget = R"JS(
+var readers = [
+  ['fetchText', function (url) { return fetch(url).then(function (r) { return r.text(); }); }],
+  ['fetchJson', function (url) { return fetch(url).then(function (r) { return r.json(); }); }],
+  ['blobText', function (url) { return fetch(url).then(function (r) { return r.blob(); }).then(function (b) { return b.text(); }); }],
+  ['xhrText', function (url) {
+    return new Promise(function (resolve, reject) {
+      var x = new XMLHttpRequest();
+      x.open('GET', url);
+      x.onload = function () { resolve(x.responseText); };
+      x.onerror = function () { reject(new TypeError('error ' + x._code)); };
+      x.send();
+    });
+  }],
+  ['bytes', function (url) { return fetch(url).then(function (r) { return r.arrayBuffer(); }); }],
+  ['short', function () { return fetch(SHORT).then(function (r) { return r.text(); }); }]
+];
+(function next(i) {
+  if (i === readers.length) return console.log('RESULT done');
+  readers[i][1](BIG).then(function (body) {
+    console.log('RESULT ' + readers[i][0] + ' ' + (typeof body === 'string' ? body.length : body.byteLength));
+  }, function (e) {
+    console.log('RESULT ' + readers[i][0] + ' ' + (e instanceof TypeError ? 'TypeError' : '') + ' ' + e.message);
+  }).then(function () { setTimeout(function () { gc(); next(i + 1); }, 0); });
+})(0);
+)JS";
+
+TEST(TextBodies, TextsPastTheBudgetAreRefused) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  constexpr size_t kBig = 60 << 20;
+  server.writeFile("big.json", '"' + std::string(kBig - 2, 'A') + '"');
+  server.writeFile("short.txt", std::string(1 << 20, 'A'));
+  ScratchDir game;
+  writeGame(game, "var BIG = '" + server.url("/files/big.json") + "', SHORT = '" + server.url("/files/short.txt") +
+                      "';\n" + kTextPastTheBudget);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    PeakRun measured = runMeasured(game, "100", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    for (const char* line : {"fetchText TypeError Failed to execute 'text' on 'Response': the text does not fit",
+                             "fetchJson TypeError Failed to execute 'json' on 'Response': the text does not fit",
+                             "blobText TypeError Failed to execute 'text' on 'Blob': the text does not fit",
+                             "xhrText TypeError error 23\n", "bytes 62914560\n", "short 1048576\n"})
+      EXPECT_TRUE(has(measured.run, std::string("RESULT ") + line)) << line << "\n" << measured.run.output;
+  }
+}
 
 // A response body the script keeps stays charged until what it was read
 // into is collected: while one 60 MiB body is held, two more do not fit a

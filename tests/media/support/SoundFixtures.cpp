@@ -53,9 +53,12 @@ void appendPages(Bytes& out, ogg_stream_state& stream, bool flush) {
 }
 
 void encodeSamples(Bytes& out, ogg_stream_state& stream, vorbis_dsp_state& dsp,
-                   vorbis_block& block, const SineSpec& spec, long frames);
+                   vorbis_block& block, const std::vector<SineSpec>& parts);
 
-void encodeLink(Bytes& out, const SineSpec& spec, int serial, bool headersOnly = false) {
+// One stream in the first part's rate and channels, its parts one after
+// another.
+void encodeLink(Bytes& out, const std::vector<SineSpec>& parts, int serial, bool headersOnly = false) {
+  const SineSpec& spec = parts.front();
   vorbis_info info;
   vorbis_info_init(&info);
   vorbis_encode_init_vbr(&info, spec.channels, spec.rate, 0.4f);
@@ -73,8 +76,7 @@ void encodeLink(Bytes& out, const SineSpec& spec, int serial, bool headersOnly =
   ogg_stream_packetin(&stream, &commentPacket);
   ogg_stream_packetin(&stream, &codebooks);
   appendPages(out, stream, true);
-  if (!headersOnly)
-    encodeSamples(out, stream, dsp, block, spec, std::lround(spec.seconds * spec.rate));
+  if (!headersOnly) encodeSamples(out, stream, dsp, block, parts);
   ogg_stream_clear(&stream);
   vorbis_block_clear(&block);
   vorbis_dsp_clear(&dsp);
@@ -83,11 +85,15 @@ void encodeLink(Bytes& out, const SineSpec& spec, int serial, bool headersOnly =
 }
 
 void encodeSamples(Bytes& out, ogg_stream_state& stream, vorbis_dsp_state& dsp,
-                   vorbis_block& block, const SineSpec& spec, long frames) {
-  float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(frames));
-  for (long f = 0; f < frames; ++f)
-    for (int c = 0; c < spec.channels; ++c) buffer[c][f] = static_cast<float>(sineAt(spec, f));
-  vorbis_analysis_wrote(&dsp, static_cast<int>(frames));
+                   vorbis_block& block, const std::vector<SineSpec>& parts) {
+  int channels = parts.front().channels;
+  for (const SineSpec& part : parts) {
+    long frames = std::lround(part.seconds * parts.front().rate);
+    float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(frames));
+    for (long f = 0; f < frames; ++f)
+      for (int c = 0; c < channels; ++c) buffer[c][f] = static_cast<float>(sineAt(part, f));
+    vorbis_analysis_wrote(&dsp, static_cast<int>(frames));
+  }
   vorbis_analysis_wrote(&dsp, 0);
   ogg_packet packet;
   while (vorbis_analysis_blockout(&dsp, &block) == 1) {
@@ -134,15 +140,32 @@ Bytes makeSineWave(const SineSpec& spec) {
 
 Bytes makeOggHeaders(const SineSpec& spec) {
   Bytes out;
-  encodeLink(out, spec, 1, true);
+  encodeLink(out, {spec}, 1, true);
   return out;
 }
 
 Bytes makeSineOgg(const std::vector<SineSpec>& links) {
   Bytes out;
   int serial = 1;
-  for (const auto& link : links) encodeLink(out, link, serial++);
+  for (const auto& link : links) encodeLink(out, {link}, serial++);
   return out;
+}
+
+Bytes makeSineOggParts(const std::vector<SineSpec>& parts) {
+  Bytes out;
+  encodeLink(out, parts, 1);
+  return out;
+}
+
+Bytes makeSineWaveParts(const std::vector<SineSpec>& parts) {
+  Bytes pcm;
+  const SineSpec& first = parts.front();
+  for (const SineSpec& part : parts) {
+    long frames = std::lround(part.seconds * first.rate);
+    for (long f = 0; f < frames; ++f)
+      for (int c = 0; c < first.channels; ++c) appendSample(pcm, first, sineAt(part, f));
+  }
+  return makeWave(first.isFloat ? 3 : 1, first.channels, first.rate, first.bits, pcm);
 }
 
 Bytes makeSineMp3(const SineSpec& spec) {

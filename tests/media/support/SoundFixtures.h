@@ -27,6 +27,11 @@ Bytes makeWave(uint16_t format, int channels, int rate, int bits, const Bytes& p
 // Ogg Vorbis of a sine, one or two channels; links are appended as chained
 // streams (each with its own rate and channels).
 Bytes makeSineOgg(const std::vector<SineSpec>& links);
+// One sound of sines one after another (each part's frequency, length and
+// amplitude, in the first part's format), as a file of sprites is: Ogg
+// Vorbis in one stream, or RIFF/WAVE.
+Bytes makeSineOggParts(const std::vector<SineSpec>& parts);
+Bytes makeSineWaveParts(const std::vector<SineSpec>& parts);
 // Only the three header packets of a stream: it opens, but has no samples.
 Bytes makeOggHeaders(const SineSpec& spec);
 

@@ -77,7 +77,7 @@ const XmlCase kCases[] = {
     {"texts beyond ASCII, four-byte ones too", "<\xC3\xA9 k=\"\xE2\x82\xAC\xF0\x9D\x84\x9E\">\xD0\xB6</\xC3\xA9>",
      true, "\xC3\xA9[k=\xE2\x82\xAC\xF0\x9D\x84\x9E]{\xD0\xB6}(#\"\xD0\xB6\")"},
     {"a broken sequence stays inside its own text", "<a x=\"\xE2\x82\">\xAC</a>", true,
-     "a[x=\xEF\xBF\xBD\xEF\xBF\xBD]{\xEF\xBF\xBD}(#\"\xEF\xBF\xBD\")"},
+     "a[x=\xEF\xBF\xBD]{\xEF\xBF\xBD}(#\"\xEF\xBF\xBD\")"},
     {"doctype makes no node", "<!DOCTYPE r [ <!ELEMENT r ANY> ]><r/>", true, "r"},
     {"empty text", "", true, ""},
     {"text before any tag", "hello <a/>", false, ""},

@@ -214,6 +214,9 @@ say('nested', zelogl.getErrorEx());
 
     {"frameCapsHoldAcrossSynchronousCalls", R"JS(
 program(1);
+// Rasterizer discard: the draws count against the frame as any draw does,
+// but software GL does not shade their 64 Mi points (many seconds).
+op(178, 0x8C89);
 for (var i = 0; i < 8; i++) { op(176, 0, 0, 1 << 24); say('draw' + i, zelogl.getErrorEx()); }
 // The first callback may share the loading frame.
 var frames = [function () {}, function () {
