@@ -52,7 +52,7 @@ run_ctest() { # name build-dir ctest-args...
   RERUN_PASSED=0
   RERUNS=()
   if ((rc != 0 && nfail > 0)); then
-    rerun_realtime "$name" "$dir" "$@"
+    rerun_realtime "$name" "$dir" "$log" "$@"
     nfail=$((nfail - RERUN_PASSED))
   fi
   {
@@ -68,12 +68,25 @@ run_ctest() { # name build-dir ctest-args...
   echo "$((total - nfail)) $nfail" >"$results/$name.counts"
 }
 
+# The GoogleTest cases that failed in ctest test NUMBER, from the output
+# ctest printed under that test's result line, as a filter ("A:B"); empty
+# when the output names none (a crash, a time-out).
+failed_cases() { # ctest-log number
+  awk -v number="$2" '
+    / Test +#[0-9]+: / { inside = ($0 ~ ("Test +#" number ": ") && $0 ~ /Failed|Exception|Timeout/); next }
+    inside && /^\[  FAILED  \] [^ ]+/ && !/ tests?, listed below/ {
+      name = $4; sub(/,$/, "", name); if (!(name in seen)) { seen[name] = 1; list = list (list ? ":" : "") name }
+    }
+    END { print list }' "$1"
+}
+
 # Runs the failed tests of the last ctest run in DIR that carry the label
-# "realtime" once more; counts those that pass in RERUN_PASSED and names
-# every rerun in RERUNS.
-rerun_realtime() { # name build-dir ctest-args...
-  local name=$1 dir=$2
-  shift 2
+# "realtime" once more (of a program of many cases, only the cases that
+# failed); counts those that pass in RERUN_PASSED and names every rerun in
+# RERUNS.
+rerun_realtime() { # name build-dir ctest-log ctest-args...
+  local name=$1 dir=$2 ctest_log=$3
+  shift 3
   [[ -f $dir/Testing/Temporary/LastTestsFailed.log ]] || return 0
   # A rerun writes that file anew: read a copy.
   local failed_log
@@ -84,12 +97,14 @@ rerun_realtime() { # name build-dir ctest-args...
   local number test_name
   while IFS=: read -r number test_name; do
     grep -qx "$number" <<<"$realtime" || continue
-    echo "=== ctest: $name: running the real-time test $test_name once more ==="
-    if ctest --test-dir "$dir" --output-on-failure --timeout 600 -I "0,0,0,$number" "$@"; then
+    local cases
+    cases=$(failed_cases "$ctest_log" "$number")
+    echo "=== ctest: $name: running the real-time test $test_name once more${cases:+ ($cases)} ==="
+    if MORIX_RERUN_CASES=$cases ctest --test-dir "$dir" --output-on-failure --timeout 600 -I "0,0,0,$number" "$@"; then
       RERUN_PASSED=$((RERUN_PASSED + 1))
-      RERUNS+=("  rerun after a failure, passed: $test_name")
+      RERUNS+=("  rerun after a failure, passed: $test_name${cases:+ ($cases)}")
     else
-      RERUNS+=("  rerun after a failure, failed again: $test_name")
+      RERUNS+=("  rerun after a failure, failed again: $test_name${cases:+ ($cases)}")
     fi
   done <"$failed_log"
   rm -f "$failed_log"

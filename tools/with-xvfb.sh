@@ -26,4 +26,10 @@ if ! read -r -t 20 -u "$number_fd" number; then
 fi
 exec {number_fd}>&-
 export DISPLAY=":$number"
+# A rerun names the cases that failed: they run alone, whichever shard of
+# the program they came from.
+if [[ -n ${MORIX_RERUN_CASES:-} ]]; then
+  unset GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX
+  export GTEST_FILTER=$MORIX_RERUN_CASES
+fi
 "$@"
