@@ -233,6 +233,9 @@ OpenALSourceInfo* JMAudioWavPlayer::start(JMAudioInterface* owner, uint32_t buff
   info->offset = params.offset > 0 && params.offset < seconds ? params.offset : 0.0;
   info->rate = params.rate;
   info->loop = params.loop;
+  info->askedGain.store(params.gain, std::memory_order_relaxed);
+  info->askedRate.store(params.rate, std::memory_order_relaxed);
+  info->askedLoop.store(params.loop, std::memory_order_relaxed);
   info->length = seconds;
   info->placing.fetch_add(1, std::memory_order_acq_rel);
   PlayParams sent = params;
@@ -244,9 +247,9 @@ OpenALSourceInfo* JMAudioWavPlayer::start(JMAudioInterface* owner, uint32_t buff
 void JMAudioWavPlayer::startSound(OpenALSourceInfo* info, uint64_t play, uint32_t buffer, bool shared,
                                   const PlayParams& params) {
   silence(info, true);
-  alSourcef(info->source, AL_PITCH, params.rate);
-  alSourcef(info->source, AL_GAIN, params.gain);
-  alSourcei(info->source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
+  alSourcef(info->source, AL_PITCH, info->askedRate.load(std::memory_order_relaxed));
+  alSourcef(info->source, AL_GAIN, info->askedGain.load(std::memory_order_relaxed));
+  alSourcei(info->source, AL_LOOPING, info->askedLoop.load(std::memory_order_relaxed) ? AL_TRUE : AL_FALSE);
   if (shared) {
     alSourcei(info->source, AL_BUFFER, static_cast<ALint>(buffer));
   } else {
@@ -417,17 +420,21 @@ void JMAudioWavPlayer::stopAudio(OpenALSourceInfo* info) {
 }
 
 void JMAudioWavPlayer::setVolume(OpenALSourceInfo* info, float gain) {
-  if (info) toSound([info, gain] { alSourcef(info->source, AL_GAIN, gain); });
+  if (!info) return;
+  info->askedGain.store(gain, std::memory_order_relaxed);
+  toSound([info, gain] { alSourcef(info->source, AL_GAIN, gain); });
 }
 
 void JMAudioWavPlayer::setRate(OpenALSourceInfo* info, float rate) {
   if (!info) return;
+  info->askedRate.store(rate, std::memory_order_relaxed);
   moveHead(info, [info, rate] { alSourcef(info->source, AL_PITCH, rate); });
   info->rate = rate;
 }
 
 void JMAudioWavPlayer::setLooping(OpenALSourceInfo* info, bool loop) {
   if (!info) return;
+  info->askedLoop.store(loop, std::memory_order_relaxed);
   moveHead(info, [info, loop] { alSourcei(info->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE); });
   info->loop = loop;
 }
