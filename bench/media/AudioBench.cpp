@@ -5,6 +5,10 @@
 // its source playing. And what a play costs its caller while a mixer runs
 // and hundreds of sounds play: with the OpenAL work on the sound thread
 // against doing it on the caller; both fail unless every play was started.
+// And what loading and first playing a new effect costs the script thread:
+// decoded and handed to OpenAL on the decode worker, the script posting the
+// request and starting the sound when its answer comes, against decoding
+// and uploading on the caller; both fail unless every new sound played.
 #include "BenchWorkCheck.h"
 #include "JMAudioWavPlayer.h"
 #include "JMBuffer.h"
@@ -16,24 +20,29 @@
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using zelo::test::Bytes;
 
+Bytes stereoOgg(double seconds) {
+  zelo::test::SineSpec spec;
+  spec.rate = 44100;
+  spec.channels = 2;
+  spec.seconds = seconds;
+  return zelo::test::makeSineOgg({spec});
+}
+
 const Bytes& oggFile() {
-  static const Bytes file = [] {
-    zelo::test::SineSpec spec;
-    spec.rate = 44100;
-    spec.channels = 2;
-    spec.seconds = 2;
-    return zelo::test::makeSineOgg({spec});
-  }();
+  static const Bytes file = stereoOgg(2);
   return file;
 }
 
@@ -172,6 +181,23 @@ public:
     }
     for (auto& task : tasks) task();
   }
+  // Answers as they come until done says so, or a long while passed.
+  void answerUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 20000 && !done(); ++i) {
+      answer();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  }
+  // Returns once an answer waits to be run, or a long while passed.
+  void awaitAnswer() {
+    for (int i = 0; i < 200000; ++i) {
+      {
+        std::lock_guard<std::mutex> lock(m_answersMutex);
+        if (!m_answers.empty()) return;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(10));
+    }
+  }
 
 private:
   void keep(std::function<void()> task) {
@@ -208,6 +234,66 @@ BENCHMARK(BM_PlayWhileMixingOnTheCaller)->Unit(benchmark::kMicrosecond)->Iterati
 
 void BM_PlayWhileMixingPosted(benchmark::State& state) { playBurst(state, true); }
 BENCHMARK(BM_PlayWhileMixingPosted)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+// Half a second of stereo Ogg Vorbis, a new URL each iteration, as a page
+// loads its effects.
+const Bytes& effectFile() {
+  static const Bytes file = stereoOgg(0.5);
+  return file;
+}
+
+std::string effectUrl(int64_t i) { return "fx" + std::to_string(i) + ".ogg"; }
+
+void checkNewSoundsPlayed(benchmark::State& state, MixedPlayer& mixed, int64_t played) {
+  mixed.player().drain();
+  mixed.answer();
+  zelo::bench::checkBenchWork(state, "new sounds played", static_cast<double>(played),
+                              static_cast<double>(state.iterations()));
+  mixed.player().stopAll();
+  mixed.player().clearAllWaves();
+}
+
+void BM_LoadAndPlayNewEffectOnTheCaller(benchmark::State& state) {
+  MixedPlayer mixed(true);
+  const Bytes& file = effectFile();
+  int64_t played = 0, i = 0;
+  for (auto _ : state) {
+    std::string url = effectUrl(i++);
+    mixed.player().AddWaveInfo(url, file.data(), static_cast<int32_t>(file.size()), true);
+    played += mixed.player().playAudio(nullptr, url, true) != nullptr;
+  }
+  checkNewSoundsPlayed(state, mixed, played);
+}
+BENCHMARK(BM_LoadAndPlayNewEffectOnTheCaller)->Unit(benchmark::kMicrosecond)->Iterations(100);
+
+// The script's part: a copy of the file's bytes for the worker, the
+// request, and the answer once it has come (it caches the sound and starts
+// it); the wait for the answer is not timed, as the script does other work
+// meanwhile.
+void BM_LoadAndPlayNewEffectPosted(benchmark::State& state) {
+  MixedPlayer mixed(true);
+  const Bytes& file = effectFile();
+  int64_t played = 0, i = 0;
+  auto playWhenReady = [&mixed, &played](const std::string& url) {
+    return [&mixed, &played, url](zelo::JMWaveInfo* wave, bool) {
+      played += wave && mixed.player().playAudio(nullptr, url, true) != nullptr;
+    };
+  };
+  for (auto _ : state) {
+    std::string url = effectUrl(i++);
+    std::shared_ptr<unsigned char[]> bytes(new unsigned char[file.size()]);
+    std::memcpy(bytes.get(), file.data(), file.size());
+    mixed.player().decodeWave(url, std::move(bytes), static_cast<int32_t>(file.size()), true,
+                              playWhenReady(url));
+    state.PauseTiming();
+    mixed.awaitAnswer();
+    state.ResumeTiming();
+    mixed.answer();
+  }
+  mixed.answerUntil([&] { return played == state.iterations(); });
+  checkNewSoundsPlayed(state, mixed, played);
+}
+BENCHMARK(BM_LoadAndPlayNewEffectPosted)->Unit(benchmark::kMicrosecond)->Iterations(100);
 
 } // namespace
 

@@ -197,14 +197,15 @@
     return time > 0 ? time : 0;
   }
   // Whether the element is in the document: a media element taken out of
-  // it pauses, in the page's next task unless it was put back meanwhile.
+  // it pauses once the page's current task is done (where it was taken
+  // out), unless it was put back meanwhile.
   function connected(element) {
     for (var at = element.parentNode; at; at = at.parentNode) if (at === global.document) return true;
     return false;
   }
   function pauseOnRemoval() {
     var self = this;
-    global.setTimeout(function () { if (!connected(self) && !self.paused) self.pause(); }, 0);
+    Promise.resolve().then(function () { if (!connected(self) && !self.paused) self.pause(); });
   }
   function mediaEvent(element, type) {
     return {

@@ -4,10 +4,6 @@
 #include "JMAudioInterface.h"
 #include "JMAudioMp3Player.h"
 #include "JMAudioWavPlayer.h"
-#include "JMBuffer.h"
-#include "JMFileRes.h"
-#include "JMFileResManager.h"
-#include "JMLoadingLayer.h"
 #include "JMLog.h"
 #include "JMMp3Bridge.h"
 #include "JMScriptRuntime.h"
@@ -31,14 +27,6 @@ struct Owner {
   ~Owner() { instance = nullptr; }
 } owned;
 
-// The bytes of a URL the page has already loaded: the local file or the
-// server file cache, never a download.
-bool pageLocalBytes(const std::string& url, JMBuffer& out) {
-  JMFileResManager* resources = currentFileResManager();
-  if (!resources) return false;
-  return resources->getRes(url.c_str(), 0, 0)->getLocalFile(out, true);
-}
-
 // Sound effects start and stop on the player's own thread; their ends and
 // failures come back to the script thread of the page that played them.
 void answerOnScriptThread(std::function<void()> task) {
@@ -61,7 +49,9 @@ JMAudioManager* JMAudioManager::getInstance() {
 
 JMAudioManager::JMAudioManager()
     : m_mp3Player(std::make_unique<JMAudioMp3Player>()),
-      m_wavPlayer(std::make_unique<JMAudioWavPlayer>(&pageLocalBytes, JMALDevice::openDefault(),
+      // A sound the cache let go is loaded and decoded again by its element,
+      // never read and decoded on the script thread at play.
+      m_wavPlayer(std::make_unique<JMAudioWavPlayer>(nullptr, JMALDevice::openDefault(),
                                                      &answerOnScriptThread)) {}
 
 JMAudioManager::~JMAudioManager() = default;
@@ -181,9 +171,13 @@ void JMAudioManager::delWavInterface(JMAudioInterface* owner) {
   m_wavPlayer->delAudioInterface(owner);
 }
 
-JMWaveInfo* JMAudioManager::addWaveInfo(const std::string& url, const unsigned char* data,
-                                        int32_t length, bool ogg) {
-  return m_wavPlayer->AddWaveInfo(url, data, length, ogg);
+bool JMAudioManager::awaitWave(const std::string& url, JMAudioWavPlayer::WaveReady& ready) {
+  return m_wavPlayer->awaitWave(url, ready);
+}
+
+void JMAudioManager::decodeWave(const std::string& url, std::shared_ptr<const unsigned char[]> bytes,
+                                int32_t length, bool ogg, JMAudioWavPlayer::WaveReady ready) {
+  m_wavPlayer->decodeWave(url, std::move(bytes), length, ogg, std::move(ready));
 }
 
 JMWaveInfo* JMAudioManager::findWaveInfo(const std::string& url) {

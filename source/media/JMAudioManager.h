@@ -67,8 +67,10 @@ public:
   void setWavVolume(OpenALSourceInfo* info, float gain);
   void setWavRate(OpenALSourceInfo* info, float rate);
   void delWavInterface(JMAudioInterface* owner);
-  JMWaveInfo* addWaveInfo(const std::string& url, const unsigned char* data, int32_t length,
-                          bool ogg);
+  // The sound of a URL, decoded off the script thread (see the player).
+  bool awaitWave(const std::string& url, JMAudioWavPlayer::WaveReady& ready);
+  void decodeWave(const std::string& url, std::shared_ptr<const unsigned char[]> bytes,
+                  int32_t length, bool ogg, JMAudioWavPlayer::WaveReady ready);
   JMWaveInfo* findWaveInfo(const std::string& url);
 
   JMAudioWavPlayer& wavPlayer() { return *m_wavPlayer; }

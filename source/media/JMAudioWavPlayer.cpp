@@ -62,6 +62,43 @@ ALenum chooseFormat(int channels, int bitsPerSample, int* frameBytes) {
   return bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
 }
 
+// A new sound owned by the caller, or null (logged).
+JMWaveInfo* decodeSound(const unsigned char* data, int32_t length, bool ogg) {
+  JMWaveInfo* wave = ogg ? JMOggParser::getInstance()->GetWaveInfo(data, length)
+                         : JMWaveParser::getInstance()->GetWaveInfo(data, length);
+  if (!wave) JM_LOG_ERROR("JMAudioWavPlayer::AddWaveInfo wave paser err");
+  return wave;
+}
+
+// The sound's PCM in a new OpenAL buffer, 0 when refused. Thread: any; the
+// library locks its buffers itself.
+ALuint uploadPcm(const JMWaveInfo& wave) {
+  int frameBytes = 2;
+  ALenum format = chooseFormat(wave.m_format.channels, wave.m_format.bitsPerSample, &frameBytes);
+  int32_t length = wave.pcmLength();
+  ALsizei usable = length > 0 ? length - length % frameBytes : 0;
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  if (failedTo(buffer != 0, "sharedBuffer alGenBuffers")) return 0;
+  alBufferData(buffer, format, wave.pcm(), usable, static_cast<ALsizei>(wave.m_format.sampleRate));
+  if (failedTo(bufferHolds(buffer, usable), "sharedBuffer alBufferData")) {
+    alDeleteBuffers(1, &buffer);
+    return 0;
+  }
+  return buffer;
+}
+
+// A sound on its way from the decode worker to the script thread. Dropped
+// on the way (the page went), its OpenAL buffer goes with it.
+struct DecodedSound {
+  std::unique_ptr<JMWaveInfo> wave;
+  ~DecodedSound() {
+    if (!wave || !wave->m_alBuffer) return;
+    alDeleteBuffers(1, &wave->m_alBuffer);
+    alGetError();
+  }
+};
+
 } // namespace
 
 JMAudioWavPlayer::JMAudioWavPlayer(LocalBytes localBytes, std::unique_ptr<JMALDevice> device,
@@ -80,10 +117,14 @@ JMAudioWavPlayer::JMAudioWavPlayer(LocalBytes localBytes, std::unique_ptr<JMALDe
   m_soundThread = std::make_unique<JMWorkerThread>();
   m_soundThread->setThreadName("sound");
   m_soundThread->start();
+  m_decodeThread = std::make_unique<JMWorkerThread>();
+  m_decodeThread->setThreadName("sound decode");
+  m_decodeThread->start();
 }
 
 JMAudioWavPlayer::~JMAudioWavPlayer() {
-  // What the sound thread has not done yet is dropped with it.
+  // What the workers have not done yet is dropped with them.
+  m_decodeThread.reset();
   m_soundThread.reset();
   if (!m_device) return;
   m_device->makeCurrent();
@@ -170,24 +211,12 @@ OpenALSourceInfo* JMAudioWavPlayer::playAudio(JMAudioInterface* owner, const std
   return playAudio(owner, url, ogg, PlayParams());
 }
 
-// Made once a sound, on the caller, as its decoding was: a refusal is known
-// at once.
+// Made once a sound: by the decode worker for a sound decoded there, else
+// (or when OpenAL refused it there) on the caller.
 uint32_t JMAudioWavPlayer::sharedBuffer(JMWaveInfo& wave) {
   if (wave.m_alBuffer || !m_device) return wave.m_alBuffer;
-  int frameBytes = 2;
-  ALenum format = chooseFormat(wave.m_format.channels, wave.m_format.bitsPerSample, &frameBytes);
-  int32_t length = wave.pcmLength();
-  ALsizei usable = length > 0 ? length - length % frameBytes : 0;
-  ALuint buffer = 0;
-  alGenBuffers(1, &buffer);
-  if (failedTo(buffer != 0, "sharedBuffer alGenBuffers")) return 0;
-  alBufferData(buffer, format, wave.pcm(), usable, static_cast<ALsizei>(wave.m_format.sampleRate));
-  if (failedTo(bufferHolds(buffer, usable), "sharedBuffer alBufferData")) {
-    alDeleteBuffers(1, &buffer);
-    return 0;
-  }
-  wave.m_alBuffer = buffer;
-  return buffer;
+  wave.m_alBuffer = uploadPcm(wave);
+  return wave.m_alBuffer;
 }
 
 OpenALSourceInfo* JMAudioWavPlayer::start(JMAudioInterface* owner, uint32_t buffer, bool shared,
@@ -204,6 +233,9 @@ OpenALSourceInfo* JMAudioWavPlayer::start(JMAudioInterface* owner, uint32_t buff
   info->offset = params.offset > 0 && params.offset < seconds ? params.offset : 0.0;
   info->rate = params.rate;
   info->loop = params.loop;
+  info->askedGain.store(params.gain, std::memory_order_relaxed);
+  info->askedRate.store(params.rate, std::memory_order_relaxed);
+  info->askedLoop.store(params.loop, std::memory_order_relaxed);
   info->length = seconds;
   info->placing.fetch_add(1, std::memory_order_acq_rel);
   PlayParams sent = params;
@@ -215,9 +247,9 @@ OpenALSourceInfo* JMAudioWavPlayer::start(JMAudioInterface* owner, uint32_t buff
 void JMAudioWavPlayer::startSound(OpenALSourceInfo* info, uint64_t play, uint32_t buffer, bool shared,
                                   const PlayParams& params) {
   silence(info, true);
-  alSourcef(info->source, AL_PITCH, params.rate);
-  alSourcef(info->source, AL_GAIN, params.gain);
-  alSourcei(info->source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
+  alSourcef(info->source, AL_PITCH, info->askedRate.load(std::memory_order_relaxed));
+  alSourcef(info->source, AL_GAIN, info->askedGain.load(std::memory_order_relaxed));
+  alSourcei(info->source, AL_LOOPING, info->askedLoop.load(std::memory_order_relaxed) ? AL_TRUE : AL_FALSE);
   if (shared) {
     alSourcei(info->source, AL_BUFFER, static_cast<ALint>(buffer));
   } else {
@@ -297,16 +329,64 @@ void JMAudioWavPlayer::deleteRetiredBuffers() {
 JMWaveInfo* JMAudioWavPlayer::AddWaveInfo(const std::string& url, const unsigned char* data,
                                           int32_t length, bool ogg) {
   if (JMWaveInfo* cached = findWaveInfo(url)) return cached;
-  JMWaveInfo* wave = ogg ? JMOggParser::getInstance()->GetWaveInfo(data, length)
-                         : JMWaveParser::getInstance()->GetWaveInfo(data, length);
-  if (!wave) {
-    JM_LOG_ERROR("JMAudioWavPlayer::AddWaveInfo wave paser err");
-    return nullptr;
-  }
+  JMWaveInfo* wave = decodeSound(data, length, ogg);
+  if (!wave) return nullptr;
   wave->m_url = url;
   wave->m_lastUse = tmGetCurms();
   m_waves[url].reset(wave);
   return wave;
+}
+
+bool JMAudioWavPlayer::awaitWave(const std::string& url, WaveReady& ready) {
+  if (JMWaveInfo* wave = findWaveInfo(url)) {
+    ready(wave, false);
+    return true;
+  }
+  auto decoding = m_decoding.find(url);
+  if (decoding == m_decoding.end()) return false;
+  decoding->second.push_back(std::move(ready));
+  return true;
+}
+
+void JMAudioWavPlayer::decodeWave(const std::string& url, std::shared_ptr<const unsigned char[]> bytes,
+                                  int32_t length, bool ogg, WaveReady ready) {
+  if (awaitWave(url, ready)) return;
+  m_decoding[url].push_back(std::move(ready));
+  uint64_t epoch = m_decodeEpoch;
+  if (!m_decodeThread) {
+    finishDecode(url, epoch, std::unique_ptr<JMWaveInfo>(decodeSound(bytes.get(), length, ogg)));
+    return;
+  }
+  bool upload = m_device != nullptr;
+  m_decodeThread->post([this, url, bytes = std::move(bytes), length, ogg, epoch, upload] {
+    auto decoded = std::make_shared<DecodedSound>();
+    decoded->wave.reset(decodeSound(bytes.get(), length, ogg));
+    if (decoded->wave && upload) decoded->wave->m_alBuffer = uploadPcm(*decoded->wave);
+    toScript([this, url, epoch, decoded] { finishDecode(url, epoch, std::move(decoded->wave)); });
+  });
+}
+
+void JMAudioWavPlayer::finishDecode(const std::string& url, uint64_t epoch,
+                                    std::unique_ptr<JMWaveInfo> wave) {
+  auto decoding = m_decoding.find(url);
+  if (epoch != m_decodeEpoch || decoding == m_decoding.end()) {
+    if (wave) retireBuffer(wave->m_alBuffer);
+    return;
+  }
+  std::vector<WaveReady> waiting = std::move(decoding->second);
+  m_decoding.erase(decoding);
+  JMWaveInfo* kept = findWaveInfo(url);
+  if (kept && wave) {
+    // Cached meanwhile by a caller that decoded it itself: that one stays.
+    retireBuffer(wave->m_alBuffer);
+  } else if (wave) {
+    wave->m_url = url;
+    wave->m_lastUse = tmGetCurms();
+    kept = wave.get();
+    m_waves[url] = std::move(wave);
+  }
+  // A waiter may play the sound; none frees it.
+  for (size_t i = 0; i < waiting.size(); ++i) waiting[i](kept, i == 0);
 }
 
 OpenALSourceInfo* JMAudioWavPlayer::playAudioFromBuffer(JMAudioInterface* owner,
@@ -340,17 +420,21 @@ void JMAudioWavPlayer::stopAudio(OpenALSourceInfo* info) {
 }
 
 void JMAudioWavPlayer::setVolume(OpenALSourceInfo* info, float gain) {
-  if (info) toSound([info, gain] { alSourcef(info->source, AL_GAIN, gain); });
+  if (!info) return;
+  info->askedGain.store(gain, std::memory_order_relaxed);
+  toSound([info, gain] { alSourcef(info->source, AL_GAIN, gain); });
 }
 
 void JMAudioWavPlayer::setRate(OpenALSourceInfo* info, float rate) {
   if (!info) return;
+  info->askedRate.store(rate, std::memory_order_relaxed);
   moveHead(info, [info, rate] { alSourcef(info->source, AL_PITCH, rate); });
   info->rate = rate;
 }
 
 void JMAudioWavPlayer::setLooping(OpenALSourceInfo* info, bool loop) {
   if (!info) return;
+  info->askedLoop.store(loop, std::memory_order_relaxed);
   moveHead(info, [info, loop] { alSourcei(info->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE); });
   info->loop = loop;
 }
@@ -465,6 +549,8 @@ void JMAudioWavPlayer::releaseIdleWaves() {
 void JMAudioWavPlayer::clearAllWaves() {
   for (auto& [url, wave] : m_waves) retireBuffer(wave->m_alBuffer);
   m_waves.clear();
+  m_decoding.clear();
+  ++m_decodeEpoch;
 }
 
 void JMAudioWavPlayer::stopAll() {

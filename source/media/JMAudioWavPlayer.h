@@ -12,7 +12,10 @@
 // player starts, changes, stops and polls its sources on its own "sound"
 // thread, in the order asked, so a play costs the caller no OpenAL call
 // (each waits on the mixer); ends and failures come back as posted answers.
-// Without one it does that work at once on the caller.
+// It then decodes sounds asked for with decodeWave on a "sound decode"
+// worker, which also hands the PCM to OpenAL, and posts the sound back: one
+// decode a URL, however many ask while it runs. Without a way to answer it
+// does all of that at once on the caller.
 #include "JMALDevice.h"
 #include "OpenALSourceInfo.h"
 
@@ -40,6 +43,10 @@ public:
   using LocalBytes = std::function<bool(const std::string& url, JMBuffer& out)>;
   // Runs a task on the script thread, later.
   using Answers = std::function<void(std::function<void()>)>;
+  // Thread: script. The sound of a URL, decoded and handed to OpenAL, or
+  // null when its bytes do not decode; first is true for one answer of the
+  // decode that made the sound.
+  using WaveReady = std::function<void(JMWaveInfo* wave, bool first)>;
   // How a sound starts: gain, media seconds per second, seconds into it.
   struct PlayParams {
     float gain = 1.0f;
@@ -65,6 +72,13 @@ public:
   OpenALSourceInfo* playAudio(JMAudioInterface* owner, const std::string& url, bool ogg);
   JMWaveInfo* AddWaveInfo(const std::string& url, const unsigned char* data, int32_t length,
                           bool ogg);
+  // Answers at once with the cached sound of url, or joins its decode in
+  // flight; false, ready untouched, when neither.
+  bool awaitWave(const std::string& url, WaveReady& ready);
+  // As awaitWave, else decodes bytes (kept alive until then) as the sound
+  // of url.
+  void decodeWave(const std::string& url, std::shared_ptr<const unsigned char[]> bytes,
+                  int32_t length, bool ogg, WaveReady ready);
   // Null when OpenAL refuses the buffer.
   OpenALSourceInfo* playAudioFromBuffer(JMAudioInterface* owner, const unsigned char* pcm,
                                         int32_t length, int32_t rate, int bitsPerSample,
@@ -113,6 +127,9 @@ private:
                           const PlayParams& params);
   // Where the head is now, kept there while the sound thread does change.
   void moveHead(OpenALSourceInfo* info, std::function<void()> change);
+  // Thread: script. A decode asked in epoch is over: the sound (null when
+  // refused) is cached and its waiters hear of it.
+  void finishDecode(const std::string& url, uint64_t epoch, std::unique_ptr<JMWaveInfo> wave);
   // A dropped sound's buffer goes once no source holds it any more.
   void retireBuffer(uint32_t buffer);
   void deleteRetiredBuffers();
@@ -133,6 +150,11 @@ private:
   std::unordered_map<std::string, std::unique_ptr<JMWaveInfo>> m_waves;
   Answers m_answers;
   std::unique_ptr<JMWorkerThread> m_soundThread;
+  std::unique_ptr<JMWorkerThread> m_decodeThread;
+  // URLs being decoded and who waits for each; a clear starts a new epoch,
+  // whose decodes alone are kept.
+  std::unordered_map<std::string, std::vector<WaveReady>> m_decoding;
+  uint64_t m_decodeEpoch = 0;
   std::atomic<uint64_t> m_startsDone{0};
   std::atomic<bool> m_pollQueued{false};
   std::vector<OpenALSourceInfo*> m_sounding; // the sound thread's

@@ -66,6 +66,7 @@ int JMOggParser::appendData(const unsigned char* bytes, int32_t length) {
 }
 
 JMWaveInfo* JMOggParser::GetWaveInfo(const unsigned char* data, int32_t length) {
+  std::lock_guard<std::mutex> lock(m_decodeMutex);
   m_used = 0;
   if (!data || length < 1) {
     logFailure(Failure::Open);

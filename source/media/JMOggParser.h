@@ -2,9 +2,11 @@
 // Decodes a whole Ogg Vorbis file from memory to 16-bit signed little-endian
 // PCM through vorbisfile. One process-wide instance whose scratch buffer is
 // reused by every decode and keeps the size of the largest sound. Thread:
-// script only, so the scratch needs no lock.
+// any; decodes take turns on the scratch under a lock (the program decodes
+// on one worker, so they never wait).
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace zelo {
 
@@ -20,7 +22,8 @@ public:
   static JMOggParser* getInstance();
   // A new sound owned by the caller, or null (logged).
   JMWaveInfo* GetWaveInfo(const unsigned char* data, int32_t length);
-  // 1, or 0 for no bytes or a length that is not positive.
+  // 1, or 0 for no bytes or a length that is not positive. Thread: the
+  // decoding one, or any while no decode runs.
   int appendData(const unsigned char* bytes, int32_t length);
 
   int32_t capacity() const { return m_capacity; }
@@ -29,6 +32,7 @@ public:
 private:
   JMOggParser();
 
+  std::mutex m_decodeMutex;
   std::unique_ptr<unsigned char[]> m_scratch;
   int32_t m_capacity = kReadChunk;
   int32_t m_used = 0;

@@ -2,7 +2,8 @@
 // One decoded sound: its format and the whole PCM in memory, 8-bit unsigned
 // or 16-bit signed little-endian, one or two channels once loaded.
 // LoadData reads a RIFF/WAVE file whose format chunk comes first. Thread:
-// script.
+// made and filled on the thread that decodes, then handed over whole in a
+// posted task to the script thread, which alone uses it from then on.
 #include <cstdint>
 #include <memory>
 #include <string>

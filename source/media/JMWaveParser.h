@@ -1,5 +1,5 @@
 #pragma once
-// The RIFF/WAVE entry of the sound-effect cache. Stateless. Thread: script.
+// The RIFF/WAVE entry of the sound-effect cache. Stateless. Thread: any.
 #include <cstdint>
 
 namespace zelo {

@@ -22,6 +22,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -87,16 +88,23 @@ JSAudio::~JSAudio() {
 
 void JSAudio::setSrc(std::string src) {
   if (src == m_src) {
-    post(kCanPlayThrough);
+    // A load under way answers for itself.
+    if (!m_loading) post(kCanPlayThrough);
     if (m_autoplay) play();
     return;
   }
-  // A new source ends what the old one played and starts at its beginning.
+  // A new source ends what the old one played and starts at its beginning;
+  // answers for the old one are stale.
   if (m_playing || m_musicPaused) stop();
   m_currentTime = 0;
   m_ended = false;
   m_endHeard = false;
   m_src = std::move(src);
+  ++m_loads;
+  m_ready = false;
+  m_loading = false;
+  m_awaiting = false;
+  m_refetch = false;
   std::string extension = extensionOf(m_src);
   JMAudioManager* manager = JMAudioManager::getInstance();
   if (manager->findWaveInfo(m_src)) {
@@ -127,62 +135,131 @@ void JSAudio::setSrc(std::string src) {
   if (extension == "wav" || extension == "ogg") {
     m_type = kEffect;
     m_ogg = extension == "ogg";
-    load();
+    if (!joinDecode()) load();
     return;
   }
   m_type = kNone;
+  keepAliveWhileBusy();
   JM_LOG_WARN("JSAudio::setSrc extname != mp3 && extname != wav && exname != ogg");
 }
 
 void JSAudio::load() {
-  JMFileResManager* resources = currentFileResManager();
-  if (!resources) return;
   m_loading = true;
+  fetch();
+}
+
+void JSAudio::fetch() {
+  JMFileResManager* resources = currentFileResManager();
+  if (!resources) {
+    fail(1);
+    return;
+  }
+  m_awaiting = true;
   keepAliveWhileBusy();
   JMFileRes* res = resources->getRes(m_src.c_str(), 0, 0);
   std::weak_ptr<int> token = m_token;
   // Listeners of an earlier src do nothing once src has changed.
-  std::string src = m_src;
-  res->addOnReady([this, token, src](JMResStateDispatcher* d) {
-    if (!token.expired() && src == m_src) onResReady(static_cast<JMFileRes*>(d));
+  uint64_t loads = m_loads;
+  res->addOnReady([this, token, loads](JMResStateDispatcher* d) {
+    if (!token.expired() && loads == m_loads) onResReady(static_cast<JMFileRes*>(d));
   });
-  res->addOnError([this, token, src](JMResStateDispatcher*, int code) {
-    if (!token.expired() && src == m_src) post(kError, code);
+  res->addOnError([this, token, loads](JMResStateDispatcher*, int code) {
+    if (!token.expired() && loads == m_loads) fail(code);
   });
+}
+
+// An element made while another decodes its URL waits for that decode
+// instead of loading the file again.
+bool JSAudio::joinDecode() {
+  m_loading = true;
+  m_awaiting = true;
+  JMAudioWavPlayer::WaveReady ready = decodeAnswer();
+  if (JMAudioManager::getInstance()->awaitWave(m_src, ready)) {
+    keepAliveWhileBusy();
+    return true;
+  }
+  m_loading = false;
+  m_awaiting = false;
+  return false;
+}
+
+// The cache let go of a ready element's sound: it is loaded and decoded
+// again, and plays once it is back.
+void JSAudio::fetchAgain() {
+  m_playPending = true;
+  m_refetch = true;
+  m_awaiting = true;
+  keepAliveWhileBusy();
+  JMAudioWavPlayer::WaveReady ready = decodeAnswer();
+  if (!JMAudioManager::getInstance()->awaitWave(m_src, ready)) fetch();
+}
+
+void JSAudio::fail(int32_t code) {
+  m_awaiting = false;
+  m_refetch = false;
+  m_playPending = false;
+  post(kError, code);
 }
 
 void JSAudio::onResReady(JMFileRes* res) {
   if (!res->data() || res->length() <= 0) {
-    post(kError, 1);
+    fail(1);
+    return;
+  }
+  if (m_type == kEffect) {
+    decodeEffect(res);
     return;
   }
   if (m_type == kMusic && !saveMusic(res)) {
-    post(kError, 1);
+    fail(1);
     return;
   }
   // A file that decodes to no sound is an error, never a silent play.
   if (m_type == kMusic && !musicDecodes(m_localFile.c_str())) {
     musicLocalFileMap().erase(m_src);
     m_localFile.clear();
-    post(kError, kErrorDecode);
+    fail(kErrorDecode);
     return;
   }
-  if (m_type == kEffect && !decodeEffect(res)) {
-    post(kError, kErrorDecode);
-    return;
-  }
+  m_awaiting = false;
   becomeReady();
-  if (m_type != kNone) playIfAsked();
+  playIfAsked();
 }
 
-// The collector hears of the samples this element decoded; a sound already
-// decoded under the URL is shared and was reported by its first element.
-bool JSAudio::decodeEffect(JMFileRes* res) {
+// The worker gets a copy of the bytes: the resource lets go of its own once
+// its listeners have run.
+void JSAudio::decodeEffect(JMFileRes* res) {
   JMAudioManager* manager = JMAudioManager::getInstance();
-  bool decodedHere = !manager->findWaveInfo(m_src);
-  JMWaveInfo* wave = manager->addWaveInfo(m_src, res->data(), res->length(), m_ogg);
-  if (wave && decodedHere) reportExternalMemory(wave->pcmLength());
-  return wave != nullptr;
+  JMAudioWavPlayer::WaveReady ready = decodeAnswer();
+  if (manager->awaitWave(m_src, ready)) return;
+  int32_t length = res->length();
+  std::shared_ptr<unsigned char[]> bytes(new unsigned char[static_cast<size_t>(length)]);
+  std::memcpy(bytes.get(), res->data(), static_cast<size_t>(length));
+  manager->decodeWave(m_src, std::move(bytes), length, m_ogg, std::move(ready));
+}
+
+JMAudioWavPlayer::WaveReady JSAudio::decodeAnswer() {
+  std::weak_ptr<int> token = m_token;
+  uint64_t loads = m_loads;
+  return [this, token, loads](JMWaveInfo* wave, bool first) {
+    if (!token.expired() && loads == m_loads) onDecoded(wave, first);
+  };
+}
+
+// The collector hears of the samples once, through the element whose
+// request made the decode; the others share the cached sound.
+void JSAudio::onDecoded(JMWaveInfo* wave, bool first) {
+  bool again = m_refetch;
+  m_awaiting = false;
+  m_refetch = false;
+  if (!wave) {
+    fail(kErrorDecode);
+    return;
+  }
+  if (first) reportExternalMemory(wave->pcmLength());
+  if (!again) becomeReady();
+  playIfAsked();
+  keepAliveWhileBusy();
 }
 
 bool JSAudio::saveMusic(JMFileRes* res) {
@@ -215,12 +292,16 @@ void JSAudio::playIfAsked() {
 }
 
 void JSAudio::play() {
-  if (!m_ready) {
+  if (!m_ready || m_awaiting) {
     m_playPending = true;
     return;
   }
   // A playing effect plays on, as a playing element does.
   if (m_type == kEffect && m_playing && ownsCurrentSource()) return;
+  if (m_type == kEffect && !JMAudioManager::getInstance()->findWaveInfo(m_src)) {
+    fetchAgain();
+    return;
+  }
   if (m_ended || m_endHeard) m_currentTime = 0;
   m_ended = false;
   m_endHeard = false;
@@ -269,7 +350,7 @@ void JSAudio::onTrackTaken(double seconds) {
 }
 
 void JSAudio::keepAliveWhileBusy() {
-  if (m_loading || m_playing || m_eventsInFlight > 0)
+  if (m_loading || m_awaiting || m_playing || m_eventsInFlight > 0)
     protectJSObject();
   else
     unprotectJSObject();
@@ -286,6 +367,7 @@ bool JSAudio::ownsCurrentSource() const {
 }
 
 void JSAudio::pause() {
+  m_playPending = false;
   JMAudioManager* manager = JMAudioManager::getInstance();
   if (m_type == kMusic) {
     if (manager->ownsMp3(this) && m_playing) {
@@ -318,6 +400,7 @@ void JSAudio::reload() {
 }
 
 void JSAudio::stop() {
+  m_playPending = false;
   JMAudioManager* manager = JMAudioManager::getInstance();
   if (m_type == kMusic) {
     if (manager->ownsMp3(this)) manager->stopMp3();

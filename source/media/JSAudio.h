@@ -6,12 +6,16 @@
 // Data comes through the file-resource manager. Events ("canplaythrough",
 // "ended", "error", and "pause" when another element takes the music) are
 // tasks posted to the script thread that do nothing once the object's token
-// is gone. Handlers are held through the script
+// is gone. An effect is ready once its sound is decoded, which happens off
+// the script thread, once for every element of the URL; a play then only
+// starts the decoded sound, and a play of a sound the cache let go waits for
+// it to be loaded and decoded again. Handlers are held through the script
 // object, which is collected once dropped unless it is loading or playing;
 // the samples an effect decodes are reported to the collector.
 //
 // Thread: script, every member and posted task.
 #include "JMAudioInterface.h"
+#include "JMAudioWavPlayer.h"
 #include "JSObjNode.h"
 #include "JSValueSlot.h"
 #include "JsObjBase.h"
@@ -26,6 +30,7 @@ namespace zelo {
 
 class JMAudioManager;
 class JMFileRes;
+class JMWaveInfo;
 struct OpenALSourceInfo;
 
 class JSAudio : public JsObjBase, public JSObjNode, public JMAudioInterface {
@@ -69,12 +74,21 @@ public:
   void onPlayFailed() override;
 
 private:
+  // A load of the source ends in "canplaythrough" or "error".
   void load();
+  // Asks the resource for the source's bytes.
+  void fetch();
+  bool joinDecode();
+  void fetchAgain();
+  void fail(int32_t code);
   void playMusic(JMAudioManager& manager);
   // The music track is this element's and playing or paused, not ended.
   bool ownsLiveTrack(JMAudioManager& manager) const;
   void onResReady(JMFileRes* res);
-  bool decodeEffect(JMFileRes* res);
+  void decodeEffect(JMFileRes* res);
+  // An answer for the current source only.
+  JMAudioWavPlayer::WaveReady decodeAnswer();
+  void onDecoded(JMWaveInfo* wave, bool first);
   bool saveMusic(JMFileRes* res);
   void becomeReady();
   void playIfAsked();
@@ -103,6 +117,12 @@ private:
   JSValueSlot m_onError{JSValueSlot::Hold::ByOwner};
   JSValueSlot m_onPaused{JSValueSlot::Hold::ByOwner};
   bool m_loading = false;
+  // The source's bytes or its decode are on their way; a play waits.
+  bool m_awaiting = false;
+  // What is on its way is the sound of a ready element, for a play.
+  bool m_refetch = false;
+  // Counts the sources set: answers for an earlier one are dropped.
+  uint64_t m_loads = 0;
   bool m_playing = false;
   OpenALSourceInfo* m_currentSource = nullptr;
   bool m_playPending = false;

@@ -30,6 +30,12 @@ struct OpenALSourceInfo {
   std::atomic<int64_t> anchor{0};
   // Head changes posted and not yet done: the head is at offset.
   std::atomic<int> placing{0};
+  // The gain, rate and looping last asked for. A start the sound thread
+  // makes after a change was asked takes them, so the mixer never plays a
+  // stretch of the sound as it was before the change.
+  std::atomic<float> askedGain{1.0f};
+  std::atomic<float> askedRate{1.0f};
+  std::atomic<bool> askedLoop{false};
 
   // The sound thread's: a play it started and has not yet found stopped,
   // and a buffer of the entry's own that it deletes once detached.

@@ -492,6 +492,110 @@ TEST_F(AudioProgramTest, ManyPlaysInOneTaskAndWhatFollowsThemHold) {
   }
 }
 
+// Sixty elements of three URLs made and played in one task each load,
+// are ready once and end once; played again after the cache let their
+// sounds go, they load them again and end again. Decodes run beside the
+// script: frames go on while a batch of them runs, more frames for more
+// decodes, where decoding on the script thread holds every frame until the
+// batch is done however large it is.
+TEST_F(AudioProgramTest, ManyElementsOfAFewUrlsLoadAndPlayWhileFramesGoOn) {
+  writeFile("blip.wav", test::makeSineWave(tone(440, 0.1)));
+  writeFile("chime.ogg", test::makeSineOgg({tone(660, 0.1)}));
+  writeFile("ding.wav", test::makeSineWave(tone(880, 0.1)));
+  test::SineSpec longTone = tone(500, 4.0, 44100);
+  longTone.channels = 2;
+  writeFile("long.ogg", test::makeSineOgg({longTone}));
+  until = "event done\n";
+  for (int mode : {1, 2}) {
+    threadMode = mode;
+    ProgramRun run = runGame(R"(
+      function log(text) { console.log('event ' + text); }
+      function later(frames, step) { frames > 0 ? requestAnimationFrame(function () { later(frames - 1, step); }) : step(); }
+      var frame = 0;
+      (function tick() { frame++; requestAnimationFrame(tick); })();
+      var base = location.href.substring(0, location.href.lastIndexOf('/') + 1);
+      var elements = [], ends = 0;
+      function watch(element) {
+        element.seen = { canplaythrough: 0, ended: 0, error: 0 };
+        Object.keys(element.seen).forEach(function (type) {
+          element.addEventListener(type, function () {
+            element.seen[type]++;
+            if (type !== 'canplaythrough') ended();
+          });
+        });
+        return element;
+      }
+      // Elements that were ready once, ended as often as played, never failed.
+      function tally(plays) {
+        return elements.filter(function (e) {
+          return e.seen.canplaythrough === 1 && e.seen.ended === plays && e.seen.error === 0;
+        }).length;
+      }
+      var plays = 1;
+      function ended() {
+        if (++ends < elements.length) return;
+        log('played ' + plays + ': ' + tally(plays));
+        if (plays++ === 1) dropCache();
+        else batches();
+      }
+      ['blip.wav', 'chime.ogg', 'ding.wav'].forEach(function (url) {
+        for (var i = 0; i < 20; i++) elements.push(watch(new Audio(url)));
+      });
+      elements.forEach(function (e) { e.volume = 0.02; e.play(); });
+
+      // The cache lets go of sounds not played for the set time, on frames.
+      function dropCache() {
+        var probe = new MorixAudio();
+        probe.addEventListener('canplaythrough', function () {
+          var before = probe.duration.toFixed(2);
+          morixConfig.setSoundGarbageCollectionTime(0);
+          later(6, function () {
+            log('cached ' + before + ' then ' + probe.duration);
+            ends = 0;
+            elements.forEach(function (e) { e.play(); });
+          });
+        });
+        probe.src = base + 'blip.wav';
+      }
+
+      // A batch of decodes of distinct URLs, then batches twice as large,
+      // until the frames that pass while one runs have grown.
+      function batches() {
+        var size = 1, next = 0, first = -1, warm = false;
+        function start() {
+          var started = frame, waiting = size;
+          for (var i = 0; i < size; i++) {
+            var a = new MorixAudio();
+            a.addEventListener('canplaythrough', function () { if (--waiting === 0) done(frame - started); });
+            a.addEventListener('error', function () { log('error'); });
+            a.src = base + 'long.ogg?' + (next++);
+          }
+        }
+        function done(frames) {
+          if (warm && first < 0) {
+            first = frames;
+          } else if (warm && (frames >= first + 3 || size >= 128)) {
+            log('frames grew with decodes ' + (frames >= first + 3));
+            log('done');
+            return;
+          }
+          if (warm) size *= 2;
+          warm = true;
+          requestAnimationFrame(start);
+        }
+        requestAnimationFrame(start);
+      }
+    )", 1500);
+    const std::string& log = run.log;
+    ASSERT_NE(at(log, "event done"), std::string::npos) << mode << log;
+    for (const char* line : {"event played 1: 60\n", "event cached 0.10 then 0\n", "event played 2: 60\n",
+                             "event frames grew with decodes true\n"})
+      EXPECT_NE(at(log, line), std::string::npos) << mode << " " << line << log;
+    EXPECT_EQ(at(log, "event error"), std::string::npos) << mode << log;
+    EXPECT_EQ(at(log, "exception"), std::string::npos) << mode << log;
+  }
+}
+
 TEST_F(AudioProgramTest, MorixAudioMembersAndFailures) {
   test::LoopbackHttpServer server;
   ASSERT_TRUE(server.running());

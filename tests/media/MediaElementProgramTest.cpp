@@ -151,7 +151,7 @@ names.forEach(function (name) {
 // An audio and a video element loaded and played to their end see the
 // events of the HTML media element in its order; a non-finite time is a
 // TypeError, a time past the end ends the element, and a video taken out of
-// the document pauses.
+// the document pauses by the end of that task, unless it was put back.
 TEST_P(MediaElementProgramTest, AudioAndVideoFollowTheMediaElementRules) {
   std::filesystem::copy_file(std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4", dir.file("game/bars.mp4"));
   PageRun run = runPage(R"JS(
@@ -193,7 +193,15 @@ shown.addEventListener('playing', function () {
   var pauses = 0;
   shown.addEventListener('pause', function () { pauses++; });
   shown.remove();
-  setTimeout(function () { done('removed ' + shown.paused + ' ' + pauses); }, 100);
+  document.body.appendChild(shown);
+  setTimeout(function () {
+    var movedPlays = !shown.paused;
+    shown.remove();
+    Promise.resolve().then(function () {
+      var pausedAtTaskEnd = shown.paused;
+      setTimeout(function () { done('removed ' + movedPlays + ' ' + pausedAtTaskEnd + ' ' + shown.paused + ' ' + pauses); }, 100);
+    });
+  }, 50);
 }, { once: true });
 shown.addEventListener('canplay', function () { shown.play(); }, { once: true });
 shown.src = 'bars.mp4';
@@ -206,7 +214,7 @@ shown.src = 'bars.mp4';
   EXPECT_EQ(line(run.log, "RULE audio"), "RULE audio " + order) << run.log;
   EXPECT_EQ(line(run.log, "RULE far video"), "RULE far video TypeError,TypeError,TypeError true true") << run.log;
   EXPECT_EQ(line(run.log, "RULE far audio"), "RULE far audio TypeError,TypeError,TypeError true true") << run.log;
-  EXPECT_EQ(line(run.log, "RULE removed"), "RULE removed true 1") << run.log;
+  EXPECT_EQ(line(run.log, "RULE removed"), "RULE removed true true true 1") << run.log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MediaElementProgramTest, testing::Values(1, 2),

@@ -31,6 +31,44 @@ struct CountingOwner : JMAudioInterface {
   void onPlayEnd() override { ++ends; }
 };
 
+// What a threaded player posts back, run when the test says, as the script
+// thread would run it.
+class PostedAnswers {
+public:
+  JMAudioWavPlayer::Answers sink() {
+    return [this](std::function<void()> task) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_tasks.push_back(std::move(task));
+    };
+  }
+  void run() {
+    std::vector<std::function<void()>> taken;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      taken.swap(m_tasks);
+    }
+    for (auto& task : taken) task();
+  }
+  // Runs answers as they come until done says so (or a long while passed).
+  bool runUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 10000 && !done(); ++i) {
+      run();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+
+private:
+  std::mutex m_mutex;
+  std::vector<std::function<void()>> m_tasks;
+};
+
+std::shared_ptr<const unsigned char[]> sharedCopy(const Bytes& bytes) {
+  std::shared_ptr<unsigned char[]> copy(new unsigned char[bytes.size()]);
+  std::memcpy(copy.get(), bytes.data(), bytes.size());
+  return copy;
+}
+
 class WavPlayerTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -140,20 +178,8 @@ TEST_F(WavPlayerTest, TheReaperTellsOwnersOnlyOfSoundsThatEnded) {
 // right after its play is never heard, one started at an offset is heard
 // from there; its end comes back as an answer, run where the answers go.
 TEST_F(WavPlayerTest, OnItsSoundThreadWorkKeepsItsOrderAndEndsComeBackAsAnswers) {
-  std::mutex answersMutex;
-  std::vector<std::function<void()>> answers;
-  JMAudioWavPlayer threaded(nullptr, JMALDevice::openLoopback(kWavRate), [&](std::function<void()> task) {
-    std::lock_guard<std::mutex> lock(answersMutex);
-    answers.push_back(std::move(task));
-  });
-  auto runAnswers = [&] {
-    std::vector<std::function<void()>> taken;
-    {
-      std::lock_guard<std::mutex> lock(answersMutex);
-      taken.swap(answers);
-    }
-    for (auto& task : taken) task();
-  };
+  PostedAnswers answers;
+  JMAudioWavPlayer threaded(nullptr, JMALDevice::openLoopback(kWavRate), answers.sink());
   for (auto [url, frequency] : {std::pair{"heard.wav", 440.0}, std::pair{"cut.wav", 660.0}}) {
     Bytes file = test::makeSineWave({22050, 1, 16, false, frequency, 0.3, 0.5});
     threaded.AddWaveInfo(url, file.data(), static_cast<int32_t>(file.size()), false);
@@ -173,10 +199,73 @@ TEST_F(WavPlayerTest, OnItsSoundThreadWorkKeepsItsOrderAndEndsComeBackAsAnswers)
   threaded.update();
   threaded.drain();
   EXPECT_EQ(heardOwner.ends, 0);
-  runAnswers();
+  answers.run();
   EXPECT_EQ(heardOwner.ends, 1);
   EXPECT_EQ(cutOwner.ends, 0);
   EXPECT_FALSE(threaded.anyPlaying());
+}
+
+// A threaded player decodes on its worker, hands the sound to OpenAL there
+// and answers only through what it posts: the requests for a URL made while
+// its decode runs share it (the later ones' bytes are never decoded), a
+// refusal answers null, a cached sound answers at once, and a decode asked
+// before a clear answers no one.
+TEST_F(WavPlayerTest, DecodesRunBesideTheCallerOnceAUrlAndAnswerAsPosted) {
+  PostedAnswers answers;
+  JMAudioWavPlayer threaded(nullptr, JMALDevice::openLoopback(kWavRate), answers.sink());
+  Bytes good = test::makeSineOgg({{22050, 1, 16, false, 440, 0.3, 0.5}});
+  Bytes junk(64, 0x5a);
+  struct Heard {
+    JMWaveInfo* wave = nullptr;
+    bool first = false;
+    int calls = 0;
+  };
+  std::map<std::string, Heard> heard;
+  auto listener = [&heard](const std::string& name) -> JMAudioWavPlayer::WaveReady {
+    return [&heard, name](JMWaveInfo* wave, bool first) {
+      heard[name] = {wave, first, heard[name].calls + 1};
+    };
+  };
+  auto decode = [&](const std::string& url, const Bytes& bytes, const std::string& name) {
+    threaded.decodeWave(url, sharedCopy(bytes), static_cast<int32_t>(bytes.size()), true, listener(name));
+  };
+  decode("a.ogg", good, "asked");
+  decode("a.ogg", junk, "asked again");
+  JMAudioWavPlayer::WaveReady waiting = listener("waiting");
+  EXPECT_TRUE(threaded.awaitWave("a.ogg", waiting));
+  JMAudioWavPlayer::WaveReady unknown = listener("unknown");
+  EXPECT_FALSE(threaded.awaitWave("b.ogg", unknown));
+  decode("bad.ogg", junk, "refused");
+  EXPECT_TRUE(heard.empty());
+  ASSERT_TRUE(answers.runUntil([&] { return heard.count("refused") > 0; }));
+  JMWaveInfo* wave = heard["asked"].wave;
+  ASSERT_NE(wave, nullptr);
+  EXPECT_NEAR(wave->seconds(), 0.3, 0.01);
+  EXPECT_NE(wave->m_alBuffer, 0u);
+  for (const char* name : {"asked", "asked again", "waiting"}) {
+    EXPECT_EQ(heard[name].wave, wave) << name;
+    EXPECT_EQ(heard[name].calls, 1) << name;
+    EXPECT_EQ(heard[name].first, std::string(name) == "asked") << name;
+  }
+  EXPECT_EQ(heard["refused"].wave, nullptr);
+  EXPECT_EQ(threaded.findWaveInfo("bad.ogg"), nullptr);
+  JMAudioWavPlayer::WaveReady late = listener("late");
+  EXPECT_TRUE(threaded.awaitWave("a.ogg", late));
+  EXPECT_EQ(heard["late"].wave, wave);
+  // A play attaches the buffer made on the worker.
+  OpenALSourceInfo* played = threaded.playAudio(nullptr, "a.ogg", true);
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(played->buffer, wave->m_alBuffer);
+  threaded.stopAudio(played);
+
+  decode("c.ogg", good, "cleared");
+  threaded.clearAllWaves();
+  decode("d.ogg", good, "after the clear");
+  ASSERT_TRUE(answers.runUntil([&] { return heard.count("after the clear") > 0; }));
+  EXPECT_EQ(heard.count("cleared"), 0u);
+  EXPECT_EQ(threaded.findWaveInfo("c.ogg"), nullptr);
+  EXPECT_NE(threaded.findWaveInfo("d.ogg"), nullptr);
+  threaded.drain();
 }
 
 TEST_F(WavPlayerTest, GainAndStopSilenceOnlyTheirSource) {
