@@ -4,6 +4,7 @@
 // modes; the calls past the budget fail, the game runs on, and the
 // program's peak memory, read from outside, stays near that of an idle game.
 #include "MorixRun.h"
+#include "PageReaders.h"
 #include "servers/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -715,15 +716,7 @@ var readers = [
   ['fetchText', function (url) { return fetch(url).then(function (r) { return r.text(); }); }],
   ['fetchJson', function (url) { return fetch(url).then(function (r) { return r.json(); }); }],
   ['blobText', function (url) { return fetch(url).then(function (r) { return r.blob(); }).then(function (b) { return b.text(); }); }],
-  ['xhrText', function (url) {
-    return new Promise(function (resolve, reject) {
-      var x = new XMLHttpRequest();
-      x.open('GET', url);
-      x.onload = function () { resolve(x.responseText); };
-      x.onerror = function () { reject(new TypeError('error ' + x._code)); };
-      x.send();
-    });
-  }],
+  ['xhrText', xhrText],
   ['bytes', function (url) { return fetch(url).then(function (r) { return r.arrayBuffer(); }); }],
   ['short', function () { return fetch(SHORT).then(function (r) { return r.text(); }); }]
 ];
@@ -745,7 +738,7 @@ TEST(TextBodies, TextsPastTheBudgetAreRefused) {
   server.writeFile("short.txt", std::string(1 << 20, 'A'));
   ScratchDir game;
   writeGame(game, "var BIG = '" + server.url("/files/big.json") + "', SHORT = '" + server.url("/files/short.txt") +
-                      "';\n" + kTextPastTheBudget);
+                      "';\n" + kXhrTextReader + kTextPastTheBudget);
   for (const char* mode : {"1", "2"}) {
     SCOPED_TRACE(std::string("thread mode ") + mode);
     PeakRun measured = runMeasured(game, "100", mode);
