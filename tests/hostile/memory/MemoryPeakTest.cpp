@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
@@ -351,6 +352,28 @@ big.toBlob(function (blob) {
 )JS",
      "RESULT big data:, data:,\nRESULT big blob null\nRESULT small data:image/png;base64, true image/png\n"
      "RESULT small blob decodes 512x512\nRESULT webgl read back past the budget data:,\n"},
+
+    // The engine's own encoders are charged as a canvas export is: the PNG
+    // of 2048x2048 pixels of noise passes a 16 MiB budget and gives null,
+    // its JPEG fits; a small picture converts, and the budget is whole again
+    // after a collection.
+    {"convertedBitmaps", "16", R"JS(
+function noise(w, h) {
+  var words = new Uint32Array(w * h), x = 2463534242;
+  for (var i = 0; i < words.length; i++) { x ^= x << 13; x ^= x >>> 17; x ^= x << 5; words[i] = x | 0x80000000; }
+  return words.buffer;
+}
+function shown(b) { return b instanceof ArrayBuffer ? Array.prototype.join.call(new Uint8Array(b, 0, 2), ',') : String(b); }
+var big = noise(2048, 2048);
+console.log('RESULT png ' + shown(morix.convertBitmapToPng(big, 2048, 2048)) +
+            ' jpeg ' + shown(morix.convertBitmapToJpeg(big, 2048, 2048)));
+big = null;
+gc();
+console.log('RESULT small png ' + shown(morix.convertBitmapToPng(noise(256, 256), 256, 256)) +
+            ' room ' + (_morixBudgetRoom() > 15 * 1024 * 1024));
+done();
+)JS",
+     "RESULT png null jpeg 255,216\nRESULT small png 137,80 room true\n"},
 };
 
 // A PNG of width x height transparent black pixels.
@@ -421,6 +444,11 @@ long idlePeakKB(const std::string& mode) {
     peaks[mode] = runMeasured(game, "64", mode).peakKB;
   }
   return peaks[mode];
+}
+
+// Each line shows up in the output after "RESULT ".
+void expectResults(const MorixRun& run, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) EXPECT_TRUE(has(run, std::string("RESULT ") + line)) << line << "\n" << run.output;
 }
 
 void PrintTo(const PeakCase& c, std::ostream* out) { *out << c.name; }
@@ -743,11 +771,65 @@ TEST(TextBodies, TextsPastTheBudgetAreRefused) {
     SCOPED_TRACE(std::string("thread mode ") + mode);
     PeakRun measured = runMeasured(game, "100", mode);
     ASSERT_TRUE(measured.run.exited) << measured.run.output;
-    for (const char* line : {"fetchText TypeError Failed to execute 'text' on 'Response': the text does not fit",
-                             "fetchJson TypeError Failed to execute 'json' on 'Response': the text does not fit",
-                             "blobText TypeError Failed to execute 'text' on 'Blob': the text does not fit",
-                             "xhrText TypeError error 23\n", "bytes 62914560\n", "short 1048576\n"})
-      EXPECT_TRUE(has(measured.run, std::string("RESULT ") + line)) << line << "\n" << measured.run.output;
+    expectResults(measured.run, {"fetchText TypeError Failed to execute 'text' on 'Response': the text does not fit",
+                                 "fetchJson TypeError Failed to execute 'json' on 'Response': the text does not fit",
+                                 "blobText TypeError Failed to execute 'text' on 'Blob': the text does not fit",
+                                 "xhrText TypeError error 23\n", "bytes 62914560\n", "short 1048576\n"});
+  }
+}
+
+// A file read as text is made into its string as a text body is: 32 MiB of
+// "A" read by a FileReader adds about twice its size to the peak (its
+// bytes go before the pieces are joined), and the engine's copies of one
+// piece on its way, which its allocator keeps: 20 MiB and more.
+// Past a budget that has no room for its text, the reader ends with its
+// error event and an XMLHttpRequest of the local file with a network error,
+// and short texts still read, both ways.
+const char* const kFileTexts = R"JS(
+var dir = location.href.substring(7, location.href.lastIndexOf('/') + 1);
+function readerText(name) {
+  return new Promise(function (resolve, reject) {
+    var reader = new FileReader();
+    reader.onload = function () { resolve(reader.result); };
+    reader.onerror = function (why) { reject(new Error(reader.error + ' ' + why + ' ' + reader.getErrorCode())); };
+    reader.readAsText(new File(dir + name));
+  });
+}
+var readers = { reader: readerText, xhr: xhrText };
+(function next(i) {
+  if (i === READS.length) return console.log('RESULT done');
+  var how = READS[i][0], name = READS[i][1];
+  readers[how](name).then(function (text) {
+    console.log('RESULT ' + how + ' ' + name + ' ' + (typeof text === 'string' ? text.length : typeof text));
+  }, function (e) {
+    console.log('RESULT ' + how + ' ' + name + ' ' + e.message);
+  }).then(function () { setTimeout(function () { gc(); next(i + 1); }, 0); });
+})(0);
+)JS";
+
+TEST(FileTexts, CostAboutTwiceTheirSizeAndArePastTheBudgetRefused) {
+  constexpr long kFileKB = 32 * 1024, kPieceCopiesKB = 48 * 1024;
+  ScratchDir within, past;
+  for (const ScratchDir* game : {&within, &past}) {
+    game->write("big.txt", std::string(kFileKB * 1024, 'A'));
+    game->write("short.txt", std::string(1 << 20, 'A'));
+  }
+  writeGame(within, std::string("var READS = [['reader', 'big.txt'], ['xhr', 'short.txt']];\n") + kXhrTextReader +
+                        kFileTexts);
+  writeGame(past, std::string("var READS = [['reader', 'big.txt'], ['xhr', 'big.txt'], ['reader', 'short.txt'],"
+                              " ['xhr', 'short.txt']];\n") + kXhrTextReader + kFileTexts);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    long idle = idlePeakKB(mode);
+    ASSERT_GT(idle, 0);
+    PeakRun measured = runMeasured(within, "256", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    expectResults(measured.run, {"reader big.txt 33554432\n", "xhr short.txt 1048576\n"});
+    EXPECT_LT(measured.peakKB, idle + 2 * kFileKB + kPieceCopiesKB) << "idle peak " << idle << " KiB";
+    measured = runMeasured(past, "48", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    expectResults(measured.run, {"reader big.txt NotReadableError NotReadableError 23\n", "xhr big.txt error 23\n",
+                                 "reader short.txt 1048576\n", "xhr short.txt 1048576\n"});
   }
 }
 
