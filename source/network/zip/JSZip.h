@@ -36,10 +36,10 @@ private:
     void operator()(unsigned char* block) const;
   };
   using Bytes = std::unique_ptr<unsigned char, FreeBlock>;
-  // The entry's bytes (malloc'd) followed by extra zero bytes; null for no
+  // The entry's bytes (malloc'd); null for no
   // archive, a bad index, an entry that cannot be opened, one over the
   // buffer limit or one that reads short.
-  Bytes readEntry(int32_t index, size_t extra, size_t& length);
+  Bytes readEntry(int32_t index, size_t& length);
   int32_t locate(const char* name);
 
   zip* m_archive = nullptr;

@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <map>
@@ -830,6 +831,38 @@ TEST(FileTexts, CostAboutTwiceTheirSizeAndArePastTheBudgetRefused) {
     ASSERT_TRUE(measured.run.exited) << measured.run.output;
     expectResults(measured.run, {"reader big.txt NotReadableError NotReadableError 23\n", "xhr big.txt error 23\n",
                                  "reader short.txt 1048576\n", "xhr short.txt 1048576\n"});
+  }
+}
+
+// A zip entry read as text is made as a text body is, its copies charged:
+// 24 MiB of "A" reads within a budget of 128 MiB and is refused (null) past
+// one of 32 MiB, where a short entry still reads.
+const char* const kZipTexts = R"JS(
+var x = new XMLHttpRequest();
+x.open('GET', 'entries.zip');
+x.responseType = 'arraybuffer';
+x.onload = function () {
+  var z = new ZipFile();
+  z.setBuffer(new Uint8Array(x.response));
+  var big = z.readAsTextByName('big.txt');
+  console.log('RESULT big ' + (typeof big === 'string' ? big.length : big) + ' short ' + z.readAsTextByName('short.txt'));
+  console.log('RESULT done');
+};
+x.send();
+)JS";
+
+TEST(ZipTexts, AreChargedAndPastTheBudgetRefused) {
+  ScratchDir game;
+  game.write("big.txt", std::string(24 << 20, 'A'));
+  game.write("short.txt", "short");
+  ASSERT_EQ(std::system(("cd '" + game.path() + "' && zip -q entries.zip big.txt short.txt").c_str()), 0);
+  writeGame(game, kZipTexts);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    PeakRun within = runMeasured(game, "128", mode), past = runMeasured(game, "32", mode);
+    ASSERT_TRUE(within.run.exited && past.run.exited) << within.run.output << past.run.output;
+    expectResults(within.run, {"big 25165824 short short\n"});
+    expectResults(past.run, {"big null short short\n"});
   }
 }
 
