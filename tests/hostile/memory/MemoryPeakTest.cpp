@@ -836,7 +836,9 @@ TEST(FileTexts, CostAboutTwiceTheirSizeAndArePastTheBudgetRefused) {
 
 // A zip entry read as text is made as a text body is, its copies charged:
 // 24 MiB of "A" reads within a budget of 128 MiB and is refused (null) past
-// one of 32 MiB, where a short entry still reads.
+// one of 32 MiB, where a short entry still reads. An entry read as bytes
+// stays charged while the script holds them: a second 24 MiB does not fit
+// the 32 MiB beside the first, and fits once the first is dropped.
 const char* const kZipTexts = R"JS(
 var x = new XMLHttpRequest();
 x.open('GET', 'entries.zip');
@@ -846,6 +848,14 @@ x.onload = function () {
   z.setBuffer(new Uint8Array(x.response));
   var big = z.readAsTextByName('big.txt');
   console.log('RESULT big ' + (typeof big === 'string' ? big.length : big) + ' short ' + z.readAsTextByName('short.txt'));
+  big = null;
+  function length(b) { return b ? b.byteLength : b; }
+  var first = z.readAsArrayBufferByName('big.txt'), second = length(z.readAsArrayBufferByName('big.txt'));
+  var lengths = [length(first), second];
+  first = null;
+  gc();
+  lengths.push(length(z.readAsArrayBufferByName('big.txt')));
+  console.log('RESULT bytes ' + lengths.map(String).join(' '));
   console.log('RESULT done');
 };
 x.send();
@@ -861,8 +871,8 @@ TEST(ZipTexts, AreChargedAndPastTheBudgetRefused) {
     SCOPED_TRACE(std::string("thread mode ") + mode);
     PeakRun within = runMeasured(game, "128", mode), past = runMeasured(game, "32", mode);
     ASSERT_TRUE(within.run.exited && past.run.exited) << within.run.output << past.run.output;
-    expectResults(within.run, {"big 25165824 short short\n"});
-    expectResults(past.run, {"big null short short\n"});
+    expectResults(within.run, {"big 25165824 short short\n", "bytes 25165824 25165824 25165824\n"});
+    expectResults(past.run, {"big null short short\n", "bytes 25165824 null 25165824\n"});
   }
 }
 
