@@ -213,14 +213,12 @@
   XMLHttpRequest.prototype._readLocal = function (serial) {
     var self = this, binary = this._binary();
     var reader = new FileReader();
-    reader.onload = function () {
-      if (serial === self._serial) self._answer(200, reader.result);
-    };
+    reader.onload = function () { if (serial === self._serial) self._answerRead(reader); };
     reader.onerror = function (why) {
       if (serial !== self._serial) return;
       if (reader.getErrorCode() === 1) self._answer(404, null);
       else if (why === 'NotFoundError') self._answer(200, null);
-      else self._fail();
+      else self._failRead(reader);
     };
     var path = new URL(this._url).pathname;
     try { path = decodeURIComponent(path); } catch (e) { }
@@ -237,21 +235,29 @@
   }
   XMLHttpRequest.prototype._readGameFile = function (serial) {
     var self = this, reader = new FileReader();
-    reader.onload = function () {
-      if (serial === self._serial) self._answer(200, reader.result);
-    };
+    reader.onload = function () { if (serial === self._serial) self._answerRead(reader); };
     // No server reached and nothing kept: not found. A transfer the server
-    // began and did not finish (cut, undecodable, timed out) is a network
-    // error, as in a browser.
+    // began and did not finish (cut, undecodable, timed out), or a text
+    // the memory budget has no room for, is a network error, as in a browser.
     reader.onerror = function () {
       if (serial !== self._serial) return;
       var http = reader.getHttpCode(), code = reader.getErrorCode();
       if (http >= 400) return self._answer(http, null);
       if (!code || code === 6 || code === 7) return self._answer(404, null);
-      self._fail();
+      self._failRead(reader);
     };
     if (this._binary()) reader.readAsArrayBuffer(new File(this._url));
     else reader.readAsText(new File(this._url));
+  };
+  // A file reader's answer: its text comes with the charge the reader holds
+  // for it, held by this request from now on.
+  XMLHttpRequest.prototype._answerRead = function (reader) {
+    this._textCharge = reader._textCharge;
+    this._answer(200, reader.result);
+  };
+  XMLHttpRequest.prototype._failRead = function (reader) {
+    this._code = reader.getErrorCode();
+    this._fail();
   };
   function bodyOf(body) {
     if (body instanceof ArrayBuffer || ArrayBuffer.isView(body)) return body;

@@ -59,6 +59,8 @@ public:
     return *this;
   }
   bool ok() const { return m_ok; }
+  // The reserved bytes, handed to whoever releases them later.
+  uint64_t detach() { return std::exchange(m_bytes, 0); }
   void reset() {
     if (m_bytes) JMMemoryBudget::instance().release(std::exchange(m_bytes, 0));
   }

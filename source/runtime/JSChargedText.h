@@ -30,10 +30,17 @@ public:
   // after a collection. dropBytes is called once the bytes are no longer
   // read, so their block may go before the string is joined.
   static Made make(JSContextRef ctx, const char* bytes, size_t length, const std::function<void()>& dropBytes);
+  // The text of a body's bytes as a reader of text takes it: a leading byte
+  // order mark dropped, and the budget's room made first (see makeRoomFor).
+  static Made makeOfBody(JSContextRef ctx, const char* bytes, size_t length,
+                         const std::function<void()>& dropBytes);
+
+private:
   // Collects when the budget may lack room for a text of length bytes.
-  // Called where the native stack is shallow: a collection from deep in a
-  // call may find stale words there that keep the strings of earlier
-  // answers alive, and with them their charge.
+  // Called before anything of the text is made, where the native stack is
+  // shallow: a collection from deep in a call may find stale words there
+  // that keep the strings of earlier answers alive, and with them their
+  // charge.
   static void makeRoomFor(JSContextRef ctx, size_t length);
 };
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -125,11 +124,8 @@ JSValueRef chargedTextCallback(JSContextRef ctx, JSObjectRef, JSObjectRef, size_
   size_t length = 0;
   if (count >= 1 && JSHeldBody::take(ctx, args[0], block, length)) data = block.get();
   else if (count < 1 || !getJSArrayBufferData(ctx, args[0], &data, &length)) length = 0;
-  const char* chars = data ? static_cast<const char*>(data) : "";
-  if (!data) length = 0;
-  size_t skip = length >= 3 && std::memcmp(chars, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-  JSChargedText::makeRoomFor(ctx, length);
-  JSChargedText::Made text = JSChargedText::make(ctx, chars + skip, length - skip, [&block] { block.reset(); });
+  JSChargedText::Made text =
+      JSChargedText::makeOfBody(ctx, static_cast<const char*>(data), length, [&block] { block.reset(); });
   if (!text.string) return JSValueMakeNull(ctx);
   JSValueRef pair[] = {text.string, text.charge};
   return JSObjectMakeArray(ctx, 2, pair, nullptr);

@@ -4,6 +4,7 @@
 // order mark is dropped, NUL bytes are characters like any other, and every
 // reader gives the same string.
 #include "MorixRun.h"
+#include "PageReaders.h"
 #include "servers/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -47,15 +48,7 @@ function shown(text) {
 }
 var readers = {
   fetch: function (url) { return fetch(url).then(function (r) { return r.text(); }); },
-  xhr: function (url) {
-    return new Promise(function (resolve, reject) {
-      var x = new XMLHttpRequest();
-      x.open('GET', url);
-      x.onload = function () { resolve(x.responseText); };
-      x.onerror = function () { reject(new Error('error ' + x._code)); };
-      x.send();
-    });
-  },
+  xhr: xhrText,
   blob: function (url) { return fetch(url).then(function (r) { return r.blob(); }).then(function (b) { return b.text(); }); },
   decoder: function (url) {
     return fetch(url).then(function (r) { return r.arrayBuffer(); })
@@ -84,7 +77,7 @@ TEST(BrokenText, ReadsAsBrowsersReadIt) {
     cases += std::string("  {name: '") + c.name + "', expected: " + c.expected + "},\n";
   }
   ScratchDir game, cache;
-  writeGame(game, cases + "];\nvar SERVER = '" + server.url("") + "';\n" + kReaders);
+  writeGame(game, cases + "];\nvar SERVER = '" + server.url("") + "';\n" + kXhrTextReader + kReaders);
   MorixRun run = runMorixUntil({game.path(), "--cache", cache.path()}, "RESULT done");
   ASSERT_TRUE(run.exited) << run.output;
   for (const BrokenText& c : kBrokenTexts)

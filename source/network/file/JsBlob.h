@@ -31,6 +31,8 @@ public:
   void setType(const char* type);
 
   unsigned char* data() { return m_data.get(); }
+  // Takes the data out; the size stays.
+  std::unique_ptr<unsigned char[]> takeData() { return std::move(m_data); }
   uint64_t size() const { return m_size; }
   void setSize(uint64_t size) { m_size = size; }
   uint64_t lastModified() const { return m_lastModified; }

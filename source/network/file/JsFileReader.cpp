@@ -1,5 +1,6 @@
 #include "JsFileReader.h"
 
+#include "IMorixThreadCmdMgr.h"
 #include "JMBodyBudget.h"
 #include "JMBuffer.h"
 #include "JMClock.h"
@@ -10,6 +11,7 @@
 #include "JMMemorySurvey.h"
 #include "JMResourceScrambler.h"
 #include "JSCClass.h"
+#include "JSChargedText.h"
 #include "JSScriptError.h"
 #include "JSThrow.h"
 #include "JSTlsData.h"
@@ -23,6 +25,9 @@
 namespace zelo {
 
 namespace {
+
+// What a text the memory budget refuses ends with: a body's write error.
+constexpr int32_t kRefusedForMemory = 23;
 
 // Lead bytes announce up to five continuation bytes; only their count and
 // form are checked.
@@ -71,6 +76,7 @@ void JsFileReader::defineJSClass() {
   c.addProperty("readyState", &JsFileReader::GetReadyState);
   c.addProperty("error", &JsFileReader::GetError);
   c.addProperty("result", &JsFileReader::GetResult);
+  c.addProperty("_textCharge", &JsFileReader::textCharge);
   c.addProperty("onloadstart", &JsFileReader::Get_onloadstart, &JsFileReader::Set_onloadstart);
   c.addProperty("onprogress", &JsFileReader::Get_onprogress, &JsFileReader::Set_onprogress);
   c.addProperty("onload", &JsFileReader::Get_onload, &JsFileReader::Set_onload);
@@ -118,6 +124,8 @@ void JsFileReader::read(JSValueRef fileValue, bool asArrayBuffer) {
   }
   m_asArrayBuffer = asArrayBuffer ? 1 : 0;
   ++m_readSerial;
+  m_text.reset();
+  m_textCharge.reset();
   m_file = file;
   m_fileHolder.set(this, fileValue);
   protectJSObject();
@@ -167,16 +175,64 @@ bool JsFileReader::onFileResReady(JMFileRes* res) {
   int32_t declared = 0;
   if (hasCompressedMarker(bytes, length, declared) && declared != 0) {
     bool done = inflateIntoFile(bytes, length, declared);
+    if (done && !m_asArrayBuffer && m_responseType != 1) {
+      std::shared_ptr<unsigned char[]> block(m_file->takeData());
+      m_pendingText = {block, block.get(), static_cast<size_t>(m_file->size())};
+      finishText();
+      return true;
+    }
     finishRead(done, nullptr);
     return done;
   }
   if (m_asArrayBuffer) {
     if (!storeBytes(bytes, length)) return false;
-  } else {
+  } else if (m_responseType == 1) {
     storeText(bytes, length);
+  } else {
+    takeText(res->sharedData(), bytes, length);
+    return true;
   }
   finishRead(true, nullptr);
   return true;
+}
+
+// A text read as a string: made once the resource has let its bytes go (a
+// posted task runs after its ready listeners), so that the bytes go before
+// the string is joined and a text costs about twice its size at its peak.
+void JsFileReader::takeText(std::shared_ptr<unsigned char[]> block, const unsigned char* bytes, int32_t length) {
+  textStart(bytes, length);
+  m_pendingText = {std::move(block), bytes, static_cast<size_t>(length)};
+  JMFileResManager* manager = currentFileResManager();
+  IMorixThreadCmdMgr* target = manager ? manager->commandTarget() : nullptr;
+  if (!target || !m_pendingText.block) {
+    finishText();
+    return;
+  }
+  JSCallbackWeakRef weak = m_callbackRef;
+  uint32_t serial = m_readSerial;
+  target->postToScriptThread([this, weak, serial] {
+    if (!weak.expired() && m_file && m_readSerial == serial) finishText();
+  });
+}
+
+void JsFileReader::finishText() {
+  PendingText text = std::move(m_pendingText);
+  m_pendingText = {};
+  JSChargedText::Made made = JSChargedText::makeOfBody(currentJSContext(), reinterpret_cast<const char*>(text.bytes),
+                                                       text.length, [&text] { text.block.reset(); });
+  text.block.reset();
+  if (!made.string) {
+    JM_LOG_ERROR("JsFileReader::finishText the text of %s (%zu bytes) does not fit the memory budget",
+                 m_file->url().c_str(), text.length);
+    m_errorCode = kRefusedForMemory;
+    finishRead(false, "NotReadableError");
+    return;
+  }
+  m_text.set(this, made.string);
+  m_textCharge.set(this, made.charge);
+  m_file->close();
+  m_file->setSize(text.length);
+  finishRead(true, nullptr);
 }
 
 // Inflated once, straight into the file's own block (one byte more for the
@@ -222,7 +278,8 @@ bool JsFileReader::storeBytes(const unsigned char* bytes, int32_t length) {
   return true;
 }
 
-void JsFileReader::storeText(const unsigned char* bytes, int32_t length) {
+// Logs a text that is not UTF-8, and skips its leading byte order marks.
+void JsFileReader::textStart(const unsigned char*& bytes, int32_t& length) {
   if (!isValidUtf8(bytes, length)) {
     char text[1024];
     snprintf(text, sizeof text, "严重错误 iOS does not support non utf8 format files url=%s",
@@ -233,6 +290,10 @@ void JsFileReader::storeText(const unsigned char* bytes, int32_t length) {
     bytes += 3;
     length -= 3;
   }
+}
+
+void JsFileReader::storeText(const unsigned char* bytes, int32_t length) {
+  textStart(bytes, length);
   m_file->resizeData(static_cast<uint64_t>(length) + 1);
   std::memcpy(m_file->data(), bytes, static_cast<size_t>(length));
   m_file->data()[length] = 0;
@@ -270,14 +331,20 @@ void JsFileReader::finishRead(bool success, const char* text) {
 JSValueRef JsFileReader::GetResult() {
   JSContextRef ctx = currentJSContext();
   if (m_readyState != kDone) return JSValueMakeUndefined(ctx);
-  if (!m_file || m_file->size() == 0 || !m_file->data()) return JSValueMakeNull(ctx);
+  if (!m_file || m_file->size() == 0) return JSValueMakeNull(ctx);
+  if (!m_asArrayBuffer && !m_text.isEmpty()) return m_text.value();
+  if (!m_file->data()) return JSValueMakeNull(ctx);
   if (m_file->size() >= (1ull << 31)) {
     JM_LOG_ERROR("文件太大，无法返回！%s", m_file->url().c_str());
     return JSValueMakeNull(ctx);
   }
-  if (m_asArrayBuffer || m_responseType == 1)
-    return createJSArrayBuffer(m_file->data(), static_cast<size_t>(m_file->size()));
-  return makeJSString(ctx, reinterpret_cast<const char*>(m_file->data()));
+  // A text read with responseType 1 kept its bytes, and gives them.
+  return createJSArrayBuffer(m_file->data(), static_cast<size_t>(m_file->size()));
+}
+
+JSValueRef JsFileReader::textCharge() {
+  JSContextRef ctx = currentJSContext();
+  return m_textCharge.isEmpty() ? JSValueMakeNull(ctx) : m_textCharge.value();
 }
 
 } // namespace zelo

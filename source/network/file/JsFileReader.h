@@ -1,9 +1,12 @@
 #pragma once
 // The script class "FileReader": loads a "File" through the engine's file
-// resources and hands the bytes to script with browser-style events. The
-// bytes are stored in the File; "result" copies them while the reader is
-// DONE. The reader protects its own script object and holds the File's for
-// the time of a read.
+// resources and hands the bytes to script with browser-style events. Bytes
+// are stored in the File; "result" copies them while the reader is DONE. A
+// text is made into one string as a text body is (JSChargedText), charged
+// to the memory budget while the reader or whoever takes "_textCharge"
+// holds it, and refused past the budget; the File keeps only its size. The
+// reader protects its own script object and holds the File's for the time
+// of a read.
 // Thread: script, everything here.
 #include "JSCallbackRef.h"
 #include "JSObjNode.h"
@@ -11,6 +14,7 @@
 #include "JsObjBase.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zelo {
@@ -32,6 +36,8 @@ public:
   uint32_t GetReadyState() { return m_readyState; }
   std::string GetError() { return m_error ? m_error : ""; }
   JSValueRef GetResult();
+  // What holds the charge of the last text read; null when none.
+  JSValueRef textCharge();
   JSValueRef Get_onloadstart() { return m_onloadstart.value(); }
   void Set_onloadstart(JSValueRef v) { m_onloadstart.set(this, v); }
   JSValueRef Get_onprogress() { return m_onprogress.value(); }
@@ -69,7 +75,10 @@ private:
   void load();
   bool inflateIntoFile(const unsigned char* bytes, int32_t length, int32_t declared);
   bool storeBytes(const unsigned char* bytes, int32_t length);
+  void textStart(const unsigned char*& bytes, int32_t& length);
   void storeText(const unsigned char* bytes, int32_t length);
+  void takeText(std::shared_ptr<unsigned char[]> block, const unsigned char* bytes, int32_t length);
+  void finishText();
   void finishRead(bool success, const char* text);
 
   JsFile* m_file = nullptr;
@@ -82,6 +91,15 @@ private:
   JSValueSlot m_onabort{JSValueSlot::Hold::ByOwner};
   JSValueSlot m_onerror{JSValueSlot::Hold::ByOwner};
   JSValueSlot m_onloadend{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_text{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_textCharge{JSValueSlot::Hold::ByOwner};
+  // A text's bytes between the resource's ready listeners and its string.
+  struct PendingText {
+    std::shared_ptr<unsigned char[]> block;
+    const unsigned char* bytes = nullptr;
+    size_t length = 0;
+  };
+  PendingText m_pendingText;
   const char* m_error = nullptr;
   uint32_t m_readyState = kEmpty;
   int32_t m_asArrayBuffer = 0;

@@ -24,14 +24,6 @@ namespace {
 
 std::atomic<JMFileDataHandler> dataHandler{nullptr};
 
-// The bytes of a block the resource owns alone (the cache may share one).
-JMSharedBytes copyOf(const unsigned char* data, int32_t length) {
-  JMSharedBytes bytes;
-  bytes.allocate(length);
-  if (length > 0) std::memcpy(bytes.data.get(), data, static_cast<size_t>(length));
-  return bytes;
-}
-
 } // namespace
 
 void setFileDataHandler(JMFileDataHandler handler) { dataHandler = handler; }
@@ -99,7 +91,10 @@ void JMFileRes::loadLocalFile() {
     reportError(1, 0);
     return;
   }
-  m_buffer = copyOf(file.data(), file.length());
+  // The file's block itself: a large file is never in memory twice.
+  m_buffer.length = file.length();
+  m_buffer.data = file.takeShared();
+  if (!m_buffer.data) m_buffer.length = 0;
   m_length = m_buffer.length;
   // An empty file is delivered too: its listeners decide what it means.
   deliver();

@@ -45,6 +45,8 @@ public:
 
   // Read by ready listeners while they run.
   const unsigned char* data() const { return m_buffer.data.get(); }
+  // The same bytes as a block the listener may keep past its call.
+  const std::shared_ptr<unsigned char[]>& sharedData() const { return m_buffer.data; }
   int32_t length() const { return m_length; }
   const std::string& url() const { return m_url; }
   const std::string& serverAddress() const { return m_serverAddress; }

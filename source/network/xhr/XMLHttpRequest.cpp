@@ -133,9 +133,7 @@ void XMLHttpRequest::bindCompletion() {
       body->bytes = data.takeShared();
       if (!body->bytes) body->length = 0;
       target->postToScriptThread([self, weak, body, binary] {
-        if (weak.expired()) return;
-        if (!binary) JSChargedText::makeRoomFor(currentJSContext(), body->length);
-        self->onAnswer(*body, binary);
+        if (!weak.expired()) self->onAnswer(*body, binary);
       });
       return;
     }
@@ -163,12 +161,9 @@ void XMLHttpRequest::onAnswer(Body& body, bool binary) {
     return;
   }
   // Every byte is text, NUL bytes included, as fetch's text() reads them.
-  size_t textLength = chars ? body.length : 0;
-  size_t skip = textLength >= 3 && std::memcmp(chars, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
   // The string and the copies made on the way are charged while they live;
   // a text that would pass the budget is refused as a body would be.
-  JSChargedText::Made text = JSChargedText::make(ctx, chars ? chars + skip : "", textLength - skip,
-                                                 [&body] { body.bytes.reset(); });
+  JSChargedText::Made text = JSChargedText::makeOfBody(ctx, chars, body.length, [&body] { body.bytes.reset(); });
   body.bytes.reset();
   if (!text.string) {
     m_onErr.callWithInts(kRefusedForMemory, 0);

@@ -5,6 +5,8 @@
 #include "JMLog.h"
 #include "JMMemoryBudget.h"
 #include "JSCClass.h"
+#include "JSChargedText.h"
+#include "JSMemoryFunctions.h"
 #include "JSRun.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
@@ -107,7 +109,7 @@ void JSZip::forEach(JSValueRef function) {
 
 void JSZip::FreeBlock::operator()(unsigned char* block) const { free(block); }
 
-JSZip::Bytes JSZip::readEntry(int32_t index, size_t extra, size_t& length) {
+JSZip::Bytes JSZip::readEntry(int32_t index, size_t& length, JMMemoryReservation& charge) {
   length = 0;
   if (!m_archive || index < 0) return {};
   zip_stat_t st;
@@ -118,8 +120,12 @@ JSZip::Bytes JSZip::readEntry(int32_t index, size_t extra, size_t& length) {
     return {};
   }
   size_t size = static_cast<size_t>(st.size);
-  // Charged until the script's value holds the bytes.
-  JMMemoryReservation charge(size + extra);
+  charge = JMMemoryReservation(size);
+  if (!charge.ok()) {
+    // What the page dropped may still be charged: collect once and retry.
+    JSMemoryFunctions::collect(currentJSContext());
+    charge = JMMemoryReservation(size);
+  }
   if (!charge.ok()) {
     JM_LOG_ERROR("JSZip::readEntry entry %d of %zu bytes is over the memory budget", index, size);
     return {};
@@ -127,8 +133,7 @@ JSZip::Bytes JSZip::readEntry(int32_t index, size_t extra, size_t& length) {
   zip_file_t* file = zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0);
   if (!file) return {};
   // Not zeroed: a short read answers null, so no unread byte reaches script.
-  Bytes bytes(static_cast<unsigned char*>(malloc(size + extra ? size + extra : 1)));
-  if (bytes && extra) memset(bytes.get() + size, 0, extra);
+  Bytes bytes(static_cast<unsigned char*>(malloc(size ? size : 1)));
   zip_int64_t got = bytes && size ? zip_fread(file, bytes.get(), st.size) : 0;
   // The checksum is compared only when a read meets the entry's end.
   unsigned char past = 0;
@@ -150,20 +155,32 @@ JSZip::Bytes JSZip::readEntry(int32_t index, size_t extra, size_t& length) {
 JSValueRef JSZip::readAsArrayBufferByID(int32_t index) {
   JSContextRef ctx = currentJSContext();
   size_t length = 0;
-  Bytes bytes = readEntry(index, 0, length);
+  JMMemoryReservation charge;
+  Bytes bytes = readEntry(index, length, charge);
   if (!bytes) return JSValueMakeNull(ctx);
-  // The script's buffer takes the block over.
-  JSObjectRef buffer = JSObjectMakeArrayBufferWithBytesNoCopy(
-      ctx, bytes.get(), length, [](void* block, void*) { free(block); }, nullptr, nullptr);
-  if (buffer) bytes.release();
+  // The script's buffer takes the block over, and its charge with it.
+  uint64_t charged = charge.detach();
+  std::shared_ptr<unsigned char[]> block(bytes.release(), [charged](unsigned char* held) {
+    free(held);
+    JMMemoryBudget::instance().release(charged);
+  });
+  JSObjectRef buffer = createJSArrayBufferSharing(std::move(block), length);
   return buffer ? buffer : JSValueMakeNull(ctx);
 }
 
+// Made as a text body is: every byte is text, and the bytes and the copies
+// made on the way are charged; null when the budget has no room for them.
+// The string's own charge goes at the next collection.
 JSValueRef JSZip::readAsTextByID(int32_t index) {
+  JSContextRef ctx = currentJSContext();
   size_t length = 0;
-  Bytes bytes = readEntry(index, 1, length);
-  if (!bytes) return JSValueMakeNull(currentJSContext());
-  return makeJSString(currentJSContext(), reinterpret_cast<const char*>(bytes.get()));
+  JMMemoryReservation charge;
+  Bytes bytes = readEntry(index, length, charge);
+  if (!bytes) return JSValueMakeNull(ctx);
+  JSChargedText::Made text =
+      JSChargedText::make(ctx, reinterpret_cast<const char*>(bytes.get()), length, [&bytes] { bytes.reset(); });
+  if (!text.string) JM_LOG_ERROR("JSZip::readAsTextByID entry %d of %zu bytes does not fit the memory budget", index, length);
+  return text.string ? text.string : JSValueMakeNull(ctx);
 }
 
 int32_t JSZip::locate(const char* name) {

@@ -2,6 +2,7 @@
 // The script class "ZipFile": synchronous read access to one zip archive,
 // opened from a path or from a copy of a buffer's bytes, over libzip.
 // Thread: script, everything here, inside the calls.
+#include "JMMemoryBudget.h"
 #include "JSObjNode.h"
 #include "JsObjBase.h"
 
@@ -36,10 +37,10 @@ private:
     void operator()(unsigned char* block) const;
   };
   using Bytes = std::unique_ptr<unsigned char, FreeBlock>;
-  // The entry's bytes (malloc'd) followed by extra zero bytes; null for no
+  // The entry's bytes (malloc'd), their charge in charge; null for no
   // archive, a bad index, an entry that cannot be opened, one over the
-  // buffer limit or one that reads short.
-  Bytes readEntry(int32_t index, size_t extra, size_t& length);
+  // buffer limit or the memory budget, or one that reads short.
+  Bytes readEntry(int32_t index, size_t& length, JMMemoryReservation& charge);
   int32_t locate(const char* name);
 
   zip* m_archive = nullptr;

@@ -6,6 +6,7 @@
 #include "JMLog.h"
 #include "JSCGlobal.h"
 #include "JSFileSystemValues.h"
+#include "JSMemoryFunctions.h"
 #include "JSThrow.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
@@ -156,7 +157,15 @@ JSValueRef jsFsReadFileSync(const char* path) {
   auto file = allowed("fs_readFileSync", path, Access::Read);
   JMBuffer bytes;
   if (!file || !readFileToBuffer(file->c_str(), bytes, false)) return jsNull();
-  return createJSArrayBuffer(bytes.data(), static_cast<size_t>(bytes.length()));
+  // The script's buffer takes the block itself, charged while it holds it.
+  size_t length = static_cast<size_t>(bytes.length());
+  if (length == 0) return createJSArrayBuffer(nullptr, 0);
+  if (!JSMemoryFunctions::reserve(currentJSContext(), length)) {
+    JM_LOG_ERROR("fs_readFileSync %s of %zu bytes does not fit the memory budget", path, length);
+    return jsNull();
+  }
+  bytes.setCharged();
+  return createJSArrayBufferSharing(bytes.takeShared(), length);
 }
 
 namespace {

@@ -12,8 +12,6 @@ namespace zelo {
 
 namespace {
 
-constexpr int32_t kScriptQuality = 80;
-
 // The library's error exit returns here instead of ending the process.
 struct JpegError {
   jpeg_error_mgr manager;
@@ -187,12 +185,12 @@ bool saveJPEGFile(int32_t width, int32_t height, int32_t bpp, const unsigned cha
 
 std::vector<unsigned char> encodeRGBAToJPEGMemory(const unsigned char* pixels, size_t length,
                                                   int32_t width, int32_t height, int32_t bpp) {
-  return encodeJPEGToMemory(width, height, bpp, pixels, length, kScriptQuality);
+  return encodeJPEGToMemory(width, height, bpp, pixels, length, kScriptJpegQuality);
 }
 
 bool saveRGBAAsJPEGFile(const unsigned char* pixels, size_t length, int32_t width,
                         int32_t height, const std::string& path) {
-  return saveJPEGFile(width, height, 32, pixels, length, kScriptQuality, path);
+  return saveJPEGFile(width, height, 32, pixels, length, kScriptJpegQuality, path);
 }
 
 } // namespace zelo

@@ -28,6 +28,7 @@ bool saveJPEGFile(int32_t width, int32_t height, int32_t bpp, const unsigned cha
                   size_t length, int32_t quality, const std::string& path);
 
 // The script-facing forms: quality 80.
+constexpr int32_t kScriptJpegQuality = 80;
 std::vector<unsigned char> encodeRGBAToJPEGMemory(const unsigned char* pixels, size_t length,
                                                   int32_t width, int32_t height, int32_t bpp);
 bool saveRGBAAsJPEGFile(const unsigned char* pixels, size_t length, int32_t width,

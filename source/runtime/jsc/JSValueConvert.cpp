@@ -151,41 +151,46 @@ JSValueRef makeJSString(JSContextRef ctx, const char* text) {
 
 JSValueRef makeJSString(JSContextRef ctx, const char* text, size_t length) {
   if (!text) return makeJSString(ctx, "");
-  return makeJSString(ctx, std::string(text, length));
+  return makeJSString(ctx, text, length, JSTextCodec::shapeOf(text, length));
 }
 
-// Well-formed UTF-8 without NUL bytes goes to the engine as it is: it keeps
-// an all-ASCII text at one byte a character, and its own UTF-16 copy lives
-// only while it converts. Anything else goes as UTF-16, each broken sequence
-// replaced. The engine makes one more copy of what it was given when the
-// script value is made.
-JSValueRef makeJSString(JSContextRef ctx, std::string&& text) {
-  JSTextCodec::Shape shape = JSTextCodec::shapeOf(text.data(), text.size());
-  JSStringRef string = nullptr;
-  if (shape.wellFormed && !shape.hasNul) {
-    string = JSStringCreateWithUTF8CString(text.c_str());
-    // The engine's reading of UTF-8 and ours agree; should they not, it
-    // answers an empty string, and the text goes the other way.
-    if (JSStringGetLength(string) != shape.units) {
-      JSStringRelease(string);
-      string = nullptr;
-    }
+namespace {
+
+// The engine reads a terminated copy; should its reading of UTF-8 and ours
+// not agree, it answers an empty string, and the text goes as UTF-16.
+JSStringRef fromUtf8(const char* text, size_t length, const JSTextCodec::Shape& shape) {
+  std::string terminated(text, length);
+  JSStringRef string = JSStringCreateWithUTF8CString(terminated.c_str());
+  if (JSStringGetLength(string) == shape.units) return string;
+  JSStringRelease(string);
+  return nullptr;
+}
+
+JSStringRef fromUtf16(const char* text, size_t length, const JSTextCodec::Shape& shape) {
+  std::vector<uint16_t> units;
+  units.reserve(shape.units);
+  JSTextCodec::utf8ToUtf16(text, length, units);
+  return JSStringCreateWithCharacters(units.data(), units.size());
+}
+
+} // namespace
+
+// Through UTF-8 the engine keeps an all-ASCII text at one byte a character,
+// and its own UTF-16 copy lives only while it converts. The engine makes one
+// more copy of what it was given when the script value is made.
+JSValueRef makeJSString(JSContextRef ctx, const char* text, size_t length, const JSTextCodec::Shape& shape) {
+  if (!text) {
+    text = "";
+    length = 0;
   }
-  if (!string) {
-    std::vector<uint16_t> units;
-    units.reserve(shape.units);
-    JSTextCodec::utf8ToUtf16(text.data(), text.size(), units);
-    std::string().swap(text);
-    string = JSStringCreateWithCharacters(units.data(), units.size());
-  }
-  std::string().swap(text);
+  JSStringRef string = shape.wellFormed && !shape.hasNul ? fromUtf8(text, length, shape) : nullptr;
+  if (!string) string = fromUtf16(text, length, shape);
   JSValueRef value = JSValueMakeString(ctx, string);
   JSStringRelease(string);
   return value;
 }
 
-JSStringCost jsStringCostOf(const char* text, size_t length) {
-  JSTextCodec::Shape shape = JSTextCodec::shapeOf(text, length);
+JSStringCost jsStringCostOf(const JSTextCodec::Shape& shape, size_t length) {
   uint64_t wide = 2 * static_cast<uint64_t>(shape.units);
   JSStringCost cost;
   if (shape.wellFormed && !shape.hasNul) {
@@ -194,10 +199,10 @@ JSStringCost jsStringCostOf(const char* text, size_t length) {
     cost.kept = shape.ascii ? length : wide;
     cost.peak = std::max<uint64_t>(length + 1 + wide + cost.kept, 2 * cost.kept);
   } else {
-    // Our copy and our UTF-16, then the engine's copy of that, then the
-    // script value's.
+    // Our UTF-16 and the engine's copy of it, then that copy and the script
+    // value's.
     cost.kept = wide;
-    cost.peak = std::max<uint64_t>(length + wide, 2 * wide);
+    cost.peak = 2 * wide;
   }
   return cost;
 }

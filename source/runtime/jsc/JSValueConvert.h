@@ -5,6 +5,8 @@
 // A null value converts to 0, false or null; numbers saturate at the limits
 // of the native type and NaN gives 0.
 // Thread: script.
+#include "JSTextCodec.h"
+
 #include <JavaScriptCore/JavaScript.h>
 
 #include <cstddef>
@@ -51,18 +53,20 @@ JSValueRef jsValueFromDouble(JSContextRef ctx, double value);
 JSValueRef jsValueFromBool(JSContextRef ctx, bool value);
 // A null text gives the empty string.
 JSValueRef makeJSString(JSContextRef ctx, const char* text);
+// Well-formed UTF-8 without NUL bytes goes to the engine as it is, in a
+// terminated copy; anything else goes as UTF-16, each broken sequence
+// replaced. See jsStringCostOf for what it takes on the way.
 JSValueRef makeJSString(JSContextRef ctx, const char* text, size_t length);
+// The same for bytes whose shape is already known.
+JSValueRef makeJSString(JSContextRef ctx, const char* text, size_t length, const JSTextCodec::Shape& shape);
 JSValueRef jsValueFromString(JSContextRef ctx, const std::string& text);
-// The bytes of a large text, taken: their copy goes as soon as the engine
-// has its own. See jsStringCostOf for what it takes on the way.
-JSValueRef makeJSString(JSContextRef ctx, std::string&& text);
-// What making a string of these UTF-8 bytes takes beside them at its peak
-// (copies included), and what the string keeps once made.
+// What making a string of UTF-8 bytes of this shape and length takes beside
+// them at its peak (copies included), and what the string keeps once made.
 struct JSStringCost {
   uint64_t peak = 0;
   uint64_t kept = 0;
 };
-JSStringCost jsStringCostOf(const char* text, size_t length);
+JSStringCost jsStringCostOf(const JSTextCodec::Shape& shape, size_t length);
 
 JSValueRef jsValueFromInt(int32_t value);
 JSValueRef jsValueFromUInt(uint32_t value);

@@ -66,7 +66,7 @@ std::vector<uint8_t> ontoBlack(const uint8_t* rgba, size_t length) {
 // before it is made, the old one until the next growth (its bytes move in
 // between).
 bool encode(const JSPixelExport::Picture& picture, Charge& charge, std::vector<uint8_t>& out, uint64_t& kept) {
-  bool onBlack = picture.jpeg && !opaque(picture.rgba, picture.length);
+  bool onBlack = picture.jpeg && !picture.dropAlpha && !opaque(picture.rgba, picture.length);
   if (onBlack && !charge.take(picture.length)) return false;
   uint64_t held = 0, before = 0;
   bool refused = false;

@@ -22,6 +22,9 @@ public:
     int32_t height = 0;
     bool jpeg = false;
     int32_t quality = 0;  // JPEG, 1 to 100
+    // JPEG: the colours kept as they are, alpha dropped, instead of the
+    // pixels put onto opaque black.
+    bool dropAlpha = false;
   };
 
   // The encoded bytes as an ArrayBuffer, charged until it is collected.

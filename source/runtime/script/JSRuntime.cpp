@@ -14,6 +14,7 @@
 #include "JMScriptRuntime.h"
 #include "JMSystemConfig.h"
 #include "JSCClass.h"
+#include "JSPixelExport.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
 
@@ -23,11 +24,6 @@
 namespace zelo {
 
 namespace {
-
-JSValueRef bufferOrNull(JSContextRef ctx, const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return JSValueMakeNull(ctx);
-  return createJSArrayBuffer(bytes.data(), bytes.size());
-}
 
 JSRuntime::ArrayBufferRefUpdate& arrayBufferRefUpdate() {
   static JSRuntime::ArrayBufferRefUpdate update;
@@ -232,17 +228,26 @@ bool JSRuntime::saveAsJpeg(JSValueRef pixels, int32_t width, int32_t height, con
 }
 
 JSValueRef JSRuntime::convertBitmapToPng(JSValueRef pixels, int32_t width, int32_t height) {
-  size_t length = 0;
-  const uint8_t* bytes = pixelsOf(pixels, width, height, "convertBitmapToPng", length);
-  if (!bytes) return JSValueMakeNull(currentJSContext());
-  return bufferOrNull(currentJSContext(), encodeRGBAToPNGMemory(bytes, length, width, height));
+  return encodedPixels(pixels, width, height, false, "convertBitmapToPng");
 }
 
 JSValueRef JSRuntime::convertBitmapToJpeg(JSValueRef pixels, int32_t width, int32_t height) {
-  size_t length = 0;
-  const uint8_t* bytes = pixelsOf(pixels, width, height, "convertBitmapToJpeg", length);
-  if (!bytes) return JSValueMakeNull(currentJSContext());
-  return bufferOrNull(currentJSContext(), encodeRGBAToJPEGMemory(bytes, length, width, height, 32));
+  return encodedPixels(pixels, width, height, true, "convertBitmapToJpeg");
+}
+
+// Charged as a canvas export is; a JPEG keeps the colours of the pixels
+// and drops their alpha.
+JSValueRef JSRuntime::encodedPixels(JSValueRef pixels, int32_t width, int32_t height, bool jpeg,
+                                    const char* method) {
+  JSPixelExport::Picture picture;
+  picture.rgba = pixelsOf(pixels, width, height, method, picture.length);
+  if (!picture.rgba) return JSValueMakeNull(currentJSContext());
+  picture.width = width;
+  picture.height = height;
+  picture.jpeg = jpeg;
+  picture.quality = kScriptJpegQuality;
+  picture.dropAlpha = true;
+  return JSPixelExport::bytes(currentJSContext(), picture);
 }
 
 void JSRuntime::callWebviewJS(const char* functionName, const char* jsonParam,

@@ -70,6 +70,7 @@ public:
 
 private:
   void setSlot(int which, JSValueRef value);
+  JSValueRef encodedPixels(JSValueRef pixels, int32_t width, int32_t height, bool jpeg, const char* method);
   // The pixel bytes of a request that fits, or null (logged).
   const uint8_t* pixelsOf(JSValueRef pixels, int32_t width, int32_t height, const char* method,
                           size_t& length);

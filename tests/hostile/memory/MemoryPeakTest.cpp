@@ -4,13 +4,16 @@
 // modes; the calls past the budget fail, the game runs on, and the
 // program's peak memory, read from outside, stays near that of an idle game.
 #include "MorixRun.h"
+#include "PageReaders.h"
 #include "servers/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
@@ -350,6 +353,28 @@ big.toBlob(function (blob) {
 )JS",
      "RESULT big data:, data:,\nRESULT big blob null\nRESULT small data:image/png;base64, true image/png\n"
      "RESULT small blob decodes 512x512\nRESULT webgl read back past the budget data:,\n"},
+
+    // The engine's own encoders are charged as a canvas export is: the PNG
+    // of 2048x2048 pixels of noise passes a 16 MiB budget and gives null,
+    // its JPEG fits; a small picture converts, and the budget is whole again
+    // after a collection.
+    {"convertedBitmaps", "16", R"JS(
+function noise(w, h) {
+  var words = new Uint32Array(w * h), x = 2463534242;
+  for (var i = 0; i < words.length; i++) { x ^= x << 13; x ^= x >>> 17; x ^= x << 5; words[i] = x | 0x80000000; }
+  return words.buffer;
+}
+function shown(b) { return b instanceof ArrayBuffer ? Array.prototype.join.call(new Uint8Array(b, 0, 2), ',') : String(b); }
+var big = noise(2048, 2048);
+console.log('RESULT png ' + shown(morix.convertBitmapToPng(big, 2048, 2048)) +
+            ' jpeg ' + shown(morix.convertBitmapToJpeg(big, 2048, 2048)));
+big = null;
+gc();
+console.log('RESULT small png ' + shown(morix.convertBitmapToPng(noise(256, 256), 256, 256)) +
+            ' room ' + (_morixBudgetRoom() > 15 * 1024 * 1024));
+done();
+)JS",
+     "RESULT png null jpeg 255,216\nRESULT small png 137,80 room true\n"},
 };
 
 // A PNG of width x height transparent black pixels.
@@ -420,6 +445,11 @@ long idlePeakKB(const std::string& mode) {
     peaks[mode] = runMeasured(game, "64", mode).peakKB;
   }
   return peaks[mode];
+}
+
+// Each line shows up in the output after "RESULT ".
+void expectResults(const MorixRun& run, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) EXPECT_TRUE(has(run, std::string("RESULT ") + line)) << line << "\n" << run.output;
 }
 
 void PrintTo(const PeakCase& c, std::ostream* out) { *out << c.name; }
@@ -715,15 +745,7 @@ var readers = [
   ['fetchText', function (url) { return fetch(url).then(function (r) { return r.text(); }); }],
   ['fetchJson', function (url) { return fetch(url).then(function (r) { return r.json(); }); }],
   ['blobText', function (url) { return fetch(url).then(function (r) { return r.blob(); }).then(function (b) { return b.text(); }); }],
-  ['xhrText', function (url) {
-    return new Promise(function (resolve, reject) {
-      var x = new XMLHttpRequest();
-      x.open('GET', url);
-      x.onload = function () { resolve(x.responseText); };
-      x.onerror = function () { reject(new TypeError('error ' + x._code)); };
-      x.send();
-    });
-  }],
+  ['xhrText', xhrText],
   ['bytes', function (url) { return fetch(url).then(function (r) { return r.arrayBuffer(); }); }],
   ['short', function () { return fetch(SHORT).then(function (r) { return r.text(); }); }]
 ];
@@ -745,16 +767,112 @@ TEST(TextBodies, TextsPastTheBudgetAreRefused) {
   server.writeFile("short.txt", std::string(1 << 20, 'A'));
   ScratchDir game;
   writeGame(game, "var BIG = '" + server.url("/files/big.json") + "', SHORT = '" + server.url("/files/short.txt") +
-                      "';\n" + kTextPastTheBudget);
+                      "';\n" + kXhrTextReader + kTextPastTheBudget);
   for (const char* mode : {"1", "2"}) {
     SCOPED_TRACE(std::string("thread mode ") + mode);
     PeakRun measured = runMeasured(game, "100", mode);
     ASSERT_TRUE(measured.run.exited) << measured.run.output;
-    for (const char* line : {"fetchText TypeError Failed to execute 'text' on 'Response': the text does not fit",
-                             "fetchJson TypeError Failed to execute 'json' on 'Response': the text does not fit",
-                             "blobText TypeError Failed to execute 'text' on 'Blob': the text does not fit",
-                             "xhrText TypeError error 23\n", "bytes 62914560\n", "short 1048576\n"})
-      EXPECT_TRUE(has(measured.run, std::string("RESULT ") + line)) << line << "\n" << measured.run.output;
+    expectResults(measured.run, {"fetchText TypeError Failed to execute 'text' on 'Response': the text does not fit",
+                                 "fetchJson TypeError Failed to execute 'json' on 'Response': the text does not fit",
+                                 "blobText TypeError Failed to execute 'text' on 'Blob': the text does not fit",
+                                 "xhrText TypeError error 23\n", "bytes 62914560\n", "short 1048576\n"});
+  }
+}
+
+// A file read as text is made into its string as a text body is: 32 MiB of
+// "A" read by a FileReader adds about twice its size to the peak (its
+// bytes go before the pieces are joined), and the engine's copies of one
+// piece on its way, which its allocator keeps: 20 MiB and more.
+// Past a budget that has no room for its text, the reader ends with its
+// error event and an XMLHttpRequest of the local file with a network error,
+// and short texts still read, both ways.
+const char* const kFileTexts = R"JS(
+var dir = location.href.substring(7, location.href.lastIndexOf('/') + 1);
+function readerText(name) {
+  return new Promise(function (resolve, reject) {
+    var reader = new FileReader();
+    reader.onload = function () { resolve(reader.result); };
+    reader.onerror = function (why) { reject(new Error(reader.error + ' ' + why + ' ' + reader.getErrorCode())); };
+    reader.readAsText(new File(dir + name));
+  });
+}
+var readers = { reader: readerText, xhr: xhrText };
+(function next(i) {
+  if (i === READS.length) return console.log('RESULT done');
+  var how = READS[i][0], name = READS[i][1];
+  readers[how](name).then(function (text) {
+    console.log('RESULT ' + how + ' ' + name + ' ' + (typeof text === 'string' ? text.length : typeof text));
+  }, function (e) {
+    console.log('RESULT ' + how + ' ' + name + ' ' + e.message);
+  }).then(function () { setTimeout(function () { gc(); next(i + 1); }, 0); });
+})(0);
+)JS";
+
+TEST(FileTexts, CostAboutTwiceTheirSizeAndArePastTheBudgetRefused) {
+  constexpr long kFileKB = 32 * 1024, kPieceCopiesKB = 48 * 1024;
+  ScratchDir within, past;
+  for (const ScratchDir* game : {&within, &past}) {
+    game->write("big.txt", std::string(kFileKB * 1024, 'A'));
+    game->write("short.txt", std::string(1 << 20, 'A'));
+  }
+  writeGame(within, std::string("var READS = [['reader', 'big.txt'], ['xhr', 'short.txt']];\n") + kXhrTextReader +
+                        kFileTexts);
+  writeGame(past, std::string("var READS = [['reader', 'big.txt'], ['xhr', 'big.txt'], ['reader', 'short.txt'],"
+                              " ['xhr', 'short.txt']];\n") + kXhrTextReader + kFileTexts);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    long idle = idlePeakKB(mode);
+    ASSERT_GT(idle, 0);
+    PeakRun measured = runMeasured(within, "256", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    expectResults(measured.run, {"reader big.txt 33554432\n", "xhr short.txt 1048576\n"});
+    EXPECT_LT(measured.peakKB, idle + 2 * kFileKB + kPieceCopiesKB) << "idle peak " << idle << " KiB";
+    measured = runMeasured(past, "48", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    expectResults(measured.run, {"reader big.txt NotReadableError NotReadableError 23\n", "xhr big.txt error 23\n",
+                                 "reader short.txt 1048576\n", "xhr short.txt 1048576\n"});
+  }
+}
+
+// A zip entry read as text is made as a text body is, its copies charged:
+// 24 MiB of "A" reads within a budget of 128 MiB and is refused (null) past
+// one of 32 MiB, where a short entry still reads. An entry read as bytes
+// stays charged while the script holds them: a second 24 MiB does not fit
+// the 32 MiB beside the first, and fits once the first is dropped.
+const char* const kZipTexts = R"JS(
+var x = new XMLHttpRequest();
+x.open('GET', 'entries.zip');
+x.responseType = 'arraybuffer';
+x.onload = function () {
+  var z = new ZipFile();
+  z.setBuffer(new Uint8Array(x.response));
+  var big = z.readAsTextByName('big.txt');
+  console.log('RESULT big ' + (typeof big === 'string' ? big.length : big) + ' short ' + z.readAsTextByName('short.txt'));
+  big = null;
+  function length(b) { return b ? b.byteLength : b; }
+  var first = z.readAsArrayBufferByName('big.txt'), second = length(z.readAsArrayBufferByName('big.txt'));
+  var lengths = [length(first), second];
+  first = null;
+  gc();
+  lengths.push(length(z.readAsArrayBufferByName('big.txt')));
+  console.log('RESULT bytes ' + lengths.map(String).join(' '));
+  console.log('RESULT done');
+};
+x.send();
+)JS";
+
+TEST(ZipTexts, AreChargedAndPastTheBudgetRefused) {
+  ScratchDir game;
+  game.write("big.txt", std::string(24 << 20, 'A'));
+  game.write("short.txt", "short");
+  ASSERT_EQ(std::system(("cd '" + game.path() + "' && zip -q entries.zip big.txt short.txt").c_str()), 0);
+  writeGame(game, kZipTexts);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    PeakRun within = runMeasured(game, "128", mode), past = runMeasured(game, "32", mode);
+    ASSERT_TRUE(within.run.exited && past.run.exited) << within.run.output << past.run.output;
+    expectResults(within.run, {"big 25165824 short short\n", "bytes 25165824 25165824 25165824\n"});
+    expectResults(past.run, {"big null short short\n", "bytes 25165824 null 25165824\n"});
   }
 }
 
