@@ -43,7 +43,6 @@ run_ctest() { # name build-dir ctest-args...
   local rc=${PIPESTATUS[0]}
   local line
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$log" | tail -n 1)
-  rm -f "$log"
   local total nfail
   total=$(sed -nE 's/.*out of ([0-9]+).*/\1/p' <<<"$line")
   total=${total:-0}
@@ -55,6 +54,7 @@ run_ctest() { # name build-dir ctest-args...
     rerun_realtime "$name" "$dir" "$log" "$@"
     nfail=$((nfail - RERUN_PASSED))
   fi
+  rm -f "$log"
   {
     if [[ -n $line ]]; then
       echo "$name: $((total - nfail)) passed, $nfail failed out of $total ($((SECONDS - started)) s)"
