@@ -80,6 +80,10 @@ public:
     return m_window ? m_window->readRGBA() : m_headless->readRGBA();
   }
   zelo::JMGtkWindow* window() { return m_window.get(); }
+  // The engine's context current on this thread (the headless one always is).
+  void makeCurrent() {
+    if (m_window) m_window->makeCurrent();
+  }
   void resize(int32_t width, int32_t height) {
     if (m_window) m_window->resize(width, height);
     else m_headless->resize(width, height);
@@ -309,6 +313,9 @@ int main(int argc, char** argv) {
     stopSignals.stepDone();
     delegate.willTerminate();
     stopSignals.stepDone();
+    // The frames the stop still drains run in the engine's own GL state,
+    // whatever the steps before used.
+    surface.makeCurrent();
     // A script stuck in its loop is not waited for long; the engine's own
     // teardown after it is.
     runtime.destory([&stopSignals] { stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace); });
