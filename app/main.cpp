@@ -10,6 +10,7 @@
 #include "JMIGLRender.h"
 #include "JMInputFile.h"
 #include "JMLinuxHost.h"
+#include "JMLiveThreads.h"
 #include "JMLoadingLayer.h"
 #include "JMMediaLayer.h"
 #include "JMLog.h"
@@ -339,6 +340,10 @@ int main(int argc, char** argv) {
   stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
   surfaceSlot.reset();
   stopSignals.finish();
+  // Every thread of ours has ended by now: one still running would work on
+  // what the process's exit takes away.
+  for (const std::string& name : zelo::JMLiveThreads::running())
+    fprintf(stderr, "morix: the thread \"%s\" is still running as the program ends\n", name.c_str());
   if (shots.written() > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", shots.written(), options.screenshotDir.c_str());
   for (const auto& repeat : zelo::JSErrorTally::instance().repeats())
