@@ -565,6 +565,11 @@ void JMGtkWindow::waitForPaint() {
 std::vector<unsigned char> JMGtkWindow::windowRGBA() {
   std::vector<unsigned char> pixels(static_cast<size_t>(m_width) * m_height * 4);
   waitForPaint();
+  // The paint leaves GDK's own context current, which shares the engine's
+  // textures and buffers but not its vertex arrays and framebuffers: a
+  // frame run there (the next one, or the last ones a stop drains) would
+  // draw through state that is not the engine's.
+  makeCurrent();
   GdkWindow* window = m_area ? gtk_widget_get_window(m_area) : nullptr;
   if (!window) return pixels;
   GtkAllocation at;

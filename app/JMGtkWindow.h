@@ -83,7 +83,8 @@ public:
   std::vector<unsigned char> readRGBA();
   // What the window shows (game view and native views) at the game's own
   // size, read back from the display server once the current frame was
-  // painted, RGBA rows top row first.
+  // painted, RGBA rows top row first. The game view's context is current
+  // after it, as before.
   std::vector<unsigned char> windowRGBA();
   // Called with true when the window gains the focus, false when it loses it.
   void setActiveHandler(std::function<void(bool)> handler) { m_onActive = std::move(handler); }

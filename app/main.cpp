@@ -10,6 +10,7 @@
 #include "JMIGLRender.h"
 #include "JMInputFile.h"
 #include "JMLinuxHost.h"
+#include "JMLiveThreads.h"
 #include "JMLoadingLayer.h"
 #include "JMMediaLayer.h"
 #include "JMLog.h"
@@ -80,6 +81,10 @@ public:
     return m_window ? m_window->readRGBA() : m_headless->readRGBA();
   }
   zelo::JMGtkWindow* window() { return m_window.get(); }
+  // The engine's context current on this thread (the headless one always is).
+  void makeCurrent() {
+    if (m_window) m_window->makeCurrent();
+  }
   void resize(int32_t width, int32_t height) {
     if (m_window) m_window->resize(width, height);
     else m_headless->resize(width, height);
@@ -309,6 +314,9 @@ int main(int argc, char** argv) {
     stopSignals.stepDone();
     delegate.willTerminate();
     stopSignals.stepDone();
+    // The frames the stop still drains run in the engine's own GL state,
+    // whatever the steps before used.
+    surface.makeCurrent();
     // A script stuck in its loop is not waited for long; the engine's own
     // teardown after it is.
     runtime.destory([&stopSignals] { stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace); });
@@ -332,6 +340,10 @@ int main(int argc, char** argv) {
   stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
   surfaceSlot.reset();
   stopSignals.finish();
+  // Every thread of ours has ended by now: one still running would work on
+  // what the process's exit takes away.
+  for (const std::string& name : zelo::JMLiveThreads::running())
+    fprintf(stderr, "morix: the thread \"%s\" is still running as the program ends\n", name.c_str());
   if (shots.written() > 0)
     fprintf(stderr, "morix: wrote %d frames to %s\n", shots.written(), options.screenshotDir.c_str());
   for (const auto& repeat : zelo::JSErrorTally::instance().repeats())

@@ -285,8 +285,9 @@ void morixRuntime::destory(const std::function<void()>& scriptStopped) {
   m_pMp3Player->setEndHandler({});
   delete m_engine;
   m_engine = nullptr;
-  // The script can change the schedule no more.
-  ZeloNotifyManager::GetInstance().flush(true);
+  // The script can change the schedule no more: it is written and its
+  // writer's thread ends with the engine.
+  ZeloNotifyManager::GetInstance().stop();
   m_host.bridge().drain(); // alerts of the last frames still show
 }
 

@@ -17,7 +17,9 @@ JMBackgroundFileWriter::JMBackgroundFileWriter(const char* threadName,
   m_thread.start();
 }
 
-JMBackgroundFileWriter::~JMBackgroundFileWriter() {
+JMBackgroundFileWriter::~JMBackgroundFileWriter() { stop(); }
+
+void JMBackgroundFileWriter::stop() {
   flush(true);
   {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -28,6 +30,13 @@ JMBackgroundFileWriter::~JMBackgroundFileWriter() {
 }
 
 void JMBackgroundFileWriter::setPath(const std::string& path) {
+  if (m_thread.isStopped()) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopping = false;
+    m_thread.start();
+    // A write asked for while stopped was never posted.
+    if (m_queued) m_thread.post([this] { writeWhenDue(); });
+  }
   flush(true);
   std::lock_guard<std::mutex> lock(m_mutex);
   m_path = path;

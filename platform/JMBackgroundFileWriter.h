@@ -26,14 +26,17 @@ public:
 
   JMBackgroundFileWriter(const char* threadName, std::chrono::milliseconds interval,
                          Snapshot snapshot);
-  // Thread: the owner. Writes a stale file, then stops the thread.
+  // Thread: the owner. As stop().
   ~JMBackgroundFileWriter();
   JMBackgroundFileWriter(const JMBackgroundFileWriter&) = delete;
   JMBackgroundFileWriter& operator=(const JMBackgroundFileWriter&) = delete;
 
   // Thread: any but the writer's. A stale file is written to the old path
-  // first; empty: nothing is written.
+  // first; empty: nothing is written. A stopped writer starts again.
   void setPath(const std::string& path);
+  // Thread: any but the writer's. Writes a stale file, then ends the thread
+  // (joined); changes made while it is stopped wait for the next setPath.
+  void stop();
   // Thread: any. Constant cost: a counter and, when no write is queued, one
   // posted task.
   void changed();

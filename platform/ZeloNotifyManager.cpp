@@ -66,6 +66,8 @@ void ZeloNotifyManager::setStorePath(const std::string& path) {
 
 void ZeloNotifyManager::flush(bool wait) { m_writer.flush(wait); }
 
+void ZeloNotifyManager::stop() { m_writer.stop(); }
+
 void ZeloNotifyManager::setShower(Shower shower) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_shower = std::move(shower);

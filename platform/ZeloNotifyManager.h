@@ -45,6 +45,9 @@ public:
   // Thread: any but the writer's. Writes a changed schedule now rather than
   // within the second; with wait set, returns once it is on disk.
   void flush(bool wait);
+  // Thread: any but the writer's. Writes a changed schedule and ends the
+  // writer's thread; the next setStorePath starts it again.
+  void stop();
   // Where a due notification is shown; the default is the desktop service.
   void setShower(Shower shower);
 

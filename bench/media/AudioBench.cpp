@@ -58,9 +58,10 @@ void checkPcm(benchmark::State& state, const unsigned char* pcm, size_t length) 
 void BM_OggDecodeEngine(benchmark::State& state) {
   const Bytes& file = oggFile();
   std::unique_ptr<zelo::JMWaveInfo> wave;
+  zelo::JMOggParser parser;
   for (auto _ : state) {
     wave.reset();
-    wave.reset(zelo::JMOggParser::getInstance()->GetWaveInfo(file.data(), static_cast<int32_t>(file.size())));
+    wave.reset(parser.GetWaveInfo(file.data(), static_cast<int32_t>(file.size())));
     benchmark::DoNotOptimize(wave.get());
   }
   if (wave) checkPcm(state, wave->pcm(), static_cast<size_t>(wave->pcmLength()));

@@ -47,6 +47,15 @@ JMAudioManager* JMAudioManager::getInstance() {
   return instance.load();
 }
 
+void JMAudioManager::shutdown() {
+  std::unique_ptr<JMAudioManager> going;
+  {
+    std::lock_guard<std::mutex> lock(creationLock);
+    instance = nullptr;
+    going = std::move(owned.manager);
+  }
+}
+
 JMAudioManager::JMAudioManager()
     : m_mp3Player(std::make_unique<JMAudioMp3Player>()),
       // A sound the cache let go is loaded and decoded again by its element,

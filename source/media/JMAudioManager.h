@@ -24,6 +24,10 @@ public:
   static JMAudioManager* getInstance();
   // The manager if it has been made and the process is not ending, or null.
   static JMAudioManager* existing();
+  // Thread: main, once no script runs. The manager goes with its players:
+  // their threads are joined and what they had not done yet is dropped. A
+  // later getInstance makes a new one.
+  static void shutdown();
   ~JMAudioManager();
 
   // Thread: the host player's. A track ended by itself: its owner hears of

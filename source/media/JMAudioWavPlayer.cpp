@@ -64,7 +64,7 @@ ALenum chooseFormat(int channels, int bitsPerSample, int* frameBytes) {
 
 // A new sound owned by the caller, or null (logged).
 JMWaveInfo* decodeSound(const unsigned char* data, int32_t length, bool ogg) {
-  JMWaveInfo* wave = ogg ? JMOggParser::getInstance()->GetWaveInfo(data, length)
+  JMWaveInfo* wave = ogg ? JMOggParser().GetWaveInfo(data, length)
                          : JMWaveParser::getInstance()->GetWaveInfo(data, length);
   if (!wave) JM_LOG_ERROR("JMAudioWavPlayer::AddWaveInfo wave paser err");
   return wave;

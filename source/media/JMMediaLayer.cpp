@@ -15,6 +15,7 @@ void installMediaLayer() {
     JMAudioManager::getInstance();
     connectMusicEnd();
   };
+  layer.stop = [] { JMAudioManager::shutdown(); };
   layer.frame = [](int frameCount) {
     // Finished sounds are found by polling, spread over the frames.
     if (frameCount % 3 == 0) JMAudioManager::getInstance()->updateWav();

@@ -42,11 +42,6 @@ void logFailure(Failure failure) {
 
 } // namespace
 
-JMOggParser* JMOggParser::getInstance() {
-  static JMOggParser parser;
-  return &parser;
-}
-
 JMOggParser::JMOggParser() : m_scratch(std::make_unique<unsigned char[]>(kReadChunk)) {}
 
 int JMOggParser::appendData(const unsigned char* bytes, int32_t length) {
@@ -66,7 +61,6 @@ int JMOggParser::appendData(const unsigned char* bytes, int32_t length) {
 }
 
 JMWaveInfo* JMOggParser::GetWaveInfo(const unsigned char* data, int32_t length) {
-  std::lock_guard<std::mutex> lock(m_decodeMutex);
   m_used = 0;
   if (!data || length < 1) {
     logFailure(Failure::Open);

@@ -1,12 +1,11 @@
 #pragma once
 // Decodes a whole Ogg Vorbis file from memory to 16-bit signed little-endian
-// PCM through vorbisfile. One process-wide instance whose scratch buffer is
-// reused by every decode and keeps the size of the largest sound. Thread:
-// any; decodes take turns on the scratch under a lock (the program decodes
-// on one worker, so they never wait).
+// PCM through vorbisfile. A parser belongs to the decode that made it (a
+// worker's decode never shares its state with another thread, nor with the
+// process's exit); its scratch buffer is reused by the parser's later
+// decodes and keeps the size of the largest sound. Thread: the owner's.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 namespace zelo {
 
@@ -19,20 +18,16 @@ public:
   // must not take the process's memory.
   static constexpr int64_t kMaxDecodedBytes = 64ll << 20;
 
-  static JMOggParser* getInstance();
+  JMOggParser();
   // A new sound owned by the caller, or null (logged).
   JMWaveInfo* GetWaveInfo(const unsigned char* data, int32_t length);
-  // 1, or 0 for no bytes or a length that is not positive. Thread: the
-  // decoding one, or any while no decode runs.
+  // 1, or 0 for no bytes or a length that is not positive.
   int appendData(const unsigned char* bytes, int32_t length);
 
   int32_t capacity() const { return m_capacity; }
   int32_t used() const { return m_used; }
 
 private:
-  JMOggParser();
-
-  std::mutex m_decodeMutex;
   std::unique_ptr<unsigned char[]> m_scratch;
   int32_t m_capacity = kReadChunk;
   int32_t m_used = 0;

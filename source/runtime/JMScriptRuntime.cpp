@@ -95,6 +95,9 @@ JMScriptRuntime::~JMScriptRuntime() {
   m_driver->stop();
   m_driver.reset();
   g_runtime = nullptr;
+  // Nothing answers a sound any more: its threads end before the process
+  // can take what they use.
+  if (mediaLayer().stop) mediaLayer().stop();
   m_files = nullptr;
   m_target = nullptr;
 }

@@ -49,6 +49,8 @@ public:
   // Thread: main, before the engine starts.
   struct MediaLayer {
     std::function<void()> start;                 // main, at construction
+    // main, at destruction once no script runs: its threads are joined
+    std::function<void()> stop;
     std::function<void(int frameCount)> frame;   // script, every frame
     std::function<bool()> busy;                  // script: frames may not rest
     std::function<void()> threadExit;            // script, at thread exit

@@ -23,9 +23,14 @@ std::unique_ptr<JMWaveInfo> parseWave(const Bytes& file) {
       file.empty() ? nullptr : file.data(), static_cast<int32_t>(file.size())));
 }
 
-std::unique_ptr<JMWaveInfo> decodeOgg(const Bytes& file) {
-  return std::unique_ptr<JMWaveInfo>(JMOggParser::getInstance()->GetWaveInfo(
+std::unique_ptr<JMWaveInfo> decodeOgg(const Bytes& file, JMOggParser& parser) {
+  return std::unique_ptr<JMWaveInfo>(parser.GetWaveInfo(
       file.empty() ? nullptr : file.data(), static_cast<int32_t>(file.size())));
+}
+
+std::unique_ptr<JMWaveInfo> decodeOgg(const Bytes& file) {
+  JMOggParser parser;
+  return decodeOgg(file, parser);
 }
 
 Bytes pcmBytes(size_t n) { return Bytes(n, 0x40); }
@@ -145,17 +150,18 @@ TEST(WaveDecodeTest, OggDecodesToSixteenBitAndKeepsItsScratch) {
   spec.rate = 44100;
   spec.channels = 2;
   spec.seconds = 1.0;
-  auto wave = decodeOgg(test::makeSineOgg({spec}));
+  JMOggParser parser;
+  auto wave = decodeOgg(test::makeSineOgg({spec}), parser);
   ASSERT_NE(wave, nullptr);
   EXPECT_EQ(wave->m_format.channels, 2);
   EXPECT_EQ(wave->m_format.sampleRate, 44100u);
   EXPECT_EQ(wave->m_format.bitsPerSample, 16);
   EXPECT_EQ(wave->pcmLength(), 44100 * 4);
-  int32_t grown = JMOggParser::getInstance()->capacity();
+  int32_t grown = parser.capacity();
   EXPECT_GE(grown, 44100 * 4);
   spec.seconds = 0.05;
-  ASSERT_NE(decodeOgg(test::makeSineOgg({spec})), nullptr);
-  EXPECT_EQ(JMOggParser::getInstance()->capacity(), grown);
+  ASSERT_NE(decodeOgg(test::makeSineOgg({spec}), parser), nullptr);
+  EXPECT_EQ(parser.capacity(), grown);
 }
 
 TEST(WaveDecodeTest, OggSurroundIsMixedAndAChainedFormatChangeEndsTheSound) {
@@ -194,12 +200,11 @@ TEST(WaveDecodeTest, BadOggIsRefusedWithoutReadingPastTheInput) {
   for (size_t cut = 1; cut < good.size(); cut += 97) {
     auto copy = std::make_unique<unsigned char[]>(cut);
     std::memcpy(copy.get(), good.data(), cut);
-    delete JMOggParser::getInstance()->GetWaveInfo(copy.get(), static_cast<int32_t>(cut));
+    delete JMOggParser().GetWaveInfo(copy.get(), static_cast<int32_t>(cut));
   }
   Bytes flipped = good;
   for (size_t i = flipped.size() / 2; i < flipped.size(); i += 13) flipped[i] ^= 0x5a;
-  delete JMOggParser::getInstance()->GetWaveInfo(flipped.data(),
-                                                 static_cast<int32_t>(flipped.size()));
+  delete JMOggParser().GetWaveInfo(flipped.data(), static_cast<int32_t>(flipped.size()));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "JMThreadIdentity.h"
 
+#include "JMLiveThreads.h"
+
 #include <pthread.h>
 
 namespace zelo {
@@ -14,6 +16,7 @@ void setCurrentDataThread(void* dataThread) { t_currentDataThread = dataThread; 
 
 void nameCurrentThread(const std::string& name) {
   pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+  JMLiveThreads::enter(name);
 }
 
 } // namespace zelo

@@ -12,8 +12,9 @@ void* currentDataThread();
 // Thread: a data thread, on entry.
 void setCurrentDataThread(void* dataThread);
 
-// Thread: the thread being named. Names longer than the system's 15 bytes
-// are cut.
+// Thread: the thread being named, as it starts. Names longer than the
+// system's 15 bytes are cut; the thread counts among the live ones until it
+// ends (JMLiveThreads).
 void nameCurrentThread(const std::string& name);
 
 } // namespace zelo

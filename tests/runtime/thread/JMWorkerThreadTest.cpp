@@ -1,8 +1,10 @@
+#include "JMLiveThreads.h"
 #include "JMWorkerThread.h"
 #include "ThreadTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -210,6 +212,28 @@ TEST(JMWorkerThread, DestroyingARunningWorkerStopsIt) {
     ASSERT_TRUE(eventually([&] { return ran.load(); }));
   }
   EXPECT_TRUE(stopped.load());
+}
+
+// A worker counts among the live threads from its start until its thread
+// has ended (the program checks the count as it ends).
+TEST(JMWorkerThread, CountsAmongTheLiveThreadsUntilStopped) {
+  auto live = [] {
+    auto names = JMLiveThreads::running();
+    return std::count(names.begin(), names.end(), "live check");
+  };
+  JMWorkerThread worker;
+  worker.setThreadName("live check");
+  worker.start();
+  std::atomic<bool> ran{false};
+  worker.post([&] { ran = true; });
+  ASSERT_TRUE(eventually([&] { return ran.load(); }));
+  EXPECT_EQ(live(), 1);
+  worker.stop();
+  EXPECT_EQ(live(), 0);
+  worker.start();
+  worker.post([&] { ran = false; });
+  ASSERT_TRUE(eventually([&] { return !ran.load(); }));
+  EXPECT_EQ(live(), 1);
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 // SIGTERM and SIGINT end the program promptly whatever the game does, in
 // both thread modes: a game at rest stops cleanly, a game stuck in a loop
-// is not waited for.
+// is not waited for, and a stop at any moment of a busy game ends cleanly,
+// every thread done before the program's objects go.
+#include "BusyGame.h"
 #include "MorixRun.h"
 #include "servers/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace zelo::test {
 namespace {
@@ -83,6 +88,43 @@ TEST(StopSignals, AStopDuringALargeDownloadCancelsIt) {
     EXPECT_FALSE(has(run, "GAME LOADED")) << run.output;
     EXPECT_FALSE(has(run, "the stop did not finish")) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
+  }
+}
+
+// What a stop must never leave: a crash, a sanitizer's report, a forced end.
+void expectCleanStop(const MorixRun& run) {
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* fault : {"Sanitizer", "runtime error:", "the stop did not finish", "terminate called",
+                            "still running as the program ends"})
+    EXPECT_FALSE(has(run, fault)) << fault << "\n" << run.output;
+  EXPECT_TRUE(has(run, "morix: stopped after")) << run.output;
+}
+
+// Sounds decoding, videos playing, a download coming in, WebGL frames and
+// storage writes: a stop (either signal) at seeded moments in either
+// thread mode ends the program cleanly.
+TEST(StopSignals, AStopAtAnyMomentOfABusyGameEndsCleanly) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  ScratchDir game;
+  writeBusyGame(game, server.url("/blob/8000000?rate=2000000"));
+  std::vector<int> moments = stopMoments(78, 6);
+  for (size_t i = 0; i < moments.size(); ++i) {
+    int mode = 1 + static_cast<int>(i % 2);
+    int signal = i % 3 == 2 ? SIGINT : SIGTERM;
+    SCOPED_TRACE("mode " + std::to_string(mode) + " signal " + std::to_string(signal) + " after " +
+                 std::to_string(moments[i]) + " ms");
+    ScratchDir cache;
+    MorixRunOptions options;
+    options.limit = std::chrono::seconds(60);
+    options.signal = signal;
+    options.signalWhen = "GAME RUNNING";
+    options.beforeSignal = [moment = moments[i]](pid_t) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(moment));
+    };
+    expectCleanStop(runMorix({game.path(), "--thread-mode", std::to_string(mode), "--cache", cache.path()},
+                             options));
   }
 }
 
