@@ -150,7 +150,7 @@ void JMStoreStandIn::saveKeptChanges() {
 // program's stop is given.
 JMStoreStandIn::~JMStoreStandIn() {
   if (m_unsaved.empty()) return;
-  JM_LOG_WARN("JMStoreStandIn: %zu kept changes wait to be written to %s", m_unsaved.size(),
+  JM_LOG_WARN("JMStoreStandIn: %zu kept changes wait for the lock of %s", m_unsaved.size(),
               m_path.c_str());
   if (!save(kLastWaitMs))
     JM_LOG_ERROR("JMStoreStandIn: %zu changes of unfinished purchases could not be saved: %s %s",
