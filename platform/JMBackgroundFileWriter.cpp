@@ -1,11 +1,9 @@
 #include "JMBackgroundFileWriter.h"
 
-#include "JMFileUtil.h"
+#include "JMKeptFile.h"
 #include "JMLog.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace zelo {
 
@@ -73,20 +71,26 @@ void JMBackgroundFileWriter::writeWhenDue() {
   std::string path = m_path;
   lock.unlock();
   // Changes made from here on queue the next write.
-  if (!path.empty()) writeFile(path, m_snapshot());
+  bool written = path.empty() || writeFile(path, m_snapshot());
   lock.lock();
   m_lastWrite = std::chrono::steady_clock::now();
   m_written = std::max(m_written, target);
+  // The state is still only in memory: it is written again an interval
+  // later, until the disk takes it.
+  if (!written && !m_stopping) queueWrite();
   lock.unlock();
   m_wake.notify_all();
 }
 
-void JMBackgroundFileWriter::writeFile(const std::string& path, const std::string& bytes) const {
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, error);
-  if (!writeFileFromData(path.c_str(), bytes.data(), bytes.size()))
-    JM_LOG_ERROR("JMBackgroundFileWriter::writeFile cannot write %s", path.c_str());
+bool JMBackgroundFileWriter::writeFile(const std::string& path, const std::string& bytes) {
+  JMKeptFile file(path, "The file");
+  bool written = file.write(bytes);
+  if (!written && !m_failing)
+    JM_LOG_ERROR("JMBackgroundFileWriter::writeFile cannot write %s (%s); it is written again later",
+                 path.c_str(), file.error().c_str());
+  if (written && m_failing) JM_LOG_INFO("JMBackgroundFileWriter::writeFile %s is written again", path.c_str());
+  m_failing = !written;
+  return written;
 }
 
 } // namespace zelo

@@ -6,6 +6,9 @@
 // over the old one, so a crash leaves one whole copy. However many changes
 // come, at most one write is queued and writes follow each other at most
 // once an interval; a flush writes a stale file without waiting for it.
+// A write that fails (a full disk, a file in the way that cannot be read,
+// which is never written over) is logged once and tried again each
+// interval until the disk takes it; a flush waits for one try only.
 //
 // Thread: changed() from any thread; flush() and setPath() from any thread
 // but the writer's; the snapshot function runs on the writer's thread.
@@ -47,7 +50,7 @@ public:
 private:
   // Thread: the writer.
   void writeWhenDue();
-  void writeFile(const std::string& path, const std::string& bytes) const;
+  bool writeFile(const std::string& path, const std::string& bytes);
   // Under m_mutex.
   void queueWrite();
 
@@ -61,6 +64,7 @@ private:
   bool m_queued = false;
   bool m_urgent = false;
   bool m_stopping = false;
+  bool m_failing = false; // thread: the writer
   std::chrono::steady_clock::time_point m_lastWrite;
   JMWorkerThread m_thread; // last: stopped before the state it reads goes
 };

@@ -3,14 +3,11 @@
 #include "JMBase64.h"
 #include "JMFileLockTurn.h"
 #include "JMFileUtil.h"
-#include "JMKeepAside.h"
 #include "JMLog.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 
 namespace zelo {
 
@@ -21,11 +18,11 @@ using Json = nlohmann::json;
 constexpr int kLockWaitMs = 250;
 constexpr int kRetryMs = 250;
 constexpr int kLastWaitMs = 600;
+// Some hundred purchases' worth of disk kept for a full disk.
+constexpr size_t kRoomBytes = 64 * 1024;
 
 Json readJson(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return Json();
-  return Json::parse(in, nullptr, false);
+  return Json::parse(readFileToString(path.c_str()), nullptr, false);
 }
 
 std::string text(const Json& j, const char* key) {
@@ -55,7 +52,8 @@ std::string JMStoreStandIn::base64(const std::string& bytes) {
 
 JMStoreStandIn::JMStoreStandIn(const std::string& bundleDir, const std::string& cacheDir,
                                Poster poster)
-    : m_path(cacheDir + "/store-transactions.json"), m_poster(std::move(poster)), m_lock(m_path + ".lock") {
+    : m_path(cacheDir + "/store-transactions.json"), m_file(m_path, "The purchase file", kRoomBytes),
+      m_poster(std::move(poster)), m_lock(m_path + ".lock") {
   load(bundleDir);
 }
 
@@ -75,21 +73,18 @@ void JMStoreStandIn::load(const std::string& bundleDir) {
     JM_LOG_ERROR("JMStoreStandIn: %s cannot be read; it is kept aside at the next write", m_path.c_str());
 }
 
-// A file that is there but holds no list of purchases is kept aside, never
-// written over: the purchases in it may still be recovered by hand. Only
-// done with the file's lock held (mayMoveAside), so another instance's
-// write in between is never taken for damage; false when the file is
-// damaged and still in place.
-bool JMStoreStandIn::readPending(std::vector<Transaction>& list, bool mayMoveAside) const {
+// A file that is there but cannot be read or holds no list of purchases is
+// kept aside, never written over: the purchases in it may still be
+// recovered by hand. Damaged content is moved only with the file's lock
+// held (mayMoveAside), so another instance's write in between is never
+// taken for damage; false when the file is still in place.
+bool JMStoreStandIn::readPending(std::vector<Transaction>& list, bool mayMoveAside) {
   list.clear();
-  std::ifstream in(m_path, std::ios::binary);
-  if (!in) return true;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  JMKeptFile::Read read = m_file.read(bytes);
+  if (read != JMKeptFile::Read::Whole) return read == JMKeptFile::Read::Missing;
   Json pending = Json::parse(bytes, nullptr, false);
-  if (!pending.is_array()) {
-    if (!mayMoveAside) return false;
-    return !keepFileAside(m_path, "The purchase file").empty();
-  }
+  if (!pending.is_array()) return mayMoveAside && m_file.keepAside();
   for (const Json& t : pending) {
     if (!t.is_object()) continue;
     auto quantity = t.find("quantity");
@@ -107,21 +102,28 @@ bool JMStoreStandIn::readPending(std::vector<Transaction>& list, bool mayMoveAsi
 // changed under its lock, from what it holds now, never rewritten from
 // this instance's own list alone. Writing without the lock could lose the
 // other instance's paid purchase, so a change the lock keeps back waits for
-// a later turn instead; the game is held up a short while at most.
+// a later turn instead; the game is held up a short while at most. So does
+// a change the disk refuses: it stays in memory until it is written.
 void JMStoreStandIn::updatePending(Change change) {
   m_unsaved.push_back(std::move(change));
   if (!save(kLockWaitMs))
-    JM_LOG_WARN("JMStoreStandIn: %s is held by another instance; the change is kept and saved later",
-                m_path.c_str());
+    JM_LOG_WARN("JMStoreStandIn: %s %s; the change is kept and saved later", m_path.c_str(),
+                m_whyUnsaved.c_str());
 }
 
 bool JMStoreStandIn::save(int waitMs) {
   if (m_unsaved.empty()) return true;
   auto lock = m_lock.take(waitMs);
   m_nextTry = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRetryMs);
-  if (!lock || !lock->locked()) return false;
+  if (!lock || !lock->locked()) {
+    m_whyUnsaved = "is held by another instance";
+    return false;
+  }
   std::vector<Transaction> list;
-  if (!readPending(list, true)) return false;
+  if (!readPending(list, true)) {
+    m_whyUnsaved = "cannot be read and is not written over (" + m_file.error() + ")";
+    return false;
+  }
   for (const Change& change : m_unsaved) change(list);
   Json out = Json::array();
   for (const Transaction& t : list) {
@@ -131,8 +133,8 @@ bool JMStoreStandIn::save(int waitMs) {
     out.push_back(std::move(entry));
   }
   std::string bytes = out.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (!writeFileFromData(m_path.c_str(), bytes.data(), bytes.size())) {
-    JM_LOG_ERROR("JMStoreStandIn cannot write %s", m_path.c_str());
+  if (!m_file.write(bytes)) {
+    m_whyUnsaved = "cannot be written (" + m_file.error() + ")";
     return false;
   }
   m_unsaved.clear();
@@ -151,8 +153,8 @@ JMStoreStandIn::~JMStoreStandIn() {
   JM_LOG_WARN("JMStoreStandIn: %zu kept changes wait for the lock of %s", m_unsaved.size(),
               m_path.c_str());
   if (!save(kLastWaitMs))
-    JM_LOG_ERROR("JMStoreStandIn: %zu changes of unfinished purchases could not be saved",
-                 m_unsaved.size());
+    JM_LOG_ERROR("JMStoreStandIn: %zu changes of unfinished purchases could not be saved: %s %s",
+                 m_unsaved.size(), m_path.c_str(), m_whyUnsaved.c_str());
 }
 
 void JMStoreStandIn::requestProducts(const std::set<std::string>& ids, ProductsReply reply) {

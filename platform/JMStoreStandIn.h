@@ -16,11 +16,17 @@
 //   on one cache keep each other's. The file is only written under its
 //   lock: while another instance holds that, a change is kept and written
 //   at a later turn (or, at the latest, as the store goes);
+// - the file is kept the one way saved state is (JMKeptFile): a file that
+//   cannot be read is kept aside or, when it cannot be moved, never written
+//   over; a change that cannot be written (a full disk, a file in the way)
+//   stays in memory and is written at a later turn, and the file keeps
+//   room beside it so that a full disk still takes a new purchase;
 // - a verified transaction stays with its verdict until the game has heard
 //   it; the verdict is an extra field, so an older program reading the file
 //   still sees the purchase and checks it again.
 // Thread: main, every method.
 #include "JMFileLockTurn.h"
+#include "JMKeptFile.h"
 
 #include <chrono>
 #include <functional>
@@ -76,18 +82,20 @@ public:
   static std::string base64(const std::string& bytes);
   // The unfinished transactions, oldest first.
   const std::vector<Transaction>& transactions() const { return m_queue; }
-  // Called every frame: tries again to write the changes another
-  // instance's lock kept back.
+  // Called every frame: tries again to write the changes that could not be
+  // written yet (another instance's lock, a full disk).
   void saveKeptChanges();
 
 private:
   void load(const std::string& bundleDir);
-  bool readPending(std::vector<Transaction>& list, bool mayMoveAside) const;
+  bool readPending(std::vector<Transaction>& list, bool mayMoveAside);
   using Change = std::function<void(std::vector<Transaction>&)>;
   void updatePending(Change change);
   bool save(int waitMs);
 
   std::string m_path;
+  JMKeptFile m_file;
+  std::string m_whyUnsaved; // what kept the last save from being made
   Poster m_poster;
   Observer m_observer;
   bool m_canMakePayments = false;

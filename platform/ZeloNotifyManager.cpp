@@ -1,14 +1,13 @@
 #include "ZeloNotifyManager.h"
 
 #include "JMDesktopNotifier.h"
-#include "JMKeepAside.h"
+#include "JMKeptFile.h"
 #include "JMLog.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 
 namespace zelo {
@@ -191,12 +190,13 @@ int64_t ZeloNotifyManager::nextFireDate(int64_t fireDate, int repeat) {
 void ZeloNotifyManager::load(const std::string& path) {
   m_scheduled.clear();
   m_earliest = kNeverDue;
-  std::ifstream in(path);
-  if (!in) return;
-  Json j = Json::parse(in, nullptr, false);
+  JMKeptFile file(path, "The notification schedule");
+  std::string bytes;
+  if (file.read(bytes) != JMKeptFile::Read::Whole) return;
+  Json j = Json::parse(bytes, nullptr, false);
   if (!j.is_object() || !j.value("notifications", Json()).is_array()) {
     // The next change writes a new schedule; the damaged one stays beside it.
-    keepFileAside(path, "The notification schedule");
+    file.keepAside();
     return;
   }
   for (const Json& item : j["notifications"]) {

@@ -10,6 +10,11 @@
 // folder may write the same store: a write takes the storage lock, reads
 // the newest slot again and lays this turn's changes over it, so neither
 // process loses the other's keys.
+//
+// A change the disk cannot take is refused as a browser refuses it: setItem
+// throws QuotaExceededError and the store stays as it was. A write that
+// fails all the same (an I/O error) keeps the turn's changes in memory and
+// tries again each second; while it fails, setItem throws.
 (function (global) {
   'use strict';
 
@@ -23,6 +28,18 @@
     error.code = 22;
     return error;
   }
+  // The most bytes text takes in a slot file: as JSON, in UTF-8.
+  function fileBytes(text) {
+    var bytes = text.length + 2;
+    for (var i = 0; i < text.length; i++) {
+      var c = text.charCodeAt(i);
+      if (c >= 0x80) bytes += c >= 0x800 ? 2 : 1;
+      else if (c < 0x20 || c === 34 || c === 92) bytes += 5;
+    }
+    return bytes;
+  }
+  function entryBytes(key, value) { return fileBytes(key) + fileBytes(value) + 4; }
+  var SLOT_HEADER_BYTES = 40;
   function checksum(text) {
     var hash = 0x811c9dc5;
     for (var i = 0; i < text.length; i++) hash = Math.imul(hash ^ text.charCodeAt(i), 16777619) >>> 0;
@@ -77,15 +94,16 @@
     if (!newest && this.seed) return this.seed.load();
     return newest && Array.isArray(newest.entries) ? newest.entries : [];
   };
+  // False when the slot could not be written; the other one still holds
+  // the last whole state.
   SlotFiles.prototype.save = function (entries) {
     var body = JSON.stringify(entries);
     var generation = this.generation + 1;
-    if (!fs_writeFileSync(this.paths[this.next], generation + ' ' + body.length + ' ' + checksum(body) + '\n' + body)) {
-      console.error('localStorage: ' + this.paths[this.next] + ' could not be written');
-      return;
-    }
+    if (!fs_writeFileSync(this.paths[this.next], generation + ' ' + body.length + ' ' + checksum(body) + '\n' + body))
+      return false;
     this.generation = generation;
     this.next = 1 - this.next;
+    return true;
   };
 
   // ---- a store -------------------------------------------------------------------------
@@ -104,12 +122,18 @@
     // This turn's changes: a key's new value, or null for a removed key.
     this.changes = new Map();
     this.cleared = false;
+    // The last write failed: the changes wait in memory for the next try.
+    this.failing = false;
     this.take(files ? itemsOf(files.load()) : new Map());
   }
   Store.prototype.take = function (items) {
     this.items = items;
     this.used = 0;
-    items.forEach(function (value, key) { this.used += key.length + value.length; }, this);
+    this.bytes = 2;
+    items.forEach(function (value, key) {
+      this.used += key.length + value.length;
+      this.bytes += entryBytes(key, value);
+    }, this);
   };
   Store.prototype.changed = function (key, value) {
     if (!this.files) return;
@@ -124,7 +148,7 @@
     var store = this;
     queueMicrotask(function () { store.save(); });
   };
-  // Runs under the storage lock.
+  // Runs under the storage lock. null when the write failed.
   Store.prototype.merge = function () {
     var items = itemsOf(this.files.load());
     if (this.cleared) items.clear();
@@ -132,10 +156,10 @@
       if (value === null) items['delete'](key);
       else items.set(key, value);
     });
-    this.files.save(Array.from(items.entries()));
-    return items;
+    return this.files.save(Array.from(items.entries())) ? items : null;
   };
   Store.prototype.save = function () {
+    if (!this.pending) return;
     var store = this;
     // Only the first try waits a moment for the lock: the later ones come
     // every few frames while another process holds it, and must not stall them.
@@ -149,24 +173,49 @@
       global.setTimeout(function () { store.save(); }, 20);
       return;
     }
-    if (this.waiting) morixConfig.setStorageLastSave(null);
+    if (merged === null) {
+      if (!this.failing) {
+        console.error('localStorage: ' + this.files.paths[this.files.next] + ' could not be written; ' +
+                      'the changes are kept and written again');
+        morixConfig.setStorageLastSave(function () { store.merge(); });
+        global.setTimeout(function retry() { store.save(); if (store.failing) global.setTimeout(retry, 1000); }, 1000);
+      }
+      this.failing = true;
+      return;
+    }
+    if (this.waiting || this.failing) morixConfig.setStorageLastSave(null);
+    if (this.failing) console.log('localStorage: the kept changes are written');
     this.waiting = false;
+    this.failing = false;
     this.pending = false;
     this.changes.clear();
     this.cleared = false;
     if (merged instanceof Map) this.take(merged);
   };
   Store.prototype.set = function (key, value) {
-    var before = this.items.has(key) ? key.length + this.items.get(key).length : 0;
+    var had = this.items.has(key);
+    var before = had ? key.length + this.items.get(key).length : 0;
     var used = this.used - before + key.length + value.length;
     if (used > QUOTA) throw quotaError(key);
     if (this.items.get(key) === value) return;
+    var bytes = this.bytes - (had ? entryBytes(key, this.items.get(key)) : 0) + entryBytes(key, value);
+    if (this.files && !this.canKeep(bytes)) throw quotaError(key);
     this.items.set(key, value);
     this.used = used;
+    this.bytes = bytes;
     this.changed(key, value);
+  };
+  // The disk takes a slot file of bytes, and the last write did not fail
+  // (or its changes are written now).
+  Store.prototype.canKeep = function (bytes) {
+    var room = morixConfig.getStorageRoom();
+    if (room >= 0 && room < bytes + SLOT_HEADER_BYTES) return false;
+    if (this.failing) this.save();
+    return !this.failing;
   };
   Store.prototype.remove = function (key) {
     if (!this.items.has(key)) return;
+    this.bytes -= entryBytes(key, this.items.get(key));
     this.used -= key.length + this.items.get(key).length;
     this.items['delete'](key);
     this.changed(key, null);
@@ -175,6 +224,7 @@
     if (!this.items.size) return;
     this.items.clear();
     this.used = 0;
+    this.bytes = 2;
     this.changed();
   };
 

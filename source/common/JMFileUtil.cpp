@@ -44,6 +44,7 @@ bool writeAll(int fd, const unsigned char* bytes, size_t length) {
   while (length > 0) {
     ssize_t n = write(fd, bytes, length);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     bytes += n;
     length -= static_cast<size_t>(n);
@@ -77,7 +78,9 @@ bool writeFileFromData(const char* path, const void* bytes, size_t length) {
   bool ok = writeAll(fd, static_cast<const unsigned char*>(bytes), length) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   if (ok && rename(temporary.c_str(), path) == 0) return true;
+  int reason = errno;
   unlink(temporary.c_str());
+  errno = reason;
   return false;
 }
 

@@ -20,7 +20,7 @@ std::string readFileToString(const char* path);
 // Writes a temporary file beside path, flushes and syncs it and renames it
 // over path, so a crash or a full disk leaves the earlier copy whole. False
 // for a null path, a path shorter than 2 bytes, null bytes with a length,
-// or any failed step (the temporary file is removed).
+// or any failed step (the temporary file is removed; errno tells why).
 bool writeFileFromData(const char* path, const void* bytes, size_t length);
 bool writeFileFromBuffer(const char* path, const JMBuffer& buffer);
 

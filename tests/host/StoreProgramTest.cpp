@@ -14,6 +14,8 @@
 #include <netinet/in.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -505,6 +507,119 @@ TEST(StoreProgram, ADamagedPurchaseFileOrScheduleIsKeptAside) {
     }
     EXPECT_EQ(leftOrders(shop.cache), (std::multiset<std::string>{"D1"}));
   }
+}
+
+// The program's own files as a player's machine may leave them: something
+// it cannot read where a store file should be (a directory, a file of
+// another user), or a temporary file of a write a stop cut short. The game
+// starts, what could not be read is kept aside untouched, never written
+// over, the new purchase is kept in a fresh file, and the stale temporary
+// file is gone.
+TEST(StoreProgram, AStoreFileTheProgramCannotReadIsKeptAsideNeverWrittenOver) {
+  const std::string kept = "[{\"id\":\"paid-A\"}]";
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& cache, const std::string& name)> spoil;
+    // What stands aside holds what was spoilt.
+    std::function<std::string(const std::string& aside)> keptIn;
+    bool asOtherUser;
+  };
+  std::vector<Case> cases = {
+      {"a directory",
+       [&](const std::string& cache, const std::string& name) { zelo::test::writeTree(cache, name + "/inside", kept); },
+       [](const std::string& aside) { return ScratchDir::read(aside + "/inside"); }, false},
+      {"a file the program may not read",
+       [&](const std::string& cache, const std::string& name) {
+         chmod(zelo::test::writeTree(cache, name, kept).c_str(), 0);
+       },
+       [](const std::string& aside) { return ScratchDir::read(aside); }, geteuid() == 0}};
+  std::string later = "http://127.0.0.1:" + std::to_string(freePort()) + "/ok";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shop shop;
+    std::string files[] = {shop.cache + "/store-transactions.json", shop.cache + "/notifications.json"};
+    for (const char* name : {"store-transactions.json", "notifications.json"}) c.spoil(shop.cache, name);
+    // A write of a process that is gone left its temporary file.
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    std::string stale = zelo::test::writeTree(shop.cache, "store-transactions.json.tmp" + std::to_string(gone) + ".0", "x");
+    std::string program = MORIX_PROGRAM;
+    if (c.asOtherUser) {
+      // Root reads every file: the game runs as a user the files are not open to.
+      std::filesystem::permissions(shop.dir.path(), std::filesystem::perms::all);
+      std::string own = "chmod -R a+rX " + shop.dir.path() + " && chown -R 65534 " + shop.cache +
+                        " && chown 0 " + files[0] + " " + files[1] + " && chmod 600 " + files[0] + " " + files[1];
+      ASSERT_EQ(system(own.c_str()), 0);
+      program = "HOME=" + shop.cache + " setpriv --reuid=65534 --regid=65534 --clear-groups " + program;
+    }
+    zelo::test::writeTree(shop.dir.file("game"), "main.js",
+                          replaced(storeGame("main.js"), "ORDERS", json::array({order(buy(purchase("gem.6", 1, "D1", later)))}).dump()));
+    std::string output = zelo::test::runProgram(program, shop.dir.file("game") + " --bundle " + shop.bundle +
+                                                             " --cache " + shop.cache + " --frames 60");
+    EXPECT_NE(output.find(result("onFailed", "gem.6", 1, "D1")), std::string::npos) << output;
+    for (const std::string& file : files) {
+      std::string logged = file + " cannot be read; it is kept aside as ";
+      size_t at = output.find(logged);
+      ASSERT_NE(at, std::string::npos) << file << "\n" << output;
+      at += logged.size();
+      EXPECT_EQ(c.keptIn(output.substr(at, output.find_first_of(" \n", at) - at)), kept) << file;
+    }
+    EXPECT_EQ(leftOrders(shop.cache), (std::multiset<std::string>{"D1"}));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+  }
+}
+
+// A small disk mounted on a folder and filled up; empty when mounting is not
+// allowed here (it needs root).
+struct FullDisk {
+  std::string folder;
+  explicit FullDisk(const std::string& at) {
+    std::filesystem::create_directories(at);
+    if (system(("mount -t tmpfs -o size=1m tmpfs " + at + " 2>/dev/null").c_str()) == 0) folder = at;
+  }
+  ~FullDisk() {
+    if (!folder.empty()) EXPECT_EQ(system(("umount " + folder).c_str()), 0);
+  }
+  void fill() const {
+    int fd = open((folder + "/fill").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {}
+    close(fd);
+  }
+  void makeRoom() const { std::filesystem::remove(folder + "/fill"); }
+};
+
+// A game buys while the cache's disk is full and the receipt server is down:
+// the purchase is kept all the same, and delivered once after both recover;
+// localStorage refuses the value it cannot keep, as a browser does.
+TEST(StoreProgram, AnOrderPaidOnAFullDiskIsDeliveredOnceAfterDiskAndServerRecover) {
+  Shop shop;
+  FullDisk disk(shop.cache);
+  if (disk.folder.empty()) GTEST_SKIP() << "a small disk cannot be mounted here (needs root)";
+  zelo::test::writeTree(shop.dir.file("game"), "main.js", "alert('PREPARED');");
+  ASSERT_NE(zelo::test::runMorix(shop.bundle, shop.dir.file("game"), shop.cache, 3).find("PREPARED"), std::string::npos);
+  disk.fill();
+
+  int port = freePort();
+  std::string later = "http://127.0.0.1:" + std::to_string(port) + "/ok";
+  std::string game = replaced(storeGame("main.js"), "ORDERS", json::array({order(buy(purchase("gem.6", 1, "F1", later)))}).dump());
+  zelo::test::writeTree(shop.dir.file("game"), "main.js",
+                        "var thrown = 'nothing';\n"
+                        "try { localStorage.setItem('K1', 'v1'); } catch (e) { thrown = e.name; }\n"
+                        "alert('SET K1 threw ' + thrown + ', reads ' + localStorage.getItem('K1'));\n" + game);
+  std::string output = zelo::test::runMorix(shop.bundle, shop.dir.file("game"), shop.cache, 60);
+  EXPECT_NE(output.find("SET K1 threw QuotaExceededError, reads null"), std::string::npos) << output;
+  EXPECT_NE(output.find(result("onFailed", "gem.6", 1, "F1")), std::string::npos) << output;
+  EXPECT_EQ(leftOrders(shop.cache), (std::multiset<std::string>{"F1"})) << output;
+
+  disk.makeRoom();
+  zelo::test::PythonPeerProcess server(serverScript(), {"--port", std::to_string(port)});
+  ASSERT_EQ(server.port(), port);
+  output = shop.runUntil("calls.js", {{"CALLS", "[]"}, {"EXPECTED", "1"}}, "[alert] DONE", 600);
+  EXPECT_EQ(countOf(output, result("onSuccess", "gem.6", 1, "F1")), 1u) << output;
+  EXPECT_EQ(postsOf(server, 1).size(), 1u);
+  EXPECT_TRUE(leftOrders(shop.cache).empty()) << output;
 }
 
 // A verdict an earlier run wrote down but did not deliver is answered with

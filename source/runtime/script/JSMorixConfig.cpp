@@ -21,6 +21,8 @@
 #include "perfBarData.h"
 #include "JSValueConvert.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -114,6 +116,7 @@ void JSMorixConfig::defineJSClass() {
   c.addMethod("withStorageLock", &C::withStorageLock);
   c.addMethod("setStorageLastSave", &C::setStorageLastSave);
   c.addMethod("keepStorageAside", &C::keepStorageAside);
+  c.addMethod("getStorageRoom", &C::getStorageRoom);
   c.addMethod("getTotalMem", &C::getTotalMem);
   c.addMethod("getUsedMem", &C::getUsedMem);
   c.addMethod("getAvalidMem", &C::getAvalidMem);
@@ -196,6 +199,13 @@ bool JSMorixConfig::keepStorageAside(const char* name) {
     return false;
   if (directory.back() != '/') directory += '/';
   return !keepFileAside(directory + file, "localStorage: the store file").empty();
+}
+
+double JSMorixConfig::getStorageRoom() {
+  std::string directory = getStoragePath();
+  struct statvfs disk {};
+  if (directory.empty() || statvfs(directory.c_str(), &disk) != 0) return -1;
+  return static_cast<double>(disk.f_bavail) * static_cast<double>(disk.f_frsize);
 }
 
 // Web Storage merges its store files under this lock: another process of
