@@ -6,20 +6,34 @@ namespace zelo {
 
 namespace {
 constexpr size_t kTooMuchAlert = 50;
+// Past this many texts the queued ones are no longer kept for repeats.
+constexpr size_t kMaxQueuedTexts = 1000;
 } // namespace
 
 void ZeloAlert::alert(const std::string& text, Kind kind) {
   if (kind == Kind::kTold) writeStderrLine("[alert] " + text);
   if (kind != Kind::kLogLine) ++m_raised;
-  m_vSaveInfo.push_back(text);
+  if (kind == Kind::kRepeat && foldRepeat(text)) return;
+  if (m_queuedTexts.size() < kMaxQueuedTexts) m_queuedTexts.insert(text);
+  m_vSaveInfo.push_back(Waiting{text});
   if (!m_bShow) showAlert();
-  if (m_vSaveInfo.size() >= kTooMuchAlert) JM_LOG_INFO(">>>>Too much alert");
+  bool tooMuch = m_vSaveInfo.size() >= kTooMuchAlert;
+  if (tooMuch && !m_tooMuchTold) JM_LOG_INFO(">>>>Too much alert");
+  m_tooMuchTold = tooMuch;
+}
+
+bool ZeloAlert::foldRepeat(const std::string& text) {
+  if (!m_queuedTexts.count(text)) return false;
+  for (Waiting& waiting : m_vSaveInfo)
+    if (waiting.text == text) ++waiting.count;
+  return true;
 }
 
 void ZeloAlert::showAlert() {
   if (m_vSaveInfo.empty()) return;
-  std::string text = std::move(m_vSaveInfo.front());
+  Waiting next = std::move(m_vSaveInfo.front());
   m_vSaveInfo.pop_front();
+  std::string text = next.count > 1 ? next.text + "\n(came " + std::to_string(next.count) + " times)" : next.text;
   m_shown.push_back(text);
   m_bShow = true;
   unsigned generation = m_generation;
@@ -33,6 +47,8 @@ void ZeloAlert::showAlert() {
 void ZeloAlert::reset() {
   m_bShow = false;
   m_vSaveInfo.clear();
+  m_queuedTexts.clear();
+  m_tooMuchTold = false;
   ++m_generation;
 }
 

@@ -5,13 +5,17 @@
 // tests and the program can read what the engine reported. Every text is
 // also written to standard error as it arrives, "[alert] " first, in a
 // window as headless, but for a script error's repeat (counted, told once)
-// and a log line the log has just written (neither told nor counted).
+// and a log line the log has just written (neither told nor counted). A
+// script error's repeat gets no alert of its own: one still waiting shows
+// how often it came, one already shown is not shown again.
 //
 // Thread: main.
 #include "INativeViews.h"
 
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace zelo {
@@ -33,10 +37,19 @@ public:
   size_t queued() const { return m_vSaveInfo.size(); }
 
 private:
+  struct Waiting {
+    std::string text;
+    uint64_t count = 1;
+  };
   void showAlert();
+  // True when the repeat was taken by an alert of the same text.
+  bool foldRepeat(const std::string& text);
 
   INativeViews* m_views;
-  std::deque<std::string> m_vSaveInfo;
+  std::deque<Waiting> m_vSaveInfo;
+  // The texts queued since the last reset, so a repeat finds its alert.
+  std::unordered_set<std::string> m_queuedTexts;
+  bool m_tooMuchTold = false;
   std::vector<std::string> m_shown;
   bool m_bShow = false;
   size_t m_raised = 0;

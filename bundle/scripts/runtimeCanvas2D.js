@@ -1218,22 +1218,20 @@
   };
 
   // ---- the screen -------------------------------------------------------------------
-  // The shown canvas, when it is a 2D one, reaches the screen through a
-  // WebGL context of its own that the page never sees: after each frame in
-  // which the canvas changed, its premultiplied pixels go into a texture
-  // drawn over that context's whole drawing buffer, which the screen shows.
-  // With no canvas in the document and no WebGL context, the first 2D
-  // canvas that draws is shown, until a WebGL context is made.
+  // A 2D canvas the screen shows reaches it through a WebGL context of its
+  // own that the page never sees: after each frame in which the canvas
+  // changed, its premultiplied pixels go into a texture drawn over that
+  // context's whole drawing buffer, which the screen shows at the canvas's
+  // box.
   var kPresentVertex = 'attribute vec2 a_corner; varying vec2 v_uv;' +
     'void main() { v_uv = vec2(a_corner.x, 1.0 - a_corner.y); gl_Position = vec4(a_corner * 2.0 - 1.0, 0.0, 1.0); }';
   var kPresentFragment = 'precision mediump float; uniform sampler2D u_pixels; varying vec2 v_uv;' +
     'void main() { gl_FragColor = texture2D(u_pixels, v_uv); }';
-  function Presenter(standIn) {
+  function Presenter() {
     this.surface = { width: 1, height: 1 };
     var gl = this.gl = global._morixLayers.use('webgl')(this.surface, {
       alpha: true, depth: false, stencil: false, antialias: false, premultipliedAlpha: true, preserveDrawingBuffer: true
     });
-    Object.defineProperty(gl, '_standIn', { value: standIn, writable: true });
     var program = gl.createProgram();
     [[gl.VERTEX_SHADER, kPresentVertex], [gl.FRAGMENT_SHADER, kPresentFragment]].forEach(function (pair) {
       var shader = gl.createShader(pair[0]);
@@ -1253,22 +1251,21 @@
      [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]].forEach(function (p) {
       gl.texParameteri(gl.TEXTURE_2D, p[0], p[1]);
     });
-    this.context = null;
+    this.drawn = false;
     this.textureWidth = 0;
     this.textureHeight = 0;
   }
-  Presenter.prototype.show = function (context, standIn) {
+  // The context the screen shows for the canvas, brought up to date.
+  Presenter.prototype.show = function (context) {
     var gl = this.gl, w = context._storeWidth, h = context._storeHeight;
-    gl._standIn = standIn;
-    gl._takeScreen();
-    if (context === this.context && !context._changed) return;
-    this.context = context;
+    if (this.drawn && !context._changed) return gl;
+    this.drawn = true;
     context._changed = false;
     var store = context._store;
     if (!store || !w || !h) {
       gl.clearColor(0, 0, 0, 0);
       gl.clear(gl.COLOR_BUFFER_BIT);
-      return;
+      return gl;
     }
     if (this.surface.width !== w || this.surface.height !== h) {
       this.surface.width = w;
@@ -1284,15 +1281,14 @@
       gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, store);
     }
     gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    return gl;
   };
-  var presenter = null;
-  global._morixAtFrameEnd(function () {
-    var canvas = global._morixShownCanvas();
-    if (!canvas || canvas._context || !canvas._context2d) return;
-    var standIn = global._morixShownByDefault(canvas);
-    if (!presenter) presenter = new Presenter(standIn);
-    presenter.show(canvas._context2d, standIn);
-  });
+  function present(canvas) {
+    var context = canvas._context2d;
+    if (!context) return null;
+    if (!context._presenter) Object.defineProperty(context, '_presenter', { value: new Presenter() });
+    return context._presenter.show(context);
+  }
 
   // ---- the canvas element ---------------------------------------------------------
   // The page's canvases (runtimeDom.js) get their 2D context here. Width
@@ -1306,12 +1302,14 @@
       set: function (v) { value = Math.max(0, Number(v) | 0); if (canvas._context2d) canvas._context2d._reset(); }
     });
   }
-  global._morixLayers.provide('2d', function (canvas) {
+  function make2D(canvas) {
     if (!canvas._context2d) {
       sizeAccessor(canvas, 'width');
       sizeAccessor(canvas, 'height');
       canvas._context2d = new CanvasRenderingContext2D(canvas);
     }
     return canvas._context2d;
-  });
+  }
+  make2D._present = present;
+  global._morixLayers.provide('2d', make2D);
 })(this);

@@ -125,6 +125,7 @@
       get: function () { return this.parentNode instanceof HTMLElement ? this.parentNode : null; }
     },
     ownerDocument: { get: function () { return document; } },
+    isConnected: { get: function () { return inDocument(this); } },
     clientWidth: screenSide('width'),
     clientHeight: screenSide('height'),
     offsetWidth: screenSide('width'),
@@ -187,6 +188,7 @@
     var at = before ? parent.childNodes.indexOf(before) : parent.childNodes.length;
     parent.childNodes.splice(at, 0, node);
     node.parentNode = parent;
+    if (inDocument(parent)) noteConnected(node);
     return node;
   }
   E.appendChild = function (node) { return insert(this, node, null, 'appendChild'); };
@@ -199,6 +201,39 @@
     return node;
   };
   E.remove = function () { detach(this); };
+  E.replaceChild = function (node, old) {
+    if (!old || old.parentNode !== this)
+      throw domError('NotFoundError', "Failed to execute 'replaceChild' on 'Node': The node to " +
+                     'be replaced is not a child of this node.');
+    if (node === old) return old;
+    insert(this, node, old, 'replaceChild');
+    detach(old);
+    return old;
+  };
+  // The nodes of append, prepend and replaceWith; text arguments are left
+  // out, as the page keeps no text nodes.
+  function nodeArguments(args) {
+    return Array.prototype.filter.call(args, function (node) { return typeof node !== 'string'; });
+  }
+  E.append = function () {
+    var parent = this;
+    nodeArguments(arguments).forEach(function (node) { insert(parent, node, null, 'append'); });
+  };
+  E.prepend = function () {
+    var parent = this, first = this.childNodes[0] || null;
+    nodeArguments(arguments).forEach(function (node) {
+      if (node !== first) insert(parent, node, first, 'prepend');
+    });
+  };
+  E.replaceWith = function () {
+    var parent = this.parentNode, self = this, kept = false;
+    if (!(parent instanceof HTMLElement)) return;
+    nodeArguments(arguments).forEach(function (node) {
+      if (node === self) kept = true;
+      else insert(parent, node, self, 'replaceWith');
+    });
+    if (!kept) detach(this);
+  };
 
   var firstCanvas = null;
   function HTMLCanvasElement() {
@@ -267,94 +302,145 @@
 
   // ---- canvases ----------------------------------------------------------------------
   // Each context kind comes from its own layer, loaded at the first
-  // getContext of that kind. The screen shows the canvas the page draws on
-  // now: of the canvases in the document, the one that drew last (the one
-  // shown keeps the screen while it draws in the same frame as another),
-  // or, when none of them has drawn, the newest put in. A page with no
-  // canvas in the document is shown its first canvas that made a WebGL
-  // context, else its first 2D canvas that drew. A canvas taken out of the
-  // document is shown no more; the choice is made at the end of each frame.
+  // getContext of that kind. At the end of each frame the screen shows
+  // every canvas of the document that has a context and is not hidden
+  // (display, the hidden attribute, visibility, opacity 0, on it or a
+  // parent), in document order (z-index first), each at its box. A page
+  // with no such canvas, and no canvas it ever put into the document, is
+  // shown its first canvas that made a WebGL context, else its first 2D
+  // canvas that drew.
   var layers = global._morixLayers;
-  var placed = [], placings = 0, shownCanvas = null, firstWebGLCanvas = null, first2DDrawn = null;
+  var firstWebGLCanvas = null, first2DDrawn = null;
   function inDocument(node) {
     for (; node; node = node.parentNode) if (node === document) return true;
     return false;
   }
-  // A canvas once in the document and taken out of it.
-  function removed(canvas) { return !!canvas._wasInDocument && !inDocument(canvas); }
-  function notePlaced(node) {
-    if (!(node instanceof HTMLElement)) return;
-    if (node._isCanvas) {
-      node._placing = ++placings;
-      if (inDocument(node)) node._wasInDocument = true;
-      if (placed.indexOf(node) < 0) placed.push(node);
-    }
-    for (var i = 0; i < node.childNodes.length; i++) notePlaced(node.childNodes[i]);
+  function noteConnected(node) {
+    if (node._isCanvas) node._wasInDocument = true;
+    for (var i = 0; i < node.childNodes.length; i++) noteConnected(node.childNodes[i]);
   }
   // The contexts say when their canvas drew on its own pixels.
   Object.defineProperty(global, '_morixCanvasDrew', {
     value: function (canvas) {
-      if (!canvas || !canvas._isCanvas) return;
-      canvas._drewTurn = global._drawTurns || 0;
-      if (!first2DDrawn && canvas._context2d && !canvas._context) first2DDrawn = canvas;
+      if (canvas && !first2DDrawn && canvas._context2d && !canvas._context) first2DDrawn = canvas;
     }
   });
-  function drewLater(a, b) {
-    var ta = a._drewTurn === undefined ? -1 : a._drewTurn, tb = b._drewTurn === undefined ? -1 : b._drewTurn;
-    return ta !== tb ? ta > tb : a._placing > b._placing;
+
+  // ---- styles ----
+  // A style property as the page set it: on the style object, in its
+  // cssText, or in the style attribute (the last one written wins there).
+  function camel(name) { return name.replace(/-([a-z])/g, function (m, c) { return c.toUpperCase(); }); }
+  function declared(text, name) {
+    var found, re = /([a-zA-Z-]+)\s*:\s*([^;]*)/g, m;
+    while ((m = re.exec(String(text)))) if (m[1].toLowerCase() === name) found = m[2];
+    return found;
   }
-  function chooseShown() {
-    placed = placed.filter(inDocument);
-    var best = null;
-    placed.forEach(function (canvas) {
-      canvas._wasInDocument = true;
-      if (!best || drewLater(canvas, best)) best = canvas;
-    });
-    if (best) {
-      if (shownCanvas && shownCanvas !== best && placed.indexOf(shownCanvas) >= 0 &&
-          shownCanvas._drewTurn === best._drewTurn && best._drewTurn !== undefined) return shownCanvas;
-      return best;
+  function styleOf(element, name) {
+    var style = element.style || {}, value = style[camel(name)];
+    if (value === undefined || value === null || value === '') value = declared(style.cssText || '', name);
+    if ((value === undefined || value === '') && element._attributes) value = declared(element._attributes.style || '', name);
+    return value === undefined || value === null ? '' : String(value).trim().toLowerCase();
+  }
+  function hiddenByIt(element) {
+    if (element.hidden === true || element._attributes.hidden !== undefined) return true;
+    if (styleOf(element, 'display') === 'none') return true;
+    var opacity = styleOf(element, 'opacity');
+    return opacity !== '' && Number(opacity) === 0;
+  }
+  function isHidden(element) {
+    var visibility = '';
+    for (var at = element; at instanceof HTMLElement; at = at.parentNode) {
+      if (hiddenByIt(at)) return true;
+      if (!visibility) visibility = styleOf(at, 'visibility');
     }
-    if (firstWebGLCanvas && !removed(firstWebGLCanvas)) return firstWebGLCanvas;
-    return first2DDrawn && !removed(first2DDrawn) ? first2DDrawn : null;
+    return visibility === 'hidden' || visibility === 'collapse';
   }
-  global._morixAtFrameEnd(function () {
-    var chosen = chooseShown();
-    if (chosen === shownCanvas) return;
-    shownCanvas = chosen;
-    if (chosen && chosen._context) chosen._context._takeScreen();
-    else if (!chosen && layers.loaded('webgl')) layers.use('webgl')._showNothing();
-    // A 2D canvas is put on the screen by the 2D layer at its frame end.
-  });
-  // The canvas the screen shows, or null; whether it is shown only because
-  // the page put no canvas into the document.
-  Object.defineProperty(global, '_morixShownCanvas', { value: function () { return shownCanvas; } });
-  Object.defineProperty(global, '_morixShownByDefault', {
-    value: function (canvas) { return !!canvas && !inDocument(canvas); }
-  });
-  // The canvas's box in CSS pixels. There is no CSS layout: the canvas is
-  // its own size, as an unstyled canvas is, at the screen's top left. On a
-  // high-density screen a style's width and height in pixels are its box,
-  // and a canvas too large for the screen in points (a page that sized it
-  // by devicePixelRatio and left its style alone) is taken as sized in
-  // device pixels.
-  function cssSide(style, fallback) {
-    var match = /^\s*([0-9.]+)px\s*$/.exec(style === undefined || style === null ? '' : String(style));
-    var value = match ? Number(match[1]) : NaN;
-    return value > 0 ? value : fallback;
+  // A length in CSS pixels: px, a plain number, a percentage of along, vw
+  // and vh; NaN for anything else.
+  function cssLength(value, along) {
+    var m = /^(-?[0-9.]+)(px|%|vw|vh)?$/.exec(value);
+    if (!m) return NaN;
+    var n = Number(m[1]);
+    if (m[2] === '%') return n * along / 100;
+    if (m[2] === 'vw') return n * global.innerWidth / 100;
+    if (m[2] === 'vh') return n * global.innerHeight / 100;
+    return n;
   }
+  function cssOffset(element, name, along) {
+    var value = cssLength(styleOf(element, name), along);
+    return value === value ? value : 0;
+  }
+  // The canvas's box in CSS pixels. There is no CSS layout: the page flows
+  // from the screen's top left, and an element is moved by its margins and,
+  // when positioned, by its left and top, with its parents'. Its size is the
+  // style's width and height, else its own size, as an unstyled canvas is;
+  // on a high-density screen a canvas too large for the screen in points (a
+  // page that sized it by devicePixelRatio and left its style alone) is
+  // taken as sized in device pixels.
   function canvasBox(canvas) {
-    var width = canvas.width, height = canvas.height, scale = global.devicePixelRatio || 1;
-    if (scale !== 1) {
-      var style = canvas.style || {};
-      var screen = screenBox();
-      var fits = width <= screen.width + 1 && height <= screen.height + 1;
-      width = cssSide(style.width, fits ? width : width / scale);
-      height = cssSide(style.height, fits ? height : height / scale);
+    var screen = screenBox(), scale = global.devicePixelRatio || 1;
+    var width = canvas.width, height = canvas.height;
+    if (scale !== 1 && !(width <= screen.width + 1 && height <= screen.height + 1)) {
+      width /= scale;
+      height /= scale;
     }
-    return { x: 0, y: 0, left: 0, top: 0, right: width, bottom: height, width: width, height: height };
+    var styledWidth = cssLength(styleOf(canvas, 'width'), screen.width);
+    var styledHeight = cssLength(styleOf(canvas, 'height'), screen.height);
+    if (styledWidth > 0) width = styledWidth;
+    if (styledHeight > 0) height = styledHeight;
+    var left = 0, top = 0;
+    for (var at = canvas; at instanceof HTMLElement; at = at.parentNode) {
+      left += cssOffset(at, 'margin-left', screen.width);
+      top += cssOffset(at, 'margin-top', screen.width);
+      if (/^(absolute|fixed|relative)$/.test(styleOf(at, 'position'))) {
+        left += cssOffset(at, 'left', screen.width);
+        top += cssOffset(at, 'top', screen.height);
+      }
+    }
+    return { x: left, y: top, left: left, top: top, right: left + width, bottom: top + height,
+             width: width, height: height };
   }
   Object.defineProperty(global, '_morixCanvasBox', { value: canvasBox });
+  // The nearest z-index set on the canvas or a parent; 0 where none is.
+  function zIndex(element) {
+    for (var at = element; at instanceof HTMLElement; at = at.parentNode) {
+      var z = parseInt(styleOf(at, 'z-index'), 10);
+      if (z === z) return z;
+    }
+    return 0;
+  }
+  // The canvases the screen shows, bottom first.
+  function shownCanvases() {
+    var found = [];
+    (function walk(node) {
+      for (var i = 0; i < node.childNodes.length; i++) {
+        var child = node.childNodes[i];
+        if (hiddenByIt(child)) continue;
+        if (child._isCanvas && (child._context || child._context2d) && !isHidden(child)) found.push(child);
+        walk(child);
+      }
+    })(html);
+    if (!found.length) {
+      var standIn = firstWebGLCanvas || first2DDrawn;
+      if (standIn && !standIn._wasInDocument) found.push(standIn);
+    }
+    var order = found.map(function (canvas, at) { return { canvas: canvas, at: at, z: zIndex(canvas) }; });
+    order.sort(function (a, b) { return a.z - b.z || a.at - b.at; });
+    return order.map(function (one) { return one.canvas; });
+  }
+  var shown = [];
+  global._morixAtFrameEnd(function () {
+    shown = shownCanvases();
+    if (!layers.loaded('webgl') && !shown.length) return;
+    var contexts = [];
+    shown.forEach(function (canvas) {
+      var gl = canvas._context || layers.use('2d')._present(canvas);
+      if (gl) contexts.push({ gl: gl, box: canvasBox(canvas) });
+    });
+    if (layers.loaded('webgl')) layers.use('webgl')._showLayers(contexts);
+  });
+  // The canvases the screen shows, bottom first.
+  Object.defineProperty(global, '_morixShownCanvases', { value: function () { return shown.slice(); } });
   function sizeProperty(canvas, name, initial) {
     var value = initial;
     Object.defineProperty(canvas, name, {
@@ -376,7 +462,6 @@
     if (!this._context) {
       this._context = layers.use('webgl')(this, options);
       if (!firstWebGLCanvas) firstWebGLCanvas = this;
-      if (this === shownCanvas) this._context._takeScreen();
     }
     return this._context;
   }
@@ -446,20 +531,6 @@
     if (String(tag).toLowerCase() === 'canvas') makeCanvas(element);
     return element;
   };
-  // Putting a canvas, or an element holding canvases, into the page.
-  ['appendChild', 'insertBefore', 'replaceChild', 'append', 'prepend'].forEach(function (method) {
-    for (var owner = document.body; owner; owner = Object.getPrototypeOf(owner)) {
-      if (!Object.prototype.hasOwnProperty.call(owner, method) || typeof owner[method] !== 'function') continue;
-      var original = owner[method];
-      owner[method] = function (node) {
-        var result = original.apply(this, arguments);
-        notePlaced(node);
-        return result;
-      };
-      return;
-    }
-  });
-
   // ---- selectors -----------------------------------------------------------------------
   // Ids, tags, classes and their compounds, joined by descendant spaces or
   // listed with commas; other selectors match nothing and say so once.
@@ -562,10 +633,22 @@
   });
 
   // ---- input ----------------------------------------------------------------------------
-  // Input goes to the last canvas in the page (the topmost), else to the
-  // first canvas made (a game that draws without adding it), else the body.
-  function inputTarget() {
-    var found = null;
+  // Input goes to the topmost shown canvas under the point (in CSS pixels)
+  // that takes pointer events, else to the topmost shown canvas, else to
+  // the last canvas in the page, else to the first canvas made (a game that
+  // draws without adding it), else the body.
+  function canvasAt(x, y) {
+    for (var i = shown.length - 1; i >= 0; i--) {
+      var box = canvasBox(shown[i]);
+      if (x >= box.left && x < box.right && y >= box.top && y < box.bottom &&
+          styleOf(shown[i], 'pointer-events') !== 'none') return shown[i];
+    }
+    return null;
+  }
+  function inputTarget(x, y) {
+    var found = x === undefined ? null : canvasAt(x, y);
+    if (found) return found;
+    if (shown.length) return shown[shown.length - 1];
     (function walk(node) {
       for (var i = 0; i < node.childNodes.length; i++) {
         if (node.childNodes[i] instanceof HTMLCanvasElement) found = node.childNodes[i];
@@ -574,11 +657,10 @@
     })(html);
     return found || firstCanvas || body;
   }
-  // The canvas takes the whole view: a point in it finds the canvas.
   document.elementFromPoint = function (x, y) {
     x = Number(x); y = Number(y);
     if (!(x >= 0 && y >= 0 && x < global.innerWidth && y < global.innerHeight)) return null;
-    return inputTarget();
+    return inputTarget(x, y);
   };
   document.elementsFromPoint = function (x, y) {
     var top = document.elementFromPoint(x, y);
@@ -678,12 +760,14 @@
 
   function onTouch(action, id, name, x, y) {
     var type = touchType(action, name);
-    var target = inputTarget();
     var steps = [];
     x = css(x);
     y = css(y);
-    if (type === 'touchstart' && action === 0) cancelHeld(target, steps);
+    // A finger's events all go where it went down.
     var before = touches[id];
+    var target = before ? before.target : inputTarget(x, y);
+    if (type === 'touchstart' && action === 0) cancelHeld(target, steps);
+    before = touches[id];
     var moved = before ? { x: x - before.clientX, y: y - before.clientY } : null;
     var touch = new Touch({ identifier: id, target: target, clientX: x, clientY: y, screenX: x, screenY: y });
     if (type === 'touchend') delete touches[id];
@@ -721,9 +805,9 @@
     if (!MOUSE_TYPES[name]) return;
     if (name === 'mousemove' ? (buttons & 1) : button === 0) return;
     buttons &= ~1;
-    var target = inputTarget();
     x = css(x);
     y = css(y);
+    var target = inputTarget(x, y);
     var held = mouse ? mouse.buttons : 0;
     var moved = mouse ? { x: x - mouse.x, y: y - mouse.y } : null;
     mouse = { x: x, y: y, buttons: buttons };

@@ -456,7 +456,9 @@
   // and a frame that drew on the screen has been handed over (the animation
   // frame after it); the host keeps it for a game that drives it itself.
   var screenDrawn = false;
-  function whenPageShown() {
+  function noteScreenDrawn() {
+    if (screenDrawn) return;
+    screenDrawn = true;
     requestAnimationFrame(function handedOver() {
       if (document.readyState !== 'complete') return requestAnimationFrame(handedOver);
       requestAnimationFrame(function () { morix.callMethod(-1, false, 'MorixPage', 'shown', '[]'); });
@@ -465,11 +467,9 @@
   P._touchDrawingBuffer = function () {
     if (this._state.framebuffer) return;
     if (this.canvas._isCanvas) global._morixCanvasDrew(this.canvas);
-    if (this !== screenContext) return;
-    if (!screenDrawn) {
-      screenDrawn = true;
-      whenPageShown();
-    }
+    this._drewOnce = true;
+    if (!this._onScreen) return;
+    noteScreenDrawn();
     if (this._attributes.preserveDrawingBuffer) return;
     if (this._drawnFrame !== -1 && this._drawnFrame < framesShown()) this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
     this._drawnFrame = framesShown();
@@ -504,9 +504,8 @@
     gl._state = initialState(gl._width, gl._height);
     gl._drawing = null;
     gl._makeDrawingBuffer();
-    // A 2D canvas shown only because nothing else drew gives way to the
-    // first WebGL context.
-    if (!screenContext || screenContext._standIn) gl._showOnScreen();
+    gl._onScreen = false;
+    gl._drewOnce = false;
     gl._lostReported = false; gl._restorable = false; gl._restoreAsked = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
     gl._black2D = 0; gl._blackCube = 0; gl._drawnFrame = -1;
     Object.keys(gl).forEach(function (key) {
@@ -543,11 +542,6 @@
     this._drawing = d;
     this._ledger.drawing = { fbo: d.fbo, color: d.color, depth: d.depth, vao: d.vao };
     current = null;
-  };
-  P._showOnScreen = function () {
-    screenContext = this;
-    zelogl.setMainContextSize(this._width, this._height);
-    emit(OP.showFramebuffer, this._drawing.fbo);
   };
   P._framebufferId = function (fb) { return fb ? fb._id : this._drawing ? this._drawing.fbo : 0; };
   P._vaoId = function (vao) { return vao ? vao._id : this._drawing ? this._drawing.vao : 0; };
@@ -2771,7 +2765,7 @@
           if (gl._lost) return gl._fail(GL.INVALID_OPERATION);
           gl._lost = true; gl._lostReported = false; gl._restorable = true; gl._restoreAsked = false;
           // The screen keeps showing the drawing buffer of its context.
-          var keepDrawing = gl === screenContext;
+          var keepDrawing = gl._onScreen;
           // Made before the loss, an object belongs to no context after the restore.
           gl._generation++;
           freeLedger(gl._ledger, !keepDrawing);
@@ -2868,12 +2862,8 @@
 
   // ---- canvases ----------------------------------------------------------------------------
   // The page's canvases (runtimeDom.js) get their contexts from makeContext
-  // and tell a context when it takes the screen and when it is resized.
-  P._takeScreen = function () {
-    if (screenContext === this) return;
-    this._showOnScreen();
-    current = null;
-  };
+  // and tell a context when it is resized and which contexts the screen
+  // shows.
   P._resize = function (width, height) {
     width = bufferSide(width, 0); height = bufferSide(height, 1);
     if (width === this._width && height === this._height) return;
@@ -2897,27 +2887,34 @@
     this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
     if (bound) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(bound));
   };
-  // The page took every canvas off the screen: it shows black.
-  makeContext._showNothing = function () {
-    if (!screenContext) return;
-    screenContext = null;
-    emit(OP.showFramebuffer, 0);
+  // The contexts the screen shows, bottom first, each with its canvas's
+  // box in CSS pixels, which the screen's pixels scale. The layers are
+  // sent again only when one of them changed.
+  var onScreen = [], shownLayers = '';
+  makeContext._showLayers = function (shown) {
+    if (!encoder) return;
+    var scale = global.devicePixelRatio || 1, placed = [];
+    onScreen.forEach(function (gl) { gl._onScreen = false; });
+    onScreen = [];
+    shown.forEach(function (one) {
+      var gl = one.gl, box = one.box;
+      if (!gl._drawing) return;
+      gl._onScreen = true;
+      onScreen.push(gl);
+      if (gl._drewOnce) noteScreenDrawn();
+      placed.push([gl._drawing.fbo, gl._width, gl._height, Math.round(box.left * scale),
+                   Math.round(box.top * scale), Math.round(box.width * scale), Math.round(box.height * scale)]);
+    });
+    screenContext = onScreen[0] || null;
+    if (screenContext) zelogl.setMainContextSize(screenContext._width, screenContext._height);
+    var signature = JSON.stringify(placed);
+    if (signature === shownLayers) return;
+    shownLayers = signature;
+    emit(OP.showLayers, placed.length);
+    placed.forEach(function (layer, index) {
+      emit(OP.placeLayer, index, layer[0], layer[1], layer[2], layer[3], layer[4], layer[5], layer[6]);
+    });
   };
-  // On a high-density screen the shown canvas takes its box in points,
-  // scaled to the screen's pixels (0: its own size, as at scale 1).
-  var shownWidth = 0, shownHeight = 0;
-  global._morixAtFrameEnd(function () {
-    var canvas = global._morixShownCanvas(), scale = global.devicePixelRatio || 1, width = 0, height = 0;
-    if (canvas && scale !== 1) {
-      var box = global._morixCanvasBox(canvas);
-      width = Math.round(box.width * scale);
-      height = Math.round(box.height * scale);
-    }
-    if (!encoder || (width === shownWidth && height === shownHeight)) return;
-    shownWidth = width;
-    shownHeight = height;
-    emit(OP.setShownSize, width, height);
-  });
   global._morixLayers.provide('webgl', makeContext);
 
   // The layer's own members stay out of the interface's enumeration.

@@ -877,27 +877,33 @@ void JMZeloGL::placeRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height
   height = toPixels(sy * static_cast<float>(height));
 }
 
-// The script's bindings and scissor stay as they were: the copy is the
-// compositor's, not a command of the script. The screen is cleared first,
-// so a canvas made smaller, or shown in place of a larger one, leaves
-// nothing of the old picture beside it.
+bool JMZeloGL::placeShownLayers(std::vector<ShownCopy>& copies) const {
+  for (const ShownLayer& layer : m_shownLayers) {
+    if (layer.framebufferId == 0 || layer.width <= 0 || layer.height <= 0 || layer.placedWidth <= 0 ||
+        layer.placedHeight <= 0)
+      continue;
+    GLuint source = objectName(layer.framebufferId, Kind::framebuffer);
+    if (source == 0) return false;
+    ShownCopy copy{source, layer.width, layer.height, layer.x, 0, layer.placedWidth, layer.placedHeight};
+    placeRect(copy.x, copy.y, copy.placedWidth, copy.placedHeight, layer.y + layer.placedHeight);
+    copies.push_back(copy);
+  }
+  return true;
+}
+
+// The script's bindings, state and scissor stay as they were: the copy is
+// the compositor's, not a command of the script. The screen is cleared
+// first, so a canvas made smaller, or shown in place of a larger one,
+// leaves nothing of the old picture beside it.
 void JMZeloGL::copyShownFramebuffer() {
-  GLuint source = objectName(m_shownFramebufferId, Kind::framebuffer);
-  int32_t width = m_nMainContextWidth, height = m_nMainContextHeight;
-  // Framebuffer 0 is the page's word that nothing is shown; one not made
-  // yet, or gone with a stopping script, leaves the screen as it is.
-  bool none = m_shownFramebufferId == 0;
-  if (!none && (source == 0 || width <= 0 || height <= 0)) return;
-  if (none && m_lastShownCopy.source == 0) return;
-  int32_t x = 0, y = 0;
-  int32_t placedWidth = m_shownWidth > 0 ? m_shownWidth : width;
-  int32_t placedHeight = m_shownHeight > 0 ? m_shownHeight : height;
-  placeRect(x, y, placedWidth, placedHeight, m_shownHeight > 0 ? m_shownHeight : height);
-  ShownCopy copy{none ? 0 : source, width, height, x, y, placedWidth, placedHeight,
-                 screenWidth.load(), screenHeight.load(), m_commandRuns};
-  if (none) copy = ShownCopy{};
-  if (copy == m_lastShownCopy) return;
-  m_lastShownCopy = copy;
+  ShownFrame frame;
+  // A layer not made yet, or gone with a stopping script, leaves the
+  // screen as it is.
+  if (!placeShownLayers(frame.layers)) return;
+  bool none = m_shownLayers.empty();
+  if (!none) frame = ShownFrame{std::move(frame.layers), screenWidth.load(), screenHeight.load(), m_commandRuns};
+  if (frame == m_lastShownFrame) return;
+  m_lastShownFrame = frame;
   GLint read = 0, draw = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
@@ -905,11 +911,17 @@ void JMZeloGL::copyShownFramebuffer() {
   if (scissored) glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_nDefaultFramebuffer);
   JMDefaultFramebuffer::clearToOpaqueBlack();
-  if (!none) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    bool sameSize = placedWidth == width && placedHeight == height;
-    glBlitFramebuffer(0, 0, width, height, x, y, x + placedWidth, y + placedHeight, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
+  for (size_t i = 0; i < frame.layers.size(); i++) {
+    const ShownCopy& c = frame.layers[i];
+    bool sameSize = c.placedWidth == c.width && c.placedHeight == c.height;
+    if (i > 0) {
+      m_layerBlender.blend(c.source, c.width, c.height, c.x, c.y, c.placedWidth, c.placedHeight,
+                           m_nDefaultFramebuffer);
+      continue;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, c.source);
+    glBlitFramebuffer(0, 0, c.width, c.height, c.x, c.y, c.x + c.placedWidth, c.y + c.placedHeight,
+                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
   }
   if (scissored) glEnable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
@@ -997,18 +1009,24 @@ void JMZeloGL::setMainContextSize(int32_t width, int32_t height) {
   m_nMainContextHeight = height;
 }
 
-void JMZeloGL::showFramebuffer(int32_t framebufferId) {
-  if (!checkId(framebufferId, "showFramebuffer")) return;
-  m_shownFramebufferId = framebufferId;
-}
-
-void JMZeloGL::setShownSize(int32_t width, int32_t height) {
-  if (width < 0 || height < 0 || width > kLargestShownSide || height > kLargestShownSide) {
-    logError("JMZeloGL::setShownSize refused %dx%d", width, height);
+void JMZeloGL::showLayers(int32_t count) {
+  if (count < 0 || count > kMaxShownLayers) {
+    logError("JMZeloGL::showLayers refused %d layers", count);
     return;
   }
-  m_shownWidth = width;
-  m_shownHeight = height;
+  m_shownLayers.resize(static_cast<size_t>(count));
+}
+
+void JMZeloGL::placeLayer(int32_t index, int32_t framebufferId, int32_t width, int32_t height, int32_t x,
+                          int32_t y, int32_t placedWidth, int32_t placedHeight) {
+  auto side = [](int32_t v) { return v >= 0 && v <= kLargestShownSide; };
+  auto offset = [](int32_t v) { return v >= -kLargestShownSide && v <= kLargestShownSide; };
+  if (index < 0 || static_cast<size_t>(index) >= m_shownLayers.size() || !checkId(framebufferId, "placeLayer") ||
+      !side(width) || !side(height) || !side(placedWidth) || !side(placedHeight) || !offset(x) || !offset(y)) {
+    logError("JMZeloGL::placeLayer refused layer %d", index);
+    return;
+  }
+  m_shownLayers[static_cast<size_t>(index)] = ShownLayer{framebufferId, width, height, x, y, placedWidth, placedHeight};
 }
 
 } // namespace zelo

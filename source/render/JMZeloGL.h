@@ -21,6 +21,7 @@
 #include "JMFramebufferAttachments.h"
 #include "JMGLQueryValues.h"
 #include "JMGpuMemoryLedger.h"
+#include "JMLayerBlender.h"
 #include "JMVertexArrayHolds.h"
 #include "JMVertexArrayTable.h"
 
@@ -250,18 +251,22 @@ public:
   virtual void perfAddData(int32_t id, uint32_t colour, float scale, float extra);
   virtual void perfUpdateDt(int32_t id, float value);
   virtual void setMainContextSize(int32_t width, int32_t height);
-  // The framebuffer the screen's canvas draws into (0: none); the screen
-  // shows it from the next copyShownFramebuffer on.
-  virtual void showFramebuffer(int32_t framebufferId);
-  // The size, in the screen's pixels, the shown canvas takes on the screen
-  // (0: its own size); a high-density screen shows a canvas sized in
-  // points scaled up.
-  virtual void setShownSize(int32_t width, int32_t height);
-  // Thread: GL. Copies the shown framebuffer onto a cleared screen where
-  // the canvas is placed, as a browser composites a canvas after each
-  // frame; the same picture at the same place, with no command run since,
-  // is on the screen already and is not copied again. Once the page shows
-  // no framebuffer (0) the screen is cleared once.
+  // The screen shows count layers, bottom first (0: nothing); each is
+  // placed by placeLayer and goes to the screen from the next
+  // copyShownFramebuffer on.
+  virtual void showLayers(int32_t count);
+  // Layer index: the framebuffer a canvas draws into, width x height, put
+  // at (x, y) from the screen's top left, placedWidth x placedHeight, all
+  // in the screen's pixels before the screen placement scales and moves
+  // them. A layer of framebuffer 0 or of no size shows nothing.
+  virtual void placeLayer(int32_t index, int32_t framebufferId, int32_t width, int32_t height, int32_t x,
+                          int32_t y, int32_t placedWidth, int32_t placedHeight);
+  // Thread: GL. Composites the shown layers onto a cleared screen where
+  // the page placed them, as a browser composites its canvases after each
+  // frame: the bottom one copied, each above it drawn over what lies
+  // beneath. The same pictures at the same places, with no command run
+  // since, are on the screen already and are not copied again. Once the
+  // page shows no layer the screen is cleared once.
   void copyShownFramebuffer();
   // Thread: GL. A command stream ran on this target.
   void noteCommandsRun() { ++m_commandRuns; }
@@ -354,17 +359,27 @@ private:
   GLuint m_nDefaultFramebuffer = 1;
   uint64_t m_screenWrites = 0;
   uint64_t m_commandRuns = 0;
-  int32_t m_shownFramebufferId = 0;
-  int32_t m_shownWidth = 0, m_shownHeight = 0;
+  struct ShownLayer {
+    int32_t framebufferId = 0, width = 0, height = 0, x = 0, y = 0, placedWidth = 0, placedHeight = 0;
+  };
+  std::vector<ShownLayer> m_shownLayers;
+  static constexpr int32_t kMaxShownLayers = 64;
   static constexpr int32_t kLargestShownSide = 1 << 15;
-  // What the last copy of the shown framebuffer put where.
+  // What the last copy put where.
   struct ShownCopy {
     GLuint source = 0;
     int32_t width = 0, height = 0, x = 0, y = 0, placedWidth = 0, placedHeight = 0;
+    bool operator==(const ShownCopy&) const = default;
+  };
+  struct ShownFrame {
+    std::vector<ShownCopy> layers;
     int32_t screenWidth = 0, screenHeight = 0;
     uint64_t commandRuns = 0;
-    bool operator==(const ShownCopy&) const = default;
-  } m_lastShownCopy;
+    bool operator==(const ShownFrame&) const = default;
+  } m_lastShownFrame;
+  // False when a layer's framebuffer is not made yet or is gone.
+  bool placeShownLayers(std::vector<ShownCopy>& copies) const;
+  JMLayerBlender m_layerBlender;
   std::vector<uint32_t>* m_pObjectIds;
   std::vector<Kind> m_idKinds;
   std::vector<int32_t>* m_pLocationIds;

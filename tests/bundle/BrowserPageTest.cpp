@@ -1,6 +1,7 @@
 // Small pages written as for a browser, run by the morix program from their
 // directories: each logs what it found wrong and a summary line.
 #include "JMPngFile.h"
+#include "NpmPackage.h"
 #include "ProgramRun.h"
 #include "ScratchDir.h"
 
@@ -281,6 +282,142 @@ TEST_P(BrowserPage, AReplacedCanvasLeavesTheScreenToTheNewOne) {
       ASSERT_EQ(beside.size(), 4u) << c.name;
       EXPECT_EQ(beside[0] + beside[1] + beside[2], 0) << c.name << " at " << x << "," << top;
     }
+  }
+}
+
+// The screen shows every canvas of the document that is not hidden, in
+// document order (z-index first), each at its CSS box, over black; the
+// 400x300 screen is read at a few points per page. Real engines come from
+// npm; their rows are left out when the registry cannot be reached.
+std::string threeWithStats() {
+  std::string three = npmPackageFile("three@0.162.0", "build/three.cjs");
+  std::string stats = npmPackageFile("three@0.162.0", "examples/jsm/libs/stats.module.js");
+  size_t exported = stats.find("export default Stats;");
+  if (three.empty() || exported == std::string::npos) return "";
+  stats.replace(exported, 21, "return Stats;");
+  return "var THREE = (function () { var exports = {};\n" + three + "\nreturn exports; })();\n"
+         "var Stats = (function () {\n" + stats + "\n})();\n"
+         "var r = new THREE.WebGLRenderer({ antialias: false }); r.setSize(400, 300); r.setClearColor(0x00ff00, 1);\n"
+         "document.body.appendChild(r.domElement);\n"
+         "var stats = new Stats(); document.body.appendChild(stats.dom);\n"
+         "var scene = new THREE.Scene(), camera = new THREE.OrthographicCamera(-200, 200, 150, -150, -10, 10);\n"
+         "scene.add(new THREE.Mesh(new THREE.PlaneGeometry(100, 100), new THREE.MeshBasicMaterial({ color: 0xffffff })));\n"
+         "(function loop() { stats.begin(); r.render(scene, camera); stats.end(); requestAnimationFrame(loop); })();\n";
+}
+std::string phaserFit() {
+  std::string phaser = npmPackageFile("phaser@3.90.0", "dist/phaser.min.js");
+  if (phaser.empty()) return "";
+  return phaser + "\nnew Phaser.Game({ type: Phaser.WEBGL, backgroundColor: '#00ff00', banner: false,\n"
+                  "  audio: { noAudio: true }, scale: { mode: Phaser.Scale.FIT, autoCenter: Phaser.Scale.NO_CENTER,\n"
+                  "  width: 800, height: 450 }, scene: { create: function () { var s = this;\n"
+                  "    s.add.rectangle(400, 225, 100, 100, 0xffffff);\n"
+                  "    [[40, 40], [760, 40], [40, 410], [760, 410]].forEach(function (p) {\n"
+                  "      s.add.rectangle(p[0], p[1], 80, 80, 0xff0000); });\n"
+                  "    var box = s.game.canvas.getBoundingClientRect();\n"
+                  "    console.log('BOX ' + Math.round(box.width) + 'x' + Math.round(box.height)); } } });\n";
+}
+
+TEST_P(BrowserPage, TheScreenShowsEveryVisibleCanvasAtItsBox) {
+  const std::string helpers =
+      "var f = 0;\n"
+      "function mk(w, h, style) { var c = document.createElement('canvas'); c.width = w; c.height = h;\n"
+      "  for (var k in style || {}) c.style[k] = style[k]; return c; }\n"
+      "function fill(c, r, g, b) { var gl = c._g || (c._g = c.getContext('webgl')); gl.disable(gl.SCISSOR_TEST);\n"
+      "  gl.clearColor(r, g, b, 1); gl.clear(gl.COLOR_BUFFER_BIT); return gl; }\n"
+      "function paint(c, css, x, y, w, h) { var g = c._c || (c._c = c.getContext('2d')); g.fillStyle = css;\n"
+      "  g.fillRect(x, y, w, h); }\n"
+      "function each(fn) { (function frame() { f++; fn(); requestAnimationFrame(frame); })(); }\n"
+      "var body = document.body;\n";
+  auto gameAndScratch = [&](const std::string& put) {
+    return helpers + "var G = mk(400, 300); body.appendChild(G);\n" + put +
+           "each(function () { fill(G, 0, 1, 0); paint(H, '#f00', 0, 0, 100, 50); });\n";
+  };
+  auto swap = [&](const std::string& how) {
+    return helpers + "var A = mk(400, 300), B = null; body.appendChild(A);\n"
+                     "each(function () { if (f < 3) fill(A, 1, 0, 0);\n"
+                     "  if (f === 3) { B = mk(400, 300); " + how + "; }\n"
+                     "  if (B) fill(B, 0, 0, 1); });\n";
+  };
+  using Colour = std::vector<int>;
+  const Colour red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255},
+      black{0, 0, 0, 255};
+  struct Point {
+    int x, top;
+    Colour colour;
+  };
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<Point> points;
+    std::string line = "";
+    int frames = 6;
+  } cases[] = {
+      {"display:none scratch canvas", gameAndScratch("var H = mk(100, 50, { display: 'none' }); body.appendChild(H);\n"),
+       {{10, 10, green}, {200, 150, green}}},
+      {"visibility:hidden scratch canvas",
+       gameAndScratch("var H = mk(100, 50, { visibility: 'hidden' }); body.appendChild(H);\n"),
+       {{10, 10, green}, {200, 150, green}}},
+      {"canvas in a hidden div",
+       gameAndScratch("var D = document.createElement('div'); D.style.cssText = 'display: none';\n"
+                      "body.appendChild(D); var H = mk(100, 50); D.appendChild(H);\n"),
+       {{10, 10, green}, {200, 150, green}}},
+      {"opacity 0", gameAndScratch("var H = mk(100, 50, { opacity: '0' }); body.appendChild(H);\n"),
+       {{10, 10, green}, {200, 150, green}}},
+      {"2D HUD over WebGL",
+       helpers + "var G = mk(400, 300), H = mk(100, 50, { position: 'absolute', left: '20px', top: '10px' });\n"
+                 "body.appendChild(G); body.appendChild(H);\n"
+                 "each(function () { fill(G, 0, 1, 0); H.width = 100; paint(H, '#f00', 0, 0, 50, 50); });\n",
+       {{30, 20, red}, {69, 59, red}, {100, 30, green}, {10, 5, green}, {200, 150, green}}},
+      {"two WebGL canvases side by side",
+       helpers + "var A = mk(200, 300), B = mk(200, 300, { position: 'absolute', left: '200px', top: '0px' });\n"
+                 "body.appendChild(A); body.appendChild(B); each(function () { fill(A, 1, 0, 0); fill(B, 0, 0, 1); });\n",
+       {{100, 150, red}, {300, 150, blue}}},
+      {"z-index lifts an earlier canvas",
+       helpers + "var B = mk(100, 100, { position: 'absolute', zIndex: '2' }), A = mk(400, 300);\n"
+                 "body.appendChild(B); body.appendChild(A);\n"
+                 "each(function () { paint(B, '#f00', 0, 0, 100, 100); fill(A, 0, 1, 0); });\n",
+       {{50, 50, red}, {150, 150, green}}},
+      {"CSS size scales the canvas",
+       helpers + "var G = mk(800, 600, { width: '400px', height: '300px' }); body.appendChild(G);\n"
+                 "var box = G.getBoundingClientRect(); console.log('BOX ' + box.width + 'x' + box.height);\n"
+                 "each(function () { var gl = fill(G, 0, 1, 0); gl.enable(gl.SCISSOR_TEST); gl.scissor(700, 500, 100, 100);\n"
+                 "  gl.clearColor(1, 0, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT); });\n",
+       {{390, 10, red}, {340, 60, green}, {200, 150, green}}, "BOX 400x300"},
+      {"margins move the canvas",
+       helpers + "var G = mk(200, 100, { marginLeft: '100px', marginTop: '50px' }); body.appendChild(G);\n"
+                 "each(function () { fill(G, 0, 1, 0); });\n",
+       {{110, 60, green}, {299, 149, green}, {50, 20, black}, {300, 150, black}}},
+      {"replaceChild", swap("body.replaceChild(B, A)"), {{10, 10, blue}, {399, 299, blue}}},
+      {"replaceWith", swap("A.replaceWith(B)"), {{10, 10, blue}, {399, 299, blue}}},
+      {"append and isConnected",
+       helpers + "var G = mk(400, 300), was = G.isConnected; body.append(G);\n"
+                 "console.log('CONNECTED ' + was + ',' + G.isConnected); each(function () { fill(G, 0, 1, 0); });\n",
+       {{10, 10, green}, {399, 299, green}}, "CONNECTED false,true"},
+      {"moved out of a hidden div",
+       helpers + "var D1 = document.createElement('div'), D2 = document.createElement('div'), G = mk(400, 300);\n"
+                 "D1.style.display = 'none'; body.appendChild(D1); body.appendChild(D2); D1.appendChild(G);\n"
+                 "each(function () { if (f === 3) D2.appendChild(G); fill(G, 0, 1, 0); });\n",
+       {{10, 10, green}, {399, 299, green}}},
+      {"three.js with its stats panel", threeWithStats(), {{200, 150, white}, {300, 250, green}, {100, 100, green}}, "",
+       20},
+      {"Phaser FIT at scale 1", phaserFit(),
+       {{200, 112, white}, {380, 20, red}, {380, 205, red}, {200, 60, green}, {200, 260, black}}, "BOX 400x225", 40},
+  };
+  for (const Case& c : cases) {
+    if (c.script.empty()) {
+      std::printf("%s: left out, its engine could not be fetched from npm\n", c.name);
+      continue;
+    }
+    ScratchDir dir;
+    dir.write("main.js", c.script);
+    std::string output = runProgram(MORIX_PROGRAM, dir.path() + " --frames " + std::to_string(c.frames) +
+                                                       " --size 400x300 --thread-mode " + std::to_string(GetParam()) +
+                                                       " --cache " + dir.file("cache") + " --screenshot " +
+                                                       dir.file("shot.png"));
+    EXPECT_EQ(output.find("exception info"), std::string::npos) << c.name << "\n" << output;
+    EXPECT_NE(output.find(c.line), std::string::npos) << c.name << "\n" << output;
+    for (const Point& p : c.points)
+      EXPECT_EQ(screenPixel(dir.file("shot.png"), p.x, p.top), p.colour) << c.name << " at " << p.x << "," << p.top;
   }
 }
 

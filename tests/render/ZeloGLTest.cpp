@@ -139,7 +139,8 @@ TEST_F(ZeloGLTest, TheShownFramebufferIsCopiedAgainOnlyAfterCommandsOrAMove) {
   m_gl->renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
   m_gl->bindFramebuffer(GL_FRAMEBUFFER, 2);
   m_gl->framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 3);
-  m_gl->showFramebuffer(2);
+  m_gl->showLayers(1);
+  m_gl->placeLayer(0, 2, kSize, kSize, 0, 0, kSize, kSize);
   StreamBuilder red;
   red.op(glcmd::bindFramebuffer, {GL_FRAMEBUFFER, 2}).op(glcmd::clearColor).floats({1, 0, 0, 1}).op(glcmd::clear, {0x4000});
   run(red);
@@ -160,6 +161,62 @@ TEST_F(ZeloGLTest, TheShownFramebufferIsCopiedAgainOnlyAfterCommandsOrAMove) {
   m_gl->copyShownFramebuffer();
   EXPECT_EQ(pixelAt(middle, middle), kRed) << "the place changed";
   JMScreenPlacement::set(1, 1, 0, 0);
+  screenWidth = savedWidth;
+  screenHeight = savedHeight;
+}
+
+// A canvas-sized framebuffer of the given id (its colour the id + 1),
+// cleared to a premultiplied colour.
+void canvasFramebuffer(JMZeloGL& gl, int32_t id, int32_t width, int32_t height, std::vector<float> colour) {
+  gl.createFramebuffer(id);
+  gl.createRenderbuffer(id + 1);
+  gl.bindRenderbuffer(GL_RENDERBUFFER, id + 1);
+  gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  gl.bindFramebuffer(GL_FRAMEBUFFER, id);
+  gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, id + 1);
+  glClearColor(colour[0], colour[1], colour[2], colour[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Layers are composited bottom first, each where the page put it: a half
+// transparent layer lets the one beneath show through, one placed larger
+// than its picture is scaled, and the script's GL state is as it was.
+TEST_F(ZeloGLTest, LayersAreCompositedInOrderWhereThePagePutThem) {
+  int savedWidth = screenWidth, savedHeight = screenHeight;
+  screenWidth = kSize;
+  screenHeight = kSize;
+  canvasFramebuffer(*m_gl, 2, kSize, kSize, {0, 1, 0, 1});
+  canvasFramebuffer(*m_gl, 4, 8, 8, {0.5f, 0, 0, 0.5f});
+  canvasFramebuffer(*m_gl, 6, 4, 4, {0, 0, 1, 1});
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_DST_COLOR, GL_ZERO);
+  glViewport(1, 2, 3, 4);
+  m_gl->showLayers(3);
+  m_gl->placeLayer(0, 2, kSize, kSize, 0, 0, kSize, kSize);
+  m_gl->placeLayer(1, 4, 8, 8, 16, 8, 8, 8);
+  m_gl->placeLayer(2, 6, 4, 4, 40, 40, 16, 16);
+  m_gl->copyShownFramebuffer();
+  const std::vector<unsigned char> green = {0, 255, 0, 255}, blue = {0, 0, 255, 255};
+  struct Point {
+    int32_t x, top;
+    std::vector<unsigned char> colour;
+  } points[] = {{2, 2, green}, {15, 10, green}, {24, 10, green}, {40, 39, green}, {56, 56, green},
+                {40, 40, blue}, {55, 55, blue}};
+  for (const Point& p : points) EXPECT_EQ(pixelAt(p.x, p.top), p.colour) << p.x << "," << p.top;
+  for (auto [x, top] : {std::pair{16, 8}, std::pair{23, 15}}) {
+    std::vector<unsigned char> mixed = pixelAt(x, top);
+    EXPECT_NEAR(mixed[0], 128, 2) << x << "," << top;
+    EXPECT_NEAR(mixed[1], 128, 2) << x << "," << top;
+    EXPECT_EQ(mixed[2], 0) << x << "," << top;
+  }
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_DST_COLOR);
+  GLint box[4];
+  glGetIntegerv(GL_VIEWPORT, box);
+  EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{1, 2, 3, 4}));
+  m_gl->showLayers(0);
+  m_gl->copyShownFramebuffer();
+  EXPECT_EQ(pixelAt(40, 40), (std::vector<unsigned char>{0, 0, 0, 255})) << "no layer: black";
   screenWidth = savedWidth;
   screenHeight = savedHeight;
 }
