@@ -129,7 +129,7 @@ namespace zelo::flat {
   ROW(CALL, btCollisionDispatcher_getManifoldByIndexInternal_1, kGetManifold) \
   ROW(DESTROY, btCollisionDispatcher___destroy___0, btCollisionDispatcher) \
   /* btAxisSweep3 */ \
-  ROW(NEW, btAxisSweep3_btAxisSweep3_2, [](const btVector3& worldMin, const btVector3& worldMax) { return new btAxisSweep3(worldMin, worldMax); }) \
+  ROW(NEW, btAxisSweep3_btAxisSweep3_2, [](const btVector3& worldMin, const btVector3& worldMax) { return newAxisSweep(worldMin, worldMax, 16384, nullptr, false); }) \
   ROW(NEW, btAxisSweep3_btAxisSweep3_3, [](const btVector3& worldMin, const btVector3& worldMax, int64_t maxHandles) { return newAxisSweep(worldMin, worldMax, maxHandles, nullptr, false); }) \
   ROW(NEW, btAxisSweep3_btAxisSweep3_4, [](const btVector3& worldMin, const btVector3& worldMax, int64_t maxHandles, btOverlappingPairCache* cache) { return newAxisSweep(worldMin, worldMax, maxHandles, cache, false); }) \
   ROW(NEW, btAxisSweep3_btAxisSweep3_5, [](const btVector3& worldMin, const btVector3& worldMax, int64_t maxHandles, btOverlappingPairCache* cache, bool disableRaycastAccelerator) { return newAxisSweep(worldMin, worldMax, maxHandles, cache, disableRaycastAccelerator); }) \
