@@ -13,7 +13,7 @@ namespace zelo::flat {
 // ---- collision objects and result arrays -------------------------------------------
 
 // Active unless asleep or taken out of the simulation.
-inline constexpr auto kObjectIsActive = [](btCollisionObject* o) {
+inline constexpr auto kObjectIsActive = [](const btCollisionObject* o) {
   int state = o->getActivationState();
   return state != ISLAND_SLEEPING && state != DISABLE_SIMULATION;
 };
@@ -40,12 +40,12 @@ inline int64_t sizeOfAnyArray(int64_t handle) {
 inline constexpr auto kSizeOfAnyArray = [](int64_t handle) { return sizeOfAnyArray(handle); };
 
 // The element itself; it moves when the array grows, so the handle is volatile.
-inline constexpr auto kVector3Element = [](tVector3Array* array, int64_t index) -> int64_t {
+inline constexpr auto kVector3Element = [](const tVector3Array* array, int64_t index) -> int64_t {
   if (!phys::indexOk(static_cast<int32_t>(index), array->size(), "tVector3Array_at")) return 0;
   return registry().addVolatile(&(*array)[static_cast<int>(index)], PhysKind::Vector3);
 };
 
-inline constexpr auto kAnyPairCache = [](btBroadphaseInterface* b) -> decltype(auto) {
+inline constexpr auto kAnyPairCache = [](const btBroadphaseInterface* b) -> decltype(auto) {
   return b->getOverlappingPairCache();
 };
 
@@ -70,7 +70,7 @@ inline constexpr auto kSetJointFeedback = [](btTypedConstraint* c, btJointFeedba
   if (feedback) registry().addUse(c, feedback);
   c->setJointFeedback(feedback);
 };
-inline constexpr auto kGetJointFeedback = [](btTypedConstraint* c) {
+inline constexpr auto kGetJointFeedback = [](const btTypedConstraint* c) {
   return phys::handleOf(c->getJointFeedback());
 };
 

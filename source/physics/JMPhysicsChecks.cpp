@@ -164,6 +164,12 @@ bool axisSweepBoundsOk(const btVector3& worldMin, const btVector3& worldMax, con
     if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(high - low) || !(low < high)) {
       return refuseCall(method, "the world bounds must be finite, each minimum below its maximum");
     }
+    // Positions are scaled by this factor into 16 bits: an infinite one
+    // makes a box on the lower bound 0 * inf, a NaN edge.
+    btScalar quantize = btScalar(0xffff) / (high - low);
+    if (!std::isfinite(quantize)) {
+      return refuseCall(method, "the world bounds are too close together to sort boxes in");
+    }
   }
   return true;
 }

@@ -46,7 +46,8 @@ bool partsFree(const void* broadphase, const void* dispatcher, const char* metho
 bool axisSweepSizeOk(long long maxHandles, const char* method);
 // World bounds it can sort boxes in: finite, each lower bound below its
 // upper one (else the order of positions along an axis is not the order
-// of the boxes).
+// of the boxes), and far enough apart that a position scaled into 16 bits
+// stays finite.
 bool axisSweepBoundsOk(const btVector3& worldMin, const btVector3& worldMax, const char* method);
 
 } // namespace zelo::phys

@@ -247,6 +247,12 @@ bool JMPhysicsRegistry::refuseWhileBusy(const char* method) const {
   return true;
 }
 
+bool JMPhysicsRegistry::refuseInHandler(const char* method) const {
+  if (!busy()) return false;
+  logRefusal(method, "refused while Bullet runs a handler: a handler may only read, and write math values", 0);
+  return true;
+}
+
 const JMPhysicsRegistry::Entry* JMPhysicsRegistry::destroyable(int64_t handle, PhysKind wanted,
                                                                 const char* method) const {
   if (handle == 0) return nullptr;

@@ -96,6 +96,12 @@ public:
   // ends, so Bullet is never re-entered from a handler.
   bool busy() const { return m_busy > 0; }
   bool refuseWhileBusy(const char* method) const;
+  // Script code runs while Bullet code is on the stack only inside a
+  // handler Bullet called, and Bullet goes on with references it took
+  // before (a wheel in the vehicle's wheel array, a pair, an island): the
+  // handler may only read, and write math values. Every other call is
+  // refused (logged) while busy.
+  bool refuseInHandler(const char* method) const;
   // `used` is in use while a handler of it runs: a destroy from inside the
   // handler is refused.
   struct UseScope {

@@ -25,6 +25,7 @@ const ReentryCase kReentryCases[] = {
     {"basisOutlivesGhostAndConstraint", "1,0,1,0", "btMatrix3x3_getRow_1: not a live handle"},
     {"handlerDestroysVehicle", "true,1", "refused while a simulation step or query runs"},
     {"sweepWithCrossedBoxes", "stepped,0,0,0", "the world bounds must be finite, each minimum below its maximum"},
+    {"sweepBoundsTooClose", "0,0,stepped", "the world bounds are too close together to sort boxes in"},
 };
 
 class ReentryScripts : public ::testing::TestWithParam<std::tuple<ReentryCase, int>> {};

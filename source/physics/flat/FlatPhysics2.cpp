@@ -7,13 +7,13 @@ namespace zelo::flat {
 #define ZELO_FLAT_ROWS(ROW) \
   /* btConvexShape */ \
   ROW(CALLN, btConvexShape_setLocalScaling_1, 1, &btConvexShape::setLocalScaling) \
-  ROW(CALL, btConvexShape_getLocalScaling_0, [](btConvexShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btConvexShape_getLocalScaling_0, [](const btConvexShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btConvexShape_calculateLocalInertia_2, 2, &btConvexShape::calculateLocalInertia) \
   ROW(CALLN, btConvexShape_setMargin_1, 1, &btConvexShape::setMargin) \
-  ROW(CALL, btConvexShape_getMargin_0, [](btConvexShape* o) -> decltype(auto) { return o->getMargin(); }) \
+  ROW(CALL, btConvexShape_getMargin_0, [](const btConvexShape* o) -> decltype(auto) { return o->getMargin(); }) \
   ROW(DESTROY, btConvexShape___destroy___0, btConvexShape) \
   /* btDispatcher */ \
-  ROW(CALL, btDispatcher_getNumManifolds_0, [](btDispatcher* o) -> decltype(auto) { return o->getNumManifolds(); }) \
+  ROW(CALL, btDispatcher_getNumManifolds_0, [](const btDispatcher* o) -> decltype(auto) { return o->getNumManifolds(); }) \
   ROW(CALL, btDispatcher_getManifoldByIndexInternal_1, kGetManifold) \
   ROW(DESTROY, btDispatcher___destroy___0, btDispatcher) \
   /* btGeneric6DofConstraint */ \
@@ -23,9 +23,9 @@ namespace zelo::flat {
   ROW(CALLN, btGeneric6DofConstraint_setLinearUpperLimit_1, 1, &btGeneric6DofConstraint::setLinearUpperLimit) \
   ROW(CALLN, btGeneric6DofConstraint_setAngularLowerLimit_1, 1, &btGeneric6DofConstraint::setAngularLowerLimit) \
   ROW(CALLN, btGeneric6DofConstraint_setAngularUpperLimit_1, 1, &btGeneric6DofConstraint::setAngularUpperLimit) \
-  ROW(CALL, btGeneric6DofConstraint_getFrameOffsetA_0, [](btGeneric6DofConstraint* o) -> decltype(auto) { return o->getFrameOffsetA(); }) \
+  ROW(CALL, btGeneric6DofConstraint_getFrameOffsetA_0, [](const btGeneric6DofConstraint* o) -> decltype(auto) { return o->getFrameOffsetA(); }) \
   ROW(CALLN, btGeneric6DofConstraint_enableFeedback_1, 1, &btGeneric6DofConstraint::enableFeedback) \
-  ROW(CALL, btGeneric6DofConstraint_getBreakingImpulseThreshold_0, [](btGeneric6DofConstraint* o) -> decltype(auto) { return o->getBreakingImpulseThreshold(); }) \
+  ROW(CALL, btGeneric6DofConstraint_getBreakingImpulseThreshold_0, [](const btGeneric6DofConstraint* o) -> decltype(auto) { return o->getBreakingImpulseThreshold(); }) \
   ROW(CALLN, btGeneric6DofConstraint_setBreakingImpulseThreshold_1, 1, &btGeneric6DofConstraint::setBreakingImpulseThreshold) \
   ROW(CALLN, btGeneric6DofConstraint_getParam_2, 2, &btGeneric6DofConstraint::getParam) \
   ROW(CALLN, btGeneric6DofConstraint_setParam_3, 3, &btGeneric6DofConstraint::setParam) \
@@ -37,7 +37,7 @@ namespace zelo::flat {
   ROW(CALLN, btMotionState_setWorldTransform_1, 1, &btMotionState::setWorldTransform) \
   ROW(DESTROY, btMotionState___destroy___0, btMotionState) \
   /* ConvexResultCallback */ \
-  ROW(CALL, ConvexResultCallback_hasHit_0, [](ConvexResultCallback* o) -> decltype(auto) { return o->hasHit(); }) \
+  ROW(CALL, ConvexResultCallback_hasHit_0, [](const ConvexResultCallback* o) -> decltype(auto) { return o->hasHit(); }) \
   ROW(GET, ConvexResultCallback_get_m_collisionFilterGroup_0, &ConvexResultCallback::m_collisionFilterGroup) \
   ROW(SET, ConvexResultCallback_set_m_collisionFilterGroup_1, &ConvexResultCallback::m_collisionFilterGroup) \
   ROW(GET, ConvexResultCallback_get_m_collisionFilterMask_0, &ConvexResultCallback::m_collisionFilterMask) \
@@ -49,7 +49,7 @@ namespace zelo::flat {
   ROW(CALL, ContactResultCallback_addSingleResult_7, kContactAddSingleResult) \
   ROW(DESTROY, ContactResultCallback___destroy___0, ContactResultCallback) \
   /* RayResultCallback */ \
-  ROW(CALL, RayResultCallback_hasHit_0, [](RayResultCallback* o) -> decltype(auto) { return o->hasHit(); }) \
+  ROW(CALL, RayResultCallback_hasHit_0, [](const RayResultCallback* o) -> decltype(auto) { return o->hasHit(); }) \
   ROW(GET, RayResultCallback_get_m_collisionFilterGroup_0, &RayResultCallback::m_collisionFilterGroup) \
   ROW(SET, RayResultCallback_set_m_collisionFilterGroup_1, &RayResultCallback::m_collisionFilterGroup) \
   ROW(GET, RayResultCallback_get_m_collisionFilterMask_0, &RayResultCallback::m_collisionFilterMask) \
@@ -126,10 +126,10 @@ namespace zelo::flat {
   ROW(NEW, btConvexTriangleMeshShape_btConvexTriangleMeshShape_1, [](btStridingMeshInterface& mesh) { return new btConvexTriangleMeshShape(&mesh); }) \
   ROW(NEW, btConvexTriangleMeshShape_btConvexTriangleMeshShape_2, [](btStridingMeshInterface& mesh, bool computeAabb) { return new btConvexTriangleMeshShape(&mesh, computeAabb); }) \
   ROW(CALLN, btConvexTriangleMeshShape_setLocalScaling_1, 1, &btConvexTriangleMeshShape::setLocalScaling) \
-  ROW(CALL, btConvexTriangleMeshShape_getLocalScaling_0, [](btConvexTriangleMeshShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btConvexTriangleMeshShape_getLocalScaling_0, [](const btConvexTriangleMeshShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btConvexTriangleMeshShape_calculateLocalInertia_2, 2, &btConvexTriangleMeshShape::calculateLocalInertia) \
   ROW(CALLN, btConvexTriangleMeshShape_setMargin_1, 1, &btConvexTriangleMeshShape::setMargin) \
-  ROW(CALL, btConvexTriangleMeshShape_getMargin_0, [](btConvexTriangleMeshShape* o) -> decltype(auto) { return o->getMargin(); }) \
+  ROW(CALL, btConvexTriangleMeshShape_getMargin_0, [](const btConvexTriangleMeshShape* o) -> decltype(auto) { return o->getMargin(); }) \
   ROW(DESTROY, btConvexTriangleMeshShape___destroy___0, btConvexTriangleMeshShape) \
   /* btBroadphaseInterface */ \
   ROW(DESTROY, btBroadphaseInterface___destroy___0, btBroadphaseInterface) \
@@ -169,9 +169,9 @@ namespace zelo::flat {
   ROW(DESTROY, btCollisionConfiguration___destroy___0, btCollisionConfiguration) \
   /* btPersistentManifold */ \
   ROW(NEW, btPersistentManifold_btPersistentManifold_0, []() { return new btPersistentManifold(); }) \
-  ROW(CALL, btPersistentManifold_getBody0_0, [](btPersistentManifold* o) -> decltype(auto) { return o->getBody0(); }) \
-  ROW(CALL, btPersistentManifold_getBody1_0, [](btPersistentManifold* o) -> decltype(auto) { return o->getBody1(); }) \
-  ROW(CALL, btPersistentManifold_getNumContacts_0, [](btPersistentManifold* o) -> decltype(auto) { return o->getNumContacts(); }) \
+  ROW(CALL, btPersistentManifold_getBody0_0, [](const btPersistentManifold* o) -> decltype(auto) { return o->getBody0(); }) \
+  ROW(CALL, btPersistentManifold_getBody1_0, [](const btPersistentManifold* o) -> decltype(auto) { return o->getBody1(); }) \
+  ROW(CALL, btPersistentManifold_getNumContacts_0, [](const btPersistentManifold* o) -> decltype(auto) { return o->getNumContacts(); }) \
   ROW(CALL, btPersistentManifold_getContactPoint_1, kGetContactPoint) \
   ROW(DESTROY, btPersistentManifold___destroy___0, btPersistentManifold) \
   /* btCompoundShape */ \
@@ -179,19 +179,19 @@ namespace zelo::flat {
   ROW(NEW, btCompoundShape_btCompoundShape_1, [](bool dynamicTree) { return new btCompoundShape(dynamicTree); }) \
   ROW(CALL, btCompoundShape_addChildShape_2, kAddChildShape) \
   ROW(CALL, btCompoundShape_removeChildShapeByIndex_1, kRemoveChildShape) \
-  ROW(CALL, btCompoundShape_getNumChildShapes_0, [](btCompoundShape* o) -> decltype(auto) { return o->getNumChildShapes(); }) \
+  ROW(CALL, btCompoundShape_getNumChildShapes_0, [](const btCompoundShape* o) -> decltype(auto) { return o->getNumChildShapes(); }) \
   ROW(CALL, btCompoundShape_getChildShape_1, kGetChildShape) \
   ROW(CALLN, btCompoundShape_setMargin_1, 1, &btCompoundShape::setMargin) \
-  ROW(CALL, btCompoundShape_getMargin_0, [](btCompoundShape* o) -> decltype(auto) { return o->getMargin(); }) \
+  ROW(CALL, btCompoundShape_getMargin_0, [](const btCompoundShape* o) -> decltype(auto) { return o->getMargin(); }) \
   ROW(CALL, btCompoundShape_updateChildTransform_2, kUpdateChildTransform2) \
   ROW(CALL, btCompoundShape_updateChildTransform_3, kUpdateChildTransform3) \
   ROW(CALLN, btCompoundShape_setLocalScaling_1, 1, &btCompoundShape::setLocalScaling) \
-  ROW(CALL, btCompoundShape_getLocalScaling_0, [](btCompoundShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btCompoundShape_getLocalScaling_0, [](const btCompoundShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btCompoundShape_calculateLocalInertia_2, 2, &btCompoundShape::calculateLocalInertia) \
   ROW(DESTROY, btCompoundShape___destroy___0, btCompoundShape) \
   /* ClosestConvexResultCallback */ \
   ROW(NEW, ClosestConvexResultCallback_ClosestConvexResultCallback_2, [](const btVector3& from, const btVector3& to) { return new ClosestConvexResultCallback(from, to); }) \
-  ROW(CALL, ClosestConvexResultCallback_hasHit_0, [](ClosestConvexResultCallback* o) -> decltype(auto) { return o->hasHit(); }) \
+  ROW(CALL, ClosestConvexResultCallback_hasHit_0, [](const ClosestConvexResultCallback* o) -> decltype(auto) { return o->hasHit(); }) \
   ROW(GET, ClosestConvexResultCallback_get_m_convexFromWorld_0, &ClosestConvexResultCallback::m_convexFromWorld) \
   ROW(SET, ClosestConvexResultCallback_set_m_convexFromWorld_1, &ClosestConvexResultCallback::m_convexFromWorld) \
   ROW(GET, ClosestConvexResultCallback_get_m_convexToWorld_0, &ClosestConvexResultCallback::m_convexToWorld) \

@@ -7,7 +7,7 @@ namespace zelo::flat {
 #define ZELO_FLAT_ROWS(ROW) \
   /* AllHitsRayResultCallback */ \
   ROW(NEW, AllHitsRayResultCallback_AllHitsRayResultCallback_2, [](const btVector3& from, const btVector3& to) { return new AllHitsRayResultCallback(from, to); }) \
-  ROW(CALL, AllHitsRayResultCallback_hasHit_0, [](AllHitsRayResultCallback* o) -> decltype(auto) { return o->hasHit(); }) \
+  ROW(CALL, AllHitsRayResultCallback_hasHit_0, [](const AllHitsRayResultCallback* o) -> decltype(auto) { return o->hasHit(); }) \
   ROW(GET, AllHitsRayResultCallback_get_m_collisionObjects_0, &AllHitsRayResultCallback::m_collisionObjects) \
   ROW(SET, AllHitsRayResultCallback_set_m_collisionObjects_1, &AllHitsRayResultCallback::m_collisionObjects) \
   ROW(GET, AllHitsRayResultCallback_get_m_rayFromWorld_0, &AllHitsRayResultCallback::m_rayFromWorld) \
@@ -50,11 +50,11 @@ namespace zelo::flat {
   ROW(DESTROY, LocalShapeInfo___destroy___0, LocalShapeInfo) \
   /* btRigidBody */ \
   ROW(NEW, btRigidBody_btRigidBody_1, kNewRigidBody) \
-  ROW(CALL, btRigidBody_getCenterOfMassTransform_0, [](btRigidBody* o) -> decltype(auto) { return o->getCenterOfMassTransform(); }) \
+  ROW(CALL, btRigidBody_getCenterOfMassTransform_0, [](const btRigidBody* o) -> decltype(auto) { return o->getCenterOfMassTransform(); }) \
   ROW(CALLN, btRigidBody_setCenterOfMassTransform_1, 1, &btRigidBody::setCenterOfMassTransform) \
   ROW(CALLN, btRigidBody_setSleepingThresholds_2, 2, &btRigidBody::setSleepingThresholds) \
-  ROW(CALL, btRigidBody_getLinearSleepingThreshold_0, [](btRigidBody* o) -> decltype(auto) { return o->getLinearSleepingThreshold(); }) \
-  ROW(CALL, btRigidBody_getAngularSleepingThreshold_0, [](btRigidBody* o) -> decltype(auto) { return o->getAngularSleepingThreshold(); }) \
+  ROW(CALL, btRigidBody_getLinearSleepingThreshold_0, [](const btRigidBody* o) -> decltype(auto) { return o->getLinearSleepingThreshold(); }) \
+  ROW(CALL, btRigidBody_getAngularSleepingThreshold_0, [](const btRigidBody* o) -> decltype(auto) { return o->getAngularSleepingThreshold(); }) \
   ROW(CALLN, btRigidBody_setDamping_2, 2, &btRigidBody::setDamping) \
   ROW(CALLN, btRigidBody_setMassProps_2, 2, &btRigidBody::setMassProps) \
   ROW(CALLN, btRigidBody_setLinearFactor_1, 1, &btRigidBody::setLinearFactor) \
@@ -65,71 +65,71 @@ namespace zelo::flat {
   ROW(CALLN, btRigidBody_applyImpulse_2, 2, &btRigidBody::applyImpulse) \
   ROW(CALLN, btRigidBody_applyCentralImpulse_1, 1, &btRigidBody::applyCentralImpulse) \
   ROW(CALL, btRigidBody_updateInertiaTensor_0, [](btRigidBody* o) -> decltype(auto) { return o->updateInertiaTensor(); }) \
-  ROW(CALL, btRigidBody_getLinearVelocity_0, [](btRigidBody* o) -> decltype(auto) { return o->getLinearVelocity(); }) \
-  ROW(CALL, btRigidBody_getAngularVelocity_0, [](btRigidBody* o) -> decltype(auto) { return o->getAngularVelocity(); }) \
+  ROW(CALL, btRigidBody_getLinearVelocity_0, [](const btRigidBody* o) -> decltype(auto) { return o->getLinearVelocity(); }) \
+  ROW(CALL, btRigidBody_getAngularVelocity_0, [](const btRigidBody* o) -> decltype(auto) { return o->getAngularVelocity(); }) \
   ROW(CALLN, btRigidBody_setLinearVelocity_1, 1, &btRigidBody::setLinearVelocity) \
   ROW(CALLN, btRigidBody_setAngularVelocity_1, 1, &btRigidBody::setAngularVelocity) \
-  ROW(CALL, btRigidBody_getMotionState_0, [](btRigidBody* o) -> decltype(auto) { return o->getMotionState(); }) \
+  ROW(CALL, btRigidBody_getMotionState_0, [](const btRigidBody* o) -> decltype(auto) { return o->getMotionState(); }) \
   ROW(CALL, btRigidBody_setMotionState_1, kSetMotionState) \
   ROW(CALL, btRigidBody_setAngularFactor_1, [](btRigidBody* b, const btVector3& f) { b->setAngularFactor(f); }) \
   ROW(FREE, btRigidBody_upcast_1, kUpcast) \
   ROW(CALL, btRigidBody_getAabb_2, kBodyAabb) \
   ROW(CALL, btRigidBody_applyGravity_0, [](btRigidBody* o) -> decltype(auto) { return o->applyGravity(); }) \
-  ROW(CALL, btRigidBody_getGravity_0, [](btRigidBody* o) -> decltype(auto) { return o->getGravity(); }) \
+  ROW(CALL, btRigidBody_getGravity_0, [](const btRigidBody* o) -> decltype(auto) { return o->getGravity(); }) \
   ROW(CALLN, btRigidBody_setGravity_1, 1, &btRigidBody::setGravity) \
-  ROW(CALL, btRigidBody_getTotalForce_0, [](btRigidBody* o) -> decltype(auto) { return o->getTotalForce(); }) \
-  ROW(CALL, btRigidBody_getTotalTorque_0, [](btRigidBody* o) -> decltype(auto) { return o->getTotalTorque(); }) \
-  ROW(CALL, btRigidBody_getFlags_0, [](btRigidBody* o) -> decltype(auto) { return o->getFlags(); }) \
+  ROW(CALL, btRigidBody_getTotalForce_0, [](const btRigidBody* o) -> decltype(auto) { return o->getTotalForce(); }) \
+  ROW(CALL, btRigidBody_getTotalTorque_0, [](const btRigidBody* o) -> decltype(auto) { return o->getTotalTorque(); }) \
+  ROW(CALL, btRigidBody_getFlags_0, [](const btRigidBody* o) -> decltype(auto) { return o->getFlags(); }) \
   ROW(CALLN, btRigidBody_setFlags_1, 1, &btRigidBody::setFlags) \
   ROW(CALL, btRigidBody_clearForces_0, [](btRigidBody* o) -> decltype(auto) { return o->clearForces(); }) \
   ROW(CALLN, btRigidBody_setAnisotropicFriction_2, 2, &btRigidBody::setAnisotropicFriction) \
-  ROW(CALL, btRigidBody_getCollisionShape_0, [](btRigidBody* o) -> decltype(auto) { return o->getCollisionShape(); }) \
+  ROW(CALL, btRigidBody_getCollisionShape_0, [](const btRigidBody* o) -> decltype(auto) { return o->getCollisionShape(); }) \
   ROW(CALLN, btRigidBody_setContactProcessingThreshold_1, 1, &btRigidBody::setContactProcessingThreshold) \
   ROW(CALLN, btRigidBody_setActivationState_1, 1, &btRigidBody::setActivationState) \
   ROW(CALLN, btRigidBody_forceActivationState_1, 1, &btRigidBody::forceActivationState) \
-  ROW(CALL, btRigidBody_activate_0, [](btRigidBody* o) -> decltype(auto) { return o->activate(); }) \
+  ROW(CALL, btRigidBody_activate_0, [](const btRigidBody* o) -> decltype(auto) { return o->activate(); }) \
   ROW(CALLN, btRigidBody_activate_1, 1, &btRigidBody::activate) \
-  ROW(CALL, btRigidBody_isActive_0, [](btRigidBody* o) -> decltype(auto) { return o->isActive(); }) \
-  ROW(CALL, btRigidBody_isKinematicObject_0, [](btRigidBody* o) -> decltype(auto) { return o->isKinematicObject(); }) \
-  ROW(CALL, btRigidBody_isStaticObject_0, [](btRigidBody* o) -> decltype(auto) { return o->isStaticObject(); }) \
-  ROW(CALL, btRigidBody_isStaticOrKinematicObject_0, [](btRigidBody* o) -> decltype(auto) { return o->isStaticOrKinematicObject(); }) \
-  ROW(CALL, btRigidBody_getRestitution_0, [](btRigidBody* o) -> decltype(auto) { return o->getRestitution(); }) \
+  ROW(CALL, btRigidBody_isActive_0, [](const btRigidBody* o) -> decltype(auto) { return o->isActive(); }) \
+  ROW(CALL, btRigidBody_isKinematicObject_0, [](const btRigidBody* o) -> decltype(auto) { return o->isKinematicObject(); }) \
+  ROW(CALL, btRigidBody_isStaticObject_0, [](const btRigidBody* o) -> decltype(auto) { return o->isStaticObject(); }) \
+  ROW(CALL, btRigidBody_isStaticOrKinematicObject_0, [](const btRigidBody* o) -> decltype(auto) { return o->isStaticOrKinematicObject(); }) \
+  ROW(CALL, btRigidBody_getRestitution_0, [](const btRigidBody* o) -> decltype(auto) { return o->getRestitution(); }) \
   ROW(CALLN, btRigidBody_setRestitution_1, 1, &btRigidBody::setRestitution) \
-  ROW(CALL, btRigidBody_getFriction_0, [](btRigidBody* o) -> decltype(auto) { return o->getFriction(); }) \
+  ROW(CALL, btRigidBody_getFriction_0, [](const btRigidBody* o) -> decltype(auto) { return o->getFriction(); }) \
   ROW(CALLN, btRigidBody_setFriction_1, 1, &btRigidBody::setFriction) \
-  ROW(CALL, btRigidBody_getRollingFriction_0, [](btRigidBody* o) -> decltype(auto) { return o->getRollingFriction(); }) \
+  ROW(CALL, btRigidBody_getRollingFriction_0, [](const btRigidBody* o) -> decltype(auto) { return o->getRollingFriction(); }) \
   ROW(CALLN, btRigidBody_setRollingFriction_1, 1, &btRigidBody::setRollingFriction) \
-  ROW(CALL, btRigidBody_getCollisionFlags_0, [](btRigidBody* o) -> decltype(auto) { return o->getCollisionFlags(); }) \
+  ROW(CALL, btRigidBody_getCollisionFlags_0, [](const btRigidBody* o) -> decltype(auto) { return o->getCollisionFlags(); }) \
   ROW(CALLN, btRigidBody_setCollisionFlags_1, 1, &btRigidBody::setCollisionFlags) \
-  ROW(CALL, btRigidBody_getWorldTransform_0, [](btRigidBody* o) -> decltype(auto) { return o->getWorldTransform(); }) \
+  ROW(CALL, btRigidBody_getWorldTransform_0, [](const btRigidBody* o) -> decltype(auto) { return o->getWorldTransform(); }) \
   ROW(CALLN, btRigidBody_setWorldTransform_1, 1, &btRigidBody::setWorldTransform) \
   ROW(CALL, btRigidBody_setCollisionShape_1, kSetCollisionShape) \
-  ROW(CALL, btRigidBody_getCcdMotionThreshold_0, [](btRigidBody* o) -> decltype(auto) { return o->getCcdMotionThreshold(); }) \
+  ROW(CALL, btRigidBody_getCcdMotionThreshold_0, [](const btRigidBody* o) -> decltype(auto) { return o->getCcdMotionThreshold(); }) \
   ROW(CALLN, btRigidBody_setCcdMotionThreshold_1, 1, &btRigidBody::setCcdMotionThreshold) \
-  ROW(CALL, btRigidBody_getCcdSweptSphereRadius_0, [](btRigidBody* o) -> decltype(auto) { return o->getCcdSweptSphereRadius(); }) \
+  ROW(CALL, btRigidBody_getCcdSweptSphereRadius_0, [](const btRigidBody* o) -> decltype(auto) { return o->getCcdSweptSphereRadius(); }) \
   ROW(CALLN, btRigidBody_setCcdSweptSphereRadius_1, 1, &btRigidBody::setCcdSweptSphereRadius) \
-  ROW(CALL, btRigidBody_getUserIndex_0, [](btRigidBody* o) -> decltype(auto) { return o->getUserIndex(); }) \
+  ROW(CALL, btRigidBody_getUserIndex_0, [](const btRigidBody* o) -> decltype(auto) { return o->getUserIndex(); }) \
   ROW(CALLN, btRigidBody_setUserIndex_1, 1, &btRigidBody::setUserIndex) \
-  ROW(CALL, btRigidBody_getUserPointer_0, [](btRigidBody* o) -> decltype(auto) { return o->getUserPointer(); }) \
+  ROW(CALL, btRigidBody_getUserPointer_0, [](const btRigidBody* o) -> decltype(auto) { return o->getUserPointer(); }) \
   ROW(CALLN, btRigidBody_setUserPointer_1, 1, &btRigidBody::setUserPointer) \
-  ROW(CALL, btRigidBody_getInterpolationAngularVelocity_0, [](btRigidBody* o) -> decltype(auto) { return o->getInterpolationAngularVelocity(); }) \
+  ROW(CALL, btRigidBody_getInterpolationAngularVelocity_0, [](const btRigidBody* o) -> decltype(auto) { return o->getInterpolationAngularVelocity(); }) \
   ROW(CALLN, btRigidBody_setInterpolationAngularVelocity_1, 1, &btRigidBody::setInterpolationAngularVelocity) \
-  ROW(CALL, btRigidBody_getInterpolationLinearVelocity_0, [](btRigidBody* o) -> decltype(auto) { return o->getInterpolationLinearVelocity(); }) \
+  ROW(CALL, btRigidBody_getInterpolationLinearVelocity_0, [](const btRigidBody* o) -> decltype(auto) { return o->getInterpolationLinearVelocity(); }) \
   ROW(CALLN, btRigidBody_setInterpolationLinearVelocity_1, 1, &btRigidBody::setInterpolationLinearVelocity) \
-  ROW(CALL, btRigidBody_getBroadphaseHandle_0, [](btRigidBody* o) -> decltype(auto) { return o->getBroadphaseHandle(); }) \
-  ROW(CALL, btRigidBody_getActivationState_0, [](btRigidBody* o) -> decltype(auto) { return o->getActivationState(); }) \
+  ROW(CALL, btRigidBody_getBroadphaseHandle_0, [](const btRigidBody* o) -> decltype(auto) { return o->getBroadphaseHandle(); }) \
+  ROW(CALL, btRigidBody_getActivationState_0, [](const btRigidBody* o) -> decltype(auto) { return o->getActivationState(); }) \
   ROW(DESTROY, btRigidBody___destroy___0, btRigidBody) \
   /* btDbvtBroadphase */ \
   ROW(NEW, btDbvtBroadphase_btDbvtBroadphase_0, []() { return new btDbvtBroadphase(); }) \
-  ROW(CALL, btDbvtBroadphase_getOverlappingPairCache_0, [](btDbvtBroadphase* o) -> decltype(auto) { return o->getOverlappingPairCache(); }) \
+  ROW(CALL, btDbvtBroadphase_getOverlappingPairCache_0, [](const btDbvtBroadphase* o) -> decltype(auto) { return o->getOverlappingPairCache(); }) \
   ROW(DESTROY, btDbvtBroadphase___destroy___0, btDbvtBroadphase) \
   /* btCollisionDispatcher */ \
   ROW(NEW, btCollisionDispatcher_btCollisionDispatcher_1, [](btCollisionConfiguration& configuration) { return new btCollisionDispatcher(&configuration); }) \
-  ROW(CALL, btCollisionDispatcher_getNumManifolds_0, [](btCollisionDispatcher* o) -> decltype(auto) { return o->getNumManifolds(); }) \
+  ROW(CALL, btCollisionDispatcher_getNumManifolds_0, [](const btCollisionDispatcher* o) -> decltype(auto) { return o->getNumManifolds(); }) \
   ROW(CALL, btCollisionDispatcher_getManifoldByIndexInternal_1, kGetManifold) \
   ROW(DESTROY, btCollisionDispatcher___destroy___0, btCollisionDispatcher) \
   /* btAxisSweep3 */ \
-  ROW(NEW, btAxisSweep3_btAxisSweep3_2, [](const btVector3& worldMin, const btVector3& worldMax) { return new btAxisSweep3(worldMin, worldMax); }) \
+  ROW(NEW, btAxisSweep3_btAxisSweep3_2, [](const btVector3& worldMin, const btVector3& worldMax) { return newAxisSweep(worldMin, worldMax, 16384, nullptr, false); }) \
   ROW(NEW, btAxisSweep3_btAxisSweep3_3, [](const btVector3& worldMin, const btVector3& worldMax, int64_t maxHandles) { return newAxisSweep(worldMin, worldMax, maxHandles, nullptr, false); }) \
   ROW(NEW, btAxisSweep3_btAxisSweep3_4, [](const btVector3& worldMin, const btVector3& worldMax, int64_t maxHandles, btOverlappingPairCache* cache) { return newAxisSweep(worldMin, worldMax, maxHandles, cache, false); }) \
   ROW(NEW, btAxisSweep3_btAxisSweep3_5, [](const btVector3& worldMin, const btVector3& worldMax, int64_t maxHandles, btOverlappingPairCache* cache, bool disableRaycastAccelerator) { return newAxisSweep(worldMin, worldMax, maxHandles, cache, disableRaycastAccelerator); }) \
@@ -148,7 +148,7 @@ namespace zelo::flat {
   ROW(CALLN, btConeTwistConstraint_setMotorTarget_1, 1, &btConeTwistConstraint::setMotorTarget) \
   ROW(CALLN, btConeTwistConstraint_setMotorTargetInConstraintSpace_1, 1, &btConeTwistConstraint::setMotorTargetInConstraintSpace) \
   ROW(CALLN, btConeTwistConstraint_enableFeedback_1, 1, &btConeTwistConstraint::enableFeedback) \
-  ROW(CALL, btConeTwistConstraint_getBreakingImpulseThreshold_0, [](btConeTwistConstraint* o) -> decltype(auto) { return o->getBreakingImpulseThreshold(); }) \
+  ROW(CALL, btConeTwistConstraint_getBreakingImpulseThreshold_0, [](const btConeTwistConstraint* o) -> decltype(auto) { return o->getBreakingImpulseThreshold(); }) \
   ROW(CALLN, btConeTwistConstraint_setBreakingImpulseThreshold_1, 1, &btConeTwistConstraint::setBreakingImpulseThreshold) \
   ROW(CALLN, btConeTwistConstraint_getParam_2, 2, &btConeTwistConstraint::getParam) \
   ROW(CALLN, btConeTwistConstraint_setParam_3, 3, &btConeTwistConstraint::setParam) \
@@ -168,7 +168,7 @@ namespace zelo::flat {
   ROW(CALLN, btHingeConstraint_setMaxMotorImpulse_1, 1, &btHingeConstraint::setMaxMotorImpulse) \
   ROW(CALL, btHingeConstraint_setMotorTarget_2, [](btHingeConstraint* h, btScalar angle, btScalar dt) { h->setMotorTarget(angle, dt); }) \
   ROW(CALLN, btHingeConstraint_enableFeedback_1, 1, &btHingeConstraint::enableFeedback) \
-  ROW(CALL, btHingeConstraint_getBreakingImpulseThreshold_0, [](btHingeConstraint* o) -> decltype(auto) { return o->getBreakingImpulseThreshold(); }) \
+  ROW(CALL, btHingeConstraint_getBreakingImpulseThreshold_0, [](const btHingeConstraint* o) -> decltype(auto) { return o->getBreakingImpulseThreshold(); }) \
   ROW(CALLN, btHingeConstraint_setBreakingImpulseThreshold_1, 1, &btHingeConstraint::setBreakingImpulseThreshold) \
   ROW(CALLN, btHingeConstraint_getParam_2, 2, &btHingeConstraint::getParam) \
   ROW(CALLN, btHingeConstraint_setParam_3, 3, &btHingeConstraint::setParam) \
@@ -176,13 +176,13 @@ namespace zelo::flat {
   /* btConeShapeZ */ \
   ROW(NEW, btConeShapeZ_btConeShapeZ_2, [](btScalar radius, btScalar height) { return new btConeShapeZ(radius, height); }) \
   ROW(CALLN, btConeShapeZ_setLocalScaling_1, 1, &btConeShapeZ::setLocalScaling) \
-  ROW(CALL, btConeShapeZ_getLocalScaling_0, [](btConeShapeZ* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btConeShapeZ_getLocalScaling_0, [](const btConeShapeZ* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btConeShapeZ_calculateLocalInertia_2, 2, &btConeShapeZ::calculateLocalInertia) \
   ROW(DESTROY, btConeShapeZ___destroy___0, btConeShapeZ) \
   /* btConeShapeX */ \
   ROW(NEW, btConeShapeX_btConeShapeX_2, [](btScalar radius, btScalar height) { return new btConeShapeX(radius, height); }) \
   ROW(CALLN, btConeShapeX_setLocalScaling_1, 1, &btConeShapeX::setLocalScaling) \
-  ROW(CALL, btConeShapeX_getLocalScaling_0, [](btConeShapeX* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btConeShapeX_getLocalScaling_0, [](const btConeShapeX* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btConeShapeX_calculateLocalInertia_2, 2, &btConeShapeX::calculateLocalInertia) \
   ROW(DESTROY, btConeShapeX___destroy___0, btConeShapeX) \
   /* btTriangleMesh */ \
@@ -197,9 +197,9 @@ namespace zelo::flat {
   ROW(CALL, btConvexHullShape_addPoint_1, [](btConvexHullShape* h, const btVector3& p) { h->addPoint(p); }) \
   ROW(CALLN, btConvexHullShape_addPoint_2, 2, &btConvexHullShape::addPoint) \
   ROW(CALLN, btConvexHullShape_setMargin_1, 1, &btConvexHullShape::setMargin) \
-  ROW(CALL, btConvexHullShape_getMargin_0, [](btConvexHullShape* o) -> decltype(auto) { return o->getMargin(); }) \
+  ROW(CALL, btConvexHullShape_getMargin_0, [](const btConvexHullShape* o) -> decltype(auto) { return o->getMargin(); }) \
   ROW(CALLN, btConvexHullShape_setLocalScaling_1, 1, &btConvexHullShape::setLocalScaling) \
-  ROW(CALL, btConvexHullShape_getLocalScaling_0, [](btConvexHullShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btConvexHullShape_getLocalScaling_0, [](const btConvexHullShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btConvexHullShape_calculateLocalInertia_2, 2, &btConvexHullShape::calculateLocalInertia) \
   ROW(DESTROY, btConvexHullShape___destroy___0, btConvexHullShape)
 

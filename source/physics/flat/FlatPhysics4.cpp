@@ -22,7 +22,7 @@ namespace zelo::flat {
   /* btGImpactMeshShape */ \
   ROW(NEW, btGImpactMeshShape_btGImpactMeshShape_1, [](btStridingMeshInterface& mesh) { return new btGImpactMeshShape(&mesh); }) \
   ROW(CALLN, btGImpactMeshShape_setLocalScaling_1, 1, &btGImpactMeshShape::setLocalScaling) \
-  ROW(CALL, btGImpactMeshShape_getLocalScaling_0, [](btGImpactMeshShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btGImpactMeshShape_getLocalScaling_0, [](const btGImpactMeshShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btGImpactMeshShape_calculateLocalInertia_2, 2, &btGImpactMeshShape::calculateLocalInertia) \
   ROW(CALL, btGImpactMeshShape_updateBound_0, [](btGImpactMeshShape* o) { kUpdateBound(o); }) \
   ROW(DESTROY, btGImpactMeshShape___destroy___0, btGImpactMeshShape) \
@@ -37,7 +37,7 @@ namespace zelo::flat {
   ROW(DESTROY, btDefaultMotionState___destroy___0, btDefaultMotionState) \
   /* btWheelInfo */ \
   ROW(NEW, btWheelInfo_btWheelInfo_1, [](btWheelInfoConstructionInfo& info) { return new btWheelInfo(info); }) \
-  ROW(CALL, btWheelInfo_getSuspensionRestLength_0, [](btWheelInfo* o) -> decltype(auto) { return o->getSuspensionRestLength(); }) \
+  ROW(CALL, btWheelInfo_getSuspensionRestLength_0, [](const btWheelInfo* o) -> decltype(auto) { return o->getSuspensionRestLength(); }) \
   ROW(CALLN, btWheelInfo_updateWheel_2, 2, &btWheelInfo::updateWheel) \
   ROW(GET, btWheelInfo_get_m_suspensionStiffness_0, &btWheelInfo::m_suspensionStiffness) \
   ROW(SET, btWheelInfo_set_m_suspensionStiffness_1, &btWheelInfo::m_suspensionStiffness) \
@@ -91,12 +91,12 @@ namespace zelo::flat {
   /* btVector4 */ \
   ROW(NEW, btVector4_btVector4_0, []() { return new btVector4(0, 0, 0, 0); }) \
   ROW(NEW, btVector4_btVector4_4, [](btScalar x, btScalar y, btScalar z, btScalar w) { return new btVector4(x, y, z, w); }) \
-  ROW(CALL, btVector4_w_0, [](btVector4* o) -> decltype(auto) { return o->w(); }) \
+  ROW(CALL, btVector4_w_0, [](const btVector4* o) -> decltype(auto) { return o->w(); }) \
   ROW(CALL, btVector4_setValue_4, [](btVector4* v, btScalar x, btScalar y, btScalar z, btScalar w) { v->setValue(x, y, z, w); }) \
-  ROW(CALL, btVector4_length_0, [](btVector4* o) -> decltype(auto) { return o->length(); }) \
-  ROW(CALL, btVector4_x_0, [](btVector4* o) -> decltype(auto) { return o->x(); }) \
-  ROW(CALL, btVector4_y_0, [](btVector4* o) -> decltype(auto) { return o->y(); }) \
-  ROW(CALL, btVector4_z_0, [](btVector4* o) -> decltype(auto) { return o->z(); }) \
+  ROW(CALL, btVector4_length_0, [](const btVector4* o) -> decltype(auto) { return o->length(); }) \
+  ROW(CALL, btVector4_x_0, [](const btVector4* o) -> decltype(auto) { return o->x(); }) \
+  ROW(CALL, btVector4_y_0, [](const btVector4* o) -> decltype(auto) { return o->y(); }) \
+  ROW(CALL, btVector4_z_0, [](const btVector4* o) -> decltype(auto) { return o->z(); }) \
   ROW(CALLN, btVector4_setX_1, 1, &btVector4::setX) \
   ROW(CALLN, btVector4_setY_1, 1, &btVector4::setY) \
   ROW(CALLN, btVector4_setZ_1, 1, &btVector4::setZ) \
@@ -127,13 +127,13 @@ namespace zelo::flat {
   ROW(CALL, btRaycastVehicle_getWheelTransformWS_1, kGetWheelTransform) \
   ROW(CALL, btRaycastVehicle_updateWheelTransform_2, kUpdateWheelTransform) \
   ROW(CALL, btRaycastVehicle_addWheel_7, kAddWheel) \
-  ROW(CALL, btRaycastVehicle_getNumWheels_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->getNumWheels(); }) \
-  ROW(CALL, btRaycastVehicle_getRigidBody_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->getRigidBody(); }) \
+  ROW(CALL, btRaycastVehicle_getNumWheels_0, [](const btRaycastVehicle* o) -> decltype(auto) { return o->getNumWheels(); }) \
+  ROW(CALL, btRaycastVehicle_getRigidBody_0, [](const btRaycastVehicle* o) -> decltype(auto) { return o->getRigidBody(); }) \
   ROW(CALL, btRaycastVehicle_getWheelInfo_1, kGetWheelInfo) \
   ROW(CALL, btRaycastVehicle_setBrake_2, kSetBrake) \
   ROW(CALL, btRaycastVehicle_setCoordinateSystem_3, kSetCoordinateSystem) \
-  ROW(CALL, btRaycastVehicle_getCurrentSpeedKmHour_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->getCurrentSpeedKmHour(); }) \
-  ROW(CALL, btRaycastVehicle_getChassisWorldTransform_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->getChassisWorldTransform(); }) \
+  ROW(CALL, btRaycastVehicle_getCurrentSpeedKmHour_0, [](const btRaycastVehicle* o) -> decltype(auto) { return o->getCurrentSpeedKmHour(); }) \
+  ROW(CALL, btRaycastVehicle_getChassisWorldTransform_0, [](const btRaycastVehicle* o) -> decltype(auto) { return o->getChassisWorldTransform(); }) \
   ROW(CALLN, btRaycastVehicle_rayCast_1, 1, &btRaycastVehicle::rayCast) \
   ROW(CALLN, btRaycastVehicle_updateVehicle_1, 1, &btRaycastVehicle::updateVehicle) \
   ROW(CALL, btRaycastVehicle_resetSuspension_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->resetSuspension(); }) \
@@ -143,18 +143,18 @@ namespace zelo::flat {
   ROW(CALLN, btRaycastVehicle_setPitchControl_1, 1, &btRaycastVehicle::setPitchControl) \
   ROW(CALLN, btRaycastVehicle_updateSuspension_1, 1, &btRaycastVehicle::updateSuspension) \
   ROW(CALL, btRaycastVehicle_updateFriction_1, kUpdateFriction) \
-  ROW(CALL, btRaycastVehicle_getRightAxis_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->getRightAxis(); }) \
-  ROW(CALL, btRaycastVehicle_getUpAxis_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->getUpAxis(); }) \
-  ROW(CALL, btRaycastVehicle_getForwardAxis_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->getForwardAxis(); }) \
-  ROW(CALL, btRaycastVehicle_getForwardVector_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->getForwardVector(); }) \
-  ROW(CALL, btRaycastVehicle_getUserConstraintType_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->getUserConstraintType(); }) \
+  ROW(CALL, btRaycastVehicle_getRightAxis_0, [](const btRaycastVehicle* o) -> decltype(auto) { return o->getRightAxis(); }) \
+  ROW(CALL, btRaycastVehicle_getUpAxis_0, [](const btRaycastVehicle* o) -> decltype(auto) { return o->getUpAxis(); }) \
+  ROW(CALL, btRaycastVehicle_getForwardAxis_0, [](const btRaycastVehicle* o) -> decltype(auto) { return o->getForwardAxis(); }) \
+  ROW(CALL, btRaycastVehicle_getForwardVector_0, [](const btRaycastVehicle* o) -> decltype(auto) { return o->getForwardVector(); }) \
+  ROW(CALL, btRaycastVehicle_getUserConstraintType_0, [](const btRaycastVehicle* o) -> decltype(auto) { return o->getUserConstraintType(); }) \
   ROW(CALLN, btRaycastVehicle_setUserConstraintType_1, 1, &btRaycastVehicle::setUserConstraintType) \
   ROW(CALLN, btRaycastVehicle_setUserConstraintId_1, 1, &btRaycastVehicle::setUserConstraintId) \
-  ROW(CALL, btRaycastVehicle_getUserConstraintId_0, [](btRaycastVehicle* o) -> decltype(auto) { return o->getUserConstraintId(); }) \
+  ROW(CALL, btRaycastVehicle_getUserConstraintId_0, [](const btRaycastVehicle* o) -> decltype(auto) { return o->getUserConstraintId(); }) \
   ROW(CALLN, btRaycastVehicle_updateAction_2, 2, &btRaycastVehicle::updateAction) \
   ROW(DESTROY, btRaycastVehicle___destroy___0, btRaycastVehicle) \
   /* tVector3Array */ \
-  ROW(CALL, tVector3Array_size_0, [](tVector3Array* o) -> decltype(auto) { return o->size(); }) \
+  ROW(CALL, tVector3Array_size_0, [](const tVector3Array* o) -> decltype(auto) { return o->size(); }) \
   ROW(CALL, tVector3Array_at_1, kVector3At) \
   ROW(CALL, tVector3Array_clear_0, kClearArray<tVector3Array>) \
   ROW(CALL, tVector3Array_push_back_1, kPushBackVector) \
@@ -163,17 +163,17 @@ namespace zelo::flat {
   /* btCylinderShapeX */ \
   ROW(NEW, btCylinderShapeX_btCylinderShapeX_1, [](const btVector3& halfExtents) { return new btCylinderShapeX(halfExtents); }) \
   ROW(CALLN, btCylinderShapeX_setMargin_1, 1, &btCylinderShapeX::setMargin) \
-  ROW(CALL, btCylinderShapeX_getMargin_0, [](btCylinderShapeX* o) -> decltype(auto) { return o->getMargin(); }) \
+  ROW(CALL, btCylinderShapeX_getMargin_0, [](const btCylinderShapeX* o) -> decltype(auto) { return o->getMargin(); }) \
   ROW(CALLN, btCylinderShapeX_setLocalScaling_1, 1, &btCylinderShapeX::setLocalScaling) \
-  ROW(CALL, btCylinderShapeX_getLocalScaling_0, [](btCylinderShapeX* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btCylinderShapeX_getLocalScaling_0, [](const btCylinderShapeX* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btCylinderShapeX_calculateLocalInertia_2, 2, &btCylinderShapeX::calculateLocalInertia) \
   ROW(DESTROY, btCylinderShapeX___destroy___0, btCylinderShapeX) \
   /* btCylinderShapeZ */ \
   ROW(NEW, btCylinderShapeZ_btCylinderShapeZ_1, [](const btVector3& halfExtents) { return new btCylinderShapeZ(halfExtents); }) \
   ROW(CALLN, btCylinderShapeZ_setMargin_1, 1, &btCylinderShapeZ::setMargin) \
-  ROW(CALL, btCylinderShapeZ_getMargin_0, [](btCylinderShapeZ* o) -> decltype(auto) { return o->getMargin(); }) \
+  ROW(CALL, btCylinderShapeZ_getMargin_0, [](const btCylinderShapeZ* o) -> decltype(auto) { return o->getMargin(); }) \
   ROW(CALLN, btCylinderShapeZ_setLocalScaling_1, 1, &btCylinderShapeZ::setLocalScaling) \
-  ROW(CALL, btCylinderShapeZ_getLocalScaling_0, [](btCylinderShapeZ* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btCylinderShapeZ_getLocalScaling_0, [](const btCylinderShapeZ* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btCylinderShapeZ_calculateLocalInertia_2, 2, &btCylinderShapeZ::calculateLocalInertia) \
   ROW(DESTROY, btCylinderShapeZ___destroy___0, btCylinderShapeZ) \
   /* btSequentialImpulseConstraintSolver */ \
@@ -200,9 +200,9 @@ namespace zelo::flat {
   /* btHeightfieldTerrainShape */ \
   ROW(NEW, btHeightfieldTerrainShape_btHeightfieldTerrainShape_9, kNewHeightfield) \
   ROW(CALLN, btHeightfieldTerrainShape_setMargin_1, 1, &btHeightfieldTerrainShape::setMargin) \
-  ROW(CALL, btHeightfieldTerrainShape_getMargin_0, [](btHeightfieldTerrainShape* o) -> decltype(auto) { return o->getMargin(); }) \
+  ROW(CALL, btHeightfieldTerrainShape_getMargin_0, [](const btHeightfieldTerrainShape* o) -> decltype(auto) { return o->getMargin(); }) \
   ROW(CALLN, btHeightfieldTerrainShape_setLocalScaling_1, 1, &btHeightfieldTerrainShape::setLocalScaling) \
-  ROW(CALL, btHeightfieldTerrainShape_getLocalScaling_0, [](btHeightfieldTerrainShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btHeightfieldTerrainShape_getLocalScaling_0, [](const btHeightfieldTerrainShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btHeightfieldTerrainShape_calculateLocalInertia_2, 2, &btHeightfieldTerrainShape::calculateLocalInertia) \
   ROW(DESTROY, btHeightfieldTerrainShape___destroy___0, btHeightfieldTerrainShape)
 

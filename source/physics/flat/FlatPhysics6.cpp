@@ -6,10 +6,10 @@ namespace zelo::flat {
 
 #define ZELO_FLAT_ROWS(ROW) \
   /* btManifoldPoint */ \
-  ROW(CALL, btManifoldPoint_getPositionWorldOnA_0, [](btManifoldPoint* o) -> decltype(auto) { return o->getPositionWorldOnA(); }) \
-  ROW(CALL, btManifoldPoint_getPositionWorldOnB_0, [](btManifoldPoint* o) -> decltype(auto) { return o->getPositionWorldOnB(); }) \
-  ROW(CALL, btManifoldPoint_getAppliedImpulse_0, [](btManifoldPoint* o) -> decltype(auto) { return o->getAppliedImpulse(); }) \
-  ROW(CALL, btManifoldPoint_getDistance_0, [](btManifoldPoint* o) -> decltype(auto) { return o->getDistance(); }) \
+  ROW(CALL, btManifoldPoint_getPositionWorldOnA_0, [](const btManifoldPoint* o) -> decltype(auto) { return o->getPositionWorldOnA(); }) \
+  ROW(CALL, btManifoldPoint_getPositionWorldOnB_0, [](const btManifoldPoint* o) -> decltype(auto) { return o->getPositionWorldOnB(); }) \
+  ROW(CALL, btManifoldPoint_getAppliedImpulse_0, [](const btManifoldPoint* o) -> decltype(auto) { return o->getAppliedImpulse(); }) \
+  ROW(CALL, btManifoldPoint_getDistance_0, [](const btManifoldPoint* o) -> decltype(auto) { return o->getDistance(); }) \
   ROW(GET, btManifoldPoint_get_m_localPointA_0, &btManifoldPoint::m_localPointA) \
   ROW(SET, btManifoldPoint_set_m_localPointA_1, &btManifoldPoint::m_localPointA) \
   ROW(GET, btManifoldPoint_get_m_localPointB_0, &btManifoldPoint::m_localPointB) \
@@ -26,10 +26,10 @@ namespace zelo::flat {
   ROW(NEW, btPoint2PointConstraint_btPoint2PointConstraint_4, [](btRigidBody& a, btRigidBody& b, const btVector3& pivotA, const btVector3& pivotB) { return new btPoint2PointConstraint(a, b, pivotA, pivotB); }) \
   ROW(CALLN, btPoint2PointConstraint_setPivotA_1, 1, &btPoint2PointConstraint::setPivotA) \
   ROW(CALLN, btPoint2PointConstraint_setPivotB_1, 1, &btPoint2PointConstraint::setPivotB) \
-  ROW(CALL, btPoint2PointConstraint_getPivotInA_0, [](btPoint2PointConstraint* o) -> decltype(auto) { return o->getPivotInA(); }) \
-  ROW(CALL, btPoint2PointConstraint_getPivotInB_0, [](btPoint2PointConstraint* o) -> decltype(auto) { return o->getPivotInB(); }) \
+  ROW(CALL, btPoint2PointConstraint_getPivotInA_0, [](const btPoint2PointConstraint* o) -> decltype(auto) { return o->getPivotInA(); }) \
+  ROW(CALL, btPoint2PointConstraint_getPivotInB_0, [](const btPoint2PointConstraint* o) -> decltype(auto) { return o->getPivotInB(); }) \
   ROW(CALLN, btPoint2PointConstraint_enableFeedback_1, 1, &btPoint2PointConstraint::enableFeedback) \
-  ROW(CALL, btPoint2PointConstraint_getBreakingImpulseThreshold_0, [](btPoint2PointConstraint* o) -> decltype(auto) { return o->getBreakingImpulseThreshold(); }) \
+  ROW(CALL, btPoint2PointConstraint_getBreakingImpulseThreshold_0, [](const btPoint2PointConstraint* o) -> decltype(auto) { return o->getBreakingImpulseThreshold(); }) \
   ROW(CALLN, btPoint2PointConstraint_setBreakingImpulseThreshold_1, 1, &btPoint2PointConstraint::setBreakingImpulseThreshold) \
   ROW(CALLN, btPoint2PointConstraint_getParam_2, 2, &btPoint2PointConstraint::getParam) \
   ROW(CALLN, btPoint2PointConstraint_setParam_3, 3, &btPoint2PointConstraint::setParam) \
@@ -52,9 +52,9 @@ namespace zelo::flat {
   ROW(CALLN, btGeneric6DofSpringConstraint_setLinearUpperLimit_1, 1, &btGeneric6DofSpringConstraint::setLinearUpperLimit) \
   ROW(CALLN, btGeneric6DofSpringConstraint_setAngularLowerLimit_1, 1, &btGeneric6DofSpringConstraint::setAngularLowerLimit) \
   ROW(CALLN, btGeneric6DofSpringConstraint_setAngularUpperLimit_1, 1, &btGeneric6DofSpringConstraint::setAngularUpperLimit) \
-  ROW(CALL, btGeneric6DofSpringConstraint_getFrameOffsetA_0, [](btGeneric6DofSpringConstraint* o) -> decltype(auto) { return o->getFrameOffsetA(); }) \
+  ROW(CALL, btGeneric6DofSpringConstraint_getFrameOffsetA_0, [](const btGeneric6DofSpringConstraint* o) -> decltype(auto) { return o->getFrameOffsetA(); }) \
   ROW(CALLN, btGeneric6DofSpringConstraint_enableFeedback_1, 1, &btGeneric6DofSpringConstraint::enableFeedback) \
-  ROW(CALL, btGeneric6DofSpringConstraint_getBreakingImpulseThreshold_0, [](btGeneric6DofSpringConstraint* o) -> decltype(auto) { return o->getBreakingImpulseThreshold(); }) \
+  ROW(CALL, btGeneric6DofSpringConstraint_getBreakingImpulseThreshold_0, [](const btGeneric6DofSpringConstraint* o) -> decltype(auto) { return o->getBreakingImpulseThreshold(); }) \
   ROW(CALLN, btGeneric6DofSpringConstraint_setBreakingImpulseThreshold_1, 1, &btGeneric6DofSpringConstraint::setBreakingImpulseThreshold) \
   ROW(CALLN, btGeneric6DofSpringConstraint_getParam_2, 2, &btGeneric6DofSpringConstraint::getParam) \
   ROW(CALLN, btGeneric6DofSpringConstraint_setParam_3, 3, &btGeneric6DofSpringConstraint::setParam) \
@@ -62,20 +62,20 @@ namespace zelo::flat {
   /* btBoxShape */ \
   ROW(NEW, btBoxShape_btBoxShape_1, [](const btVector3& halfExtents) { return new btBoxShape(halfExtents); }) \
   ROW(CALLN, btBoxShape_setMargin_1, 1, &btBoxShape::setMargin) \
-  ROW(CALL, btBoxShape_getMargin_0, [](btBoxShape* o) -> decltype(auto) { return o->getMargin(); }) \
+  ROW(CALL, btBoxShape_getMargin_0, [](const btBoxShape* o) -> decltype(auto) { return o->getMargin(); }) \
   ROW(CALLN, btBoxShape_setLocalScaling_1, 1, &btBoxShape::setLocalScaling) \
-  ROW(CALL, btBoxShape_getLocalScaling_0, [](btBoxShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btBoxShape_getLocalScaling_0, [](const btBoxShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btBoxShape_calculateLocalInertia_2, 2, &btBoxShape::calculateLocalInertia) \
   ROW(DESTROY, btBoxShape___destroy___0, btBoxShape) \
   /* btCapsuleShapeX */ \
   ROW(NEW, btCapsuleShapeX_btCapsuleShapeX_2, [](btScalar radius, btScalar height) { return new btCapsuleShapeX(radius, height); }) \
   ROW(CALLN, btCapsuleShapeX_setMargin_1, 1, &btCapsuleShapeX::setMargin) \
-  ROW(CALL, btCapsuleShapeX_getMargin_0, [](btCapsuleShapeX* o) -> decltype(auto) { return o->getMargin(); }) \
-  ROW(CALL, btCapsuleShapeX_getUpAxis_0, [](btCapsuleShapeX* o) -> decltype(auto) { return o->getUpAxis(); }) \
-  ROW(CALL, btCapsuleShapeX_getRadius_0, [](btCapsuleShapeX* o) -> decltype(auto) { return o->getRadius(); }) \
-  ROW(CALL, btCapsuleShapeX_getHalfHeight_0, [](btCapsuleShapeX* o) -> decltype(auto) { return o->getHalfHeight(); }) \
+  ROW(CALL, btCapsuleShapeX_getMargin_0, [](const btCapsuleShapeX* o) -> decltype(auto) { return o->getMargin(); }) \
+  ROW(CALL, btCapsuleShapeX_getUpAxis_0, [](const btCapsuleShapeX* o) -> decltype(auto) { return o->getUpAxis(); }) \
+  ROW(CALL, btCapsuleShapeX_getRadius_0, [](const btCapsuleShapeX* o) -> decltype(auto) { return o->getRadius(); }) \
+  ROW(CALL, btCapsuleShapeX_getHalfHeight_0, [](const btCapsuleShapeX* o) -> decltype(auto) { return o->getHalfHeight(); }) \
   ROW(CALLN, btCapsuleShapeX_setLocalScaling_1, 1, &btCapsuleShapeX::setLocalScaling) \
-  ROW(CALL, btCapsuleShapeX_getLocalScaling_0, [](btCapsuleShapeX* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btCapsuleShapeX_getLocalScaling_0, [](const btCapsuleShapeX* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btCapsuleShapeX_calculateLocalInertia_2, 2, &btCapsuleShapeX::calculateLocalInertia) \
   ROW(DESTROY, btCapsuleShapeX___destroy___0, btCapsuleShapeX) \
   /* btQuaternion */ \
@@ -84,14 +84,14 @@ namespace zelo::flat {
   ROW(CALLN, btQuaternion_setEulerZYX_3, 3, &btQuaternion::setEulerZYX) \
   ROW(CALLN, btQuaternion_setRotation_2, 2, &btQuaternion::setRotation) \
   ROW(CALL, btQuaternion_normalize_0, [](btQuaternion* o) -> decltype(auto) { return o->normalize(); }) \
-  ROW(CALL, btQuaternion_length2_0, [](btQuaternion* o) -> decltype(auto) { return o->length2(); }) \
-  ROW(CALL, btQuaternion_length_0, [](btQuaternion* o) -> decltype(auto) { return o->length(); }) \
+  ROW(CALL, btQuaternion_length2_0, [](const btQuaternion* o) -> decltype(auto) { return o->length2(); }) \
+  ROW(CALL, btQuaternion_length_0, [](const btQuaternion* o) -> decltype(auto) { return o->length(); }) \
   ROW(CALLN, btQuaternion_dot_1, 1, &btQuaternion::dot) \
-  ROW(CALL, btQuaternion_normalized_0, [](btQuaternion* o) -> decltype(auto) { return o->normalized(); }) \
-  ROW(CALL, btQuaternion_getAxis_0, [](btQuaternion* o) -> decltype(auto) { return o->getAxis(); }) \
-  ROW(CALL, btQuaternion_inverse_0, [](btQuaternion* o) -> decltype(auto) { return o->inverse(); }) \
-  ROW(CALL, btQuaternion_getAngle_0, [](btQuaternion* o) -> decltype(auto) { return o->getAngle(); }) \
-  ROW(CALL, btQuaternion_getAngleShortestPath_0, [](btQuaternion* o) -> decltype(auto) { return o->getAngleShortestPath(); }) \
+  ROW(CALL, btQuaternion_normalized_0, [](const btQuaternion* o) -> decltype(auto) { return o->normalized(); }) \
+  ROW(CALL, btQuaternion_getAxis_0, [](const btQuaternion* o) -> decltype(auto) { return o->getAxis(); }) \
+  ROW(CALL, btQuaternion_inverse_0, [](const btQuaternion* o) -> decltype(auto) { return o->inverse(); }) \
+  ROW(CALL, btQuaternion_getAngle_0, [](const btQuaternion* o) -> decltype(auto) { return o->getAngle(); }) \
+  ROW(CALL, btQuaternion_getAngleShortestPath_0, [](const btQuaternion* o) -> decltype(auto) { return o->getAngleShortestPath(); }) \
   ROW(CALLN, btQuaternion_angle_1, 1, &btQuaternion::angle) \
   ROW(CALLN, btQuaternion_angleShortestPath_1, 1, &btQuaternion::angleShortestPath) \
   ROW(CALL, btQuaternion_op_add_1, [](btQuaternion* a, const btQuaternion& b) { *a += b; return a; }) \
@@ -99,10 +99,10 @@ namespace zelo::flat {
   ROW(CALL, btQuaternion_op_mul_1, [](btQuaternion* a, btScalar s) { *a *= s; return a; }) \
   ROW(CALL, btQuaternion_op_mulq_1, [](btQuaternion* a, const btQuaternion& b) { *a *= b; return a; }) \
   ROW(CALL, btQuaternion_op_div_1, [](btQuaternion* a, btScalar s) { *a /= s; return a; }) \
-  ROW(CALL, btQuaternion_x_0, [](btQuaternion* o) -> decltype(auto) { return o->x(); }) \
-  ROW(CALL, btQuaternion_y_0, [](btQuaternion* o) -> decltype(auto) { return o->y(); }) \
-  ROW(CALL, btQuaternion_z_0, [](btQuaternion* o) -> decltype(auto) { return o->z(); }) \
-  ROW(CALL, btQuaternion_w_0, [](btQuaternion* o) -> decltype(auto) { return o->w(); }) \
+  ROW(CALL, btQuaternion_x_0, [](const btQuaternion* o) -> decltype(auto) { return o->x(); }) \
+  ROW(CALL, btQuaternion_y_0, [](const btQuaternion* o) -> decltype(auto) { return o->y(); }) \
+  ROW(CALL, btQuaternion_z_0, [](const btQuaternion* o) -> decltype(auto) { return o->z(); }) \
+  ROW(CALL, btQuaternion_w_0, [](const btQuaternion* o) -> decltype(auto) { return o->w(); }) \
   ROW(CALLN, btQuaternion_setX_1, 1, &btQuaternion::setX) \
   ROW(CALLN, btQuaternion_setY_1, 1, &btQuaternion::setY) \
   ROW(CALLN, btQuaternion_setZ_1, 1, &btQuaternion::setZ) \
@@ -111,12 +111,12 @@ namespace zelo::flat {
   /* btCapsuleShapeZ */ \
   ROW(NEW, btCapsuleShapeZ_btCapsuleShapeZ_2, [](btScalar radius, btScalar height) { return new btCapsuleShapeZ(radius, height); }) \
   ROW(CALLN, btCapsuleShapeZ_setMargin_1, 1, &btCapsuleShapeZ::setMargin) \
-  ROW(CALL, btCapsuleShapeZ_getMargin_0, [](btCapsuleShapeZ* o) -> decltype(auto) { return o->getMargin(); }) \
-  ROW(CALL, btCapsuleShapeZ_getUpAxis_0, [](btCapsuleShapeZ* o) -> decltype(auto) { return o->getUpAxis(); }) \
-  ROW(CALL, btCapsuleShapeZ_getRadius_0, [](btCapsuleShapeZ* o) -> decltype(auto) { return o->getRadius(); }) \
-  ROW(CALL, btCapsuleShapeZ_getHalfHeight_0, [](btCapsuleShapeZ* o) -> decltype(auto) { return o->getHalfHeight(); }) \
+  ROW(CALL, btCapsuleShapeZ_getMargin_0, [](const btCapsuleShapeZ* o) -> decltype(auto) { return o->getMargin(); }) \
+  ROW(CALL, btCapsuleShapeZ_getUpAxis_0, [](const btCapsuleShapeZ* o) -> decltype(auto) { return o->getUpAxis(); }) \
+  ROW(CALL, btCapsuleShapeZ_getRadius_0, [](const btCapsuleShapeZ* o) -> decltype(auto) { return o->getRadius(); }) \
+  ROW(CALL, btCapsuleShapeZ_getHalfHeight_0, [](const btCapsuleShapeZ* o) -> decltype(auto) { return o->getHalfHeight(); }) \
   ROW(CALLN, btCapsuleShapeZ_setLocalScaling_1, 1, &btCapsuleShapeZ::setLocalScaling) \
-  ROW(CALL, btCapsuleShapeZ_getLocalScaling_0, [](btCapsuleShapeZ* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btCapsuleShapeZ_getLocalScaling_0, [](const btCapsuleShapeZ* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btCapsuleShapeZ_calculateLocalInertia_2, 2, &btCapsuleShapeZ::calculateLocalInertia) \
   ROW(DESTROY, btCapsuleShapeZ___destroy___0, btCapsuleShapeZ) \
   /* btContactSolverInfo */ \
@@ -130,7 +130,7 @@ namespace zelo::flat {
   ROW(SET, btContactSolverInfo_set_m_numIterations_1, &btContactSolverInfo::m_numIterations) \
   ROW(DESTROY, btContactSolverInfo___destroy___0, btContactSolverInfo) \
   /* tScalarArray */ \
-  ROW(CALL, tScalarArray_size_0, [](tScalarArray* o) -> decltype(auto) { return o->size(); }) \
+  ROW(CALL, tScalarArray_size_0, [](const tScalarArray* o) -> decltype(auto) { return o->size(); }) \
   ROW(CALL, tScalarArray_at_1, kAt<tScalarArray>) \
   ROW(CALL, tScalarArray_clear_0, kClearArray<tScalarArray>) \
   ROW(CALL, tScalarArray_push_back_1, kPushBackScalar) \
@@ -139,9 +139,9 @@ namespace zelo::flat {
   /* btSphereShape */ \
   ROW(NEW, btSphereShape_btSphereShape_1, [](btScalar radius) { return new btSphereShape(radius); }) \
   ROW(CALLN, btSphereShape_setMargin_1, 1, &btSphereShape::setMargin) \
-  ROW(CALL, btSphereShape_getMargin_0, [](btSphereShape* o) -> decltype(auto) { return o->getMargin(); }) \
+  ROW(CALL, btSphereShape_getMargin_0, [](const btSphereShape* o) -> decltype(auto) { return o->getMargin(); }) \
   ROW(CALLN, btSphereShape_setLocalScaling_1, 1, &btSphereShape::setLocalScaling) \
-  ROW(CALL, btSphereShape_getLocalScaling_0, [](btSphereShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
+  ROW(CALL, btSphereShape_getLocalScaling_0, [](const btSphereShape* o) -> decltype(auto) { return o->getLocalScaling(); }) \
   ROW(CALLN, btSphereShape_calculateLocalInertia_2, 2, &btSphereShape::calculateLocalInertia) \
   ROW(DESTROY, btSphereShape___destroy___0, btSphereShape) \
   /* LocalConvexResult */ \

@@ -14,6 +14,18 @@
 // and only then resolves the handles (Arg::from), which runs no script: no
 // script code runs between a lookup and its use.
 //
+// Bullet code on the stack: a handler Bullet runs (a motion state's) may
+// call only what reads, and write math values (vectors, quaternions,
+// transforms, matrices: they hold no pointers and nothing Bullet can move).
+// A row reads when its object and every object argument are const: a
+// lambda that reads takes `const T*`, a const member function reads. Every
+// other row is refused while Bullet runs (kHandlerSafe below).
+//
+// A row that changes a world or a part of one (its broadphase, pair cache
+// or dispatcher, an action the world runs) may run Bullet code that adds
+// and removes pairs and frees their manifolds: volatile handles handed out
+// before it end with it (kChangesWorld below).
+//
 // Results: a reference into an object is answered as a live handle owned
 // by that object; a pointer as the handle of the live object it points to
 // (0 for one the script destroyed, see Res below); a Bullet value returned
@@ -158,6 +170,41 @@ struct Arg<P, std::enable_if_t<std::is_reference_v<P> && Handled<P>>> {
   static P use(Held h) { return *h; }
 };
 
+// ---- what a row may do while Bullet runs ------------------------------------------
+
+template <class T>
+inline constexpr bool isMathValue =
+    std::is_same_v<Bare<T>, btQuadWord> || std::is_same_v<Bare<T>, btVector3> ||
+    std::is_same_v<Bare<T>, btVector4> || std::is_same_v<Bare<T>, btQuaternion> ||
+    std::is_same_v<Bare<T>, btTransform> || std::is_same_v<Bare<T>, btMatrix3x3>;
+
+// An argument the row cannot change Bullet's objects through.
+template <class P>
+inline constexpr bool onlyReads =
+    !Handled<P> || isMathValue<P> ||
+    std::is_const_v<std::remove_pointer_t<std::remove_reference_t<P>>> ||
+    !(std::is_pointer_v<P> || std::is_reference_v<P>);
+
+template <class Self, class... P>
+inline constexpr bool kHandlerSafe =
+    (std::is_void_v<Self> || std::is_const_v<Self> || isMathValue<Self>) && (onlyReads<P> && ...);
+
+template <class T>
+inline constexpr bool isWorldPart = [] {
+  if constexpr (Handled<T>) {
+    using B = Bare<T>;
+    return std::is_base_of_v<btCollisionWorld, B> || std::is_base_of_v<btBroadphaseInterface, B> ||
+           std::is_base_of_v<btOverlappingPairCallback, B> || std::is_base_of_v<btDispatcher, B> ||
+           std::is_base_of_v<btActionInterface, B> || std::is_base_of_v<btVehicleRaycaster, B>;
+  } else {
+    return false;
+  }
+}();
+
+template <class Self, class... P>
+inline constexpr bool kChangesWorld =
+    !kHandlerSafe<Self, P...> && (isWorldPart<Self> || (isWorldPart<P> || ...));
+
 // ---- results ---------------------------------------------------------------------
 
 template <class R, class Tag, class = void>
@@ -271,7 +318,9 @@ struct Sig<R (C::*)(P...)> {
   using Params = std::tuple<P...>;
 };
 template <class R, class C, class... P>
-struct Sig<R (C::*)(P...) const> : Sig<R (C::*)(P...)> {};
+struct Sig<R (C::*)(P...) const> : Sig<R (C::*)(P...)> {
+  using Self = const C;
+};
 
 // A lambda (Self*, P...) -> R.
 template <class L, class R, class S, class... P>
@@ -297,11 +346,13 @@ struct CallImpl<Tag, F, Self, R, std::tuple<P...>> {
   using Out = typename Res<R, Tag>::Script;
   static std::string signature() { return wordsOf<Self*, P...>(wordOf<R>()); }
   static Out call(int64_t self, typename Arg<P>::Script... args) {
+    if (!kHandlerSafe<Self, P...> && registry().refuseInHandler(Tag::name)) return Res<R, Tag>::none();
     auto reads = Args<P...>::read(args...);
     auto* object = registry().get<Self>(self, kKind<Self>, Tag::name);
     bool ok = object != nullptr;
     auto held = Args<P...>::resolve(reads, ok, Tag::name);
     if (!ok) return Res<R, Tag>::none();
+    if constexpr (kChangesWorld<Self, P...>) registry().touch();
     return invoke(object, held, std::index_sequence_for<P...>{});
   }
 
@@ -360,6 +411,7 @@ struct Set {
   using P = std::conditional_t<std::is_class_v<T>, const T&, T>;
   static std::string signature() { return wordsOf<Self*, P>("void"); }
   static void call(int64_t self, typename Arg<P>::Script value) {
+    if (!isMathValue<Self> && registry().refuseInHandler(Tag::name)) return;
     auto* object = registry().get<Self>(self, kKind<Self>, Tag::name);
     bool ok = object != nullptr;
     auto held = Arg<P>::from(value, ok, Tag::name);
@@ -379,6 +431,8 @@ struct NewImpl<Tag, F, std::tuple<P...>> {
     return wordsOf<P...>(wordOf<T&>());
   }
   static int64_t call(typename Arg<P>::Script... args) {
+    using T = std::remove_pointer_t<decltype(F(std::declval<P>()...))>;
+    if (!isMathValue<T> && registry().refuseInHandler(Tag::name)) return 0;
     auto reads = Args<P...>::read(args...);
     bool ok = true;
     auto held = Args<P...>::resolve(reads, ok, Tag::name);
@@ -436,10 +490,12 @@ struct FreeImpl<Tag, F, std::tuple<P...>> {
   using Out = typename Res<R, Tag>::Script;
   static std::string signature() { return wordsOf<P...>(wordOf<R>()); }
   static Out call(typename Arg<P>::Script... args) {
+    if (!kHandlerSafe<void, P...> && registry().refuseInHandler(Tag::name)) return Res<R, Tag>::none();
     auto reads = Args<P...>::read(args...);
     bool ok = true;
     auto held = Args<P...>::resolve(reads, ok, Tag::name);
     if (!ok) return Res<R, Tag>::none();
+    if constexpr (kChangesWorld<void, P...>) registry().touch();
     return invoke(held, std::index_sequence_for<P...>{});
   }
 

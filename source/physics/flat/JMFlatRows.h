@@ -4,7 +4,9 @@
 // functions' tags (name and scratch identity) and once into their
 // registration on the global object, read-only and don't-delete.
 //
-//   CALL     a member function of the class, or a lambda (Self*, args...)
+//   CALL     a member function of the class, or a lambda (Self*, args...);
+//            a const member function, or a lambda that takes const Self*,
+//            only reads and may run inside a handler (JMFlatAdapters.h)
 //   CALLN    a member function that must take exactly n arguments (the
 //            name's count): one with defaults is written as a lambda
 //   GET/SET  a data member: values cross as they are, objects are answered

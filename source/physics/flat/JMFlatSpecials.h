@@ -134,7 +134,7 @@ inline constexpr auto kCharacterUpdateAction = [](btKinematicCharacterController
   kUpdateAction(character, world, dt);
 };
 // Bullet bounds a body through its shape.
-inline constexpr auto kBodyAabb = [](btRigidBody* body, btVector3& min, btVector3& max) {
+inline constexpr auto kBodyAabb = [](const btRigidBody* body, btVector3& min, btVector3& max) {
   if (phys::shapeUsable(body->getCollisionShape(), "getAabb")) body->getAabb(min, max);
 };
 // A vehicle drives its chassis and casts its wheels' rays through the
@@ -187,7 +187,7 @@ inline constexpr auto kRemoveChildShape = [](btCompoundShape* compound, int64_t 
                        compound->getChildShape(static_cast<int>(index)));
   compound->removeChildShapeByIndex(static_cast<int>(index));
 };
-inline constexpr auto kGetChildShape = [](btCompoundShape* compound, int64_t index) -> int64_t {
+inline constexpr auto kGetChildShape = [](const btCompoundShape* compound, int64_t index) -> int64_t {
   if (!phys::indexOk(static_cast<int32_t>(index), compound->getNumChildShapes(), "getChildShape")) return 0;
   return phys::handleOf(compound->getChildShape(static_cast<int>(index)));
 };
@@ -200,24 +200,26 @@ inline constexpr auto kUpdateChildTransform2 = [](btCompoundShape* compound, int
                                                   const btTransform& t) {
   kUpdateChildTransform3(compound, index, t, true);
 };
-inline constexpr auto kGetOverlappingObject = [](btGhostObject* ghost,
-                                                 int64_t index) -> btCollisionObject* {
+inline constexpr auto kGetOverlappingObject = [](const btGhostObject* ghost,
+                                                 int64_t index) -> const btCollisionObject* {
   if (!phys::indexOk(static_cast<int32_t>(index), ghost->getNumOverlappingObjects(), "getOverlappingObject")) return nullptr;
   return ghost->getOverlappingObject(static_cast<int>(index));
 };
 // Manifolds and their points live until the next step: volatile handles.
-inline constexpr auto kGetManifold = [](btDispatcher* dispatcher, int64_t index) -> int64_t {
+inline constexpr auto kGetManifold = [](const btDispatcher* dispatcher, int64_t index) -> int64_t {
   if (!phys::indexOk(static_cast<int32_t>(index), dispatcher->getNumManifolds(), "getManifoldByIndexInternal")) return 0;
-  return registry().addVolatile(dispatcher->getManifoldByIndexInternal(static_cast<int>(index)),
+  // Bullet has no const form of this getter.
+  auto* d = const_cast<btDispatcher*>(dispatcher);
+  return registry().addVolatile(d->getManifoldByIndexInternal(static_cast<int>(index)),
                                 PhysKind::PersistentManifold);
 };
-inline constexpr auto kGetContactPoint = [](btPersistentManifold* manifold,
+inline constexpr auto kGetContactPoint = [](const btPersistentManifold* manifold,
                                             int64_t index) -> int64_t {
   if (!phys::indexOk(static_cast<int32_t>(index), manifold->getNumContacts(), "getContactPoint")) return 0;
   return registry().addVolatile(&manifold->getContactPoint(static_cast<int>(index)),
                                 PhysKind::ManifoldPoint);
 };
-inline constexpr auto kGetRow = [](btMatrix3x3* matrix, int64_t row) -> int64_t {
+inline constexpr auto kGetRow = [](const btMatrix3x3* matrix, int64_t row) -> int64_t {
   static btVector3 scratch;
   if (!phys::indexOk(static_cast<int32_t>(row), 3, "btMatrix3x3_getRow_1")) return 0;
   scratch = matrix->getRow(static_cast<int>(row));
@@ -227,12 +229,12 @@ inline constexpr auto kGetRow = [](btMatrix3x3* matrix, int64_t row) -> int64_t 
 // ---- result arrays ---------------------------------------------------------------
 
 template <class A>
-inline constexpr auto kAt = [](A* array, int64_t index) {
+inline constexpr auto kAt = [](const A* array, int64_t index) {
   using T = std::remove_cvref_t<decltype((*array)[0])>;
   if (!phys::indexOk(static_cast<int32_t>(index), array->size(), "at")) return T{};
   return (*array)[static_cast<int>(index)];
 };
-inline constexpr auto kVector3At = [](tVector3Array* array, int64_t index) -> int64_t {
+inline constexpr auto kVector3At = [](const tVector3Array* array, int64_t index) -> int64_t {
   static btVector3 scratch;
   if (!phys::indexOk(static_cast<int32_t>(index), array->size(), "tVector3Array_at_1")) return 0;
   scratch = (*array)[static_cast<int>(index)];
@@ -297,11 +299,11 @@ inline constexpr auto kAddWheel = [](btRaycastVehicle* v, const btVector3& conne
   wheel.m_raycastInfo.m_groundObject = nullptr;
   return registry().addVolatile(&wheel, PhysKind::WheelInfo);
 };
-inline constexpr auto kGetWheelInfo = [](btRaycastVehicle* v, int64_t index) -> int64_t {
+inline constexpr auto kGetWheelInfo = [](const btRaycastVehicle* v, int64_t index) -> int64_t {
   if (!phys::indexOk(static_cast<int32_t>(index), v->getNumWheels(), "getWheelInfo")) return 0;
   return registry().addVolatile(&v->getWheelInfo(static_cast<int>(index)), PhysKind::WheelInfo);
 };
-inline constexpr auto kGetWheelTransform = [](btRaycastVehicle* v, int64_t index) -> int64_t {
+inline constexpr auto kGetWheelTransform = [](const btRaycastVehicle* v, int64_t index) -> int64_t {
   if (!phys::indexOk(static_cast<int32_t>(index), v->getNumWheels(), "getWheelTransformWS")) return 0;
   auto& transform = const_cast<btTransform&>(v->getWheelTransformWS(static_cast<int>(index)));
   return registry().addVolatile(&transform, PhysKind::Transform);
@@ -325,7 +327,7 @@ inline constexpr auto kUpdateFriction = [](btRaycastVehicle* v, btScalar dt) {
   }
   v->updateFriction(dt);
 };
-inline constexpr auto kGetSteeringValue = [](btRaycastVehicle* v, int64_t index) -> btScalar {
+inline constexpr auto kGetSteeringValue = [](const btRaycastVehicle* v, int64_t index) -> btScalar {
   if (!phys::indexOk(static_cast<int32_t>(index), v->getNumWheels(), "getSteeringValue")) return 0;
   return v->getSteeringValue(static_cast<int>(index));
 };

@@ -130,6 +130,21 @@ var cases = {
     var nan = btAxisSweep3_btAxisSweep3_3(vec(NaN, -1, -1), vec(1, 1, 1), 8);
     return 'stepped,' + inverted + ',' + flat + ',' + nan;
   },
+  // Bounds so close that a position scaled into the sweep's 16 bits is
+  // infinite, and the two-argument sweep given crossed bounds, are refused;
+  // a body on the lower bound of a sweep made by the two-argument form steps.
+  sweepBoundsTooClose: function () {
+    var tiny = btAxisSweep3_btAxisSweep3_3(vec(0, 0, 0), vec(1e-40, 1, 1), 8);
+    var crossed = btAxisSweep3_btAxisSweep3_2(vec(1, 1, 1), vec(-1, -1, -1));
+    var cfg = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
+    var world = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(btCollisionDispatcher_btCollisionDispatcher_1(cfg),
+        btAxisSweep3_btAxisSweep3_2(vec(0, 0, 0), vec(10, 10, 10)),
+        btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0(), cfg);
+    var b = body();
+    btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+    btDiscreteDynamicsWorld_stepSimulation_1(world, 1 / 60);
+    return tiny + ',' + crossed + ',stepped';
+  },
 };
 var result;
 try {
