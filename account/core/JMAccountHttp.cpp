@@ -139,6 +139,12 @@ void JMAccountHttp::start(Job job) {
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer->reply.body);
   if (request.post) {
+    // A POST pays, claims, binds, sends or submits: libcurl sends a request
+    // again on its own when a reused connection dies before any reply byte,
+    // so a POST goes on a connection of its own, and a lost answer stays an
+    // error the screen shows.
+    curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(handle, CURLOPT_POST, 1L);
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());

@@ -3,7 +3,8 @@
 // requests side by side through one libcurl multi handle (each with its own
 // time-out), so a slow reply never holds back the heartbeat or the pay poll;
 // each outcome is posted to the main queue. Only https addresses are fetched (loopback ones may be plain http),
-// certificate and host checks stay on, redirects are not followed.
+// certificate and host checks stay on, redirects are not followed. A POST
+// reaches the server at most once: it never goes on a reused connection.
 #include "JMAccountJson.h"
 #include "JMMainQueue.h"
 

@@ -221,10 +221,17 @@ void JMPayCentre::goToGFWxPay() {
 void JMPayCentre::orderRefused(const std::string& text) {
   if (m_closed) return reportFailure("取消充值", "1");
   if (text == "11") return payWithFree();
+  reopen(text, {"无法通知服务器", "3"});
+}
+
+// The order stays open for another try: the game hears of the refusal only
+// if the pay centre then closes without a payment, so a later payment of
+// the same order is what it hears.
+void JMPayCentre::reopen(const std::string& toast, Refusal refusal) {
   m_orderState = OrderState::Open;
+  m_refusal = std::move(refusal);
   setPayEnabled(true);
-  if (m_view) m_view->showToast(text);
-  reportFailure("无法通知服务器", "3");
+  if (m_view) m_view->showToast(toast);
 }
 
 void JMPayCentre::webPayReturned() {
@@ -313,10 +320,8 @@ void JMPayCentre::goToDebit(bool stars) {
 }
 
 void JMPayCentre::debitRefused(const std::string& text, const std::string& code) {
-  if (m_view && !m_closed) m_view->showToast(text);
-  m_orderState = OrderState::Open;
-  if (!m_closed) setPayEnabled(true);
-  reportFailure(text, code);
+  if (m_closed) return reportFailure(text, code);
+  reopen(text, {text, code});
 }
 
 void JMPayCentre::payWithFree() { showNoticeOfState(JMPayNoticeState{std::nullopt, "支付成功", "支付成功"}); }
@@ -342,7 +347,9 @@ void JMPayCentre::backButton() {
   bool waiting = m_inFlight > 0;
   popAction();
   // A request still under way reports its own outcome when it answers.
-  if (!waiting) reportFailure("取消充值", "1");
+  if (waiting) return;
+  if (m_refusal) return reportFailure(m_refusal->text, m_refusal->code);
+  reportFailure("取消充值", "1");
 }
 
 void JMPayCentre::popAction() {

@@ -2,8 +2,9 @@
 // The pay centre's behaviour without its widgets: its order's amounts, the pay ways, coupons, every payment flow, the result notice's
 // state and the status poll, and the reports to the game. The screen shows
 // what this holds and forwards the player's taps. Each entry reports to the
-// game once: success, failure, or a cancellation when the player closes the
-// pay centre. Replies that arrive after the pay centre closed report what
+// game once, its last word: success, or when the pay centre closes unpaid
+// the last refusal or a cancellation; a refused order stays open for
+// another try and reports nothing yet. Replies that arrive after the pay centre closed report what
 // happened on the server (a debit) or the cancellation (an order). A
 // payment the provider's app reports as done still waits for the server's
 // confirmation. Thread: main.
@@ -102,6 +103,11 @@ private:
   BXPayAPI::Message orderFailed();
   void orderRefused(const std::string& text);
   void debitRefused(const std::string& text, const std::string& code);
+  struct Refusal {
+    std::string text;
+    std::string code;
+  };
+  void reopen(const std::string& toast, Refusal refusal);
   void payWithFree();
   void appPayResult(const std::string& text, const std::optional<JMPayError>& error);
   void showPending();
@@ -130,6 +136,8 @@ private:
   OrderState m_orderState = OrderState::Open;
   bool m_closed = false;
   bool m_reported = false;
+  // The last refusal of this order, told if it closes unpaid.
+  std::optional<Refusal> m_refusal;
   int m_inFlight = 0;
   // The order the running web or app payment created.
   std::string m_orderNumber;

@@ -60,6 +60,12 @@ void BexoraSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailed fai
 
 void BexoraSDK::loadToPayVCWithroleid(const JMPayOrder& order, PaySuccess success, PayFailed faild) {
   JM_LOG_INFO("BexoraSDK::loadToPayVCWithroleid money %s", order.money.c_str());
+  // An order needs an account to pay from: without one no pay screen opens.
+  if (!m_context.platform.session().loggedIn()) {
+    JM_LOG_ERROR("BexoraSDK::loadToPayVCWithroleid no player is logged in");
+    if (faild) faild(kNotLoggedIn, 3, order.money);
+    return;
+  }
   BexoraScreens::openPayCentre(
       m_context, order,
       [success](const std::string& text, const std::string& paid) {

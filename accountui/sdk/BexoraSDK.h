@@ -26,6 +26,8 @@ public:
 
   static constexpr const char* kQuickLoginNotification = "SendQuickLogin";
   static constexpr const char* kQuickLoginPath = "login/quickCode";
+  // The failure of an order placed with no player logged in.
+  static constexpr const char* kNotLoggedIn = "未登录";
 
   // How the login window opens; tests put a window of their own here.
   using LoginWindow =
@@ -36,6 +38,8 @@ public:
 
   void didFinishLaunching();
   void loadLoginViewResultSuccess(LoginSuccess success, LoginFailed failed);
+  // Opens the pay centre for the order; with no player logged in it opens
+  // nothing and reports kNotLoggedIn once.
   void loadToPayVCWithroleid(const JMPayOrder& order, PaySuccess success, PayFailed faild);
   void LoginOut();
   void SetUserInfoDataWithRoleId(const std::string& roleId, const std::string& roleName,

@@ -173,7 +173,7 @@ TEST(JMPayCentre, CoinDebitSendsCoinsAndReportsTheServersAnswer) {
   EXPECT_EQ(sent["p"], "60");
   EXPECT_EQ(sent["b"], "54");
   EXPECT_EQ(sent["xx"], "0.90");
-  EXPECT_EQ(rig.reports, JMJson::array({{"failed", "余额不足", "3", "6"}}));
+  EXPECT_EQ(rig.reports, JMJson::array()) << "the order can still be paid";
   EXPECT_TRUE(rig.view.payEnabled);
   EXPECT_EQ(rig.view.toasts.back(), "余额不足");
   size_t requests = 0;
@@ -216,7 +216,72 @@ TEST(JMPayCentre, FreeOrderAndRefusedOrder) {
   refused.settle("H5pay/pay");
   EXPECT_TRUE(refused.view.payEnabled);
   EXPECT_EQ(refused.view.toasts.back(), "下单失败");
-  EXPECT_EQ(refused.reports, JMJson::array({{"failed", "无法通知服务器", "3", "6"}}));
+  EXPECT_EQ(refused.reports, JMJson::array()) << "the order can still be paid";
+}
+
+// Each game order ends in one report, told once, and it is the last word:
+// a refusal is told only when the pay centre closes without a payment.
+TEST(JMPayCentre, EveryOrderEndsInOneReportWhichIsTheLast) {
+  const JMJson refuse = {{"z", 3}, {"c", "余额不足"}};
+  const JMJson accept = {{"z", 1}, {"c", "支付成功"}};
+  struct Step {
+    const char* path; // a reply to script and pay with it, or null: close
+    JMJson reply;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    JMJson reports;
+  };
+  const Case cases[] = {
+      {"paid", {{"Ttbpaynew/ttbnew", accept}}, {{"ok", "支付成功", "6"}}},
+      {"closed", {{nullptr, {}}}, {{"failed", "取消充值", "1", "6"}}},
+      {"refused then paid", {{"Ttbpaynew/ttbnew", refuse}, {"Ttbpaynew/ttbnew", accept}}, {{"ok", "支付成功", "6"}}},
+      {"refused then closed", {{"Ttbpaynew/ttbnew", refuse}, {nullptr, {}}}, {{"failed", "余额不足", "3", "6"}}},
+      {"order refused then closed",
+       {{"H5pay/pay", {{"z", 0}, {"b", "下单失败"}}}, {nullptr, {}}},
+       {{"failed", "无法通知服务器", "3", "6"}}},
+      {"refused twice then paid",
+       {{"Ttbpaynew/ttbnew", refuse}, {"Ttbpaynew/ttbnew", refuse}, {"Ttbpaynew/ttbnew", accept}, {nullptr, {}}},
+       {{"ok", "支付成功", "6"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CentreRig rig;
+    for (const Step& step : c.steps) {
+      if (!step.path) {
+        rig.centre->backButton();
+        continue;
+      }
+      rig.centre->setPayStyle(std::string(step.path) == "H5pay/pay" ? JMPayWays::kAlipayH5 : JMPayWays::kPtb);
+      rig.harness.server().reply(step.path, step.reply);
+      rig.centre->doPay();
+      rig.answer();
+    }
+    rig.centre->backButton();
+    EXPECT_EQ(rig.reports, c.reports);
+    EXPECT_TRUE(rig.view.closed);
+  }
+}
+
+// Closed while a debit after a refusal is under way: the debit's answer is
+// the order's one report.
+TEST(JMPayCentre, AnAnswerAfterTheCloseIsTheReport) {
+  for (bool accepted : {true, false}) {
+    SCOPED_TRACE(accepted ? "accepted" : "refused");
+    CentreRig rig;
+    rig.centre->setPayStyle(JMPayWays::kPtb);
+    rig.harness.server().reply("Ttbpaynew/ttbnew", {{"z", 3}, {"c", "余额不足"}});
+    rig.centre->doPay();
+    rig.answer();
+    rig.harness.server().replyLate("Ttbpaynew/ttbnew", accepted ? JMJson{{"z", 1}, {"c", "ok"}} : JMJson{{"z", 5}, {"c", "冻结"}},
+                                   0.3);
+    rig.centre->doPay();
+    rig.centre->backButton();
+    EXPECT_EQ(rig.reports, JMJson::array());
+    rig.answer();
+    EXPECT_EQ(rig.reports, accepted ? JMJson::array({{"ok", "ok", "6"}}) : JMJson::array({{"failed", "冻结", "5", "6"}}));
+  }
 }
 
 TEST(JMPayCentre, WebPaymentWaitsForThePollAndBackButtonCancels) {

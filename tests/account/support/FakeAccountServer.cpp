@@ -59,6 +59,10 @@ void FakeAccountServer::replyEmpty(const std::string& path) {
   control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"empty", true}}.dump(), true);
 }
 
+void FakeAccountServer::hangUp(const std::string& path, double delaySeconds) {
+  control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"hang", delaySeconds}}.dump(), true);
+}
+
 void FakeAccountServer::replyGzipJson(const std::string& path, const JMJson& value) {
   control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"gzip", value}}.dump(), true);
 }

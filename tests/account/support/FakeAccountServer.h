@@ -26,6 +26,8 @@ public:
   void replyLate(const std::string& path, const JMJson& reply, double delaySeconds);
   void replyRaw(const std::string& path, const std::string& body);
   void replyEmpty(const std::string& path);
+  // No answer: the connection closes delaySeconds after the request came.
+  void hangUp(const std::string& path, double delaySeconds);
   // A gzip body of plain JSON.
   void replyGzipJson(const std::string& path, const JMJson& value);
 

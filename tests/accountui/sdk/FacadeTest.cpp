@@ -60,6 +60,26 @@ TEST(BexoraFacade, LoginOutReportsTheLogoutAndStoresStyleTwo) {
   EXPECT_EQ(s.harness.server().lastRequest("login/logout")["params"]["z"], "ann");
 }
 
+// After the logout a game order opens no pay screen and sends nothing: the
+// game hears the failure once.
+TEST(BexoraFacade, AnOrderAfterTheLogoutFailsOnce) {
+  Sdk s;
+  s.harness.session().setUserName("ann");
+  s.sdk.LoginOut();
+  ASSERT_TRUE(s.harness.settle());
+  s.harness.server().clearLog();
+  JMJson reports = JMJson::array();
+  s.sdk.loadToPayVCWithroleid(
+      JMPayOrder{"r1", "s1", "6", "ext", "Gems", "60 gems"},
+      [&](const std::string& text, const std::string& money) { reports.push_back({"ok", text, money}); },
+      [&](const std::string& text, long long code, const std::string& money) {
+        reports.push_back({"failed", text, code, money});
+      });
+  ASSERT_TRUE(s.harness.settle());
+  EXPECT_EQ(reports, JMJson::array({{"failed", BexoraSDK::kNotLoggedIn, 3, "6"}}));
+  EXPECT_EQ(s.harness.server().log(), JMJson::array());
+}
+
 // A quick-login return carries a one-time code, which the account server
 // exchanges for a login token; no password is ever taken from an address.
 TEST(BexoraFacade, QuickLoginReturnsAreExchangedWithTheServer) {

@@ -23,7 +23,9 @@ Control routes:
                  body as it stands (with "status": N, under that HTTP
                  status); {"path": P, "gzip": VALUE} a gzip body of
                  plain JSON; {"path": P, "empty": true} sends no body.
-                 Any order may add "delay": SECONDS to answer that late.
+                 Any order may add "delay": SECONDS to answer that late;
+                 {"path": P, "hang": SECONDS} closes the connection that
+                 late without answering.
   GET  /_log     JSON list of the requests seen: path, method, channel,
                  keys (in order), params (decoded) and "at" (arrival, in
                  seconds on the server's monotonic clock); POST /_clear
@@ -168,6 +170,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 (o for p, o in _replies.items() if p.endswith("/*") and path.startswith(p[:-1])), {"reply": {}})
         if order.get("delay"):
             time.sleep(float(order["delay"]))
+        if "hang" in order:
+            time.sleep(float(order["hang"]))
+            self.close_connection = True
+            return
         if order.get("empty"):
             return self.send_body(b"")
         if "gzip" in order:
