@@ -108,11 +108,14 @@ private:
                const std::unordered_map<std::string, Size>* args);
   Size invocation(const Tokens& tokens, size_t& at, size_t end, const std::string& name,
                   const Macro& macro, const std::unordered_map<std::string, Size>* args);
+  Size arguments(const Tokens& tokens, size_t& at, size_t end, const std::string& name, const Macro& macro,
+                 const std::unordered_map<std::string, Size>* args);
   Size objectSize(const std::string& name, const Macro& macro);
   Size functionSize(const std::string& name, const Macro& macro, const std::vector<Size>& args);
   void define(const std::string& line, size_t at);
   void directive(const std::string& line, size_t hash);
   void count(const Tokens& tokens);
+  void condition(const Tokens& tokens);
   std::string verdict() const;
 
   std::unordered_map<std::string, Macro> m_macros;
@@ -122,6 +125,8 @@ private:
   uint64_t m_steps = 0;
   int m_depth = 0;
   bool m_tooDeep = false;
+  bool m_longCondition = false;
+  bool m_manyParameters = false;
 };
 
 std::string Measure::run(const std::string& source) {
@@ -145,6 +150,12 @@ std::string Measure::run(const std::string& source) {
 std::string Measure::verdict() const {
   if (m_tooDeep) return "ERROR: the shader's macros nest deeper than " + std::to_string(kMaxDepth);
   if (m_steps > kMaxSteps) return "ERROR: the shader's macros are too complex to expand";
+  if (m_longCondition)
+    return "ERROR: a #if expression of the shader is longer than " +
+           std::to_string(JMMacroExpansion::kMaxConditionTokens) + " tokens";
+  if (m_manyParameters)
+    return "ERROR: a macro of the shader has more than " + std::to_string(JMMacroExpansion::kMaxParameters) +
+           " parameters";
   if (m_total.tokens > JMMacroExpansion::kMaxTokens)
     return "ERROR: the shader's macros expand to more than " + std::to_string(JMMacroExpansion::kMaxTokens) +
            " tokens";
@@ -169,18 +180,29 @@ void Measure::directive(const std::string& line, size_t hash) {
     m_macros.erase(tokens[1].text);
     m_sizes.clear();
   } else if (name == "if" || name == "elif") {
-    // The operand of "defined" is a name, never expanded.
-    Tokens expression;
-    for (size_t i = 1; i < tokens.size(); ++i) {
-      if (tokens[i].text != "defined") {
-        expression.push_back(tokens[i]);
-        continue;
-      }
-      size_t skip = i + 1 < tokens.size() && tokens[i + 1].text == "(" ? 3 : 1;
-      i = std::min(i + skip, tokens.size());
-    }
-    count(expression);
+    condition(tokens);
   }
+}
+
+// tokens: the directive's name, then its expression.
+void Measure::condition(const Tokens& tokens) {
+  // The operand of "defined" is a name, never expanded.
+  Tokens expression;
+  for (size_t i = 1; i < tokens.size(); ++i) {
+    if (tokens[i].text != "defined") {
+      expression.push_back(tokens[i]);
+      continue;
+    }
+    size_t skip = i + 1 < tokens.size() && tokens[i + 1].text == "(" ? 3 : 1;
+    i = std::min(i + skip, tokens.size());
+  }
+  if (tokens.size() - 1 > JMMacroExpansion::kMaxConditionTokens) {
+    m_longCondition = true;
+    return;
+  }
+  Size size = measure(expression, 0, expression.size(), nullptr);
+  m_total.add(size);
+  if (tokens.size() - 1 + size.tokens > JMMacroExpansion::kMaxConditionTokens) m_longCondition = true;
 }
 
 void Measure::define(const std::string& line, size_t hash) {
@@ -198,6 +220,10 @@ void Measure::define(const std::string& line, size_t hash) {
     if (close == std::string::npos) return;
     for (const Token& token : tokensOf(line.substr(at + 1, close - at - 1), 0))
       if (token.word) macro.params.push_back(token.text);
+    if (macro.params.size() > JMMacroExpansion::kMaxParameters) {
+      m_manyParameters = true;
+      return;
+    }
     at = close + 1;
   }
   macro.body = tokensOf(line, at);
@@ -243,11 +269,25 @@ Size Measure::invocation(const Tokens& tokens, size_t& at, size_t end, const std
                          const Macro& macro, const std::unordered_map<std::string, Size>* args) {
   Size alone{1, name.size(), 1};
   if (at + 1 >= end || tokens[at + 1].text != "(") return alone;
+  // Calls written inside arguments nest as deep as macros inside macros.
+  if (++m_depth > kMaxDepth) {
+    m_tooDeep = true;
+    return Size{};
+  }
+  Size size = arguments(tokens, at, end, name, macro, args);
+  --m_depth;
+  return size;
+}
+
+Size Measure::arguments(const Tokens& tokens, size_t& at, size_t end, const std::string& name,
+                        const Macro& macro, const std::unordered_map<std::string, Size>* args) {
+  Size alone{1, name.size(), 1};
   std::vector<Size> sizes;
   Size argumentWork;
   size_t argStart = at + 2;
   int nesting = 0;
   for (size_t i = at + 2; i < end; ++i) {
+    if (++m_steps > kMaxSteps) return alone;
     const std::string& text = tokens[i].text;
     if (text == "(") ++nesting;
     if ((text == "," && nesting == 0) || (text == ")" && nesting == 0)) {

@@ -1,6 +1,8 @@
 #include "JMGifDecoder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace zelo {
 
@@ -12,6 +14,7 @@ constexpr uint8_t kTrailer = 0x3B;
 constexpr uint8_t kGraphicControl = 0xF9;
 constexpr int32_t kTableSize = 4096;
 constexpr int32_t kMaxCodeSize = 12;
+constexpr size_t kFirstBlock = 65536;
 
 bool isSkippedExtension(uint8_t label) {
   return label == 0x01 || label == 0xFE || label == 0xFF;
@@ -80,6 +83,21 @@ std::vector<uint32_t> interlacedRows(uint32_t height) {
   for (int pass = 0; pass < 4; ++pass)
     for (uint32_t r = kStart[pass]; r < height; r += kStep[pass]) stored[r] = next++;
   return stored;
+}
+
+// The block holds at least need indices (at most total): a frame's size is
+// only what the file declares, the data decoded is what it holds.
+bool grown(std::vector<uint8_t>& block, size_t need, size_t total, JMMemoryReservation& charge) {
+  if (need <= block.size()) return true;
+  size_t size = std::min(total, std::max({need, 2 * block.size(), kFirstBlock}));
+  if (size > block.capacity()) {
+    JMMemoryReservation more(size);
+    if (!more.ok()) return false;
+    block.reserve(size);
+    charge = std::move(more);
+  }
+  block.resize(size, 0);
+  return true;
 }
 
 } // namespace
@@ -212,7 +230,7 @@ bool JMGifDecoder::readImage(JMGifFrame& frame, bool keepIndices) {
     if (!m_reader.readBytes(frame.localTable.data(), frame.localTable.size())) return false;
   }
   std::vector<uint8_t>& block = keepIndices ? frame.indices : m_vScratch;
-  if (!decodeLZW(frame, block)) return false;
+  if (!decodeLZW(frame, block, keepIndices ? m_keptCharge : m_scratchCharge)) return false;
   if (!keepIndices) block.clear();
   if (m_pending.hasControl) {
     frame.hasControl = true;
@@ -238,10 +256,10 @@ int32_t JMGifDecoder::addCode(CodeTable& table, int32_t& next, int32_t& codeSize
   return code;
 }
 
-bool JMGifDecoder::decodeLZW(JMGifFrame& frame, std::vector<uint8_t>& block) {
+bool JMGifDecoder::decodeLZW(JMGifFrame& frame, std::vector<uint8_t>& block, JMMemoryReservation& charge) {
   if (!BitmapData::sizeAllowed(frame.width, frame.height)) return false;
   size_t total = static_cast<size_t>(frame.width) * frame.height;
-  block.assign(total, 0);
+  block.clear();
   uint8_t minimum = 0;
   if (!m_reader.readByte(minimum)) return true;
   if (minimum > kMaxCodeSize - 1) return false;
@@ -255,7 +273,7 @@ bool JMGifDecoder::decodeLZW(JMGifFrame& frame, std::vector<uint8_t>& block) {
   size_t pos = 0;
   auto emit = [&](int32_t code) {
     size_t length = table.length[code];
-    if (length > total - pos) return false;
+    if (length > total - pos || !grown(block, pos + length, total, charge)) return false;
     for (size_t i = length; i-- > 0; code = table.prefix[code]) block[pos + i] = table.suffix[code];
     pos += length;
     return true;

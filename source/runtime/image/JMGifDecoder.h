@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BitmapData.h"
+#include "JMMemoryBudget.h"
 #include "JMGifFrame.h"
 #include "JMGifMemoryReader.h"
 
@@ -44,7 +45,7 @@ private:
   bool readImage(JMGifFrame& frame, bool keepIndices);
   void readGraphicControl();
   bool skipSubBlocks();
-  bool decodeLZW(JMGifFrame& frame, std::vector<uint8_t>& block);
+  bool decodeLZW(JMGifFrame& frame, std::vector<uint8_t>& block, JMMemoryReservation& charge);
   // Adds prev's string plus index; the new code, or -1 at a full table.
   int32_t addCode(CodeTable& table, int32_t& next, int32_t& codeSize, int32_t prev,
                   uint8_t index) const;
@@ -52,6 +53,9 @@ private:
   JMGifMemoryReader m_reader;
   std::vector<JMGifFrame> m_vFrames;
   std::vector<uint8_t> m_vScratch;
+  // The index blocks grow with the data decoded, charged as they grow.
+  JMMemoryReservation m_keptCharge;
+  JMMemoryReservation m_scratchCharge;
   uint16_t m_nWidth = 0;
   uint16_t m_nHeight = 0;
   bool m_bGlobalTable = false;

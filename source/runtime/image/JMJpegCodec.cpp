@@ -1,7 +1,9 @@
 #include "JMJpegCodec.h"
 
 #include "JMFileUtil.h"
+#include "JMMemoryBudget.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -88,17 +90,45 @@ void cmykToRgba(JSAMPROW row, JDIMENSION width, bool inverted) {
   }
 }
 
+// What the library holds to decode a file of several scans: every
+// component's coefficients for the whole image, 64 of them a block, in
+// rows of whole MCUs.
+uint64_t coefficientBytes(jpeg_decompress_struct& info) {
+  if (!jpeg_has_multiple_scans(&info)) return 0;
+  int maxH = 1, maxV = 1;
+  for (int c = 0; c < info.num_components; ++c) {
+    maxH = std::max(maxH, info.comp_info[c].h_samp_factor);
+    maxV = std::max(maxV, info.comp_info[c].v_samp_factor);
+  }
+  auto blocks = [](uint64_t pixels, int factor, int maxFactor) {
+    uint64_t span = static_cast<uint64_t>(maxFactor) * DCTSIZE;
+    uint64_t count = (pixels * factor + span - 1) / span;
+    return (count + factor - 1) / factor * factor;
+  };
+  uint64_t total = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    total += blocks(info.image_width, component.h_samp_factor, maxH) *
+             blocks(info.image_height, component.v_samp_factor, maxV) * DCTSIZE2 * sizeof(JCOEF);
+  }
+  return total;
+}
+
 // Reads every row straight into out's RGBA block. A warning means the data
-// was damaged, which fails the decode too.
-bool readRows(jpeg_decompress_struct& info, BitmapData& out) {
+// was damaged, which fails the decode too. The pixels and the library's
+// working memory are charged before the library allocates any of it.
+bool readRows(jpeg_decompress_struct& info, BitmapData& out, JMMemoryReservation& working) {
   if (!BitmapData::sizeAllowed(info.image_width, info.image_height)) return false;
   bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
-  jpeg_start_decompress(&info);
+  jpeg_calc_output_dimensions(&info);
   if (info.output_components != 4 ||
       !out.setSize(static_cast<int32_t>(info.output_width),
                    static_cast<int32_t>(info.output_height), 32, BitmapData::kJpeg))
     return false;
+  working = JMMemoryReservation(coefficientBytes(info));
+  if (!working.ok()) return false;
+  jpeg_start_decompress(&info);
   size_t stride = static_cast<size_t>(info.output_width) * 4;
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = out.pixels() + info.output_scanline * stride;
@@ -115,6 +145,7 @@ bool decodeJPEGFromMemory(BitmapData& out, const unsigned char* bytes, size_t le
   if (!bytes || length == 0) return false;
   jpeg_decompress_struct info {};
   JpegError error {};
+  JMMemoryReservation working;
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = jpegErrorExit;
   error.manager.emit_message = jpegEmitMessage;
@@ -126,7 +157,7 @@ bool decodeJPEGFromMemory(BitmapData& out, const unsigned char* bytes, size_t le
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, bytes, static_cast<unsigned long>(length));
   jpeg_read_header(&info, TRUE);
-  bool ok = readRows(info, out);
+  bool ok = readRows(info, out, working);
   jpeg_destroy_decompress(&info);
   if (!ok) out.releasePixels();
   return ok;

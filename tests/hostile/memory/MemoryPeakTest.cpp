@@ -8,9 +8,11 @@
 #include "servers/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <zlib.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
@@ -965,6 +967,104 @@ TEST_P(HeldBodies, StayChargedUntilTheScriptDropsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HeldBodies, ::testing::ValuesIn(kHeldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zelo::test
+
+namespace zelo::test {
+namespace {
+
+// A progressive JPEG of a few pixels whose frame header then declares
+// width by height: the decoder's coefficients for the whole image would be
+// allocated at its first scan.
+std::string progressiveJpegDeclaring(uint16_t width, uint16_t height) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* block = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &block, &size);
+  info.image_width = info.image_height = 16;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+  jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(16 * 3, 128);
+  for (JSAMPROW line = row.data(); info.next_scanline < 16;) jpeg_write_scanlines(&info, &line, 1);
+  jpeg_finish_compress(&info);
+  std::string bytes(reinterpret_cast<char*>(block), size);
+  jpeg_destroy_compress(&info);
+  free(block);
+  for (size_t at = 2; at + 9 < bytes.size();) {
+    auto marker = static_cast<unsigned char>(bytes[at + 1]);
+    size_t length = static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]);
+    if (marker == 0xC2) {
+      const char dims[4] = {char(height >> 8), char(height), char(width >> 8), char(width)};
+      bytes.replace(at + 5, 4, dims, 4);
+      break;
+    }
+    at += 2 + length;
+  }
+  return bytes;
+}
+
+// A GIF of one frame of width by height on a screen of the given size,
+// whose data holds a few indices.
+std::string gifDeclaring(uint16_t screen, uint16_t width, uint16_t height) {
+  auto le = [](uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; };
+  return "GIF89a" + le(screen) + le(screen) + std::string("\x80\x00\x00", 3) + std::string("\0\0\0\xff\xff\xff", 6) +
+         "," + le(0) + le(0) + le(width) + le(height) + std::string("\0\x02\x02\x44\x01\0;", 8);
+}
+
+struct BombCase {
+  const char* name;
+  std::string (*file)();
+};
+
+const BombCase kBombs[] = {
+    {"progressiveJpegPastTheBudget", [] { return progressiveJpegDeclaring(16000, 16000); }},
+    // Its pixels fit the budget; its coefficients, half as large again, do not.
+    {"progressiveJpegWhoseCoefficientsPassTheBudget", [] { return progressiveJpegDeclaring(5000, 5000); }},
+    {"gifFramePastTheBudget", [] { return gifDeclaring(16000, 16000, 16000); }},
+    {"gifFrameLargerThanItsScreen", [] { return gifDeclaring(16, 16000, 16000); }},
+    {"pngPastTheBudget", [] { return blankPng(8192, 8192); }},
+};
+
+void PrintTo(const BombCase& c, std::ostream* out) { *out << c.name; }
+
+const char* const kLoadBomb = R"JS(
+var img = new Image();
+img.onload = function () { console.log('RESULT loaded ' + img.width + 'x' + img.height); console.log('RESULT done'); };
+img.onerror = function () { console.log('RESULT error'); console.log('RESULT done'); };
+img.src = 'bomb.img';
+)JS";
+
+class DecoderBomb : public ::testing::TestWithParam<BombCase> {};
+
+// A file whose header declares more than the budget holds, whatever its
+// data: the decoder's working memory is charged before it is allocated, the
+// load fails with "error" and the peak stays near idle.
+TEST_P(DecoderBomb, FailsWithAnErrorBeforeItsMemoryIsTaken) {
+  ScratchDir game;
+  game.write("bomb.img", GetParam().file());
+  writeGame(game, kLoadBomb);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    long idle = idlePeakKB(mode);
+    PeakRun measured = runMeasured(game, "128", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    std::string name = GetParam().name;
+    bool smallScreen = name == "gifFrameLargerThanItsScreen";
+    EXPECT_TRUE(has(measured.run, smallScreen ? "RESULT loaded 16x16" : "RESULT error")) << measured.run.output;
+    EXPECT_LT(measured.peakKB, idle + 96 * 1024) << "idle peak " << idle << " KiB";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, DecoderBomb, ::testing::ValuesIn(kBombs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -29,6 +29,18 @@ std::string doubling(int depth, const std::string& level, const std::string& bot
   return chain(depth, level, bottom) + use(depth);
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+std::string parameters(int count) {
+  std::string list = "a0";
+  for (int i = 1; i < count; ++i) list += ",a" + std::to_string(i);
+  return list;
+}
+
 struct Case {
   const char* name;
   std::string source;
@@ -50,6 +62,17 @@ TEST(MacroExpansion, RefusesOnlyTextsThatExpandPastTheBounds) {
       {"a macro never expanded inside itself", "#define A A+A+A\nfloat f() { return A; }\n", ""},
       {"macros in a comment", "/* #define A (B+B)\n */ float f() { return 1.0; }\n", ""},
       {"macros in a condition", chain(24, "(@+@)", "1") + "#if X24 > 0\n#endif\n", "tokens"},
+      {"a #if of deep parentheses", "#if " + repeated("(", 100000) + "1" + repeated(")", 100000) + "\n#endif\n",
+       "longer than"},
+      {"a #if of empty macros", "#define E\n#if " + repeated("E ", 100000) + "1\n#endif\n", "longer than"},
+      {"a #if that expands long", "#define P (((((((((((((((((((((((((((((((((\n#if " + repeated("P ", 200) + "1\n#endif\n",
+       "longer than"},
+      {"a plain #if", "#define A 2\n#if (A + 1) * 2 > 0 && defined(A) || !defined(B)\n#endif\n", ""},
+      {"a macro of many parameters", "#define F(" + parameters(1000) + ") a0\n", "parameters"},
+      {"a macro of a few parameters", "#define F(" + parameters(16) + ") a0\nfloat f() { return F(" +
+                                         repeated("1.0,", 15) + "1.0); }\n", ""},
+      {"calls nested in arguments", "#define F(x) x\nfloat f() { return " + repeated("F(", 100000) + "1.0" +
+                                        repeated(")", 100000) + "; }\n", "too complex"},
       {"no macros", "precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0); }\n", ""},
   };
   for (const Case& c : cases) {
