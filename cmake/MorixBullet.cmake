@@ -3,20 +3,24 @@
 # source package with its sanitizer, so that a read or write of freed memory
 # inside Bullet's own code is reported where it happens (Debian's library
 # is not instrumented). The source is fetched once into the build tree.
-# Only AddressSanitizer: Bullet's own hashing and quantizing rely on what
-# the undefined-behaviour checks would stop at.
-if(NOT MORIX_SANITIZE STREQUAL "asan")
+# Only AddressSanitizer: the undefined-behaviour checks stop the program at
+# their first report, and Bullet's own arithmetic is not ours to change; they
+# stay on the engine's code, Bullet's inline code in it included.
+if(MORIX_SANITIZE STREQUAL "asan")
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/bullet-source.sh ${CMAKE_BINARY_DIR}/bullet-source
+                  RESULT_VARIABLE fetched)
+  if(NOT fetched EQUAL 0)
+    message(WARNING "Debian's Bullet source could not be fetched (tools/bullet-source.sh): "
+                    "this build links Debian's Bullet, whose faults the sanitizer does not see")
+  endif()
+endif()
+if(NOT MORIX_SANITIZE STREQUAL "asan" OR NOT fetched EQUAL 0)
   add_library(morix_bullet INTERFACE)
   target_link_libraries(morix_bullet INTERFACE PkgConfig::BULLET)
   return()
 endif()
 
 set(MORIX_BULLET_SOURCE ${CMAKE_BINARY_DIR}/bullet-source/bullet/src)
-execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/bullet-source.sh ${CMAKE_BINARY_DIR}/bullet-source
-                RESULT_VARIABLE fetched)
-if(NOT fetched EQUAL 0)
-  message(FATAL_ERROR "Debian's Bullet source could not be fetched (tools/bullet-source.sh)")
-endif()
 
 # The parts of the three libraries the physics bindings reach; multibody,
 # the MLCP solvers and soft bodies are not.
