@@ -93,11 +93,14 @@ JMScriptRuntime::JMScriptRuntime()
 JMScriptRuntime::~JMScriptRuntime() {
   drainScriptThread();
   m_driver->stop();
+  // Players and decoders answer through the driver from their own threads:
+  // they end while it is still here to drop what they post. The context's
+  // release joins the video players its elements held; then the sound
+  // threads end.
+  m_driver->releaseContext();
+  if (mediaLayer().stop) mediaLayer().stop();
   m_driver.reset();
   g_runtime = nullptr;
-  // Nothing answers a sound any more: its threads end before the process
-  // can take what they use.
-  if (mediaLayer().stop) mediaLayer().stop();
   m_files = nullptr;
   m_target = nullptr;
 }

@@ -1,13 +1,15 @@
 // The background writer of a state kept in memory: a burst of changes
-// becomes at most two writes, a flush or the writer's end puts the last
-// state on disk (in a folder made for it), and a failed write is logged
+// becomes at most two writes, a flush, a stop or the writer's end puts the
+// last state on disk (in a folder made for it), and a failed write is logged
 // without keeping a flush waiting.
 #include "JMBackgroundFileWriter.h"
+#include "JMLiveThreads.h"
 #include "LogCapture.h"
 #include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -59,6 +61,30 @@ TEST(JMBackgroundFileWriter, TheEndOfTheWriterWritesTheLastChange) {
   counter.set(2); // within the hour: only the end writes it
   counter.writer.reset();
   EXPECT_EQ(ScratchDir::read(path), "2");
+}
+
+// A stop (the engine's end) writes the last change and ends the thread; a
+// change made while stopped is written once a path starts it again.
+TEST(JMBackgroundFileWriter, AStopWritesTheLastChangeAndEndsTheThreadUntilANewPath) {
+  auto running = [] {
+    auto names = JMLiveThreads::running();
+    return std::count(names.begin(), names.end(), "test writer");
+  };
+  ScratchDir dir;
+  std::string path = dir.file("state.txt");
+  WrittenCounter counter;
+  counter.writer->setPath(path);
+  counter.set(1);
+  counter.writer->flush(true);
+  counter.set(2);
+  counter.writer->stop();
+  EXPECT_EQ(ScratchDir::read(path), "2");
+  EXPECT_EQ(running(), 0);
+  counter.set(3);
+  counter.writer->flush(true); // returns: nothing can write while stopped
+  counter.writer->setPath(path);
+  EXPECT_EQ(ScratchDir::read(path), "3");
+  EXPECT_EQ(running(), 1);
 }
 
 TEST(JMBackgroundFileWriter, AFailedWriteIsLoggedAndTheFlushReturns) {
