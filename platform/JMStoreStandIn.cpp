@@ -116,7 +116,8 @@ bool JMStoreStandIn::save(int waitMs) {
   auto lock = m_lock.take(waitMs);
   m_nextTry = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRetryMs);
   if (!lock || !lock->locked()) {
-    m_whyUnsaved = "is held by another instance";
+    m_whyUnsaved = lock ? "cannot be written: its lock file cannot be made in its folder"
+                        : "is held by another instance";
     return false;
   }
   std::vector<Transaction> list;

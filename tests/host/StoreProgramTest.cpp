@@ -22,7 +22,9 @@
 #include <fstream>
 #include <future>
 #include <atomic>
+#include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <thread>
@@ -509,12 +511,30 @@ TEST(StoreProgram, ADamagedPurchaseFileOrScheduleIsKeptAside) {
   }
 }
 
+// The name localStorage gives the store of a game in a local folder: its
+// origin with every character but letters, digits, '.' and '-' as "_" and
+// four hex digits.
+std::string storageOriginOf(const std::string& folder) {
+  std::string name;
+  char code[8];
+  for (char c : "file://" + folder) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') {
+      name += c;
+      continue;
+    }
+    std::snprintf(code, sizeof code, "_%04x", static_cast<unsigned char>(c));
+    name += code;
+  }
+  return name;
+}
+
 // The program's own files as a player's machine may leave them: something
 // it cannot read where a store file should be (a directory, a file of
 // another user), or a temporary file of a write a stop cut short. The game
-// starts, what could not be read is kept aside untouched, never written
-// over, the new purchase is kept in a fresh file, and the stale temporary
-// file is gone.
+// starts, what could not be read (the purchase file, the notification
+// schedule, a localStorage slot) is kept aside untouched, never written
+// over, the new purchase and item are kept in fresh files, and the stale
+// temporary file is gone.
 TEST(StoreProgram, AStoreFileTheProgramCannotReadIsKeptAsideNeverWrittenOver) {
   const std::string kept = "[{\"id\":\"paid-A\"}]";
   struct Case {
@@ -537,8 +557,10 @@ TEST(StoreProgram, AStoreFileTheProgramCannotReadIsKeptAsideNeverWrittenOver) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Shop shop;
-    std::string files[] = {shop.cache + "/store-transactions.json", shop.cache + "/notifications.json"};
-    for (const char* name : {"store-transactions.json", "notifications.json"}) c.spoil(shop.cache, name);
+    std::string slot = "localstorage/webstorage-" + storageOriginOf(shop.dir.file("game")) + ".0";
+    std::string names[] = {"store-transactions.json", "notifications.json", slot};
+    for (const std::string& name : names) c.spoil(shop.cache, name);
+    std::string files[] = {shop.cache + "/" + names[0], shop.cache + "/" + names[1], shop.cache + "/" + slot};
     // A write of a process that is gone left its temporary file.
     pid_t gone = fork();
     if (gone == 0) _exit(0);
@@ -549,12 +571,14 @@ TEST(StoreProgram, AStoreFileTheProgramCannotReadIsKeptAsideNeverWrittenOver) {
       // Root reads every file: the game runs as a user the files are not open to.
       std::filesystem::permissions(shop.dir.path(), std::filesystem::perms::all);
       std::string own = "chmod -R a+rX " + shop.dir.path() + " && chown -R 65534 " + shop.cache +
-                        " && chown 0 " + files[0] + " " + files[1] + " && chmod 600 " + files[0] + " " + files[1];
+                        " && chown 0 " + files[0] + " " + files[1] + " " + files[2] + " && chmod 600 " +
+                        files[0] + " " + files[1] + " " + files[2];
       ASSERT_EQ(system(own.c_str()), 0);
       program = "HOME=" + shop.cache + " setpriv --reuid=65534 --regid=65534 --clear-groups " + program;
     }
     zelo::test::writeTree(shop.dir.file("game"), "main.js",
-                          replaced(storeGame("main.js"), "ORDERS", json::array({order(buy(purchase("gem.6", 1, "D1", later)))}).dump()));
+                          "localStorage.setItem('fresh', 'F');\n" +
+                              replaced(storeGame("main.js"), "ORDERS", json::array({order(buy(purchase("gem.6", 1, "D1", later)))}).dump()));
     std::string output = zelo::test::runProgram(program, shop.dir.file("game") + " --bundle " + shop.bundle +
                                                              " --cache " + shop.cache + " --frames 60");
     EXPECT_NE(output.find(result("onFailed", "gem.6", 1, "D1")), std::string::npos) << output;
@@ -566,6 +590,8 @@ TEST(StoreProgram, AStoreFileTheProgramCannotReadIsKeptAsideNeverWrittenOver) {
       EXPECT_EQ(c.keptIn(output.substr(at, output.find_first_of(" \n", at) - at)), kept) << file;
     }
     EXPECT_EQ(leftOrders(shop.cache), (std::multiset<std::string>{"D1"}));
+    EXPECT_NE(ScratchDir::read(shop.cache + "/localstorage/webstorage-" + storageOriginOf(shop.dir.file("game")) + ".0")
+                  .find("[[\"fresh\",\"F\"]]"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(stale));
   }
 }

@@ -22,6 +22,7 @@
 #include "JSValueConvert.h"
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -204,7 +205,9 @@ bool JSMorixConfig::keepStorageAside(const char* name) {
 double JSMorixConfig::getStorageRoom() {
   std::string directory = getStoragePath();
   struct statvfs disk {};
-  if (directory.empty() || statvfs(directory.c_str(), &disk) != 0) return -1;
+  if (directory.empty()) return -1;
+  if (access(directory.c_str(), W_OK) != 0) return 0; // a read-only folder, or no folder at all
+  if (statvfs(directory.c_str(), &disk) != 0) return -1;
   return static_cast<double>(disk.f_bavail) * static_cast<double>(disk.f_frsize);
 }
 

@@ -44,7 +44,8 @@ public:
   // so that no write replaces it; name is a file name in that folder.
   // False when it is not one or could not be moved.
   bool keepStorageAside(const char* name);
-  // Bytes the storage folder's disk can still take; -1 when unknown.
+  // Bytes the storage folder's disk can still take: 0 when the folder
+  // cannot be written, -1 when unknown.
   double getStorageRoom();
   // Thread: script, as its context ends (the program's stop, a reload).
   static void runStorageLastSave();
