@@ -63,6 +63,10 @@ void JMGtkViews::showAlert(const std::string& text, std::function<void()> dismis
                         GConnectFlags(0));
   gtk_overlay_add_overlay(m_overlay, alert);
   gtk_widget_show_all(alert);
+  // The alert takes the keys as it takes the pointer: none reaches the game
+  // while it is up, and Enter closes it.
+  gtk_widget_set_can_default(ok, TRUE);
+  gtk_widget_grab_focus(ok);
 }
 
 void JMGtkViews::showToast(const std::string& text) {

@@ -575,6 +575,9 @@ std::vector<unsigned char> JMGtkWindow::windowRGBA() {
   GtkAllocation at;
   gtk_widget_get_allocation(m_area, &at);
   GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, at.x, at.y, at.width, at.height);
+  // GDK reads a GL window through a context of its own and leaves that one
+  // current: the engine's next frames would go there, never to the screen.
+  makeCurrent();
   if (!shot) return pixels;
   int stride = gdk_pixbuf_get_rowstride(shot);
   int channels = gdk_pixbuf_get_n_channels(shot);

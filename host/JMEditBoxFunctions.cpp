@@ -51,8 +51,8 @@ void editBoxPostToC() {
   if (!target) return;
   JMScriptRuntime::CurrentInput current = runtime->currentInput();
   if (!current.input) return;
-  target->postToScriptThread([input = current.input, token = current.token] {
-    if (token.lock()) input->onInput();
+  target->postToScriptThread([input = current.input, token = current.token, typed = iosEditBoxGetValue()] {
+    if (token.lock()) input->onInput(typed);
   });
 }
 

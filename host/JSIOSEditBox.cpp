@@ -125,7 +125,7 @@ void JSIOSEditBox::setValue(JSValueRef value) {
 std::string JSIOSEditBox::getValue() {
   bool setThisFrame = m_valueFrame != 0 && m_valueFrame == currentFrame();
   m_valueFrame = 0;
-  if (!setThisFrame) m_value = iosEditBoxGetValue();
+  if (!setThisFrame) m_value = m_typed ? *m_typed : iosEditBoxGetValue();
   return m_value;
 }
 

@@ -64,8 +64,14 @@ public:
   void setForbidEdit(bool readOnly);
   bool getForbidEdit() const { return m_forbidEdit; }
 
-  // Thread: script. The player changed the text while this box had the focus.
-  void onInput() { m_inputListener.callNoArgs(); }
+  // Thread: script. The player changed the text to typed while this box
+  // had the focus; the listener reads the value as typed then, not as the
+  // field holds it by the time the event runs.
+  void onInput(const std::string& typed) {
+    m_typed = &typed;
+    m_inputListener.callNoArgs();
+    m_typed = nullptr;
+  }
 
 private:
   int32_t scaled(float scale, int32_t value) const;
@@ -84,6 +90,7 @@ private:
   std::string m_type;
   std::string m_style;
   std::string m_value;
+  const std::string* m_typed = nullptr;
   std::string m_regular;
   bool m_forbidEdit = false;
   std::shared_ptr<int> m_token = std::make_shared<int>(1);

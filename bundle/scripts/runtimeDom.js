@@ -400,7 +400,6 @@
     return { x: left, y: top, left: left, top: top, right: left + width, bottom: top + height,
              width: width, height: height };
   }
-  Object.defineProperty(global, '_morixCanvasBox', { value: canvasBox });
   // The nearest z-index set on the canvas or a parent; 0 where none is.
   function zIndex(element) {
     for (var at = element; at instanceof HTMLElement; at = at.parentNode) {
@@ -439,8 +438,6 @@
     });
     if (layers.loaded('webgl')) layers.use('webgl')._showLayers(contexts);
   });
-  // The canvases the screen shows, bottom first.
-  Object.defineProperty(global, '_morixShownCanvases', { value: function () { return shown.slice(); } });
   function sizeProperty(canvas, name, initial) {
     var value = initial;
     Object.defineProperty(canvas, name, {

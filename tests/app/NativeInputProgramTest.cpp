@@ -45,10 +45,11 @@ TEST(NativeInputProgram, TypingAndACompositionFireInputWithTheText) {
   Display* display = shown.display();
   XSetInputFocus(display, shown.window(), RevertToParent, CurrentTime);
   XSync(display, False);
+  // Typed at once, each key's event reads the text as it was typed.
   chord(display, {XK_a});
-  ASSERT_TRUE(program.waitFor("INPUT [a] [a]")) << program.output();
   chord(display, {XK_b});
   ASSERT_TRUE(program.waitFor("INPUT [ab] [ab]")) << program.output();
+  EXPECT_NE(program.output().find("INPUT [a] [a]\n"), std::string::npos) << program.output();
   chord(display, {XK_Control_L, XK_Shift_L, XK_u});
   for (KeySym key : {XK_4, XK_e, XK_2, XK_d}) chord(display, {key});
   chord(display, {XK_space});

@@ -159,11 +159,13 @@ TEST_F(NativeViews, AlertsQueueAndShowOneAtATimeInPostingOrder) {
     GtkWidget* message = findByName(overlay, "message");
     ASSERT_NE(message, nullptr);
     seen.push_back(labelOf(message));
+    EXPECT_TRUE(gtk_widget_is_focus(findByName(overlay, "OK"))) << "the keys go to the alert";
     gtk_button_clicked(GTK_BUTTON(findByName(overlay, "OK")));
     pump(20);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_EQ(findByName(overlay, "ZeloAlert"), nullptr);
+  EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(window)), nullptr) << "the keys are the game's again";
 
   // After a reset the next alert shows at once, and the dismissal of the
   // older one does not move the queue.
