@@ -35,7 +35,7 @@ TEST(VideoPlayerThreads, FramesCopyWhileTheScriptSideReleasesThePlayer) {
     auto held = ref->get();
     iosVideoSetLoop(held.get(), true);
     iosVideoSetAutoplay(held.get(), true);
-    iosVideoLoad(held.get(), ("file://" + std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4").c_str());
+    iosVideoLoad(held.get(), ("file://" + std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4").c_str(), 1);
   }
 
   std::atomic<bool> stop{false};
