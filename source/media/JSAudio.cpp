@@ -79,6 +79,7 @@ JSAudio::JSAudio() {
 }
 
 JSAudio::~JSAudio() {
+  giveUpDecode();
   JMMemorySurvey::GetInstance()->releaseClass(kAudioSurveyName, this);
   if (JMAudioManager* manager = JMAudioManager::existing()) {
     manager->delWavInterface(this);
@@ -96,6 +97,7 @@ void JSAudio::setSrc(std::string src) {
   // A new source ends what the old one played and starts at its beginning;
   // answers for the old one are stale.
   if (m_playing || m_musicPaused) stop();
+  giveUpDecode();
   m_currentTime = 0;
   m_ended = false;
   m_endHeard = false;
@@ -173,14 +175,33 @@ void JSAudio::fetch() {
 bool JSAudio::joinDecode() {
   m_loading = true;
   m_awaiting = true;
-  JMAudioWavPlayer::WaveReady ready = decodeAnswer();
-  if (JMAudioManager::getInstance()->awaitWave(m_src, ready)) {
+  if (awaitDecode(nullptr, 0)) {
     keepAliveWhileBusy();
     return true;
   }
   m_loading = false;
   m_awaiting = false;
   return false;
+}
+
+bool JSAudio::awaitDecode(const std::shared_ptr<const unsigned char[]>& bytes, int32_t length) {
+  JMAudioManager* manager = JMAudioManager::getInstance();
+  JMAudioWavPlayer::WaveReady ready = decodeAnswer();
+  // Set first: a cached sound answers inside the call.
+  m_awaitedWave = m_src;
+  if (manager->awaitWave(m_src, ready)) return true;
+  if (!bytes) {
+    m_awaitedWave.clear();
+    return false;
+  }
+  manager->decodeWave(m_src, bytes, length, m_ogg, std::move(ready));
+  return true;
+}
+
+void JSAudio::giveUpDecode() {
+  if (m_awaitedWave.empty()) return;
+  if (JMAudioManager* manager = JMAudioManager::existing()) manager->abandonWave(m_awaitedWave);
+  m_awaitedWave.clear();
 }
 
 // The cache let go of a ready element's sound: it is loaded and decoded
@@ -190,8 +211,7 @@ void JSAudio::fetchAgain() {
   m_refetch = true;
   m_awaiting = true;
   keepAliveWhileBusy();
-  JMAudioWavPlayer::WaveReady ready = decodeAnswer();
-  if (!JMAudioManager::getInstance()->awaitWave(m_src, ready)) fetch();
+  if (!awaitDecode(nullptr, 0)) fetch();
 }
 
 void JSAudio::fail(int32_t code) {
@@ -226,17 +246,8 @@ void JSAudio::onResReady(JMFileRes* res) {
   playIfAsked();
 }
 
-// The worker gets a copy of the bytes: the resource lets go of its own once
-// its listeners have run.
-void JSAudio::decodeEffect(JMFileRes* res) {
-  JMAudioManager* manager = JMAudioManager::getInstance();
-  JMAudioWavPlayer::WaveReady ready = decodeAnswer();
-  if (manager->awaitWave(m_src, ready)) return;
-  int32_t length = res->length();
-  std::shared_ptr<unsigned char[]> bytes(new unsigned char[static_cast<size_t>(length)]);
-  std::memcpy(bytes.get(), res->data(), static_cast<size_t>(length));
-  manager->decodeWave(m_src, std::move(bytes), length, m_ogg, std::move(ready));
-}
+// The worker shares the resource's block, which outlives its listeners.
+void JSAudio::decodeEffect(JMFileRes* res) { awaitDecode(res->sharedData(), res->length()); }
 
 JMAudioWavPlayer::WaveReady JSAudio::decodeAnswer() {
   std::weak_ptr<int> token = m_token;
@@ -249,6 +260,7 @@ JMAudioWavPlayer::WaveReady JSAudio::decodeAnswer() {
 // The collector hears of the samples once, through the element whose
 // request made the decode; the others share the cached sound.
 void JSAudio::onDecoded(JMWaveInfo* wave, bool first) {
+  m_awaitedWave.clear();
   bool again = m_refetch;
   m_awaiting = false;
   m_refetch = false;
@@ -507,10 +519,13 @@ void JSAudio::post(int event, int32_t code) {
   keepAliveWhileBusy();
   std::weak_ptr<int> token = m_token;
   uint64_t plays = m_plays;
-  target->postToScriptThread([this, token, event, code, plays] {
+  uint64_t loads = m_loads;
+  target->postToScriptThread([this, token, event, code, plays, loads] {
     if (token.expired()) return;
     --m_eventsInFlight;
-    if (event == kEnded && plays != m_plays)
+    bool stale = event == kEnded ? plays != m_plays
+                                 : (event == kCanPlayThrough || event == kError) && loads != m_loads;
+    if (stale)
       keepAliveWhileBusy();
     else
       deliver(event, code);

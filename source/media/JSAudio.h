@@ -9,7 +9,9 @@
 // is gone. An effect is ready once its sound is decoded, which happens off
 // the script thread, once for every element of the URL; a play then only
 // starts the decoded sound, and a play of a sound the cache let go waits for
-// it to be loaded and decoded again. Handlers are held through the script
+// it to be loaded and decoded again. A new source gives up the old one's
+// decode (dropped when no other element waits for it), and the old load's
+// answers ("canplaythrough", "error") are dropped. Handlers are held through the script
 // object, which is collected once dropped unless it is loading or playing;
 // the samples an effect decodes are reported to the collector.
 //
@@ -79,6 +81,11 @@ private:
   // Asks the resource for the source's bytes.
   void fetch();
   bool joinDecode();
+  // Waits for the source's decode, or starts it with bytes (null: only
+  // joins one in flight); false when neither.
+  bool awaitDecode(const std::shared_ptr<const unsigned char[]>& bytes, int32_t length);
+  // The decode this element waits for is no longer its business.
+  void giveUpDecode();
   void fetchAgain();
   void fail(int32_t code);
   void playMusic(JMAudioManager& manager);
@@ -123,6 +130,8 @@ private:
   bool m_refetch = false;
   // Counts the sources set: answers for an earlier one are dropped.
   uint64_t m_loads = 0;
+  // The URL whose decode this element waits for, empty when none.
+  std::string m_awaitedWave;
   bool m_playing = false;
   OpenALSourceInfo* m_currentSource = nullptr;
   bool m_playPending = false;
