@@ -358,24 +358,37 @@ void JMAudioWavPlayer::abandonWave(const std::string& url) {
 
 void JMAudioWavPlayer::decodeWave(const std::string& url, std::shared_ptr<const unsigned char[]> bytes,
                                   int32_t length, bool ogg, WaveReady ready) {
+  startDecode(url, std::move(ready),
+              [bytes = std::move(bytes), length, ogg] { return decodeSound(bytes.get(), length, ogg); });
+}
+
+void JMAudioWavPlayer::decodeRead(const std::string& url, ReadBytes read, bool ogg, WaveReady ready) {
+  startDecode(url, std::move(ready), [read = std::move(read), ogg]() -> JMWaveInfo* {
+    int32_t length = 0;
+    std::shared_ptr<const unsigned char[]> bytes = read(length);
+    return bytes ? decodeSound(bytes.get(), length, ogg) : nullptr;
+  });
+}
+
+void JMAudioWavPlayer::startDecode(const std::string& url, WaveReady ready, Decode decode) {
   if (awaitWave(url, ready)) return;
   Decoding& entry = m_decoding[url];
   entry.waiting.push_back(std::move(ready));
   entry.wanted = 1;
-  std::shared_ptr<std::atomic<bool>> decode = entry.dropped;
+  std::shared_ptr<std::atomic<bool>> dropped = entry.dropped;
   if (!m_decodeThread) {
-    finishDecode(url, decode, std::unique_ptr<JMWaveInfo>(decodeSound(bytes.get(), length, ogg)));
+    finishDecode(url, dropped, std::unique_ptr<JMWaveInfo>(decode()));
     return;
   }
   bool upload = m_device != nullptr;
-  m_decodeThread->post([this, url, bytes = std::move(bytes), length, ogg, decode, upload] {
-    if (*decode) return;
+  m_decodeThread->post([this, url, decode = std::move(decode), dropped, upload] {
+    if (*dropped) return;
     auto decoded = std::make_shared<DecodedSound>();
-    decoded->wave.reset(decodeSound(bytes.get(), length, ogg));
+    decoded->wave.reset(decode());
     if (decoded->wave && upload) decoded->wave->m_alBuffer = uploadPcm(*decoded->wave);
     if (decoded->wave && upload && !decoded->wave->m_alBuffer && decoded->wave->pcmLength() > 0)
       decoded->wave.reset();
-    toScript([this, url, decode, decoded] { finishDecode(url, decode, std::move(decoded->wave)); });
+    toScript([this, url, dropped, decoded] { finishDecode(url, dropped, std::move(decoded->wave)); });
   });
 }
 

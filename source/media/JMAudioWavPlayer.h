@@ -81,6 +81,12 @@ public:
   // of url.
   void decodeWave(const std::string& url, std::shared_ptr<const unsigned char[]> bytes,
                   int32_t length, bool ogg, WaveReady ready);
+  // A sound's bytes and their length, null when there are none. Thread:
+  // decode worker.
+  using ReadBytes = std::function<std::shared_ptr<const unsigned char[]>(int32_t& length)>;
+  // As decodeWave, with the bytes read on the worker (none: a sound that
+  // does not decode).
+  void decodeRead(const std::string& url, ReadBytes read, bool ogg, WaveReady ready);
   // One waiter of url's decode in flight no longer wants its answer; with
   // none left the decode is dropped (if it has not started) and no one hears
   // of it.
@@ -142,6 +148,9 @@ private:
     // Set once none wants it; also tells one decode of a URL from the next.
     std::shared_ptr<std::atomic<bool>> dropped = std::make_shared<std::atomic<bool>>(false);
   };
+  // A new sound from the caller's bytes, or null. Thread: decode worker.
+  using Decode = std::function<JMWaveInfo*()>;
+  void startDecode(const std::string& url, WaveReady ready, Decode decode);
   void finishDecode(const std::string& url, const std::shared_ptr<std::atomic<bool>>& decode,
                     std::unique_ptr<JMWaveInfo> wave);
   // A dropped sound's buffer goes once no source holds it any more.

@@ -7,6 +7,7 @@
 #include "JMFileRes.h"
 #include "JMFileResManager.h"
 #include "JMFileUtil.h"
+#include "JMFsSandbox.h"
 #include "JMLoadingLayer.h"
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
@@ -158,6 +159,7 @@ void JSAudio::fetch() {
   }
   m_awaiting = true;
   keepAliveWhileBusy();
+  if (decodeLocalFile(*resources)) return;
   JMFileRes* res = resources->getRes(m_src.c_str(), 0, 0);
   std::weak_ptr<int> token = m_token;
   // Listeners of an earlier src do nothing once src has changed.
@@ -170,12 +172,34 @@ void JSAudio::fetch() {
   });
 }
 
+// A file that is not there, or not allowed, takes the resource's way and
+// its error.
+bool JSAudio::decodeLocalFile(JMFileResManager& resources) {
+  if (m_type != kEffect) return false;
+  std::string path = JMFileRes::filePathOf(m_src.c_str(), &resources);
+  if (path.empty()) return false;
+  auto checked = JMFsSandbox::resolve(path.c_str(), JMFsSandbox::Access::Read);
+  std::error_code error;
+  if (!checked || !std::filesystem::is_regular_file(*checked, error)) return false;
+  JMAudioWavPlayer::ReadBytes read = [file = checked->string()](int32_t& length) {
+    JMBuffer bytes;
+    if (!readFileToBuffer(file.c_str(), bytes, false)) return std::shared_ptr<const unsigned char[]>();
+    length = bytes.length();
+    std::shared_ptr<unsigned char[]> block = bytes.takeShared();
+    JMFileRes::unwrap(block, length);
+    return std::shared_ptr<const unsigned char[]>(std::move(block));
+  };
+  return awaitDecode([this, read](JMAudioWavPlayer::WaveReady ready) {
+    JMAudioManager::getInstance()->decodeRead(m_src, read, m_ogg, std::move(ready));
+  });
+}
+
 // An element made while another decodes its URL waits for that decode
 // instead of loading the file again.
 bool JSAudio::joinDecode() {
   m_loading = true;
   m_awaiting = true;
-  if (awaitDecode(nullptr, 0)) {
+  if (awaitDecode(nullptr)) {
     keepAliveWhileBusy();
     return true;
   }
@@ -184,17 +208,16 @@ bool JSAudio::joinDecode() {
   return false;
 }
 
-bool JSAudio::awaitDecode(const std::shared_ptr<const unsigned char[]>& bytes, int32_t length) {
-  JMAudioManager* manager = JMAudioManager::getInstance();
+bool JSAudio::awaitDecode(const StartDecode& start) {
   JMAudioWavPlayer::WaveReady ready = decodeAnswer();
   // Set first: a cached sound answers inside the call.
   m_awaitedWave = m_src;
-  if (manager->awaitWave(m_src, ready)) return true;
-  if (!bytes) {
+  if (JMAudioManager::getInstance()->awaitWave(m_src, ready)) return true;
+  if (!start) {
     m_awaitedWave.clear();
     return false;
   }
-  manager->decodeWave(m_src, bytes, length, m_ogg, std::move(ready));
+  start(std::move(ready));
   return true;
 }
 
@@ -211,7 +234,7 @@ void JSAudio::fetchAgain() {
   m_refetch = true;
   m_awaiting = true;
   keepAliveWhileBusy();
-  if (!awaitDecode(nullptr, 0)) fetch();
+  if (!awaitDecode(nullptr)) fetch();
 }
 
 void JSAudio::fail(int32_t code) {
@@ -247,7 +270,11 @@ void JSAudio::onResReady(JMFileRes* res) {
 }
 
 // The worker shares the resource's block, which outlives its listeners.
-void JSAudio::decodeEffect(JMFileRes* res) { awaitDecode(res->sharedData(), res->length()); }
+void JSAudio::decodeEffect(JMFileRes* res) {
+  awaitDecode([this, bytes = res->sharedData(), length = res->length()](JMAudioWavPlayer::WaveReady ready) {
+    JMAudioManager::getInstance()->decodeWave(m_src, bytes, length, m_ogg, std::move(ready));
+  });
+}
 
 JMAudioWavPlayer::WaveReady JSAudio::decodeAnswer() {
   std::weak_ptr<int> token = m_token;

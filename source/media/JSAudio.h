@@ -25,12 +25,14 @@
 #include <JavaScriptCore/JavaScript.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace zelo {
 
 class JMAudioManager;
+class JMFileResManager;
 class JMFileRes;
 class JMWaveInfo;
 struct OpenALSourceInfo;
@@ -80,10 +82,14 @@ private:
   void load();
   // Asks the resource for the source's bytes.
   void fetch();
+  // An effect in a local file is read and decoded off the script thread;
+  // false for any other source.
+  bool decodeLocalFile(JMFileResManager& resources);
   bool joinDecode();
-  // Waits for the source's decode, or starts it with bytes (null: only
+  // Waits for the source's decode, or starts it with start (null: only
   // joins one in flight); false when neither.
-  bool awaitDecode(const std::shared_ptr<const unsigned char[]>& bytes, int32_t length);
+  using StartDecode = std::function<void(JMAudioWavPlayer::WaveReady)>;
+  bool awaitDecode(const StartDecode& start);
   // The decode this element waits for is no longer its business.
   void giveUpDecode();
   void fetchAgain();
