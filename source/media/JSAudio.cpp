@@ -91,7 +91,7 @@ JSAudio::~JSAudio() {
 void JSAudio::setSrc(std::string src) {
   if (src == m_src) {
     // A load under way answers for itself.
-    if (!m_loading) post(kCanPlayThrough);
+    if (!m_loading) answerAgain();
     if (m_autoplay) play();
     return;
   }
@@ -433,9 +433,15 @@ void JSAudio::reload() {
   // A source still loading reports when it is done; a loaded one at once; a
   // failed one is asked for again.
   if (m_ready)
-    post(kCanPlayThrough);
+    answerAgain();
   else if (!m_loading && m_type != kNone)
     load();
+}
+
+// Each such load is a new one: only the last of several answers.
+void JSAudio::answerAgain() {
+  if (!m_awaiting) ++m_loads;
+  post(kCanPlayThrough);
 }
 
 void JSAudio::stop() {

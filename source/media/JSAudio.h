@@ -104,6 +104,8 @@ private:
   void onDecoded(JMWaveInfo* wave, bool first);
   bool saveMusic(JMFileRes* res);
   void becomeReady();
+  // A load of a source already here: "canplaythrough" again.
+  void answerAgain();
   void playIfAsked();
   bool ownsCurrentSource() const;
   void post(int event, int32_t code = 0);

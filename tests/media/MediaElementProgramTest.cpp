@@ -248,7 +248,7 @@ var cases = [
   ['video good-good', 'video', ['bars.mp4?3', 'bars.mp4?3b'], true],
   ['video churned', 'video', ['bars.mp4?4a', 'noise.mp4?4b', 'bars.mp4?4c', 'noise.mp4?4d', 'bars.mp4?4e'], true]
 ];
-var left = cases.length + 3;
+var left = cases.length + 4;
 function done(text) { console.log('LOAD ' + text); if (--left === 0) console.log('LOAD all'); }
 cases.forEach(function (c) {
   var element = document.createElement(c[1]), ready = 0, errors = 0, playing = 0, last = false, promise = '';
@@ -276,6 +276,15 @@ cases.forEach(function (c) {
     }, i * 15);
   });
 });
+var again = new Audio('tone.wav?again'), answers = 0;
+again.addEventListener('canplaythrough', function () {
+  answers = 0;
+  again.load();
+  again.load();
+  again.src = again.src;
+  setTimeout(function () { done('audio loaded again: answers ' + answers); }, 400);
+  again.addEventListener('canplaythrough', function () { answers++; });
+}, { once: true });
 var early = document.createElement('video');
 early.muted = true;
 early.addEventListener('ended', function () {
@@ -324,6 +333,7 @@ early.play();
       {"video good-good", "ready 1 errors 0 playing 1 play() resolved"},
       {"video churned", "ready 1 errors 0 playing 1 play() resolved"},
       {"early place", "ended true paused true at 2.0"},
+      {"audio loaded again", "answers 1"},
       {"audio timing", "inside none late listener true order canplaythrough play playing"},
       {"video timing", "inside none late listener true order canplay canplaythrough play playing"}};
   for (const auto& [name, result] : expected)
