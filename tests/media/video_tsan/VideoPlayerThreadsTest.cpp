@@ -24,7 +24,7 @@ TEST(VideoPlayerThreads, FramesCopyWhileTheScriptSideReleasesThePlayer) {
   std::atomic<int> ready{0};
   setVideoPlayerFactory([] { return std::make_shared<ZeloVideoPlayer>(ZeloVideoPlayer::kFrameOutput); });
   std::shared_ptr<IVideoPlayer> player;
-  iosCreateVideoPlayer([&](const char* event) {
+  iosCreateVideoPlayer([&](const char* event, uint64_t) {
     if (std::string(event) == "canplay") ++ready;
   }, &player);
   ref->set(player);
