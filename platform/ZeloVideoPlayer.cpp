@@ -45,6 +45,25 @@ const char* audioSinkFactory() {
   return factory;
 }
 
+GQuark loadQuark() {
+  static const GQuark quark = g_quark_from_static_string("morix-load");
+  return quark;
+}
+
+// Thread: the one that posts the message. Load numbers start at 1, so an
+// unstamped message reads as no load.
+GstBusSyncReply stampLoad(GstBus*, GstMessage* message, gpointer load) {
+  auto number = static_cast<uintptr_t>(static_cast<std::atomic<uint64_t>*>(load)->load());
+  gst_mini_object_set_qdata(GST_MINI_OBJECT_CAST(message), loadQuark(), reinterpret_cast<gpointer>(number),
+                            nullptr);
+  return GST_BUS_PASS;
+}
+
+uint64_t loadOf(GstMessage* message) {
+  gpointer number = gst_mini_object_get_qdata(GST_MINI_OBJECT_CAST(message), loadQuark());
+  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(number));
+}
+
 std::string playableUri(const std::string& url) {
   static const std::string kFile = "file://";
   if (url.compare(0, kFile.size(), kFile) != 0) return url;
@@ -65,6 +84,9 @@ ZeloVideoPlayer::ZeloVideoPlayer(int32_t renderTargetType)
     return;
   }
   gst_object_ref_sink(m_pipeline);
+  GstBus* bus = gst_element_get_bus(m_pipeline);
+  gst_bus_set_sync_handler(bus, stampLoad, &m_load, nullptr);
+  gst_object_unref(bus);
   m_appsink = gst_element_factory_make("appsink", nullptr);
   if (m_appsink) {
     gst_object_ref_sink(m_appsink);
@@ -112,13 +134,13 @@ void ZeloVideoPlayer::setEmit(EmitFunc emit) {
   m_emitFunc = std::move(emit);
 }
 
-void ZeloVideoPlayer::emit(const char* event) {
+void ZeloVideoPlayer::emit(const char* event, uint64_t load) {
   EmitFunc func;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     func = m_emitFunc;
   }
-  if (func) func(event);
+  if (func) func(event, load);
 }
 
 // ---- the bus thread ------------------------------------------------------------------
@@ -132,14 +154,15 @@ void ZeloVideoPlayer::watchBus() {
     GstMessage* message = gst_bus_timed_pop_filtered(bus, kBusPoll, types);
     if (!message && parkIfIdle()) break;
     if (!message) continue;
+    uint64_t load = loadOf(message);
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE) {
-      onReady();
+      onReady(load);
     } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
-      onEnded();
+      onEnded(load);
     } else {
       GError* error = nullptr;
       gst_message_parse_error(message, &error, nullptr);
-      onFailed(error ? error->message : "unknown");
+      onFailed(error ? error->message : "unknown", load);
       if (error) g_error_free(error);
     }
     gst_message_unref(message);
@@ -185,10 +208,11 @@ void ZeloVideoPlayer::wakeLocked() {
 
 void ZeloVideoPlayer::markIdleLocked() { m_idleSince = std::chrono::steady_clock::now(); }
 
-void ZeloVideoPlayer::onReady() {
+void ZeloVideoPlayer::onReady(uint64_t load) {
   bool autoplay;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (load != m_load) return;
     if (m_waking) {
       // Prerolled again after a park: back to its place, playing if asked.
       // The place reads as asked until the seek is done.
@@ -215,47 +239,50 @@ void ZeloVideoPlayer::onReady() {
     }
     m_readyState = 4;
     markIdleLocked();
+    // A place asked for before the length was known ends at the end.
     if (m_pendingSeek >= 0) seekLocked(m_pendingSeek);
     m_pendingSeek = -1;
     autoplay = m_autoplay;
   }
-  emit("loadedmetadata");
-  emit("canplay");
+  emit("loadedmetadata", load);
+  emit("canplay", load);
   if (autoplay) play();
 }
 
-void ZeloVideoPlayer::onFailed(const std::string& message) {
+void ZeloVideoPlayer::onFailed(const std::string& message, uint64_t load) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_readyState == 4 || !m_hasItem) return;
+    if (load != m_load || m_readyState == 4 || !m_hasItem) return;
     m_failed = true;
     markIdleLocked();
   }
   JM_LOG_ERROR("PlayerItem has error : %s\n", message.c_str());
-  emit("error");
+  emit("error", load);
 }
 
-void ZeloVideoPlayer::onEnded() {
+void ZeloVideoPlayer::onEnded(uint64_t load) {
   bool loop;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_isEnded || m_readyState != 4) return;
+    if (load != m_load || m_isEnded || m_readyState != 4) return;
     m_isEnded = true;
     loop = m_isLoop;
     if (!loop) m_playing = false;
     markIdleLocked();
   }
-  emit("ended");
+  emit("ended", load);
   if (loop) play();
 }
 
 // ---- script-thread controls -----------------------------------------------------------
 
-void ZeloVideoPlayer::load(const char* url) {
+// The source it holds only pauses it, unless that one failed: then it is
+// loaded again.
+void ZeloVideoPlayer::load(const char* url, uint64_t load) {
   pause();
   std::string text = url ? url : "";
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_hasItem && m_curUrlStr == text) return;
+  if (m_hasItem && m_curUrlStr == text && !m_failed) return;
   m_curUrlStr = text;
   m_readyState = 0;
   m_hasItem = true;
@@ -263,8 +290,14 @@ void ZeloVideoPlayer::load(const char* url) {
   m_pendingSeek = -1;
   m_failed = m_parked = m_waking = false;
   markIdleLocked();
-  if (!m_pipeline) return;
+  if (!m_pipeline) {
+    m_load = load;
+    return;
+  }
+  // The old pipeline's threads have ended, and with them its messages,
+  // before the new number is taken.
   gst_element_set_state(m_pipeline, GST_STATE_NULL);
+  m_load = load;
   // The old source's picture is not the new one's first frame.
   dropFrame();
   g_object_set(m_pipeline, "uri", playableUri(text).c_str(), nullptr);
@@ -325,6 +358,9 @@ uint16_t ZeloVideoPlayer::getReadyState() const {
 float ZeloVideoPlayer::currentTime() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_pendingSeek >= 0) return m_pendingSeek;
+  // At its end the stream may not say where it stopped.
+  double length = m_parked || m_waking ? m_parkedDuration : knownDurationLocked();
+  if (m_isEnded && length >= 0) return static_cast<float>(length);
   gint64 position = 0;
   if (!m_pipeline || m_readyState == 0 ||
       !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
@@ -357,11 +393,23 @@ void ZeloVideoPlayer::setCurrentTime(float seconds) {
   seekLocked(seconds);
 }
 
+// A place past the end is the end; nanoseconds of any float time fit.
 void ZeloVideoPlayer::seekLocked(float seconds) {
   if (!m_pipeline) return;
+  double place = seconds;
+  double length = knownDurationLocked();
+  if (place > length) place = length;
+  constexpr double kLongest = 1e9; // seconds, about 31 years
+  place = std::clamp(place, 0.0, kLongest);
   auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-  gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, flags,
-                          static_cast<gint64>(static_cast<double>(seconds) * GST_SECOND));
+  gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, flags, static_cast<gint64>(place * GST_SECOND));
+}
+
+double ZeloVideoPlayer::knownDurationLocked() const {
+  gint64 length = 0;
+  if (!m_pipeline || m_parked || !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &length) || length < 0)
+    return std::numeric_limits<double>::quiet_NaN();
+  return static_cast<double>(length) / GST_SECOND;
 }
 
 float ZeloVideoPlayer::duration() const {

@@ -15,6 +15,11 @@
 // of the player's own watches the pipeline (ready, failed, end, idle) and
 // calls the event callback there, which must only hand the name on. One
 // lock guards the state the three share.
+//
+// Each pipeline message is stamped, on the thread that posts it, with the
+// number of the load under way; a load stops the old pipeline's threads
+// before it takes its number, so a message the bus thread reads late is
+// known as the old load's and dropped.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -27,6 +32,7 @@
 
 typedef struct _GstElement GstElement;
 typedef struct _GstSample GstSample;
+typedef struct _GstMessage GstMessage;
 
 namespace zelo {
 
@@ -43,7 +49,7 @@ public:
 
   // Thread: script.
   void setEmit(EmitFunc emit) override;
-  void load(const char* url) override;
+  void load(const char* url, uint64_t load) override;
   void play() override;
   void pause() override;
   bool isPaused() const override;
@@ -89,12 +95,14 @@ private:
   void storeSample(GstSample* sample, bool decoded);
   void dropFrame();
   static void copySample(GstSample* sample, const FrameTarget& sizeTo);
-  void onReady();
-  void onFailed(const std::string& message);
-  void onEnded();
+  void onReady(uint64_t load);
+  void onFailed(const std::string& message, uint64_t load);
+  void onEnded(uint64_t load);
+  // The length once known, else NaN; the pipeline not parked.
+  double knownDurationLocked() const;
   void playLocked();
   void seekLocked(float seconds);
-  void emit(const char* event);
+  void emit(const char* event, uint64_t load);
   void applyVolumeLocked();
 
   mutable std::mutex m_mutex;
@@ -104,6 +112,8 @@ private:
   std::atomic<bool> m_stopping{false};
   EmitFunc m_emitFunc;
   std::string m_curUrlStr;
+  // The caller's number of the load under way.
+  std::atomic<uint64_t> m_load{0};
   bool m_hasItem = false;
   float m_videoWidth = 0;
   float m_videoHeight = 0;

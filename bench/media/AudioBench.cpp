@@ -9,6 +9,10 @@
 // decoded and handed to OpenAL on the decode worker, the script posting the
 // request and starting the sound when its answer comes, against decoding
 // and uploading on the caller; both fail unless every new sound played.
+// And the time until a page's last sources are ready when each element gave
+// up a series of sources first (their decodes dropped) against the same
+// number of plain loads; both fail unless every last source, and nothing
+// else, was answered.
 #include "BenchWorkCheck.h"
 #include "JMAudioWavPlayer.h"
 #include "JMBuffer.h"
@@ -295,6 +299,48 @@ void BM_LoadAndPlayNewEffectPosted(benchmark::State& state) {
   checkNewSoundsPlayed(state, mixed, played);
 }
 BENCHMARK(BM_LoadAndPlayNewEffectPosted)->Unit(benchmark::kMicrosecond)->Iterations(100);
+
+// Twenty elements each load a new effect; with churn each first sets (and
+// gives up) eight other sources, as a page changing src every frame does.
+constexpr int kElements = 20;
+constexpr int kGivenUp = 8;
+
+void loadLastSources(benchmark::State& state, int givenUp) {
+  MixedPlayer mixed(true);
+  const Bytes& file = effectFile();
+  std::shared_ptr<unsigned char[]> block(new unsigned char[file.size()]);
+  std::memcpy(block.get(), file.data(), file.size());
+  std::shared_ptr<const unsigned char[]> bytes = block;
+  auto length = static_cast<int32_t>(file.size());
+  int64_t ready = 0, stale = 0, round = 0;
+  for (auto _ : state) {
+    int64_t expected = ready + kElements;
+    for (int e = 0; e < kElements; ++e) {
+      std::string prefix = "r" + std::to_string(round) + "e" + std::to_string(e);
+      for (int k = 0; k < givenUp; ++k) {
+        std::string url = prefix + "k" + std::to_string(k) + ".ogg";
+        mixed.player().decodeWave(url, bytes, length, true, [&stale](zelo::JMWaveInfo*, bool) { ++stale; });
+        mixed.player().abandonWave(url);
+      }
+      mixed.player().decodeWave(prefix + ".ogg", bytes, length, true,
+                                [&ready](zelo::JMWaveInfo* wave, bool) { ready += wave != nullptr; });
+    }
+    mixed.answerUntil([&] { return ready == expected; });
+    ++round;
+    state.PauseTiming();
+    mixed.player().clearAllWaves();
+    state.ResumeTiming();
+  }
+  if (zelo::bench::checkBenchWork(state, "last sources ready", static_cast<double>(ready),
+                                  static_cast<double>(state.iterations() * kElements)))
+    zelo::bench::checkBenchWork(state, "given-up sources answered", static_cast<double>(stale), 0);
+}
+
+void BM_LastSourcesReadyAfterChurn(benchmark::State& state) { loadLastSources(state, kGivenUp); }
+BENCHMARK(BM_LastSourcesReadyAfterChurn)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_LastSourcesReadyPlain(benchmark::State& state) { loadLastSources(state, 0); }
+BENCHMARK(BM_LastSourcesReadyPlain)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace
 

@@ -101,12 +101,12 @@ using Clock = std::chrono::steady_clock;
 std::shared_ptr<ZeloVideoPlayer> playingPlayer(const std::string& file, std::atomic<bool>& ended,
                                                bool loop = false) {
   auto player = std::make_shared<ZeloVideoPlayer>(ZeloVideoPlayer::kFrameOutput);
-  player->setEmit([&ended](const char* event) {
+  player->setEmit([&ended](const char* event, uint64_t) {
     if (std::string(event) == "ended") ended = true;
   });
   iosVideoSetAutoplay(player.get(), true);
   iosVideoSetLoop(player.get(), loop);
-  iosVideoLoad(player.get(), ("file://" + file).c_str());
+  iosVideoLoad(player.get(), ("file://" + file).c_str(), 1);
   return player;
 }
 

@@ -6,8 +6,9 @@
 // playing), "ended" and "error" as events ("on..." handlers too); load()
 // loads the source again and its events come again. mp3 sources play as the
 // one background music track, wav and ogg as sound effects; each element
-// keeps its own time. The layer reads a sound's length from the file's header
-// before it reports the sound ready, so it is known before playing.
+// keeps its own time. A sound's length is known before it plays: an effect's
+// from its decoded sound, the music's from the file's header, read before
+// the music is reported ready.
 (function (global) {
   'use strict';
 
@@ -167,15 +168,25 @@
     });
   }
 
-  // The element's time is already where it was asked: "seeking", then
-  // "seeked" once the page's current task is done.
+  // The events a script's own call or setting causes come as tasks after
+  // the script's current one, as the HTML rules queue them: in the order
+  // caused, and before any later answer of the element's load, which
+  // delivers those still queued first. A new load drops those of the old.
+  function queueEvent(element, type) {
+    var queue = element._queuedEvents || (element._queuedEvents = []);
+    queue.push(type);
+    if (queue.length === 1) global.setTimeout(function () { deliverQueued(element); }, 0);
+  }
+  function deliverQueued(element) {
+    var queue = element._queuedEvents || [];
+    element._queuedEvents = [];
+    queue.forEach(function (type) { element.dispatchEvent(mediaEvent(element, type)); });
+  }
+  function newLoad(element) { element._queuedEvents = []; }
+  // The element's time is already where it was asked.
   function seekEvents(element) {
     if (element.readyState < 1) return;
-    element.dispatchEvent(mediaEvent(element, 'seeking'));
-    global.setTimeout(function () {
-      element.dispatchEvent(mediaEvent(element, 'timeupdate'));
-      element.dispatchEvent(mediaEvent(element, 'seeked'));
-    }, 0);
+    ['seeking', 'timeupdate', 'seeked'].forEach(function (type) { queueEvent(element, type); });
   }
   // "loadstart" once a load begins: in the page's next task, or before the
   // load's first answer if that comes sooner.
@@ -184,6 +195,7 @@
     global.setTimeout(function () { loadStarted(element); }, 0);
   }
   function loadStarted(element) {
+    deliverQueued(element);
     if (!element._loadstartDue) return;
     element._loadstartDue = false;
     element.dispatchEvent(mediaEvent(element, 'loadstart'));
@@ -235,6 +247,8 @@
     this.defaultPlaybackRate = 1;
     native.addEventListener('canplaythrough', function () {
       var src = native.src;
+      // An effect's length is its decoded sound's, read again at once.
+      if (!self._music) { self._lengthOf = null; self._length = NaN; self._ready(); return; }
       if (self._lengthOf === src) { self._ready(); return; }
       readSoundLength(src, self._music, function (seconds) {
         // A sound that failed meanwhile has had its one answer: "error".
@@ -246,12 +260,14 @@
     });
     // Another element took the one music track: this one stopped there.
     native.addEventListener('pause', function () {
+      deliverQueued(self);
       if (self.paused) return;
       self._tick(false);
       self.paused = true;
       self.dispatchEvent(mediaEvent(self, 'pause'));
     });
     native.addEventListener('ended', function () {
+      deliverQueued(self);
       self._tick(false);
       self.paused = true;
       self.ended = true;
@@ -310,13 +326,14 @@
   proto._empty = function () {
     if (this.networkState === 0) return;
     this.networkState = 0;
-    this.dispatchEvent(mediaEvent(this, 'emptied'));
+    queueEvent(this, 'emptied');
   };
 
   Object.defineProperty(proto, 'src', {
     get: function () { return this._native.src; },
     set: function (url) {
       url = absoluteUrl(url);
+      newLoad(this);
       this._music = /\.mp3$/i.test(url.split('?')[0]);
       this.ended = false;
       this.error = null;
@@ -399,9 +416,9 @@
     this.ended = false;
     this._native.play();
     this._tick(true);
-    if (wasPaused) this.dispatchEvent(mediaEvent(this, 'play'));
+    if (wasPaused) queueEvent(this, 'play');
     if (this.readyState === 4) {
-      if (wasPaused) this.dispatchEvent(mediaEvent(this, 'playing'));
+      if (wasPaused) queueEvent(this, 'playing');
       return Promise.resolve();
     }
     return new Promise(function (resolve, reject) {
@@ -409,15 +426,13 @@
     });
   };
   proto._endAt = function () {
-    var self = this, wasPlaying = !this.paused;
+    var wasPlaying = !this.paused;
     this._native.stop();
     this._tick(false);
     this.paused = true;
     this.ended = true;
-    global.setTimeout(function () {
-      if (wasPlaying) self.dispatchEvent(mediaEvent(self, 'pause'));
-      self.dispatchEvent(mediaEvent(self, 'ended'));
-    }, 0);
+    if (wasPlaying) queueEvent(this, 'pause');
+    queueEvent(this, 'ended');
   };
   proto.pause = function () {
     if (this.paused) return;
@@ -426,9 +441,10 @@
     this.paused = true;
     this._tick(false);
     this._native.pause();
-    this.dispatchEvent(mediaEvent(this, 'pause'));
+    queueEvent(this, 'pause');
   };
   proto.load = function () {
+    newLoad(this);
     this._tick(false);
     this._empty();
     this.paused = true;
@@ -437,8 +453,7 @@
     this.readyState = 0;
     if (!this.src) return;
     this.networkState = 2;
-    this._loadstartDue = true;
-    loadStarted(this);
+    startLoad(this);
     this._native.load();
     if (!supported(this.src)) {
       var self = this, url = this.src;
@@ -474,6 +489,7 @@
   Object.defineProperty(global, '_morixMedia', {
     value: { absoluteUrl: absoluteUrl, event: mediaEvent, settle: settle, domError: domError,
              addMediaMembers: addMediaMembers, seekEvents: seekEvents, startLoad: startLoad,
+             queueEvent: queueEvent, deliverQueued: deliverQueued, newLoad: newLoad,
              loadStarted: loadStarted, seekTime: seekTime, pauseOnRemoval: pauseOnRemoval }
   });
 

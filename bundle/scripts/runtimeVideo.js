@@ -19,6 +19,7 @@
   var media = global._morixMedia;
   var absoluteUrl = media.absoluteUrl;
   var videoEvent = media.event;
+  var queueEvent = media.queueEvent;
 
   function HTMLVideoElement() {
     Base.call(this, 'video');
@@ -46,6 +47,7 @@
   var proto = HTMLVideoElement.prototype;
 
   proto._onNative = function (name) {
+    media.deliverQueued(this);
     if (name === 'loadedmetadata' || name === 'canplay' || name === 'error') media.loadStarted(this);
     // The new source's load has answered: the player's state is its own.
     if (name === 'loadedmetadata' || name === 'canplay' || name === 'error') this._loading = false;
@@ -186,14 +188,15 @@
       this._setSource(url);
     }
   });
+  // A new source starts over at once, as in a browser, even while the
+  // player still holds the old one until the new file has arrived.
   proto._setSource = function (url) {
     url = absoluteUrl(url);
     this.ended = false;
     this.error = null;
-    // A new source starts over at once, as in a browser, even while the
-    // player still holds the old one until the new file has arrived.
     if (url !== this._native.src) {
-      if (this._native.src) this.dispatchEvent(videoEvent(this, 'emptied'));
+      media.newLoad(this);
+      if (this._native.src) queueEvent(this, 'emptied');
       this._loading = url !== '';
       this._hasData = false;
       this._tick(false);
@@ -235,7 +238,7 @@
   Object.defineProperty(proto, 'currentTime', {
     get: function () { return this._native.currentTime; },
     set: function (value) {
-      var time = media.seekTime(value), self = this;
+      var time = media.seekTime(value);
       // A place at or past the end ends the video there.
       var end = this.readyState >= 1 && !this.loop ? this.duration : NaN;
       var ends = end > 0 && time >= end, wasPlaying = !this.paused;
@@ -247,10 +250,8 @@
       this._native.pause();
       this._tick(false);
       this.ended = true;
-      global.setTimeout(function () {
-        if (wasPlaying) self.dispatchEvent(videoEvent(self, 'pause'));
-        self.dispatchEvent(videoEvent(self, 'ended'));
-      }, 0);
+      if (wasPlaying) queueEvent(this, 'pause');
+      queueEvent(this, 'ended');
     }
   });
   ['duration', 'videoWidth', 'videoHeight'].forEach(function (name) {
@@ -274,11 +275,11 @@
     if (this.error) return Promise.reject(media.domError('NotSupportedError', 'The element has no supported sources.'));
     var wasPaused = this.paused;
     this.ended = false;
-    if (wasPaused) this.dispatchEvent(videoEvent(this, 'play'));
+    if (wasPaused) queueEvent(this, 'play');
     if (this.readyState === 4) {
       this._native.play();
       this._tick(true);
-      if (wasPaused) this.dispatchEvent(videoEvent(this, 'playing'));
+      if (wasPaused) queueEvent(this, 'playing');
       return Promise.resolve();
     }
     this._playAsked = true;
@@ -291,7 +292,7 @@
     this._playAsked = false;
     this._native.pause();
     this._tick(false);
-    if (wasPlaying) this.dispatchEvent(videoEvent(this, 'pause'));
+    if (wasPlaying) queueEvent(this, 'pause');
   };
   // Without a source left (src emptied, its attribute removed, no <source>
   // child), load() empties the element and lets its player go.

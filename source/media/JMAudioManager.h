@@ -75,6 +75,11 @@ public:
   bool awaitWave(const std::string& url, JMAudioWavPlayer::WaveReady& ready);
   void decodeWave(const std::string& url, std::shared_ptr<const unsigned char[]> bytes,
                   int32_t length, bool ogg, JMAudioWavPlayer::WaveReady ready);
+  void decodeRead(const std::string& url, JMAudioWavPlayer::ReadBytes read, bool ogg,
+                  JMAudioWavPlayer::WaveReady ready) {
+    m_wavPlayer->decodeRead(url, std::move(read), ogg, std::move(ready));
+  }
+  void abandonWave(const std::string& url) { m_wavPlayer->abandonWave(url); }
   JMWaveInfo* findWaveInfo(const std::string& url);
 
   JMAudioWavPlayer& wavPlayer() { return *m_wavPlayer; }

@@ -344,36 +344,62 @@ bool JMAudioWavPlayer::awaitWave(const std::string& url, WaveReady& ready) {
   }
   auto decoding = m_decoding.find(url);
   if (decoding == m_decoding.end()) return false;
-  decoding->second.push_back(std::move(ready));
+  decoding->second.waiting.push_back(std::move(ready));
+  ++decoding->second.wanted;
   return true;
+}
+
+void JMAudioWavPlayer::abandonWave(const std::string& url) {
+  auto decoding = m_decoding.find(url);
+  if (decoding == m_decoding.end() || --decoding->second.wanted > 0) return;
+  *decoding->second.dropped = true;
+  m_decoding.erase(decoding);
 }
 
 void JMAudioWavPlayer::decodeWave(const std::string& url, std::shared_ptr<const unsigned char[]> bytes,
                                   int32_t length, bool ogg, WaveReady ready) {
-  if (awaitWave(url, ready)) return;
-  m_decoding[url].push_back(std::move(ready));
-  uint64_t epoch = m_decodeEpoch;
-  if (!m_decodeThread) {
-    finishDecode(url, epoch, std::unique_ptr<JMWaveInfo>(decodeSound(bytes.get(), length, ogg)));
-    return;
-  }
-  bool upload = m_device != nullptr;
-  m_decodeThread->post([this, url, bytes = std::move(bytes), length, ogg, epoch, upload] {
-    auto decoded = std::make_shared<DecodedSound>();
-    decoded->wave.reset(decodeSound(bytes.get(), length, ogg));
-    if (decoded->wave && upload) decoded->wave->m_alBuffer = uploadPcm(*decoded->wave);
-    toScript([this, url, epoch, decoded] { finishDecode(url, epoch, std::move(decoded->wave)); });
+  startDecode(url, std::move(ready),
+              [bytes = std::move(bytes), length, ogg] { return decodeSound(bytes.get(), length, ogg); });
+}
+
+void JMAudioWavPlayer::decodeRead(const std::string& url, ReadBytes read, bool ogg, WaveReady ready) {
+  startDecode(url, std::move(ready), [read = std::move(read), ogg]() -> JMWaveInfo* {
+    int32_t length = 0;
+    std::shared_ptr<const unsigned char[]> bytes = read(length);
+    return bytes ? decodeSound(bytes.get(), length, ogg) : nullptr;
   });
 }
 
-void JMAudioWavPlayer::finishDecode(const std::string& url, uint64_t epoch,
+void JMAudioWavPlayer::startDecode(const std::string& url, WaveReady ready, Decode decode) {
+  if (awaitWave(url, ready)) return;
+  Decoding& entry = m_decoding[url];
+  entry.waiting.push_back(std::move(ready));
+  entry.wanted = 1;
+  std::shared_ptr<std::atomic<bool>> dropped = entry.dropped;
+  if (!m_decodeThread) {
+    finishDecode(url, dropped, std::unique_ptr<JMWaveInfo>(decode()));
+    return;
+  }
+  bool upload = m_device != nullptr;
+  m_decodeThread->post([this, url, decode = std::move(decode), dropped, upload] {
+    if (*dropped) return;
+    auto decoded = std::make_shared<DecodedSound>();
+    decoded->wave.reset(decode());
+    if (decoded->wave && upload) decoded->wave->m_alBuffer = uploadPcm(*decoded->wave);
+    if (decoded->wave && upload && !decoded->wave->m_alBuffer && decoded->wave->pcmLength() > 0)
+      decoded->wave.reset();
+    toScript([this, url, dropped, decoded] { finishDecode(url, dropped, std::move(decoded->wave)); });
+  });
+}
+
+void JMAudioWavPlayer::finishDecode(const std::string& url, const std::shared_ptr<std::atomic<bool>>& decode,
                                     std::unique_ptr<JMWaveInfo> wave) {
   auto decoding = m_decoding.find(url);
-  if (epoch != m_decodeEpoch || decoding == m_decoding.end()) {
+  if (decoding == m_decoding.end() || decoding->second.dropped != decode) {
     if (wave) retireBuffer(wave->m_alBuffer);
     return;
   }
-  std::vector<WaveReady> waiting = std::move(decoding->second);
+  std::vector<WaveReady> waiting = std::move(decoding->second.waiting);
   m_decoding.erase(decoding);
   JMWaveInfo* kept = findWaveInfo(url);
   if (kept && wave) {
@@ -549,8 +575,8 @@ void JMAudioWavPlayer::releaseIdleWaves() {
 void JMAudioWavPlayer::clearAllWaves() {
   for (auto& [url, wave] : m_waves) retireBuffer(wave->m_alBuffer);
   m_waves.clear();
+  for (auto& [url, decoding] : m_decoding) *decoding.dropped = true;
   m_decoding.clear();
-  ++m_decodeEpoch;
 }
 
 void JMAudioWavPlayer::stopAll() {

@@ -14,8 +14,10 @@
 // (each waits on the mixer); ends and failures come back as posted answers.
 // It then decodes sounds asked for with decodeWave on a "sound decode"
 // worker, which also hands the PCM to OpenAL, and posts the sound back: one
-// decode a URL, however many ask while it runs. Without a way to answer it
-// does all of that at once on the caller.
+// decode a URL, however many ask while it runs. A decode every waiter has
+// given up on is dropped before it starts. A sound whose PCM OpenAL refuses
+// is answered as one that does not decode. Without a way to answer it does
+// all of that at once on the caller.
 #include "JMALDevice.h"
 #include "OpenALSourceInfo.h"
 
@@ -79,6 +81,16 @@ public:
   // of url.
   void decodeWave(const std::string& url, std::shared_ptr<const unsigned char[]> bytes,
                   int32_t length, bool ogg, WaveReady ready);
+  // A sound's bytes and their length, null when there are none. Thread:
+  // decode worker.
+  using ReadBytes = std::function<std::shared_ptr<const unsigned char[]>(int32_t& length)>;
+  // As decodeWave, with the bytes read on the worker (none: a sound that
+  // does not decode).
+  void decodeRead(const std::string& url, ReadBytes read, bool ogg, WaveReady ready);
+  // One waiter of url's decode in flight no longer wants its answer; with
+  // none left the decode is dropped (if it has not started) and no one hears
+  // of it.
+  void abandonWave(const std::string& url);
   // Null when OpenAL refuses the buffer.
   OpenALSourceInfo* playAudioFromBuffer(JMAudioInterface* owner, const unsigned char* pcm,
                                         int32_t length, int32_t rate, int bitsPerSample,
@@ -129,7 +141,18 @@ private:
   void moveHead(OpenALSourceInfo* info, std::function<void()> change);
   // Thread: script. A decode asked in epoch is over: the sound (null when
   // refused) is cached and its waiters hear of it.
-  void finishDecode(const std::string& url, uint64_t epoch, std::unique_ptr<JMWaveInfo> wave);
+  struct Decoding {
+    std::vector<WaveReady> waiting;
+    // Waiters that have not given up.
+    int32_t wanted = 0;
+    // Set once none wants it; also tells one decode of a URL from the next.
+    std::shared_ptr<std::atomic<bool>> dropped = std::make_shared<std::atomic<bool>>(false);
+  };
+  // A new sound from the caller's bytes, or null. Thread: decode worker.
+  using Decode = std::function<JMWaveInfo*()>;
+  void startDecode(const std::string& url, WaveReady ready, Decode decode);
+  void finishDecode(const std::string& url, const std::shared_ptr<std::atomic<bool>>& decode,
+                    std::unique_ptr<JMWaveInfo> wave);
   // A dropped sound's buffer goes once no source holds it any more.
   void retireBuffer(uint32_t buffer);
   void deleteRetiredBuffers();
@@ -151,10 +174,8 @@ private:
   Answers m_answers;
   std::unique_ptr<JMWorkerThread> m_soundThread;
   std::unique_ptr<JMWorkerThread> m_decodeThread;
-  // URLs being decoded and who waits for each; a clear starts a new epoch,
-  // whose decodes alone are kept.
-  std::unordered_map<std::string, std::vector<WaveReady>> m_decoding;
-  uint64_t m_decodeEpoch = 0;
+  // URLs being decoded and who waits for each; a clear drops them all.
+  std::unordered_map<std::string, Decoding> m_decoding;
   std::atomic<uint64_t> m_startsDone{0};
   std::atomic<bool> m_pollQueued{false};
   std::vector<OpenALSourceInfo*> m_sounding; // the sound thread's

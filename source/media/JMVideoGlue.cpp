@@ -29,8 +29,8 @@ void iosVideoRelease(std::shared_ptr<IVideoPlayer>* player) {
   if (player) player->reset();
 }
 
-void iosVideoLoad(IVideoPlayer* player, const char* url) {
-  if (player) player->load(url);
+void iosVideoLoad(IVideoPlayer* player, const char* url, uint64_t load) {
+  if (player) player->load(url, load);
 }
 void iosVideoPlay(IVideoPlayer* player) {
   if (player) player->play();

@@ -15,7 +15,7 @@ namespace zelo {
 
 class IVideoPlayer;
 
-using VideoEventFunc = std::function<void(const char* event)>;
+using VideoEventFunc = std::function<void(const char* event, uint64_t load)>;
 using VideoPlayerFactory = std::function<std::shared_ptr<IVideoPlayer>()>;
 
 // Thread: main, before the first video is made and after the last is
@@ -27,7 +27,7 @@ void setVideoPlayerFactory(VideoPlayerFactory factory);
 // (null without a factory).
 void iosCreateVideoPlayer(VideoEventFunc emit, std::shared_ptr<IVideoPlayer>* out);
 void iosVideoRelease(std::shared_ptr<IVideoPlayer>* player);
-void iosVideoLoad(IVideoPlayer* player, const char* url);
+void iosVideoLoad(IVideoPlayer* player, const char* url, uint64_t load);
 void iosVideoPlay(IVideoPlayer* player);
 void iosVideoPause(IVideoPlayer* player);
 void iosVideoIsPaused(IVideoPlayer* player, bool* out);

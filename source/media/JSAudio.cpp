@@ -7,6 +7,7 @@
 #include "JMFileRes.h"
 #include "JMFileResManager.h"
 #include "JMFileUtil.h"
+#include "JMFsSandbox.h"
 #include "JMLoadingLayer.h"
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
@@ -79,6 +80,7 @@ JSAudio::JSAudio() {
 }
 
 JSAudio::~JSAudio() {
+  giveUpDecode();
   JMMemorySurvey::GetInstance()->releaseClass(kAudioSurveyName, this);
   if (JMAudioManager* manager = JMAudioManager::existing()) {
     manager->delWavInterface(this);
@@ -89,13 +91,14 @@ JSAudio::~JSAudio() {
 void JSAudio::setSrc(std::string src) {
   if (src == m_src) {
     // A load under way answers for itself.
-    if (!m_loading) post(kCanPlayThrough);
+    if (!m_loading) answerAgain();
     if (m_autoplay) play();
     return;
   }
   // A new source ends what the old one played and starts at its beginning;
   // answers for the old one are stale.
   if (m_playing || m_musicPaused) stop();
+  giveUpDecode();
   m_currentTime = 0;
   m_ended = false;
   m_endHeard = false;
@@ -156,6 +159,7 @@ void JSAudio::fetch() {
   }
   m_awaiting = true;
   keepAliveWhileBusy();
+  if (decodeLocalFile(*resources)) return;
   JMFileRes* res = resources->getRes(m_src.c_str(), 0, 0);
   std::weak_ptr<int> token = m_token;
   // Listeners of an earlier src do nothing once src has changed.
@@ -168,19 +172,59 @@ void JSAudio::fetch() {
   });
 }
 
+// A file that is not there, or not allowed, takes the resource's way and
+// its error.
+bool JSAudio::decodeLocalFile(JMFileResManager& resources) {
+  if (m_type != kEffect) return false;
+  std::string path = JMFileRes::filePathOf(m_src.c_str(), &resources);
+  if (path.empty()) return false;
+  auto checked = JMFsSandbox::resolve(path.c_str(), JMFsSandbox::Access::Read);
+  std::error_code error;
+  if (!checked || !std::filesystem::is_regular_file(*checked, error)) return false;
+  JMAudioWavPlayer::ReadBytes read = [file = checked->string()](int32_t& length) {
+    JMBuffer bytes;
+    if (!readFileToBuffer(file.c_str(), bytes, false)) return std::shared_ptr<const unsigned char[]>();
+    length = bytes.length();
+    std::shared_ptr<unsigned char[]> block = bytes.takeShared();
+    JMFileRes::unwrap(block, length);
+    return std::shared_ptr<const unsigned char[]>(std::move(block));
+  };
+  return awaitDecode([this, read](JMAudioWavPlayer::WaveReady ready) {
+    JMAudioManager::getInstance()->decodeRead(m_src, read, m_ogg, std::move(ready));
+  });
+}
+
 // An element made while another decodes its URL waits for that decode
 // instead of loading the file again.
 bool JSAudio::joinDecode() {
   m_loading = true;
   m_awaiting = true;
-  JMAudioWavPlayer::WaveReady ready = decodeAnswer();
-  if (JMAudioManager::getInstance()->awaitWave(m_src, ready)) {
+  if (awaitDecode(nullptr)) {
     keepAliveWhileBusy();
     return true;
   }
   m_loading = false;
   m_awaiting = false;
   return false;
+}
+
+bool JSAudio::awaitDecode(const StartDecode& start) {
+  JMAudioWavPlayer::WaveReady ready = decodeAnswer();
+  // Set first: a cached sound answers inside the call.
+  m_awaitedWave = m_src;
+  if (JMAudioManager::getInstance()->awaitWave(m_src, ready)) return true;
+  if (!start) {
+    m_awaitedWave.clear();
+    return false;
+  }
+  start(std::move(ready));
+  return true;
+}
+
+void JSAudio::giveUpDecode() {
+  if (m_awaitedWave.empty()) return;
+  if (JMAudioManager* manager = JMAudioManager::existing()) manager->abandonWave(m_awaitedWave);
+  m_awaitedWave.clear();
 }
 
 // The cache let go of a ready element's sound: it is loaded and decoded
@@ -190,8 +234,7 @@ void JSAudio::fetchAgain() {
   m_refetch = true;
   m_awaiting = true;
   keepAliveWhileBusy();
-  JMAudioWavPlayer::WaveReady ready = decodeAnswer();
-  if (!JMAudioManager::getInstance()->awaitWave(m_src, ready)) fetch();
+  if (!awaitDecode(nullptr)) fetch();
 }
 
 void JSAudio::fail(int32_t code) {
@@ -226,16 +269,11 @@ void JSAudio::onResReady(JMFileRes* res) {
   playIfAsked();
 }
 
-// The worker gets a copy of the bytes: the resource lets go of its own once
-// its listeners have run.
+// The worker shares the resource's block, which outlives its listeners.
 void JSAudio::decodeEffect(JMFileRes* res) {
-  JMAudioManager* manager = JMAudioManager::getInstance();
-  JMAudioWavPlayer::WaveReady ready = decodeAnswer();
-  if (manager->awaitWave(m_src, ready)) return;
-  int32_t length = res->length();
-  std::shared_ptr<unsigned char[]> bytes(new unsigned char[static_cast<size_t>(length)]);
-  std::memcpy(bytes.get(), res->data(), static_cast<size_t>(length));
-  manager->decodeWave(m_src, std::move(bytes), length, m_ogg, std::move(ready));
+  awaitDecode([this, bytes = res->sharedData(), length = res->length()](JMAudioWavPlayer::WaveReady ready) {
+    JMAudioManager::getInstance()->decodeWave(m_src, bytes, length, m_ogg, std::move(ready));
+  });
 }
 
 JMAudioWavPlayer::WaveReady JSAudio::decodeAnswer() {
@@ -249,6 +287,7 @@ JMAudioWavPlayer::WaveReady JSAudio::decodeAnswer() {
 // The collector hears of the samples once, through the element whose
 // request made the decode; the others share the cached sound.
 void JSAudio::onDecoded(JMWaveInfo* wave, bool first) {
+  m_awaitedWave.clear();
   bool again = m_refetch;
   m_awaiting = false;
   m_refetch = false;
@@ -394,9 +433,15 @@ void JSAudio::reload() {
   // A source still loading reports when it is done; a loaded one at once; a
   // failed one is asked for again.
   if (m_ready)
-    post(kCanPlayThrough);
+    answerAgain();
   else if (!m_loading && m_type != kNone)
     load();
+}
+
+// Each such load is a new one: only the last of several answers.
+void JSAudio::answerAgain() {
+  if (!m_awaiting) ++m_loads;
+  post(kCanPlayThrough);
 }
 
 void JSAudio::stop() {
@@ -507,10 +552,13 @@ void JSAudio::post(int event, int32_t code) {
   keepAliveWhileBusy();
   std::weak_ptr<int> token = m_token;
   uint64_t plays = m_plays;
-  target->postToScriptThread([this, token, event, code, plays] {
+  uint64_t loads = m_loads;
+  target->postToScriptThread([this, token, event, code, plays, loads] {
     if (token.expired()) return;
     --m_eventsInFlight;
-    if (event == kEnded && plays != m_plays)
+    bool stale = event == kEnded ? plays != m_plays
+                                 : (event == kCanPlayThrough || event == kError) && loads != m_loads;
+    if (stale)
       keepAliveWhileBusy();
     else
       deliver(event, code);

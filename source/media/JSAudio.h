@@ -9,7 +9,9 @@
 // is gone. An effect is ready once its sound is decoded, which happens off
 // the script thread, once for every element of the URL; a play then only
 // starts the decoded sound, and a play of a sound the cache let go waits for
-// it to be loaded and decoded again. Handlers are held through the script
+// it to be loaded and decoded again. A new source gives up the old one's
+// decode (dropped when no other element waits for it), and the old load's
+// answers ("canplaythrough", "error") are dropped. Handlers are held through the script
 // object, which is collected once dropped unless it is loading or playing;
 // the samples an effect decodes are reported to the collector.
 //
@@ -23,12 +25,14 @@
 #include <JavaScriptCore/JavaScript.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace zelo {
 
 class JMAudioManager;
+class JMFileResManager;
 class JMFileRes;
 class JMWaveInfo;
 struct OpenALSourceInfo;
@@ -78,7 +82,16 @@ private:
   void load();
   // Asks the resource for the source's bytes.
   void fetch();
+  // An effect in a local file is read and decoded off the script thread;
+  // false for any other source.
+  bool decodeLocalFile(JMFileResManager& resources);
   bool joinDecode();
+  // Waits for the source's decode, or starts it with start (null: only
+  // joins one in flight); false when neither.
+  using StartDecode = std::function<void(JMAudioWavPlayer::WaveReady)>;
+  bool awaitDecode(const StartDecode& start);
+  // The decode this element waits for is no longer its business.
+  void giveUpDecode();
   void fetchAgain();
   void fail(int32_t code);
   void playMusic(JMAudioManager& manager);
@@ -91,6 +104,8 @@ private:
   void onDecoded(JMWaveInfo* wave, bool first);
   bool saveMusic(JMFileRes* res);
   void becomeReady();
+  // A load of a source already here: "canplaythrough" again.
+  void answerAgain();
   void playIfAsked();
   bool ownsCurrentSource() const;
   void post(int event, int32_t code = 0);
@@ -123,6 +138,8 @@ private:
   bool m_refetch = false;
   // Counts the sources set: answers for an earlier one are dropped.
   uint64_t m_loads = 0;
+  // The URL whose decode this element waits for, empty when none.
+  std::string m_awaitedWave;
   bool m_playing = false;
   OpenALSourceInfo* m_currentSource = nullptr;
   bool m_playPending = false;

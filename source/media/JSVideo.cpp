@@ -66,9 +66,6 @@ JSVideo::JSVideo() : m_generation(currentScriptGeneration()) {
   JMMemorySurvey::GetInstance()->newClass(kVideoSurveyName, static_cast<int32_t>(sizeof(JSVideo)), this);
   ensurePlayer();
   m_image->setHandler(std::make_unique<IOSVideoHandler>(m_player));
-  std::weak_ptr<int> token = m_token;
-  m_videoCache.setErrorCallback(
-      [this, token](const std::string&) { postEvent(this, token, "error"); });
 }
 
 JSVideo::~JSVideo() {
@@ -102,7 +99,8 @@ void JSVideo::ensurePlayer() {
   if (m_player->get()) return;
   std::weak_ptr<int> token = m_token;
   std::shared_ptr<IVideoPlayer> player;
-  iosCreateVideoPlayer([this, token](const char* name) { postEvent(this, token, name); }, &player);
+  iosCreateVideoPlayer([this, token](const char* name, uint64_t load) { postEvent(this, token, name, load); },
+                       &player);
   m_player->set(std::move(player));
 }
 
@@ -111,6 +109,8 @@ void JSVideo::ensurePlayer() {
 void JSVideo::setSrc(std::string src) {
   m_src = std::move(src);
   if (m_src.empty()) {
+    ++m_load;
+    m_openedSrc.clear();
     m_videoCache.clearPending();
     m_player->release();
     m_loading = false;
@@ -122,19 +122,39 @@ void JSVideo::setSrc(std::string src) {
   load();
 }
 
+// The source the player holds (and did not fail) only pauses it, under the
+// load it has.
 void JSVideo::load() {
-  std::string url = m_src;
-  if (url.empty()) return;
+  if (m_src.empty()) return;
+  if (m_src == m_openedSrc && !m_failed) {
+    onVideoDownloaded(m_load);
+    return;
+  }
+  uint64_t load = ++m_load;
   m_loading = true;
   m_failed = false;
   keepAliveWhileBusy();
-  if (VideoCache::isCached(url)) {
-    if (auto player = m_player->get()) iosVideoLoad(player.get(), VideoCache::getLocalUrl(url).c_str());
-    m_videoCache.clearPending();
-    return;
-  }
+  m_videoCache.clearPending();
+  if (VideoCache::isCached(m_src))
+    onVideoDownloaded(load);
+  else
+    download(load);
+}
+
+void JSVideo::onVideoDownloaded(uint64_t load) {
+  if (load != m_load) return;
+  m_openedSrc = m_src;
+  if (auto player = m_player->get()) iosVideoLoad(player.get(), VideoCache::getLocalUrl(m_src).c_str(), load);
+}
+
+void JSVideo::download(uint64_t load) {
+  std::weak_ptr<int> token = m_token;
+  std::string url = m_src;
+  m_videoCache.setErrorCallback([this, token, load, url](const std::string& failed) {
+    if (failed == url) postEvent(this, token, "error", load);
+  });
   // Installed first: a resource answered at once completes inside download.
-  m_videoCache.setCallback([this] { onVideoDownloaded(); });
+  m_videoCache.setCallback([this, load] { onVideoDownloaded(load); });
   m_videoCache.download(url);
 }
 
@@ -150,13 +170,13 @@ void JSVideo::removeEvent(std::string name) {
 
 // Touches nothing of the video on the calling thread: the task checks the
 // token on the script thread before it reaches the video.
-void JSVideo::postEvent(JSVideo* video, std::weak_ptr<int> token, const char* name) {
+void JSVideo::postEvent(JSVideo* video, std::weak_ptr<int> token, const char* name, uint64_t load) {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
   IMorixThreadCmdMgr* target = runtime ? runtime->commandTarget() : nullptr;
   if (!target || !name || token.expired()) return;
   std::string event = name;
-  target->postToScriptThread([video, token, event] {
-    if (!token.expired()) video->dispatchEvent(event);
+  target->postToScriptThread([video, token, event, load] {
+    if (!token.expired() && load == video->m_load) video->dispatchEvent(event);
   });
 }
 

@@ -6,6 +6,11 @@
 // uploads. Player events are posted to the script thread and reach the
 // script's dispatch function for the names it registered.
 //
+// Each load (a source set, load()) has a number; the download's answers and
+// the player's events carry the number of the load they answer and are
+// dropped unless it is still the current one. A new load drops the queued
+// downloads of the old one.
+//
 // Threads: every member runs on the script thread; player events arrive on
 // the player's thread and only post. Posted tasks hold a weak reference to
 // the object's token and do nothing once it is gone. The dispatch function
@@ -82,9 +87,11 @@ private:
   void ensurePlayer();
   void createVideoImage();
   void releaseVideoImage();
-  void onVideoDownloaded() { load(); }
+  // Opens the local copy of the source in the player for the load.
+  void onVideoDownloaded(uint64_t load);
+  void download(uint64_t load);
   // Thread: any (the player's or the script's). Only posts.
-  static void postEvent(JSVideo* video, std::weak_ptr<int> token, const char* name);
+  static void postEvent(JSVideo* video, std::weak_ptr<int> token, const char* name, uint64_t load);
   void dispatchEvent(const std::string& name);
   // Tells the collector of the frames the player holds for its source.
   void reportFrames();
@@ -106,6 +113,10 @@ private:
   bool m_imageHanded = false;
   int32_t m_imageId = -1;
   uint64_t m_generation = 0;
+  // The current load's number; 0 before the first.
+  uint64_t m_load = 0;
+  // The source whose local copy the player was given last.
+  std::string m_openedSrc;
   double m_reportedFrameBytes = 0;
   bool m_loading = false;
   bool m_playing = false;

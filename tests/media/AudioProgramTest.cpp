@@ -300,8 +300,10 @@ TEST_F(AudioProgramTest, AudioEventsAndFailuresAsInABrowser) {
     }, { once: true });
     a.addEventListener('ended', function () {
       log('order ' + seen.join(' '));
+      var heard = seen.length;
       a.src = 'blip.wav?again';
-      log('after a new source ' + seen[seen.length - 1]);
+      var inside = seen.slice(heard).join(' ') || 'nothing';
+      setTimeout(function () { log('after a new source ' + inside + ' then ' + seen[heard]); }, 0);
     });
     [['missing', 'missing.wav'], ['unsupported', 'clip.m4a']].forEach(function (entry) {
       var failed = new Audio(entry[1]);
@@ -317,7 +319,7 @@ TEST_F(AudioProgramTest, AudioEventsAndFailuresAsInABrowser) {
   EXPECT_NE(at(log, "event ready 1 4 true 1 0.30 true"), std::string::npos) << log;
   EXPECT_NE(at(log, "event order durationchange loadedmetadata loadeddata canplay canplaythrough play "
                     "playing seeking seeked pause ended\n"), std::string::npos) << log;
-  EXPECT_NE(at(log, "event after a new source emptied"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event after a new source nothing then emptied"), std::string::npos) << log;
   EXPECT_NE(at(log, "event ffmpeg length 1.000"), std::string::npos) << log;
   for (const char* name : {"missing", "unsupported"}) {
     EXPECT_NE(at(log, std::string("event ") + name + " error 4 3"), std::string::npos) << log;

@@ -217,6 +217,129 @@ shown.src = 'bars.mp4';
   EXPECT_EQ(line(run.log, "RULE removed"), "RULE removed true true true 1") << run.log;
 }
 
+// Sources switched while a load is under way, as games and hostile pages
+// do: only the last source answers, once (ready, or one "error"), whatever
+// earlier loads were doing; a WAV whose PCM OpenAL refuses is one "error";
+// a video place set before it is ready ends it at its end; and the events a
+// script's own call causes come after its task.
+TEST_P(MediaElementProgramTest, EachLoadHasItsOwnAnswersAndEventsComeAsTasks) {
+  std::filesystem::copy_file(std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4", dir.file("game/bars.mp4"));
+  test::Bytes noise(40000);
+  unsigned seed = 82;
+  for (auto& byte : noise) byte = static_cast<unsigned char>((seed = seed * 1103515245 + 12345) >> 16);
+  write("noise.wav", noise);
+  write("noise.mp4", noise);
+  test::SineSpec tone;
+  tone.seconds = 0.3;
+  test::Bytes refused = test::makeSineWave(tone);
+  for (size_t i = 24; i < 28; ++i) refused[i] = 0xff; // the sample rate
+  write("refused.wav", refused);
+  PageRun run = runPage(R"JS(
+// [name, tag, sources in order (the last one counts), whether it plays]
+var cases = [
+  ['audio bad-good', 'audio', ['noise.wav', 'tone.wav?1'], true],
+  ['audio good-bad', 'audio', ['tone.ogg?2', 'noise.wav?2'], false],
+  ['audio good-good', 'audio', ['tone.wav?3', 'tone.ogg?3'], true],
+  ['audio churned', 'audio', ['tone.wav?4a', 'tone.ogg?4b', 'noise.wav?4c', 'tone.mp3?4d', 'tone.wav?4e',
+                              'tone.ogg?4f', 'noise.wav?4g', 'tone.wav?4h', 'tone.ogg?4i'], true],
+  ['audio refused', 'audio', ['refused.wav'], false],
+  ['video bad-good', 'video', ['noise.mp4', 'bars.mp4?1'], true],
+  ['video good-bad', 'video', ['bars.mp4?2', 'noise.mp4?2'], false],
+  ['video good-good', 'video', ['bars.mp4?3', 'bars.mp4?3b'], true],
+  ['video churned', 'video', ['bars.mp4?4a', 'noise.mp4?4b', 'bars.mp4?4c', 'noise.mp4?4d', 'bars.mp4?4e'], true]
+];
+var left = cases.length + 4;
+function done(text) { console.log('LOAD ' + text); if (--left === 0) console.log('LOAD all'); }
+cases.forEach(function (c) {
+  var element = document.createElement(c[1]), ready = 0, errors = 0, playing = 0, last = false, promise = '';
+  element.muted = true;
+  element.addEventListener('canplaythrough', function () { if (last) ready++; });
+  element.addEventListener('error', function () { if (last) errors++; });
+  element.addEventListener('playing', function () { if (last) playing++; });
+  function report() {
+    done(c[0] + ': ready ' + ready + ' errors ' + errors + ' playing ' + playing + ' play() ' + promise);
+    element.pause();
+  }
+  function answered() {
+    if (ready + errors !== 1) return;
+    // Late answers of earlier loads would come meanwhile.
+    setTimeout(report, 400);
+  }
+  element.addEventListener('canplaythrough', function () { if (last) answered(); });
+  element.addEventListener('error', function () { if (last) answered(); });
+  c[2].forEach(function (src, i) {
+    setTimeout(function () {
+      last = i === c[2].length - 1;
+      element.src = src;
+      if (i % 2 === 0 || last) element.play().then(function () { if (last) promise = 'resolved'; },
+                                                   function (e) { if (last) promise = e.name; });
+    }, i * 15);
+  });
+});
+var again = new Audio('tone.wav?again'), answers = 0;
+again.addEventListener('canplaythrough', function () {
+  answers = 0;
+  again.load();
+  again.load();
+  again.src = again.src;
+  setTimeout(function () { done('audio loaded again: answers ' + answers); }, 400);
+  again.addEventListener('canplaythrough', function () { answers++; });
+}, { once: true });
+var early = document.createElement('video');
+early.muted = true;
+early.addEventListener('ended', function () {
+  done('early place: ended ' + early.ended + ' paused ' + early.paused + ' at ' + early.currentTime.toFixed(1));
+});
+early.src = 'bars.mp4?early';
+early.currentTime = 1e12;
+early.play();
+[['audio', 'tone.wav?timing', 'canplaythrough'], ['video', 'bars.mp4?timing', 'canplay']].forEach(function (c) {
+  var element = document.createElement(c[0]), heard = [], inside = [];
+  element.muted = true;
+  ['canplay', 'canplaythrough', 'play', 'playing', 'pause', 'seeking', 'emptied'].forEach(function (type) {
+    element.addEventListener(type, function () { heard.push(type); });
+  });
+  function call(name, action) {
+    var before = heard.length;
+    action();
+    if (heard.length > before) inside.push(name + ':' + heard.slice(before).join('+'));
+  }
+  element.addEventListener(c[2], function () {
+    heard = [c[2]];
+    call('play()', function () { element.play(); });
+    var late = false;
+    element.addEventListener('play', function () { late = true; }, { once: true });
+    setTimeout(function () {
+      var order = heard.join(' ');
+      call('currentTime=', function () { element.currentTime = 0.1; });
+      call('pause()', function () { element.pause(); });
+      call('src=', function () { element.src = c[1] + '2'; });
+      done(c[0] + ' timing: inside ' + (inside.join(' ') || 'none') + ' late listener ' + late + ' order ' + order);
+    }, 100);
+  }, { once: true });
+  element.src = c[1];
+});
+)JS",
+                        "LOAD all");
+  EXPECT_TRUE(run.finished) << run.log;
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"audio bad-good", "ready 1 errors 0 playing 1 play() resolved"},
+      {"audio good-bad", "ready 0 errors 1 playing 0 play() NotSupportedError"},
+      {"audio good-good", "ready 1 errors 0 playing 1 play() resolved"},
+      {"audio churned", "ready 1 errors 0 playing 1 play() resolved"},
+      {"audio refused", "ready 0 errors 1 playing 0 play() NotSupportedError"},
+      {"video bad-good", "ready 1 errors 0 playing 1 play() resolved"},
+      {"video good-bad", "ready 0 errors 1 playing 0 play() NotSupportedError"},
+      {"video good-good", "ready 1 errors 0 playing 1 play() resolved"},
+      {"video churned", "ready 1 errors 0 playing 1 play() resolved"},
+      {"early place", "ended true paused true at 2.0"},
+      {"audio loaded again", "answers 1"},
+      {"audio timing", "inside none late listener true order canplaythrough play playing"},
+      {"video timing", "inside none late listener true order canplay canplaythrough play playing"}};
+  for (const auto& [name, result] : expected)
+    EXPECT_EQ(line(run.log, "LOAD " + name + ":"), "LOAD " + name + ": " + result) << run.log;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, MediaElementProgramTest, testing::Values(1, 2),
                          [](const auto& info) { return "mode" + std::to_string(info.param); });
 

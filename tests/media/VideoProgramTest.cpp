@@ -472,8 +472,9 @@ TEST_F(VideoProgramTest, MorixVideoMembersErrorsAndRelease) {
   EXPECT_NE(at(log, "event collected"), std::string::npos) << log;
 }
 
-// Sources set while a download runs wait their turn; the player opens only
-// the source current when the last one is in, and each file is cached once.
+// Sources set while a download runs wait their turn; one given up before its
+// turn is never fetched and never answers; the player opens only the source
+// current when the last one is in, and each file is cached once.
 TEST_F(VideoProgramTest, SourcesQueueBehindARunningDownload) {
   test::LoopbackHttpServer server;
   ASSERT_TRUE(server.running());
@@ -485,9 +486,8 @@ TEST_F(VideoProgramTest, SourcesQueueBehindARunningDownload) {
     var v = new MorixVideo();
     v.addEvent('canplay');
     v.addEvent('error');
-    // Done once the current source can play, the refused one has failed and
-    // the twin can play.
-    var pending = 3;
+    // Done once the current source and the twin can play.
+    var pending = 2;
     function answered() { if (--pending === 0) setTimeout(function () { log('done'); }, 500); }
     v._setDispatchEventFunc(function (event) { log('queue ' + event + ' ' + this.videoWidth); answered(); });
     v.src = ')" + server.url("/files/first.mp4?rate=20000") + R"(';
@@ -499,7 +499,7 @@ TEST_F(VideoProgramTest, SourcesQueueBehindARunningDownload) {
     twin.src = ')" + server.url("/files/first.mp4?rate=20000") + R"(';
   )", 1800, 2, "event done\n");
   EXPECT_EQ(count(log, "event queue canplay 160"), 1u) << log;
-  EXPECT_EQ(count(log, "event queue error"), 1u) << log;
+  EXPECT_EQ(count(log, "event queue error"), 0u) << log;
   EXPECT_EQ(count(log, "event twin canplay"), 1u) << log;
   std::vector<std::string> cached;
   for (auto& entry : std::filesystem::recursive_directory_iterator(dir.file("cache")))

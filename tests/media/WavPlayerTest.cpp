@@ -235,9 +235,30 @@ TEST_F(WavPlayerTest, DecodesRunBesideTheCallerOnceAUrlAndAnswerAsPosted) {
   EXPECT_TRUE(threaded.awaitWave("a.ogg", waiting));
   JMAudioWavPlayer::WaveReady unknown = listener("unknown");
   EXPECT_FALSE(threaded.awaitWave("b.ogg", unknown));
+  // Given up by all its waiters, a decode answers no one and caches nothing;
+  // given up by one of two, the other hears of it.
+  decode("gone.ogg", good, "gone");
+  JMAudioWavPlayer::WaveReady alsoGone = listener("also gone");
+  EXPECT_TRUE(threaded.awaitWave("gone.ogg", alsoGone));
+  threaded.abandonWave("gone.ogg");
+  threaded.abandonWave("gone.ogg");
+  decode("kept.ogg", good, "given up");
+  JMAudioWavPlayer::WaveReady keeps = listener("keeps");
+  EXPECT_TRUE(threaded.awaitWave("kept.ogg", keeps));
+  threaded.abandonWave("kept.ogg");
+  // PCM that OpenAL refuses (a sample rate it cannot take) is no sound.
+  Bytes refusedRate = test::makeSineWave({});
+  for (size_t i = 24; i < 28; ++i) refusedRate[i] = 0xff;
+  threaded.decodeWave("rate.wav", sharedCopy(refusedRate), static_cast<int32_t>(refusedRate.size()), false,
+                      listener("rate"));
   decode("bad.ogg", junk, "refused");
   EXPECT_TRUE(heard.empty());
   ASSERT_TRUE(answers.runUntil([&] { return heard.count("refused") > 0; }));
+  EXPECT_EQ(heard.count("gone") + heard.count("also gone"), 0u);
+  EXPECT_EQ(threaded.findWaveInfo("gone.ogg"), nullptr);
+  EXPECT_NE(heard["keeps"].wave, nullptr);
+  EXPECT_EQ(heard["rate"].calls, 1);
+  EXPECT_EQ(heard["rate"].wave, nullptr);
   JMWaveInfo* wave = heard["asked"].wave;
   ASSERT_NE(wave, nullptr);
   EXPECT_NEAR(wave->seconds(), 0.3, 0.01);

@@ -6,6 +6,9 @@
 // Threads: isFrameUpdate and copyFrame come from the render thread, every
 // other call from the script thread; the event callback runs on the
 // player's own thread and must only hand the name on.
+//
+// Every load carries the caller's number and every event the number of the
+// load it answers, so the caller can drop what an earlier load says.
 #include <cstdint>
 #include <functional>
 
@@ -13,13 +16,14 @@ namespace zelo {
 
 class IVideoPlayer {
 public:
-  using EmitFunc = std::function<void(const char* event)>;
+  using EmitFunc = std::function<void(const char* event, uint64_t load)>;
   // Gives the block for a frame of the size asked (null: no copy).
   using FrameTarget = std::function<unsigned char*(int32_t width, int32_t height)>;
 
   virtual ~IVideoPlayer() = default;
   virtual void setEmit(EmitFunc emit) = 0;
-  virtual void load(const char* url) = 0;
+  // The url it holds again only pauses it; its load keeps its number.
+  virtual void load(const char* url, uint64_t load) = 0;
   virtual void play() = 0;
   virtual void pause() = 0;
   virtual bool isPaused() const = 0;

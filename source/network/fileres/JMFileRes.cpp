@@ -47,26 +47,32 @@ void JMFileRes::setTimeouts(int connTimeout, int optTimeout) {
   if (optTimeout > 0) m_optTimeout = optTimeout;
 }
 
-std::string JMFileRes::normalizeUrl() const {
-  std::string last = m_parsedUrl.pathSegments.empty() ? "" : m_parsedUrl.pathSegments.back();
-  std::string url = m_parsedUrl.dirUrl + "/" + last;
-  if (m_manager && m_manager->urlIgnoreCase())
+std::string JMFileRes::normalizeUrl(const JMUrl& parsed, const JMFileResManager* manager) {
+  std::string last = parsed.pathSegments.empty() ? "" : parsed.pathSegments.back();
+  std::string url = parsed.dirUrl + "/" + last;
+  if (manager && manager->urlIgnoreCase())
     for (char& c : url)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (m_parsedUrl.schemeCode != JMUrl::kFile) url += m_parsedUrl.query;
+  if (parsed.schemeCode != JMUrl::kFile) url += parsed.query;
   return url;
 }
 
-std::string JMFileRes::localPath() const {
+std::string JMFileRes::localPathOf(const std::string& url) {
   size_t skip = 7;
-  if (m_url.size() > 9 && m_url[9] == ':') skip = 8;
-  return m_url.size() > skip ? m_url.substr(skip) : std::string();
+  if (url.size() > 9 && url[9] == ':') skip = 8;
+  return url.size() > skip ? url.substr(skip) : std::string();
+}
+
+std::string JMFileRes::filePathOf(const char* url, const JMFileResManager* manager) {
+  JMUrl parsed;
+  if (!url || !parsed.parse(url) || parsed.schemeCode != JMUrl::kFile) return std::string();
+  return localPathOf(normalizeUrl(parsed, manager));
 }
 
 void JMFileRes::load(const char* url) {
   if (!url) return;
   m_parsedUrl.parse(url);
-  m_url = normalizeUrl();
+  m_url = normalizeUrl(m_parsedUrl, m_manager);
   if (m_parsedUrl.schemeCode == JMUrl::kFile) {
     loadLocalFile();
     return;
@@ -233,16 +239,20 @@ void JMFileRes::onDataReady() {
   deliver();
 }
 
-void JMFileRes::deliver() {
-  if (m_length >= kScrambleHeaderLength && unscrambleBuffer(m_buffer.data.get(), m_length) == 1)
-    m_length -= kScrambleHeaderLength;
+void JMFileRes::unwrap(std::shared_ptr<unsigned char[]>& data, int32_t& length) {
+  if (length >= kScrambleHeaderLength && unscrambleBuffer(data.get(), length) == 1)
+    length -= kScrambleHeaderLength;
   if (JMFileDataHandler handler = dataHandler.load()) {
-    int length = m_length;
-    if (unsigned char* replaced = handler(m_buffer.data.get(), &length)) {
-      m_buffer.data = std::shared_ptr<unsigned char[]>(replaced, [](unsigned char* p) { free(p); });
-      m_length = length;
+    int replacedLength = length;
+    if (unsigned char* replaced = handler(data.get(), &replacedLength)) {
+      data = std::shared_ptr<unsigned char[]>(replaced, [](unsigned char* p) { free(p); });
+      length = replacedLength;
     }
   }
+}
+
+void JMFileRes::deliver() {
+  unwrap(m_buffer.data, m_length);
   m_buffer.length = m_length;
   setState(kDataReady);
   m_buffer.reset();

@@ -36,6 +36,13 @@ public:
   JMFileRes(JMDownloadMgr* downloads, JMFileResManager* manager);
   ~JMFileRes() override;
 
+  // The local path a "file" URL is read from, empty for any other URL, as
+  // a resource of manager would read it. Thread: script.
+  static std::string filePathOf(const char* url, const JMFileResManager* manager);
+  // Turns a file's bytes into what a resource delivers: unscrambled, then
+  // given to the data handler. Thread: any.
+  static void unwrap(std::shared_ptr<unsigned char[]>& data, int32_t& length);
+
   // Thread: script.
   bool reload() override;
   void load(const char* url);
@@ -58,7 +65,8 @@ public:
 private:
   struct Download;
 
-  std::string normalizeUrl() const;
+  static std::string normalizeUrl(const JMUrl& parsed, const JMFileResManager* manager);
+  static std::string localPathOf(const std::string& url);
   void loadLocalFile();
   void loadThroughCache(JMServerFileCache& cache, const std::shared_ptr<JMServerFileCache>& owner);
   void startDownload(const std::string& url, uint32_t expected,
@@ -70,7 +78,7 @@ private:
   void onLoadError(int result, int status);
   void onDownloadFinished(JMSharedBytes bytes, const std::string& serverAddress);
   void onDownloadFailed(int result, int status, const std::string& serverAddress);
-  std::string localPath() const;
+  std::string localPath() const { return localPathOf(m_url); }
 
   std::string m_url;
   std::string m_serverAddress;

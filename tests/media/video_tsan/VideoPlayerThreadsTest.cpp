@@ -24,7 +24,7 @@ TEST(VideoPlayerThreads, FramesCopyWhileTheScriptSideReleasesThePlayer) {
   std::atomic<int> ready{0};
   setVideoPlayerFactory([] { return std::make_shared<ZeloVideoPlayer>(ZeloVideoPlayer::kFrameOutput); });
   std::shared_ptr<IVideoPlayer> player;
-  iosCreateVideoPlayer([&](const char* event) {
+  iosCreateVideoPlayer([&](const char* event, uint64_t) {
     if (std::string(event) == "canplay") ++ready;
   }, &player);
   ref->set(player);
@@ -35,7 +35,7 @@ TEST(VideoPlayerThreads, FramesCopyWhileTheScriptSideReleasesThePlayer) {
     auto held = ref->get();
     iosVideoSetLoop(held.get(), true);
     iosVideoSetAutoplay(held.get(), true);
-    iosVideoLoad(held.get(), ("file://" + std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4").c_str());
+    iosVideoLoad(held.get(), ("file://" + std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4").c_str(), 1);
   }
 
   std::atomic<bool> stop{false};
