@@ -780,7 +780,7 @@
 
   // ---- gradients ------------------------------------------------------------
   function domError(name, message) {
-    if (typeof global.DOMException === 'function') return new global.DOMException(message, name);
+    if (typeof DOMException === 'function') return new DOMException(message, name);
     var e = new Error(message);
     e.name = name;
     return e;
