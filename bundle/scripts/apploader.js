@@ -13,6 +13,9 @@
 // moves to them (location.assign), and history moves and reloads do not add
 // entries. Every page, reached however, becomes the current page URL: its
 // site's resource key and cookie file apply to what it loads.
+// The page may replace any of these once it runs; the loader keeps its own.
+var morix = window.morix, document = window.document, console = window.console;
+var setTimeout = window.setTimeout, evalJS = window.evalJS;
 var url = morix.presetUrl;
 if (url) morix.setHref(url);
 

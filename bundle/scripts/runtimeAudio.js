@@ -12,7 +12,7 @@
 (function (global) {
   'use strict';
 
-  var Base = global.HTMLMediaElement || global.HTMLElement || global.EventTarget;
+  var Base = global.HTMLMediaElement || HTMLElement || EventTarget;
   // The media elements' common type, for its state constants.
   if (!global.HTMLMediaElement) {
     var Element = Base;
@@ -25,8 +25,8 @@
   function absoluteUrl(url) {
     url = String(url);
     if (url === '' || /^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(url)) return url;
-    var href = global.location ? global.location.href : '';
-    if (url.charAt(0) === '/') return global.location.origin + url;
+    var href = location ? location.href : '';
+    if (url.charAt(0) === '/') return location.origin + url;
     return href.substring(0, href.lastIndexOf('/') + 1) + url;
   }
 
@@ -131,7 +131,7 @@
   }
 
   function domError(name, message) {
-    if (typeof global.DOMException === 'function') return new global.DOMException(message, name);
+    if (typeof DOMException === 'function') return new DOMException(message, name);
     var error = new Error(message);
     error.name = name;
     return error;
@@ -175,7 +175,7 @@
   function queueEvent(element, type) {
     var queue = element._queuedEvents || (element._queuedEvents = []);
     queue.push(type);
-    if (queue.length === 1) global.setTimeout(function () { deliverQueued(element); }, 0);
+    if (queue.length === 1) setTimeout(function () { deliverQueued(element); }, 0);
   }
   function deliverQueued(element) {
     var queue = element._queuedEvents || [];
@@ -192,7 +192,7 @@
   // load's first answer if that comes sooner.
   function startLoad(element) {
     element._loadstartDue = true;
-    global.setTimeout(function () { loadStarted(element); }, 0);
+    setTimeout(function () { loadStarted(element); }, 0);
   }
   function loadStarted(element) {
     deliverQueued(element);
@@ -212,7 +212,7 @@
   // it pauses once the page's current task is done (where it was taken
   // out), unless it was put back meanwhile.
   function connected(element) {
-    for (var at = element.parentNode; at; at = at.parentNode) if (at === global.document) return true;
+    for (var at = element.parentNode; at; at = at.parentNode) if (at === document) return true;
     return false;
   }
   function pauseOnRemoval() {
@@ -222,7 +222,7 @@
   function mediaEvent(element, type) {
     return {
       type: type, target: element, currentTarget: element, defaultPrevented: false,
-      timeStamp: global.performance ? global.performance.now() : 0,
+      timeStamp: performance ? performance.now() : 0,
       preventDefault: function () {}, stopPropagation: function () {}
     };
   }
@@ -294,10 +294,10 @@
   proto._settle = function (ok) { settle(this, ok, 'audio'); };
   // "timeupdate" about four times a second while playing, as browsers do.
   proto._tick = function (on) {
-    if (this._ticker) global.clearInterval(this._ticker);
+    if (this._ticker) clearInterval(this._ticker);
     this._ticker = null;
     var self = this;
-    if (on) this._ticker = global.setInterval(function () { self.dispatchEvent(mediaEvent(self, 'timeupdate')); }, 250);
+    if (on) this._ticker = setInterval(function () { self.dispatchEvent(mediaEvent(self, 'timeupdate')); }, 250);
   };
   proto._onRemoved = pauseOnRemoval;
   proto._fail = function (code) {
@@ -346,7 +346,7 @@
       this._native.src = url;
       if (!supported(url)) {
         var self = this;
-        global.setTimeout(function () { if (self.src === url) self._fail(0); }, 0);
+        setTimeout(function () { if (self.src === url) self._fail(0); }, 0);
       }
     }
   });
@@ -364,7 +364,7 @@
   // official position does, though the output mixes on.
   proto._holdTime = function (time) {
     var self = this;
-    if (this._heldTime === undefined) global.setTimeout(function () { self._heldTime = undefined; }, 0);
+    if (this._heldTime === undefined) setTimeout(function () { self._heldTime = undefined; }, 0);
     this._heldTime = time;
   };
   Object.defineProperty(proto, 'currentTime', {
@@ -393,7 +393,7 @@
       if (rate === this._rate) return;
       this._rate = rate;
       this._native.playbackRate = rate;
-      global.setTimeout(function () { self.dispatchEvent(mediaEvent(self, 'ratechange')); }, 0);
+      setTimeout(function () { self.dispatchEvent(mediaEvent(self, 'ratechange')); }, 0);
     }
   });
   Object.defineProperty(proto, 'duration', {
@@ -457,7 +457,7 @@
     this._native.load();
     if (!supported(this.src)) {
       var self = this, url = this.src;
-      global.setTimeout(function () { if (self.src === url) self._fail(0); }, 0);
+      setTimeout(function () { if (self.src === url) self._fail(0); }, 0);
     }
   };
   proto.canPlayType = function (type) {
@@ -493,7 +493,6 @@
              loadStarted: loadStarted, seekTime: seekTime, pauseOnRemoval: pauseOnRemoval }
   });
 
-  var document = global.document;
   if (document && typeof document.createElement === 'function') {
     var createElement = document.createElement;
     document.createElement = function (tag) {

@@ -780,7 +780,7 @@
 
   // ---- gradients ------------------------------------------------------------
   function domError(name, message) {
-    if (typeof global.DOMException === 'function') return new global.DOMException(message, name);
+    if (typeof DOMException === 'function') return new DOMException(message, name);
     var e = new Error(message);
     e.name = name;
     return e;
@@ -1020,18 +1020,23 @@
     if (!edges.length) return;
     edges.sort(function (a, b) { return a.y0 - b.y0; });
     var rowStart = Math.max(0, Math.floor(top)), rowEnd = Math.min(h, Math.ceil(bottom));
-    var cover = new Float32Array(w + 2), crossings = [], first = 0;
+    // Only the edges that span a sub-row are visited on it: a long path's
+    // cost follows its edges' heights, not its edges times the rows.
+    var cover = new Float32Array(w + 2), crossings = [], active = [], next = 0;
     for (var row = rowStart; row < rowEnd; row++) {
       cover.fill(0);
-      while (first < edges.length && edges[first].y1 <= row) first++;
       for (var sub = 0; sub < kSubRows; sub++) {
         var sy = row + (sub + 0.5) / kSubRows;
+        while (next < edges.length && edges[next].y0 <= sy) active.push(edges[next++]);
         crossings.length = 0;
-        for (var e = first; e < edges.length && edges[e].y0 <= sy; e++) {
-          var edge = edges[e];
+        var kept = 0;
+        for (var e = 0; e < active.length; e++) {
+          var edge = active[e];
           if (sy >= edge.y1) continue;
+          active[kept++] = edge;
           crossings.push({ x: edge.x0 + (sy - edge.y0) * (edge.x1 - edge.x0) / (edge.y1 - edge.y0), dir: edge.dir });
         }
+        active.length = kept;
         crossings.sort(function (a, b) { return a.x - b.x; });
         var winding = 0;
         for (var c = 0; c + 1 < crossings.length; c++) {

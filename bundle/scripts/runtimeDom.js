@@ -7,6 +7,8 @@
   'use strict';
 
   var window = global;
+  // Taken before the page runs, which may replace the global one.
+  var setTimeout = global.setTimeout;
   var EventTarget = global.EventTarget;
   var Event = global.Event;
   var inTurn = EventTarget._inTurn;
@@ -597,7 +599,7 @@
     value: function () {
       if (loadingFinished) return;
       loadingFinished = true;
-      global.setTimeout(function () {
+      setTimeout(function () {
         inTurn([
           function () { setReadyState('interactive'); },
           function () { document.dispatchEvent(new Event('DOMContentLoaded', { bubbles: true })); },

@@ -9,7 +9,7 @@
   'use strict';
 
   var UNPACK_PREMULTIPLY_ALPHA_WEBGL = 0x9241;
-  var Base = global.HTMLImageElement || global.EventTarget;
+  var Base = global.HTMLImageElement || EventTarget;
 
   function event(type, target) {
     return { type: type, target: target, currentTarget: target, defaultPrevented: false,

@@ -18,6 +18,10 @@
 (function (global) {
   'use strict';
 
+  // A layer loads whenever the page first touches it, by then under names
+  // the page may have replaced.
+  var Object = global.Object, console = global.console, evalJS = global.evalJS;
+  var readTextAsset = global.readTextAsset;
   var layers = Object.create(null);
   var layersOfTag = Object.create(null);
   // The element makers of the loaded layers, each wrapping the ones loaded
@@ -52,7 +56,7 @@
     var document = global.document;
     var outer = document && document.createElement;
     if (makers) document.createElement = makers;
-    layer.files.forEach(function (file, i) { evalJS(texts[i], file); });
+    layer.files.forEach(function (file, i) { evalJS(withOwnNames(texts[i]), file); });
     if (makers) {
       makers = document.createElement;
       document.createElement = outer;
@@ -116,6 +120,26 @@
   // localStorage and sessionStorage.
   layer('storage', ['scripts/runtimeStorage.js'], {});
 
+  // The runtime's own values of the globals the layers use, taken before
+  // the page runs: a page may replace any name a browser lets it replace (a
+  // "var URL" holding its server's address, a Promise of its own), and a
+  // layer loaded after that still sees the runtime's. Plain values only: a
+  // name of a layer not loaded yet is read where it stands.
+  var own = { names: [], values: [] };
+  function keepOwn(names) {
+    names.forEach(function (name) {
+      var descriptor = Object.getOwnPropertyDescriptor(global, name);
+      if (!descriptor || !('value' in descriptor) || own.names.indexOf(name) >= 0) return;
+      own.names.push(name);
+      own.values.push(descriptor.value);
+    });
+  }
+  // The prefix shares the file's first line, so errors name its own lines.
+  function withOwnNames(text) {
+    return '(function (' + own.names.join(', ') + ') {' + text + '\n}).apply(this, _morixLayers.ownValues());';
+  }
+  function ownValues() { return own.values.slice(); }
+
   // What a layer hands to the code that loads it by name.
   function provide(name, value) { layers[name].provided = value; }
   function use(name) {
@@ -126,7 +150,8 @@
   function loaded(name) { return layers[name].loaded; }
 
   Object.defineProperty(global, '_morixLayers', {
-    value: { members: members, serveDocument: serveDocument, provide: provide, use: use, loaded: loaded }
+    value: { members: members, serveDocument: serveDocument, provide: provide, use: use, loaded: loaded,
+             keepOwn: keepOwn, ownValues: ownValues }
   });
 })(this);
 
@@ -140,6 +165,9 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
   'use strict';
 
   var window = global;
+  // The page's own "URL" (a common name for its server's address) must not
+  // be the one this layer parses with.
+  var URL = global.URL;
   global.window = window;
   global.self = window;
   global.globalThis = window;
@@ -313,7 +341,7 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
   };
   AbortSignal.timeout = function (ms) {
     var signal = new AbortSignal();
-    global.setTimeout(function () { signal._abort(abortError('TimeoutError', 'signal timed out')); }, ms);
+    setTimeout(function () { signal._abort(abortError('TimeoutError', 'signal timed out')); }, ms);
     return signal;
   };
   function AbortController() { this.signal = new AbortSignal(); }
@@ -405,7 +433,8 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
     endRest();
     return id;
   }
-  global.setTimeout = function (fn, delay) {
+  // Kept here too: the page may replace the global one.
+  var setTimeout = global.setTimeout = function (fn, delay) {
     return addTimer(fn, delay, Array.prototype.slice.call(arguments, 2), false);
   };
   global.setInterval = function (fn, delay) {
@@ -729,3 +758,14 @@ evalJS(readTextAsset('scripts/runtimeWindow.js'), 'scripts/runtimeWindow.js');
   layers.members('video', global, ['HTMLVideoElement']);
   layers.members('storage', global, ['Storage', 'localStorage', 'sessionStorage']);
 })(this);
+
+// The last step before the page runs.
+_morixLayers.keepOwn([
+  'URL', 'setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'requestAnimationFrame',
+  'cancelAnimationFrame', 'document', 'location', 'navigator', 'performance', 'console', 'EventTarget', 'Event',
+  'CustomEvent', 'HTMLElement', 'HTMLCanvasElement', 'DOMException', 'Promise', 'Object', 'Array', 'Function',
+  'String', 'Number', 'Boolean', 'Symbol', 'Math', 'JSON', 'Date', 'RegExp', 'Reflect', 'Map', 'Set', 'WeakMap',
+  'Error', 'TypeError', 'RangeError', 'ArrayBuffer', 'DataView', 'Int8Array', 'Uint8Array', 'Uint8ClampedArray',
+  'Int16Array', 'Uint16Array', 'Int32Array', 'Uint32Array', 'Float32Array', 'Float64Array', 'parseInt',
+  'parseFloat', 'isNaN', 'isFinite', 'encodeURIComponent', 'decodeURIComponent', 'encodeURI', 'decodeURI'
+]);

@@ -41,7 +41,7 @@
 
   // Runs fn after the current script turn, as a browser's queued task would.
   function later(fn) {
-    if (typeof global.setTimeout === 'function') global.setTimeout(fn, 0);
+    if (typeof setTimeout === 'function') setTimeout(fn, 0);
     else Promise.resolve().then(fn);
   }
 

@@ -3,12 +3,11 @@
 (function (global) {
   'use strict';
 
-  var EventTarget = global.EventTarget;
   var inTurn = EventTarget._inTurn;
   var location = EventTarget._page.location;
   var absoluteUrl = EventTarget._page.absoluteUrl;
   var makeEvent = EventTarget._page.makeEvent;
-  function later(fn) { global.setTimeout(fn, 0); }
+  function later(fn) { setTimeout(fn, 0); }
 
   // XMLHttpRequest over the engine's "_XMLHttpRequest", which answers on a
   // later frame with a success and its body (read as status 200: the native
@@ -318,13 +317,13 @@
   // Object URLs: "blob:<origin>/<n>" names a Blob until it is revoked.
   var objectUrls = Object.create(null);
   var nextObjectUrl = 1;
-  global.URL.createObjectURL = function (blob) {
+  URL.createObjectURL = function (blob) {
     if (!(blob instanceof Blob)) throw new TypeError('URL.createObjectURL: the argument is not a Blob');
-    var url = 'blob:' + (global.location ? global.location.origin : 'null') + '/' + nextObjectUrl++;
+    var url = 'blob:' + (location ? location.origin : 'null') + '/' + nextObjectUrl++;
     objectUrls[url] = blob;
     return url;
   };
-  global.URL.revokeObjectURL = function (url) { delete objectUrls[String(url)]; };
+  URL.revokeObjectURL = function (url) { delete objectUrls[String(url)]; };
   // For the layer's loaders: the Blob an object URL names, or null.
   Object.defineProperty(global, '_morixObjectUrl', { value: function (url) { return objectUrls[String(url)] || null; } });
 

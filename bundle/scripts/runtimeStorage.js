@@ -170,7 +170,7 @@
     if (merged === false) {
       if (!this.waiting) morixConfig.setStorageLastSave(function () { store.merge(); });
       this.waiting = true;
-      global.setTimeout(function () { store.save(); }, 20);
+      setTimeout(function () { store.save(); }, 20);
       return;
     }
     if (merged === null) {
@@ -296,13 +296,11 @@
   }
 
   function isLocalGame() {
-    var location = global.location;
     return location.protocol === 'file:' || !location.origin || location.origin === 'null';
   }
   // A game from local files is an origin of its own: its folder, so that
   // two local games never read each other's items.
   function originName() {
-    var location = global.location;
     var origin = location.origin;
     if (isLocalGame())
       origin = 'file://' + String(location.href || '').replace(/^file:\/\//, '').replace(/[?#].*$/, '').replace(/\/[^\/]*$/, '');

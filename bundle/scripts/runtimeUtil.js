@@ -219,7 +219,7 @@
         try {
           callback();
         } catch (e) {
-          global.setTimeout(function () { throw e; }, 0);
+          setTimeout(function () { throw e; }, 0);
         }
       });
     };

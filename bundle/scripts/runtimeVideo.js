@@ -13,7 +13,7 @@
 (function (global) {
   'use strict';
 
-  var Base = global.HTMLVideoElement || global.HTMLElement || global.EventTarget;
+  var Base = global.HTMLVideoElement || HTMLElement || EventTarget;
   var EVENTS = ['loadedmetadata', 'canplay', 'ended', 'error'];
 
   var media = global._morixMedia;
@@ -89,10 +89,10 @@
   proto._settle = function (ok) { media.settle(this, ok, 'video'); };
   // "timeupdate" about four times a second while playing, as for audio.
   proto._tick = function (on) {
-    if (this._ticker) global.clearInterval(this._ticker);
+    if (this._ticker) clearInterval(this._ticker);
     this._ticker = null;
     var self = this;
-    if (on) this._ticker = global.setInterval(function () { self.dispatchEvent(videoEvent(self, 'timeupdate')); }, 250);
+    if (on) this._ticker = setInterval(function () { self.dispatchEvent(videoEvent(self, 'timeupdate')); }, 250);
   };
   proto._onRemoved = media.pauseOnRemoval;
 
@@ -156,7 +156,7 @@
   proto._watchFrames = function () {
     var self = this;
     this._watchingFrames = true;
-    global.requestAnimationFrame(function (now) {
+    requestAnimationFrame(function (now) {
       self._watchingFrames = false;
       if (!self._frameCallbacks.length) return;
       // Callbacks asked for from here on wait for the next new frame.
@@ -313,7 +313,6 @@
   media.addMediaMembers(HTMLVideoElement);
   global.HTMLVideoElement = HTMLVideoElement;
 
-  var document = global.document;
   if (document && typeof document.createElement === 'function') {
     var createElement = document.createElement;
     document.createElement = function (tag) {

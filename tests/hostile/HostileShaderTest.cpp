@@ -13,13 +13,15 @@ namespace zelo::test {
 namespace {
 
 // Each case is a function of n making the text between the precision line
-// and main; the small n must compile, the large one must be refused.
+// and main; the small n must compile, the large one (deep enough to end the
+// process where the front end recurses) must be refused.
 const char* const kShaders = R"JS(
 function rep(s, n) { var r = ''; while (n > 0) { if (n & 1) r += s; s += s; n >>= 1; } return r; }
 function params(n) { var p = []; for (var i = 0; i < n; i++) p.push('a' + i); return p.join(','); }
 var cases = [
-  ['parentheses', function (n) { return '#if ' + rep('(', n) + '1' + rep(')', n) + '\n#define OK 1.0\n#endif\n'; }],
-  ['not', function (n) { return '#if ' + rep('!', 2 * n) + '1\n#define OK 1.0\n#endif\n'; }],
+  ['parentheses', function (n) { return '#if ' + rep('(', n) + '1' + rep(')', n) + '\n#define OK 1.0\n#endif\n'; },
+   100000],
+  ['not', function (n) { return '#if ' + rep('!', 2 * n) + '1\n#define OK 1.0\n#endif\n'; }, 50000],
   ['complement', function (n) { return '#if ' + rep('~', 2 * n) + '1\n#define OK 1.0\n#endif\n'; }],
   ['minus', function (n) { return '#if ' + rep('- ', 2 * n) + '1\n#define OK 1.0\n#endif\n'; }],
   ['plus', function (n) { return '#if ' + rep('+ ', n) + '1\n#define OK 1.0\n#endif\n'; }],
@@ -48,7 +50,7 @@ function compiles(text) {
 }
 cases.forEach(function (c) {
   console.log('RESULT ' + c[0] + ' small ' + compiles(c[1](16)));
-  console.log('RESULT ' + c[0] + ' large ' + compiles(c[1](100000)));
+  console.log('RESULT ' + c[0] + ' large ' + compiles(c[1](c[2] || 20000)));
 });
 var vs = gl.createShader(gl.VERTEX_SHADER);
 gl.shaderSource(vs, 'attribute vec4 p; void main(){ gl_Position = p; }');
