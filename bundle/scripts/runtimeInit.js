@@ -414,7 +414,6 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
   global.clearTimeout = global.clearInterval = function (id) { delete timers[id]; };
 
   function runTimers() {
-    var failure = null;
     var now = performance.now();
     var due = [];
     for (var id in timers) if (timers[id].due <= now) due.push(Number(id));
@@ -427,10 +426,9 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
       try {
         timer.fn.apply(window, timer.args);
       } catch (e) {
-        if (!failure) failure = e;
+        reportListenerError(e);
       }
     }
-    if (failure) throw failure;
   }
 
   var frameCallbacks = [];
@@ -446,8 +444,9 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
       if (frameCallbacks[i].id === id) { frameCallbacks.splice(i, 1); return; }
     }
   };
+  // Each callback's error is reported as it happens, as a browser's console
+  // shows each, and stops none of the others.
   function runAnimationFrames() {
-    var failure = null;
     var callbacks = frameCallbacks;
     frameCallbacks = [];
     var now = performance.now();
@@ -455,7 +454,7 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
       try {
         callbacks[i].fn(now);
       } catch (e) {
-        if (!failure) failure = e;
+        reportListenerError(e);
       }
     }
     // Layers that show what the frame drew (a 2D canvas on the screen) run
@@ -464,12 +463,9 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
       try {
         frameEnds[i]();
       } catch (e) {
-        if (!failure) failure = e;
+        reportListenerError(e);
       }
     }
-    // One callback's error does not stop the others; the first one goes on
-    // to the engine, which reports it (morix.onerror and the alert).
-    if (failure) throw failure;
   }
   var frameEnds = [];
   Object.defineProperty(global, '_morixAtFrameEnd', { value: function (fn) { frameEnds.push(fn); } });
@@ -678,18 +674,16 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
     try { return new URL(url, location.href).href; } catch (e) { return url; }
   }
 
-  // Runs each step even when an earlier one throws; the first exception is
-  // thrown at the end, for the engine to report.
+  // Runs each step even when an earlier one throws; each exception is
+  // reported as it comes.
   function inTurn(steps) {
-    var failure = null;
     for (var i = 0; i < steps.length; i++) {
       try {
         steps[i]();
       } catch (e) {
-        if (!failure) failure = e;
+        reportListenerError(e);
       }
     }
-    if (failure) throw failure;
   }
   Object.defineProperty(EventTarget, '_inTurn', { value: inTurn });
   Object.defineProperty(EventTarget, '_trusted', { value: trusted });
