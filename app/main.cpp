@@ -136,6 +136,7 @@ public:
     case zelo::JSGameStart::kNoGame: return zelo::kExitNoGame;
     case zelo::JSGameStart::kScriptUnparsable: return zelo::kExitScriptUnparsable;
     case zelo::JSGameStart::kThrewAtStart: return zelo::kExitThrewAtStart;
+    case zelo::JSGameStart::kNotLoaded: return zelo::kExitNotLoaded;
     case zelo::JSGameStart::kNone: break;
     }
     return m_cause;

@@ -13,7 +13,18 @@
 // moves to them (location.assign), and history moves and reloads do not add
 // entries. Every page, reached however, becomes the current page URL: its
 // site's resource key and cookie file apply to what it loads.
-var url = morix.presetUrl;
+// A served address whose last segment names no script is taken as the
+// folder it names, as a browser follows the server's redirect to it.
+function asFolder(href) {
+  if (!/^https?:\/\/[^\/]+\/./i.test(href)) return href;
+  var cut = href.search(/[?#]/);
+  var path = cut < 0 ? href : href.substring(0, cut);
+  var last = path.substring(path.lastIndexOf('/') + 1);
+  if (!last || /\.js$/i.test(last)) return href;
+  console.log('apploader: ' + path + ' names no script; loading the folder ' + path + '/');
+  return path + '/' + href.substring(path.length);
+}
+var url = morix.presetUrl && asFolder(morix.presetUrl);
 if (url) morix.setHref(url);
 
 // The scripts a game's directory may start from, in the order they are
@@ -156,6 +167,7 @@ function notFetched(url, status) {
 function retryLater(base, attempt, again, why) {
   var wait = kRetrySeconds[Math.min(attempt, kRetrySeconds.length - 1)];
   if (attempt === 0) alert('The game at ' + base + ' could not be loaded: ' + why);
+  morix._gameNotLoaded();
   console.error('apploader: ' + base + ' could not be started; trying again in ' + wait + ' s');
   setTimeout(function () { again(attempt + 1); }, wait * 1000);
 }
