@@ -35,6 +35,12 @@ TEST(PublishedGame, TheToolWritesTheReadmesWorkedExample) {
   EXPECT_EQ(ScratchDir::read(dir.file("filetable.txt")), "47ab0304 60\n");
 }
 
+TEST(PublishedGame, TheToolsHelpSaysHowToUseIt) {
+  std::string help = runProgram(MORIX_FILETABLE, "--help");
+  EXPECT_TRUE(said(help, "usage: morix-filetable GAME-DIR")) << help;
+  EXPECT_TRUE(said(help, "EXIT 0")) << help;
+}
+
 TEST(PublishedGame, AnIndexJsGameWithAWrittenTableStartsOffline) {
   ScratchDir cache;
   auto server = std::make_unique<LoopbackHttpServer>();
