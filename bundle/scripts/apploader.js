@@ -37,17 +37,23 @@ function readAsset(name) {
 
 // The game's script runs under its URL, so its errors and stacks name it;
 // then the page finishes loading. Until its DOMContentLoaded and load
-// handlers have run and their errors been reported (a timer's error is
-// thrown once its turn's timers have run, so the start ends a turn later)
-// an error is a failed start.
+// handlers, and the animation frames and timers without a delay that they
+// and the script asked for, have run, an error is a failed start; a timer
+// with a delay runs after the start, in either thread mode and however
+// late the frames come.
 function runGame(name, text) {
   console.log('apploader: running ' + name);
   morix._gameRunning();
+  var started = false;
+  function endStart() {
+    if (started) return;
+    started = true;
+    morix._gameStarted();
+  }
+  _morixStartEndsBeforeDelays(endStart);
   evalJS(text, name);
   document._finishLoading();
-  setTimeout(function () {
-    setTimeout(function () { morix._gameStarted(); }, 0);
-  }, 0);
+  setTimeout(function () { setTimeout(endStart, 0); }, 0);
 }
 
 function loadLocal(href) {

@@ -413,6 +413,17 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
   };
   global.clearTimeout = global.clearInterval = function (id) { delete timers[id]; };
 
+  // What ends the game's start, at the latest before a timer set with a
+  // delay runs: such a timer never counts as part of the start, however
+  // soon its frame comes.
+  var startEnd = null;
+  Object.defineProperty(global, '_morixStartEndsBeforeDelays', { value: function (fn) { startEnd = fn; } });
+  function endStartBefore(timer) {
+    if (!startEnd || !(timer.delay > 0)) return;
+    var end = startEnd;
+    startEnd = null;
+    end();
+  }
   function runTimers() {
     var now = performance.now();
     var due = [];
@@ -423,6 +434,7 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
       if (!timer) continue;
       if (timer.repeat) timer.due = now + Math.max(timer.delay, 1);
       else delete timers[due[i]];
+      endStartBefore(timer);
       try {
         timer.fn.apply(window, timer.args);
       } catch (e) {
