@@ -12,6 +12,7 @@
 #include "JMLinuxHost.h"
 #include "JMLiveThreads.h"
 #include "JMLoadingLayer.h"
+#include "JMALDevice.h"
 #include "JMMediaLayer.h"
 #include "JMLog.h"
 #include "JMMemoryBudget.h"
@@ -141,6 +142,7 @@ public:
     case zelo::JSGameStart::kNoGame: return zelo::kExitNoGame;
     case zelo::JSGameStart::kScriptUnparsable: return zelo::kExitScriptUnparsable;
     case zelo::JSGameStart::kThrewAtStart: return zelo::kExitThrewAtStart;
+    case zelo::JSGameStart::kNotLoaded: return zelo::kExitNotLoaded;
     case zelo::JSGameStart::kNone: break;
     }
     return m_cause;
@@ -171,23 +173,25 @@ int main(int argc, char** argv) {
     fprintf(stderr, "morix: %s\n", options.error.c_str());
     return options.errorExit;
   }
-  zelo::morixConfig config(options.bundleDir);
-  zelo::JMScreenOrientation::startSize(config.m_nOrientationType, options.width, options.height);
+  // The command line's log level holds from the first line on.
+  if (options.logLevel != -1) zelo::logLevel = options.logLevel;
+  auto config = std::make_shared<const zelo::morixConfig>(options.bundleDir, options.threadMode);
+  zelo::JMScreenOrientation::startSize(config->m_nOrientationType, options.width, options.height);
   // One memory budget: the command line's, else the bundle's, else the default.
-  int64_t budgetMB = options.memoryBudgetMB > 0 ? options.memoryBudgetMB : config.m_nMemoryBudgetMB;
+  int64_t budgetMB = options.memoryBudgetMB > 0 ? options.memoryBudgetMB : config->m_nMemoryBudgetMB;
   if (budgetMB > 0) zelo::JMMemoryBudget::instance().setLimit(static_cast<uint64_t>(budgetMB) << 20);
-  if (config.m_nFirstByteTimeout >= 0) zelo::firstByteTimeout = config.m_nFirstByteTimeout;
+  if (config->m_nFirstByteTimeout >= 0) zelo::firstByteTimeout = config->m_nFirstByteTimeout;
   zelo::JMInputFile input;
   if (!options.inputFile.empty() && !input.load(options.inputFile, options.error)) {
     fprintf(stderr, "morix: %s\n", options.error.c_str());
     return zelo::kExitUsage;
   }
-  if (options.logLevel != -1) zelo::logLevel = options.logLevel;
   zelo::JMStopSignals stopSignals;
   signal(SIGUSR1, onMemoryWarning);
 
   zelo::installLoadingLayer();
   zelo::installMediaLayer();
+  zelo::JMALDevice::quietLibraries();
   zelo::JMLinuxHost host(options.cacheDir);
   zelo::morixRuntime::Params params;
   params.bundleDir = options.bundleDir;
@@ -197,6 +201,7 @@ int main(int argc, char** argv) {
   params.width = options.width;
   params.height = options.height;
   params.threadMode = options.threadMode;
+  params.config = config;
   params.frameLimit = std::max(options.frames, 0);
   params.frameRest = options.frames <= 0 && options.screenshotEvery <= 0 && options.inputFile.empty();
   params.keyboardHeight = options.keyboardHeight;

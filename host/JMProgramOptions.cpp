@@ -130,10 +130,12 @@ const char* const kProgramUsage =
     "  --bundle DIR      resource root with config.ini and scripts/\n"
     "  --cache DIR       cache root (default $XDG_CACHE_HOME/morix or\n"
     "                    ~/.cache/morix)\n"
-    "  --log-level N     what the log writes: 0 nothing, 1 errors, 2 and\n"
-    "                    warnings, 3 (default) and information and the game's\n"
+    "  --log-level N     what the log writes: 0 nothing, 1 errors (the game's\n"
+    "                    console.error too), 2 and warnings (console.warn),\n"
+    "                    3 (default) and information and the game's\n"
     "                    console.log; 4 also shows errors in the alert dialog,\n"
-    "                    5 warnings too. Script errors are always written\n"
+    "                    5 warnings too. Script errors, the game's alerts and\n"
+    "                    the program's own lines are always written\n"
     "  --screenshot F    write the last frame to the PNG file F on exit\n"
     "  --screenshot-every N DIR\n"
     "                    write every Nth frame as DIR/frame-NNNNNN.png\n"
@@ -152,8 +154,11 @@ const char* const kProgramUsage =
     "exit status: 0 the run went as asked; 1 no GL context; 2 the command line\n"
     "  or the bundle is refused; 3 the start address is malformed; 4 no game\n"
     "  at the start address; 5 the game's script does not parse; 6 the game\n"
-    "  threw as it started (before its load handlers had run); 7 a screenshot\n"
-    "  cannot be written\n";
+    "  threw as it started (its script, its load handlers, and the animation\n"
+    "  frames and timers without a delay they asked for; a timer with a delay\n"
+    "  is after the start); 7 a screenshot cannot be written; 8 a served game\n"
+    "  could not be loaded (its server out of reach with nothing cached, or\n"
+    "  its files unlike their file table) and never ran\n";
 
 JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
                                      const std::string& defaultBundle,

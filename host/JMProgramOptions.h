@@ -21,6 +21,7 @@ enum ProgramExit : int {
   kExitScriptUnparsable = 5, // the game's script does not parse
   kExitThrewAtStart = 6,     // the game threw before its load handlers had run
   kExitScreenshot = 7,       // a screenshot asked for cannot be written
+  kExitNotLoaded = 8,        // a served game that could not be loaded and never ran
 };
 
 struct JMProgramOptions {

@@ -9,8 +9,9 @@ namespace zelo {
 
 class morixConfig {
 public:
-  // Reads "<bundleDir>/config.ini" at once.
-  explicit morixConfig(const std::string& bundleDir);
+  // Reads "<bundleDir>/config.ini" at once; a thread mode of 1 or 2 (the
+  // command line's) is the one in force whatever the file says.
+  explicit morixConfig(const std::string& bundleDir, int threadMode = 0);
 
   // False when the file cannot be read: every default stays, nothing logged.
   bool readIni(const std::string& path);
@@ -27,6 +28,12 @@ public:
   // begin; -1 when not set.
   int m_nFirstByteTimeout = -1;
   bool m_bIniRead = false;
+
+private:
+  // The mode in force, as the file or the command line named it.
+  void logThreadMode();
+  bool m_bModeAsked = false;  // by the file or the command line
+  bool m_bModeNamed = false;  // as 1 or 2
 };
 
 } // namespace zelo

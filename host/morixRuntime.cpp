@@ -41,7 +41,7 @@ morixRuntime* facade = nullptr;
 morixRuntime* morixRuntime::GetIOSMorixRuntime() { return facade; }
 
 morixRuntime::morixRuntime(JMLinuxHost& host, Params params)
-    : m_host(host), m_params(std::move(params)), m_config(m_params.bundleDir),
+    : m_host(host), m_params(std::move(params)), m_config(m_params.config ? *m_params.config : morixConfig(m_params.bundleDir)),
       m_orientation(m_config.m_nOrientationType, m_params.width, m_params.height),
       m_pMp3Player(std::make_unique<JMMp3Player>()) {
   facade = this;

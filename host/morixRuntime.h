@@ -39,6 +39,8 @@ public:
     float scale = 1.0f;
     int downloadThreadNum = 3;
     int threadMode = 0;    // 0: as "config.ini" says
+    // "config.ini" as the caller read it; none: read from bundleDir.
+    std::shared_ptr<const morixConfig> config;
     int frameLimit = 0;    // script frames to run at the most; 0: no limit
     // The frame task may rest while the page asks for no frame; off where
     // the run counts frames (a limit, input or frames written by number).

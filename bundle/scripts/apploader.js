@@ -16,7 +16,18 @@
 // The page may replace any of these once it runs; the loader keeps its own.
 var morix = window.morix, document = window.document, console = window.console;
 var setTimeout = window.setTimeout, evalJS = window.evalJS;
-var url = morix.presetUrl;
+// A served address whose last segment names no script is taken as the
+// folder it names, as a browser follows the server's redirect to it.
+function asFolder(href) {
+  if (!/^https?:\/\/[^\/]+\/./i.test(href)) return href;
+  var cut = href.search(/[?#]/);
+  var path = cut < 0 ? href : href.substring(0, cut);
+  var last = path.substring(path.lastIndexOf('/') + 1);
+  if (!last || /\.js$/i.test(last)) return href;
+  console.log('apploader: ' + path + ' names no script; loading the folder ' + path + '/');
+  return path + '/' + href.substring(path.length);
+}
+var url = morix.presetUrl && asFolder(morix.presetUrl);
 if (url) morix.setHref(url);
 
 // The scripts a game's directory may start from, in the order they are
@@ -29,17 +40,23 @@ function readAsset(name) {
 
 // The game's script runs under its URL, so its errors and stacks name it;
 // then the page finishes loading. Until its DOMContentLoaded and load
-// handlers have run and their errors been reported (a timer's error is
-// thrown once its turn's timers have run, so the start ends a turn later)
-// an error is a failed start.
+// handlers, and the animation frames and timers without a delay that they
+// and the script asked for, have run, an error is a failed start; a timer
+// with a delay runs after the start, in either thread mode and however
+// late the frames come.
 function runGame(name, text) {
   console.log('apploader: running ' + name);
   morix._gameRunning();
+  var started = false;
+  function endStart() {
+    if (started) return;
+    started = true;
+    morix._gameStarted();
+  }
+  _morixStartEndsBeforeDelays(endStart);
   evalJS(text, name);
   document._finishLoading();
-  setTimeout(function () {
-    setTimeout(function () { morix._gameStarted(); }, 0);
-  }, 0);
+  setTimeout(function () { setTimeout(endStart, 0); }, 0);
 }
 
 function loadLocal(href) {
@@ -159,6 +176,7 @@ function notFetched(url, status) {
 function retryLater(base, attempt, again, why) {
   var wait = kRetrySeconds[Math.min(attempt, kRetrySeconds.length - 1)];
   if (attempt === 0) alert('The game at ' + base + ' could not be loaded: ' + why);
+  morix._gameNotLoaded();
   console.error('apploader: ' + base + ' could not be started; trying again in ' + wait + ' s');
   setTimeout(function () { again(attempt + 1); }, wait * 1000);
 }

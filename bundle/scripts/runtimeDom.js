@@ -267,11 +267,14 @@
   Object.defineProperty(document, 'baseURI', { enumerable: true, get: function () { return global.location.href; } });
   document._eventParent = function () { return window; };
   var html = new HTMLElement('html');
+  var head = new HTMLElement('head');
   var body = new HTMLElement('body');
   document.documentElement = html;
+  document.head = head;
   document.body = body;
   document.childNodes = [html];
   html.parentNode = document;
+  html.appendChild(head);
   html.appendChild(body);
 
   document.createElement = function (tag) {
@@ -318,8 +321,35 @@
     return false;
   }
   function noteConnected(node) {
+    if (node.tagName === 'SCRIPT') runScriptElement(node);
     if (node._isCanvas) node._wasInDocument = true;
     for (var i = 0; i < node.childNodes.length; i++) noteConnected(node.childNodes[i]);
+  }
+  // A script element with a source runs its file once it is in the
+  // document, as a browser's does: read as the page's other files are (a
+  // served game's through its cache), run under its address, then "load";
+  // a file that cannot be read is told and gives "error". The script's own
+  // errors are reported as any script's.
+  function runScriptElement(element) {
+    var src = element.src || element.getAttribute('src');
+    if (!src || element._scriptStarted || !inDocument(element)) return;
+    element._scriptStarted = true;
+    var url = EventTarget._page.absoluteUrl(src);
+    var request = new global.XMLHttpRequest();
+    request.open('GET', url);
+    request.onload = function () {
+      if (request.status >= 200 && request.status < 300 && typeof request.responseText === 'string') {
+        evalJS(request.responseText, url);
+        return element.dispatchEvent(new Event('load'));
+      }
+      scriptNotRead(element, url, 'HTTP ' + request.status);
+    };
+    request.onerror = function () { scriptNotRead(element, url, 'no answer'); };
+    request.send();
+  }
+  function scriptNotRead(element, url, why) {
+    console.error('script element: ' + url + ' could not be loaded (' + why + ')');
+    element.dispatchEvent(new Event('error'));
   }
   // The contexts say when their canvas drew on its own pixels.
   Object.defineProperty(global, '_morixCanvasDrew', {

@@ -442,8 +442,18 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
   };
   global.clearTimeout = global.clearInterval = function (id) { delete timers[id]; };
 
+  // What ends the game's start, at the latest before a timer set with a
+  // delay runs: such a timer never counts as part of the start, however
+  // soon its frame comes.
+  var startEnd = null;
+  Object.defineProperty(global, '_morixStartEndsBeforeDelays', { value: function (fn) { startEnd = fn; } });
+  function endStartBefore(timer) {
+    if (!startEnd || !(timer.delay > 0)) return;
+    var end = startEnd;
+    startEnd = null;
+    end();
+  }
   function runTimers() {
-    var failure = null;
     var now = performance.now();
     var due = [];
     for (var id in timers) if (timers[id].due <= now) due.push(Number(id));
@@ -453,13 +463,13 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
       if (!timer) continue;
       if (timer.repeat) timer.due = now + Math.max(timer.delay, 1);
       else delete timers[due[i]];
+      endStartBefore(timer);
       try {
         timer.fn.apply(window, timer.args);
       } catch (e) {
-        if (!failure) failure = e;
+        reportListenerError(e);
       }
     }
-    if (failure) throw failure;
   }
 
   var frameCallbacks = [];
@@ -475,8 +485,9 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
       if (frameCallbacks[i].id === id) { frameCallbacks.splice(i, 1); return; }
     }
   };
+  // Each callback's error is reported as it happens, as a browser's console
+  // shows each, and stops none of the others.
   function runAnimationFrames() {
-    var failure = null;
     var callbacks = frameCallbacks;
     frameCallbacks = [];
     var now = performance.now();
@@ -484,7 +495,7 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
       try {
         callbacks[i].fn(now);
       } catch (e) {
-        if (!failure) failure = e;
+        reportListenerError(e);
       }
     }
     // Layers that show what the frame drew (a 2D canvas on the screen) run
@@ -493,12 +504,9 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
       try {
         frameEnds[i]();
       } catch (e) {
-        if (!failure) failure = e;
+        reportListenerError(e);
       }
     }
-    // One callback's error does not stop the others; the first one goes on
-    // to the engine, which reports it (morix.onerror and the alert).
-    if (failure) throw failure;
   }
   var frameEnds = [];
   Object.defineProperty(global, '_morixAtFrameEnd', { value: function (fn) { frameEnds.push(fn); } });
@@ -707,18 +715,16 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
     try { return new URL(url, location.href).href; } catch (e) { return url; }
   }
 
-  // Runs each step even when an earlier one throws; the first exception is
-  // thrown at the end, for the engine to report.
+  // Runs each step even when an earlier one throws; each exception is
+  // reported as it comes.
   function inTurn(steps) {
-    var failure = null;
     for (var i = 0; i < steps.length; i++) {
       try {
         steps[i]();
       } catch (e) {
-        if (!failure) failure = e;
+        reportListenerError(e);
       }
     }
-    if (failure) throw failure;
   }
   Object.defineProperty(EventTarget, '_inTurn', { value: inTurn });
   Object.defineProperty(EventTarget, '_trusted', { value: trusted });

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <vector>
 
 namespace zelo {
@@ -50,7 +52,22 @@ bool useContextOnThisThread(ALCcontext* context) {
   return setThreadContext && setThreadContext(context);
 }
 
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 } // namespace
+
+void JMALDevice::quietLibraries() {
+  static const bool quiet = [] {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL)) {
+      using SetHandler = int (*)(AlsaErrorHandler);
+      if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaError);
+    }
+    return true;
+  }();
+  (void)quiet;
+}
 
 JMALDevice::JMALDevice(ALCdevice* device, bool loopback, int rate)
     : m_device(device), m_loopback(loopback), m_rate(rate) {
@@ -66,6 +83,7 @@ JMALDevice::JMALDevice(ALCdevice* device, bool loopback, int rate)
 }
 
 std::unique_ptr<JMALDevice> JMALDevice::openDefault() {
+  quietLibraries();
   if (ALCdevice* device = alcOpenDevice(nullptr)) {
     std::unique_ptr<JMALDevice> out(new JMALDevice(device, false, 0));
     if (out->m_context) return out;
@@ -82,6 +100,7 @@ std::unique_ptr<JMALDevice> JMALDevice::openSilent() {
 }
 
 std::unique_ptr<JMALDevice> JMALDevice::openLoopback(int rate) {
+  quietLibraries();
   const LoopbackCalls& calls = loopbackCalls();
   if (!calls.ok()) return nullptr;
   ALCdevice* device = calls.open(nullptr);

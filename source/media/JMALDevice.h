@@ -27,6 +27,12 @@ public:
 
   // The default output, or the silent real-time one (logged once a process).
   static std::unique_ptr<JMALDevice> openDefault();
+  // The sound library and the system's sound layer below it write their
+  // own lines to standard error when no sound card answers; the engine's
+  // one line on the silent output says what matters. A level set from
+  // outside (ALSOFT_LOGLEVEL) is kept. Thread: main, before other threads
+  // run (it sets the environment); later calls do nothing.
+  static void quietLibraries();
   // The silent real-time output: a loopback device its pacer mixes.
   static std::unique_ptr<JMALDevice> openSilent();
   // A loopback device mixing 16-bit stereo at rate when render is called.

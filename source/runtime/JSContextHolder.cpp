@@ -5,6 +5,10 @@
 #include "JSTlsData.h"
 #include "JSWeakObject.h"
 
+// Exported by JavaScriptCore, declared only in its private headers.
+extern "C" void JSGlobalContextSetUnhandledRejectionCallback(JSGlobalContextRef ctx, JSObjectRef function,
+                                                            JSValueRef* exception);
+
 namespace zelo {
 
 namespace {
@@ -17,6 +21,21 @@ JSValueRef gcCallback(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t, const 
                       JSValueRef*) {
   JSMemoryFunctions::collect(ctx);
   return JSValueMakeUndefined(ctx);
+}
+
+// A promise rejected with nobody to handle it, told once the microtasks of
+// the turn have run: (promise, reason).
+JSValueRef unhandledRejectionCallback(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t count,
+                                      const JSValueRef arguments[], JSValueRef*) {
+  __JSRun::OutputRejection(count > 1 ? arguments[1] : nullptr);
+  return JSValueMakeUndefined(ctx);
+}
+
+void reportUnhandledRejections(JSGlobalContextRef ctx) {
+  JSObjectRef callback = JSObjectMakeFunctionWithCallback(ctx, nullptr, unhandledRejectionCallback);
+  JSValueRef exception = nullptr;
+  JSGlobalContextSetUnhandledRejectionCallback(ctx, callback, &exception);
+  if (exception) __JSRun::OutputException(exception);
 }
 
 } // namespace
@@ -34,6 +53,7 @@ void JSContextHolder::create() {
                       kJSPropertyAttributeDontDelete, &exception);
   JSStringRelease(name);
   if (exception) __JSRun::OutputException(exception);
+  reportUnhandledRejections(m_context);
   JSMemoryFunctions::install(m_context);
 }
 

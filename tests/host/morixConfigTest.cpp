@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using zelo::JMSystemConfig;
 using zelo::morixConfig;
 
@@ -17,6 +19,8 @@ struct IniCase {
   int orientation;
   int threadMode;
   std::string logged;
+  int64_t memoryBudgetMB = 0;
+  int firstByteTimeout = -1;
 };
 
 class ConfigIni : public testing::TestWithParam<IniCase> {};
@@ -33,6 +37,8 @@ TEST_P(ConfigIni, ReadsKeysAndLogsWhatIsWrong) {
   EXPECT_EQ(config.m_bNotification, c.notification);
   EXPECT_EQ(config.m_nOrientationType, c.orientation);
   EXPECT_EQ(JMSystemConfig::getInstance().threadMode, c.threadMode);
+  EXPECT_EQ(config.m_nMemoryBudgetMB, c.memoryBudgetMB);
+  EXPECT_EQ(config.m_nFirstByteTimeout, c.firstByteTimeout);
   if (!c.logged.empty()) {
     EXPECT_TRUE(log.contains(c.logged));
   }
@@ -47,7 +53,30 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"gameID=g\ncheckNetwork=1\norientation=0\nnotification=0\nThreadMode=3\n", true,
                 false, 0, 2, "config.ini: orientation 0 is not a mask of 1 to 30"},
         IniCase{"gameID=g\n", true, false, 30, 2, "config.ini: no ThreadMode, using 2"},
-        IniCase{"ThreadMode=3\n", true, false, 30, 2, ">>>>>>Thread Mode = 2"}));
+        IniCase{"ThreadMode=3\n", true, false, 30, 2, ">>>>>>Thread Mode = 2"},
+        IniCase{"MemoryBudgetMB=512\nDownloadFirstByteTimeout=20\n", true, false, 30, 2, "", 512, 20},
+        // A value a key cannot take is told, and the key's default kept.
+        IniCase{"MemoryBudgetMB=lots\n", true, false, 30, 2,
+                "config.ini: MemoryBudgetMB=lots is not a whole number from 1 to 1073741824, using half the machine's memory"},
+        IniCase{"DownloadFirstByteTimeout=abc\n", true, false, 30, 2,
+                "config.ini: DownloadFirstByteTimeout=abc is not a whole number from 0 to 1800, using 60"},
+        IniCase{"ThreadMode=two\n", true, false, 30, 2, "config.ini: ThreadMode=two is not a whole number from 1 to 2, using 2"},
+        IniCase{"checkNetwork=yes\n", true, false, 30, 2, "config.ini: checkNetwork=yes is not a whole number from 0 to 1, using 1"},
+        IniCase{"notification=1x\n", true, false, 30, 2, "config.ini: notification=1x is not a whole number from 0 to 1, using 0"}));
+
+// The command line's thread mode is the one in force, and the one told.
+TEST(ConfigIniThreadMode, TheCommandLinesModeHolds) {
+  zelo::test::ScratchDir dir;
+  dir.write("config.ini", "ThreadMode=2\n");
+  zelo::test::LogCapture log;
+  JMSystemConfig::getInstance().reset();
+  morixConfig config(dir.path(), 1);
+  EXPECT_EQ(JMSystemConfig::getInstance().threadMode, 1);
+  auto lines = log.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), ">>>>>>Thread Mode = single"), 1);
+  EXPECT_FALSE(log.contains(">>>>>>Thread Mode = double"));
+  JMSystemConfig::getInstance().reset();
+}
 
 TEST(ConfigIniMissing, DefaultsAndNoLogLines) {
   zelo::test::ScratchDir dir;

@@ -34,6 +34,13 @@ inline const BrokenGame kBrokenGames[] = {
      "", 0,
      {"[alert] exception info: [ReferenceError: Can't find variable: player] at line 2 (",
       "morix: this script error came "}},
+    // A timer without a delay that a load handler set is part of the start;
+    // one with a delay never is, however late the frames come.
+    {"ThrowInLoadsTimer",
+     "window.onload = function () { setTimeout(function () { loadTypo(); }); };\n", "", 6,
+     {"[alert] exception info: [ReferenceError: Can't find variable: loadTypo]"}},
+    {"ThrowInDelayedTimer", "setTimeout(function () { soonTypo(); }, 5);\n", "", 0,
+     {"[alert] exception info: [ReferenceError: Can't find variable: soonTypo]"}},
     {"EmptyFolder", nullptr, "", 4, {"apploader: no game script at "}},
     {"UnwritableScreenshot", "console.log('fine');\n", "--screenshot SHOT", 7, {"morix: cannot write "}},
 };

@@ -33,11 +33,20 @@ bool readBytes(const fs::path& file, std::string& bytes) {
   return !in.bad();
 }
 
+constexpr const char* kUsage =
+    "usage: morix-filetable GAME-DIR   (writes GAME-DIR/filetable.txt: one line for every file\n"
+    "       below GAME-DIR: the CRC-32 of its path and its cache checksum, in hexadecimal)\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fputs("usage: morix-filetable GAME-DIR   (writes GAME-DIR/filetable.txt)\n", stderr);
+  std::string first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && (first == "--help" || first == "-h")) {
+    fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 2 || first.rfind("-", 0) == 0) {
+    fputs(kUsage, stderr);
     return 2;
   }
   fs::path dir(argv[1]);

@@ -31,8 +31,11 @@ JSConsole::~JSConsole() {
   JMMemorySurvey::GetInstance()->releaseClass("console", this);
 }
 
-void JSConsole::log(int32_t, const char* text) {
-  if (logLevel.load(std::memory_order_relaxed) >= 3) logInfo("%s", text ? text : "");
+// The game's errors (level 1) and warnings (2) are written at the log
+// levels that write the engine's own; anything else is information (3).
+void JSConsole::log(int32_t level, const char* text) {
+  int shownFrom = level == 1 || level == 2 ? level : 3;
+  if (logLevel.load(std::memory_order_relaxed) >= shownFrom) logInfo("%s", text ? text : "");
 }
 
 } // namespace zelo

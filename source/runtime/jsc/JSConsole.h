@@ -1,6 +1,7 @@
 #pragma once
 // Script object "_console": log(level, text) writes the text as one line to
-// the system log when the engine log level is 3 or more (level is unused).
+// the system log: level 1 (an error) from engine log level 1 on, 2 (a
+// warning) from 2 on, any other from 3 on.
 // At most one console lives at a time; its script object owns it.
 // Thread: script, everything here.
 #include "JSObjNode.h"

@@ -4,6 +4,7 @@ namespace zelo {
 
 std::atomic<bool> JSGameStart::starting{false};
 std::atomic<int> JSGameStart::first{kNone};
+std::atomic<bool> JSGameStart::notLoaded{false};
 
 void JSGameStart::keep(Problem problem) {
   int none = kNone;
@@ -12,18 +13,28 @@ void JSGameStart::keep(Problem problem) {
 
 void JSGameStart::gameMissing() { keep(kNoGame); }
 
-void JSGameStart::gameRunning() { starting.store(true); }
+void JSGameStart::gameRunning() {
+  notLoaded.store(false);
+  starting.store(true);
+}
 
 void JSGameStart::gameStarted() { starting.store(false); }
+
+void JSGameStart::gameNotLoaded() { notLoaded.store(true); }
 
 void JSGameStart::scriptFailed(bool unparsable) {
   if (starting.load()) keep(unparsable ? kScriptUnparsable : kThrewAtStart);
 }
 
-JSGameStart::Problem JSGameStart::problem() { return static_cast<Problem>(first.load()); }
+JSGameStart::Problem JSGameStart::problem() {
+  int kept = first.load();
+  if (kept == kNone && notLoaded.load()) return kNotLoaded;
+  return static_cast<Problem>(kept);
+}
 
 void JSGameStart::reset() {
   starting.store(false);
+  notLoaded.store(false);
   first.store(kNone);
 }
 

@@ -35,7 +35,8 @@ std::string propertyText(JSContextRef ctx, JSObjectRef object, const char* name)
   return jsValueToStdString(ctx, value);
 }
 
-void report(JSContextRef ctx, JSValueRef exception, bool callHandler, bool unparsable = false);
+void report(JSContextRef ctx, JSValueRef exception, bool callHandler, bool unparsable = false,
+            const char* kind = "");
 
 // Where an error was thrown; the file is "undefined" for script evaluated
 // without a source name.
@@ -70,9 +71,10 @@ void callOnError(JSContextRef ctx, JSValueRef exception, const std::string& mess
   if (failure) report(ctx, failure, false);
 }
 
-void report(JSContextRef ctx, JSValueRef exception, bool callHandler, bool unparsable) {
+void report(JSContextRef ctx, JSValueRef exception, bool callHandler, bool unparsable,
+            const char* kind) {
   JSNativeCallScope scope(nullptr, JSNativeCallScope::Direction::IntoScript);
-  std::string message = jsValueToStdString(ctx, exception);
+  std::string message = kind + jsValueToStdString(ctx, exception);
   ErrorPlace place;
   if (JSValueIsObject(ctx, exception)) {
     JSObjectRef object = JSValueToObject(ctx, exception, nullptr);
@@ -109,6 +111,12 @@ void __JSRun::OutputException(JSValueRef exception, bool callHandler) {
   JSGlobalContextRef ctx = currentJSContext();
   if (!exception || !ctx) return;
   report(ctx, exception, callHandler);
+}
+
+void __JSRun::OutputRejection(JSValueRef reason) {
+  JSGlobalContextRef ctx = currentJSContext();
+  if (!ctx) return;
+  report(ctx, reason ? reason : JSValueMakeUndefined(ctx), true, false, "Unhandled Promise Rejection: ");
 }
 
 void __JSRun::setShowAlert(bool show) { showAlertOnException.store(show); }

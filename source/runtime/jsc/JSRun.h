@@ -19,6 +19,9 @@ public:
   // The same, without calling "morix.onerror" when callHandler is false
   // (for an exception the hook's own work threw).
   static void OutputException(JSValueRef exception, bool callHandler);
+  // A promise rejected with no handler once the script's turn has ended,
+  // reported as an uncaught error is, its message marked as a rejection.
+  static void OutputRejection(JSValueRef reason);
   // Thread: any.
   static void setShowAlert(bool show);
   static bool showAlert();

@@ -80,6 +80,7 @@ void JSRuntime::defineJSClass(JSRuntime* instance) {
   c.addMethod("_gameRunning", &JSRuntime::gameRunning);
   c.addMethod("_gameMissing", &JSRuntime::gameMissing);
   c.addMethod("_gameStarted", &JSRuntime::gameStarted);
+  c.addMethod("_gameNotLoaded", &JSRuntime::gameNotLoaded);
   c.exportAsGlobalObject("morix", instance);
 }
 

@@ -67,6 +67,7 @@ public:
   void gameRunning() { JSGameStart::gameRunning(); }
   void gameMissing() { JSGameStart::gameMissing(); }
   void gameStarted() { JSGameStart::gameStarted(); }
+  void gameNotLoaded() { JSGameStart::gameNotLoaded(); }
 
 private:
   void setSlot(int which, JSValueRef value);

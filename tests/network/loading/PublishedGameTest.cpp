@@ -35,6 +35,12 @@ TEST(PublishedGame, TheToolWritesTheReadmesWorkedExample) {
   EXPECT_EQ(ScratchDir::read(dir.file("filetable.txt")), "47ab0304 60\n");
 }
 
+TEST(PublishedGame, TheToolsHelpSaysHowToUseIt) {
+  std::string help = runProgram(MORIX_FILETABLE, "--help");
+  EXPECT_TRUE(said(help, "usage: morix-filetable GAME-DIR")) << help;
+  EXPECT_TRUE(said(help, "EXIT 0")) << help;
+}
+
 TEST(PublishedGame, AnIndexJsGameWithAWrittenTableStartsOffline) {
   ScratchDir cache;
   auto server = std::make_unique<LoopbackHttpServer>();
@@ -68,6 +74,54 @@ TEST(PublishedGame, AServerWithNeitherEntryIsNoGame) {
   EXPECT_TRUE(said(output, "/files/game/index.js")) << output;
   EXPECT_TRUE(said(output, "/files/game/main.js")) << output;
   EXPECT_TRUE(said(output, "EXIT " + std::to_string(4 << 8))) << output;
+}
+
+// A first start that cannot load the game (nothing cached) never runs its
+// script: the program says why and ends with a status of its own, not 0.
+struct NeverStarted {
+  const char* name;
+  bool serverGone;   // else the served main.js no longer matches its table
+  const char* told;
+};
+
+const NeverStarted kNeverStarted[] = {
+    {"ServerGone", true, "its server cannot be reached"},
+    {"FilesUnlikeTheirTable", false, "its files do not match their file table"},
+};
+
+class NeverStartedGame : public testing::TestWithParam<NeverStarted> {};
+
+TEST_P(NeverStartedGame, EndsWithTheStatusOfAGameNotLoaded) {
+  const NeverStarted& c = GetParam();
+  ScratchDir cache;
+  auto server = std::make_unique<LoopbackHttpServer>();
+  ASSERT_TRUE(server->running());
+  serveGame(*server, {{"main.js", "alert('GAME RAN');\n"}});
+  server->writeFile("game/main.js", "alert('GAME RAN, changed');\n");
+  std::string url = server->url("/files/game/");
+  if (c.serverGone) server.reset();
+  std::string output = runProgram(MORIX_PROGRAM, url + " --frames 60 --cache " + cache.path());
+  EXPECT_FALSE(said(output, "GAME RAN")) << output;
+  EXPECT_TRUE(said(output, "[alert] The game at " + url + " could not be loaded: " + c.told)) << output;
+  EXPECT_TRUE(said(output, "EXIT " + std::to_string(8 << 8))) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NeverStartedGame, testing::ValuesIn(kNeverStarted),
+                         [](const testing::TestParamInfo<NeverStarted>& info) { return info.param.name; });
+
+// An address without its last slash names the game's folder, as a
+// browser's address does once the server redirects it.
+TEST(PublishedGame, AnAddressWithoutItsLastSlashStartsTheFolder) {
+  ScratchDir cache;
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  serveGame(server, {{"main.js", "alert('GAME RAN');\n"}});
+  std::string folder = server.url("/files/game/");
+  std::string output = runProgram(MORIX_PROGRAM, folder.substr(0, folder.size() - 1) + " --frames 30 --cache " +
+                                                     cache.path());
+  EXPECT_TRUE(said(output, "apploader: running " + folder + "main.js")) << output;
+  EXPECT_TRUE(said(output, "[alert] GAME RAN")) << output;
+  EXPECT_TRUE(said(output, "EXIT 0")) << output;
 }
 
 } // namespace

@@ -52,15 +52,19 @@ INSTANTIATE_TEST_SUITE_P(Binding, ScriptFileTest,
                                            "conversion.js", "globals.js", "console.js",
                                            "callback_table.js"));
 
-TEST(ConsoleTest, WritesLinesAtLevelThreeOnly) {
-  LogCapture log(3);
-  runScriptFile("console.js");
-  EXPECT_TRUE(log.contains("console line one"));
-  EXPECT_TRUE(log.contains("console line two"));
-
-  LogCapture quiet(2);
-  runScriptFile("console.js");
-  EXPECT_FALSE(quiet.contains("console line"));
+// Line one is an error (level 1), line two information (any other level).
+TEST(ConsoleTest, WritesErrorsFromLevelOneAndInformationFromThree) {
+  struct Case {
+    int level;
+    bool error, information;
+  };
+  for (Case c : {Case{3, true, true}, Case{2, true, false}, Case{1, true, false}, Case{0, false, false}}) {
+    SCOPED_TRACE(c.level);
+    LogCapture log(c.level);
+    runScriptFile("console.js");
+    EXPECT_EQ(log.contains("console line one"), c.error);
+    EXPECT_EQ(log.contains("console line two"), c.information);
+  }
 }
 
 TEST(CallbackTableTest, LogsDuplicatesMissingEntriesAndRefusedIds) {
