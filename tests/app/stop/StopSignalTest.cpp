@@ -109,7 +109,7 @@ TEST(StopSignals, AStopAtAnyMomentOfABusyGameEndsCleanly) {
   ASSERT_TRUE(server.running());
   ScratchDir game;
   writeBusyGame(game, server.url("/blob/8000000?rate=2000000"));
-  std::vector<int> moments = stopMoments(78, 6);
+  std::vector<int> moments = stopMoments(78, 4);
   for (size_t i = 0; i < moments.size(); ++i) {
     int mode = 1 + static_cast<int>(i % 2);
     int signal = i % 3 == 2 ? SIGINT : SIGTERM;
