@@ -1,10 +1,19 @@
 #include "BXBusyControls.h"
 
+#include "UIView.h"
+
 #include <gtk/gtk.h>
 
 namespace zelo {
 
 namespace {
+
+// GTK drops the focus of a control made insensitive, and keys would then
+// reach no screen: the focus goes to the screen that holds it.
+void handFocusUp(GtkWidget* widget) {
+  if (GtkWidget* parent = gtk_widget_get_parent(widget); parent && gtk_widget_has_focus(widget))
+    UIView(parent).endEditing();
+}
 
 // One control's busy time; it ends once, at the first release or when the
 // last callback holding it goes.
@@ -13,7 +22,10 @@ public:
   BusyTime(std::weak_ptr<std::set<std::string>> busy, std::string key, GtkWidget* widget)
       : m_busy(std::move(busy)), m_key(std::move(key)) {
     g_weak_ref_init(&m_widget, widget);
-    if (widget) gtk_widget_set_sensitive(widget, FALSE);
+    if (widget) {
+      handFocusUp(widget);
+      gtk_widget_set_sensitive(widget, FALSE);
+    }
   }
   ~BusyTime() {
     release();

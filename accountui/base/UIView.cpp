@@ -433,10 +433,21 @@ UIColor UIView::borderColor() const {
   return props ? props->borderColour : UIColor::blackColor();
 }
 
+// The focus goes to the nearest parent that takes it (the catcher of the
+// screen holding this view): with no focus at all, Escape and Return would
+// reach no screen.
 void UIView::endEditing() const {
   if (!m_widget) return;
   GtkWidget* top = gtk_widget_get_toplevel(m_widget);
-  if (GTK_IS_WINDOW(top)) gtk_window_set_focus(GTK_WINDOW(top), nullptr);
+  if (!GTK_IS_WINDOW(top)) return;
+  for (GtkWidget* at = m_widget; at && at != top; at = gtk_widget_get_parent(at)) {
+    bool edits = GTK_IS_EDITABLE(at) || GTK_IS_TEXT_VIEW(at);
+    if (!edits && gtk_widget_get_can_focus(at) && gtk_widget_is_sensitive(at)) {
+      gtk_widget_grab_focus(at);
+      return;
+    }
+  }
+  gtk_window_set_focus(GTK_WINDOW(top), nullptr);
 }
 
 } // namespace zelo

@@ -123,7 +123,8 @@ public:
   double borderWidth() const;
   UIColor borderColor() const;
 
-  // Takes the keyboard focus from any text field in the window.
+  // Takes the keyboard focus from any text field in the window; the keys
+  // stay with the screen that holds this view.
   void endEditing() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "BXLoginPanel.h"
 
+#include "BXClickCatcher.h"
 #include "BXScreenHost.h"
 #include "JMLooseRead.h"
 #include "QZVMessage.h"
@@ -20,6 +21,7 @@ BXLoginPanel::BXLoginPanel(const std::string& nib, CGRect frame) : m_view(UIView
   g_object_ref_sink(m_view.widget());
   m_view.setFrame(frame);
   m_view.setBackgroundColor(UIColor::whiteColor());
+  BXClickCatcher::install(m_view);
 }
 
 BXLoginPanel::~BXLoginPanel() {

@@ -40,29 +40,35 @@ bool BXLoginRzView::isOK() {
 void BXLoginRzView::doCommit() {
   m_view.endEditing();
   JMAccountPlatform* platform = account();
-  if (!isOK() || !platform) return;
+  if (m_busy.busy("commit") || !isOK() || !platform) return;
   auto weak = weakSelf(this);
-  platform->login().postRealNameToServerWithRealName(
-      m_nameF.text(), m_codeF.text(),
-      [weak](const rzResult& reply) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (JMAccountPlatform* p = account()) p->session().setIsRz(JMLooseRead::text(reply.rzStatus));
-        if (self->m_loginData) {
-          self->m_loginData->isMustRZ = reply.isMustRZ;
-          self->m_loginData->lmitTime = reply.lmitTime;
-          self->m_loginData->rzStatus = reply.rzStatus;
-        }
-        std::function<void()> done = self->rzBlock;
-        self->m_nameF.setText("");
-        self->m_codeF.setText("");
-        if (self->isShowCover && self->cover) self->cover.removeFromSuperview();
-        self->removeFromSuperview();
-        if (done) done();
-      },
-      [weak](const JMJson& message) {
-        if (auto self = weak.lock()) self->toast(JMLooseRead::text(message).value_or(""));
-      });
+  m_busy.run("commit", [&](BXBusyControls::Done done) {
+    platform->login().postRealNameToServerWithRealName(
+        m_nameF.text(), m_codeF.text(),
+        [weak, done](const rzResult& reply) {
+          done();
+          if (auto self = weak.lock()) self->committed(reply);
+        },
+        [weak, done](const JMJson& message) {
+          done();
+          if (auto self = weak.lock()) self->toast(JMLooseRead::text(message).value_or(""));
+        });
+  }, m_commit.widget());
+}
+
+void BXLoginRzView::committed(const rzResult& reply) {
+  if (JMAccountPlatform* p = account()) p->session().setIsRz(JMLooseRead::text(reply.rzStatus));
+  if (m_loginData) {
+    m_loginData->isMustRZ = reply.isMustRZ;
+    m_loginData->lmitTime = reply.lmitTime;
+    m_loginData->rzStatus = reply.rzStatus;
+  }
+  std::function<void()> done = rzBlock;
+  m_nameF.setText("");
+  m_codeF.setText("");
+  if (isShowCover && cover) cover.removeFromSuperview();
+  removeFromSuperview();
+  if (done) done();
 }
 
 void BXLoginRzView::doClose() {

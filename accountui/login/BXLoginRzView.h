@@ -4,6 +4,7 @@
 // links to the anti-addiction details and the box page.
 //
 // Thread: main.
+#include "BXBusyControls.h"
 #include "BXLoginPanel.h"
 #include "LoginResult.h"
 
@@ -34,6 +35,10 @@ public:
   double rzBtnLeft() const { return m_commit.x(); }
 
 private:
+  void committed(const rzResult& reply);
+
+  // 立即认证 sends once per tap, however many clicks or keys came.
+  BXBusyControls m_busy;
   UITextField m_nameF;
   UITextField m_codeF;
   UIButton m_closeBtn;

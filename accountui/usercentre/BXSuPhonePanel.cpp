@@ -1,5 +1,6 @@
 #include "BXSuPhonePanel.h"
 
+#include "BXClickCatcher.h"
 #include "BXScreenHost.h"
 #include "BXSuText.h"
 #include "BXSuUi.h"
@@ -20,6 +21,7 @@ BXSuPhonePanel::BXSuPhonePanel(const std::string& layout)
   g_object_ref_sink(m_view.widget());
   m_view.setBackgroundColor(UIColor::whiteColor());
   m_view.setLayerCornerRadius(8);
+  BXClickCatcher::install(m_view);
   if (UIView box = m_view.viewWithId("panelBox")) box.setFrame({16, 16, m_view.width() - 32, m_view.height() - 32});
   BXSuUi::onClick(m_view, "closeBtn", [this] { doClose(); });
 }

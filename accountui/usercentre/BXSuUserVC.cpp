@@ -1,5 +1,6 @@
 #include "BXSuUserVC.h"
 
+#include "BXClickCatcher.h"
 #include "BXScreenHost.h"
 #include "BXScreenRegistry.h"
 #include "BXLoginRzView.h"
@@ -256,6 +257,8 @@ UIView BXSuUserVC::coverView() {
     g_object_ref_sink(m_coverView.widget());
     gtk_widget_set_name(m_coverView.widget(), "coverView");
     m_coverView.setBackgroundColor(UIColor::colorWithRGBA(0, 0, 0, 0.2f));
+    // A click beside the panel leaves the home under it alone.
+    BXClickCatcher::install(m_coverView);
   }
   return m_coverView;
 }

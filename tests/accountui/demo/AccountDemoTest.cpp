@@ -957,6 +957,7 @@ TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
        "/sdkapicoupon2/login/idcheck", "\"110101199001011234\"", "panel-real-name"},
   };
   const int left = 330;
+  const int kSubAccountRowY = 398;
   // Escape closes a panel as its close button does.
   ASSERT_TRUE(clickUntil(480, panels[0].rowY, [&](int seconds) {
     return waitUntil([&] { return showsPanel(left + 150, (640 - panels[0].height) / 2 + 4); }, seconds);
@@ -971,6 +972,13 @@ TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
     })) << "no " << panel.what << " panel";
     settle();
     EXPECT_TRUE(looksLikeReference(panel.reference, left, top, left + 300, top + panel.height));
+    // A click on the panel's blank edge and one beside it, both over the
+    // home's sub-account row, leave the home under the panel alone.
+    for (int x : {left + 6, left - 30}) m_pointer->click(x, kSubAccountRowY);
+    settle();
+    EXPECT_EQ(requests("/sdkapicoupon2/Sdkhome/myxiaohao"), 0u) << "a click went through the " << panel.what << " panel";
+    EXPECT_TRUE(showsPanel(left + 150, top + 4)) << "the " << panel.what << " panel went, the window is in "
+                                                 << savePicture("PanelBlankClick");
     for (const Step& step : panel.steps) {
       m_pointer->click(left + step.x, top + step.y);
       if (*step.typed) m_pointer->type(step.typed);
@@ -1316,7 +1324,7 @@ TEST_F(AccountDemo, TheResultNoticeTakesTheClicksBesideItAndTheOrderIsPaidOnce) 
   ASSERT_TRUE(stop(m_program, "AccountDemoNoticeModal.png"));
 }
 
-// Each control that claims or sends, double-clicked while its reply takes
+// Each control that claims, sends or submits, double-clicked while its reply takes
 // 1.5 s (as a real server may), sends one request: it stays busy from the
 // tap until the reply. (The gift's claim is refused, so the list stays.)
 TEST_F(AccountDemo, ClaimAndSendControlsSendOnceWhateverTheClicks) {
@@ -1336,20 +1344,33 @@ TEST_F(AccountDemo, ClaimAndSendControlsSendOnceWhateverTheClicks) {
        "领取成功"},
       {"the bind panel's code", {nullptr, 0, 0, nullptr}, 330 + 240, 205 + 124, "Sdkhome/yzm", "{\"a\": 1}",
        "验证码已发送"},
+      {"立即认证", {nullptr, 0, 0, nullptr}, 330 + 220, 165 + 262, "login/idcheck",
+       "{\"z\": 0, \"b\": \"身份证号错误\"}", "身份证号错误"},
       {"a gift's 领取", {"the gift page", 600, 103, "/sdkapicoupon2/Sdkdetail/card"}, 895, 257, "Card/receive",
        "{\"a\": 0, \"b\": \"已领取过\"}", "已领取过"},
+  };
+  // Opens the home's panel of the row (the panel's top at top) and types
+  // into its fields, each given by its height on the panel.
+  auto openPanel = [&](const char* what, int rowY, int top, std::vector<std::pair<int, const char*>> fields) {
+    ASSERT_TRUE(clickUntil(480, rowY, [&](int seconds) {
+      return waitUntil([&] { return showsPanel(330 + 150, top + 4); }, seconds);
+    })) << "no " << what << " panel";
+    settle();
+    for (const auto& [y, typed] : fields) {
+      m_pointer->click(330 + 150, top + y);
+      m_pointer->type(typed);
+    }
   };
   for (const auto& control : controls) {
     if (std::string(control.what) == "the bind panel's code") {
       // Back to the home, the panel and a number in its field.
       m_pointer->click(24, 42);
       settle();
-      ASSERT_TRUE(clickUntil(480, 296, [&](int seconds) {
-        return waitUntil([&] { return showsPanel(330 + 150, 205 + 4); }, seconds);
-      })) << "no bind panel";
-      settle();
-      m_pointer->click(330 + 150, 205 + 78);
-      m_pointer->type("13800001111");
+      openPanel("bind", 296, 205, {{78, "13800001111"}});
+    } else if (std::string(control.what) == "立即认证") {
+      // The bind panel closes; the real-name panel with a name and a number.
+      m_pointer->press("Escape");
+      openPanel("real-name", 330, 165, {{110, "zhangsan"}, {160, "110101199001011234"}});
     } else if (std::string(control.what) == "a gift's 领取") {
       // The panel closes; the welfare tab, then its gift page.
       m_pointer->press("Escape");
