@@ -360,7 +360,9 @@ settle(function () {
 
 // The collector hears of decoded samples: effects of a megabyte each that
 // the page drops are collected by the collector's own measure, with no gc()
-// from the page.
+// from the page. The sixty loads go one after another through the decode
+// worker: the frame count is only a ceiling for a slowed build, as the run
+// ends at its last line.
 TEST_P(MediaLifetimeProgramTest, DecodedSoundsPromptTheCollector) {
   test::SineSpec big;
   big.rate = 44100, big.channels = 2, big.seconds = 6;
@@ -384,7 +386,7 @@ var refs = [];
   refs.push(new WeakRef(audio));
 })(0);
 )JS",
-                            400, "LIFE SOUNDS collected ");
+                            2000, "LIFE SOUNDS collected ");
   std::string collected = line(log, "SOUNDS collected ");
   ASSERT_FALSE(collected.empty()) << log;
   EXPECT_GE(std::stoi(collected), 20) << log;
