@@ -182,7 +182,9 @@ TEST(GameWindow, TheLaunchOverlayLeavesAWebGameAndStaysForAGameThatDrivesIt) {
 
 // In the window each picture --screenshot-every writes is the frame it was
 // taken at, and the window goes on showing new frames after it: the page
-// paints its frame count as the red level, on a 2D canvas and on WebGL.
+// paints its frame count (modulo 256) as the red level, on a 2D canvas and on
+// WebGL. The launch screen stays up for its two seconds, so only the pictures
+// taken well after that are read.
 TEST(GameWindow, PicturesTakenEveryFewFramesFollowTheGame) {
   const std::string count = "var n = 0; document.body.appendChild(c);\n(function f() { n++; ";
   struct Case {
@@ -190,21 +192,21 @@ TEST(GameWindow, PicturesTakenEveryFewFramesFollowTheGame) {
     std::string script;
   } cases[] = {
       {"2D", "var c = document.createElement('canvas'), g = c.getContext('2d');\n" + count +
-                 "g.fillStyle = 'rgb(' + n + ',0,0)'; g.fillRect(0, 0, 300, 150); requestAnimationFrame(f); })();\n"},
+                 "g.fillStyle = 'rgb(' + n % 256 + ',0,0)'; g.fillRect(0, 0, 300, 150); requestAnimationFrame(f); })();\n"},
       {"WebGL", "var c = document.createElement('canvas'), g = c.getContext('webgl');\n" + count +
-                    "g.clearColor(n / 255, 0, 0, 1); g.clear(g.COLOR_BUFFER_BIT); requestAnimationFrame(f); })();\n"},
+                    "g.clearColor(n % 256 / 255, 0, 0, 1); g.clear(g.COLOR_BUFFER_BIT); requestAnimationFrame(f); })();\n"},
   };
   for (const Case& c : cases) {
     zelo::test::ScratchDir dir;
     dir.write("main.js", c.script);
-    std::string output = runProgram(dir.path() + " --window --size 320x240 --frames 150 --cache " + dir.file("cache") +
-                                    " --screenshot-every 50 " + dir.file("frames"));
-    for (int frame : {100, 150}) {
+    std::string output = runProgram(dir.path() + " --window --size 320x240 --frames 360 --cache " + dir.file("cache") +
+                                    " --screenshot-every 60 " + dir.file("frames"));
+    for (int frame : {240, 300, 360}) {
       char name[32];
       std::snprintf(name, sizeof name, "/frames/frame-%06d.png", frame);
       std::vector<int> shown = pixelAt(dir.path() + name, 10, 10);
       ASSERT_EQ(shown.size(), 3u) << c.name << " " << frame << "\n" << output;
-      EXPECT_NEAR(shown[0], frame, 3) << c.name << " " << frame << "\n" << output;
+      EXPECT_NEAR(shown[0], frame % 256, 3) << c.name << " " << frame << "\n" << output;
     }
   }
 }
