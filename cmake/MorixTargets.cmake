@@ -174,3 +174,20 @@ function(morix_fuzz name source)
                        ENVIRONMENT "LP_NUM_THREADS=1;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"
                        TIMEOUT 600)
 endfunction()
+
+# morix_window_test_shards(target SHARDS n TIMEOUT s [ENV vars...]): a window
+# test program takes minutes on a busy two-core machine, so it runs as gtest
+# shards, each its own ctest entry on a virtual display of its own, which
+# ctest can run side by side.
+function(morix_window_test_shards target)
+  cmake_parse_arguments(ARG "" "SHARDS;TIMEOUT" "ENV" ${ARGN})
+  math(EXPR last_shard "${ARG_SHARDS} - 1")
+  set(env GDK_CORE_DEVICE_EVENTS=1 LP_NUM_THREADS=2 ${ARG_ENV})
+  foreach(shard RANGE ${last_shard})
+    add_test(NAME ${target}_${shard}
+      COMMAND ${CMAKE_SOURCE_DIR}/tools/with-xvfb.sh $<TARGET_FILE:${target}>)
+    set_tests_properties(${target}_${shard} PROPERTIES
+      LABELS "gui;no-asan;realtime" TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};${env}")
+  endforeach()
+endfunction()
