@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <sys/resource.h>
 #include <utime.h>
 
@@ -58,8 +60,8 @@ protected:
   std::string appDir() const { return m_dir / ("appCache/" + hex8(crc32String(kAppUrl))); }
   std::string packageDir() const { return m_dir / "bundle/cache//127.0.0.1.8_game"; }
 
-  static bool load(JMServerFileCache& cache, uint32_t id, uint32_t expected, bool versioned,
-                   bool check, std::string* bytes = nullptr) {
+  static bool load(JMServerFileCache& cache, uint32_t id, std::optional<uint32_t> expected,
+                   bool versioned, bool check, std::string* bytes = nullptr) {
     JMSharedBytes out;
     bool ok = cache.loadFromCache(id, expected, out, versioned, check);
     if (bytes) bytes->assign(reinterpret_cast<const char*>(out.data.get()), ok ? out.length : 0);
@@ -108,7 +110,7 @@ TEST_F(ServerFileCacheTest, StoredKindsReadBackFromANewInstance) {
   EXPECT_EQ(bytes, checked);
   EXPECT_TRUE(load(*cache, 2, 0xABCD, true, true, &bytes));
   EXPECT_EQ(bytes, versioned);
-  EXPECT_TRUE(load(*cache, 3, 0, false, false, &bytes));
+  EXPECT_TRUE(load(*cache, 3, std::nullopt, false, false, &bytes));
   EXPECT_EQ(bytes, unchecked);
   EXPECT_EQ(flagsOf(readWholeFile(cache->getCacheFilePath(3, false))), 0x11083002u);
   EXPECT_EQ(flagsOf(readWholeFile(cache->getCacheFilePath(2, false))), 0x05083002u);
@@ -137,7 +139,7 @@ enum class Prep { kPlain, kVersioned, kMissing, kIncomplete, kEmpty, kBadMark, k
 struct MatrixCase {
   const char* name;
   Prep prep;
-  uint32_t expected;
+  std::optional<uint32_t> expected;
   bool versionedMode;
   bool check;
   bool result;
@@ -178,15 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MatrixCase{"checksum match", Prep::kPlain, 0x1234, false, true, true},
                     MatrixCase{"checksum mismatch", Prep::kPlain, 0x9999, false, true, false},
                     MatrixCase{"mismatch unchecked", Prep::kPlain, 0x9999, false, false, true},
-                    MatrixCase{"fresh without expected", Prep::kPlain, 0, false, true, true},
+                    MatrixCase{"fresh without expected", Prep::kPlain, std::nullopt, false, true, true},
                     MatrixCase{"plain in versioned mode", Prep::kPlain, 0x1234, true, true, false},
                     MatrixCase{"versioned match", Prep::kVersioned, 0x1234, true, true, true},
                     MatrixCase{"versioned mismatch", Prep::kVersioned, 0x1235, true, true, false},
                     MatrixCase{"missing", Prep::kMissing, 0x1234, false, true, false},
-                    MatrixCase{"incomplete", Prep::kIncomplete, 0, false, false, false},
-                    MatrixCase{"empty payload", Prep::kEmpty, 0, false, false, false},
-                    MatrixCase{"bad format mark", Prep::kBadMark, 0, false, false, false},
-                    MatrixCase{"short header", Prep::kShortHeader, 0, false, false, false}),
+                    MatrixCase{"incomplete", Prep::kIncomplete, std::nullopt, false, false, false},
+                    MatrixCase{"empty payload", Prep::kEmpty, std::nullopt, false, false, false},
+                    MatrixCase{"bad format mark", Prep::kBadMark, std::nullopt, false, false, false},
+                    MatrixCase{"short header", Prep::kShortHeader, std::nullopt, false, false, false}),
     [](const testing::TestParamInfo<MatrixCase>& info) {
       std::string name = info.param.name;
       for (auto& ch : name)
@@ -199,9 +201,31 @@ TEST_F(ServerFileCacheTest, FilesWrittenBeforeOpeningAreStaleWithoutChecksum) {
   std::string path = store(*cache, 5, "payload", 0);
   struct utimbuf old = {std::time(nullptr) - 100, std::time(nullptr) - 100};
   ASSERT_EQ(utime(path.c_str(), &old), 0);
-  EXPECT_FALSE(load(*cache, 5, 0, false, true));
-  EXPECT_TRUE(load(*cache, 5, 0, false, false));
-  EXPECT_TRUE(load(*cache, 5, 0, true, false));
+  EXPECT_FALSE(load(*cache, 5, std::nullopt, false, true));
+  EXPECT_TRUE(load(*cache, 5, std::nullopt, false, false));
+  EXPECT_TRUE(load(*cache, 5, std::nullopt, true, false));
+}
+
+// A listed checksum of 0 (an empty file, or one of zero bytes) is a
+// checksum: only a checked file of checksum 0 answers it.
+TEST_F(ServerFileCacheTest, AListedChecksumOfZeroIsAChecksum) {
+  auto cache = openCache();
+  std::string zeros(4096, '\0'), bytes = "x";
+  ASSERT_EQ(calcChecksum(zeros.data(), zeros.size()), 0u);
+  store(*cache, 1, "", 0);
+  store(*cache, 2, zeros, 0);
+  store(*cache, 3, zeros, 0, false, true);
+  store(*cache, 4, "", 0, false, true);
+  store(*cache, 5, "", 0x77, true);
+  EXPECT_TRUE(load(*cache, 1, 0u, false, true, &bytes));
+  EXPECT_EQ(bytes, "");
+  EXPECT_TRUE(load(*cache, 2, 0u, false, true, &bytes));
+  EXPECT_EQ(bytes, zeros);
+  EXPECT_FALSE(load(*cache, 3, 0u, false, true));
+  EXPECT_TRUE(load(*cache, 3, std::nullopt, false, true)); // fresh, nothing known
+  EXPECT_FALSE(load(*cache, 4, std::nullopt, false, false));
+  EXPECT_TRUE(load(*cache, 5, 0x77u, true, true, &bytes));
+  EXPECT_EQ(bytes, "");
 }
 
 TEST_F(ServerFileCacheTest, PackagedAssetsAreAdoptedAndServedThroughLinkFiles) {
@@ -377,9 +401,9 @@ TEST_F(ServerFileCacheTest, ClearingRemovesFilesAndKeepsTheStoreWorking) {
   auto cache = openCache();
   store(*cache, 0x01000001, "one", 0);
   cache->clearAllCachedFile();
-  EXPECT_FALSE(load(*cache, 0x01000001, 0, false, false));
+  EXPECT_FALSE(load(*cache, 0x01000001, std::nullopt, false, false));
   EXPECT_FALSE(store(*cache, 0x01000002, "two", 0).empty());
-  EXPECT_TRUE(load(*cache, 0x01000002, 0, false, false));
+  EXPECT_TRUE(load(*cache, 0x01000002, std::nullopt, false, false));
 
   JMServerFileCache unopened;
   unopened.clearAllCachedFile();
