@@ -129,16 +129,24 @@ std::unique_ptr<JMFileSource> JMServerFileCache::makeAssetSource() const {
   return std::make_unique<JMDirFileSource>(packaged + "/" + name);
 }
 
+// A table that cannot be read is kept aside (or, where it cannot be moved,
+// left as it is and never written over) and the app runs without one, as
+// it does before its first table comes.
 void JMServerFileCache::loadAppFileTable() {
   std::string path = appFilePath(kFileTableName);
-  JMBuffer text;
-  bool read = readFileToBuffer(path.c_str(), text, true);
+  JMKeptFile file = JMFileTable::keptAt(path);
+  std::string text;
+  JMKeptFile::Read read = file.read(text);
   JM_LOG_INFO("read index:%s", path.c_str());
-  if (!read) {
+  if (read != JMKeptFile::Read::Whole) {
     JM_LOG_WARN("read DCC file table failed");
     return;
   }
-  setFileTable(text.chars());
+  if (!JMFileTable::isTableText(text)) {
+    file.keepAside();
+    return;
+  }
+  setFileTable(text.c_str());
 }
 
 void JMServerFileCache::setAssetSource(std::unique_ptr<JMFileSource> source) {
@@ -185,8 +193,9 @@ bool JMServerFileCache::adoptPackageTable(const std::string& packageIdIn) {
     if (packageId == getSourceId("assetsid")) return true;
   }
   std::string path = appFilePath(kFileTableName);
-  if (!writeFileFromData(path.c_str(), table, length)) {
-    JM_LOG_ERROR("JMServerFileCache::setAssetSource cannot write %s", path.c_str());
+  JMKeptFile file = JMFileTable::keptAt(path);
+  if (!file.write(std::string(text, static_cast<size_t>(length)))) {
+    JM_LOG_ERROR("JMServerFileCache::setAssetSource cannot write %s: %s", path.c_str(), file.error().c_str());
     return false;
   }
   return setSourceId("assetsid", packageId.c_str());
@@ -326,8 +335,10 @@ int JMServerFileCache::setFileTable(const char* text) {
 
 bool JMServerFileCache::saveFileTable(const char* text) {
   if (!m_appOpen) return false;
-  const char* data = text ? text : "";
-  return writeFileFromData(appFilePath(kFileTableName).c_str(), data, std::strlen(data));
+  JMKeptFile file = JMFileTable::keptAt(appFilePath(kFileTableName));
+  if (file.write(text ? text : "")) return true;
+  JM_LOG_ERROR("JMServerFileCache::saveFileTable cannot write %s: %s", file.path().c_str(), file.error().c_str());
+  return false;
 }
 
 bool JMServerFileCache::getTableChecksum(uint32_t id, uint32_t& checksum) const {

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -204,6 +208,87 @@ TEST_F(ServerFileCacheTest, FilesWrittenBeforeOpeningAreStaleWithoutChecksum) {
   EXPECT_FALSE(load(*cache, 5, std::nullopt, false, true));
   EXPECT_TRUE(load(*cache, 5, std::nullopt, false, false));
   EXPECT_TRUE(load(*cache, 5, std::nullopt, true, false));
+}
+
+// Runs check as a user other than root where the test runs as root, which
+// reads every file: answers what check answered.
+bool asOtherUser(const std::function<bool()>& check) {
+  if (geteuid() != 0) return check();
+  pid_t child = fork();
+  if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 && check() ? 0 : 1);
+  int status = -1;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What stands in the place of the app's file table (something that is not a
+// file, one the program may not read, garbage, the temporary file of a write
+// a stop cut short): the app opens without a table or with the whole one, a
+// table that cannot be read is kept aside untouched, and the next table is
+// saved in a fresh file.
+TEST_F(ServerFileCacheTest, AFileTableThatCannotBeReadIsKeptAsideAndTheNextOneSaved) {
+  const std::string table = "a 1\n";
+  std::string random;
+  for (int i = 0; i < 300; i++) random += static_cast<char>((i * 7919 + 13) % 251);
+  auto text = [](const std::string& path) {
+    std::vector<unsigned char> bytes = readWholeFile(path);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> spoil;
+    bool tableLoads;
+    bool keptAside;
+    std::optional<std::string> asideHolds; // none: not a file to read
+    bool otherUser;
+  };
+  std::vector<Case> cases = {
+      {"a directory", [&](const std::string& path) { writeWholeFile(path + "/inside", table); }, false, true, table,
+       false},
+      {"a symlink loop", [](const std::string& path) { boost::filesystem::create_symlink(path, path); }, false, true,
+       std::nullopt, false},
+      {"garbage", [&](const std::string& path) { writeWholeFile(path, random); }, false, true, random, false},
+      {"emptied", [](const std::string& path) { writeWholeFile(path, ""); }, false, true, "", false},
+      {"a file the program may not read", [&](const std::string& path) { writeWholeFile(path, table); }, false, true,
+       table, true},
+      {"a cut write beside a whole table",
+       [&](const std::string& path) {
+         writeWholeFile(path, table);
+         pid_t gone = fork();
+         if (gone == 0) _exit(0);
+         waitpid(gone, nullptr, 0);
+         writeWholeFile(path + ".tmp" + std::to_string(gone) + ".0", "b 2");
+       },
+       true, false, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CacheTestDir dir;
+    std::string root = dir / "appCache", app = root + "/" + hex8(crc32String(kAppUrl));
+    std::string path = app + "/filetable.txt";
+    boost::filesystem::create_directories(app);
+    c.spoil(path);
+    // Root reads a file of mode 600: the check runs as another user. Its owner does not read one of mode 0.
+    std::string mode = geteuid() == 0 ? " && chmod 600 " : " && chmod 0 ";
+    if (c.otherUser) ASSERT_EQ(system(("chmod -R a+rwX " + dir.path() + mode + path).c_str()), 0);
+    auto opensAndSaves = [&] {
+      JMServerFileCache cache;
+      cache.setCachePath(root.c_str());
+      cache.switchToApp(kAppUrl);
+      uint32_t checksum = 0;
+      return cache.getTableChecksum(0xa, checksum) == c.tableLoads && cache.saveFileTable("c 3\n");
+    };
+    EXPECT_TRUE(c.otherUser ? asOtherUser(opensAndSaves) : opensAndSaves());
+    EXPECT_EQ(text(path), "c 3\n");
+    std::vector<std::string> beside;
+    for (const auto& entry : boost::filesystem::directory_iterator(app))
+      if (entry.path().filename().string().rfind("filetable.txt.", 0) == 0) beside.push_back(entry.path().string());
+    ASSERT_EQ(beside.size(), c.keptAside ? 1u : 0u);
+    if (!c.keptAside) continue;
+    EXPECT_NE(beside[0].find(".unreadable-"), std::string::npos) << beside[0];
+    if (c.asideHolds)
+      EXPECT_EQ(text(boost::filesystem::is_directory(beside[0]) ? beside[0] + "/inside" : beside[0]), *c.asideHolds);
+  }
 }
 
 // A listed checksum of 0 (an empty file, or one of zero bytes) is a
