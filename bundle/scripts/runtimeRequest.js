@@ -238,10 +238,13 @@
     // No server reached and nothing kept: not found. A transfer the server
     // began and did not finish (cut, undecodable, timed out), or a text
     // the memory budget has no room for, is a network error, as in a browser.
-    reader.onerror = function () {
+    // The reader calls an empty file not found without a code: it is there,
+    // and empty.
+    reader.onerror = function (why) {
       if (serial !== self._serial) return;
       var http = reader.getHttpCode(), code = reader.getErrorCode();
       if (http >= 400) return self._answer(http, null);
+      if (why === 'NotFoundError' && !code) return self._answer(200, null);
       if (!code || code === 6 || code === 7) return self._answer(404, null);
       self._failRead(reader);
     };

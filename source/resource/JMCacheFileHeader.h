@@ -37,6 +37,7 @@ struct JMCacheFileHeader {
   bool isComplete() const { return (flags & kComplete) != 0; }
   bool isLink() const { return (flags & kLink) != 0; }
   bool isVersioned() const { return (flags & kVersioned) != 0; }
+  bool isUnchecked() const { return (flags & kUnchecked) != 0; }
 };
 
 static_assert(sizeof(JMCacheFileHeader) == 48, "on-disk layout");

@@ -198,7 +198,11 @@ bool JMCacheFileStore::loadInCache(const std::string& path, JMSharedBytes& out,
   std::memcpy(&header, block.get(), sizeof header);
   if (!header.isComplete()) return false;
   size_t n = size - sizeof header;
-  if (n == 0) return header.isLink(); // an empty plain file would answer "ready" with nothing
+  // An empty file is one only when its header vouches for it: checked, and
+  // of the checksum of nothing (0) or of a version.
+  if (n == 0)
+    return header.isLink() ||
+           (!header.isUnchecked() && (header.checksum == 0 || header.isVersioned()));
   if (got != size) return false;
   out.data = std::shared_ptr<unsigned char[]>(block, block.get() + sizeof header);
   out.length = static_cast<int32_t>(n);

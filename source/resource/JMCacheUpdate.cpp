@@ -72,7 +72,7 @@ std::string JMCacheUpdate::apply(const std::string& filesDir, const std::string&
   if (text.empty()) return std::string();
   // The table goes last: until it is written the files moved in so far are
   // versions the current table does not list, which it never loads.
-  if (!moveFilesInto(filesDir) || !writeFileFromData(tablePath.c_str(), text.data(), text.size())) {
+  if (!moveFilesInto(filesDir) || !JMFileTable::keptAt(tablePath).write(text)) {
     JM_LOG_ERROR("JMCacheUpdate::apply cannot move the staged version into %s", filesDir.c_str());
     return std::string();
   }

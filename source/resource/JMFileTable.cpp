@@ -2,6 +2,7 @@
 
 #include "JMCacheChecksum.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -61,6 +62,22 @@ std::string JMFileTable::lineFor(const std::string& path, const void* bytes, siz
   char line[32];
   snprintf(line, sizeof line, "%x %x\n", crc32String(path.c_str()), calcChecksum(bytes, length));
   return line;
+}
+
+JMKeptFile JMFileTable::keptAt(const std::string& path) {
+  return JMKeptFile(path, "The game cache's file table");
+}
+
+bool JMFileTable::isTableText(const std::string& text) {
+  size_t tokens = 0;
+  for (size_t at = text.find_first_not_of(" \r\n"); at != std::string::npos;
+       at = text.find_first_not_of(" \r\n", at)) {
+    size_t end = std::min(text.find_first_of(" \r\n", at), text.size());
+    if (end - at > 8 || text.find_first_not_of("0123456789abcdefABCDEF", at) < end) return false;
+    ++tokens;
+    at = end;
+  }
+  return tokens > 0 && tokens % 2 == 0;
 }
 
 } // namespace zelo

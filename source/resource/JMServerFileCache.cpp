@@ -129,16 +129,24 @@ std::unique_ptr<JMFileSource> JMServerFileCache::makeAssetSource() const {
   return std::make_unique<JMDirFileSource>(packaged + "/" + name);
 }
 
+// A table that cannot be read is kept aside (or, where it cannot be moved,
+// left as it is and never written over) and the app runs without one, as
+// it does before its first table comes.
 void JMServerFileCache::loadAppFileTable() {
   std::string path = appFilePath(kFileTableName);
-  JMBuffer text;
-  bool read = readFileToBuffer(path.c_str(), text, true);
+  JMKeptFile file = JMFileTable::keptAt(path);
+  std::string text;
+  JMKeptFile::Read read = file.read(text);
   JM_LOG_INFO("read index:%s", path.c_str());
-  if (!read) {
+  if (read != JMKeptFile::Read::Whole) {
     JM_LOG_WARN("read DCC file table failed");
     return;
   }
-  setFileTable(text.chars());
+  if (!JMFileTable::isTableText(text)) {
+    file.keepAside();
+    return;
+  }
+  setFileTable(text.c_str());
 }
 
 void JMServerFileCache::setAssetSource(std::unique_ptr<JMFileSource> source) {
@@ -185,8 +193,9 @@ bool JMServerFileCache::adoptPackageTable(const std::string& packageIdIn) {
     if (packageId == getSourceId("assetsid")) return true;
   }
   std::string path = appFilePath(kFileTableName);
-  if (!writeFileFromData(path.c_str(), table, length)) {
-    JM_LOG_ERROR("JMServerFileCache::setAssetSource cannot write %s", path.c_str());
+  JMKeptFile file = JMFileTable::keptAt(path);
+  if (!file.write(std::string(text, static_cast<size_t>(length)))) {
+    JM_LOG_ERROR("JMServerFileCache::setAssetSource cannot write %s: %s", path.c_str(), file.error().c_str());
     return false;
   }
   return setSourceId("assetsid", packageId.c_str());
@@ -326,8 +335,10 @@ int JMServerFileCache::setFileTable(const char* text) {
 
 bool JMServerFileCache::saveFileTable(const char* text) {
   if (!m_appOpen) return false;
-  const char* data = text ? text : "";
-  return writeFileFromData(appFilePath(kFileTableName).c_str(), data, std::strlen(data));
+  JMKeptFile file = JMFileTable::keptAt(appFilePath(kFileTableName));
+  if (file.write(text ? text : "")) return true;
+  JM_LOG_ERROR("JMServerFileCache::saveFileTable cannot write %s: %s", file.path().c_str(), file.error().c_str());
+  return false;
 }
 
 bool JMServerFileCache::getTableChecksum(uint32_t id, uint32_t& checksum) const {
@@ -335,17 +346,25 @@ bool JMServerFileCache::getTableChecksum(uint32_t id, uint32_t& checksum) const 
   return m_fileTable && m_fileTable->find(id, checksum);
 }
 
+std::optional<uint32_t> JMServerFileCache::listedChecksum(uint32_t id) const {
+  uint32_t checksum = 0;
+  if (!getTableChecksum(id, checksum)) return std::nullopt;
+  return checksum;
+}
+
 bool JMServerFileCache::checkedLoad(const JMCacheFileHeader& header, time_t mtime,
-                                    uint32_t expected, bool versionedMode, bool check) const {
+                                    std::optional<uint32_t> expected, bool versionedMode,
+                                    bool check) const {
   if (!header.isValid()) return false;
   if (!check) return true;
-  if (versionedMode) return header.isVersioned() && header.checksum == expected;
-  if (expected != 0) return header.checksum == expected;
+  if (versionedMode) return header.isVersioned() && header.checksum == expected.value_or(0);
+  // An unchecked file carries checksum 0 without having been checked.
+  if (expected) return !header.isUnchecked() && header.checksum == *expected;
   return mtime >= m_openTime.load(); // written before this app was opened: stale
 }
 
-bool JMServerFileCache::loadFromCache(uint32_t id, uint32_t expected, JMSharedBytes& out,
-                                      bool versionedMode, bool check) {
+bool JMServerFileCache::loadFromCache(uint32_t id, std::optional<uint32_t> expected,
+                                      JMSharedBytes& out, bool versionedMode, bool check) {
   std::string path = m_store.getCacheFilePath(id, true);
   if (path.empty()) return false;
   JMSharedBytes bytes;
@@ -355,8 +374,8 @@ bool JMServerFileCache::loadFromCache(uint32_t id, uint32_t expected, JMSharedBy
     return loadFromAssetsAndLink(id, expected, path, out);
   if (header.isLink()) {
     uint32_t assetChecksum = 0;
-    if (!_loadFromAssets(id, out, assetChecksum, expected != 0)) return false;
-    if (expected == 0 || expected == assetChecksum) return true;
+    if (!_loadFromAssets(id, out, assetChecksum, expected.has_value())) return false;
+    if (!expected || *expected == assetChecksum) return true;
     JM_LOG_ERROR("Waring! _loadFromAssets returns incorrect contents! what happened!\n");
     out.reset();
     return false;
@@ -366,12 +385,12 @@ bool JMServerFileCache::loadFromCache(uint32_t id, uint32_t expected, JMSharedBy
   return true;
 }
 
-bool JMServerFileCache::loadFromAssetsAndLink(uint32_t id, uint32_t expected,
+bool JMServerFileCache::loadFromAssetsAndLink(uint32_t id, std::optional<uint32_t> expected,
                                               const std::string& path, JMSharedBytes& out) {
   JMSharedBytes bytes;
   uint32_t assetChecksum = 0;
   if (!_loadFromAssets(id, bytes, assetChecksum, true)) return false;
-  if (expected != 0 && expected != assetChecksum) {
+  if (expected && *expected != assetChecksum) {
     JM_LOG_ERROR("Waring! _loadFromAssets returns incorrect contents! what happened!\n");
     return false;
   }
@@ -380,7 +399,7 @@ bool JMServerFileCache::loadFromAssetsAndLink(uint32_t id, uint32_t expected,
   return true;
 }
 
-bool JMServerFileCache::loadFromCacheUnscrambled(uint32_t id, uint32_t expected,
+bool JMServerFileCache::loadFromCacheUnscrambled(uint32_t id, std::optional<uint32_t> expected,
                                                  JMSharedBytes& out, bool versionedMode,
                                                  bool check) {
   if (!loadFromCache(id, expected, out, versionedMode, check)) return false;
@@ -390,10 +409,8 @@ bool JMServerFileCache::loadFromCacheUnscrambled(uint32_t id, uint32_t expected,
 }
 
 bool JMServerFileCache::loadFileByTable(uint32_t id, JMBuffer& out, bool check) {
-  uint32_t expected = 0;
-  getTableChecksum(id, expected);
   JMSharedBytes bytes;
-  if (!loadFromCacheUnscrambled(id, expected, bytes, false, check) || bytes.length <= 0)
+  if (!loadFromCacheUnscrambled(id, listedChecksum(id), bytes, false, check) || bytes.length <= 0)
     return false;
   if (!out.create(bytes.length)) return false;
   std::memcpy(out.data(), bytes.data.get(), bytes.length);

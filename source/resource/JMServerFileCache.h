@@ -26,6 +26,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
   int setFileTable(const char* text);
   bool saveFileTable(const char* text);
   bool getTableChecksum(uint32_t id, uint32_t& checksum) const;
+  // The table's checksum of id, empty when the id is not listed.
+  std::optional<uint32_t> listedChecksum(uint32_t id) const;
 
   // Thread: script. A new version staged beside the current one, which
   // stays current until applyUpdate. beginUpdate answers "path?checksum"
@@ -75,10 +78,13 @@ public:
   void dropUpdate();
 
   // Thread: script. The load decision: header, checksum rules, assets.
-  bool loadFromCache(uint32_t id, uint32_t expected, JMSharedBytes& out, bool versionedMode,
-                     bool check);
+  // expected is empty when no checksum is known; a known checksum may be 0
+  // (an empty file, or one of zero bytes), which only a checked file of
+  // checksum 0 matches.
+  bool loadFromCache(uint32_t id, std::optional<uint32_t> expected, JMSharedBytes& out,
+                     bool versionedMode, bool check);
   // Thread: script. loadFromCache, then unwraps a scrambled payload.
-  bool loadFromCacheUnscrambled(uint32_t id, uint32_t expected, JMSharedBytes& out,
+  bool loadFromCacheUnscrambled(uint32_t id, std::optional<uint32_t> expected, JMSharedBytes& out,
                                 bool versionedMode, bool check);
   // Thread: script. Expected checksum from the table; true only with data.
   bool loadFileByTable(uint32_t id, JMBuffer& out, bool check);
@@ -107,10 +113,10 @@ private:
   std::unique_ptr<JMFileSource> makeAssetSource() const;
   bool adoptPackageTable(const std::string& packageId);
   void loadAppFileTable();
-  bool checkedLoad(const JMCacheFileHeader& header, time_t mtime, uint32_t expected,
-                   bool versionedMode, bool check) const;
-  bool loadFromAssetsAndLink(uint32_t id, uint32_t expected, const std::string& path,
-                             JMSharedBytes& out);
+  bool checkedLoad(const JMCacheFileHeader& header, time_t mtime,
+                   std::optional<uint32_t> expected, bool versionedMode, bool check) const;
+  bool loadFromAssetsAndLink(uint32_t id, std::optional<uint32_t> expected,
+                             const std::string& path, JMSharedBytes& out);
   std::string appFilePath(const char* name) const;
   std::string sourceIdPath(const char* name) const;
   void loadKnownPaths();

@@ -9,8 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <sys/resource.h>
 #include <utime.h>
 
@@ -58,8 +64,8 @@ protected:
   std::string appDir() const { return m_dir / ("appCache/" + hex8(crc32String(kAppUrl))); }
   std::string packageDir() const { return m_dir / "bundle/cache//127.0.0.1.8_game"; }
 
-  static bool load(JMServerFileCache& cache, uint32_t id, uint32_t expected, bool versioned,
-                   bool check, std::string* bytes = nullptr) {
+  static bool load(JMServerFileCache& cache, uint32_t id, std::optional<uint32_t> expected,
+                   bool versioned, bool check, std::string* bytes = nullptr) {
     JMSharedBytes out;
     bool ok = cache.loadFromCache(id, expected, out, versioned, check);
     if (bytes) bytes->assign(reinterpret_cast<const char*>(out.data.get()), ok ? out.length : 0);
@@ -108,7 +114,7 @@ TEST_F(ServerFileCacheTest, StoredKindsReadBackFromANewInstance) {
   EXPECT_EQ(bytes, checked);
   EXPECT_TRUE(load(*cache, 2, 0xABCD, true, true, &bytes));
   EXPECT_EQ(bytes, versioned);
-  EXPECT_TRUE(load(*cache, 3, 0, false, false, &bytes));
+  EXPECT_TRUE(load(*cache, 3, std::nullopt, false, false, &bytes));
   EXPECT_EQ(bytes, unchecked);
   EXPECT_EQ(flagsOf(readWholeFile(cache->getCacheFilePath(3, false))), 0x11083002u);
   EXPECT_EQ(flagsOf(readWholeFile(cache->getCacheFilePath(2, false))), 0x05083002u);
@@ -137,7 +143,7 @@ enum class Prep { kPlain, kVersioned, kMissing, kIncomplete, kEmpty, kBadMark, k
 struct MatrixCase {
   const char* name;
   Prep prep;
-  uint32_t expected;
+  std::optional<uint32_t> expected;
   bool versionedMode;
   bool check;
   bool result;
@@ -178,15 +184,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MatrixCase{"checksum match", Prep::kPlain, 0x1234, false, true, true},
                     MatrixCase{"checksum mismatch", Prep::kPlain, 0x9999, false, true, false},
                     MatrixCase{"mismatch unchecked", Prep::kPlain, 0x9999, false, false, true},
-                    MatrixCase{"fresh without expected", Prep::kPlain, 0, false, true, true},
+                    MatrixCase{"fresh without expected", Prep::kPlain, std::nullopt, false, true, true},
                     MatrixCase{"plain in versioned mode", Prep::kPlain, 0x1234, true, true, false},
                     MatrixCase{"versioned match", Prep::kVersioned, 0x1234, true, true, true},
                     MatrixCase{"versioned mismatch", Prep::kVersioned, 0x1235, true, true, false},
                     MatrixCase{"missing", Prep::kMissing, 0x1234, false, true, false},
-                    MatrixCase{"incomplete", Prep::kIncomplete, 0, false, false, false},
-                    MatrixCase{"empty payload", Prep::kEmpty, 0, false, false, false},
-                    MatrixCase{"bad format mark", Prep::kBadMark, 0, false, false, false},
-                    MatrixCase{"short header", Prep::kShortHeader, 0, false, false, false}),
+                    MatrixCase{"incomplete", Prep::kIncomplete, std::nullopt, false, false, false},
+                    MatrixCase{"empty payload", Prep::kEmpty, std::nullopt, false, false, false},
+                    MatrixCase{"bad format mark", Prep::kBadMark, std::nullopt, false, false, false},
+                    MatrixCase{"short header", Prep::kShortHeader, std::nullopt, false, false, false}),
     [](const testing::TestParamInfo<MatrixCase>& info) {
       std::string name = info.param.name;
       for (auto& ch : name)
@@ -199,9 +205,112 @@ TEST_F(ServerFileCacheTest, FilesWrittenBeforeOpeningAreStaleWithoutChecksum) {
   std::string path = store(*cache, 5, "payload", 0);
   struct utimbuf old = {std::time(nullptr) - 100, std::time(nullptr) - 100};
   ASSERT_EQ(utime(path.c_str(), &old), 0);
-  EXPECT_FALSE(load(*cache, 5, 0, false, true));
-  EXPECT_TRUE(load(*cache, 5, 0, false, false));
-  EXPECT_TRUE(load(*cache, 5, 0, true, false));
+  EXPECT_FALSE(load(*cache, 5, std::nullopt, false, true));
+  EXPECT_TRUE(load(*cache, 5, std::nullopt, false, false));
+  EXPECT_TRUE(load(*cache, 5, std::nullopt, true, false));
+}
+
+// Runs check as a user other than root where the test runs as root, which
+// reads every file: answers what check answered.
+bool asOtherUser(const std::function<bool()>& check) {
+  if (geteuid() != 0) return check();
+  pid_t child = fork();
+  if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 && check() ? 0 : 1);
+  int status = -1;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What stands in the place of the app's file table (something that is not a
+// file, one the program may not read, garbage, the temporary file of a write
+// a stop cut short): the app opens without a table or with the whole one, a
+// table that cannot be read is kept aside untouched, and the next table is
+// saved in a fresh file.
+TEST_F(ServerFileCacheTest, AFileTableThatCannotBeReadIsKeptAsideAndTheNextOneSaved) {
+  const std::string table = "a 1\n";
+  std::string random;
+  for (int i = 0; i < 300; i++) random += static_cast<char>((i * 7919 + 13) % 251);
+  auto text = [](const std::string& path) {
+    std::vector<unsigned char> bytes = readWholeFile(path);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> spoil;
+    bool tableLoads;
+    bool keptAside;
+    std::optional<std::string> asideHolds; // none: not a file to read
+    bool otherUser;
+  };
+  std::vector<Case> cases = {
+      {"a directory", [&](const std::string& path) { writeWholeFile(path + "/inside", table); }, false, true, table,
+       false},
+      {"a symlink loop", [](const std::string& path) { boost::filesystem::create_symlink(path, path); }, false, true,
+       std::nullopt, false},
+      {"garbage", [&](const std::string& path) { writeWholeFile(path, random); }, false, true, random, false},
+      {"emptied", [](const std::string& path) { writeWholeFile(path, ""); }, false, true, "", false},
+      {"a file the program may not read", [&](const std::string& path) { writeWholeFile(path, table); }, false, true,
+       table, true},
+      {"a cut write beside a whole table",
+       [&](const std::string& path) {
+         writeWholeFile(path, table);
+         pid_t gone = fork();
+         if (gone == 0) _exit(0);
+         waitpid(gone, nullptr, 0);
+         writeWholeFile(path + ".tmp" + std::to_string(gone) + ".0", "b 2");
+       },
+       true, false, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CacheTestDir dir;
+    std::string root = dir / "appCache", app = root + "/" + hex8(crc32String(kAppUrl));
+    std::string path = app + "/filetable.txt";
+    boost::filesystem::create_directories(app);
+    c.spoil(path);
+    // Root reads a file of mode 600: the check runs as another user. Its owner does not read one of mode 0.
+    std::string mode = geteuid() == 0 ? " && chmod 600 " : " && chmod 0 ";
+    if (c.otherUser) ASSERT_EQ(system(("chmod -R a+rwX " + dir.path() + mode + path).c_str()), 0);
+    auto opensAndSaves = [&] {
+      JMServerFileCache cache;
+      cache.setCachePath(root.c_str());
+      cache.switchToApp(kAppUrl);
+      uint32_t checksum = 0;
+      return cache.getTableChecksum(0xa, checksum) == c.tableLoads && cache.saveFileTable("c 3\n");
+    };
+    EXPECT_TRUE(c.otherUser ? asOtherUser(opensAndSaves) : opensAndSaves());
+    EXPECT_EQ(text(path), "c 3\n");
+    std::vector<std::string> beside;
+    for (const auto& entry : boost::filesystem::directory_iterator(app))
+      if (entry.path().filename().string().rfind("filetable.txt.", 0) == 0) beside.push_back(entry.path().string());
+    ASSERT_EQ(beside.size(), c.keptAside ? 1u : 0u);
+    if (!c.keptAside) continue;
+    EXPECT_NE(beside[0].find(".unreadable-"), std::string::npos) << beside[0];
+    if (c.asideHolds)
+      EXPECT_EQ(text(boost::filesystem::is_directory(beside[0]) ? beside[0] + "/inside" : beside[0]), *c.asideHolds);
+  }
+}
+
+// A listed checksum of 0 (an empty file, or one of zero bytes) is a
+// checksum: only a checked file of checksum 0 answers it.
+TEST_F(ServerFileCacheTest, AListedChecksumOfZeroIsAChecksum) {
+  auto cache = openCache();
+  std::string zeros(4096, '\0'), bytes = "x";
+  ASSERT_EQ(calcChecksum(zeros.data(), zeros.size()), 0u);
+  store(*cache, 1, "", 0);
+  store(*cache, 2, zeros, 0);
+  store(*cache, 3, zeros, 0, false, true);
+  store(*cache, 4, "", 0, false, true);
+  store(*cache, 5, "", 0x77, true);
+  EXPECT_TRUE(load(*cache, 1, 0u, false, true, &bytes));
+  EXPECT_EQ(bytes, "");
+  EXPECT_TRUE(load(*cache, 2, 0u, false, true, &bytes));
+  EXPECT_EQ(bytes, zeros);
+  EXPECT_FALSE(load(*cache, 3, 0u, false, true));
+  EXPECT_TRUE(load(*cache, 3, std::nullopt, false, true)); // fresh, nothing known
+  EXPECT_FALSE(load(*cache, 4, std::nullopt, false, false));
+  EXPECT_TRUE(load(*cache, 5, 0x77u, true, true, &bytes));
+  EXPECT_EQ(bytes, "");
 }
 
 TEST_F(ServerFileCacheTest, PackagedAssetsAreAdoptedAndServedThroughLinkFiles) {
@@ -377,9 +486,9 @@ TEST_F(ServerFileCacheTest, ClearingRemovesFilesAndKeepsTheStoreWorking) {
   auto cache = openCache();
   store(*cache, 0x01000001, "one", 0);
   cache->clearAllCachedFile();
-  EXPECT_FALSE(load(*cache, 0x01000001, 0, false, false));
+  EXPECT_FALSE(load(*cache, 0x01000001, std::nullopt, false, false));
   EXPECT_FALSE(store(*cache, 0x01000002, "two", 0).empty());
-  EXPECT_TRUE(load(*cache, 0x01000002, 0, false, false));
+  EXPECT_TRUE(load(*cache, 0x01000002, std::nullopt, false, false));
 
   JMServerFileCache unopened;
   unopened.clearAllCachedFile();

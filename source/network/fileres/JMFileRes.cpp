@@ -82,7 +82,7 @@ void JMFileRes::load(const char* url) {
     loadThroughCache(*cache, cache);
     return;
   }
-  if (!m_downloading) startDownload(m_url, 0, nullptr);
+  if (!m_downloading) startDownload(m_url, std::nullopt, nullptr);
 }
 
 void JMFileRes::loadLocalFile() {
@@ -110,14 +110,14 @@ void JMFileRes::loadThroughCache(JMServerFileCache& cache,
                                  const std::shared_ptr<JMServerFileCache>& owner) {
   const std::string& query = m_parsedUrl.query;
   std::string key = JMScriptSettings::downloadVersionKey();
-  uint32_t expected = 0;
-  uint32_t tableChecksum = 0;
+  // Empty when nothing tells the file's checksum; a listed 0 is a checksum.
+  std::optional<uint32_t> expected;
+  std::optional<uint32_t> listed;
   bool versionedMode = false;
   m_versioned = false;
   if (query.size() < 2) {
     m_resourceId = cache.urlToFileId(m_url.c_str());
-    cache.getTableChecksum(m_resourceId, tableChecksum);
-    expected = tableChecksum;
+    listed = expected = cache.listedChecksum(m_resourceId);
   } else if (!key.empty() && key.size() < query.size() && query.compare(1, key.size(), key) == 0 &&
              query.find('&') == std::string::npos) {
     m_versioned = true;
@@ -130,8 +130,7 @@ void JMFileRes::loadThroughCache(JMServerFileCache& cache,
       versionedMode = true;
       expected = m_versionChecksum;
     } else {
-      cache.getTableChecksum(m_resourceId, tableChecksum);
-      expected = tableChecksum;
+      listed = expected = cache.listedChecksum(m_resourceId);
     }
   } else {
     m_resourceId = cache.urlToFileId(m_url.c_str());
@@ -149,12 +148,12 @@ void JMFileRes::loadThroughCache(JMServerFileCache& cache,
     return;
   }
   if (m_downloading) return;
-  if (tableChecksum != 0) {
+  if (listed && *listed != 0) {
     char tail[16];
-    snprintf(tail, sizeof tail, "?%x", tableChecksum);
-    startDownload(m_url + tail, tableChecksum, owner);
+    snprintf(tail, sizeof tail, "?%x", *listed);
+    startDownload(m_url + tail, listed, owner);
   } else {
-    startDownload(m_url, 0, owner);
+    startDownload(m_url, listed, owner);
   }
 }
 
@@ -170,7 +169,7 @@ void JMFileRes::postOrRun(std::function<void()> task) {
     guarded();
 }
 
-void JMFileRes::startDownload(const std::string& url, uint32_t expected,
+void JMFileRes::startDownload(const std::string& url, std::optional<uint32_t> expected,
                               std::shared_ptr<JMServerFileCache> cache) {
   if (!m_downloads) {
     reportError(1, 0);
@@ -233,16 +232,18 @@ void JMFileRes::onDownloadFailed(int result, int status, const std::string& serv
   onLoadError(result, status);
 }
 
+// An empty file is delivered too, as an empty local file is: its listeners
+// decide what it means.
 void JMFileRes::onDataReady() {
   m_posted = false;
-  if (m_length == 0 || !m_buffer.data) return;
   deliver();
 }
 
 void JMFileRes::unwrap(std::shared_ptr<unsigned char[]>& data, int32_t& length) {
   if (length >= kScrambleHeaderLength && unscrambleBuffer(data.get(), length) == 1)
     length -= kScrambleHeaderLength;
-  if (JMFileDataHandler handler = dataHandler.load()) {
+  JMFileDataHandler handler = dataHandler.load();
+  if (handler && data && length > 0) {
     int replacedLength = length;
     if (unsigned char* replaced = handler(data.get(), &replacedLength)) {
       data = std::shared_ptr<unsigned char[]>(replaced, [](unsigned char* p) { free(p); });

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zelo {
@@ -69,7 +70,7 @@ private:
   static std::string localPathOf(const std::string& url);
   void loadLocalFile();
   void loadThroughCache(JMServerFileCache& cache, const std::shared_ptr<JMServerFileCache>& owner);
-  void startDownload(const std::string& url, uint32_t expected,
+  void startDownload(const std::string& url, std::optional<uint32_t> expected,
                      std::shared_ptr<JMServerFileCache> cache);
   void postOrRun(std::function<void()> task);
   void onDataReady();

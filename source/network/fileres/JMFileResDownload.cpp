@@ -17,24 +17,19 @@ bool maybeAnImage(const unsigned char* bytes, int32_t length) {
 void JMFileResDownload::operator()(JMBuffer& data, const std::string&, const std::string& serverIp,
                                    int curlCode, int httpStatus, const std::string&) const {
   if (token.expired()) return;
-  JM_LOG_INFO("Downloaded %s@%s s=%x l=%d", url.c_str(), serverIp.c_str(), expected,
+  JM_LOG_INFO("Downloaded %s@%s s=%x l=%d", url.c_str(), serverIp.c_str(), expected.value_or(0),
               data.length());
-  bool ok = curlCode == 0 && httpStatus >= 200 && httpStatus <= 299;
-  if (ok && (!data.data() || data.length() == 0)) {
-    // Nothing arrived: the requester hears of it instead of waiting forever.
-    JM_LOG_WARN("JMFileRes::onDownloaded empty answer for %s (status %d)", url.c_str(), httpStatus);
-    ok = false;
-  }
-  if (!ok) {
+  if (curlCode != 0 || httpStatus < 200 || httpStatus > 299) {
     if (!quietOnError)
       JM_LOG_ERROR("JMFileRes::onDownloadError file error[%d]:%s", curlCode, url.c_str());
     onError(curlCode, httpStatus, serverIp);
     return;
   }
+  // A success without a body is an empty file, delivered as one.
   JMSharedBytes bytes;
   bytes.length = data.length();
-  bytes.data = data.takeShared();
-  if (!bytes.data) {
+  bytes.data = bytes.length > 0 ? data.takeShared() : nullptr;
+  if (bytes.length > 0 && !bytes.data) {
     onError(curlCode, 0, serverIp);
     return;
   }
@@ -44,12 +39,14 @@ void JMFileResDownload::operator()(JMBuffer& data, const std::string&, const std
 
 void JMFileResDownload::store(const unsigned char* bytes, int32_t length) const {
   if (!cache) return;
-  bool mismatch = expected != 0 && calcChecksum(bytes, static_cast<size_t>(length)) != expected;
-  if (versioned || (expected != 0 && !mismatch)) {
-    cache->onFileDownloaded(resourceId, bytes, static_cast<size_t>(length),
-                            versioned ? versionChecksum : expected, versioned, 0, false);
-  } else if (maybeAnImage(bytes, length) || storedExtension || mismatch) {
-    cache->onFileDownloaded(resourceId, bytes, static_cast<size_t>(length), 0, false, 0, true);
+  size_t size = static_cast<size_t>(length);
+  bool mismatch = expected && calcChecksum(bytes, size) != *expected;
+  if (versioned || (expected && !mismatch)) {
+    cache->onFileDownloaded(resourceId, bytes, size, versioned ? versionChecksum : *expected,
+                            versioned, 0, false);
+  } else if (length > 0 && (maybeAnImage(bytes, length) || storedExtension || mismatch)) {
+    // Nothing vouches for an empty answer of an unlisted file: not kept.
+    cache->onFileDownloaded(resourceId, bytes, size, 0, false, 0, true);
   }
 }
 

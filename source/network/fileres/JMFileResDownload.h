@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zelo {
@@ -24,7 +25,8 @@ struct JMFileResDownload {
   std::shared_ptr<JMServerFileCache> cache;
   std::string url;
   uint32_t resourceId = 0;
-  uint32_t expected = 0;
+  // The file table's checksum, empty when the table does not list the file.
+  std::optional<uint32_t> expected;
   uint32_t versionChecksum = 0;
   bool versioned = false;
   bool storedExtension = false;

@@ -276,6 +276,40 @@ TEST_P(CachedStart, XhrAndFetchOfTheGamesOwnFilesAnswerFromTheCacheOffline) {
   }
 }
 
+// An empty file and one of zero bytes both have the table checksum 0: each
+// is served as it is, online and then from the cache.
+const char* kEmptyFilesGame = R"JS(
+var said = [];
+function show(text) {
+  said.push(text);
+  if (said.length === 3) alert('FILES ' + said.sort().join(', '));
+}
+[['empty.json', 'text'], ['empty.json', 'arraybuffer'], ['zeros.bin', 'arraybuffer']].forEach(function (ask) {
+  var xhr = new XMLHttpRequest();
+  xhr.open('GET', ask[0]);
+  xhr.responseType = ask[1];
+  xhr.onload = function () {
+    var r = xhr.response, zeros = ask[1] === 'text' ? '' : new Uint8Array(r).every(function (b) { return b === 0; });
+    show(ask[0] + ' ' + ask[1] + ' ' + xhr.status + ' ' + (ask[1] === 'text' ? '"' + r + '"' : r.byteLength + ' ' + zeros));
+  };
+  xhr.onerror = function () { show(ask[0] + ' error'); };
+  xhr.send();
+});
+)JS";
+
+TEST_P(CachedStart, AnEmptyFileAndAFileOfZeroBytesAnswerOnlineAndOffline) {
+  auto server = std::make_unique<Server>();
+  ASSERT_TRUE(server->running());
+  serveGame(*server, {{"main.js", kEmptyFilesGame}, {"empty.json", ""}, {"zeros.bin", std::string(4096, '\0')}});
+  std::string url = server->url("/files/game/");
+  for (const char* phase : {"online", "offline"}) {
+    SCOPED_TRACE(phase);
+    std::string out = run(url, "FILES ");
+    EXPECT_TRUE(has(out, "FILES empty.json arraybuffer 200 0 true, empty.json text 200 \"\", zeros.bin arraybuffer 200 4096 true")) << out;
+    server.reset();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CachedStart, testing::Values(1, 2));
 
 } // namespace

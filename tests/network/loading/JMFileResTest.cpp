@@ -122,7 +122,8 @@ TEST_F(FileResTest, ADownloadListedInTheTableIsStoredAndLaterServedFromTheCache)
   EXPECT_EQ(second.events[1].substr(0, 8), "error 7 ");
 }
 
-TEST_F(FileResTest, AnEmptyAnswerEndsInTheErrorStateAndAMissingFileWithItsStatus) {
+// A success without a body is an empty file, delivered as a browser serves it.
+TEST_F(FileResTest, AnEmptyAnswerIsAnEmptyFileAndAMissingFileEndsWithItsStatus) {
   server->writeFile("empty.txt", "");
   Recorder recorder;
   recorder.listen(manager->getRes(server->url("/files/empty.txt").c_str(), 0, 0));
@@ -130,7 +131,7 @@ TEST_F(FileResTest, AnEmptyAnswerEndsInTheErrorStateAndAMissingFileWithItsStatus
   recorder.listen(manager->getRes("file:///nonexistent/dir/x.txt", 0, 0));
   ASSERT_TRUE(target.pumpUntil([&] { return recorder.events.size() == 3; }));
   std::sort(recorder.events.begin(), recorder.events.end());
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"error 0 200", "error 0 404", "error 1 0"}));
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"error 0 404", "error 1 0", "ready "}));
 }
 
 TEST_F(FileResTest, ClearWhileDownloadsRunMakesTheirCompletionsDoNothing) {

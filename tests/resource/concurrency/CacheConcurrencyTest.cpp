@@ -21,7 +21,7 @@ namespace {
 
 std::string loadBytes(JMServerFileCache& cache, uint32_t id, bool* found) {
   JMSharedBytes out;
-  *found = cache.loadFromCache(id, 0, out, false, false);
+  *found = cache.loadFromCache(id, std::nullopt, out, false, false);
   return *found ? std::string(reinterpret_cast<const char*>(out.data.get()), out.length) : "";
 }
 

@@ -70,7 +70,7 @@ int readRun(JMServerFileCache& cache) {
     JMSharedBytes bytes;
     bool found;
     if (file.unchecked) {
-      found = cache.loadFromCache(id, 0, bytes, false, false);
+      found = cache.loadFromCache(id, std::nullopt, bytes, false, false);
     } else {
       uint32_t checksum = 0;
       if (!cache.getTableChecksum(id, checksum)) return fail("not in the saved table", file.url);
