@@ -22,6 +22,19 @@ JMGtkViews::JMGtkViews(GtkOverlay* overlay, int viewWidth, int viewHeight,
     : m_overlay(overlay), m_width(viewWidth), m_height(viewHeight),
       m_launchView(std::make_unique<LaunchView>(overlay, bundleDir + "/ui/LaunchScreen.ui")) {}
 
+JMGtkViews::~JMGtkViews() { watchAlertMessage(nullptr); }
+
+void JMGtkViews::watchAlertMessage(GtkWidget* message) {
+  auto* slot = reinterpret_cast<gpointer*>(&m_alertMessage);
+  if (m_alertMessage) g_object_remove_weak_pointer(G_OBJECT(m_alertMessage), slot);
+  m_alertMessage = message;
+  if (m_alertMessage) g_object_add_weak_pointer(G_OBJECT(m_alertMessage), slot);
+}
+
+void JMGtkViews::updateAlert(const std::string& text) {
+  if (m_alertMessage) gtk_label_set_text(GTK_LABEL(m_alertMessage), text.c_str());
+}
+
 void JMGtkViews::showAlert(const std::string& text, std::function<void()> dismissed) {
   GtkWidget* alert = gtk_frame_new(nullptr);
   gtk_widget_set_name(alert, "ZeloAlert");
@@ -42,6 +55,7 @@ void JMGtkViews::showAlert(const std::string& text, std::function<void()> dismis
   gtk_widget_set_name(message, "message");
   gtk_label_set_line_wrap(GTK_LABEL(message), TRUE);
   gtk_label_set_max_width_chars(GTK_LABEL(message), 40);
+  watchAlertMessage(message);
   GtkWidget* ok = gtk_button_new_with_label("OK");
   gtk_widget_set_name(ok, "OK");
   gtk_box_pack_start(GTK_BOX(box), title, FALSE, FALSE, 0);

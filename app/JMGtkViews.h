@@ -17,8 +17,12 @@ class JMGtkViews : public INativeViews {
 public:
   // The launch overlay is laid over the game view at once.
   JMGtkViews(GtkOverlay* overlay, int viewWidth, int viewHeight, const std::string& bundleDir);
+  ~JMGtkViews() override;
+  JMGtkViews(const JMGtkViews&) = delete;
+  JMGtkViews& operator=(const JMGtkViews&) = delete;
 
   void showAlert(const std::string& text, std::function<void()> dismissed) override;
+  void updateAlert(const std::string& text) override;
   void showToast(const std::string& text) override;
   void setLaunchTips(const std::vector<std::string>& tips) override;
   void setLaunchPercent(int64_t percent) override;
@@ -39,6 +43,7 @@ public:
 
 private:
   GtkWindow* window() const;
+  void watchAlertMessage(GtkWidget* message);
 
   GtkOverlay* m_overlay;
   int m_width;
@@ -46,6 +51,8 @@ private:
   std::unique_ptr<LaunchView> m_launchView;
   std::string m_programTitle;
   std::string m_cursor;
+  // The text of the newest alert, null once it is gone (a weak pointer).
+  GtkWidget* m_alertMessage = nullptr;
 };
 
 } // namespace zelo

@@ -510,6 +510,8 @@ void JMGtkWindow::pointerEvent(int type, uint64_t key, double x, double y) {
                          [key](const JMTouchTracker::Touch& t) { return t.key == key; });
   bool known = at != m_down.end();
   if (type == GDK_TOUCH_BEGIN ? known : !known) return;
+  // Taken before a finger that ends gives up its id.
+  int32_t mouseId = m_tracker.idOf(kMouseKey);
   for (auto& touch : m_down) touch.phase = JMTouchTracker::kStationary;
   JMTouchTracker::Touch changed{key, static_cast<int32_t>(x), static_cast<int32_t>(y),
                                 JMTouchTracker::kBegan};
@@ -533,15 +535,20 @@ void JMGtkWindow::pointerEvent(int type, uint64_t key, double x, double y) {
     records = m_tracker.cancelled(m_down);
     m_down.clear();
   }
-  queue(records);
+  queueTouches(records, mouseId >= 0 ? mouseId : m_tracker.idOf(kMouseKey));
 }
 
 // Losing the focus ends every finger, as a cancelled gesture does.
 void JMGtkWindow::cancelTouches() {
   if (m_down.empty()) return;
+  int32_t mouseId = m_tracker.idOf(kMouseKey);
   auto records = m_tracker.cancelled(m_down);
   m_down.clear();
-  queue(records);
+  queueTouches(records, mouseId);
+}
+
+void JMGtkWindow::queueTouches(const std::vector<JMRawTouches>& records, int32_t mouseId) {
+  for (const auto& record : records) m_input.push_back(JMWindowTouches{record, mouseId});
 }
 
 std::vector<unsigned char> JMGtkWindow::readRGBA() {

@@ -9,9 +9,10 @@
 // The area's render handler only copies that framebuffer into GTK's,
 // scaled to fit the window with black bars beside it (the player may
 // resize, maximise or turn it full-screen with F11); it never waits for
-// the engine. Mouse buttons and motion become one touch, touch-screen
-// events become multi-touch records, at the game's own coordinates; the
-// mouse and its wheel also become mouse records, keys key records.
+// the engine. The mouse and its wheel become mouse records, touch-screen
+// events multi-touch records, at the game's own coordinates; the left
+// button is also a finger, marked as the mouse's, for a game that takes
+// touches only. Keys become key records.
 //
 // Thread: main, everything here; GL only after makeCurrent.
 #include "JMDefaultFramebuffer.h"
@@ -37,8 +38,16 @@ typedef struct _GdkEventSequence GdkEventSequence;
 
 namespace zelo {
 
+// A touch record of the window, with the id the mouse's left button has
+// among its fingers (-1 while the button is up): a browser layer takes the
+// mouse from the mouse records and leaves that finger out.
+struct JMWindowTouches {
+  JMRawTouches touches;
+  int32_t mouseId;
+};
+
 // One piece of input the window got, kept in the order it came.
-using JMWindowInput = std::variant<JMKeyRecord, JMMouseRecord, JMRawTouches>;
+using JMWindowInput = std::variant<JMKeyRecord, JMMouseRecord, JMWindowTouches>;
 
 class JMGtkWindow {
 public:
@@ -141,6 +150,7 @@ private:
   template <typename Record> void queue(const std::vector<Record>& records) {
     m_input.insert(m_input.end(), records.begin(), records.end());
   }
+  void queueTouches(const std::vector<JMRawTouches>& records, int32_t mouseId);
   void mouseRecord(int type, double x, double y, unsigned gdkButton);
   void wheelRecord(const void* scroll);
   bool gameHasKeys() const;

@@ -121,12 +121,15 @@ void JMWindowShell::refresh() {
   }
   std::vector<JMWindowInput> input;
   m_closed = !m_window.pollEvents(input);
-  // In the order the player gave it. The left button is also in the
-  // touches: the browser layer takes it from there as the first finger.
+  // In the order the player gave it. The left button is also a finger, for
+  // a game that takes touches only; the browser layer leaves it out.
   for (const auto& one : input) {
     if (auto* key = std::get_if<JMKeyRecord>(&one)) m_runtime.sendKeyEvent(*key);
     else if (auto* mouse = std::get_if<JMMouseRecord>(&one)) m_runtime.sendMouseEvent(*mouse);
-    else m_runtime.sendTouchEvent(std::get<JMRawTouches>(one), 1.0f, 0);
+    else {
+      const auto& touches = std::get<JMWindowTouches>(one);
+      m_runtime.sendTouchEvent(touches.touches, 1.0f, 0, touches.mouseId);
+    }
   }
   m_window.makeCurrent();
 }

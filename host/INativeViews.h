@@ -18,6 +18,8 @@ public:
   // An alert with the title "alert", the text and one button "OK";
   // dismissed runs once the player closed it.
   virtual void showAlert(const std::string& text, std::function<void()> dismissed) = 0;
+  // The alert on screen, if any, shows text instead of its own.
+  virtual void updateAlert(const std::string& text) { (void)text; }
   // A toast near the bottom of the game view for two seconds.
   virtual void showToast(const std::string& text) = 0;
 

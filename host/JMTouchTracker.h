@@ -30,6 +30,8 @@ public:
   std::vector<JMRawTouches> cancelled(const std::vector<Touch>& touches);
   int count() const { return m_count; }
   bool tracks(uint64_t key) const { return find(key) != -1; }
+  // The engine's id of a finger down, -1 for one that is not.
+  int32_t idOf(uint64_t key) const { return find(key); }
 
 private:
   int add(uint64_t key);

@@ -26,14 +26,24 @@ bool ZeloAlert::foldRepeat(const std::string& text) {
   if (!m_queuedTexts.count(text)) return false;
   for (Waiting& waiting : m_vSaveInfo)
     if (waiting.text == text) ++waiting.count;
+  if (m_bShow && m_onScreen.text == text) {
+    ++m_onScreen.count;
+    m_shown.back() = counted(m_onScreen);
+    m_views->updateAlert(m_shown.back());
+  }
   return true;
+}
+
+std::string ZeloAlert::counted(const Waiting& alert) {
+  if (alert.count < 2) return alert.text;
+  return alert.text + "\n(came " + std::to_string(alert.count) + " times)";
 }
 
 void ZeloAlert::showAlert() {
   if (m_vSaveInfo.empty()) return;
-  Waiting next = std::move(m_vSaveInfo.front());
+  m_onScreen = std::move(m_vSaveInfo.front());
   m_vSaveInfo.pop_front();
-  std::string text = next.count > 1 ? next.text + "\n(came " + std::to_string(next.count) + " times)" : next.text;
+  std::string text = counted(m_onScreen);
   m_shown.push_back(text);
   m_bShow = true;
   unsigned generation = m_generation;

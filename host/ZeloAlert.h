@@ -6,8 +6,8 @@
 // also written to standard error as it arrives, "[alert] " first, in a
 // window as headless, but for a script error's repeat (counted, told once)
 // and a log line the log has just written (neither told nor counted). A
-// script error's repeat gets no alert of its own: one still waiting shows
-// how often it came, one already shown is not shown again.
+// script error's repeat gets no alert of its own: one still waiting or on
+// screen shows how often it came, one already dismissed is not shown again.
 //
 // Thread: main.
 #include "INativeViews.h"
@@ -42,6 +42,7 @@ private:
     uint64_t count = 1;
   };
   void showAlert();
+  static std::string counted(const Waiting& alert);
   // True when the repeat was taken by an alert of the same text.
   bool foldRepeat(const std::string& text);
 
@@ -52,6 +53,7 @@ private:
   bool m_tooMuchTold = false;
   std::vector<std::string> m_shown;
   bool m_bShow = false;
+  Waiting m_onScreen; // while m_bShow
   size_t m_raised = 0;
   // Bumped by reset, so a dismissal of an alert from before it does not
   // end the showing of a newer one.

@@ -242,9 +242,10 @@ void morixRuntime::callLifecycleHandler(int slot) {
     callHandler(runtime->slot(static_cast<JMScriptRuntime::Slot>(slot)), {});
 }
 
-void morixRuntime::sendTouchEvent(const JMRawTouches& touches, float ratio, int offset) {
+void morixRuntime::sendTouchEvent(const JMRawTouches& touches, float ratio, int offset,
+                                  int32_t mouseId) {
   if (m_bIgnoreCurEvent) return;
-  m_touchFilter.filter(touches, offset + m_nGLViewOffset, ratio);
+  m_touchFilter.filter(touches, offset + m_nGLViewOffset, ratio, mouseId);
 }
 
 void morixRuntime::sendMouseEvent(const JMMouseRecord& mouse) {

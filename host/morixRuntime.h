@@ -95,7 +95,8 @@ public:
     m_onViewSize = std::move(handler);
   }
   const JMScreenOrientation& orientation() const { return m_orientation; }
-  void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset);
+  // mouseId: the id of the window's mouse finger among the touches, -1 for none.
+  void sendTouchEvent(const JMRawTouches& touches, float ratio, int offset, int32_t mouseId = -1);
   // Goes to the script's mouse handler as (button, name, x, y, buttons);
   // a wheel's as (distance across, "wheel", x, y, distance down).
   void sendMouseEvent(const JMMouseRecord& mouse);

@@ -3,7 +3,7 @@
 // engine's frames, timers, input and error reporting through the
 // browser-like layer, and a title and score drawn as canvas text.
 var drawn = 0;
-var touches = 0;
+var presses = 0;
 var started = performance.now();
 
 console.log('demo: started on ' + navigator.userAgent + ', screen ' + innerWidth + 'x' + innerHeight +
@@ -236,7 +236,7 @@ function draw(now) {
 }
 requestAnimationFrame(draw);
 
-// Sound: a tap on every touch, and background music looping from the start
+// Sound: a tap on every press, and background music looping from the start
 // (silent on a machine without a sound device). The sounds are files beside
 // this script, so they play when the demo runs from its directory.
 var tap = new Audio('tap.wav');
@@ -257,11 +257,11 @@ PerfAddData(10, 0xFFFFAA00, 4, 0);
 morix.callMethod(-1, false, 'JSBridge', 'setTips:', '[["Made in script"]]');
 morix.callMethod(-1, false, 'JSBridge', 'loading:', '[100]');
 
-document.addEventListener('touchstart', function (e) {
-  touches++;
+// A finger or a mouse button going down.
+document.addEventListener('pointerdown', function (e) {
+  presses++;
   tap.play();
-  console.log('demo: touch ' + e.changedTouches[0].identifier + ' at ' +
-              e.changedTouches[0].clientX + ',' + e.changedTouches[0].clientY);
+  console.log('demo: ' + e.pointerType + ' ' + e.pointerId + ' down at ' + e.clientX + ',' + e.clientY);
 });
 
 window.addEventListener('error', function (e) {
@@ -274,7 +274,7 @@ setInterval(function () {
   paintLabel(ticks);
   var seconds = (performance.now() - started) / 1000;
   console.log('demo: ' + ticks + ' s: ' + drawn + ' animation frames, ' +
-              (drawn / seconds).toFixed(1) + ' fps, ' + touches + ' touches');
+              (drawn / seconds).toFixed(1) + ' fps, ' + presses + ' presses');
 }, 1000);
 
 setTimeout(function () {

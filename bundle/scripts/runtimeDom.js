@@ -747,7 +747,8 @@
   // went down) is followed, after its touchend, by the compatibility mouse
   // events mousemove, mousedown, mouseup and click, unless the page called
   // preventDefault on one of that finger's pointer or touch events. The
-  // window's left button is this first finger.
+  // window's left button, also given as a finger for games that take
+  // touches only, is left out here: it comes as the mouse below.
   var TOUCH_POINTER_BASE = 2;
   var TAP_SLOP = 10;
   var POINTER_OF = { touchstart: 'pointerdown', touchmove: 'pointermove', touchend: 'pointerup' };
@@ -787,7 +788,8 @@
     pointer.clicked(target, x, y, count);
   }
 
-  function onTouch(action, id, name, x, y) {
+  function onTouch(action, id, name, x, y, fromMouse) {
+    if (fromMouse === true) return;
     var type = touchType(action, name);
     var steps = [];
     x = css(x);
@@ -826,14 +828,33 @@
   // the button that changed (0 left, 1 middle, 2 right) and the buttons
   // held after it (1 left, 2 right, 4 middle), as a desktop browser gives
   // them: a pointer event (pointerType "mouse", pointerId 1), then the
-  // mouse event. The left button is left out: it comes as the first finger
-  // above, and so do the moves while it is held.
+  // mouse event; a release where the press went down is then a click for
+  // the left button, an auxclick for the others.
   var MOUSE_TYPES = { mousedown: true, mouseup: true, mousemove: true };
   var mouse = null;
+  var pressedOn = [];
+  function ancestors(element) {
+    var list = [];
+    for (var at = element; at; at = at.parentNode) list.push(at);
+    return list;
+  }
+  // A click goes to the nearest element that holds both the press and the
+  // release, as a browser's does.
+  function clickTarget(button, released) {
+    var pressed = pressedOn[button];
+    pressedOn[button] = null;
+    if (!pressed) return null;
+    var around = ancestors(pressed);
+    for (var at = released; at; at = at.parentNode) if (around.indexOf(at) >= 0) return at;
+    return null;
+  }
+  function mouseDetail(name, button, x, y) {
+    if (name === 'mousemove') return 0;
+    if (button !== 0) return 1;
+    return name === 'mousedown' ? countPress(x, y) : lastPress ? lastPress.count : 1;
+  }
   function onMouse(button, name, x, y, buttons) {
     if (!MOUSE_TYPES[name]) return;
-    if (name === 'mousemove' ? (buttons & 1) : button === 0) return;
-    buttons &= ~1;
     x = css(x);
     y = css(y);
     var target = inputTarget(x, y);
@@ -843,12 +864,20 @@
     var pointerType = name === 'mousedown' && !held ? 'pointerdown'
                     : name === 'mouseup' && !buttons ? 'pointerup' : 'pointermove';
     var changed = name === 'mousemove' ? -1 : button;
+    var detail = mouseDetail(name, button, x, y);
+    var clicked = name === 'mouseup' ? clickTarget(button, target) : null;
+    if (name === 'mousedown') pressedOn[button] = target;
     inTurn([
       function () {
         target.dispatchEvent(trusted(new PointerEvent(pointerType, pointerInit(1, 'mouse', true, x, y, changed, buttons, moved))));
       },
       function () {
-        target.dispatchEvent(mouseEvent(name, x, y, Math.max(changed, 0), buttons, moved));
+        target.dispatchEvent(mouseEvent(name, x, y, Math.max(changed, 0), buttons, moved, detail));
+      },
+      function () {
+        if (!clicked) return;
+        clicked.dispatchEvent(mouseEvent(button ? 'auxclick' : 'click', x, y, button, buttons, null, detail));
+        if (!button) pointer.clicked(clicked, x, y, detail);
       }
     ]);
   }

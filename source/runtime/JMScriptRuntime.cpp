@@ -321,7 +321,7 @@ void JMScriptRuntime::deliverQueuedTouches() {
     JSContextRef ctx = currentJSContext();
     callHandler(m_slots[kTouch], {jsValueFromInt(ctx, touch.action), jsValueFromInt(ctx, touch.id),
                                   makeJSString(ctx, "type"), jsValueFromInt(ctx, touch.x),
-                                  jsValueFromInt(ctx, touch.y)});
+                                  jsValueFromInt(ctx, touch.y), jsValueFromBool(ctx, touch.mouse)});
   }
 }
 

@@ -141,17 +141,18 @@ private:
   Window m_window = 0;
 };
 
-// A click of the left button at a point of the shown window, through the
-// display server.
-inline void clickAt(const ProgramWindow& shown, int x, int y) {
+// A click at a point of the shown window, through the display server, of
+// the left button or another (the display server's numbers: 2 middle, 3
+// right).
+inline void clickAt(const ProgramWindow& shown, int x, int y, unsigned button = 1) {
   Display* display = shown.display();
   int rootX = 0, rootY = 0;
   Window child = 0;
   XTranslateCoordinates(display, shown.window(), DefaultRootWindow(display), x, y, &rootX, &rootY,
                         &child);
   XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
-  XTestFakeButtonEvent(display, 1, True, 0);
-  XTestFakeButtonEvent(display, 1, False, 20);
+  XTestFakeButtonEvent(display, button, True, 0);
+  XTestFakeButtonEvent(display, button, False, 20);
   XFlush(display);
 }
 

@@ -1,5 +1,6 @@
-// Input on the game view of the window as the engine's touch records: the
-// mouse as one touch, touch-screen fingers as multi-touch by slot.
+// Input on the game view of the window as the engine's records: the mouse
+// as a browser reports it and its left button also as one touch,
+// touch-screen fingers as multi-touch by slot.
 #include "JMGtkWindow.h"
 
 #include <gtk/gtk.h>
@@ -43,20 +44,24 @@ protected:
     gdk_event_free(event);
   }
 
-  // The touch records of the input since the last poll; its mouse records
-  // go to mice.
+  // The touch records of the input since the last poll; the mouse's id
+  // among each record's fingers goes to mouseIds, its mouse records to mice.
   std::vector<zelo::JMRawTouches> touches() {
     std::vector<zelo::JMWindowInput> input;
     window->pollEvents(input);
     std::vector<zelo::JMRawTouches> out;
     for (const auto& one : input) {
-      if (auto* touch = std::get_if<zelo::JMRawTouches>(&one)) out.push_back(*touch);
+      if (auto* touch = std::get_if<zelo::JMWindowTouches>(&one)) {
+        out.push_back(touch->touches);
+        mouseIds.push_back(touch->mouseId);
+      }
       if (auto* mouse = std::get_if<zelo::JMMouseRecord>(&one)) mice.push_back(*mouse);
     }
     return out;
   }
 
   std::vector<zelo::JMMouseRecord> mice;
+  std::vector<int32_t> mouseIds;
 
   std::unique_ptr<zelo::JMGtkWindow> window;
   GtkWidget* area = nullptr;
@@ -84,6 +89,8 @@ TEST_F(GameViewInput, TheMouseIsReportedAsABrowserReportsIt) {
   }
 }
 
+// The left button is one finger, marked as the mouse's, for a game that
+// takes touches only.
 TEST_F(GameViewInput, TheLeftButtonIsOneTouch) {
   send(GDK_MOTION_NOTIFY, 5, 5);     // no button held: nothing
   send(GDK_BUTTON_PRESS, 10, 20, 3); // not the left button
@@ -100,6 +107,22 @@ TEST_F(GameViewInput, TheLeftButtonIsOneTouch) {
     EXPECT_EQ(got[i].ids[0], 0);
     EXPECT_EQ(got[i].xs[0], xs[i]);
   }
+  EXPECT_EQ(mouseIds, (std::vector<int32_t>{0, 0, 0}));
+}
+
+// Beside a touch-screen finger the mouse's finger takes the next slot, and
+// its records say which id it has until it is up, its release included.
+TEST_F(GameViewInput, TheMousesFingerIsMarkedByItsOwnId) {
+  auto* finger = reinterpret_cast<GdkEventSequence*>(0x10);
+  send(GDK_TOUCH_BEGIN, 1, 1, 0, finger);
+  send(GDK_BUTTON_PRESS, 10, 20);
+  send(GDK_BUTTON_RELEASE, 10, 20);
+  send(GDK_TOUCH_END, 1, 1, 0, finger);
+  auto got = touches();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[1].ids[0], 1);
+  EXPECT_EQ(got[2].ids[0], 1);
+  EXPECT_EQ(mouseIds, (std::vector<int32_t>{-1, 1, 1, -1}));
 }
 
 TEST_F(GameViewInput, FingersAreTrackedBySlot) {
@@ -121,6 +144,7 @@ TEST_F(GameViewInput, FingersAreTrackedBySlot) {
     EXPECT_EQ(got[i].xs[0], xs[i]) << i;
     EXPECT_EQ(got[i].ids[got[i].count], -1) << i; // unused entries
   }
+  EXPECT_EQ(mouseIds, std::vector<int32_t>(5, -1));
   // A move reports every finger down, the one that stood still included.
   EXPECT_EQ(got[2].count, 2);
   EXPECT_EQ(got[2].ids[1], 1);

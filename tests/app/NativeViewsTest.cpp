@@ -183,6 +183,26 @@ TEST_F(NativeViews, AlertsQueueAndShowOneAtATimeInPostingOrder) {
   EXPECT_EQ(alerts.queued(), 0u);
 }
 
+// A script error's alert on screen shows the count of its repeats as they
+// come.
+TEST_F(NativeViews, TheAlertOnScreenCountsTheRepeatsOfItsError) {
+  zelo::JMGtkViews views(theOverlay(), 480, 320, MORIX_BUNDLE_DIR);
+  views.hideLaunch();
+  zelo::ZeloAlert alerts(&views);
+  alerts.alert("boom");
+  pump(20);
+  for (int i = 0; i < 4; ++i) alerts.alert("boom", zelo::ZeloAlert::Kind::kRepeat);
+  pump(20);
+  GtkWidget* message = findByName(overlay, "message");
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(labelOf(message), "boom\n(came 5 times)");
+  gtk_button_clicked(GTK_BUTTON(findByName(overlay, "OK")));
+  pump(20);
+  alerts.alert("boom", zelo::ZeloAlert::Kind::kRepeat);
+  pump(20);
+  EXPECT_EQ(findByName(overlay, "ZeloAlert"), nullptr);
+}
+
 // A short message (the recharge result) gets an alert of a phone alert's
 // width with the message on one line, not a box as narrow as its words.
 TEST_F(NativeViews, AShortAlertIsAsWideAsAPhoneAlertWithItsMessageOnOneLine) {

@@ -1,5 +1,5 @@
-// The browser layer in the morix program's window: a page written for
-// phones takes the left button as a finger, and a game that has stopped
+// The browser layer in the morix program's window: a page takes the mouse
+// as a desktop browser's, and a game that has stopped
 // drawing costs the window no further paints and no frame cycles.
 #include "BackgroundProgram.h"
 
@@ -19,25 +19,38 @@ using zelo::test::eventLines;
 
 class BrowserWindow : public testing::TestWithParam<int> {};
 
-// A tap is touchstart and touchend, then the mouse events a phone browser
-// sends after it; none after a touch the page cancelled.
-TEST_P(BrowserWindow, TheLeftButtonIsTheFirstFinger) {
-  BackgroundProgram program(gamePath("touchonly") + " --window --size 200x150 --frames 100000 "
+// Each button of the window's mouse reaches the page as a desktop
+// browser's: pointer events of pointerType "mouse", mouse events, then a
+// click for the left button, an auxclick for the others, the context menu
+// on the right button's press, and no touches.
+TEST_P(BrowserWindow, EachMouseButtonArrivesAsADesktopBrowsersMouse) {
+  BackgroundProgram program(gamePath("mousebuttons") + " --window --size 200x150 --frames 100000 "
                             "--thread-mode " + std::to_string(GetParam()));
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.waitFor("READY")) << program.output();
   zelo::test::ProgramWindow shown;
   ASSERT_TRUE(shown.ok());
-  zelo::test::clickAt(shown, 40, 30);
-  ASSERT_TRUE(program.waitFor("EV click")) << program.output();
-  zelo::test::clickAt(shown, 150, 60);
-  zelo::test::clickAt(shown, 20, 10);
-  ASSERT_TRUE(program.waitFor("EV click 20,10")) << program.output();
-  std::vector<std::string> expected = {
-      "touchstart 40,30", "touchend 40,30", "mousedown 40,30", "mouseup 40,30", "click 40,30",
-      "touchstart 150,60", "touchend 150,60",
-      "touchstart 20,10", "touchend 20,10", "mousedown 20,10", "mouseup 20,10", "click 20,10"};
-  EXPECT_EQ(eventLines(program.output()), expected);
+  struct Row {
+    unsigned button; // the display server's
+    int x, y;
+    std::vector<std::string> expected;
+  } rows[] = {
+      {1, 40, 30, {"pointerdown mouse button 0 40,30", "mousedown button 0 40,30", "pointerup mouse button 0 40,30",
+                   "mouseup button 0 40,30", "click button 0 40,30"}},
+      {2, 150, 60, {"pointerdown mouse button 1 150,60", "mousedown button 1 150,60",
+                    "pointerup mouse button 1 150,60", "mouseup button 1 150,60", "auxclick button 1 150,60"}},
+      {3, 20, 100, {"pointerdown mouse button 2 20,100", "mousedown button 2 20,100", "contextmenu button 2 20,100",
+                    "pointerup mouse button 2 20,100", "mouseup button 2 20,100", "auxclick button 2 20,100"}},
+  };
+  size_t seen = 0;
+  for (const Row& row : rows) {
+    zelo::test::clickAt(shown, row.x, row.y, row.button);
+    ASSERT_TRUE(program.waitFor("EV " + row.expected.back())) << program.output();
+    auto lines = eventLines(program.output());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(seen), lines.end()), row.expected)
+        << "button " << row.button;
+    seen = lines.size();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BrowserWindow, testing::Values(1, 2));

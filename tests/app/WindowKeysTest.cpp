@@ -132,8 +132,7 @@ TEST_P(WindowKeys, TheWheelDoubleClicksAndTheRightButtonArrive) {
 }
 
 // Input given all at once reaches the page in the order the player gave it,
-// whatever its kind: a left click (the first finger) and a right click (the
-// mouse) while a key is held. The window manager holds each press until it
+// whatever its kind: a left click and a right click while a key is held. The window manager holds each press until it
 // has looked at it, so the key is let go once the clicks have come.
 TEST_P(WindowKeys, InputGivenTogetherArrivesInItsOrder) {
   pointAt(50, 40);

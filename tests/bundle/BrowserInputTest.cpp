@@ -1,7 +1,6 @@
 // Input through the engine as the program sets it up, to a page that takes
 // it as engines do: touches as a touch-screen browser gives them, the
-// window's left button as the first finger and its other buttons as a
-// desktop browser's mouse, visibility from the host.
+// window's mouse as a desktop browser's, visibility from the host.
 #include "EngineFixture.h"
 #include "JMInputEvents.h"
 #include "JMScriptRuntime.h"
@@ -123,32 +122,50 @@ TEST_P(BrowserInput, QueuedTouchesGiveTheSameEvents) {
   JSInput::getInstance()->setTouchMode(false);
 }
 
-// The window reports the left button both as mouse records and as the
-// first finger: the page takes it as the finger, the other buttons and the
-// moves with no button held as a desktop mouse.
-TEST_P(BrowserInput, TheWindowsLeftButtonIsTheFirstFinger) {
-  auto engine = start();
-  auto& runtime = engine->runtime();
-  runtime.sendMouseEvent({kMouseMove, 5, 6, 0, 0});
-  runtime.sendMouseEvent({kMouseDown, 5, 6, 0, 1});
-  runtime.sendTouchEvent(touch(0, 0, 5, 6), 1.0f, 0);
-  runtime.sendMouseEvent({kMouseDown, 5, 6, 2, 3});
-  runtime.sendMouseEvent({kMouseMove, 9, 16, 0, 3});
-  runtime.sendMouseEvent({kMouseUp, 9, 16, 2, 1});
-  runtime.sendMouseEvent({kMouseUp, 9, 16, 0, 0});
-  runtime.sendTouchEvent(touch(1, 0, 9, 16), 1.0f, 0);
-  std::vector<std::string> expected = {
+// The window reports the left button both as mouse records and as a finger
+// marked as the mouse's: the page takes every button as a desktop mouse,
+// pointerType "mouse" with a click for the left button and an auxclick
+// for the others, and leaves the marked finger out, whether touches are
+// posted or queued for the frame.
+TEST_P(BrowserInput, TheWindowsMouseIsADesktopMouse) {
+  const std::vector<std::string> expected = {
       "pointermove mouse 1 primary b-1/0 5,6 offset 5,6", "mousemove b0/0 5,6 offset 5,6",
-      "pointerdown touch 2 primary b0/1 5,6 offset 5,6", "touchstart 1 held, 0 at 5,6",
-      "window touchstart true",
-      "pointerdown mouse 1 primary b2/2 5,6 offset 5,6", "mousedown b2/2 5,6 offset 5,6",
-      "pointerup mouse 1 primary b2/0 9,16 offset 9,16", "document pointerup true",
-      "mouseup b2/0 9,16 offset 9,16",
-      "pointerup touch 2 primary b0/0 9,16 offset 9,16", "document pointerup true",
-      "touchend 0 held, 0 at 9,16", "mousemove b0/0 9,16 offset 9,16",
-      "mousedown b0/1 9,16 offset 9,16", "mouseup b0/0 9,16 offset 9,16",
-      "click b0/0 9,16 offset 9,16"};
-  EXPECT_EQ(events(*engine, expected.size()), expected);
+      "pointerdown mouse 1 primary b0/1 5,6 offset 5,6", "mousedown b0/1 5,6 offset 5,6",
+      "pointermove mouse 1 primary b2/3 5,6 offset 5,6", "mousedown b2/3 5,6 offset 5,6",
+      "pointermove mouse 1 primary b-1/3 9,16 offset 9,16", "mousemove b0/3 9,16 offset 9,16",
+      "pointermove mouse 1 primary b2/1 9,16 offset 9,16", "mouseup b2/1 9,16 offset 9,16",
+      "auxclick b2/1 9,16 offset 9,16",
+      "pointerup mouse 1 primary b0/0 9,16 offset 9,16", "document pointerup true",
+      "mouseup b0/0 9,16 offset 9,16", "click b0/0 9,16 offset 9,16",
+      "pointerdown mouse 1 primary b0/1 5,6 offset 5,6", "mousedown b0/1 5,6 offset 5,6",
+      "pointerup mouse 1 primary b0/0 5,6 offset 5,6", "document pointerup true",
+      "mouseup b0/0 5,6 offset 5,6", "click b0/0 5,6 offset 5,6", "dblclick b0/0 5,6 offset 5,6",
+      "pointerdown mouse 1 primary b1/4 30,40 offset 30,40", "mousedown b1/4 30,40 offset 30,40",
+      "pointerup mouse 1 primary b1/0 30,40 offset 30,40", "document pointerup true",
+      "mouseup b1/0 30,40 offset 30,40", "auxclick b1/0 30,40 offset 30,40"};
+  for (bool queued : {false, true}) {
+    auto engine = start();
+    JSInput::getInstance()->setTouchMode(queued);
+    auto& runtime = engine->runtime();
+    auto mouseFinger = [&](int action, int x, int y) { runtime.sendTouchEvent(touch(action, 0, x, y), 1.0f, 0, 0); };
+    runtime.sendMouseEvent({kMouseMove, 5, 6, 0, 0});
+    runtime.sendMouseEvent({kMouseDown, 5, 6, 0, 1});
+    mouseFinger(0, 5, 6);
+    runtime.sendMouseEvent({kMouseDown, 5, 6, 2, 3});
+    runtime.sendMouseEvent({kMouseMove, 9, 16, 0, 3});
+    mouseFinger(2, 9, 16);
+    runtime.sendMouseEvent({kMouseUp, 9, 16, 2, 1});
+    runtime.sendMouseEvent({kMouseUp, 9, 16, 0, 0});
+    mouseFinger(1, 9, 16);
+    runtime.sendMouseEvent({kMouseDown, 5, 6, 0, 1}); // a second press soon after, beside the first
+    mouseFinger(0, 5, 6);
+    runtime.sendMouseEvent({kMouseUp, 5, 6, 0, 0});
+    mouseFinger(1, 5, 6);
+    runtime.sendMouseEvent({kMouseDown, 30, 40, 1, 4}); // the middle button
+    runtime.sendMouseEvent({kMouseUp, 30, 40, 1, 0});
+    EXPECT_EQ(events(*engine, expected.size()), expected) << (queued ? "queued" : "posted");
+    JSInput::getInstance()->setTouchMode(false);
+  }
 }
 
 TEST_P(BrowserInput, TheHostsBlurAndFocusChangeTheDocumentsVisibility) {

@@ -18,8 +18,10 @@ class HeldViews : public zelo::INativeViews {
 public:
   void showAlert(const std::string& text, std::function<void()> dismissed) override {
     shown.push_back(text);
+    onScreen = text;
     m_dismissed = std::move(dismissed);
   }
+  void updateAlert(const std::string& text) override { onScreen = text; }
   void close() { std::exchange(m_dismissed, nullptr)(); }
   bool up() const { return m_dismissed != nullptr; }
   void showToast(const std::string&) override {}
@@ -30,6 +32,7 @@ public:
   void showLaunchText(bool) override {}
   void hideLaunch() override {}
   std::vector<std::string> shown;
+  std::string onScreen;
 
 private:
   std::function<void()> m_dismissed;
@@ -53,6 +56,24 @@ TEST(ZeloAlert, AScriptErrorsRepeatsShareOneAlert) {
   EXPECT_FALSE(views.up());
   EXPECT_EQ(views.shown, (std::vector<std::string>{"first", "boom\n(came 4 times)", "other"}));
   EXPECT_EQ(alerts.raised(), 106u);
+}
+
+// The alert of a script error on screen counts its repeats as they come;
+// once dismissed, a repeat changes nothing.
+TEST(ZeloAlert, TheAlertOnScreenCountsItsRepeatsAsTheyCome) {
+  HeldViews views;
+  ZeloAlert alerts(&views);
+  alerts.alert("boom");
+  alerts.alert("boom", ZeloAlert::Kind::kRepeat);
+  EXPECT_EQ(views.onScreen, "boom\n(came 2 times)");
+  alerts.alert("boom", ZeloAlert::Kind::kRepeat);
+  EXPECT_EQ(views.onScreen, "boom\n(came 3 times)");
+  EXPECT_EQ(alerts.shown(), (std::vector<std::string>{"boom\n(came 3 times)"}));
+  views.close();
+  alerts.alert("boom", ZeloAlert::Kind::kRepeat);
+  EXPECT_FALSE(views.up());
+  EXPECT_EQ(views.onScreen, "boom\n(came 3 times)");
+  EXPECT_EQ(views.shown.size(), 1u);
 }
 
 // A queue past its bound says so once, not for every alert that waits.

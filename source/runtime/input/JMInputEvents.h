@@ -56,7 +56,7 @@ struct inputEvent {
   int32_t zero;
   int32_t x;
   int32_t y;
-  int32_t value1;
+  int32_t value1; // a touch: 1 when the finger is the window's mouse
   int32_t value2;
   int32_t value3;
   int32_t reserved[7];

@@ -24,14 +24,14 @@ JMTouchFilter::JMTouchFilter()
 
 JMTouchFilter::JMTouchFilter(Sink sink) : m_sink(std::move(sink)) {}
 
-void JMTouchFilter::filter(const JMRawTouches& record, int yOffset, float ratio) {
+void JMTouchFilter::filter(const JMRawTouches& record, int yOffset, float ratio, int32_t mouseId) {
   int count = record.count < 0 ? 0 : (record.count > kSlots ? kSlots : record.count);
   for (int i = 0; i < count; ++i) {
     int id = record.ids[i];
     int x = scaled(record.xs[i], ratio);
     int y = scaled(record.ys[i], ratio);
     if (!track(record.action, id, x, y)) continue;
-    send(record.action, id <= 10 ? id : 0, x, y + yOffset);
+    send(record.action, id <= 10 ? id : 0, x, y + yOffset, mouseId >= 0 && id == mouseId);
   }
 }
 
@@ -85,7 +85,7 @@ bool JMTouchFilter::trackMove(int id, int x, int y) {
   return true;
 }
 
-void JMTouchFilter::send(int action, int id, int x, int y) {
+void JMTouchFilter::send(int action, int id, int x, int y, bool mouse) {
   const char* name = nullptr;
   int type = 0;
   switch (action) {
@@ -103,6 +103,7 @@ void JMTouchFilter::send(int action, int id, int x, int y) {
   event.y = y;
   event.touchId = id;
   event.action = action;
+  event.value1 = mouse ? 1 : 0;
   if (m_sink) m_sink(event);
 }
 

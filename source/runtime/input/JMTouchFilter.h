@@ -24,14 +24,16 @@ public:
   JMTouchFilter();
   explicit JMTouchFilter(Sink sink);
 
-  void filter(const JMRawTouches& record, int yOffset, float ratio);
+  // mouseId: the id of the window's mouse finger in the record, -1 when it
+  // has none; its events are marked as the mouse's.
+  void filter(const JMRawTouches& record, int yOffset, float ratio, int32_t mouseId = -1);
   const MyTouchPt& slot(int i) const { return m_slots[i]; }
 
 private:
   // False when the event is held back.
   bool track(int action, int id, int x, int y);
   bool trackMove(int id, int x, int y);
-  void send(int action, int id, int x, int y);
+  void send(int action, int id, int x, int y, bool mouse);
 
   int32_t m_threshold = 10;
   MyTouchPt m_slots[kSlots];

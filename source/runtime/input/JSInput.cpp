@@ -47,7 +47,7 @@ bool JSInput::onInputEvent(const inputEvent& event) {
   if (event.type > kMaxInputEventType) return false;
   if (event.type >= 1 && event.type <= 5 && m_queueMode) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_filling.push_back({event.action, event.touchId, event.x, event.y});
+    m_filling.push_back({event.action, event.touchId, event.x, event.y, event.value1 != 0});
     return true;
   }
   if (event.type == 1 || event.type == 2) {
@@ -75,7 +75,7 @@ void JSInput::deliver(const inputEvent& event) {
   if (event.type >= 1 && event.type <= 5) {
     if (auto* slot = handler(JMScriptRuntime::kTouch))
       callHandler(*slot, {number(event.action), number(event.touchId), name, number(event.x),
-                          number(event.y)});
+                          number(event.y), jsValueFromBool(ctx, event.value1 != 0)});
   } else if (event.type >= 6 && event.type <= 11) {
     if (auto* slot = handler(JMScriptRuntime::kMouse))
       callHandler(*slot, {number(event.action), name, number(event.x), number(event.y),

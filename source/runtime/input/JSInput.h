@@ -17,6 +17,7 @@ class JSInput {
 public:
   struct QueuedTouch {
     int32_t action, id, x, y;
+    bool mouse; // the window's mouse as a finger
   };
 
   // Thread: any. Made on first use.

@@ -17,7 +17,7 @@ function describe(e) {
   return buttons.substring(1) + place(e);
 }
 ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'touchstart', 'touchmove', 'touchend',
- 'touchcancel', 'mousedown', 'mousemove', 'mouseup', 'click'].forEach(function (type) {
+ 'touchcancel', 'mousedown', 'mousemove', 'mouseup', 'click', 'auxclick', 'dblclick'].forEach(function (type) {
   canvas.addEventListener(type, function (e) {
     if (type === 'touchstart' && e.changedTouches[0].clientX >= 500) e.preventDefault();
     alert('EV ' + type + ' ' + describe(e) + (e.target === canvas ? '' : ' not at the canvas'));
