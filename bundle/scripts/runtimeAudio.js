@@ -7,8 +7,8 @@
 // loads the source again and its events come again. mp3 sources play as the
 // one background music track, wav and ogg as sound effects; each element
 // keeps its own time. A sound's length is known before it plays: an effect's
-// from its decoded sound, the music's from the file's header, read before
-// the music is reported ready.
+// from its decoded sound, the music's from the file's header, read as the
+// engine makes the music ready.
 (function (global) {
   'use strict';
 
@@ -28,106 +28,6 @@
     var href = location ? location.href : '';
     if (url.charAt(0) === '/') return location.origin + url;
     return href.substring(0, href.lastIndexOf('/') + 1) + url;
-  }
-
-  // ---- a sound effect's length ----------------------------------------------
-  function u32(b, i) { return (b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (b[i + 3] << 24)) >>> 0; }
-  function tag(b, i) { return String.fromCharCode(b[i], b[i + 1], b[i + 2], b[i + 3]); }
-  // Seconds of a RIFF/WAVE file: its data chunk's bytes over the byte rate.
-  function waveSeconds(b) {
-    if (b.length < 12 || tag(b, 0) !== 'RIFF' || tag(b, 8) !== 'WAVE') return NaN;
-    var byteRate = 0;
-    for (var i = 12; i + 8 <= b.length;) {
-      var size = u32(b, i + 4);
-      if (tag(b, i) === 'fmt ' && i + 20 <= b.length) byteRate = u32(b, i + 16);
-      if (tag(b, i) === 'data') return byteRate ? Math.min(size, b.length - i - 8) / byteRate : NaN;
-      i += 8 + size + (size & 1);
-    }
-    return NaN;
-  }
-  // Seconds of an Ogg Vorbis file: the last page's granule position (its
-  // sample count) over the rate of the identification header.
-  function oggSeconds(b) {
-    if (b.length < 64 || tag(b, 0) !== 'OggS') return NaN;
-    var rate = 0;
-    for (var i = 0; i + 16 <= b.length && i < 4096; i++) {
-      if (b[i] === 1 && tag(b, i + 1) === 'vorb' && b[i + 5] === 0x69 && b[i + 6] === 0x73) { rate = u32(b, i + 12); break; }
-    }
-    if (!rate) return NaN;
-    for (var j = b.length - 14; j >= 0; j--) {
-      if (b[j] !== 0x4f || tag(b, j) !== 'OggS') continue;
-      var low = u32(b, j + 6), high = u32(b, j + 10);
-      if (low === 0xffffffff && high === 0xffffffff) continue;
-      return (high * 4294967296 + low) / rate;
-    }
-    return NaN;
-  }
-  function u32be(b, i) { return ((b[i] << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]) >>> 0; }
-  var mp3Kbps = [[0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320],
-                 [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160]];
-  // Seconds of an MP3 (layer III) file: the frame count of its Xing/Info or
-  // VBRI header less the encoder's delay and padding (the encoder tag that
-  // follows it, as the common encoders write it), else the bytes over the
-  // first frame's bit rate.
-  function mp3Seconds(b) {
-    var i = 0;
-    if (b.length >= 10 && String.fromCharCode(b[0], b[1], b[2]) === 'ID3') {
-      i = 10 + (((b[6] & 0x7f) << 21) | ((b[7] & 0x7f) << 14) | ((b[8] & 0x7f) << 7) | (b[9] & 0x7f));
-    }
-    for (; i + 4 <= b.length && !(b[i] === 0xff && (b[i + 1] & 0xe0) === 0xe0); i++);
-    if (i + 4 > b.length) return NaN;
-    var version = (b[i + 1] >> 3) & 3, layer = (b[i + 1] >> 1) & 3;
-    var bitIndex = b[i + 2] >> 4, rateIndex = (b[i + 2] >> 2) & 3, mono = (b[i + 3] >> 6) === 3;
-    if (version === 1 || layer !== 1 || bitIndex === 0 || bitIndex === 15 || rateIndex === 3) return NaN;
-    var mpeg1 = version === 3;
-    var rate = [44100, 48000, 32000][rateIndex] / (mpeg1 ? 1 : version === 2 ? 2 : 4);
-    var perFrame = mpeg1 ? 1152 : 576;
-    var x = i + 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
-    if (x + 12 <= b.length && (tag(b, x) === 'Xing' || tag(b, x) === 'Info') && (b[x + 7] & 1)) {
-      var samples = u32be(b, x + 8) * perFrame;
-      var flags = b[x + 7], lame = x + 8 + 4 + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
-      if (lame + 24 <= b.length && /^(LAME|Lavf|Lavc)$/.test(tag(b, lame))) {
-        samples -= (b[lame + 21] << 4) | (b[lame + 22] >> 4);
-        samples -= ((b[lame + 22] & 15) << 8) | b[lame + 23];
-      }
-      return Math.max(samples, 0) / rate;
-    }
-    if (i + 54 <= b.length && tag(b, i + 36) === 'VBRI') return u32be(b, i + 50) * perFrame / rate;
-    return (b.length - i) * 8 / (mp3Kbps[mpeg1 ? 0 : 1][bitIndex] * 1000);
-  }
-  function soundSeconds(bytes, music) {
-    if (music) return mp3Seconds(bytes);
-    var seconds = waveSeconds(bytes);
-    return isNaN(seconds) ? oggSeconds(bytes) : seconds;
-  }
-  // Reads the file at url and answers its length (NaN when it cannot tell);
-  // each address is read once, however many elements ask at a time.
-  var soundLengths = Object.create(null);
-  var lengthWaiters = Object.create(null);
-  function readSoundLength(url, music, answer) {
-    if (url in soundLengths) { answer(soundLengths[url]); return; }
-    if (lengthWaiters[url]) { lengthWaiters[url].push(answer); return; }
-    lengthWaiters[url] = [answer];
-    function done(seconds) {
-      var waiting = lengthWaiters[url];
-      delete lengthWaiters[url];
-      waiting.forEach(function (each) { each(seconds); });
-    }
-    var Request = global.XMLHttpRequest;
-    if (!Request) { done(NaN); return; }
-    var request = new Request();
-    try {
-      request.open('GET', url);
-      request.responseType = 'arraybuffer';
-    } catch (e) { done(NaN); return; }
-    request.onload = function () {
-      var ok = request.response && (request.status === 200 || request.status === 0);
-      var seconds = ok ? soundSeconds(new Uint8Array(request.response), music) : NaN;
-      if (!isNaN(seconds)) soundLengths[url] = seconds;
-      done(seconds);
-    };
-    request.onerror = function () { done(NaN); };
-    request.send();
   }
 
   function domError(name, message) {
@@ -245,19 +145,7 @@
     this.networkState = 0;
     this._rate = 1;
     this.defaultPlaybackRate = 1;
-    native.addEventListener('canplaythrough', function () {
-      var src = native.src;
-      // An effect's length is its decoded sound's, read again at once.
-      if (!self._music) { self._lengthOf = null; self._length = NaN; self._ready(); return; }
-      if (self._lengthOf === src) { self._ready(); return; }
-      readSoundLength(src, self._music, function (seconds) {
-        // A sound that failed meanwhile has had its one answer: "error".
-        if (native.src !== src || self.error) return;
-        self._lengthOf = src;
-        self._length = seconds;
-        self._ready();
-      });
-    });
+    native.addEventListener('canplaythrough', function () { self._ready(); });
     // Another element took the one music track: this one stopped there.
     native.addEventListener('pause', function () {
       deliverQueued(self);
@@ -334,7 +222,6 @@
     set: function (url) {
       url = absoluteUrl(url);
       newLoad(this);
-      this._music = /\.mp3$/i.test(url.split('?')[0]);
       this.ended = false;
       this.error = null;
       if (url !== this._native.src) {
@@ -399,7 +286,6 @@
   Object.defineProperty(proto, 'duration', {
     get: function () {
       if (!this.readyState) return NaN;
-      if (this._length >= 0) return this._length;
       var reported = this._native.duration;
       return reported > 0 ? reported : 0;
     }

@@ -61,7 +61,8 @@ JMAudioManager::JMAudioManager()
       // A sound the cache let go is loaded and decoded again by its element,
       // never read and decoded on the script thread at play.
       m_wavPlayer(std::make_unique<JMAudioWavPlayer>(nullptr, JMALDevice::openDefault(),
-                                                     &answerOnScriptThread)) {}
+                                                     &answerOnScriptThread)),
+      m_musicLoader(std::make_unique<JMMusicLoader>(&answerOnScriptThread)) {}
 
 JMAudioManager::~JMAudioManager() = default;
 

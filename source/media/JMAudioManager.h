@@ -7,6 +7,7 @@
 // manager once under a lock; onMusicTrackEnded comes from the host player's
 // thread and only posts; every other call runs on the script thread.
 #include "JMAudioWavPlayer.h"
+#include "JMMusicLoader.h"
 
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,12 @@ public:
   }
   void abandonWave(const std::string& url) { m_wavPlayer->abandonWave(url); }
   JMWaveInfo* findWaveInfo(const std::string& url);
+  // A music source's local copy and length, made off the script thread
+  // (see the loader).
+  void prepareMusic(std::string path, JMMusicLoader::ReadBytes read, JMMusicLoader::GivenUp givenUp,
+                    JMMusicLoader::Ready ready) {
+    m_musicLoader->prepare(std::move(path), std::move(read), std::move(givenUp), std::move(ready));
+  }
 
   JMAudioWavPlayer& wavPlayer() { return *m_wavPlayer; }
 
@@ -89,6 +96,7 @@ private:
 
   std::unique_ptr<JMAudioMp3Player> m_mp3Player;
   std::unique_ptr<JMAudioWavPlayer> m_wavPlayer;
+  std::unique_ptr<JMMusicLoader> m_musicLoader;
   bool m_mute = false;
   float m_volume = 1.0f;
   bool m_stopped = false;

@@ -11,7 +11,6 @@
 #include "JMLoadingLayer.h"
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
-#include "JMMp3Bridge.h"
 #include "JMMorix.h"
 #include "JMScriptRuntime.h"
 #include "JMWaveInfo.h"
@@ -37,9 +36,10 @@ enum Event { kEnded, kCanPlayThrough, kError, kPaused };
 // The "error" code of a sound the decoder refuses.
 constexpr int32_t kErrorDecode = 500;
 
-// Music URL to the local copy of its bytes, for the life of the process.
-std::map<std::string, std::string>& musicLocalFileMap() {
-  static std::map<std::string, std::string> files;
+// Music URL to the local copy of its bytes and its length, for the life of
+// the process.
+std::map<std::string, JMMusicLoader::Copy>& musicLocalFileMap() {
+  static std::map<std::string, JMMusicLoader::Copy> files;
   return files;
 }
 
@@ -103,6 +103,8 @@ void JSAudio::setSrc(std::string src) {
   m_ended = false;
   m_endHeard = false;
   m_src = std::move(src);
+  m_localFile.clear();
+  m_musicSeconds = NAN;
   ++m_loads;
   m_ready = false;
   m_loading = false;
@@ -122,14 +124,14 @@ void JSAudio::setSrc(std::string src) {
     auto found = musicLocalFileMap().find(m_src);
     if (found != musicLocalFileMap().end()) {
       std::error_code error;
-      if (std::filesystem::symlink_status(found->second, error).type() !=
+      if (std::filesystem::symlink_status(found->second.path, error).type() !=
           std::filesystem::file_type::not_found) {
-        m_localFile = found->second;
+        useMusicCopy(found->second);
         becomeReady();
         playIfAsked();
         return;
       }
-      JM_LOG_WARN("JSAudio::setSrc music 当前文件不存在,%s", found->second.c_str());
+      JM_LOG_WARN("JSAudio::setSrc music 当前文件不存在,%s", found->second.path.c_str());
       musicLocalFileMap().erase(found);
     }
     load();
@@ -159,7 +161,7 @@ void JSAudio::fetch() {
   }
   m_awaiting = true;
   keepAliveWhileBusy();
-  if (decodeLocalFile(*resources)) return;
+  if (loadLocalFile(*resources)) return;
   JMFileRes* res = resources->getRes(m_src.c_str(), 0, 0);
   std::weak_ptr<int> token = m_token;
   // Listeners of an earlier src do nothing once src has changed.
@@ -174,8 +176,8 @@ void JSAudio::fetch() {
 
 // A file that is not there, or not allowed, takes the resource's way and
 // its error.
-bool JSAudio::decodeLocalFile(JMFileResManager& resources) {
-  if (m_type != kEffect) return false;
+bool JSAudio::loadLocalFile(JMFileResManager& resources) {
+  if (m_type == kNone) return false;
   std::string path = JMFileRes::filePathOf(m_src.c_str(), &resources);
   if (path.empty()) return false;
   auto checked = JMFsSandbox::resolve(path.c_str(), JMFsSandbox::Access::Read);
@@ -189,6 +191,10 @@ bool JSAudio::decodeLocalFile(JMFileResManager& resources) {
     JMFileRes::unwrap(block, length);
     return std::shared_ptr<const unsigned char[]>(std::move(block));
   };
+  if (m_type == kMusic) {
+    prepareMusic(std::move(read));
+    return true;
+  }
   return awaitDecode([this, read](JMAudioWavPlayer::WaveReady ready) {
     JMAudioManager::getInstance()->decodeRead(m_src, read, m_ogg, std::move(ready));
   });
@@ -222,6 +228,8 @@ bool JSAudio::awaitDecode(const StartDecode& start) {
 }
 
 void JSAudio::giveUpDecode() {
+  if (m_musicGivenUp) *m_musicGivenUp = true;
+  m_musicGivenUp.reset();
   if (m_awaitedWave.empty()) return;
   if (JMAudioManager* manager = JMAudioManager::existing()) manager->abandonWave(m_awaitedWave);
   m_awaitedWave.clear();
@@ -253,20 +261,12 @@ void JSAudio::onResReady(JMFileRes* res) {
     decodeEffect(res);
     return;
   }
-  if (m_type == kMusic && !saveMusic(res)) {
-    fail(1);
-    return;
+  if (m_type == kMusic) {
+    prepareMusic([bytes = res->sharedData(), length = res->length()](int32_t& out) {
+      out = length;
+      return std::shared_ptr<const unsigned char[]>(bytes);
+    });
   }
-  // A file that decodes to no sound is an error, never a silent play.
-  if (m_type == kMusic && !musicDecodes(m_localFile.c_str())) {
-    musicLocalFileMap().erase(m_src);
-    m_localFile.clear();
-    fail(kErrorDecode);
-    return;
-  }
-  m_awaiting = false;
-  becomeReady();
-  playIfAsked();
 }
 
 // The worker shares the resource's block, which outlives its listeners.
@@ -301,22 +301,37 @@ void JSAudio::onDecoded(JMWaveInfo* wave, bool first) {
   keepAliveWhileBusy();
 }
 
-bool JSAudio::saveMusic(JMFileRes* res) {
-  auto found = musicLocalFileMap().find(m_src);
-  if (found != musicLocalFileMap().end()) {
-    m_localFile = found->second;
-    return true;
+// The bytes are written, measured and tried by the music loader's worker.
+void JSAudio::prepareMusic(JMMusicLoader::ReadBytes read) {
+  auto givenUp = std::make_shared<std::atomic<bool>>(false);
+  m_musicGivenUp = givenUp;
+  std::weak_ptr<int> token = m_token;
+  uint64_t loads = m_loads;
+  JMAudioManager::getInstance()->prepareMusic(
+      appCacheFileFor(m_src, "music"), std::move(read), givenUp,
+      [this, token, loads](const JMMusicLoader::Copy& copy) {
+        if (!token.expired() && loads == m_loads) onMusicPrepared(copy);
+      });
+}
+
+// A file that decodes to no sound is an error, never a silent play.
+void JSAudio::onMusicPrepared(const JMMusicLoader::Copy& copy) {
+  m_musicGivenUp.reset();
+  using Outcome = JMMusicLoader::Outcome;
+  if (copy.outcome != Outcome::kReady) {
+    fail(copy.outcome == Outcome::kNoSound ? kErrorDecode : 1);
+    return;
   }
-  std::string path = appCacheFileFor(m_src, "music");
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  if (!writeFileFromData(path.c_str(), res->data(), static_cast<size_t>(res->length()))) {
-    JM_LOG_ERROR("JSAudio::onResReady cannot write the music to %s", path.c_str());
-    return false;
-  }
-  m_localFile = path;
-  musicLocalFileMap()[m_src] = path;
-  return true;
+  musicLocalFileMap()[m_src] = copy;
+  useMusicCopy(copy);
+  m_awaiting = false;
+  becomeReady();
+  playIfAsked();
+}
+
+void JSAudio::useMusicCopy(const JMMusicLoader::Copy& copy) {
+  m_localFile = copy.path;
+  m_musicSeconds = copy.seconds;
 }
 
 void JSAudio::becomeReady() {
@@ -512,6 +527,7 @@ bool JSAudio::ownsLiveTrack(JMAudioManager& manager) const {
 
 double JSAudio::getDuration() const {
   JMAudioManager* manager = JMAudioManager::getInstance();
+  if (m_type == kMusic && std::isfinite(m_musicSeconds)) return m_musicSeconds;
   if (m_type == kMusic) return manager->ownsMp3(this) ? manager->getMp3Duration() : 0;
   JMWaveInfo* wave = m_type == kEffect ? manager->findWaveInfo(m_src) : nullptr;
   return wave ? wave->seconds() : 0;

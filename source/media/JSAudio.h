@@ -1,7 +1,8 @@
 #pragma once
 // The native class behind the script constructor "MorixAudio", an audio
 // element with a reduced member set. An "mp3" source is background music
-// (one track process-wide, played from a local copy of the file); a "wav" or
+// (one track process-wide, played from a local copy of the file, which is
+// written, measured and tried off the script thread); a "wav" or
 // "ogg" source is a sound effect decoded once and played on OpenAL sources.
 // Data comes through the file-resource manager. Events ("canplaythrough",
 // "ended", "error", and "pause" when another element takes the music) are
@@ -18,12 +19,15 @@
 // Thread: script, every member and posted task.
 #include "JMAudioInterface.h"
 #include "JMAudioWavPlayer.h"
+#include "JMMusicLoader.h"
 #include "JSObjNode.h"
 #include "JSValueSlot.h"
 #include "JsObjBase.h"
 
 #include <JavaScriptCore/JavaScript.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,15 +86,16 @@ private:
   void load();
   // Asks the resource for the source's bytes.
   void fetch();
-  // An effect in a local file is read and decoded off the script thread;
-  // false for any other source.
-  bool decodeLocalFile(JMFileResManager& resources);
+  // A sound in a local file is read (and an effect decoded) off the script
+  // thread; false for any other source.
+  bool loadLocalFile(JMFileResManager& resources);
   bool joinDecode();
   // Waits for the source's decode, or starts it with start (null: only
   // joins one in flight); false when neither.
   using StartDecode = std::function<void(JMAudioWavPlayer::WaveReady)>;
   bool awaitDecode(const StartDecode& start);
-  // The decode this element waits for is no longer its business.
+  // The decode or music copy this element waits for is no longer its
+  // business.
   void giveUpDecode();
   void fetchAgain();
   void fail(int32_t code);
@@ -102,7 +107,9 @@ private:
   // An answer for the current source only.
   JMAudioWavPlayer::WaveReady decodeAnswer();
   void onDecoded(JMWaveInfo* wave, bool first);
-  bool saveMusic(JMFileRes* res);
+  void prepareMusic(JMMusicLoader::ReadBytes read);
+  void onMusicPrepared(const JMMusicLoader::Copy& copy);
+  void useMusicCopy(const JMMusicLoader::Copy& copy);
   void becomeReady();
   // A load of a source already here: "canplaythrough" again.
   void answerAgain();
@@ -126,6 +133,10 @@ private:
   float m_volume = 1.0f;
   float m_rate = 1.0f;
   std::string m_localFile;
+  // The music's length from its file, NaN when the file does not tell.
+  double m_musicSeconds = NAN;
+  // Set once the music copy this element waits for is not wanted.
+  std::shared_ptr<std::atomic<bool>> m_musicGivenUp;
   std::shared_ptr<int> m_token = std::make_shared<int>(1);
   JSValueSlot m_onEnded{JSValueSlot::Hold::ByOwner};
   JSValueSlot m_onCanPlayThrough{JSValueSlot::Hold::ByOwner};

@@ -89,9 +89,19 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
   server.writeFile("music.mp3", std::string(mp3.begin(), mp3.end()));
   until = "event done\n";
   ProgramRun run = runGame(R"(
-    // Done once the three sounds have ended and the three failures are in.
+    // Done once the three sounds have ended and the three failures are in,
+    // and the server said how often it was asked for each sound.
     var pending = 6;
-    function finished() { if (--pending === 0) console.log('event done'); }
+    function finished() {
+      if (--pending > 0) return;
+      var asked = new XMLHttpRequest();
+      asked.open('GET', ')" + server.url("/requests/files/music.mp3") + R"(');
+      asked.onload = function () {
+        console.log('event music requests ' + JSON.parse(asked.responseText).length);
+        console.log('event done');
+      };
+      asked.send();
+    }
     function watch(name, audio, after) {
       ['loadedmetadata', 'canplaythrough', 'ended', 'error'].forEach(function (type) {
         audio.addEventListener(type, function () {
@@ -134,6 +144,8 @@ TEST_F(AudioProgramTest, BrowserAudioPlaysEffectsAndMusicFromFilesAndTheNetwork)
   EXPECT_LT(at(log, "event mp3 canplaythrough"), at(log, "event mp3 ended")) << log;
   EXPECT_NE(at(log, "event mp3 canplaythrough 1.00"), std::string::npos) << log;
   EXPECT_NE(at(log, "event mp3 paused true ended true duration 1.00"), std::string::npos) << log;
+  // The music's length is read from the one download that plays it.
+  EXPECT_NE(at(log, "event music requests 1\n"), std::string::npos) << log;
   EXPECT_NE(at(log, "event missing error"), std::string::npos) << log;
   // An undecodable file has one answer: "error", never a later canplaythrough.
   EXPECT_NE(at(log, "event many error"), std::string::npos) << log;
@@ -653,7 +665,7 @@ TEST_F(AudioProgramTest, MorixAudioMembersAndFailures) {
   EXPECT_NE(at(log, "event broken at 0 of 0"), std::string::npos) << log;
   EXPECT_EQ(at(log, "event broken ended"), std::string::npos) << log;
   EXPECT_NE(at(log, "event unsaved error 1"), std::string::npos) << log;
-  EXPECT_NE(at(log, "JSAudio::onResReady cannot write the music"), std::string::npos);
+  EXPECT_NE(at(log, "JMMusicLoader::make cannot write the music"), std::string::npos) << log;
   EXPECT_EQ(at(log, "event unsaved ready"), std::string::npos) << log;
   EXPECT_NE(at(log, "event replaced src ready 1 times"), std::string::npos) << log;
   EXPECT_LT(test::toneLevel(run.sound, 0, kRate, 300), 0.002);
