@@ -63,7 +63,7 @@ public:
     if (options.window) {
       m_window = std::make_unique<zelo::JMGtkWindow>(options.width, options.height, "morix");
       if (!m_window->ok()) {
-        fprintf(stderr, "morix: no window (%s); running headless\n", m_window->error().c_str());
+        zelo::writeProgramLine("morix: no window (%s); running headless", m_window->error().c_str());
         m_window.reset();
       }
     }
@@ -99,7 +99,7 @@ private:
 bool writeFrame(Surface& surface, const zelo::JMProgramOptions& options,
                 const std::string& path) {
   if (zelo::JMPngFile::write(path, options.width, options.height, surface.readRGBA())) return true;
-  fprintf(stderr, "morix: cannot write %s\n", path.c_str());
+  zelo::writeProgramLine("morix: cannot write %s", path.c_str());
   return false;
 }
 
@@ -168,13 +168,13 @@ int main(int argc, char** argv) {
     fputs(zelo::kProgramUsage, stdout);
     return 0;
   }
-  if (options.error.empty()) options.error = zelo::checkBundle(options.bundleDir);
-  if (!options.error.empty()) {
-    fprintf(stderr, "morix: %s\n", options.error.c_str());
-    return options.errorExit;
-  }
   // The command line's log level holds from the first line on.
   if (options.logLevel != -1) zelo::logLevel = options.logLevel;
+  if (options.error.empty()) options.error = zelo::checkBundle(options.bundleDir);
+  if (!options.error.empty()) {
+    zelo::writeProgramLine("morix: %s", options.error.c_str());
+    return options.errorExit;
+  }
   auto config = std::make_shared<const zelo::morixConfig>(options.bundleDir, options.threadMode);
   zelo::JMScreenOrientation::startSize(config->m_nOrientationType, options.width, options.height);
   // One memory budget: the command line's, else the bundle's, else the default.
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
   if (config->m_nFirstByteTimeout >= 0) zelo::firstByteTimeout = config->m_nFirstByteTimeout;
   zelo::JMInputFile input;
   if (!options.inputFile.empty() && !input.load(options.inputFile, options.error)) {
-    fprintf(stderr, "morix: %s\n", options.error.c_str());
+    zelo::writeProgramLine("morix: %s", options.error.c_str());
     return zelo::kExitUsage;
   }
   zelo::JMStopSignals stopSignals;
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
   std::optional<Surface> surfaceSlot(std::in_place, options);
   Surface& surface = *surfaceSlot;
   if (!surface.error().empty()) {
-    fprintf(stderr, "morix: %s\n", surface.error().c_str());
+    zelo::writeProgramLine("morix: %s", surface.error().c_str());
     return zelo::kExitNoStart;
   }
   // The screen scale is the display's: the engine and the frames written
@@ -312,7 +312,7 @@ int main(int argc, char** argv) {
     stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
     if (!options.screenshot.empty()) {
       if (writeFrame(surface, options, options.screenshot))
-        fprintf(stderr, "morix: the last frame is in %s\n", options.screenshot.c_str());
+        zelo::writeProgramLine("morix: the last frame is in %s", options.screenshot.c_str());
       else
         problems.note(zelo::kExitScreenshot);
     }
@@ -348,13 +348,12 @@ int main(int argc, char** argv) {
   // Every thread of ours has ended by now: one still running would work on
   // what the process's exit takes away.
   for (const std::string& name : zelo::JMLiveThreads::running())
-    fprintf(stderr, "morix: the thread \"%s\" is still running as the program ends\n", name.c_str());
+    zelo::writeProgramLine("morix: the thread \"%s\" is still running as the program ends\n", name.c_str());
   if (shots.written() > 0)
-    fprintf(stderr, "morix: wrote %d frames to %s\n", shots.written(), options.screenshotDir.c_str());
+    zelo::writeProgramLine("morix: wrote %d frames to %s", shots.written(), options.screenshotDir.c_str());
   for (const auto& repeat : zelo::JSErrorTally::instance().repeats())
-    fprintf(stderr, "morix: this script error came %llu times: %s%s",
-            static_cast<unsigned long long>(repeat.count), repeat.text.c_str(),
-            repeat.text.empty() || repeat.text.back() != '\n' ? "\n" : "");
-  fprintf(stderr, "morix: stopped after %d frames, %zu alerts\n", frames, alerts);
+    zelo::writeProgramLine("morix: this script error came %llu times: %s",
+                           static_cast<unsigned long long>(repeat.count), repeat.text.c_str());
+  zelo::writeProgramLine("morix: stopped after %d frames, %zu alerts", frames, alerts);
   return problems.status();
 }

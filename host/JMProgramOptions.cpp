@@ -135,7 +135,7 @@ const char* const kProgramUsage =
     "                    3 (default) and information and the game's\n"
     "                    console.log; 4 also shows errors in the alert dialog,\n"
     "                    5 warnings too. Script errors, the game's alerts and\n"
-    "                    the program's own lines are always written\n"
+    "                    the program's own lines are written from level 1\n"
     "  --screenshot F    write the last frame to the PNG file F on exit\n"
     "  --screenshot-every N DIR\n"
     "                    write every Nth frame as DIR/frame-NNNNNN.png\n"

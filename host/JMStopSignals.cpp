@@ -1,5 +1,7 @@
 #include "JMStopSignals.h"
 
+#include "JMLog.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -94,7 +96,7 @@ void JMStopSignals::watch() {
   int signal = 0;
   if (sigwait(&set, &signal) != 0 || m_finished) return;
   m_signal = signal;
-  fprintf(stderr, "morix: signal %d, stopping\n", signal);
+  writeProgramLine("morix: signal %d, stopping", signal);
   std::unique_lock<std::mutex> lock(m_mutex);
   if (m_waker) m_waker();
   for (;;) {
@@ -107,8 +109,8 @@ void JMStopSignals::watch() {
 }
 
 void JMStopSignals::endNow(int signal, std::chrono::milliseconds grace) {
-  fprintf(stderr, "morix: the stop did not finish within %lld ms of its last step; ending the process\n",
-          static_cast<long long>(grace.count()));
+  writeProgramLine("morix: the stop did not finish within %lld ms of its last step; ending the process",
+                   static_cast<long long>(grace.count()));
   fflush(stdout);
   fflush(stderr);
   _exit(128 + signal);

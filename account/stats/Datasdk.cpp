@@ -115,7 +115,12 @@ void Datasdk::postmassage(int result) {
 }
 
 // Device ids and tokens ride in the event, so only the path is logged.
+// With no service address (the bundle's default) an event has nowhere to go.
 void Datasdk::send(const char* path, JMJson event) {
+  if (m_settings.baseAddress.empty()) {
+    JM_LOG_INFO("DataSDK--> no TQStatsServer: event %s not sent", path);
+    return;
+  }
   JM_LOG_INFO("DataSDK--> event %s", path);
   postmassage(httpRequestAsyn(PostDic(std::move(event)), m_settings.baseAddress + path, true));
 }

@@ -37,9 +37,14 @@ std::string formatUnbounded(const char* format, va_list args) {
   return std::string(big.data(), n);
 }
 
-void writeLine(const char* format, va_list args) {
+std::string formatLine(const char* format, va_list args) {
   std::string line = formatUnbounded(format, args);
   while (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+void writeLine(const char* format, va_list args) {
+  std::string line = formatLine(format, args);
   std::lock_guard<std::mutex> lock(sinkMutex());
   if (currentSink()) {
     currentSink()(line);
@@ -53,6 +58,15 @@ void writeLine(const char* format, va_list args) {
 void writeStderrLine(const std::string& text) {
   std::string line = text + "\n";
   fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void writeProgramLine(const char* format, ...) {
+  if (logLevel.load(std::memory_order_relaxed) < 1) return;
+  va_list args;
+  va_start(args, format);
+  std::string line = formatLine(format, args);
+  va_end(args);
+  writeStderrLine(line);
 }
 
 void logError(const char* format, ...) {

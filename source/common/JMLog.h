@@ -27,6 +27,11 @@ void alertMessage(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // another thread's line could land between them.
 void writeStderrLine(const std::string& text);
 
+// The program's own lines on standard error (its stop line, the terminal's
+// copy of an alert): written from level 1, so level 0 writes nothing at all.
+// Trailing line feeds of the text are dropped; one is added.
+void writeProgramLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Where log lines go: standard error by default. Tests install a capture.
 // Thread: any; the sink is called under the log's own lock.
 using LogSink = std::function<void(const std::string& line)>;

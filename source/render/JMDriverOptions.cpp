@@ -4,6 +4,11 @@
 
 namespace zelo {
 
-void requestDriverOptions() { setenv("glsl_zero_init", "true", 0); }
+void requestDriverOptions() {
+  setenv("glsl_zero_init", "true", 0);
+  // Mesa writes a line to standard error for every option set from the
+  // environment; asked for here, it is not the player's business.
+  setenv("MESA_DEBUG", "silent", 0);
+}
 
 } // namespace zelo

@@ -1,5 +1,6 @@
 #include "Datasdk.h"
 #include "FakeAccountServer.h"
+#include "LogCapture.h"
 #include "ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,22 @@ TEST_F(DatasdkTest, PassThroughTextAndSettingsFromTheBundle) {
   EXPECT_EQ(read.productCode, "g1");
   EXPECT_EQ(read.baseAddress, "https://stats.example");
   EXPECT_EQ(read.productVersion, "7");
+}
+
+// The bundle's default names no service: its events stay here, quietly,
+// instead of being refused as an address of no scheme on every start.
+TEST_F(DatasdkTest, NoServiceAddressSendsNothingAndLogsNoError) {
+  test::LogCapture log(2);
+  DatasdkSettings none = settings("p1");
+  none.baseAddress.clear();
+  Datasdk stats(m_http, none);
+  stats.InitPost("", "c1");
+  for (int i = 0; i < 4; ++i) {
+    m_queue.runPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_EQ(log.lines(), std::vector<std::string>());
+  EXPECT_EQ(m_server.log().size(), 0u);
 }
 
 } // namespace

@@ -36,5 +36,37 @@ TEST(LogLevels, FourAndFiveAddNoAlertsOfTheGames) {
   }
 }
 
+// A small game on a machine with sound: level 2 writes the game's warning
+// and error and the stop line, nothing of the engine's; level 0 nothing at
+// all; the default adds the game's console.log and the engine's information,
+// never an error or a warning the game did not cause.
+class SmallGameLog : public testing::TestWithParam<const char*> {};
+
+TEST_P(SmallGameLog, LevelsWriteTheGamesLinesAndTheStopLine) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.file("game"));
+  dir.write("game/main.js", "console.log('game says hello');\n"
+                            "console.warn('game warns');\n"
+                            "console.error('game errs');\n"
+                            "requestAnimationFrame(function frame() { requestAnimationFrame(frame); });\n");
+  auto run = [&](const char* level) {
+    int status = -1;
+    std::string args = dir.file("game") + " --frames 10 --thread-mode " + GetParam() + " --cache " +
+                       dir.file("cache") + (level ? std::string(" --log-level ") + level : "");
+    std::string output = runProgramOutput("ALSOFT_DRIVERS=null " MORIX_PROGRAM, args, status);
+    EXPECT_EQ(status, 0) << output;
+    return output;
+  };
+  const std::string stopLine = "morix: stopped after 10 frames, 0 alerts\n";
+  EXPECT_EQ(run("0"), "");
+  EXPECT_EQ(run("2"), "warning: game warns\nerror: game errs\n" + stopLine);
+  std::string byDefault = run(nullptr);
+  for (const char* line : {"\ngame says hello\n", "\nwarning: game warns\n", "\nerror: game errs\n"})
+    EXPECT_EQ(countOf(byDefault, line), 1u) << line << byDefault;
+  EXPECT_TRUE(byDefault.ends_with(stopLine)) << byDefault;
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadModes, SmallGameLog, testing::Values("1", "2"));
+
 } // namespace
 } // namespace zelo::test
