@@ -566,6 +566,7 @@ TEST(StoreProgram, AStoreFileTheProgramCannotReadIsKeptAsideNeverWrittenOver) {
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
     std::string stale = zelo::test::writeTree(shop.cache, "store-transactions.json.tmp" + std::to_string(gone) + ".0", "x");
+    std::string staleSlot = zelo::test::writeTree(shop.cache, slot + ".tmp" + std::to_string(gone) + ".0", "x");
     std::string program = MORIX_PROGRAM;
     if (c.asOtherUser) {
       // Root reads every file: the game runs as a user the files are not open to.
@@ -593,6 +594,7 @@ TEST(StoreProgram, AStoreFileTheProgramCannotReadIsKeptAsideNeverWrittenOver) {
     EXPECT_NE(ScratchDir::read(shop.cache + "/localstorage/webstorage-" + storageOriginOf(shop.dir.file("game")) + ".0")
                   .find("[[\"fresh\",\"F\"]]"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_FALSE(std::filesystem::exists(staleSlot));
   }
 }
 
