@@ -7,6 +7,7 @@
 
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -18,6 +19,10 @@ using Json = nlohmann::json;
 
 IAPManager* instance = nullptr;
 const char* const kNill = "nill";
+// The wait before a receipt without a verdict is checked again: the first,
+// doubled after each check, up to the last.
+constexpr std::chrono::seconds kFirstRecheck{2};
+constexpr std::chrono::seconds kLongestRecheck{60};
 
 // Enough to tell orders apart in a log, not enough to replay one.
 std::string masked(const std::string& text) {
@@ -97,6 +102,34 @@ void IAPManager::endPurchase() {
   auto underWay = m_underWay;
   if (m_toScript) m_toScript([underWay] { *underWay = false; });
   else *underWay = false;
+}
+
+void IAPManager::pump() {
+  m_replies.runPending();
+  recheckDue();
+}
+
+// The game was answered once; later checks without a verdict are only logged.
+void IAPManager::noVerdict(const Transaction& t, const std::string& orderId) {
+  bool first = m_noVerdict.insert(t.id).second;
+  if (m_recheckWait.count() == 0) m_recheckWait = kFirstRecheck;
+  m_recheckAt = std::min(m_recheckAt, std::chrono::steady_clock::now() + m_recheckWait);
+  JM_LOG_INFO("[IAP] the receipt is checked again in %lld s", static_cast<long long>(m_recheckWait.count()));
+  if (first) return settle(t, false, t.productId, t.quantity, orderId);
+  m_inCheck.erase(t.id);
+}
+
+void IAPManager::recheckDue() {
+  if (m_noVerdict.empty() || std::chrono::steady_clock::now() < m_recheckAt) return;
+  m_recheckAt = std::chrono::steady_clock::time_point::max();
+  m_recheckWait = std::min(m_recheckWait * 2, kLongestRecheck);
+  std::set<std::string> waiting;
+  for (const Transaction& t : m_store.transactions()) {
+    if (!m_noVerdict.count(t.id) || !t.verdict.empty()) continue;
+    waiting.insert(t.id);
+    if (!m_inCheck.count(t.id)) doVerifyTransaction(t);
+  }
+  m_noVerdict = std::move(waiting);
 }
 
 void IAPManager::fail(const std::string& productId, int quantity, const std::string& orderId) {
@@ -269,11 +302,11 @@ void IAPManager::checkReceipt(const std::string& url, const std::string& body,
 // whose JSON "error-code" is 0 (success) or another number (the receipt is
 // invalid). No answer, another status, an error page or a JSON object
 // without a code may be passing trouble of the server: the purchase is
-// answered onFailed for this run and stays in the queue for the next start.
+// answered onFailed once, stays in the queue and is checked again.
 void IAPManager::verified(const Transaction& t, const std::string& orderId, const JMHttpReply& reply) {
   if (!reply.answered) {
     JM_LOG_ERROR("[IAP] Cannot transmit receipt data. %s", reply.error.c_str());
-    return settle(t, false, t.productId, t.quantity, orderId);
+    return noVerdict(t, orderId);
   }
   JM_LOG_INFO("[IAP] web result = HTTP %ld, %zu bytes", reply.status, reply.body.size());
   Json result = Json::parse(reply.body, nullptr, false);
@@ -281,8 +314,10 @@ void IAPManager::verified(const Transaction& t, const std::string& orderId, cons
   if (reply.status != 200 || !result.is_object() || code == result.end() || !code->is_number()) {
     JM_LOG_ERROR("[IAP] no verdict on the receipt (HTTP %ld%s); the purchase stays for the next check",
                  reply.status, result.is_object() ? ", no error-code" : ", not JSON");
-    return settle(t, false, t.productId, t.quantity, orderId);
+    return noVerdict(t, orderId);
   }
+  m_noVerdict.erase(t.id);
+  if (m_noVerdict.empty()) m_recheckWait = std::chrono::seconds(0);
   bool success = code->get<double>() == 0;
   // Kept with its verdict until the game has heard it.
   m_store.setVerdict(t.id, success ? "success" : "failure");

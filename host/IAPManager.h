@@ -6,8 +6,9 @@
 // address that verifies (plain http only to a loopback host). Each purchased
 // or restored transaction is sent there as a form POST; an HTTP 200 reply
 // whose JSON has "error-code" 0 is a success, another code a failure that
-// ends the purchase; anything else a failure that keeps it for the next
-// start. The
+// ends the purchase; anything else is answered as a failure once and keeps
+// the purchase: it is checked again in this run, with a wait that grows
+// while the server gives no verdict, and at the next start. The
 // delegate gets (product id, quantity, order id) or "nill", 0, "nill" where
 // none is known. Receipts, transaction and order ids are never logged in
 // the clear.
@@ -32,6 +33,7 @@
 #include "JMStoreStandIn.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,8 +75,9 @@ public:
   // Checks every purchase an earlier run left unfinished, not yet in check
   // and not yet answered in this run.
   void checkLeftTransactions();
-  // Runs the verification replies that arrived.
-  void pump() { m_replies.runPending(); }
+  // Runs the verification replies that arrived, and the checks again of
+  // receipts that got no verdict once their wait is over.
+  void pump();
   bool isProcessing() const { return *m_underWay; }
 
 private:
@@ -98,6 +101,8 @@ private:
   // Hands on a verdict an earlier run recorded but did not deliver.
   void deliverAgain(const Transaction& transaction);
   void endPurchase();
+  void noVerdict(const Transaction& transaction, const std::string& orderId);
+  void recheckDue();
 
   JMStoreStandIn& m_store;
   Poster m_toScript;
@@ -109,6 +114,11 @@ private:
   // Transaction ids answered in this run: one kept for a later check is
   // checked again at the next start, not at this run's next purchase.
   std::set<std::string> m_answered;
+  // Transaction ids the receipt server gave no verdict on in this run: they
+  // are checked again, all at once, when m_recheckAt comes.
+  std::set<std::string> m_noVerdict;
+  std::chrono::steady_clock::time_point m_recheckAt = std::chrono::steady_clock::time_point::max();
+  std::chrono::seconds m_recheckWait{0};
   Delegate m_delegate;
   // Gone with the manager: a game's late "heard" then finishes nothing.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

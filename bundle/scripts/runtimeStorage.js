@@ -47,26 +47,27 @@
   }
 
   // ---- slot files ----------------------------------------------------------------------
+  // The slot files are read and written the engine's one way for saved
+  // state: a slot that cannot be read at all (not a file, no permission) is
+  // moved aside by the read, and one that cannot even be moved is "stuck":
+  // left as it is and never written over.
   function SlotFiles(directory, name) {
     this.directory = directory;
     this.names = [name + '.0', name + '.1'];
     this.paths = [directory + this.names[0], directory + this.names[1]];
+    this.stuck = [false, false];
     this.generation = 0;
     this.next = 0;
     this.seed = null;
   }
   var DAMAGED = {};
   // null for a slot never written; DAMAGED for one that is there but does
-  // not check (random bytes, cut short, emptied, not a file).
-  SlotFiles.prototype.readSlot = function (path) {
-    if (!fs_exists(path)) return null;
-    var text = '';
-    try {
-      text = readFileSync(path, 'utf8');
-    } catch (e) {
-      return DAMAGED;
-    }
-    var header = /^(\d+) (\d+) (\d+)\n/.exec(typeof text === 'string' ? text : '');
+  // not check (random bytes, cut short, emptied).
+  SlotFiles.prototype.readSlot = function (i) {
+    var text = morixConfig.readStorageFile(this.names[i]);
+    this.stuck[i] = text === false;
+    if (typeof text !== 'string') return null;
+    var header = /^(\d+) (\d+) (\d+)\n/.exec(text);
     if (!header) return DAMAGED;
     var body = text.slice(header[0].length);
     if (body.length !== Number(header[2]) || checksum(body) !== Number(header[3])) return DAMAGED;
@@ -83,9 +84,9 @@
   SlotFiles.prototype.load = function () {
     var newest = null;
     for (var i = 0; i < 2; i++) {
-      var slot = this.readSlot(this.paths[i]);
+      var slot = this.readSlot(i);
       if (slot === DAMAGED) {
-        morixConfig.keepStorageAside(this.names[i]);
+        this.stuck[i] = !morixConfig.keepStorageAside(this.names[i]);
         slot = null;
       }
       if (slot && (!newest || slot.generation > newest.generation)) { newest = slot; this.next = 1 - i; }
@@ -99,7 +100,8 @@
   SlotFiles.prototype.save = function (entries) {
     var body = JSON.stringify(entries);
     var generation = this.generation + 1;
-    if (!fs_writeFileSync(this.paths[this.next], generation + ' ' + body.length + ' ' + checksum(body) + '\n' + body))
+    if (this.stuck[this.next]) this.next = 1 - this.next;
+    if (!morixConfig.writeStorageFile(this.names[this.next], generation + ' ' + body.length + ' ' + checksum(body) + '\n' + body))
       return false;
     this.generation = generation;
     this.next = 1 - this.next;

@@ -78,6 +78,11 @@ struct Shop {
                                            cache + " --frames " + std::to_string(frames),
                                        marker);
   }
+  // Runs the game in the game folder, handing what it wrote to watch, until
+  // marker shows; then, once no purchase is left in the purchase file (or
+  // ten seconds have passed), stops it.
+  std::string runUntilDelivered(const std::string& marker,
+                                const std::function<void(const std::string&)>& watch = {});
 };
 
 json order(const std::string& text, bool twice = false) { return {{"text", text}, {"twice", twice}}; }
@@ -151,9 +156,28 @@ std::string serverScript() {
 // The order ids of the purchases left in the cache for a later run.
 std::multiset<std::string> leftOrders(const std::string& cache) {
   std::multiset<std::string> ids;
-  for (const json& t : json::parse(ScratchDir::read(cache + "/store-transactions.json")))
+  json file = json::parse(ScratchDir::read(cache + "/store-transactions.json"), nullptr, false);
+  if (!file.is_array()) return {{"(no purchase file)"}};
+  for (const json& t : file)
     ids.insert(json::parse(t.at("note").get<std::string>()).at("order_id").get<std::string>());
   return ids;
+}
+
+std::string Shop::runUntilDelivered(const std::string& marker,
+                                    const std::function<void(const std::string&)>& watch) {
+  bool stopped = false;
+  int status = -1;
+  return zelo::test::runProgramWatched(
+      "exec " + std::string(MORIX_PROGRAM) + " " + dir.file("game") + " --bundle " + bundle + " --cache " + cache +
+          " --frames 3600",
+      [&](const std::string& written, pid_t pid) {
+        if (watch) watch(written);
+        if (stopped || written.find(marker) == std::string::npos) return;
+        for (int i = 0; i < 200 && !leftOrders(cache).empty(); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        stopped = kill(pid, SIGTERM) == 0;
+      },
+      status);
 }
 
 size_t countOf(const std::string& output, const std::string& text) {
@@ -210,8 +234,15 @@ TEST(StoreProgram, OrdersAndRepliesReachTheDelegate) {
   std::string t1 = result("onSuccess", "gem.6", 1, "T1");
   EXPECT_EQ(output.find(t1, output.find(t1) + 1), std::string::npos) << output;
 
+  // Each receipt is posted once; those that got no verdict are posted again
+  // while the run goes on.
   std::vector<Post> posts = postsOf(server);
-  ASSERT_EQ(posts.size(), 7u);
+  std::multiset<std::string> posted;
+  for (const Post& post : posts) posted.insert(post.form.count("order-id") ? post.form.at("order-id") : "");
+  for (const char* once : {"A&b=1+2", "R1", "R6", "T1"}) EXPECT_EQ(posted.count(once), 1u) << once;
+  for (const char* again : {"R2", "R3", "R4"}) EXPECT_GE(posted.count(again), 1u) << again;
+  EXPECT_EQ(posts.size(), 4 + posted.count("R2") + posted.count("R3") + posted.count("R4"));
+  ASSERT_FALSE(posts.empty());
   const Post& first = posts[0];
   EXPECT_EQ(first.path, "/ok");
   EXPECT_EQ(first.contentType, "application/x-www-form-urlencoded");
@@ -269,19 +300,28 @@ TEST(StoreProgram, AnUnverifiedPurchaseIsVerifiedFirstAfterARestart) {
   EXPECT_EQ(output.find("order:U1"), std::string::npos) << output;
 }
 
-TEST(StoreProgram, AServerErrorKeepsThePaidPurchaseForTheNextStart) {
+// A server error (a 503 page) keeps the paid purchase: the game hears it
+// failed once, the receipt is checked again in the same run and the
+// purchase delivered once, and nothing is left for the next start.
+TEST(StoreProgram, AServerErrorKeepsThePaidPurchaseUntilItIsCheckedAgain) {
   zelo::test::PythonPeerProcess server(serverScript());
   ASSERT_GT(server.port(), 0);
   std::string flaky = "http://127.0.0.1:" + std::to_string(server.port()) + "/flaky";
   Shop shop;
-  std::string output = shop.run(json::array({order(buy(purchase("gem.6", 1, "F1", flaky)))}), 120);
-  ASSERT_NE(output.find(result("onFailed", "gem.6", 1, "F1")), std::string::npos) << output;
-  EXPECT_EQ(leftOrders(shop.cache), (std::multiset<std::string>{"F1"}));
-
-  output = shop.runUntil("calls.js", {{"CALLS", "[]"}, {"EXPECTED", "1"}}, "[alert] DONE", 600);
-  EXPECT_NE(output.find(result("onSuccess", "gem.6", 1, "F1")), std::string::npos) << output;
+  zelo::test::writeTree(shop.dir.file("game"), "main.js",
+                        replaced(storeGame("main.js"), "ORDERS", json::array({order(buy(purchase("gem.6", 1, "F1", flaky)))}).dump()));
+  std::string output = shop.runUntilDelivered(result("onSuccess", "gem.6", 1, "F1"));
+  size_t failed = output.find(result("onFailed", "gem.6", 1, "F1"));
+  ASSERT_NE(failed, std::string::npos) << output;
+  EXPECT_NE(output.find(result("onSuccess", "gem.6", 1, "F1"), failed), std::string::npos) << output;
+  EXPECT_EQ(countOf(output, "[alert] RESULT "), 2u) << output;
+  EXPECT_NE(output.find("[IAP] the receipt is checked again in 2 s"), std::string::npos) << output;
   EXPECT_EQ(postsOf(server, 2).size(), 2u);
   EXPECT_TRUE(leftOrders(shop.cache).empty());
+
+  output = shop.run(json::array(), 60);
+  EXPECT_EQ(countOf(output, "[alert] RESULT "), 0u) << output;
+  EXPECT_TRUE(postsOf(server).empty());
 }
 
 // Two instances of a game on one cache folder, each paying while its check
@@ -566,6 +606,7 @@ TEST(StoreProgram, AStoreFileTheProgramCannotReadIsKeptAsideNeverWrittenOver) {
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
     std::string stale = zelo::test::writeTree(shop.cache, "store-transactions.json.tmp" + std::to_string(gone) + ".0", "x");
+    std::string staleSlot = zelo::test::writeTree(shop.cache, slot + ".tmp" + std::to_string(gone) + ".0", "x");
     std::string program = MORIX_PROGRAM;
     if (c.asOtherUser) {
       // Root reads every file: the game runs as a user the files are not open to.
@@ -593,6 +634,7 @@ TEST(StoreProgram, AStoreFileTheProgramCannotReadIsKeptAsideNeverWrittenOver) {
     EXPECT_NE(ScratchDir::read(shop.cache + "/localstorage/webstorage-" + storageOriginOf(shop.dir.file("game")) + ".0")
                   .find("[[\"fresh\",\"F\"]]"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_FALSE(std::filesystem::exists(staleSlot));
   }
 }
 
@@ -617,8 +659,9 @@ struct FullDisk {
 };
 
 // A game buys while the cache's disk is full and the receipt server is down:
-// the purchase is kept all the same, and delivered once after both recover;
-// localStorage refuses the value it cannot keep, as a browser does.
+// the purchase is kept all the same, and once both recover it is checked
+// again and delivered in the same run, once, and not again at the next
+// start; localStorage refuses the value it cannot keep, as a browser does.
 TEST(StoreProgram, AnOrderPaidOnAFullDiskIsDeliveredOnceAfterDiskAndServerRecover) {
   Shop shop;
   FullDisk disk(shop.cache);
@@ -634,18 +677,26 @@ TEST(StoreProgram, AnOrderPaidOnAFullDiskIsDeliveredOnceAfterDiskAndServerRecove
                         "var thrown = 'nothing';\n"
                         "try { localStorage.setItem('K1', 'v1'); } catch (e) { thrown = e.name; }\n"
                         "alert('SET K1 threw ' + thrown + ', reads ' + localStorage.getItem('K1'));\n" + game);
-  std::string output = zelo::test::runMorix(shop.bundle, shop.dir.file("game"), shop.cache, 60);
+  std::unique_ptr<zelo::test::PythonPeerProcess> server;
+  std::multiset<std::string> keptWhileDown;
+  std::string output = shop.runUntilDelivered(result("onSuccess", "gem.6", 1, "F1"), [&](const std::string& written) {
+    if (server || written.find(result("onFailed", "gem.6", 1, "F1")) == std::string::npos) return;
+    keptWhileDown = leftOrders(shop.cache);
+    disk.makeRoom();
+    server = std::make_unique<zelo::test::PythonPeerProcess>(serverScript(),
+                                                             std::vector<std::string>{"--port", std::to_string(port)});
+  });
   EXPECT_NE(output.find("SET K1 threw QuotaExceededError, reads null"), std::string::npos) << output;
-  EXPECT_NE(output.find(result("onFailed", "gem.6", 1, "F1")), std::string::npos) << output;
-  EXPECT_EQ(leftOrders(shop.cache), (std::multiset<std::string>{"F1"})) << output;
-
-  disk.makeRoom();
-  zelo::test::PythonPeerProcess server(serverScript(), {"--port", std::to_string(port)});
-  ASSERT_EQ(server.port(), port);
-  output = shop.runUntil("calls.js", {{"CALLS", "[]"}, {"EXPECTED", "1"}}, "[alert] DONE", 600);
+  EXPECT_EQ(keptWhileDown, (std::multiset<std::string>{"F1"})) << output;
+  ASSERT_TRUE(server && server->port() == port) << output;
+  EXPECT_EQ(countOf(output, result("onFailed", "gem.6", 1, "F1")), 1u) << output;
   EXPECT_EQ(countOf(output, result("onSuccess", "gem.6", 1, "F1")), 1u) << output;
-  EXPECT_EQ(postsOf(server, 1).size(), 1u);
+  EXPECT_EQ(postsOf(*server, 1).size(), 1u);
   EXPECT_TRUE(leftOrders(shop.cache).empty()) << output;
+
+  output = shop.run(json::array(), 60);
+  EXPECT_EQ(countOf(output, "[alert] RESULT "), 0u) << output;
+  EXPECT_TRUE(postsOf(*server).empty());
 }
 
 // A verdict an earlier run wrote down but did not deliver is answered with

@@ -8,7 +8,7 @@
 #include "JMFileLockTurn.h"
 #include "JMGLCommandCodes.h"
 #include "JMIGLRender.h"
-#include "JMKeepAside.h"
+#include "JMKeptFile.h"
 #include "JMLog.h"
 #include "JMMemorySurvey.h"
 #include "JMMorix.h"
@@ -117,6 +117,8 @@ void JSMorixConfig::defineJSClass() {
   c.addMethod("withStorageLock", &C::withStorageLock);
   c.addMethod("setStorageLastSave", &C::setStorageLastSave);
   c.addMethod("keepStorageAside", &C::keepStorageAside);
+  c.addMethod("readStorageFile", &C::readStorageFile);
+  c.addMethod("writeStorageFile", &C::writeStorageFile);
   c.addMethod("getStorageRoom", &C::getStorageRoom);
   c.addMethod("getTotalMem", &C::getTotalMem);
   c.addMethod("getUsedMem", &C::getUsedMem);
@@ -192,14 +194,42 @@ std::string JSMorixConfig::getStoragePath() {
   return morix ? morix->storagePath() : std::string();
 }
 
-bool JSMorixConfig::keepStorageAside(const char* name) {
+// A store file of the storage folder by its plain name; none for any other
+// name. As the script ends the engine may be gone: the folder is the one
+// taken for the last save.
+std::optional<JMKeptFile> JSMorixConfig::storageFile(const char* name) {
   std::string file = name ? name : "";
   std::string directory = getStoragePath();
+  if (directory.empty()) directory = m_storageLastSaveDir;
   if (directory.empty() || file.empty() || file == "." || file == ".." ||
       file.find('/') != std::string::npos)
-    return false;
+    return std::nullopt;
   if (directory.back() != '/') directory += '/';
-  return !keepFileAside(directory + file, "localStorage: the store file").empty();
+  return JMKeptFile(directory + file, "localStorage: the store file");
+}
+
+bool JSMorixConfig::keepStorageAside(const char* name) {
+  std::optional<JMKeptFile> file = storageFile(name);
+  return file && file->keepAside();
+}
+
+JSValueRef JSMorixConfig::readStorageFile(const char* name) {
+  std::optional<JMKeptFile> file = storageFile(name);
+  std::string text;
+  JMKeptFile::Read read = file ? file->read(text) : JMKeptFile::Read::Missing;
+  if (read == JMKeptFile::Read::Unreadable) return jsValueFromBool(false);
+  if (read == JMKeptFile::Read::Missing) return JSValueMakeNull(currentJSContext());
+  return makeJSString(currentJSContext(), text.data(), text.size());
+}
+
+bool JSMorixConfig::writeStorageFile(const char* name, JSValueRef text) {
+  std::optional<JMKeptFile> file = storageFile(name);
+  size_t length = 0;
+  const char* bytes = jsValueToCStr(currentJSContext(), text, &length);
+  if (!file || !bytes) return false;
+  if (file->write(std::string(bytes, length))) return true;
+  JM_LOG_ERROR("localStorage: %s cannot be written: %s", file->path().c_str(), file->error().c_str());
+  return false;
 }
 
 double JSMorixConfig::getStorageRoom() {

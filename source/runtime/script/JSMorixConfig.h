@@ -2,6 +2,7 @@
 // The script object "morixConfig": device facts and the engine-wide
 // settings a game may change. One instance per script context; every
 // setting it writes is process-wide and survives reloads. Thread: script.
+#include "JMKeptFile.h"
 #include "JSValueSlot.h"
 #include "JsObjBase.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zelo {
@@ -44,6 +46,13 @@ public:
   // so that no write replaces it; name is a file name in that folder.
   // False when it is not one or could not be moved.
   bool keepStorageAside(const char* name);
+  // A store file of the storage folder, kept as every file of saved state
+  // is (JMKeptFile): its text; null when it is not there or could not be
+  // read and is now kept aside; false when it could be neither read nor
+  // moved, so that it stays and no write replaces it.
+  JSValueRef readStorageFile(const char* name);
+  // False when the file could not be written; what it held stays whole.
+  bool writeStorageFile(const char* name, JSValueRef text);
   // Bytes the storage folder's disk can still take: 0 when the folder
   // cannot be written, -1 when unknown.
   double getStorageRoom();
@@ -107,6 +116,7 @@ public:
 private:
   JSMorixConfig();
   void storageLastSave();
+  std::optional<JMKeptFile> storageFile(const char* name);
 
   std::string m_guid;
   std::string m_deviceInfo;
