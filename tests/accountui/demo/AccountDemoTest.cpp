@@ -1297,7 +1297,8 @@ TEST_F(AccountDemo, TheRealNamePanelsDetailPageFillsThePanel) {
 
 // The result notice of a paid order is modal over the pay centre: clicks
 // beside it (another way, 立即支付, the back button) reach nothing under it,
-// and the server sees one payment of the order.
+// and the server sees one payment of the order. Its own buttons take the
+// keys.
 TEST_F(AccountDemo, TheResultNoticeTakesTheClicksBesideItAndTheOrderIsPaidOnce) {
   ASSERT_TRUE(openWindow("AccountDemoNoticeModal.png"));
   ASSERT_TRUE(logIn());
@@ -1321,6 +1322,18 @@ TEST_F(AccountDemo, TheResultNoticeTakesTheClicksBesideItAndTheOrderIsPaidOnce) 
   EXPECT_EQ(occurrences(log, "\"/sdkapicoupon2/H5pay/pay\""), 1u) << log;
   EXPECT_EQ(occurrences(log, "\"/sdkapicoupon2/Ttbpaynew/ttbnew\""), 0u) << log;
   EXPECT_EQ(occurrences(m_program->output(), "accountdemo: Recharge"), 1u);
+  // Its buttons take the keys: Tab goes from 返回游戏 to the other button
+  // and round again, and Enter presses 返回游戏: the game hears its payment
+  // once and the pay centre is gone.
+  m_pointer->press("Tab");
+  m_pointer->press("Tab");
+  EXPECT_EQ(shownColour(480, 320), 0xffffffUL) << "Tab closed the notice";
+  m_pointer->press("Return");
+  EXPECT_TRUE(waitForLog("充值结果{error = 0}", 15));
+  settle();
+  EXPECT_EQ(occurrences(m_program->output(), "充值结果"), 1u);
+  EXPECT_NE(shownColour(480, 320), 0xffffffUL) << "the window is in " << savePicture("NoticeEnter");
+  EXPECT_EQ(occurrences(httpGet(m_server + "/_log"), "\"/sdkapicoupon2/H5pay/pay\""), 1u);
   ASSERT_TRUE(stop(m_program, "AccountDemoNoticeModal.png"));
 }
 
