@@ -1,5 +1,6 @@
 #include "BXSuAlert.h"
 
+#include "BXClickCatcher.h"
 #include "UIButton.h"
 #include "UILabel.h"
 
@@ -21,6 +22,9 @@ BXSuAlert::BXSuAlert(std::string title, std::string message, std::vector<Action>
 void BXSuAlert::viewDidLoad() {
   UIView root = view();
   root.setBackgroundColor(UIColor::colorWithRGBA(0, 0, 0, 0.4f));
+  // A click on the box's blank part or beside it leaves the field with the
+  // keys.
+  BXClickCatcher::install(root);
   m_box = UIView::create({0, 0, kBoxWidth, 0});
   m_box.setBackgroundColor(UIColor::whiteColor());
   m_box.setLayerCornerRadius(12);

@@ -733,6 +733,20 @@ TEST_F(AccountDemo, TheLoginWindowsCardsAndAlertsTakeEnterAndEscape) {
   }, 15)) << "no real-name panel, the window is in " << savePicture("LoginRealName");
   settle();
   EXPECT_TRUE(looksLikeReference("login-real-name", window[0], window[1], window[2], window[3]));
+  // The panel takes the clicks on its blank part and beside it (over the
+  // game's pay button among them): nothing under it changes, and the name
+  // field keeps the typing.
+  m_pointer->click(480, 274);
+  std::vector<unsigned long> realName = shownRegion(0, 0, 960, 640);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{338, 398}, {480, 476}, {200, 240}, {800, 560}})
+    m_pointer->click(x, y);
+  EXPECT_LT(differingShare(realName, shownRegion(0, 0, 960, 640)), 0.01)
+      << "the window is in " << savePicture("LoginRealNameClicks");
+  EXPECT_EQ(occurrences(m_program->output(), "accountdemo: Recharge"), 0u);
+  std::vector<unsigned long> nameRow = shownRegion(340, 255, 620, 295);
+  m_pointer->type("zhang");
+  EXPECT_GT(differingShare(nameRow, shownRegion(340, 255, 620, 295)), 0.02)
+      << "the name field took no typing, the window is in " << savePicture("LoginRealNameTyping");
   m_pointer->click(408, 427); // "稍后认证"
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkmsg/getmsg")) << httpGet(m_server + "/_log");
   settle();
@@ -742,8 +756,12 @@ TEST_F(AccountDemo, TheLoginWindowsCardsAndAlertsTakeEnterAndEscape) {
   })) << httpGet(m_server + "/_log");
   settle();
   EXPECT_TRUE(looksLikeReference("login-sub-accounts", window[0], window[1], window[2], window[3]));
-  // "添加小号": its alert takes the typing, Enter adds the name.
+  // "添加小号": its alert takes the typing, Enter adds the name. A click
+  // on the alert's blank part and one beside it leave the keys with its
+  // field.
   m_pointer->click(480, 436);
+  m_pointer->click(360, 300);
+  m_pointer->click(800, 560);
   m_pointer->type("alt");
   m_pointer->press("Return");
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/login/addxiaohao", 15)) << httpGet(m_server + "/_log");
@@ -919,6 +937,15 @@ TEST_F(AccountDemo, TheHomesEntriesOpenTheirScreensByClicks) {
   EXPECT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkhome/editxiaohao", 10)) << httpGet(m_server + "/_log");
   EXPECT_NE(lastRequestOf(httpGet(m_server + "/_log"), "/sdkapicoupon2/Sdkhome/editxiaohao").find("\"abc\""),
             std::string::npos);
+  // 添加小号's dialog takes the typing as it shows, with no click into
+  // its field, and Enter adds the name.
+  settle();
+  m_pointer->click(245, 609);
+  m_pointer->type("sub");
+  m_pointer->press("Return");
+  EXPECT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/login/addxiaohao", 10)) << httpGet(m_server + "/_log");
+  EXPECT_NE(lastRequestOf(httpGet(m_server + "/_log"), "/sdkapicoupon2/login/addxiaohao").find("\"sub\""),
+            std::string::npos) << httpGet(m_server + "/_log");
   ASSERT_TRUE(stop(m_program, "AccountDemoHomeWalk.png"));
 }
 
