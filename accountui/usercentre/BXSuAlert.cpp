@@ -101,7 +101,8 @@ bool BXSuAlert::escapePressed() {
 }
 
 void BXSuAlert::tap(size_t index) {
-  if (index >= m_actions.size()) return;
+  if (index >= m_actions.size() || m_answered) return;
+  m_answered = true;
   auto run = m_actions[index].run;
   std::string text = fieldText();
   auto keep = shared_from_this();
