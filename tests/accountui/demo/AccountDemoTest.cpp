@@ -938,9 +938,10 @@ TEST_F(AccountDemo, TheHomesEntriesOpenTheirScreensByClicks) {
   EXPECT_NE(lastRequestOf(httpGet(m_server + "/_log"), "/sdkapicoupon2/Sdkhome/editxiaohao").find("\"abc\""),
             std::string::npos);
   // 添加小号's dialog takes the typing as it shows, with no click into
-  // its field, and Enter adds the name.
+  // its field, and keeps it after a click beside it; Enter adds the name.
   settle();
   m_pointer->click(245, 609);
+  m_pointer->click(800, 560);
   m_pointer->type("sub");
   m_pointer->press("Return");
   EXPECT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/login/addxiaohao", 10)) << httpGet(m_server + "/_log");
@@ -1027,6 +1028,12 @@ TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
     m_pointer->click(912, 478);
     EXPECT_TRUE(waitUntil([&] { return shownColour(4, 4) != bar; }, 10))
         << "no alert, the window is in " << savePicture("HelperAlert");
+    // A click on the alert's title and clicks beside it, over the
+    // sub-account row, leave it and the home under it alone.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{360, 290}, {100, kSubAccountRowY}, {860, kSubAccountRowY}})
+      m_pointer->click(x, y);
+    EXPECT_EQ(requests("/sdkapicoupon2/Sdkhome/myxiaohao"), 0u) << "a click went through the alert";
+    EXPECT_NE(shownColour(4, 4), bar) << "the alert went, the window is in " << savePicture("HelperAlertClicks");
     m_pointer->press(key);
     EXPECT_TRUE(waitUntil([&] { return shownColour(4, 4) == bar; }, 10))
         << key << " left the alert, the window is in " << savePicture("HelperAlertKey");
