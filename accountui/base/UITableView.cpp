@@ -126,6 +126,10 @@ void UITableView::reloadData() {
       double margins = gtk_widget_get_margin_start(cell.widget()) + gtk_widget_get_margin_end(cell.widget());
       BXLayoutStretch::setFrame(cell, {0, 0, width - margins, m_source->heightForRow(section, row)});
       gtk_list_box_insert(GTK_LIST_BOX(m_list), cell.widget(), -1);
+      // The tap is the table's (see above): the row would take the focus on
+      // the same release, from the field of a dialog the tap opened.
+      if (GtkWidget* holder = gtk_widget_get_parent(cell.widget()); holder && GTK_IS_LIST_BOX_ROW(holder))
+        gtk_widget_set_focus_on_click(holder, FALSE);
       m_cells.push_back(cell);
       m_paths.emplace_back(section, row);
     }

@@ -151,9 +151,14 @@ void UIViewController::placeView(CGRect frame) {
   viewDidLayoutSubviews();
 }
 
+// A field of the screen that took the focus as it showed (a dialog's name
+// field) keeps it: the screen has the keys already.
 void UIViewController::takeKeyFocus() {
   for (UIViewController* c = this; c; c = c->m_parent)
     if (c->m_catcher) {
+      GtkWidget* top = gtk_widget_get_toplevel(c->m_catcher);
+      GtkWidget* focus = GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+      if (focus && gtk_widget_is_ancestor(focus, c->m_catcher)) return;
       if (gtk_widget_get_can_focus(c->m_catcher)) gtk_widget_grab_focus(c->m_catcher);
       return;
     }

@@ -1,5 +1,6 @@
 #include "BXAlertView.h"
 
+#include "BXClickCatcher.h"
 #include "UIButton.h"
 #include "UILabel.h"
 
@@ -19,6 +20,9 @@ UIView BXAlertView::show(UIViewController& presenter, const std::string& title, 
   cover.setBackgroundColor(UIColor::fromHexValue(0x000000, 0.4f));
   gtk_container_add(GTK_CONTAINER(catcher), cover.widget());
   UIView(catcher).setFrame(root.bounds());
+  // A click on the box's blank part or beside it leaves the field with the
+  // keys, and the screen under the alert alone.
+  BXClickCatcher::install(cover);
 
   double width = 270, y = 16;
   UIView box = UIView::create({0, 0, width, 0});

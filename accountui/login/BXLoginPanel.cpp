@@ -114,29 +114,34 @@ void BXLoginPanel::requestCode(BXCountDownButton& button, const std::string& pho
   if (!platform) return;
   auto weak = weak_from_this();
   BXCountDownButton* counter = &button;
-  platform->login().getSdkCodeWithNumber(
-      phone, std::string(), type,
-      [weak, counter](const BXBaseResponse& reply) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->toast(JMLooseRead::text(reply.mesage).value_or(""));
-        UIButton b = counter->button();
-        b.setEnabled(false);
-        b.setTitle("剩余30秒");
-        counter->startWithSecond(
-            30, [](int left) { return "剩余" + std::to_string(left) + "秒"; },
-            [b]() mutable {
-              b.setEnabled(true);
-              return std::string("重新获取");
-            });
-      },
-      [weak, counter](const JMJson& message) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->toast(JMLooseRead::text(message).value_or(""));
-        counter->button().setEnabled(true);
-        counter->button().setTitle("获取验证码");
-      });
+  // The button's busy time ends before the count down disables it.
+  busyControls().run("code", [&](BXBusyControls::Done done) {
+    platform->login().getSdkCodeWithNumber(
+        phone, std::string(), type,
+        [weak, counter, done](const BXBaseResponse& reply) {
+          done();
+          auto self = weak.lock();
+          if (!self) return;
+          self->toast(JMLooseRead::text(reply.mesage).value_or(""));
+          UIButton b = counter->button();
+          b.setEnabled(false);
+          b.setTitle("剩余30秒");
+          counter->startWithSecond(
+              30, [](int left) { return "剩余" + std::to_string(left) + "秒"; },
+              [b]() mutable {
+                b.setEnabled(true);
+                return std::string("重新获取");
+              });
+        },
+        [weak, counter, done](const JMJson& message) {
+          done();
+          auto self = weak.lock();
+          if (!self) return;
+          self->toast(JMLooseRead::text(message).value_or(""));
+          counter->button().setEnabled(true);
+          counter->button().setTitle("获取验证码");
+        });
+  }, button.button().widget());
 }
 
 } // namespace zelo

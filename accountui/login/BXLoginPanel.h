@@ -3,11 +3,13 @@
 // loaded from the layout file named after the panel's class (kept while the
 // panel lives, shown by adding it somewhere), its fields and buttons found
 // and styled by their outlet names, toasts on the panel, return moving
-// the keyboard to the next field, and the account platform to send
-// requests through. Panels are made with std::make_shared; a request's
+// the keyboard to the next field, the account platform to send requests
+// through, and the busy rule of the controls that send (one request per
+// tap, however many clicks or keys come). Panels are made with std::make_shared; a request's
 // callbacks hold the panel weakly.
 //
 // Thread: main.
+#include "BXBusyControls.h"
 #include "BXCountDownButton.h"
 #include "JMAccountPlatform.h"
 #include "UIButton.h"
@@ -54,8 +56,12 @@ protected:
   void chainFields(const std::vector<UITextField>& fields, UIButton submit = {});
   // The SMS code request of the phone card and of the reset panel.
   void requestCode(BXCountDownButton& button, const std::string& phone, const std::string& type);
+  BXBusyControls& busyControls() { return m_busy; }
 
   UIView m_view;
+
+private:
+  BXBusyControls m_busy;
 };
 
 // Characters (not bytes) of a text.

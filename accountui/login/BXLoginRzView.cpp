@@ -40,9 +40,9 @@ bool BXLoginRzView::isOK() {
 void BXLoginRzView::doCommit() {
   m_view.endEditing();
   JMAccountPlatform* platform = account();
-  if (m_busy.busy("commit") || !isOK() || !platform) return;
+  if (busyControls().busy("commit") || !isOK() || !platform) return;
   auto weak = weakSelf(this);
-  m_busy.run("commit", [&](BXBusyControls::Done done) {
+  busyControls().run("commit", [&](BXBusyControls::Done done) {
     platform->login().postRealNameToServerWithRealName(
         m_nameF.text(), m_codeF.text(),
         [weak, done](const rzResult& reply) {

@@ -4,7 +4,6 @@
 // links to the anti-addiction details and the box page.
 //
 // Thread: main.
-#include "BXBusyControls.h"
 #include "BXLoginPanel.h"
 #include "LoginResult.h"
 
@@ -37,8 +36,6 @@ public:
 private:
   void committed(const rzResult& reply);
 
-  // 立即认证 sends once per tap, however many clicks or keys came.
-  BXBusyControls m_busy;
   UITextField m_nameF;
   UITextField m_codeF;
   UIButton m_closeBtn;

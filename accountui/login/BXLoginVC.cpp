@@ -3,6 +3,7 @@
 #include "BXAlertView.h"
 #include "BXAnimation.h"
 #include "BXBusyIndicator.h"
+#include "BXClickCatcher.h"
 #include "BXNavigationController.h"
 #include "BXScreenHost.h"
 #include "BXScreenshot.h"
@@ -88,6 +89,10 @@ std::shared_ptr<BXLoginVC> BXLoginVC::loadAlterLoginVCResultSuccess(SuccessBlock
   return vc;
 }
 
+BXLoginVC::~BXLoginVC() {
+  if (m_besidePanel) g_object_unref(m_besidePanel.widget());
+}
+
 double BXLoginVC::panelY() { return (view().height() - kPanelHeight) / 2; }
 
 void BXLoginVC::viewDidLoad() {
@@ -134,6 +139,9 @@ void BXLoginVC::buildPanel() {
   }
   m_loginView.setFrame({(root.width() - kPanelWidth) / 2, panelY(), kPanelWidth, kPanelHeight});
   m_loginView.setBackgroundColor(UIColor::whiteColor());
+  // A click on the panel's blank part (beside a card or a panel shown on
+  // it) is the panel's, as its cards' are.
+  BXClickCatcher::install(m_loginView);
   m_btnsView = outlet("btnsView");
   const char* ids[] = {"oneBtn", "twoBtn", "threeBtn"};
   for (int i = 0; i < 3; ++i) {
@@ -236,6 +244,7 @@ BXLoginRzView& BXLoginVC::rzView() {
       auto self = weak.lock();
       if (!self) return;
       if (self->m_rzView->loginData()) self->m_loginData = self->m_rzView->loginData();
+      self->coverBesidePanel(false);
       self->m_loginView.setHidden(true);
       self->ShowOrHideNotice();
     };
@@ -424,8 +433,32 @@ void BXLoginVC::initGameView() {
     if (!self || !self->m_loginData) return;
     if (JMLooseRead::integer(self->m_loginData->rz) != 1) return self->ShowOrHideNotice();
     self->rzView().setLoginData(*self->m_loginData);
+    // The login's spinner ends under the panel: it would take the clicks
+    // on the panel's edge.
+    BXBusyIndicator::hideHUDForView(self->m_loginView, false);
     self->m_loginView.addSubview(self->rzView().view());
+    self->coverBesidePanel(true);
   });
+}
+
+// A click beside the real-name panel is taken, as a user-centre panel's
+// cover takes it: the login window keeps its focus, and with it where
+// Escape and Return go, and nothing under the panel changes until it is
+// closed.
+void BXLoginVC::coverBesidePanel(bool shown) {
+  if (!shown) {
+    if (m_besidePanel) m_besidePanel.removeFromSuperview();
+    return;
+  }
+  if (!m_besidePanel) {
+    m_besidePanel = UIView::create({});
+    g_object_ref_sink(m_besidePanel.widget());
+    m_besidePanel.setBackgroundColor(UIColor::clearColor());
+    BXClickCatcher::install(m_besidePanel);
+  }
+  m_besidePanel.setFrame(view().bounds());
+  if (!m_besidePanel.superview()) view().addSubview(m_besidePanel);
+  view().bringSubviewToFront(m_loginView);
 }
 
 void BXLoginVC::ShowOrHideNotice() {

@@ -56,6 +56,7 @@ public:
 
   // The scene is the layout "BXLoginVC".
   BXLoginVC() : BXBaseVC("BXLoginVC") {}
+  ~BXLoginVC() override;
 
   // Opens the window; the answer is the window's controller (tests).
   static std::shared_ptr<BXLoginVC> loadAlterLoginVCResultSuccess(SuccessBlock success, FailedBlock failed);
@@ -106,11 +107,14 @@ private:
   void registered(const std::string& name, const std::string& pwd);
   bool saveRegistrationPicture();
   double panelY();
+  // Shows or takes away what lies beside the real-name panel while it shows.
+  void coverBesidePanel(bool shown);
 
   SuccessBlock m_success;
   FailedBlock m_failed;
   std::shared_ptr<UIWindow> m_keyWindow;
   UIView m_loginView;
+  UIView m_besidePanel;
   UIView m_btnsView;
   UIView m_scrollView;
   UIView m_content;

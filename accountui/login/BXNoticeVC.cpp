@@ -1,5 +1,6 @@
 #include "BXNoticeVC.h"
 
+#include "BXClickCatcher.h"
 #include "UIButton.h"
 #include "UILabel.h"
 
@@ -11,6 +12,8 @@ void BXNoticeVC::viewDidLoad() {
   UIViewController::viewDidLoad();
   UIView root = view();
   root.setBackgroundColor(UIColor::fromHexValue(0x000000, 0.4f));
+  // The notice takes the clicks on its blank part and beside it.
+  BXClickCatcher::install(root);
   UIView panel = outlet("panel");
   panel.setCenter({root.width() / 2, root.height() / 2});
   panel.setBackgroundColor(UIColor::whiteColor());

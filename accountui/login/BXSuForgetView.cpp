@@ -16,7 +16,8 @@ BXSuForgetView::BXSuForgetView() : BXLoginPanel("BXSuForgetView", {0, 0, 300, 31
   m_codeF = field("codeF");
   m_code.setButton(primaryButton("codeBtn", [this] { doSendCode(); }));
   m_code.button().setFont(UIFont::systemFontOfSize(13));
-  chainFields({m_numF, m_pwdF, m_codeF}, primaryButton("commitBtn", [this] { doCommit(); }));
+  m_commit = primaryButton("commitBtn", [this] { doCommit(); });
+  chainFields({m_numF, m_pwdF, m_codeF}, m_commit);
 }
 
 void BXSuForgetView::doSendCode() { requestCode(m_code, m_numF.text(), "5"); }
@@ -31,23 +32,27 @@ bool BXSuForgetView::isOK() {
 void BXSuForgetView::doCommit() {
   m_view.endEditing();
   JMAccountPlatform* platform = account();
-  if (!isOK() || !platform) return;
+  if (busyControls().busy("commit") || !isOK() || !platform) return;
   JMJson params = {{"phone", m_numF.text()}, {"yzm", m_codeF.text()}, {"password", m_pwdF.text()}};
   auto weak = weakSelf(this);
-  platform->encoded().PostForObject(
-      "Sdkhome/forgetpassword", params,
-      [weak](const JMJson& reply) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->toast(JMLooseRead::fieldText(reply, "b"));
-        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) return;
-        dispatchAfter(0.5, [weak] {
-          if (auto panel = weak.lock()) panel->doClose();
+  busyControls().run("commit", [&](BXBusyControls::Done done) {
+    platform->encoded().PostForObject(
+        "Sdkhome/forgetpassword", params,
+        [weak, done](const JMJson& reply) {
+          done();
+          auto self = weak.lock();
+          if (!self) return;
+          self->toast(JMLooseRead::fieldText(reply, "b"));
+          if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) != 1) return;
+          dispatchAfter(0.5, [weak] {
+            if (auto panel = weak.lock()) panel->doClose();
+          });
+        },
+        [weak, done] {
+          done();
+          if (auto self = weak.lock()) self->toast("服务器错误");
         });
-      },
-      [weak] {
-        if (auto self = weak.lock()) self->toast("服务器错误");
-      });
+  }, m_commit.widget());
 }
 
 void BXSuForgetView::doClose() {

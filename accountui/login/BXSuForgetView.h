@@ -28,6 +28,7 @@ private:
   UITextField m_codeF;
   UIButton m_eye;
   BXCountDownButton m_code;
+  UIButton m_commit;
 };
 
 } // namespace zelo

@@ -86,9 +86,11 @@ void BXSubView::didSelectRow(int, int row) {
   if (row >= 0 && static_cast<size_t>(row) < m_dataSource.size()) checkLoginDataWithModel(m_dataSource[static_cast<size_t>(row)]);
 }
 
+// A row picks once per tap: a second click on a row while the pick is on
+// its way sends nothing.
 void BXSubView::checkLoginDataWithModel(const BXSubViewModel& model) {
   JMAccountPlatform* platform = account();
-  if (!platform) return;
+  if (!platform || busyControls().busy("pick")) return;
   ShareVale& session = platform->session();
   BXBusyIndicator::showHUDAddedTo(m_view, true);
   JMJson params = JMJson::object();
@@ -102,24 +104,28 @@ void BXSubView::checkLoginDataWithModel(const BXSubViewModel& model) {
   put("login_device", session.phoneType());
   put("imeil", session.advertisingId());
   auto weak = weakSelf(this);
-  platform->plain().PostWithURLString(
-      "Index/adddllog", params,
-      [weak, model](const JMJson& reply) {
-        auto self = weak.lock();
-        if (!self) return;
-        BXBusyIndicator::hideHUDForView(self->m_view, true);
-        if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) > 0) {
-          if (self->loginBlock) self->loginBlock(model);
-          return;
-        }
-        self->showAlterWithTitle(JMLooseRead::fieldText(reply, "b"));
-      },
-      [weak](const std::string&) {
-        auto self = weak.lock();
-        if (!self) return;
-        BXBusyIndicator::hideHUDForView(self->m_view, true);
-        self->toast("服务器错误");
-      });
+  busyControls().run("pick", [&](BXBusyControls::Done done) {
+    platform->plain().PostWithURLString(
+        "Index/adddllog", params,
+        [weak, model, done](const JMJson& reply) {
+          done();
+          auto self = weak.lock();
+          if (!self) return;
+          BXBusyIndicator::hideHUDForView(self->m_view, true);
+          if (JMLooseRead::integer(JMLooseRead::field(reply, "a")) > 0) {
+            if (self->loginBlock) self->loginBlock(model);
+            return;
+          }
+          self->showAlterWithTitle(JMLooseRead::fieldText(reply, "b"));
+        },
+        [weak, done](const std::string&) {
+          done();
+          auto self = weak.lock();
+          if (!self) return;
+          BXBusyIndicator::hideHUDForView(self->m_view, true);
+          self->toast("服务器错误");
+        });
+  });
 }
 
 void BXSubView::showAlterWithTitle(const std::string& message) {

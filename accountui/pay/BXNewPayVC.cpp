@@ -23,6 +23,32 @@ namespace zelo {
 
 namespace {
 
+// Keys on the result notice: Enter and Space press its focused button, Tab
+// and the arrows move between its buttons, and no key goes on to the pay
+// centre under it (nor to the window, whose own Enter and Space would
+// press a button of the pay centre's).
+gboolean noticeKey(GtkWidget* cover, GdkEventKey* key, gpointer) {
+  GtkWidget* top = gtk_widget_get_toplevel(cover);
+  if (!GTK_IS_WINDOW(top)) return TRUE;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
+  GtkDirectionType direction = GTK_DIR_TAB_FORWARD;
+  switch (key->keyval) {
+  case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter: case GDK_KEY_space: case GDK_KEY_KP_Space:
+    if (focus && gtk_widget_is_ancestor(focus, cover)) gtk_widget_activate(focus);
+    return TRUE;
+  case GDK_KEY_Tab: case GDK_KEY_Right: case GDK_KEY_Down: break;
+  case GDK_KEY_ISO_Left_Tab: case GDK_KEY_Left: case GDK_KEY_Up: direction = GTK_DIR_TAB_BACKWARD; break;
+  default: return TRUE;
+  }
+  // Past the last button the focus comes round to the first.
+  GtkWidget* notice = gtk_bin_get_child(GTK_BIN(cover));
+  if (notice && !gtk_widget_child_focus(notice, direction)) {
+    gtk_window_set_focus(GTK_WINDOW(top), nullptr);
+    gtk_widget_child_focus(notice, direction);
+  }
+  return TRUE;
+}
+
 struct WayWidgets {
   unsigned style;
   const char* key;
@@ -208,6 +234,7 @@ void BXNewPayVC::showNotice() {
     gtk_event_box_set_visible_window(GTK_EVENT_BOX(catcher), FALSE);
     gtk_widget_set_name(catcher, "BXPayNoticeCover");
     g_object_ref_sink(catcher);
+    g_signal_connect(catcher, "key-press-event", G_CALLBACK(noticeKey), nullptr);
     m_dim = UIView::create({});
     m_dim.setBackgroundColor(UIColor::colorWithRGBA(0, 0, 0, 0.2f));
     gtk_container_add(GTK_CONTAINER(catcher), m_dim.widget());
@@ -228,9 +255,11 @@ void BXNewPayVC::showNotice() {
   if (needed > notice.height()) notice.setHeight(needed);
   notice.setCenter(CGPoint{m_dim.bounds().midX(), m_dim.bounds().midY()});
   if (!m_cover.superview()) window.addSubview(m_cover);
-  // Keys go to the notice's buttons, not to the pay centre's.
+  // Keys go to the notice's buttons, the first focused, not to the pay
+  // centre's.
   gtk_widget_set_can_focus(m_cover.widget(), TRUE);
-  gtk_widget_grab_focus(m_cover.widget());
+  GtkWidget* first = notice.viewWithId("cancelBtn").widget();
+  gtk_widget_grab_focus(first && gtk_widget_get_can_focus(first) ? first : m_cover.widget());
 }
 
 void BXNewPayVC::hideNotice() {

@@ -1,5 +1,6 @@
 #include "BXSuAlert.h"
 
+#include "BXClickCatcher.h"
 #include "UIButton.h"
 #include "UILabel.h"
 
@@ -21,6 +22,9 @@ BXSuAlert::BXSuAlert(std::string title, std::string message, std::vector<Action>
 void BXSuAlert::viewDidLoad() {
   UIView root = view();
   root.setBackgroundColor(UIColor::colorWithRGBA(0, 0, 0, 0.4f));
+  // A click on the box's blank part or beside it leaves the field with the
+  // keys.
+  BXClickCatcher::install(root);
   m_box = UIView::create({0, 0, kBoxWidth, 0});
   m_box.setBackgroundColor(UIColor::whiteColor());
   m_box.setLayerCornerRadius(12);
@@ -97,7 +101,8 @@ bool BXSuAlert::escapePressed() {
 }
 
 void BXSuAlert::tap(size_t index) {
-  if (index >= m_actions.size()) return;
+  if (index >= m_actions.size() || m_answered) return;
+  m_answered = true;
   auto run = m_actions[index].run;
   std::string text = fieldText();
   auto keep = shared_from_this();

@@ -3,7 +3,9 @@
 // an optional text field with a placeholder, and buttons in order. It is
 // presented over a screen; a button closes it and then runs its action
 // with the field's text as typed. As in the system's dialogs Escape is
-// the cancelling button and Enter the last other one. Widgets are named "alertField" and
+// the cancelling button and Enter the last other one. The first button
+// pressed is the alert's answer: a click or key that comes while it closes
+// runs nothing. Widgets are named "alertField" and
 // "alertButton0", "alertButton1", ... Thread: main.
 #include "UIViewController.h"
 
@@ -37,6 +39,7 @@ private:
   bool m_hasField;
   UIView m_box;
   GtkWidget* m_field = nullptr;
+  bool m_answered = false;
 };
 
 } // namespace zelo

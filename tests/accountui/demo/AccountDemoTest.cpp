@@ -733,6 +733,20 @@ TEST_F(AccountDemo, TheLoginWindowsCardsAndAlertsTakeEnterAndEscape) {
   }, 15)) << "no real-name panel, the window is in " << savePicture("LoginRealName");
   settle();
   EXPECT_TRUE(looksLikeReference("login-real-name", window[0], window[1], window[2], window[3]));
+  // The panel takes the clicks on its blank part and beside it (over the
+  // game's pay button among them): nothing under it changes, and the name
+  // field keeps the typing.
+  m_pointer->click(480, 274);
+  std::vector<unsigned long> realName = shownRegion(0, 0, 960, 640);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{338, 398}, {480, 476}, {200, 240}, {800, 560}})
+    m_pointer->click(x, y);
+  EXPECT_LT(differingShare(realName, shownRegion(0, 0, 960, 640)), 0.01)
+      << "the window is in " << savePicture("LoginRealNameClicks");
+  EXPECT_EQ(occurrences(m_program->output(), "accountdemo: Recharge"), 0u);
+  std::vector<unsigned long> nameRow = shownRegion(340, 255, 620, 295);
+  m_pointer->type("zhang");
+  EXPECT_GT(differingShare(nameRow, shownRegion(340, 255, 620, 295)), 0.02)
+      << "the name field took no typing, the window is in " << savePicture("LoginRealNameTyping");
   m_pointer->click(408, 427); // "稍后认证"
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkmsg/getmsg")) << httpGet(m_server + "/_log");
   settle();
@@ -742,8 +756,12 @@ TEST_F(AccountDemo, TheLoginWindowsCardsAndAlertsTakeEnterAndEscape) {
   })) << httpGet(m_server + "/_log");
   settle();
   EXPECT_TRUE(looksLikeReference("login-sub-accounts", window[0], window[1], window[2], window[3]));
-  // "添加小号": its alert takes the typing, Enter adds the name.
+  // "添加小号": its alert takes the typing, Enter adds the name. A click
+  // on the alert's blank part and one beside it leave the keys with its
+  // field.
   m_pointer->click(480, 436);
+  m_pointer->click(360, 300);
+  m_pointer->click(800, 560);
   m_pointer->type("alt");
   m_pointer->press("Return");
   ASSERT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/login/addxiaohao", 15)) << httpGet(m_server + "/_log");
@@ -919,6 +937,16 @@ TEST_F(AccountDemo, TheHomesEntriesOpenTheirScreensByClicks) {
   EXPECT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/Sdkhome/editxiaohao", 10)) << httpGet(m_server + "/_log");
   EXPECT_NE(lastRequestOf(httpGet(m_server + "/_log"), "/sdkapicoupon2/Sdkhome/editxiaohao").find("\"abc\""),
             std::string::npos);
+  // 添加小号's dialog takes the typing as it shows, with no click into
+  // its field, and keeps it after a click beside it; Enter adds the name.
+  settle();
+  m_pointer->click(245, 609);
+  m_pointer->click(800, 560);
+  m_pointer->type("sub");
+  m_pointer->press("Return");
+  EXPECT_TRUE(waitForRequest(m_server, "/sdkapicoupon2/login/addxiaohao", 10)) << httpGet(m_server + "/_log");
+  EXPECT_NE(lastRequestOf(httpGet(m_server + "/_log"), "/sdkapicoupon2/login/addxiaohao").find("\"sub\""),
+            std::string::npos) << httpGet(m_server + "/_log");
   ASSERT_TRUE(stop(m_program, "AccountDemoHomeWalk.png"));
 }
 
@@ -1000,6 +1028,12 @@ TEST_F(AccountDemo, TheHomesPanelsTakeClicksAndTyping) {
     m_pointer->click(912, 478);
     EXPECT_TRUE(waitUntil([&] { return shownColour(4, 4) != bar; }, 10))
         << "no alert, the window is in " << savePicture("HelperAlert");
+    // A click on the alert's title and clicks beside it, over the
+    // sub-account row, leave it and the home under it alone.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{360, 290}, {100, kSubAccountRowY}, {860, kSubAccountRowY}})
+      m_pointer->click(x, y);
+    EXPECT_EQ(requests("/sdkapicoupon2/Sdkhome/myxiaohao"), 0u) << "a click went through the alert";
+    EXPECT_NE(shownColour(4, 4), bar) << "the alert went, the window is in " << savePicture("HelperAlertClicks");
     m_pointer->press(key);
     EXPECT_TRUE(waitUntil([&] { return shownColour(4, 4) == bar; }, 10))
         << key << " left the alert, the window is in " << savePicture("HelperAlertKey");
@@ -1297,7 +1331,8 @@ TEST_F(AccountDemo, TheRealNamePanelsDetailPageFillsThePanel) {
 
 // The result notice of a paid order is modal over the pay centre: clicks
 // beside it (another way, 立即支付, the back button) reach nothing under it,
-// and the server sees one payment of the order.
+// and the server sees one payment of the order. Its own buttons take the
+// keys.
 TEST_F(AccountDemo, TheResultNoticeTakesTheClicksBesideItAndTheOrderIsPaidOnce) {
   ASSERT_TRUE(openWindow("AccountDemoNoticeModal.png"));
   ASSERT_TRUE(logIn());
@@ -1321,14 +1356,36 @@ TEST_F(AccountDemo, TheResultNoticeTakesTheClicksBesideItAndTheOrderIsPaidOnce) 
   EXPECT_EQ(occurrences(log, "\"/sdkapicoupon2/H5pay/pay\""), 1u) << log;
   EXPECT_EQ(occurrences(log, "\"/sdkapicoupon2/Ttbpaynew/ttbnew\""), 0u) << log;
   EXPECT_EQ(occurrences(m_program->output(), "accountdemo: Recharge"), 1u);
+  // Its buttons take the keys: Tab goes from 返回游戏 to the other button
+  // and round again, and Enter presses 返回游戏: the game hears its payment
+  // once and the pay centre is gone.
+  m_pointer->press("Tab");
+  m_pointer->press("Tab");
+  EXPECT_EQ(shownColour(480, 320), 0xffffffUL) << "Tab closed the notice";
+  m_pointer->press("Return");
+  EXPECT_TRUE(waitForLog("充值结果{error = 0}", 15));
+  settle();
+  EXPECT_EQ(occurrences(m_program->output(), "充值结果"), 1u);
+  EXPECT_NE(shownColour(480, 320), 0xffffffUL) << "the window is in " << savePicture("NoticeEnter");
+  EXPECT_EQ(occurrences(httpGet(m_server + "/_log"), "\"/sdkapicoupon2/H5pay/pay\""), 1u);
   ASSERT_TRUE(stop(m_program, "AccountDemoNoticeModal.png"));
 }
 
-// Each control that claims, sends or submits, double-clicked while its reply takes
+// Each control that claims, sends or submits, double-clicked (or pressed by
+// Enter in its field with a click on it at once) while its reply takes
 // 1.5 s (as a real server may), sends one request: it stays busy from the
-// tap until the reply. (The gift's claim is refused, so the list stays.)
+// tap until the reply, and a dialog answers its first button only. (The
+// claims and names are refused, so the lists stay.)
 TEST_F(AccountDemo, ClaimAndSendControlsSendOnceWhateverTheClicks) {
   ASSERT_TRUE(openWindow("AccountDemoDoubleClicks.png"));
+  // The login window's phone card: its 获取验证码 sends one code.
+  script("Sdkhome/yzm", "\"delay\": 1.5, \"reply\": {\"a\": 1, \"b\": \"验证码已发送\"}");
+  m_pointer->click(480, 249);
+  m_pointer->type("13800001111");
+  m_pointer->doubleClick(564, 301);
+  ASSERT_TRUE(toldInAToast("验证码已发送"));
+  settle();
+  EXPECT_EQ(requests("/sdkapicoupon2/Sdkhome/yzm"), 1u) << httpGet(m_server + "/_log");
   ASSERT_TRUE(openUserCentre());
   const struct {
     const char* what;
@@ -1337,6 +1394,7 @@ TEST_F(AccountDemo, ClaimAndSendControlsSendOnceWhateverTheClicks) {
     const char* path;
     const char* reply;
     const char* toast;  // said once the reply came
+    bool byEnter = false;
   } controls[] = {
       {"a coupon row", {"coupons", 480, 205, "/sdkapicoupon2/Sdkdetail/couponlists"}, 600, 190,
        "Sdkdetail/getcoupon", "{\"a\": 1, \"b\": \"领取成功\"}", "领取成功"},
@@ -1346,8 +1404,16 @@ TEST_F(AccountDemo, ClaimAndSendControlsSendOnceWhateverTheClicks) {
        "验证码已发送"},
       {"立即认证", {nullptr, 0, 0, nullptr}, 330 + 220, 165 + 262, "login/idcheck",
        "{\"z\": 0, \"b\": \"身份证号错误\"}", "身份证号错误"},
+      {"立即认证 by Enter", {nullptr, 0, 0, nullptr}, 330 + 220, 165 + 262, "login/idcheck",
+       "{\"z\": 0, \"b\": \"身份证号错误\"}", "身份证号错误", true},
       {"a gift's 领取", {"the gift page", 600, 103, "/sdkapicoupon2/Sdkdetail/card"}, 895, 257, "Card/receive",
        "{\"a\": 0, \"b\": \"已领取过\"}", "已领取过"},
+      {"添加小号's 确认", {"sub-accounts", 480, 398, "/sdkapicoupon2/Sdkhome/myxiaohao"}, 547, 367,
+       "login/addxiaohao", "{\"code\": 0, \"msg\": \"已存在\"}", "小号已存在"},
+      {"添加小号's 确认 by Enter", {nullptr, 0, 0, nullptr}, 547, 367, "login/addxiaohao",
+       "{\"code\": 0, \"msg\": \"已存在\"}", "小号已存在", true},
+      {"修改小号昵称's 确认", {nullptr, 0, 0, nullptr}, 547, 367, "Sdkhome/editxiaohao",
+       "{\"a\": 0, \"b\": \"名称重复\"}", "名称重复"},
   };
   // Opens the home's panel of the row (the panel's top at top) and types
   // into its fields, each given by its height on the panel.
@@ -1371,22 +1437,52 @@ TEST_F(AccountDemo, ClaimAndSendControlsSendOnceWhateverTheClicks) {
       // The bind panel closes; the real-name panel with a name and a number.
       m_pointer->press("Escape");
       openPanel("real-name", 330, 165, {{110, "zhangsan"}, {160, "110101199001011234"}});
+    } else if (std::string(control.what) == "立即认证 by Enter") {
+      // Into the ID number's field of the panel still open.
+      m_pointer->click(330 + 150, 165 + 160);
     } else if (std::string(control.what) == "a gift's 领取") {
       // The panel closes; the welfare tab, then its gift page.
       m_pointer->press("Escape");
       ASSERT_TRUE(clickToRequest({"the welfare tab", 288, 615, "/sdkapicoupon2/Sdkdetail/fuli"}));
       ASSERT_TRUE(clickToRequest(control.screen));
       settle();
+    } else if (std::string(control.what).rfind("添加小号", 0) == 0) {
+      // The home (its tab), 小号管理, then 添加小号's dialog with a name
+      // typed: its field has the keys as it shows.
+      if (control.screen.what) {
+        m_pointer->click(96, 615);
+        settle();
+        ASSERT_TRUE(clickToRequest(control.screen));
+        settle();
+      }
+      m_pointer->click(245, 609);
+      m_pointer->type("sub");
+    } else if (std::string(control.what) == "修改小号昵称's 确认") {
+      // A tap on the first row opens its rename dialog, which dims the
+      // navigation bar.
+      settle();
+      const unsigned long bar = shownColour(4, 4);
+      ASSERT_TRUE(clickUntil(300, 175, [&](int seconds) {
+        return waitUntil([&] { return shownColour(4, 4) != bar; }, seconds);
+      })) << "no rename dialog, the window is in " << savePicture("RenameDialogSends");
+      m_pointer->type("name");
     } else if (control.screen.what) {
       ASSERT_TRUE(clickToRequest(control.screen));
       settle();
     }
     script(control.path, std::string("\"delay\": 1.5, \"reply\": ") + control.reply);
     size_t toasts = occurrences(m_program->output(), std::string("QZVMessage: ") + control.toast + "\n");
-    m_pointer->doubleClick(control.x, control.y);
-    ASSERT_TRUE(waitForLog(std::string("QZVMessage: ") + control.toast + "\n", 15, toasts + 1)) << control.what;
+    size_t sent = requests(std::string("/sdkapicoupon2/") + control.path);
+    if (control.byEnter) {
+      m_pointer->press("Return", false);
+      m_pointer->click(control.x, control.y);
+    } else {
+      m_pointer->doubleClick(control.x, control.y);
+    }
+    ASSERT_TRUE(waitForLog(std::string("QZVMessage: ") + control.toast + "\n", 15, toasts + 1))
+        << control.what << ", the window is in " << savePicture(control.what);
     settle();
-    EXPECT_EQ(requests(std::string("/sdkapicoupon2/") + control.path), 1u)
+    EXPECT_EQ(requests(std::string("/sdkapicoupon2/") + control.path), sent + 1)
         << control.what << "\n" << httpGet(m_server + "/_log");
   }
   ASSERT_TRUE(stop(m_program, "AccountDemoDoubleClicks.png"));
