@@ -83,9 +83,9 @@ public:
   void waitForPaint();
   // Runs pending GTK events, up to the end of a frame-clock cycle (a
   // paint) if one comes due; false once the window was closed. input gets
-  // what came since the last call in the order it came: the pointer and
-  // touch screen as touch records, the mouse also as a browser reports it,
-  // and the keys, which go to the game while no native view (a text box, a
+  // what came since the last call in the order it came: the mouse as a
+  // browser reports it, its left button also as a touch record marked as
+  // the mouse's, the touch screen as touch records, and the keys, which go to the game while no native view (a text box, a
   // page) has the focus. Call with the game view's context current.
   bool pollEvents(std::vector<JMWindowInput>& input);
   // The engine's frame as RGBA rows, top row first.

@@ -7,6 +7,7 @@
 // left, white bottom right.
 #include "BackgroundProgram.h"
 #include "JMPngFile.h"
+#include "NpmPackage.h"
 #include "WindowManager.h"
 
 #include <X11/Xlib.h>
@@ -180,44 +181,70 @@ TEST(WindowResize, AtScaleTwoTheDrawingBufferIsInDevicePixels) {
 
 // A page at GDK_SCALE=2 that puts its canvas into the document fills the
 // window as in a browser, whether it sizes the canvas in points (CSS
-// pixels, scaled up) or by devicePixelRatio with a style in points; a
-// click maps through the canvas's box onto its pixels, and --screenshot
-// saves the same picture.
+// pixels, scaled up) or by devicePixelRatio with a style in points, or
+// leaves that to PixiJS (resolution 2, autoDensity; from npm, left out
+// when the registry cannot be reached); a click maps through the canvas's
+// box onto its pixels, and --screenshot saves the same picture.
+std::string quadrantsInGL(const std::string& sizing) {
+  return "var c = document.createElement('canvas');\n" + sizing +
+         "\ndocument.body.appendChild(c);\n"
+         "var gl = c.getContext('webgl'), frame = 0;\n"
+         "c.addEventListener('mousedown', function (e) {\n"
+         "  var box = c.getBoundingClientRect();\n"
+         "  console.log('AT ' + Math.round((e.clientX - box.left) * c.width / box.width) + ',' +\n"
+         "              Math.round((e.clientY - box.top) * c.height / box.height));\n"
+         "});\n"
+         "var quadrants = [[0, 1, 1, 0, 0], [1, 1, 0, 1, 0], [0, 0, 0, 0, 1], [1, 0, 1, 1, 1]];\n"
+         "(function draw() {\n"
+         "  var w = c.width, h = c.height;\n"
+         "  gl.enable(gl.SCISSOR_TEST);\n"
+         "  quadrants.forEach(function (q) {\n"
+         "    gl.scissor(q[0] * w / 2, q[1] * h / 2, w / 2, h / 2);\n"
+         "    gl.clearColor(q[2], q[3], q[4], 1); gl.clear(gl.COLOR_BUFFER_BIT);\n"
+         "  });\n"
+         "  if (++frame == 100) console.log('READY');\n"
+         "  requestAnimationFrame(draw);\n"
+         "})();\n";
+}
+
+// PixiJS's own pointer event says where the click went, in CSS pixels.
+std::string quadrantsInPixi() {
+  std::string pixi = zelo::test::npmPackageFile("pixi.js@7.4.3", "dist/pixi.min.js");
+  if (pixi.empty()) return "";
+  return pixi +
+         "\nvar app = new PIXI.Application({ width: innerWidth, height: innerHeight, resolution: 2,\n"
+         "  autoDensity: true, antialias: false });\n"
+         "document.body.appendChild(app.view);\n"
+         "[[0, 0, 0xff0000], [1, 0, 0x00ff00], [0, 1, 0x0000ff], [1, 1, 0xffffff]].forEach(function (q) {\n"
+         "  var g = new PIXI.Graphics(); g.beginFill(q[2]);\n"
+         "  g.drawRect(q[0] * innerWidth / 2, q[1] * innerHeight / 2, innerWidth / 2, innerHeight / 2);\n"
+         "  g.endFill(); app.stage.addChild(g); });\n"
+         "app.stage.eventMode = 'static'; app.stage.hitArea = app.screen;\n"
+         "app.stage.on('pointerdown', function (e) {\n"
+         "  console.log('AT ' + Math.round(e.global.x) + ',' + Math.round(e.global.y) + ' ' + e.pointerType); });\n"
+         "var frame = 0; app.ticker.add(function () { if (++frame == 100) console.log('READY'); });\n";
+}
+
 TEST(WindowResize, AtScaleTwoACanvasInTheDocumentFillsTheWindow) {
   struct Case {
     const char* name;
-    const char* sizing;
-    int pixelsPerPoint;
+    std::string page;
+    int pixelsPerPoint; // of the place the page logs
   } cases[] = {
-      {"sized in CSS pixels", "c.width = innerWidth; c.height = innerHeight;", 1},
+      {"sized in CSS pixels", quadrantsInGL("c.width = innerWidth; c.height = innerHeight;"), 1},
       {"sized by devicePixelRatio, styled in points",
-       "c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRatio;"
-       " c.style.width = innerWidth + 'px'; c.style.height = innerHeight + 'px';",
+       quadrantsInGL("c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRatio;"
+                     " c.style.width = innerWidth + 'px'; c.style.height = innerHeight + 'px';"),
        2},
+      {"PixiJS at resolution 2 with autoDensity", quadrantsInPixi(), 1},
   };
   for (const Case& c : cases) {
+    if (c.page.empty()) {
+      std::printf("%s: left out, its engine could not be fetched from npm\n", c.name);
+      continue;
+    }
     zelo::test::ScratchDir dir;
-    dir.write("main.js", std::string("morix.callMethod(-1, false, 'JSBridge', 'hideSplash', '[]');\n"
-                                     "var c = document.createElement('canvas');\n") +
-                             c.sizing +
-                             "\ndocument.body.appendChild(c);\n"
-                             "var gl = c.getContext('webgl'), frame = 0;\n"
-                             "c.addEventListener('mousedown', function (e) {\n"
-                             "  var box = c.getBoundingClientRect();\n"
-                             "  console.log('AT ' + Math.round((e.clientX - box.left) * c.width / box.width) + ',' +\n"
-                             "              Math.round((e.clientY - box.top) * c.height / box.height));\n"
-                             "});\n"
-                             "var quadrants = [[0, 1, 1, 0, 0], [1, 1, 0, 1, 0], [0, 0, 0, 0, 1], [1, 0, 1, 1, 1]];\n"
-                             "(function draw() {\n"
-                             "  var w = c.width, h = c.height;\n"
-                             "  gl.enable(gl.SCISSOR_TEST);\n"
-                             "  quadrants.forEach(function (q) {\n"
-                             "    gl.scissor(q[0] * w / 2, q[1] * h / 2, w / 2, h / 2);\n"
-                             "    gl.clearColor(q[2], q[3], q[4], 1); gl.clear(gl.COLOR_BUFFER_BIT);\n"
-                             "  });\n"
-                             "  if (++frame == 100) console.log('READY');\n"
-                             "  requestAnimationFrame(draw);\n"
-                             "})();\n");
+    dir.write("main.js", "morix.callMethod(-1, false, 'JSBridge', 'hideSplash', '[]');\n" + c.page);
     std::string png = dir.file("shot.png");
     BackgroundProgram program(dir.path() + " --window --thread-mode 2 --size 200x150 --frames 300 --screenshot " + png,
                               "GDK_SCALE=2");
