@@ -57,6 +57,9 @@ public:
   BenchScriptGame& operator=(const BenchScriptGame&) = delete;
 
   morixRuntime& runtime() { return *m_runtime; }
+  // The game's folder, where files it loads may be written before its
+  // first frame.
+  std::filesystem::path gameDir() const { return m_root / "game"; }
 
   // A number the game holds, read in thread mode 1, where the game runs on
   // this thread; NaN when the expression fails.

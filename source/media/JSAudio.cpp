@@ -166,12 +166,25 @@ void JSAudio::fetch() {
   std::weak_ptr<int> token = m_token;
   // Listeners of an earlier src do nothing once src has changed.
   uint64_t loads = m_loads;
-  res->addOnReady([this, token, loads](JMResStateDispatcher* d) {
-    if (!token.expired() && loads == m_loads) onResReady(static_cast<JMFileRes*>(d));
-  });
-  res->addOnError([this, token, loads](JMResStateDispatcher*, int code) {
-    if (!token.expired() && loads == m_loads) fail(code);
-  });
+  m_fetched = m_src;
+  m_fetchTicket = res->listen(
+      [this, token, loads](JMResStateDispatcher* d) {
+        if (token.expired() || loads != m_loads) return;
+        m_fetchTicket = 0;
+        onResReady(static_cast<JMFileRes*>(d));
+      },
+      [this, token, loads](JMResStateDispatcher*, int code) {
+        if (token.expired() || loads != m_loads) return;
+        m_fetchTicket = 0;
+        fail(code);
+      });
+}
+
+// A download nobody else waits for stops.
+void JSAudio::giveUpFetch() {
+  JMFileResManager* resources = m_fetchTicket ? currentFileResManager() : nullptr;
+  if (resources) resources->giveUp(m_fetched, m_fetchTicket);
+  m_fetchTicket = 0;
 }
 
 // A file that is not there, or not allowed, takes the resource's way and
@@ -228,6 +241,7 @@ bool JSAudio::awaitDecode(const StartDecode& start) {
 }
 
 void JSAudio::giveUpDecode() {
+  giveUpFetch();
   if (m_musicGivenUp) *m_musicGivenUp = true;
   m_musicGivenUp.reset();
   if (m_awaitedWave.empty()) return;

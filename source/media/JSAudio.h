@@ -94,9 +94,10 @@ private:
   // joins one in flight); false when neither.
   using StartDecode = std::function<void(JMAudioWavPlayer::WaveReady)>;
   bool awaitDecode(const StartDecode& start);
-  // The decode or music copy this element waits for is no longer its
-  // business.
+  // The download, decode or music copy this element waits for is no longer
+  // its business.
   void giveUpDecode();
+  void giveUpFetch();
   void fetchAgain();
   void fail(int32_t code);
   void playMusic(JMAudioManager& manager);
@@ -149,6 +150,10 @@ private:
   bool m_refetch = false;
   // Counts the sources set: answers for an earlier one are dropped.
   uint64_t m_loads = 0;
+  // The resource whose bytes this element waits for, and its listener's
+  // ticket (0 when none).
+  std::string m_fetched;
+  uint64_t m_fetchTicket = 0;
   // The URL whose decode this element waits for, empty when none.
   std::string m_awaitedWave;
   bool m_playing = false;

@@ -50,17 +50,15 @@ void VideoCache::download(const std::string& url) {
   m_curUrl = url;
   JMFileRes* res = resources->getRes(url.c_str(), 0, 0);
   std::weak_ptr<int> token = m_token;
-  res->addOnReady([this, token](JMResStateDispatcher* d) {
-    onResReady(static_cast<JMFileRes*>(d), token);
-  });
-  res->addOnError([this, token](JMResStateDispatcher* d, int code) {
-    onResError(static_cast<JMFileRes*>(d), code, token);
-  });
+  m_ticket = res->listen(
+      [this, token](JMResStateDispatcher* d) { onResReady(static_cast<JMFileRes*>(d), token); },
+      [this, token](JMResStateDispatcher* d, int code) { onResError(static_cast<JMFileRes*>(d), code, token); });
 }
 
 bool VideoCache::onResReady(JMFileRes* res, const std::weak_ptr<int>& token) {
   if (token.expired()) return false;
   m_busy = false;
+  m_ticket = 0;
   if (!store(res)) return fail(token);
   next();
   return true;
@@ -70,6 +68,7 @@ bool VideoCache::onResError(JMFileRes*, int code, const std::weak_ptr<int>& toke
   if (token.expired()) return false;
   JM_LOG_WARN("VideoCache::onResError %s (%d)\n", m_curUrl.c_str(), code);
   m_busy = false;
+  m_ticket = 0;
   fail(token);
   return true;
 }
@@ -120,6 +119,17 @@ void VideoCache::next() {
 void VideoCache::clearPending() {
   m_callback = nullptr;
   m_queue.clear();
+  giveUpCurrent();
+}
+
+VideoCache::~VideoCache() { giveUpCurrent(); }
+
+void VideoCache::giveUpCurrent() {
+  if (!m_busy) return;
+  m_busy = false;
+  if (JMFileResManager* resources = currentFileResManager()) resources->giveUp(m_curUrl, m_ticket);
+  m_ticket = 0;
+  m_curUrl.clear();
 }
 
 } // namespace zelo

@@ -13,6 +13,7 @@
 // Thread: script; resource completions arrive there too. The listeners
 // hold a weak reference to the cache's token and do nothing once it is
 // gone.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -29,6 +30,7 @@ public:
   using ErrorCallback = std::function<void(const std::string& url)>;
 
   VideoCache() = default;
+  ~VideoCache();
   VideoCache(const VideoCache&) = delete;
   VideoCache& operator=(const VideoCache&) = delete;
 
@@ -41,8 +43,8 @@ public:
   static void clearCachedUrls();
 
   void download(const std::string& url);
-  // Drops the completion callback and the queue; a running download still
-  // completes and caches its file.
+  // Drops the completion callback and the queue, and gives up the running
+  // download: it stops unless another listener of its URL waits for it.
   void clearPending();
   // Called once, when a download completes with the queue empty.
   void setCallback(Callback callback) { m_callback = std::move(callback); }
@@ -55,12 +57,15 @@ private:
   bool fail(const std::weak_ptr<int>& token);
   bool store(JMFileRes* res);
   void next();
+  void giveUpCurrent();
 
   Callback m_callback;
   ErrorCallback m_onError;
   std::shared_ptr<int> m_token = std::make_shared<int>(1);
   std::deque<std::string> m_queue;
   std::string m_curUrl;
+  // The running download's listener, 0 when none.
+  uint64_t m_ticket = 0;
   bool m_busy = false;
 };
 

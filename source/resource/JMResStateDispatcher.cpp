@@ -55,6 +55,7 @@ void JMResStateDispatcher::addOnReady(ReadyFn listener) {
     break;
   case kIdle:
     m_readyPending.push_back(std::move(listener));
+    onListenerWaiting();
     break;
   case kDataReady:
     listener(this);
@@ -73,6 +74,7 @@ void JMResStateDispatcher::addOnError(ErrorFn listener) {
     break;
   case kIdle:
     m_errorPending.push_back(std::move(listener));
+    onListenerWaiting();
     break;
   default:
     break;

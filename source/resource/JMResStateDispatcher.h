@@ -34,6 +34,10 @@ public:
   int errorCode() const { return m_errorCode; }
 
 protected:
+  // A listener now waits for the coming outcome.
+  virtual void onListenerWaiting() {}
+  size_t readyListenersWaiting() const { return m_readyPending.size(); }
+
   int m_errorCode = 0;
 
 private:

@@ -472,9 +472,11 @@ TEST_F(VideoProgramTest, MorixVideoMembersErrorsAndRelease) {
   EXPECT_NE(at(log, "event collected"), std::string::npos) << log;
 }
 
-// Sources set while a download runs wait their turn; one given up before its
-// turn is never fetched and never answers; the player opens only the source
-// current when the last one is in, and each file is cached once.
+// A source set while a download runs no longer waits for it; one given up
+// before its download starts is never fetched and never answers; a download
+// given up goes on for another video that waits for it; the player opens
+// only the source current when the last one is in, and each file is cached
+// once.
 TEST_F(VideoProgramTest, SourcesQueueBehindARunningDownload) {
   test::LoopbackHttpServer server;
   ASSERT_TRUE(server.running());

@@ -254,10 +254,6 @@ void JMDownloadMgr::download(const char* url, int priority, DownloadProgressFn o
                              int optTimeout, int connTimeout, const std::vector<std::string>& headerLines,
                              const char* localFile) {
   if (!url) return;
-  if (!*url) {
-    JM_LOG_ERROR("Error! downloadMgr::download url len=0");
-    return;
-  }
   DownloadRequest request;
   request.url = url;
   request.onProgress = std::move(onProgress);
@@ -265,9 +261,19 @@ void JMDownloadMgr::download(const char* url, int priority, DownloadProgressFn o
   request.headerLines = headerLines;
   request.headerOnly = headerOnly;
   if (localFile) request.localFile = localFile;
-  request.optTimeout = orDefault(optTimeout, defaultOptTimeout);
-  request.connTimeout = orDefault(connTimeout, defaultConnTimeout);
+  request.optTimeout = optTimeout;
+  request.connTimeout = connTimeout;
   if (postData && postLength > 0) request.postData.assign(postData, postData + postLength);
+  download(std::move(request), priority);
+}
+
+void JMDownloadMgr::download(DownloadRequest request, int priority) {
+  if (request.url.empty()) {
+    JM_LOG_ERROR("Error! downloadMgr::download url len=0");
+    return;
+  }
+  request.optTimeout = orDefault(request.optTimeout, defaultOptTimeout);
+  request.connTimeout = orDefault(request.connTimeout, defaultConnTimeout);
   queueDownload(std::move(request), priority, false);
 }
 

@@ -67,6 +67,9 @@ public:
   void download(const char* url, int priority, DownloadProgressFn onProgress, DownloadCompleteFn onComplete,
                 const char* postData, int postLength, bool headerOnly, int optTimeout, int connTimeout,
                 const std::vector<std::string>& headerLines, const char* localFile);
+  // Thread: any. A download as requested; its time-outs of 0 or less take
+  // the process-wide defaults.
+  void download(DownloadRequest request, int priority);
   // Thread: any. Straight into localFile, resumed from its size.
   void downloadBigFile(const char* url, const char* localFile, DownloadProgressFn onProgress,
                        DownloadCompleteFn onComplete, int unused, int optTimeout);

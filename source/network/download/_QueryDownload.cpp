@@ -22,10 +22,10 @@ void _QueryDownload::joinLane(std::shared_ptr<JMDownloadLane> lane) {
 }
 
 bool _QueryDownload::dropped() const {
-  return m_manager.isStopped(m_generations) || m_manager.isDiscarded(m_generations);
+  return m_manager.isStopped(m_generations) || m_manager.isDiscarded(m_generations) || givenUp();
 }
 
-bool _QueryDownload::stopRequested() { return m_manager.isStopped(m_generations); }
+bool _QueryDownload::stopRequested() { return m_manager.isStopped(m_generations) || givenUp(); }
 
 int _QueryDownload::reportProgress(unsigned int total, unsigned int received, float speed) {
   return JMDownloadMgr::onTransferProgress(total, received, this, speed);
@@ -42,7 +42,7 @@ void _QueryDownload::discard() {
 }
 
 bool _QueryDownload::run(Curl& curl) {
-  if (m_manager.isStopped(m_generations)) {
+  if (stopRequested()) {
     discard();
     return true;
   }

@@ -8,6 +8,7 @@
 #include "JMDownloadTypes.h"
 #include "_QueryBase.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ struct DownloadRequest {
   DownloadProgressFn onProgress;
   DownloadCompleteFn onComplete;
   std::string localFile;  // empty: into memory
+  // Set by the requester once nobody wants the download: a queued one
+  // completes with code 42 without starting, a running one is aborted.
+  std::shared_ptr<const std::atomic<bool>> givenUp;
 };
 
 class _QueryDownload : public _QueryBase, public ICurlProgress {
@@ -59,6 +63,7 @@ public:
   const std::shared_ptr<JMDownloadLane>& lane() const { return m_lane; }
 
 private:
+  bool givenUp() const { return m_request.givenUp && m_request.givenUp->load(std::memory_order_relaxed); }
   void complete(Curl& curl, JMBuffer& body, const std::string& finalUrl);
 
   JMDownloadMgr& m_manager;

@@ -13,6 +13,7 @@
 #include "JMServerFileCache.h"
 #include "JSMorixConfig.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -176,6 +177,8 @@ void JMFileRes::startDownload(const std::string& url, std::optional<uint32_t> ex
     return;
   }
   m_downloading = true;
+  m_downloadGivenUp = std::make_shared<std::atomic<bool>>(false);
+  uint64_t number = ++m_downloadNumber;
   JMFileResDownload done;
   done.token = m_token;
   done.cache = std::move(cache);
@@ -190,9 +193,9 @@ void JMFileRes::startDownload(const std::string& url, std::optional<uint32_t> ex
   // thread and reaches this resource only while its token lives.
   IMorixThreadCmdMgr* target = m_manager ? m_manager->commandTarget() : nullptr;
   JSCallbackWeakRef weak = m_token;
-  auto post = [target, weak](std::function<void()> task) {
-    auto guarded = [weak, task = std::move(task)] {
-      if (!weak.expired()) task();
+  auto post = [this, target, weak, number](std::function<void()> task) {
+    auto guarded = [this, weak, number, task = std::move(task)] {
+      if (!weak.expired() && number == m_downloadNumber) task();
     };
     if (target)
       target->postToScriptThread(guarded);
@@ -207,8 +210,58 @@ void JMFileRes::startDownload(const std::string& url, std::optional<uint32_t> ex
   done.onError = [this, post](int result, int status, const std::string& serverAddress) {
     post([this, result, status, serverAddress] { onDownloadFailed(result, status, serverAddress); });
   };
-  m_downloads->download(url.c_str(), 0, [](unsigned int, unsigned int, float) { return 0; },
-                        std::move(done), m_optTimeout, m_connTimeout);
+  DownloadRequest request;
+  request.url = url;
+  request.onComplete = std::move(done);
+  request.optTimeout = m_optTimeout;
+  request.connTimeout = m_connTimeout;
+  request.givenUp = m_downloadGivenUp;
+  m_downloads->download(std::move(request), 0);
+}
+
+uint64_t JMFileRes::listen(ReadyFn ready, ErrorFn error) {
+  // Process-wide, so a ticket never names a listener of a later resource.
+  static uint64_t lastTicket = 0;
+  uint64_t ticket = ++lastTicket;
+  m_tickets[ticket] = false;
+  addOnReady([this, ticket, ready = std::move(ready)](JMResStateDispatcher* d) {
+    if (takeTicket(ticket)) ready(d);
+  });
+  // Answered at once: no error follows.
+  if (m_tickets.count(ticket) > 0)
+    addOnError([this, ticket, error = std::move(error)](JMResStateDispatcher* d, int code) {
+      if (takeTicket(ticket)) error(d, code);
+    });
+  return ticket;
+}
+
+bool JMFileRes::takeTicket(uint64_t ticket) {
+  auto found = m_tickets.find(ticket);
+  if (found == m_tickets.end()) return false;
+  bool wanted = !found->second;
+  m_tickets.erase(found);
+  return wanted;
+}
+
+void JMFileRes::giveUp(uint64_t ticket) {
+  auto found = m_tickets.find(ticket);
+  if (found == m_tickets.end()) return;
+  found->second = true;
+  if (m_downloading && m_downloadGivenUp && everyListenerGaveUp()) *m_downloadGivenUp = true;
+}
+
+// Every waiting ready listener is a ticket's (another one may not be given
+// up), and every ticket was given up.
+bool JMFileRes::everyListenerGaveUp() const {
+  if (readyListenersWaiting() != m_tickets.size()) return false;
+  return std::all_of(m_tickets.begin(), m_tickets.end(), [](const auto& entry) { return entry.second; });
+}
+
+void JMFileRes::onListenerWaiting() {
+  if (!m_downloading || !m_downloadGivenUp || !*m_downloadGivenUp) return;
+  // The download on its way out is not the new listener's.
+  m_downloading = false;
+  reload();
 }
 
 void JMFileRes::reportError(int result, int status) {

@@ -3,6 +3,11 @@
 // handed once to the ready listeners, then released; a listener that needs
 // them later calls getLocalFile.
 //
+// A listener that comes through listen may give up its interest; a download
+// that only such listeners waited for, all given up, is aborted, so its
+// bytes stop coming, and a listener that comes while it ends gets a download
+// of its own.
+//
 // Threads: every field belongs to the script thread. A download completes on
 // a download thread, which copies what it received, stores it into the cache
 // it captured when the download started and posts the result; only the
@@ -13,7 +18,9 @@
 #include "JMUrl.h"
 #include "JSCallbackRef.h"
 
+#include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +57,11 @@ public:
   // The bytes without downloading: the local file, or the cache. Thread: script.
   bool getLocalFile(JMBuffer& out, bool check);
   void setTimeouts(int connTimeout, int optTimeout);
+  // Thread: script. A ready and an error listener for the load's one
+  // outcome, as addOnReady and addOnError add them; the ticket gives the
+  // interest up again (the listeners then do nothing).
+  uint64_t listen(ReadyFn ready, ErrorFn error);
+  void giveUp(uint64_t ticket);
 
   // Read by ready listeners while they run.
   const unsigned char* data() const { return m_buffer.data.get(); }
@@ -73,6 +85,11 @@ private:
   void startDownload(const std::string& url, std::optional<uint32_t> expected,
                      std::shared_ptr<JMServerFileCache> cache);
   void postOrRun(std::function<void()> task);
+  // True when the ticket's listener still wants the outcome; the ticket is
+  // used up.
+  bool takeTicket(uint64_t ticket);
+  bool everyListenerGaveUp() const;
+  void onListenerWaiting() override;
   void onDataReady();
   void deliver();
   void reportError(int result, int status);
@@ -98,6 +115,13 @@ private:
   bool m_quietOnError = false;
   bool m_posted = false;
   JMUrl m_parsedUrl;
+  // The listeners that came through listen and are still waiting, by
+  // ticket, and whether each gave up.
+  std::map<uint64_t, bool> m_tickets;
+  // Set once every listener of the download under way gave up.
+  std::shared_ptr<std::atomic<bool>> m_downloadGivenUp;
+  // Counts the downloads started: an answer of a replaced one is dropped.
+  uint64_t m_downloadNumber = 0;
 };
 
 } // namespace zelo

@@ -32,6 +32,16 @@ JMFileRes* JMFileResManager::getRes(const char* url, int connTimeout, int optTim
   return res;
 }
 
+void JMFileResManager::giveUp(const std::string& url, uint64_t ticket) {
+  JMFileRes* res = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto found = m_resources.find(url);
+    if (found != m_resources.end()) res = found->second.get();
+  }
+  if (res) res->giveUp(ticket);
+}
+
 void JMFileResManager::clear() {
   std::map<std::string, std::unique_ptr<JMFileRes>> going;
   {

@@ -8,6 +8,7 @@
 // replacing the cache never frees one still being stored into.
 #include "JMServerFileCache.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,9 @@ public:
   // Thread: script. Never null; the resource stays the manager's. Time-outs
   // above 0 replace the resource's.
   JMFileRes* getRes(const char* url, int connTimeout, int optTimeout);
+  // Thread: script. The listener of url's resource that holds ticket gives
+  // up (see JMFileRes::listen); nothing once the resource has gone.
+  void giveUp(const std::string& url, uint64_t ticket);
   // Thread: script. Destroys every resource; their completions do nothing.
   void clear();
   size_t resourceCount() const;

@@ -175,6 +175,40 @@ TEST_F(FileResTest, AReplacedCacheLivesUntilTheCompletionsStoringIntoItEnd) {
   EXPECT_EQ(stored, 12u);
 }
 
+// A download every listener gave up stops: its transfer ends without an
+// answer to anyone, while one another listener still waits for goes on; a
+// listener that comes as a given-up download ends gets one of its own.
+TEST_F(FileResTest, ADownloadEveryListenerGaveUpStopsAndALaterListenerGetsItsOwn) {
+  std::vector<std::string> heard;
+  auto ticketFor = [&](JMFileRes* res, const std::string& name) {
+    return res->listen([&heard, name](JMResStateDispatcher* d) {
+      heard.push_back(name + " ready " + std::to_string(static_cast<JMFileRes*>(d)->length()));
+    }, [&heard, name](JMResStateDispatcher*, int code) { heard.push_back(name + " error " + std::to_string(code)); });
+  };
+  JMFileRes* given = manager->getRes(server->url("/stall/100?n=given").c_str(), 0, 0);
+  uint64_t first = ticketFor(given, "given");
+  uint64_t second = ticketFor(given, "given");
+  JMFileRes* shared = manager->getRes(server->url("/stall/100?n=shared").c_str(), 0, 0);
+  Recorder other;
+  other.listen(shared);
+  uint64_t sharedTicket = ticketFor(shared, "shared");
+  JMFileRes* paced = manager->getRes(server->url("/blob/3000?rate=6000").c_str(), 0, 0);
+  uint64_t replaced = ticketFor(paced, "replaced");
+
+  given->giveUp(first);
+  shared->giveUp(sharedTicket);
+  EXPECT_TRUE(given->downloading());
+  given->giveUp(second);
+  paced->giveUp(replaced);
+  ticketFor(paced, "later");
+  ASSERT_TRUE(target.pumpUntil([&] { return !given->downloading() && !heard.empty(); }));
+  EXPECT_TRUE(shared->downloading());
+  EXPECT_EQ(heard, (std::vector<std::string>{"later ready 3000"}));
+  EXPECT_TRUE(other.events.empty());
+  // The listeners go with this test: their resources first.
+  manager->clear();
+}
+
 // The translate function is script code; it may ask for resources itself.
 const char* translateByAskingAgain(void* user, const char* url) {
   auto* manager = static_cast<JMFileResManager*>(user);
