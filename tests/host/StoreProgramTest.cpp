@@ -1,6 +1,7 @@
 // Store purchase as a game reaches it in the morix program: "IAPManager"
 // through the reflection bridge, the store stand-in configured in the
 // bundle, and the verification POST to a loopback receipt server.
+#include "FreePort.h"
 #include "JMBase64.h"
 #include "JMUrlCoding.h"
 #include "ProgramRun.h"
@@ -11,9 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +31,7 @@
 namespace {
 
 using nlohmann::json;
+using zelo::test::freePort;
 using zelo::test::ScratchDir;
 
 const char* const kStore = R"({"canMakePayments": CAN, "products": [
@@ -135,18 +135,6 @@ std::vector<Post> postsOf(zelo::test::PythonPeerProcess& server, size_t expected
     posts.push_back(post);
   }
   return posts;
-}
-
-int freePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
 }
 
 std::string serverScript() {

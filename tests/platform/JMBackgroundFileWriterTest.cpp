@@ -34,6 +34,13 @@ struct WrittenCounter {
     value = v;
     writer->changed();
   }
+
+  // The first state, 1, written at path and flushed.
+  void writeFirst(const std::string& path) {
+    writer->setPath(path);
+    set(1);
+    writer->flush(true);
+  }
 };
 
 TEST(JMBackgroundFileWriter, ABurstOfChangesIsWrittenOnceAndFlushedInFull) {
@@ -55,9 +62,7 @@ TEST(JMBackgroundFileWriter, TheEndOfTheWriterWritesTheLastChange) {
   ScratchDir dir;
   std::string path = dir.file("state.txt");
   WrittenCounter counter;
-  counter.writer->setPath(path);
-  counter.set(1);
-  counter.writer->flush(true);
+  counter.writeFirst(path);
   counter.set(2); // within the hour: only the end writes it
   counter.writer.reset();
   EXPECT_EQ(ScratchDir::read(path), "2");
@@ -73,9 +78,7 @@ TEST(JMBackgroundFileWriter, AStopWritesTheLastChangeAndEndsTheThreadUntilANewPa
   ScratchDir dir;
   std::string path = dir.file("state.txt");
   WrittenCounter counter;
-  counter.writer->setPath(path);
-  counter.set(1);
-  counter.writer->flush(true);
+  counter.writeFirst(path);
   counter.set(2);
   counter.writer->stop();
   EXPECT_EQ(ScratchDir::read(path), "2");

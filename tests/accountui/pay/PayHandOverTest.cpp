@@ -1,14 +1,11 @@
 #include "AccountHarness.h"
+#include "FreePort.h"
 #include "JMWebPayView.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace zelo {
 namespace {
@@ -25,19 +22,6 @@ bool spinUntil(AccountHarness& harness, const std::function<bool()>& done) {
     g_usleep(2000);
   }
   return true;
-}
-
-// A loopback port nobody listens on.
-int closedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
 }
 
 TEST(JMWebPayView, OfficialWeChatPageGoesWithTheAccountSiteAsReferer) {
@@ -64,7 +48,7 @@ TEST(JMWebPayView, OfficialWeChatPageGoesWithTheAccountSiteAsReferer) {
   EXPECT_EQ(pages[0]["query"], "o=1%202");
   EXPECT_EQ(pages[0]["referer"], "https://127.0.0.1/");
   EXPECT_TRUE(pages[1]["referer"].is_null());
-  page->load(JMWebPayRequest::make("http://127.0.0.1:" + std::to_string(closedPort()) + "/pages/none", false, base));
+  page->load(JMWebPayRequest::make("http://127.0.0.1:" + std::to_string(test::freePort()) + "/pages/none", false, base));
   ASSERT_TRUE(spinUntil(harness, [&] { return ended == 3; }));
   EXPECT_FALSE(lastFinished);
   EXPECT_TRUE(page->busy()) << "a failed page leaves the indicator turning";

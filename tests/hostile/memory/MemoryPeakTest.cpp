@@ -3,12 +3,12 @@
 // decoded images, a shader's macros, a frame of uploads. Each runs through the morix program in both thread
 // modes; the calls past the budget fail, the game runs on, and the
 // program's peak memory, read from outside, stays near that of an idle game.
+#include "ImageFixtures.h"
 #include "MorixRun.h"
 #include "PageReaders.h"
 #include "servers/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <zlib.h>
 
 #include <csignal>
@@ -979,26 +979,11 @@ namespace {
 // width by height: the decoder's coefficients for the whole image would be
 // allocated at its first scan.
 std::string progressiveJpegDeclaring(uint16_t width, uint16_t height) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* block = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &block, &size);
-  info.image_width = info.image_height = 16;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-  jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(16 * 3, 128);
-  for (JSAMPROW line = row.data(); info.next_scanline < 16;) jpeg_write_scanlines(&info, &line, 1);
-  jpeg_finish_compress(&info);
-  std::string bytes(reinterpret_cast<char*>(block), size);
-  jpeg_destroy_compress(&info);
-  free(block);
+  JpegSpec spec;
+  spec.progressive = spec.fullChroma = true;
+  spec.samples.assign(16 * 16 * 3, 128);
+  Bytes written = writeJpeg(spec);
+  std::string bytes(written.begin(), written.end());
   for (size_t at = 2; at + 9 < bytes.size();) {
     auto marker = static_cast<unsigned char>(bytes[at + 1]);
     size_t length = static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]);

@@ -70,6 +70,8 @@ struct JpegSpec {
   J_COLOR_SPACE space = JCS_RGB;
   int components = 3;
   bool progressive = false;
+  // Every component at full resolution (no chroma subsampling).
+  bool fullChroma = false;
   Bytes samples;
 };
 
@@ -87,6 +89,8 @@ inline Bytes writeJpeg(const JpegSpec& spec) {
   info.in_color_space = spec.space;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 90, TRUE);
+  for (int c = 0; spec.fullChroma && c < info.num_components; ++c)
+    info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
   if (spec.progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
