@@ -105,12 +105,6 @@ TEST_F(LoginCardsTest, TheResetCardsControlsSendOncePerTap) {
   fill(reset, "numF", "13800000000");
   fill(reset, "pwdF", "abcdef");
   fill(reset, "codeF", "1234");
-  auto sentTo = [this](const std::string& path) {
-    size_t count = 0;
-    for (const JMJson& entry : server().log())
-      count += entry.value("path", "") == "/sdkapicoupon2/" + path && entry.contains("params");
-    return count;
-  };
   const struct {
     const char* button;
     const char* path;
@@ -125,7 +119,7 @@ TEST_F(LoginCardsTest, TheResetCardsControlsSendOncePerTap) {
       std::vector<std::string> shown = toasts(reset.view());
       return !shown.empty() && shown.back() == control.refusal;
     })) << control.button;
-    EXPECT_EQ(sentTo(control.path), 1u) << control.button;
+    EXPECT_EQ(requestCount(control.path), 1u) << control.button;
     EXPECT_TRUE(gtk_widget_is_sensitive(in(reset, control.button).widget())) << control.button;
   }
 }
