@@ -95,6 +95,35 @@ TEST_F(LoginCardsTest, SmsCodeCountsDownThirtySeconds) {
   EXPECT_TRUE(button.isEnabled());
 }
 
+// The reset card's controls that send, tapped twice (and the commit also
+// by Enter in the last field) while the reply takes half a second: one
+// request each, and the control takes taps again once the reply came.
+TEST_F(LoginCardsTest, TheResetCardsControlsSendOncePerTap) {
+  BXLoginVC& vc = open();
+  vc.pwdView().forgetPwd();
+  BXSuForgetView& reset = vc.pwdView().forgetView();
+  fill(reset, "numF", "13800000000");
+  fill(reset, "pwdF", "abcdef");
+  fill(reset, "codeF", "1234");
+  const struct {
+    const char* button;
+    const char* path;
+    const char* refusal;
+  } controls[] = {{"codeBtn", "Sdkhome/yzm", "发送太频繁"}, {"commitBtn", "Sdkhome/forgetpassword", "验证码错误"}};
+  for (const auto& control : controls) {
+    server().replyLate(control.path, {{"a", 0}, {"b", control.refusal}}, 0.5);
+    tap(reset, control.button);
+    tap(reset, control.button);
+    if (std::string(control.button) == "commitBtn") g_signal_emit_by_name(in(reset, "codeF").widget(), "activate");
+    ASSERT_TRUE(waitUntil([&] {
+      std::vector<std::string> shown = toasts(reset.view());
+      return !shown.empty() && shown.back() == control.refusal;
+    })) << control.button;
+    EXPECT_EQ(requestCount(control.path), 1u) << control.button;
+    EXPECT_TRUE(gtk_widget_is_sensitive(in(reset, control.button).widget())) << control.button;
+  }
+}
+
 TEST_F(LoginCardsTest, ResetClosesHalfASecondAfterAcceptance) {
   BXLoginVC& vc = open();
   vc.pwdView().forgetPwd();

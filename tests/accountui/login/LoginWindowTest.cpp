@@ -161,14 +161,17 @@ TEST_F(LoginWindowTest, NoticeShowsOncePerIdUnlessAlwaysAndNeverWhenEmpty) {
   EXPECT_EQ(session().noticeId(), "6") << "an empty notice does not replace the stored id";
 }
 
+// (A second tap on a row while the choice is on its way sends nothing.)
 TEST_F(LoginWindowTest, RefusedSubAccountChoiceShowsTheAlertAndReturnsToTheCards) {
   server().reply("login/xiaohao", kSubAccounts);
-  server().reply("Index/adddllog", {{"a", 0}, {"b", "小号已封禁"}});
+  server().replyLate("Index/adddllog", {{"a", 0}, {"b", "小号已封禁"}}, 0.3);
   BXLoginVC& vc = open();
   vc.goToSuNameVC();
   ASSERT_TRUE(waitUntil([&] { return vc.subNameView().tableView().numberOfRows() == 2; }));
   vc.subNameView().tableView().selectRow(0);
+  vc.subNameView().tableView().selectRow(1);
   ASSERT_TRUE(waitUntil([&] { return bool(find("BXAlertView")); }));
+  EXPECT_EQ(requestCount("Index/adddllog"), 1u);
   EXPECT_EQ(text("message"), "小号已封禁");
   screenshot("BXSubViewRefused");
   ASSERT_TRUE(click("确定"));

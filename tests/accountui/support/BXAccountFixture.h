@@ -67,6 +67,13 @@ protected:
   }
   // The parameters of the last request on the path.
   JMJson sent(const std::string& path) { return server().lastRequest(path)["params"]; }
+  // How many requests on the path the server received.
+  size_t requestCount(const std::string& path) {
+    size_t count = 0;
+    for (const JMJson& entry : server().log())
+      count += entry.value("path", "") == "/sdkapicoupon2/" + path && entry.contains("params");
+    return count;
+  }
   // Adds a key to the bundle's "BX.plist".
   void setBundleSetting(const std::string& key, const std::string& value) {
     std::string path = m_harness.dir().file("BX.plist");
