@@ -278,12 +278,13 @@ cases.forEach(function (c) {
 });
 var again = new Audio('tone.wav?again'), answers = 0;
 again.addEventListener('canplaythrough', function () {
-  answers = 0;
   again.load();
   again.load();
   again.src = again.src;
-  setTimeout(function () { done('audio loaded again: answers ' + answers); }, 400);
-  again.addEventListener('canplaythrough', function () { answers++; });
+  // Answers of the earlier loads would come with the first or soon after.
+  again.addEventListener('canplaythrough', function () {
+    if (++answers === 1) setTimeout(function () { done('audio loaded again: answers ' + answers); }, 400);
+  });
 }, { once: true });
 var early = document.createElement('video');
 early.muted = true;
@@ -321,7 +322,7 @@ early.play();
 });
 )JS",
                         "LOAD all");
-  EXPECT_TRUE(run.finished) << run.log;
+  EXPECT_TRUE(run.finished) << "status " << run.status << "\n" << run.log;
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"audio bad-good", "ready 1 errors 0 playing 1 play() resolved"},
       {"audio good-bad", "ready 0 errors 1 playing 0 play() NotSupportedError"},
