@@ -243,6 +243,7 @@ var cases = [
   ['audio churned', 'audio', ['tone.wav?4a', 'tone.ogg?4b', 'noise.wav?4c', 'tone.mp3?4d', 'tone.wav?4e',
                               'tone.ogg?4f', 'noise.wav?4g', 'tone.wav?4h', 'tone.ogg?4i'], true],
   ['audio refused', 'audio', ['refused.wav'], false],
+  ['audio music churned', 'audio', ['tone.mp3?5a', 'tone.wav?5b', 'tone.mp3?5c', 'tone.mp3?5d'], true],
   ['video bad-good', 'video', ['noise.mp4', 'bars.mp4?1'], true],
   ['video good-bad', 'video', ['bars.mp4?2', 'noise.mp4?2'], false],
   ['video good-good', 'video', ['bars.mp4?3', 'bars.mp4?3b'], true],
@@ -278,12 +279,13 @@ cases.forEach(function (c) {
 });
 var again = new Audio('tone.wav?again'), answers = 0;
 again.addEventListener('canplaythrough', function () {
-  answers = 0;
   again.load();
   again.load();
   again.src = again.src;
-  setTimeout(function () { done('audio loaded again: answers ' + answers); }, 400);
-  again.addEventListener('canplaythrough', function () { answers++; });
+  // Answers of the earlier loads would come with the first or soon after.
+  again.addEventListener('canplaythrough', function () {
+    if (++answers === 1) setTimeout(function () { done('audio loaded again: answers ' + answers); }, 400);
+  });
 }, { once: true });
 var early = document.createElement('video');
 early.muted = true;
@@ -321,13 +323,14 @@ early.play();
 });
 )JS",
                         "LOAD all");
-  EXPECT_TRUE(run.finished) << run.log;
+  EXPECT_TRUE(run.finished) << "status " << run.status << "\n" << run.log;
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"audio bad-good", "ready 1 errors 0 playing 1 play() resolved"},
       {"audio good-bad", "ready 0 errors 1 playing 0 play() NotSupportedError"},
       {"audio good-good", "ready 1 errors 0 playing 1 play() resolved"},
       {"audio churned", "ready 1 errors 0 playing 1 play() resolved"},
       {"audio refused", "ready 0 errors 1 playing 0 play() NotSupportedError"},
+      {"audio music churned", "ready 1 errors 0 playing 1 play() resolved"},
       {"video bad-good", "ready 1 errors 0 playing 1 play() resolved"},
       {"video good-bad", "ready 0 errors 1 playing 0 play() NotSupportedError"},
       {"video good-good", "ready 1 errors 0 playing 1 play() resolved"},
