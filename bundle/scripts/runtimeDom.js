@@ -237,10 +237,15 @@
     if (!kept) detach(this);
   };
 
-  var firstCanvas = null;
+  // The first canvas made, the first that made a WebGL context and the
+  // first 2D canvas that drew stand in for a page that never puts one into
+  // the document. They are named without being kept: a canvas the page
+  // dropped goes with its pixels and GL memory, and the next one stands in.
+  var keepWeakly = global._morixKeepWeakly, weaklyKept = global._morixWeaklyKept;
+  function standIn(slot, canvas) { if (!weaklyKept(slot)) keepWeakly(slot, canvas); }
   function HTMLCanvasElement() {
     HTMLElement.call(this, 'canvas');
-    if (!firstCanvas) firstCanvas = this;
+    standIn('firstCanvas', this);
   }
   inherit(HTMLCanvasElement, HTMLElement);
   function HTMLImageElement() { HTMLElement.call(this, 'img'); }
@@ -315,7 +320,6 @@
   // shown its first canvas that made a WebGL context, else its first 2D
   // canvas that drew.
   var layers = global._morixLayers;
-  var firstWebGLCanvas = null, first2DDrawn = null;
   function inDocument(node) {
     for (; node; node = node.parentNode) if (node === document) return true;
     return false;
@@ -354,7 +358,7 @@
   // The contexts say when their canvas drew on its own pixels.
   Object.defineProperty(global, '_morixCanvasDrew', {
     value: function (canvas) {
-      if (canvas && !first2DDrawn && canvas._context2d && !canvas._context) first2DDrawn = canvas;
+      if (canvas && canvas._context2d && !canvas._context) standIn('first2DDrawn', canvas);
     }
   });
 
@@ -440,7 +444,7 @@
     }
     return 0;
   }
-  // The canvases the screen shows, bottom first.
+  // The canvases of the document the screen shows, bottom first.
   function shownCanvases() {
     var found = [];
     (function walk(node) {
@@ -451,20 +455,23 @@
         walk(child);
       }
     })(html);
-    if (!found.length) {
-      var standIn = firstWebGLCanvas || first2DDrawn;
-      if (standIn && !standIn._wasInDocument) found.push(standIn);
-    }
     var order = found.map(function (canvas, at) { return { canvas: canvas, at: at, z: zIndex(canvas) }; });
     order.sort(function (a, b) { return a.z - b.z || a.at - b.at; });
     return order.map(function (one) { return one.canvas; });
   }
+  // Else the stand-in, read anew each time.
+  function shownNow() {
+    if (shown.length) return shown;
+    var canvas = weaklyKept('firstWebGLCanvas') || weaklyKept('first2DDrawn');
+    return canvas && !canvas._wasInDocument ? [canvas] : [];
+  }
   var shown = [];
   global._morixAtFrameEnd(function () {
     shown = shownCanvases();
-    if (!layers.loaded('webgl') && !shown.length) return;
+    var showing = shownNow();
+    if (!layers.loaded('webgl') && !showing.length) return;
     var contexts = [];
-    shown.forEach(function (canvas) {
+    showing.forEach(function (canvas) {
       var gl = canvas._context || layers.use('2d')._present(canvas);
       if (gl) contexts.push({ gl: gl, box: canvasBox(canvas) });
     });
@@ -490,7 +497,7 @@
     if (kind !== 'webgl' && kind !== 'experimental-webgl') return null;
     if (!this._context) {
       this._context = layers.use('webgl')(this, options);
-      if (!firstWebGLCanvas) firstWebGLCanvas = this;
+      standIn('firstWebGLCanvas', this);
     }
     return this._context;
   }
@@ -518,6 +525,10 @@
   function canvasPixels(w, h) {
     if (!(w >= 0 && h >= 0) || w > kMaxCanvasSide || h > kMaxCanvasSide || w * h > kMaxCanvasArea) return null;
     var block = global._morixChargedBuffer(w * h * 4);
+    if (!block && layers.loaded('webgl')) {
+      layers.use('webgl')._reclaim();
+      block = global._morixChargedBuffer(w * h * 4);
+    }
     return block ? new Uint8Array(block) : null;
   }
   Object.defineProperty(global, '_morixCanvasPixels', { value: canvasPixels });
@@ -667,6 +678,7 @@
   // the last canvas in the page, else to the first canvas made (a game that
   // draws without adding it), else the body.
   function canvasAt(x, y) {
+    var shown = shownNow();
     for (var i = shown.length - 1; i >= 0; i--) {
       var box = canvasBox(shown[i]);
       if (x >= box.left && x < box.right && y >= box.top && y < box.bottom &&
@@ -677,6 +689,7 @@
   function inputTarget(x, y) {
     var found = x === undefined ? null : canvasAt(x, y);
     if (found) return found;
+    var shown = shownNow();
     if (shown.length) return shown[shown.length - 1];
     (function walk(node) {
       for (var i = 0; i < node.childNodes.length; i++) {
@@ -684,7 +697,7 @@
         walk(node.childNodes[i]);
       }
     })(html);
-    return found || firstCanvas || body;
+    return found || weaklyKept('firstCanvas') || body;
   }
   document.elementFromPoint = function (x, y) {
     x = Number(x); y = Number(y);

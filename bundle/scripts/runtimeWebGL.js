@@ -370,7 +370,6 @@
 
   // ---- one context ----------------------------------------------------------------------
   var current = null;          // the context whose state GL holds now
-  var screenContext = null;    // the context the screen shows
   var limits = null;           // GL limits, asked once
 
   function limit(pname) { return limits[pname]; }
@@ -477,6 +476,8 @@
   function makeContext(canvas, options) {
     askLimits();
     if (!encoder) encoder = new Encoder();
+    // The context GL ran last holds no claim on the collection below.
+    current = null;
     freeDropped();
     var gl = Object.create(P);
     gl._ledger = { objects: Object.create(null), drawing: null };
@@ -504,7 +505,7 @@
     gl._state = initialState(gl._width, gl._height);
     gl._drawing = null;
     gl._makeDrawingBuffer();
-    gl._onScreen = false;
+    gl._shownAt = -1; gl._screenLayer = -1;
     gl._drewOnce = false;
     gl._lostReported = false; gl._restorable = false; gl._restoreAsked = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
     gl._black2D = 0; gl._blackCube = 0; gl._drawnFrame = -1;
@@ -551,7 +552,7 @@
     current = gl;
     var s = gl._state;
     // The size first: viewport and scissor are placed by it.
-    if (gl === screenContext) zelogl.setMainContextSize(gl._width, gl._height);
+    if (gl._isScreen()) zelogl.setMainContextSize(gl._width, gl._height);
     emit(OP.bindFramebuffer, GL.FRAMEBUFFER, gl._framebufferId(s.framebuffer));
     emit(OP.bindRenderbuffer, GL.RENDERBUFFER, id(s.renderbuffer));
     emit(OP.viewport, s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
@@ -921,7 +922,7 @@
     if (this._state.framebuffer) return zelogl.queryGL(1, pname, 0, 0)[0] | 0;
     switch (pname) {
       case GL.ALPHA_BITS: return a.alpha ? 8 : 0;
-      case GL.DEPTH_BITS: return a.depth ? (this === screenContext ? 24 : 24) : 0;
+      case GL.DEPTH_BITS: return a.depth ? 24 : 0;
       case GL.STENCIL_BITS: return a.stencil ? 8 : 0;
       default: return 8;
     }
@@ -2880,7 +2881,7 @@
       emit(OP.renderbufferStorage, GL.RENDERBUFFER, a.depth && a.stencil ? 0x88F0 : a.depth ? 0x81A6 : GL.STENCIL_INDEX8, width, height);
     }
     emit(OP.bindRenderbuffer, GL.RENDERBUFFER, id(this._state.renderbuffer));
-    if (this === screenContext) zelogl.setMainContextSize(width, height);
+    if (this._isScreen()) zelogl.setMainContextSize(width, height);
     // A resized drawing buffer starts cleared.
     var bound = this._state.framebuffer;
     if (bound) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(null));
@@ -2890,23 +2891,26 @@
   // The contexts the screen shows, bottom first, each with its canvas's
   // box in CSS pixels, which the screen's pixels scale. The layers are
   // sent again only when one of them changed.
-  var onScreen = [], shownLayers = '';
+  // A shown context knows it by the showing it was last placed in; the
+  // layer keeps no list of them, so one the page dropped is free to go.
+  var shownLayers = '', showings = 0;
+  Object.defineProperty(P, '_onScreen', { get: function () { return this._shownAt === showings; } });
+  P._isScreen = function () { return this._onScreen && this._screenLayer === 0; };
   makeContext._showLayers = function (shown) {
     if (!encoder) return;
-    var scale = global.devicePixelRatio || 1, placed = [];
-    onScreen.forEach(function (gl) { gl._onScreen = false; });
-    onScreen = [];
+    var scale = global.devicePixelRatio || 1, placed = [], screen = null;
+    showings++;
     shown.forEach(function (one) {
       var gl = one.gl, box = one.box;
       if (!gl._drawing) return;
-      gl._onScreen = true;
-      onScreen.push(gl);
+      gl._shownAt = showings;
+      gl._screenLayer = placed.length;
+      if (!screen) screen = gl;
       if (gl._drewOnce) noteScreenDrawn();
       placed.push([gl._drawing.fbo, gl._width, gl._height, Math.round(box.left * scale),
                    Math.round(box.top * scale), Math.round(box.width * scale), Math.round(box.height * scale)]);
     });
-    screenContext = onScreen[0] || null;
-    if (screenContext) zelogl.setMainContextSize(screenContext._width, screenContext._height);
+    if (screen) zelogl.setMainContextSize(screen._width, screen._height);
     var signature = JSON.stringify(placed);
     if (signature === shownLayers) return;
     shownLayers = signature;
@@ -2914,6 +2918,14 @@
     placed.forEach(function (layer, index) {
       emit(OP.placeLayer, index, layer[0], layer[1], layer[2], layer[3], layer[4], layer[5], layer[6]);
     });
+  };
+  // Memory the other layers would be refused: contexts dropped (a 2D
+  // canvas's own among them) give back their GL memory first.
+  makeContext._reclaim = function () {
+    current = null;
+    global._morixCollect();
+    freeDropped();
+    zelogl.drainCommands();
   };
   global._morixLayers.provide('webgl', makeContext);
 

@@ -2,13 +2,16 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "JMMemoryBudget.h"
 #include "JSChargedText.h"
 #include "JSHeldBody.h"
 #include "JSValueConvert.h"
+#include "JSWeakObject.h"
 
 // Exported by the system's JavaScriptCore without a public header.
 extern "C" JS_EXPORT void JSSynchronousGarbageCollectForDebugging(JSContextRef ctx);
@@ -131,6 +134,31 @@ JSValueRef chargedTextCallback(JSContextRef ctx, JSObjectRef, JSObjectRef, size_
   return JSObjectMakeArray(ctx, 2, pair, nullptr);
 }
 
+// Objects the runtime's scripts name without keeping them: what the screen
+// shows for want of a canvas in the document goes once the page drops it.
+std::map<std::string, JSWeakObject>& weakSlots() {
+  thread_local std::map<std::string, JSWeakObject> slots;
+  return slots;
+}
+
+std::string slotName(JSContextRef ctx, size_t count, const JSValueRef args[]) {
+  return count >= 1 ? jsValueToStdString(ctx, args[0]) : std::string();
+}
+
+JSValueRef keepWeaklyCallback(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t count, const JSValueRef args[],
+                              JSValueRef*) {
+  JSObjectRef object = count >= 2 && JSValueIsObject(ctx, args[1]) ? JSValueToObject(ctx, args[1], nullptr) : nullptr;
+  weakSlots()[slotName(ctx, count, args)].watch(object);
+  return JSValueMakeUndefined(ctx);
+}
+
+JSValueRef weaklyKeptCallback(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t count, const JSValueRef args[],
+                              JSValueRef*) {
+  auto found = weakSlots().find(slotName(ctx, count, args));
+  JSObjectRef object = found == weakSlots().end() ? nullptr : found->second.get();
+  return object ? static_cast<JSValueRef>(object) : JSValueMakeNull(ctx);
+}
+
 void define(JSGlobalContextRef context, const char* name, JSObjectCallAsFunctionCallback callback) {
   JSStringRef key = JSStringCreateWithUTF8CString(name);
   JSObjectRef function = JSObjectMakeFunctionWithCallback(context, key, callback);
@@ -174,6 +202,8 @@ void JSMemoryFunctions::install(JSGlobalContextRef context) {
   define(context, "_morixHeldBytes", JSHeldBody::bytesCallback);
   define(context, "_morixDropToken", dropTokenCallback);
   define(context, "_morixDroppedTokens", droppedTokensCallback);
+  define(context, "_morixKeepWeakly", keepWeaklyCallback);
+  define(context, "_morixWeaklyKept", weaklyKeptCallback);
 }
 
 } // namespace zelo

@@ -12,6 +12,8 @@
 //                               budget has no room for it.
 //   _morixDropToken(id)         an object that reports id once collected;
 //   _morixDroppedTokens()       the ids reported since the last call.
+//   _morixKeepWeakly(name, o)   names o (null: nothing) without keeping it;
+//   _morixWeaklyKept(name)      the object so named, null once collected.
 // A token kept on a script object tells that the page no longer reaches the
 // object without holding it the way a WeakRef read in the same turn would.
 //

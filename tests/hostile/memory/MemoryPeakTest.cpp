@@ -652,6 +652,51 @@ TEST_P(ContextsDropped, AreCollectedBeforeTheBudgetRefuses) {
 INSTANTIATE_TEST_SUITE_P(Hostile, ContextsDropped, ::testing::ValuesIn(kPaces),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Canvases the page makes and drops at four paces in turn (a few frames
+// apart), where two of
+// them do not fit the budget at once: the first one made included, which
+// the screen shows while no canvas is in the document, each one dropped is
+// collected before the next would be refused.
+const char* const kDroppedPaces = R"JS(
+var paces = [['backToBack', function (f) { setTimeout(f, 0); }], ['oneAFrame', requestAnimationFrame],
+             ['fiftyMsApart', function (f) { setTimeout(f, 50); }], ['oneTurn', null]];
+function runPace(at) {
+  if (at === paces.length) return console.log('RESULT done');
+  var made = 0, failures = 0, pace = paces[at];
+  function step() {
+    if (!makeOne()) failures++;
+    if (++made < 4) return pace[1] ? pace[1](step) : step();
+    console.log('RESULT ' + pace[0] + ' failed ' + failures);
+    setTimeout(function () { runPace(at + 1); }, 100);
+  }
+  step();
+}
+runPace(0);
+)JS";
+
+// A 16 MiB texture and its upload's copy, beside another texture, pass 40 MiB.
+const char* const kContextOfALargeTexture = R"JS(
+var data = new Uint8Array(2048 * 2048 * 4);
+function makeOne() {
+  var g = document.createElement('canvas').getContext('webgl');
+  g.bindTexture(g.TEXTURE_2D, g.createTexture());
+  g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, 2048, 2048, 0, g.RGBA, g.UNSIGNED_BYTE, data);
+  return g.getError() === 0;
+}
+)JS";
+
+TEST(DroppedContexts, TheOneDroppedLastIsCollectedBeforeTheBudgetRefusesAtEveryPace) {
+  ScratchDir game;
+  writeGame(game, std::string(kContextOfALargeTexture) + kDroppedPaces);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    PeakRun measured = runMeasured(game, "40", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    expectResults(measured.run, {"backToBack failed 0\n", "oneAFrame failed 0\n", "fiftyMsApart failed 0\n",
+                                 "oneTurn failed 0\n"});
+  }
+}
+
 // A body whose bytes are text costs what its bytes cost when it is read as
 // bytes: 100 MiB of "A" adds less than twice its size to the peak, however
 // it is read; read as text, its bytes, the pieces it is made from and the
