@@ -190,6 +190,7 @@ void JMFileRes::startDownload(const std::string& url, uint32_t expected,
   done.versioned = m_versioned;
   done.storedExtension = m_manager && m_manager->isStoredExtension(m_url);
   done.quietOnError = m_quietOnError;
+  done.givenUp = m_downloadGivenUp;
   // The download thread only posts; the posted task runs on the script
   // thread and reaches this resource only while its token lives.
   IMorixThreadCmdMgr* target = m_manager ? m_manager->commandTarget() : nullptr;

@@ -26,7 +26,7 @@ void JMFileResDownload::operator()(JMBuffer& data, const std::string&, const std
     ok = false;
   }
   if (!ok) {
-    if (!quietOnError)
+    if (!quietOnError && !(givenUp && *givenUp))
       JM_LOG_ERROR("JMFileRes::onDownloadError file error[%d]:%s", curlCode, url.c_str());
     onError(curlCode, httpStatus, serverIp);
     return;
