@@ -189,6 +189,7 @@ void JMFileRes::startDownload(const std::string& url, std::optional<uint32_t> ex
   done.versioned = m_versioned;
   done.storedExtension = m_manager && m_manager->isStoredExtension(m_url);
   done.quietOnError = m_quietOnError;
+  done.givenUp = m_downloadGivenUp;
   // The download thread only posts; the posted task runs on the script
   // thread and reaches this resource only while its token lives.
   IMorixThreadCmdMgr* target = m_manager ? m_manager->commandTarget() : nullptr;

@@ -20,7 +20,7 @@ void JMFileResDownload::operator()(JMBuffer& data, const std::string&, const std
   JM_LOG_INFO("Downloaded %s@%s s=%x l=%d", url.c_str(), serverIp.c_str(), expected.value_or(0),
               data.length());
   if (curlCode != 0 || httpStatus < 200 || httpStatus > 299) {
-    if (!quietOnError)
+    if (!quietOnError && !(givenUp && *givenUp))
       JM_LOG_ERROR("JMFileRes::onDownloadError file error[%d]:%s", curlCode, url.c_str());
     onError(curlCode, httpStatus, serverIp);
     return;

@@ -7,6 +7,7 @@
 #include "JMSharedBytes.h"
 #include "JSCallbackRef.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ struct JMFileResDownload {
   bool versioned = false;
   bool storedExtension = false;
   bool quietOnError = false;
+  // Set once every listener gave the download up: its end is no error.
+  std::shared_ptr<const std::atomic<bool>> givenUp;
   DataFn onData;   // posts to the script thread
   ErrorFn onError; // posts to the script thread
 
