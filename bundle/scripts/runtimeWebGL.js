@@ -336,6 +336,7 @@
     if (!(bytes > 0)) return;
     if (!encoder || encoder.words[0] <= 1) waitingCharge = 0;
     if (ledgerCount && global._morixBudgetRoom() < waitingCharge + bytes) {
+      if (global._morixLetGoOfStandIns) global._morixLetGoOfStandIns();
       global._morixCollect();
       freeDropped();
       zelogl.drainCommands();
