@@ -275,6 +275,23 @@ createImageBitmap(small, 0, 0, 16384, 16384).then(function () { return 'made'; }
      "RESULT small 255,0,0,255 data:image/png\nRESULT small read past the budget RangeError\n"
      "RESULT bitmap past the budget InvalidStateError\n"},
 
+    // A canvas that fits the budget once cannot be uploaded when its copy
+    // does not: the upload says OUT_OF_MEMORY instead of making an empty
+    // texture.
+    {"canvasUploadWithoutRoomForItsCopy", "24", R"JS(
+var c = document.createElement('canvas');
+c.width = c.height = 2048;
+var g = c.getContext('2d');
+g.fillStyle = '#0f0';
+g.fillRect(0, 0, 2048, 2048);
+var gl = document.createElement('canvas').getContext('webgl');
+gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, c);
+console.log('RESULT upload ' + gl.getError());
+done();
+)JS",
+     "RESULT upload 1285\n"},
+
     // A path whose points pass the budget keeps no more of them and draws
     // nothing, with a warning; the next path draws.
     {"pathPastTheBudget", "16", R"JS(
