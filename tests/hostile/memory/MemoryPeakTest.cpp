@@ -279,14 +279,17 @@ createImageBitmap(small, 0, 0, 16384, 16384).then(function () { return 'made'; }
     // does not: the upload says OUT_OF_MEMORY instead of making an empty
     // texture.
     {"canvasUploadWithoutRoomForItsCopy", "24", R"JS(
-var c = document.createElement('canvas');
-c.width = c.height = 2048;
-var g = c.getContext('2d');
-g.fillStyle = '#0f0';
-g.fillRect(0, 0, 2048, 2048);
+function greenCanvas(side) {
+  var canvas = document.createElement('canvas');
+  canvas.width = canvas.height = side;
+  var context = canvas.getContext('2d');
+  context.fillStyle = '#0f0';
+  context.fillRect(0, 0, side, side);
+  return canvas;
+}
 var gl = document.createElement('canvas').getContext('webgl');
 gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
-gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, c);
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, greenCanvas(2048));
 console.log('RESULT upload ' + gl.getError());
 done();
 )JS",
