@@ -356,6 +356,7 @@
     this._changed = true;
     this._state = new State();
     this._stack = [];
+    this._path.release();
     this._path = new PathBuilder();
   };
   // The clip's coverage at pixel index i (1 where nothing clips).
@@ -882,16 +883,40 @@
   // ---- paths ----------------------------------------------------------------
   // Subpaths as flat lists of canvas-pixel coordinates: points go through
   // the transform as they are added, as the canvas's path does.
-  function PathBuilder() { this.subpaths = []; this.current = null; }
+  //
+  // A path's points past its first block are charged to the memory budget
+  // in blocks, at what a point costs once stroked (its segment's pieces and
+  // edges are the largest share): the paths of an ordinary frame cost no
+  // charge at all. A path the budget has no room for keeps no more
+  // points and draws nothing, once told.
+  var kChargedPoints = 16384, kPointBytes = 640;
+  function PathBuilder() { this.subpaths = []; this.current = null; this.points = 0; this.charges = []; this.past = false; }
+  PathBuilder.prototype.room = function () {
+    if (this.past) return false;
+    if (++this.points <= (this.charges.length + 1) * kChargedPoints) return true;
+    var charge = global._morixChargedBuffer(kChargedPoints * kPointBytes);
+    if (charge) return this.charges.push(charge) > 0;
+    this.past = true;
+    console.warn('canvas: a path of more than ' + (this.points - 1) + ' points is past the memory budget; it draws nothing');
+    return false;
+  };
+  // The charges go back now, not at some later collection.
+  PathBuilder.prototype.release = function () {
+    this.charges.forEach(function (charge) { if (charge.transfer) charge.transfer(0); });
+    this.charges = [];
+  };
   PathBuilder.prototype.start = function (x, y) {
+    if (!this.room()) return;
     this.current = { points: [x, y], closed: false };
     this.subpaths.push(this.current);
   };
   PathBuilder.prototype.add = function (x, y) {
     if (!this.current) return this.start(x, y);
     var p = this.current.points, n = p.length;
-    if (p[n - 2] !== x || p[n - 1] !== y) p.push(x, y);
+    if ((p[n - 2] !== x || p[n - 1] !== y) && this.room()) p.push(x, y);
   };
+  // What the path draws: nothing once it passed the budget.
+  PathBuilder.prototype.drawn = function () { return this.past ? [] : this.subpaths; };
   PathBuilder.prototype.last = function () {
     var p = this.current.points;
     return [p[p.length - 2], p[p.length - 1]];
@@ -911,7 +936,10 @@
     return Math.max(1, Math.min(2048, Math.ceil(Math.abs(sweep) / step)));
   }
 
-  P.beginPath = function () { this._path = new PathBuilder(); };
+  P.beginPath = function () {
+    this._path.release();
+    this._path = new PathBuilder();
+  };
   P.moveTo = function (x, y) {
     if (!finiteArguments([x, y])) return;
     var p = device(this._state.transform, +x, +y);
@@ -1153,7 +1181,7 @@
     return gradient ? gradientPaint(gradient, s.transform, colour) : colourPaint(s[which], colour);
   };
   P._filledSubpaths = function () {
-    return this._path.subpaths.filter(function (sp) { return sp.points.length >= 6; })
+    return this._path.drawn().filter(function (sp) { return sp.points.length >= 6; })
       .map(function (sp) { return sp.points; });
   };
   P.fill = function (rule) {
@@ -1169,7 +1197,7 @@
   };
   P.stroke = function (path) {
     if (path && typeof path === 'object') { warnOnce('stroke of a Path2D'); return; }
-    this._strokeSubpaths(this._path.subpaths);
+    this._strokeSubpaths(this._path.drawn());
   };
   // A rectangle as its own closed subpath, leaving the current path alone.
   P._rectSubpath = function (x, y, w, h) {

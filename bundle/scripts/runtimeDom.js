@@ -239,10 +239,17 @@
 
   // The first canvas made, the first that made a WebGL context and the
   // first 2D canvas that drew stand in for a page that never puts one into
-  // the document. They are named without being kept: a canvas the page
-  // dropped goes with its pixels and GL memory, and the next one stands in.
-  var keepWeakly = global._morixKeepWeakly, weaklyKept = global._morixWeaklyKept;
-  function standIn(slot, canvas) { if (!weaklyKept(slot)) keepWeakly(slot, canvas); }
+  // the document. They are kept until the budget would refuse memory, then
+  // only named: a canvas the page dropped goes then with its pixels and GL
+  // memory, and the next one made stands in.
+  var keepWeakly = global._morixKeepWeakly, weaklyKept = global._morixWeaklyKept, standIns = {};
+  function standIn(slot, canvas) {
+    if (weaklyKept(slot)) return;
+    keepWeakly(slot, canvas);
+    standIns[slot] = canvas;
+  }
+  function keptStandIn(slot) { return standIns[slot] || weaklyKept(slot); }
+  Object.defineProperty(global, '_morixLetGoOfStandIns', { value: function () { standIns = {}; } });
   function HTMLCanvasElement() {
     HTMLElement.call(this, 'canvas');
     standIn('firstCanvas', this);
@@ -462,7 +469,7 @@
   // Else the stand-in, read anew each time.
   function shownNow() {
     if (shown.length) return shown;
-    var canvas = weaklyKept('firstWebGLCanvas') || weaklyKept('first2DDrawn');
+    var canvas = keptStandIn('firstWebGLCanvas') || keptStandIn('first2DDrawn');
     return canvas && !canvas._wasInDocument ? [canvas] : [];
   }
   var shown = [];
@@ -525,8 +532,9 @@
   function canvasPixels(w, h) {
     if (!(w >= 0 && h >= 0) || w > kMaxCanvasSide || h > kMaxCanvasSide || w * h > kMaxCanvasArea) return null;
     var block = global._morixChargedBuffer(w * h * 4);
-    if (!block && layers.loaded('webgl')) {
-      layers.use('webgl')._reclaim();
+    if (!block) {
+      global._morixLetGoOfStandIns();
+      if (layers.loaded('webgl')) layers.use('webgl')._reclaim();
       block = global._morixChargedBuffer(w * h * 4);
     }
     return block ? new Uint8Array(block) : null;
@@ -697,7 +705,7 @@
         walk(node.childNodes[i]);
       }
     })(html);
-    return found || weaklyKept('firstCanvas') || body;
+    return found || keptStandIn('firstCanvas') || body;
   }
   document.elementFromPoint = function (x, y) {
     x = Number(x); y = Number(y);

@@ -336,6 +336,7 @@
     if (!(bytes > 0)) return;
     if (!encoder || encoder.words[0] <= 1) waitingCharge = 0;
     if (ledgerCount && global._morixBudgetRoom() < waitingCharge + bytes) {
+      if (global._morixLetGoOfStandIns) global._morixLetGoOfStandIns();
       global._morixCollect();
       freeDropped();
       zelogl.drainCommands();
@@ -1200,6 +1201,12 @@
   // Straight RGBA pixels of a DOM-like source (ImageData, a WebGL or 2D
   // canvas, an image of the engine read back); null for an element that has
   // no pixels yet (WebGL answers INVALID_VALUE).
+  // A canvas of some size whose pixels came back empty: the budget had no
+  // room for their copy.
+  function pixelsRefused(source, pixels) {
+    return typeof source.getContext === 'function' && (source.width | 0) > 0 && (source.height | 0) > 0 &&
+      !(pixels.width > 0 && pixels.height > 0);
+  }
   function pixelSource(source) {
     if (source === null || source === undefined) return null;
     if (source.width !== undefined && source.data) return source;
@@ -1338,6 +1345,7 @@
         if (c === null || c === undefined) throw new TypeError('texImage2D: no source');
         return this._fail(GL.INVALID_VALUE);
       }
+      if (pixelsRefused(c, src)) return this._fail(GL.OUT_OF_MEMORY);
       width = src.width; height = src.height; border = 0;
       pixels = packSource(src, format, type, this._state.unpack, this._state.premultiply && !asIs) || src.data;
     } else {
@@ -1393,6 +1401,7 @@
         if (c === null || c === undefined) throw new TypeError('texSubImage2D: no source');
         return this._fail(GL.INVALID_VALUE);
       }
+      if (pixelsRefused(c, src)) return this._fail(GL.OUT_OF_MEMORY);
       width = src.width; height = src.height;
       pixels = packSource(src, format, type, this._state.unpack, this._state.premultiply && !asIs) || src.data;
     } else {

@@ -275,6 +275,46 @@ createImageBitmap(small, 0, 0, 16384, 16384).then(function () { return 'made'; }
      "RESULT small 255,0,0,255 data:image/png\nRESULT small read past the budget RangeError\n"
      "RESULT bitmap past the budget InvalidStateError\n"},
 
+    // A canvas that fits the budget once cannot be uploaded when its copy
+    // does not: the upload says OUT_OF_MEMORY instead of making an empty
+    // texture.
+    {"canvasUploadWithoutRoomForItsCopy", "24", R"JS(
+function greenCanvas(side) {
+  var canvas = document.createElement('canvas');
+  canvas.width = canvas.height = side;
+  var context = canvas.getContext('2d');
+  context.fillStyle = '#0f0';
+  context.fillRect(0, 0, side, side);
+  return canvas;
+}
+var gl = document.createElement('canvas').getContext('webgl');
+gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, greenCanvas(2048));
+console.log('RESULT upload ' + gl.getError());
+done();
+)JS",
+     "RESULT upload 1285\n"},
+
+    // A path whose points pass the budget keeps no more of them and draws
+    // nothing, with a warning; the next path draws.
+    {"pathPastTheBudget", "16", R"JS(
+var c = document.createElement('canvas');
+c.width = c.height = 64;
+var g = c.getContext('2d');
+g.strokeStyle = '#00f';
+g.beginPath();
+for (var i = 0; i < 60000; i++) g.lineTo(i % 64, (i * 7) % 64);
+g.stroke();
+console.log('RESULT long path ' + Array.prototype.join.call(g.getImageData(5, 35, 1, 1).data, ','));
+g.beginPath();
+g.moveTo(0, 35.5);
+g.lineTo(64, 35.5);
+g.stroke();
+console.log('RESULT next path ' + Array.prototype.join.call(g.getImageData(5, 35, 1, 1).data, ','));
+done();
+)JS",
+     "is past the memory budget; it draws nothing\nRESULT long path 0,0,0,0\nRESULT next path 0,0,255,255\n"},
+
     // A canvas within a large budget costs what is drawn on it, and one
     // pixel read from it reads one pixel.
     {"huge2DCanvasWithinTheBudget", "1100", R"JS(
