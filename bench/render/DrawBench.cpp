@@ -106,7 +106,7 @@ void screenFrame(benchmark::State& state, bool throughCanvas) {
       canvas.op(glcmd::createFramebuffer, {6}).op(glcmd::createRenderbuffer, {7}).op(glcmd::bindRenderbuffer, {GL_RENDERBUFFER, 7});
       canvas.op(glcmd::renderbufferStorage, {GL_RENDERBUFFER, GL_RGBA8, kScreenWidth, kScreenHeight}).op(glcmd::bindFramebuffer, {GL_FRAMEBUFFER, 6});
       canvas.op(glcmd::framebufferRenderbuffer, {GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 7}).op(glcmd::showLayers, {1});
-      canvas.op(glcmd::placeLayer, {0, 6, kScreenWidth, kScreenHeight, 0, 0, kScreenWidth, kScreenHeight});
+      canvas.op(glcmd::placeLayer, {0, 6, kScreenWidth, kScreenHeight, 0, 0, kScreenWidth, kScreenHeight}).f(1);
       run(*world.gl, canvas);
     }
     glViewport(0, 0, kScreenWidth, kScreenHeight);

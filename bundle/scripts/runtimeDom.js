@@ -322,10 +322,10 @@
   // getContext of that kind. At the end of each frame the screen shows
   // every canvas of the document that has a context and is not hidden
   // (display, the hidden attribute, visibility, opacity 0, on it or a
-  // parent), in document order (z-index first), each at its box. A page
-  // with no such canvas, and no canvas it ever put into the document, is
-  // shown its first canvas that made a WebGL context, else its first 2D
-  // canvas that drew.
+  // parent), in document order (z-index first), each at its box and with
+  // its opacity times its parents'. A page with no such canvas, and no
+  // canvas it ever put into the document, is shown its first canvas that
+  // made a WebGL context, else its first 2D canvas that drew.
   var layers = global._morixLayers;
   function inDocument(node) {
     for (; node; node = node.parentNode) if (node === document) return true;
@@ -443,6 +443,17 @@
     return { x: left, y: top, left: left, top: top, right: left + width, bottom: top + height,
              width: width, height: height };
   }
+  // The canvas's opacity times its parents', each held to 0..1; one that
+  // is no number counts as 1.
+  function opacityOf(element) {
+    var opacity = 1;
+    for (var at = element; at instanceof HTMLElement; at = at.parentNode) {
+      var m = /^([-+]?[0-9.]+(?:e[-+]?[0-9]+)?)(%?)$/.exec(styleOf(at, 'opacity'));
+      var n = m ? Number(m[1]) / (m[2] ? 100 : 1) : NaN;
+      if (n === n) opacity *= Math.min(1, Math.max(0, n));
+    }
+    return opacity;
+  }
   // The nearest z-index set on the canvas or a parent; 0 where none is.
   function zIndex(element) {
     for (var at = element; at instanceof HTMLElement; at = at.parentNode) {
@@ -480,7 +491,7 @@
     var contexts = [];
     showing.forEach(function (canvas) {
       var gl = canvas._context || layers.use('2d')._present(canvas);
-      if (gl) contexts.push({ gl: gl, box: canvasBox(canvas) });
+      if (gl) contexts.push({ gl: gl, box: canvasBox(canvas), opacity: opacityOf(canvas) });
     });
     if (layers.loaded('webgl')) layers.use('webgl')._showLayers(contexts);
   });

@@ -2898,7 +2898,8 @@
     if (bound) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(bound));
   };
   // The contexts the screen shows, bottom first, each with its canvas's
-  // box in CSS pixels, which the screen's pixels scale. The layers are
+  // box in CSS pixels, which the screen's pixels scale, and its opacity
+  // (1 when it is not a number from 0 to 1). The layers are
   // sent again only when one of them changed.
   // A shown context knows it by the showing it was last placed in; the
   // layer keeps no list of them, so one the page dropped is free to go.
@@ -2910,14 +2911,15 @@
     var scale = global.devicePixelRatio || 1, placed = [], screen = null;
     showings++;
     shown.forEach(function (one) {
-      var gl = one.gl, box = one.box;
+      var gl = one.gl, box = one.box, opacity = one.opacity;
       if (!gl._drawing) return;
       gl._shownAt = showings;
       gl._screenLayer = placed.length;
       if (!screen) screen = gl;
       if (gl._drewOnce) noteScreenDrawn();
       placed.push([gl._drawing.fbo, gl._width, gl._height, Math.round(box.left * scale),
-                   Math.round(box.top * scale), Math.round(box.width * scale), Math.round(box.height * scale)]);
+                   Math.round(box.top * scale), Math.round(box.width * scale), Math.round(box.height * scale),
+                   opacity >= 0 && opacity <= 1 ? +opacity : 1]);
     });
     if (screen) zelogl.setMainContextSize(screen._width, screen._height);
     var signature = JSON.stringify(placed);
@@ -2925,7 +2927,10 @@
     shownLayers = signature;
     emit(OP.showLayers, placed.length);
     placed.forEach(function (layer, index) {
-      emit(OP.placeLayer, index, layer[0], layer[1], layer[2], layer[3], layer[4], layer[5], layer[6]);
+      if (!encoder.op(OP.placeLayer, 9)) return;
+      encoder.i(index);
+      for (var i = 0; i < 7; i++) encoder.i(layer[i]);
+      encoder.f(layer[7]);
     });
   };
   // Memory the other layers would be refused: contexts dropped (a 2D

@@ -16,9 +16,10 @@ const char* const kVertex = "#version 300 es\n"
 const char* const kFragment = "#version 300 es\n"
                               "precision mediump float;\n"
                               "uniform sampler2D u_picture;\n"
+                              "uniform float u_opacity;\n"
                               "in vec2 v_uv;\n"
                               "out vec4 colour;\n"
-                              "void main() { colour = texture(u_picture, v_uv); }\n";
+                              "void main() { colour = texture(u_picture, v_uv) * u_opacity; }\n";
 
 GLuint compile(GLenum kind, const char* text) {
   GLuint shader = glCreateShader(kind);
@@ -103,6 +104,7 @@ bool JMLayerBlender::ensureProgram() {
   glGetIntegerv(GL_CURRENT_PROGRAM, &saved);
   glUseProgram(m_program);
   glUniform1i(glGetUniformLocation(m_program, "u_picture"), 0);
+  m_opacityLocation = glGetUniformLocation(m_program, "u_opacity");
   glUseProgram(static_cast<GLuint>(saved));
   return true;
 }
@@ -133,11 +135,13 @@ bool JMLayerBlender::ensureTexture(int32_t width, int32_t height) {
   return complete;
 }
 
-void JMLayerBlender::draw(int32_t x, int32_t y, int32_t placedWidth, int32_t placedHeight, bool scaled) {
+void JMLayerBlender::draw(int32_t x, int32_t y, int32_t placedWidth, int32_t placedHeight, bool scaled,
+                          float opacity) {
   GLint filter = scaled ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glUseProgram(m_program);
+  glUniform1f(m_opacityLocation, opacity);
   glBindVertexArray(m_vertexArray);
   glViewport(x, y, placedWidth, placedHeight);
   glEnable(GL_BLEND);
@@ -153,14 +157,14 @@ void JMLayerBlender::draw(int32_t x, int32_t y, int32_t placedWidth, int32_t pla
 // The caller keeps the framebuffer bindings and the scissor test; this
 // binds the source for reading and the target for drawing.
 bool JMLayerBlender::blend(GLuint source, int32_t width, int32_t height, int32_t x, int32_t y,
-                           int32_t placedWidth, int32_t placedHeight, GLuint target) {
+                           int32_t placedWidth, int32_t placedHeight, float opacity, GLuint target) {
   if (!ensureProgram()) return false;
   DrawState saved;
   if (!ensureTexture(width, height)) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-  draw(x, y, placedWidth, placedHeight, placedWidth != width || placedHeight != height);
+  draw(x, y, placedWidth, placedHeight, placedWidth != width || placedHeight != height, opacity);
   return true;
 }
 

@@ -880,11 +880,12 @@ void JMZeloGL::placeRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height
 bool JMZeloGL::placeShownLayers(std::vector<ShownCopy>& copies) const {
   for (const ShownLayer& layer : m_shownLayers) {
     if (layer.framebufferId == 0 || layer.width <= 0 || layer.height <= 0 || layer.placedWidth <= 0 ||
-        layer.placedHeight <= 0)
+        layer.placedHeight <= 0 || layer.opacity <= 0)
       continue;
     GLuint source = objectName(layer.framebufferId, Kind::framebuffer);
     if (source == 0) return false;
-    ShownCopy copy{source, layer.width, layer.height, layer.x, 0, layer.placedWidth, layer.placedHeight};
+    ShownCopy copy{source, layer.width, layer.height, layer.x, 0, layer.placedWidth, layer.placedHeight,
+                   layer.opacity};
     placeRect(copy.x, copy.y, copy.placedWidth, copy.placedHeight, layer.y + layer.placedHeight);
     copies.push_back(copy);
   }
@@ -914,8 +915,8 @@ void JMZeloGL::copyShownFramebuffer() {
   for (size_t i = 0; i < frame.layers.size(); i++) {
     const ShownCopy& c = frame.layers[i];
     bool sameSize = c.placedWidth == c.width && c.placedHeight == c.height;
-    if (i > 0) {
-      m_layerBlender.blend(c.source, c.width, c.height, c.x, c.y, c.placedWidth, c.placedHeight,
+    if (i > 0 || c.opacity < 1) {
+      m_layerBlender.blend(c.source, c.width, c.height, c.x, c.y, c.placedWidth, c.placedHeight, c.opacity,
                            m_nDefaultFramebuffer);
       continue;
     }
@@ -1018,15 +1019,16 @@ void JMZeloGL::showLayers(int32_t count) {
 }
 
 void JMZeloGL::placeLayer(int32_t index, int32_t framebufferId, int32_t width, int32_t height, int32_t x,
-                          int32_t y, int32_t placedWidth, int32_t placedHeight) {
+                          int32_t y, int32_t placedWidth, int32_t placedHeight, float opacity) {
   auto side = [](int32_t v) { return v >= 0 && v <= kLargestShownSide; };
   auto offset = [](int32_t v) { return v >= -kLargestShownSide && v <= kLargestShownSide; };
   if (index < 0 || static_cast<size_t>(index) >= m_shownLayers.size() || !checkId(framebufferId, "placeLayer") ||
-      !side(width) || !side(height) || !side(placedWidth) || !side(placedHeight) || !offset(x) || !offset(y)) {
+      !side(width) || !side(height) || !side(placedWidth) || !side(placedHeight) || !offset(x) || !offset(y) || !(opacity >= 0 && opacity <= 1)) {
     logError("JMZeloGL::placeLayer refused layer %d", index);
     return;
   }
-  m_shownLayers[static_cast<size_t>(index)] = ShownLayer{framebufferId, width, height, x, y, placedWidth, placedHeight};
+  m_shownLayers[static_cast<size_t>(index)] = ShownLayer{framebufferId, width, height, x, y, placedWidth, placedHeight,
+                                                             opacity};
 }
 
 } // namespace zelo

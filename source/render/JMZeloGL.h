@@ -258,13 +258,14 @@ public:
   // Layer index: the framebuffer a canvas draws into, width x height, put
   // at (x, y) from the screen's top left, placedWidth x placedHeight, all
   // in the screen's pixels before the screen placement scales and moves
-  // them. A layer of framebuffer 0 or of no size shows nothing.
+  // them; its colour is weighed by opacity, from 0 to 1. A layer of
+  // framebuffer 0, of no size or of opacity 0 shows nothing.
   virtual void placeLayer(int32_t index, int32_t framebufferId, int32_t width, int32_t height, int32_t x,
-                          int32_t y, int32_t placedWidth, int32_t placedHeight);
+                          int32_t y, int32_t placedWidth, int32_t placedHeight, float opacity);
   // Thread: GL. Composites the shown layers onto a cleared screen where
   // the page placed them, as a browser composites its canvases after each
-  // frame: the bottom one copied, each above it drawn over what lies
-  // beneath. The same pictures at the same places, with no command run
+  // frame: the bottom one copied (drawn over black when its opacity is
+  // below 1), each above it drawn over what lies beneath. The same pictures at the same places, with no command run
   // since, are on the screen already and are not copied again. Once the
   // page shows no layer the screen is cleared once.
   void copyShownFramebuffer();
@@ -361,6 +362,7 @@ private:
   uint64_t m_commandRuns = 0;
   struct ShownLayer {
     int32_t framebufferId = 0, width = 0, height = 0, x = 0, y = 0, placedWidth = 0, placedHeight = 0;
+    float opacity = 1;
   };
   std::vector<ShownLayer> m_shownLayers;
   static constexpr int32_t kMaxShownLayers = 64;
@@ -369,6 +371,7 @@ private:
   struct ShownCopy {
     GLuint source = 0;
     int32_t width = 0, height = 0, x = 0, y = 0, placedWidth = 0, placedHeight = 0;
+    float opacity = 1;
     bool operator==(const ShownCopy&) const = default;
   };
   struct ShownFrame {

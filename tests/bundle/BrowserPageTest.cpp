@@ -286,7 +286,8 @@ TEST_P(BrowserPage, AReplacedCanvasLeavesTheScreenToTheNewOne) {
 }
 
 // The screen shows every canvas of the document that is not hidden, in
-// document order (z-index first), each at its CSS box, over black; the
+// document order (z-index first), each at its CSS box and weighed by its
+// opacity times its parents', over black; the
 // 400x300 screen is read at a few points per page. Real engines come from
 // npm; their rows are left out when the registry cannot be reached.
 std::string threeWithStats() {
@@ -340,7 +341,7 @@ TEST_P(BrowserPage, TheScreenShowsEveryVisibleCanvasAtItsBox) {
   };
   using Colour = std::vector<int>;
   const Colour red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255},
-      black{0, 0, 0, 255};
+      black{0, 0, 0, 255}, redAt60OverGreen{153, 102, 0, 255};
   struct Point {
     int x, top;
     Colour colour;
@@ -368,6 +369,12 @@ TEST_P(BrowserPage, TheScreenShowsEveryVisibleCanvasAtItsBox) {
                  "body.appendChild(G); body.appendChild(H);\n"
                  "each(function () { fill(G, 0, 1, 0); H.width = 100; paint(H, '#f00', 0, 0, 50, 50); });\n",
        {{30, 20, red}, {69, 59, red}, {100, 30, green}, {10, 5, green}, {200, 150, green}}},
+      {"canvas of opacity 0.8 in a div of 0.75 over one of no-number opacity",
+       helpers + "var G = mk(400, 300, { opacity: 'most' }), D = document.createElement('div');\n"
+                 "var H = mk(100, 50, { opacity: '0.8' }); D.style.cssText = 'opacity: 0.75; position: absolute; "
+                 "left: 20px; top: 10px';\nbody.appendChild(G); body.appendChild(D); D.appendChild(H);\n"
+                 "each(function () { fill(G, 0, 1, 0); fill(H, 1, 0, 0); });\n",
+       {{20, 10, redAt60OverGreen}, {119, 59, redAt60OverGreen}, {120, 30, green}, {200, 150, green}}},
       {"two WebGL canvases side by side",
        helpers + "var A = mk(200, 300), B = mk(200, 300, { position: 'absolute', left: '200px', top: '0px' });\n"
                  "body.appendChild(A); body.appendChild(B); each(function () { fill(A, 1, 0, 0); fill(B, 0, 0, 1); });\n",

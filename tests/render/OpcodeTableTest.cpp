@@ -79,8 +79,9 @@ public:
   }
   void flipTextureY(int32_t w, int32_t h, int32_t id) override { rec("flipTextureY", w, h, id); }
   void setMainContextSize(int32_t w, int32_t h) override { rec("setMainContextSize", w, h); }
-  void placeLayer(int32_t i, int32_t id, int32_t w, int32_t h, int32_t x, int32_t y, int32_t pw, int32_t ph) override {
-    rec("placeLayer", i, id, w, h, x, y, pw, ph);
+  void placeLayer(int32_t i, int32_t id, int32_t w, int32_t h, int32_t x, int32_t y, int32_t pw, int32_t ph,
+                  float o) override {
+    rec("placeLayer", i, id, w, h, x, y, pw, ph, o);
   }
   void setImage(int32_t id, uint64_t token) override { rec("setImage", id, token); }
   void perfAddData(int32_t id, uint32_t c, float s, float e) override { rec("perfAddData", id, c, s, e); }
@@ -131,8 +132,8 @@ std::vector<DecodeCase> decodeCases() {
   add("flipTextureYLastThree", StreamBuilder().op(glcmd::flipTextureY, {9, 9, 9, 9, 9, 4, 16, 8}),
       {"flipTextureY 16 8 4"});
   add("mainContextSize", StreamBuilder().op(glcmd::setMainContextSize, {320, 240}), {"setMainContextSize 320 240"});
-  add("placeLayer", StreamBuilder().op(glcmd::placeLayer, {1, 9, 200, 100, 10, -20, 400, 200}),
-      {"placeLayer 1 9 200 100 10 -20 400 200"});
+  add("placeLayer", StreamBuilder().op(glcmd::placeLayer, {1, 9, 200, 100, 10, -20, 400, 200}).f(0.25f),
+      {"placeLayer 1 9 200 100 10 -20 400 200 0.25"});
   add("setImageEightBytes", StreamBuilder().op(glcmd::setImage, {5, 7, 1}).op(glcmd::clear, {3}),
       {"setImage 5 4294967303", "clear 3"});
   add("perfAddData", StreamBuilder().op(glcmd::perfAddData, {1, 0x66FF0000}).floats({2.5f, 1.0f}),

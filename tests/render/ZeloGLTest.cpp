@@ -1,6 +1,7 @@
 // Behaviour of the command target on a real context.
 #include "GLFixture.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "IPixelReadback.h"
@@ -140,7 +141,7 @@ TEST_F(ZeloGLTest, TheShownFramebufferIsCopiedAgainOnlyAfterCommandsOrAMove) {
   m_gl->bindFramebuffer(GL_FRAMEBUFFER, 2);
   m_gl->framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 3);
   m_gl->showLayers(1);
-  m_gl->placeLayer(0, 2, kSize, kSize, 0, 0, kSize, kSize);
+  m_gl->placeLayer(0, 2, kSize, kSize, 0, 0, kSize, kSize, 1);
   StreamBuilder red;
   red.op(glcmd::bindFramebuffer, {GL_FRAMEBUFFER, 2}).op(glcmd::clearColor).floats({1, 0, 0, 1}).op(glcmd::clear, {0x4000});
   run(red);
@@ -179,8 +180,10 @@ void canvasFramebuffer(JMZeloGL& gl, int32_t id, int32_t width, int32_t height, 
 }
 
 // Layers are composited bottom first, each where the page put it: a half
-// transparent layer lets the one beneath show through, one placed larger
-// than its picture is scaled, and the script's GL state is as it was.
+// transparent layer lets the one beneath show through, as does an opaque
+// one of opacity 0.5 (an opacity out of 0..1 is refused), one placed
+// larger than its picture is scaled, and the script's GL state is as it
+// was.
 TEST_F(ZeloGLTest, LayersAreCompositedInOrderWhereThePagePutThem) {
   int savedWidth = screenWidth, savedHeight = screenHeight;
   screenWidth = kSize;
@@ -188,13 +191,16 @@ TEST_F(ZeloGLTest, LayersAreCompositedInOrderWhereThePagePutThem) {
   canvasFramebuffer(*m_gl, 2, kSize, kSize, {0, 1, 0, 1});
   canvasFramebuffer(*m_gl, 4, 8, 8, {0.5f, 0, 0, 0.5f});
   canvasFramebuffer(*m_gl, 6, 4, 4, {0, 0, 1, 1});
+  canvasFramebuffer(*m_gl, 8, 8, 8, {0, 0, 1, 1});
   glEnable(GL_BLEND);
   glBlendFunc(GL_DST_COLOR, GL_ZERO);
   glViewport(1, 2, 3, 4);
-  m_gl->showLayers(3);
-  m_gl->placeLayer(0, 2, kSize, kSize, 0, 0, kSize, kSize);
-  m_gl->placeLayer(1, 4, 8, 8, 16, 8, 8, 8);
-  m_gl->placeLayer(2, 6, 4, 4, 40, 40, 16, 16);
+  m_gl->showLayers(4);
+  m_gl->placeLayer(0, 2, kSize, kSize, 0, 0, kSize, kSize, 1);
+  m_gl->placeLayer(1, 4, 8, 8, 16, 8, 8, 8, 1);
+  m_gl->placeLayer(2, 6, 4, 4, 40, 40, 16, 16, 1);
+  m_gl->placeLayer(3, 8, 8, 8, 0, 48, 8, 8, 0.5f);
+  for (float refused : {std::nanf(""), 1.5f, -0.5f}) m_gl->placeLayer(3, 8, 8, 8, 0, 48, 8, 8, refused);
   m_gl->copyShownFramebuffer();
   const std::vector<unsigned char> green = {0, 255, 0, 255}, blue = {0, 0, 255, 255};
   struct Point {
@@ -208,6 +214,12 @@ TEST_F(ZeloGLTest, LayersAreCompositedInOrderWhereThePagePutThem) {
     EXPECT_NEAR(mixed[0], 128, 2) << x << "," << top;
     EXPECT_NEAR(mixed[1], 128, 2) << x << "," << top;
     EXPECT_EQ(mixed[2], 0) << x << "," << top;
+  }
+  for (auto [x, top] : {std::pair{0, 48}, std::pair{7, 55}}) {
+    std::vector<unsigned char> faded = pixelAt(x, top);
+    EXPECT_EQ(faded[0], 0) << x << "," << top;
+    EXPECT_NEAR(faded[1], 128, 2) << x << "," << top;
+    EXPECT_NEAR(faded[2], 128, 2) << x << "," << top;
   }
   EXPECT_TRUE(glIsEnabled(GL_BLEND));
   EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_DST_COLOR);
