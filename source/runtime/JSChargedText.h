@@ -17,7 +17,10 @@ namespace zelo {
 
 class JSChargedText {
 public:
-  static constexpr size_t kPieceBytes = 4 << 20;
+  // Small enough that each piece's passing copies reuse memory already
+  // touched: larger pieces pay for fresh pages on every copy, and made a
+  // 100 MiB text several times slower.
+  static constexpr size_t kPieceBytes = 256 << 10;
 
   struct Made {
     JSValueRef string = nullptr;

@@ -20,7 +20,7 @@ struct BrokenText {
   const char* expected;  // a script expression
 };
 
-const std::string kPiece(4 << 20, 'a');  // the native text's pieces are 4 MiB
+const std::string kPiece(4 << 20, 'a');  // a whole number of the native text's pieces
 
 const BrokenText kBrokenTexts[] = {
     {"loneContinuations", "a\x80" "b\x80\xBF", R"('a\uFFFDb\uFFFD\uFFFD')"},
