@@ -276,7 +276,7 @@
   document.location = global.location;
   document.URL = global.location.href;
   // With no <base> element, relative URLs resolve against the page's own.
-  Object.defineProperty(document, 'baseURI', { enumerable: true, get: function () { return global.location.href; } });
+  Object.defineProperty(document, 'baseURI', { enumerable: true, get: function () { return location.href; } });
   document._eventParent = function () { return window; };
   var html = new HTMLElement('html');
   var head = new HTMLElement('head');

@@ -180,7 +180,7 @@
         console.error('localStorage: ' + this.files.paths[this.files.next] + ' could not be written; ' +
                       'the changes are kept and written again');
         morixConfig.setStorageLastSave(function () { store.merge(); });
-        global.setTimeout(function retry() { store.save(); if (store.failing) global.setTimeout(retry, 1000); }, 1000);
+        setTimeout(function retry() { store.save(); if (store.failing) setTimeout(retry, 1000); }, 1000);
       }
       this.failing = true;
       return;

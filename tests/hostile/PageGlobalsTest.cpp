@@ -2,11 +2,16 @@
 // its server's address, timers and constructors of its own) before it first
 // touches fetch, XMLHttpRequest, Blob or localStorage: the runtime's layers,
 // loaded at that first touch, still work with the runtime's own values.
+// A page that replaces the globals before it runs and again once started
+// keeps its timers, animation frames, events, error reports, requests and
+// images working through its own references: the runtime's code that runs
+// for them later uses the values it took at start.
 #include "MorixRun.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace zelo::test {
 namespace {
@@ -42,16 +47,77 @@ try {
 } catch (e) { log('RESULT storage threw ' + e); }
 )JS";
 
+// Each name the page replaces at its top with a text and, once started,
+// with a function that throws.
+const char* const kReplacedAtStart = R"JS(
+var log = console.log.bind(console), later = setTimeout, frame = requestAnimationFrame, Img = Image;
+var XHR = XMLHttpRequest, listen = addEventListener.bind(window), send = dispatchEvent.bind(window);
+var Ev = Event, Err = Error, TypeErr = TypeError, global = this;
+var names = ['Object', 'Array', 'Function', 'String', 'Number', 'Boolean', 'Symbol', 'Math', 'JSON', 'Date',
+             'RegExp', 'Reflect', 'Promise', 'Map', 'Set', 'WeakMap', 'Error', 'TypeError', 'ArrayBuffer',
+             'DataView', 'Uint8Array', 'Float32Array', 'Int32Array', 'parseInt', 'parseFloat', 'isNaN',
+             'encodeURIComponent', 'decodeURIComponent', 'URL', 'setTimeout', 'clearTimeout', 'setInterval',
+             'clearInterval', 'requestAnimationFrame', 'cancelAnimationFrame', 'performance', 'console',
+             'EventTarget', 'Event', 'CustomEvent', 'navigator', 'HTMLElement', 'Image'];
+function replaceAll(value) {
+  names.forEach(function (name) { global[name] = value; });
+  document.createElement = value;
+  document.getElementById = value;
+}
+var waiting = 6;
+function result(line) {
+  log('RESULT ' + line);
+  if (--waiting === 0) log('RESULT done');
+}
+onerror = function (message) { result('reported ' + message); return true; };
+replaceAll('http://example.invalid/');
+later(function () {
+  replaceAll(function () { throw new Err('replaced'); });
+  later(function () { result('timer'); }, 5);
+  frame(function (t) { result('frame ' + (t >= 0)); });
+  listen('ping', function () { result('event'); });
+  send(new Ev('ping'));
+  var x = new XHR();
+  x.open('GET', 'main.js');
+  x.onload = function () { result('xhr ' + (x.responseText.length > 100)); };
+  x.send();
+  var img = new Img();
+  img.onload = function () { result('image ' + img.width); };
+  img.onerror = function () { result('image error'); };
+  img.src = 'pic.png';
+  later(function () { throw new TypeErr('thrown here'); }, 1);
+}, 0);
+)JS";
+
+// A 3x2 PNG.
+const char kPicture[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02\x08\x06\x00"
+    "\x00\x00\x9d\x74\x66\x1a\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x86\x19\x90\x39\x00"
+    "\x9b\x7e\x0b\xf5\x72\xb0\xb9\x3c\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+struct PageCase {
+  const char* page;
+  std::vector<std::string> lines;
+};
+
 TEST(PageGlobals, ReplacedBeforeALayerLoadsLeaveTheRuntimeWorking) {
-  ScratchDir game, cache;
-  writeGame(game, kPage);
-  for (const char* mode : {"1", "2"}) {
-    SCOPED_TRACE(std::string("thread mode ") + mode);
-    MorixRun run = runMorixUntil({game.path(), "--thread-mode", mode, "--cache", cache.path()}, "RESULT done",
-                                 std::chrono::seconds(30));
-    for (const char* line : {"RESULT fetch true", "RESULT xhr true", "RESULT blob abc", "RESULT storage v"})
-      EXPECT_TRUE(has(run, line)) << line << "\n" << run.output;
-    EXPECT_TRUE(has(run, "RESULT done")) << run.output;
+  const PageCase cases[] = {
+      {kPage, {"RESULT fetch true", "RESULT xhr true", "RESULT blob abc", "RESULT storage v"}},
+      {kReplacedAtStart,
+       {"RESULT timer", "RESULT frame true", "RESULT event", "RESULT xhr true", "RESULT image 3",
+        "RESULT reported TypeError: thrown here"}},
+  };
+  for (const PageCase& page : cases) {
+    ScratchDir game, cache;
+    writeGame(game, page.page);
+    game.write("pic.png", std::string(kPicture, sizeof kPicture - 1));
+    for (const char* mode : {"1", "2"}) {
+      SCOPED_TRACE(std::string("thread mode ") + mode);
+      MorixRun run = runMorixUntil({game.path(), "--thread-mode", mode, "--cache", cache.path()}, "RESULT done",
+                                   std::chrono::seconds(30));
+      for (const std::string& line : page.lines) EXPECT_TRUE(has(run, line)) << line << "\n" << run.output;
+      EXPECT_TRUE(has(run, "RESULT done")) << run.output;
+    }
   }
 }
 
