@@ -120,6 +120,9 @@ image_fuzzing() {
     echo "0 0" >"$results/images.counts"
   else
     echo "image decoder fuzzing: FAILED (see build-fuzz-images/fuzz.log)" >"$results/images.summary"
+    # What the fuzzer found, with the input (libFuzzer prints it in Base64),
+    # so a failure on a machine whose files are gone can be replayed.
+    grep -E -A60 'ERROR|Test unit written|Base64' build-fuzz-images/fuzz.log | head -200
     echo "0 1" >"$results/images.counts"
   fi
 }

@@ -20,9 +20,9 @@ targets=(Gif:gif Png:png Jpeg:jpeg)
 sources=(source/runtime/image/BitmapData.cpp source/runtime/image/JMGifDecoder.cpp
          source/runtime/image/JMPngCodec.cpp source/runtime/image/JMJpegCodec.cpp
          source/common/JMFileUtil.cpp source/common/JMBuffer.cpp source/common/JMMemoryBudget.cpp
-         source/common/JMProcMemory.cpp)
+         source/common/JMProcMemory.cpp source/common/JMLog.cpp source/common/JMDefaultHost.cpp)
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -Isource/runtime/image -Isource/common)
+       -Isource/runtime/image -Isource/common -Itests/support/fuzz)
 
 build_targets() {
   # Seeds: a 1x1 GIF, a 1x1 PNG, a header-only JPEG and the pictures below.

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzInit.h"
 #include "JMPngCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
