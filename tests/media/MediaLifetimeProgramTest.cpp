@@ -110,14 +110,15 @@ constexpr int kThreadAllowance = 10;
 // Resident memory a dozen played and dropped videos may leave after a first
 // one: what they set up once and the allocator's partly used pages. Under
 // AddressSanitizer every block carries red zones and shadow memory and freed
-// blocks wait in its quarantine, so the same work keeps more resident.
+// blocks wait in its quarantine (256 MiB by default), so the same work
+// keeps more resident: about 100 MiB after either round.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define MORIX_MEDIA_TEST_ASAN 1
 #endif
 #endif
 #ifdef MORIX_MEDIA_TEST_ASAN
-constexpr long kVideoChurnKeptKb = 96 * 1024;
+constexpr long kVideoChurnKeptKb = 128 * 1024;
 #else
 constexpr long kVideoChurnKeptKb = 48 * 1024;
 #endif

@@ -25,6 +25,18 @@ namespace {
 
 std::atomic<JMFileDataHandler> dataHandler{nullptr};
 
+// Runs the task on the script thread (here and now without one to post to),
+// only while the resource's token lives.
+void postWhileAlive(IMorixThreadCmdMgr* target, JSCallbackWeakRef weak, std::function<void()> task) {
+  auto guarded = [weak = std::move(weak), task = std::move(task)] {
+    if (!weak.expired()) task();
+  };
+  if (target)
+    target->postToScriptThread(guarded);
+  else
+    guarded();
+}
+
 } // namespace
 
 void setFileDataHandler(JMFileDataHandler handler) { dataHandler = handler; }
@@ -159,15 +171,7 @@ void JMFileRes::loadThroughCache(JMServerFileCache& cache,
 }
 
 void JMFileRes::postOrRun(std::function<void()> task) {
-  IMorixThreadCmdMgr* target = m_manager ? m_manager->commandTarget() : nullptr;
-  JSCallbackWeakRef weak = m_token;
-  auto guarded = [weak, task = std::move(task)] {
-    if (!weak.expired()) task();
-  };
-  if (target)
-    target->postToScriptThread(guarded);
-  else
-    guarded();
+  postWhileAlive(m_manager ? m_manager->commandTarget() : nullptr, m_token, std::move(task));
 }
 
 void JMFileRes::startDownload(const std::string& url, std::optional<uint32_t> expected,
@@ -195,13 +199,9 @@ void JMFileRes::startDownload(const std::string& url, std::optional<uint32_t> ex
   IMorixThreadCmdMgr* target = m_manager ? m_manager->commandTarget() : nullptr;
   JSCallbackWeakRef weak = m_token;
   auto post = [this, target, weak, number](std::function<void()> task) {
-    auto guarded = [this, weak, number, task = std::move(task)] {
-      if (!weak.expired() && number == m_downloadNumber) task();
-    };
-    if (target)
-      target->postToScriptThread(guarded);
-    else
-      guarded();
+    postWhileAlive(target, weak, [this, number, task = std::move(task)] {
+      if (number == m_downloadNumber) task();
+    });
   };
   done.onData = [this, post](JMSharedBytes bytes, const std::string& serverAddress) {
     post([this, bytes = std::move(bytes), serverAddress]() mutable {
