@@ -1032,65 +1032,235 @@
   };
   // Calls visit(pixel index, coverage) for every pixel the polygons cover,
   // the coverage already cut by the clip.
+  //
+  // The crossings of each sub-row stay sorted from the sub-row before: an
+  // edge enters on its first sub-row and leaves after its last, and in
+  // between the order changes only where edges cross. So a path costs what
+  // its edges' heights cost, whatever their number, and each row is swept
+  // only between the spans it has.
   P._coverPolygons = function (polygons, evenOdd, visit) {
     var w = this._side(0), h = this._side(1), clip = this._clipMask();
-    var edges = [], top = h, bottom = 0;
-    polygons.forEach(function (p) {
-      for (var i = 0, n = p.length; i < n; i += 2) {
-        var x0 = p[i], y0 = p[i + 1], x1 = p[(i + 2) % n], y1 = p[(i + 3) % n];
-        if (y0 === y1) continue;
-        var up = y0 > y1;
-        edges.push(up ? { x0: x1, y0: y1, x1: x0, y1: y0, dir: -1 } : { x0: x0, y0: y0, x1: x1, y1: y1, dir: 1 });
-        top = Math.min(top, y0, y1);
-        bottom = Math.max(bottom, y0, y1);
-      }
-    });
-    if (!edges.length) return;
-    edges.sort(function (a, b) { return a.y0 - b.y0; });
-    var rowStart = Math.max(0, Math.floor(top)), rowEnd = Math.min(h, Math.ceil(bottom));
-    // Only the edges that span a sub-row are visited on it: a long path's
-    // cost follows its edges' heights, not its edges times the rows.
-    var cover = new Float32Array(w + 2), crossings = [], active = [], next = 0;
-    for (var row = rowStart; row < rowEnd; row++) {
-      cover.fill(0);
-      for (var sub = 0; sub < kSubRows; sub++) {
-        var sy = row + (sub + 0.5) / kSubRows;
-        while (next < edges.length && edges[next].y0 <= sy) active.push(edges[next++]);
-        crossings.length = 0;
-        var kept = 0;
-        for (var e = 0; e < active.length; e++) {
-          var edge = active[e];
-          if (sy >= edge.y1) continue;
-          active[kept++] = edge;
-          crossings.push({ x: edge.x0 + (sy - edge.y0) * (edge.x1 - edge.x0) / (edge.y1 - edge.y0), dir: edge.dir });
-        }
-        active.length = kept;
-        crossings.sort(function (a, b) { return a.x - b.x; });
-        var winding = 0;
-        for (var c = 0; c + 1 < crossings.length; c++) {
-          winding += crossings[c].dir;
-          if (evenOdd ? (winding & 1) : winding) addSpan(cover, w, crossings[c].x, crossings[c + 1].x, 1 / kSubRows);
-        }
-      }
-      var sum = 0;
-      for (var x = 0, i = row * w; x < w; x++, i++) {
-        sum += cover[x];
-        var coverage = Math.min(1, sum);
-        if (clip) coverage *= clip[i];
-        if (coverage > 1e-4) visit(i, coverage);
-      }
+    var table = new EdgeTable(polygons, h);
+    if (!table.count) return;
+    var active = new ActiveEdges(table), row = new RowCoverage(w);
+    for (var sample = table.from; sample < table.to; sample++) {
+      active.moveTo(sample);
+      active.addSpans(evenOdd, row);
+      if ((sample + 1) % kSubRows === 0) row.sweep((sample + 1) / kSubRows - 1, clip, visit);
     }
   };
-  // Adds a sub-row's span [from, to) to the row's coverage differences:
-  // a pixel's share of the span is its share left of to less that left of
-  // from.
-  function addSpan(cover, w, from, to, weight) {
+  // The polygons' edges that cross a sample line (the middle of a sub-row,
+  // numbered from the canvas's top): where each starts, its slope, its
+  // winding direction and the end of the sample lines it crosses; heads
+  // and next list them by their first sample line, from this.from on.
+  function EdgeTable(polygons, h) {
+    var count = 0, top = Infinity, bottom = -Infinity;
+    polygons.forEach(function (p) {
+      count += p.length >> 1;
+      for (var i = 1; i < p.length; i += 2) {
+        if (p[i] < top) top = p[i];
+        if (p[i] > bottom) bottom = p[i];
+      }
+    });
+    this.count = 0;
+    this.from = Math.max(0, Math.floor(top)) * kSubRows;
+    this.to = Math.min(h, Math.ceil(bottom)) * kSubRows;
+    if (!(this.from < this.to)) return;
+    this.heads = new Int32Array(this.to - this.from).fill(-1);
+    this.next = new Int32Array(count);
+    this.x0 = new Float64Array(count);
+    this.y0 = new Float64Array(count);
+    this.slope = new Float64Array(count);
+    this.dir = new Int8Array(count);
+    this.end = new Int32Array(count);
+    for (var k = 0; k < polygons.length; k++) {
+      var p = polygons[k];
+      for (var i = 0, n = p.length; i < n; i += 2) this.add(p[i], p[i + 1], p[(i + 2) % n], p[(i + 3) % n]);
+    }
+  }
+  EdgeTable.prototype.add = function (xa, ya, xb, yb) {
+    var dir = 1;
+    if (ya > yb) { dir = -1; var x = xa, y = ya; xa = xb; ya = yb; xb = x; yb = y; }
+    // A sample line at (s + 0.5) / kSubRows crosses the edge when it lies
+    // in [ya, yb).
+    var first = Math.max(this.from, Math.ceil(ya * kSubRows - 0.5));
+    var end = Math.min(this.to, Math.ceil(yb * kSubRows - 0.5));
+    if (!(first < end)) return;
+    var e = this.count++;
+    this.x0[e] = xa;
+    this.y0[e] = ya;
+    this.slope[e] = (xb - xa) / (yb - ya);
+    this.dir[e] = dir;
+    this.end[e] = end;
+    this.next[e] = this.heads[first - this.from];
+    this.heads[first - this.from] = e;
+  };
+  EdgeTable.prototype.xAt = function (e, y) { return this.x0[e] + (y - this.y0[e]) * this.slope[e]; };
+
+  // The edges a sample line crosses, sorted by where they cross it.
+  function ActiveEdges(table) {
+    this.table = table;
+    this.count = 0;
+    this.grow(64);
+  }
+  // To the next sample line: the edges past their last leave, the others
+  // move along their slopes and those that start on it enter.
+  ActiveEdges.prototype.moveTo = function (sample) {
+    var t = this.table, y = (sample + 0.5) / kSubRows;
+    this.moveSorted(sample, y, t.end, t.x0, t.y0, t.slope);
+    if (t.heads[sample - t.from] >= 0) this.enter(t.heads[sample - t.from], y);
+  };
+  // Moves each edge and sorts by insertion as it goes: the order changes
+  // only where edges crossed since the line before. Crossings without end
+  // (many long edges across each other) are sorted whole.
+  ActiveEdges.prototype.moveSorted = function (sample, y, end, x0, y0, slope) {
+    var ids = this.ids, xs = this.xs, count = this.count, n = 0, budget = 16 * count + 256;
+    for (var i = 0; i < count; i++) {
+      var e = ids[i];
+      if (end[e] <= sample) continue;
+      var x = x0[e] + (y - y0[e]) * slope[e], j = n++;
+      for (; j > 0 && xs[j - 1] > x; j--) {
+        xs[j] = xs[j - 1];
+        ids[j] = ids[j - 1];
+      }
+      xs[j] = x;
+      ids[j] = e;
+      budget -= n - j;
+      if (budget < 0) return this.moveAll(sample, y, i + 1, n);
+    }
+    this.count = n;
+  };
+  // Moves the edges from i on after the n moved, then sorts them all.
+  ActiveEdges.prototype.moveAll = function (sample, y, i, n) {
+    var t = this.table, ids = this.ids, xs = this.xs;
+    for (; i < this.count; i++) {
+      var e = ids[i];
+      if (t.end[e] <= sample) continue;
+      ids[n] = e;
+      xs[n++] = t.xAt(e, y);
+    }
+    this.count = n;
+    sortById(ids, xs, n, this.spareIds, this.spareXs);
+  };
+  // The edges starting on the sample line, sorted among themselves, merged
+  // into the sorted ones from the right: those left of them stay put.
+  ActiveEdges.prototype.enter = function (first, y) {
+    var t = this.table, m = 0;
+    for (var e = first; e >= 0; e = t.next[e]) m++;
+    if (this.count + m > this.ids.length) this.grow(Math.max(this.count + m, 2 * this.ids.length));
+    var newIds = this.enteringIds, newXs = this.enteringXs;
+    m = 0;
+    for (e = first; e >= 0; e = t.next[e]) {
+      newIds[m] = e;
+      newXs[m++] = t.xAt(e, y);
+    }
+    sortById(newIds, newXs, m, this.spareIds, this.spareXs);
+    var ids = this.ids, xs = this.xs, i = this.count - 1, j = m - 1;
+    for (var k = this.count + m - 1; j >= 0; k--) {
+      if (i >= 0 && xs[i] > newXs[j]) {
+        ids[k] = ids[i];
+        xs[k] = xs[i--];
+      } else {
+        ids[k] = newIds[j];
+        xs[k] = newXs[j--];
+      }
+    }
+    this.count += m;
+  };
+  ActiveEdges.prototype.grow = function (size) {
+    var ids = new Int32Array(size), xs = new Float64Array(size);
+    if (this.ids) {
+      ids.set(this.ids.subarray(0, this.count));
+      xs.set(this.xs.subarray(0, this.count));
+    }
+    this.ids = ids;
+    this.xs = xs;
+    this.enteringIds = new Int32Array(size);
+    this.enteringXs = new Float64Array(size);
+    this.spareIds = new Int32Array(size);
+    this.spareXs = new Float64Array(size);
+  };
+  // Sorts the first n ids by their xs: runs of 16 by insertion, then
+  // merged in pairs through the spare arrays.
+  function sortById(ids, xs, n, spareIds, spareXs) {
+    for (var lo = 0; lo < n; lo += 16) insertionSort(ids, xs, lo, Math.min(n, lo + 16));
+    var fromIds = ids, fromXs = xs, toIds = spareIds, toXs = spareXs;
+    for (var width = 16; width < n; width *= 2) {
+      for (lo = 0; lo < n; lo += 2 * width)
+        mergeRuns(fromIds, fromXs, toIds, toXs, lo, Math.min(n, lo + width), Math.min(n, lo + 2 * width));
+      var swapIds = fromIds, swapXs = fromXs;
+      fromIds = toIds; fromXs = toXs; toIds = swapIds; toXs = swapXs;
+    }
+    if (fromIds === ids) return;
+    ids.set(fromIds.subarray(0, n));
+    xs.set(fromXs.subarray(0, n));
+  }
+  function insertionSort(ids, xs, lo, hi) {
+    for (var i = lo + 1; i < hi; i++) {
+      var e = ids[i], x = xs[i], j = i;
+      for (; j > lo && xs[j - 1] > x; j--) {
+        xs[j] = xs[j - 1];
+        ids[j] = ids[j - 1];
+      }
+      xs[j] = x;
+      ids[j] = e;
+    }
+  }
+  // Merges the sorted runs [lo, mid) and [mid, hi) into the out arrays.
+  function mergeRuns(ids, xs, outIds, outXs, lo, mid, hi) {
+    for (var i = lo, j = mid, k = lo; k < hi; k++) {
+      var left = i < mid && (j >= hi || !(xs[i] > xs[j])), from = left ? i++ : j++;
+      outIds[k] = ids[from];
+      outXs[k] = xs[from];
+    }
+  }
+  // Adds the sample line's spans, where the winding is nonzero (odd for
+  // evenodd), to the row's coverage.
+  ActiveEdges.prototype.addSpans = function (evenOdd, row) {
+    var dir = this.table.dir, ids = this.ids, xs = this.xs, winding = 0, from = 0;
+    for (var i = 0; i < this.count; i++) {
+      var was = evenOdd ? winding & 1 : winding;
+      winding += dir[ids[i]];
+      var is = evenOdd ? winding & 1 : winding;
+      if (!was && is) from = xs[i];
+      else if (was && !is) row.addSpan(from, xs[i], 1 / kSubRows);
+    }
+  };
+
+  // A row's coverage as differences along it (a pixel's coverage is the
+  // sum of those up to it), with the cells its spans touched.
+  function RowCoverage(w) {
+    this.w = w;
+    this.cells = new Float32Array(w + 2);
+    this.lo = w;
+    this.hi = 0;
+  }
+  // Adds a sub-row's span [from, to): a pixel's share of it is its share
+  // left of to less that left of from.
+  RowCoverage.prototype.addSpan = function (from, to, weight) {
+    var w = this.w;
     from = Math.max(0, Math.min(w, from));
     to = Math.max(0, Math.min(w, to));
-    if (to <= from) return;
-    addRamp(cover, to, weight);
-    addRamp(cover, from, -weight);
-  }
+    if (!(to > from)) return;
+    addRamp(this.cells, to, weight);
+    addRamp(this.cells, from, -weight);
+    this.lo = Math.min(this.lo, Math.floor(from));
+    this.hi = Math.max(this.hi, Math.floor(to) + 2);
+  };
+  // Calls visit for the row's covered pixels and clears it for the next.
+  RowCoverage.prototype.sweep = function (row, clip, visit) {
+    if (this.lo >= this.hi) return;
+    var cells = this.cells, sum = 0, end = Math.min(this.w, this.hi);
+    for (var x = this.lo, i = row * this.w + x; x < end; x++, i++) {
+      sum += cells[x];
+      var coverage = Math.min(1, sum);
+      if (clip) coverage *= clip[i];
+      if (coverage > 1e-4) visit(i, coverage);
+    }
+    cells.fill(0, this.lo, this.hi);
+    this.lo = this.w;
+    this.hi = 0;
+  };
   // Whole pixels left of x are covered, x's own pixel by its fraction; the
   // first pixel's term cancels within a span and is left out.
   function addRamp(cover, x, weight) {
@@ -1126,19 +1296,22 @@
     var normals = [];
     var segments = closed ? n : n - 1;
     for (var i = 0; i < segments; i++) {
-      var j = (i + 1) % n, dx = p[j * 2] - p[i * 2], dy = p[j * 2 + 1] - p[i * 2 + 1], l = Math.hypot(dx, dy);
+      var j = (i + 1) % n, dx = p[j * 2] - p[i * 2], dy = p[j * 2 + 1] - p[i * 2 + 1], l = Math.sqrt(dx * dx + dy * dy);
       var nx = -dy / l * half, ny = dx / l * half;
-      normals.push([nx, ny]);
+      normals.push(nx, ny);
       var ax = p[i * 2], ay = p[i * 2 + 1], bx = p[j * 2], by = p[j * 2 + 1];
       if (!closed && s.lineCap === 'square') {
         var ux = dx / l * half, uy = dy / l * half;
         if (i === 0) { ax -= ux; ay -= uy; }
         if (i === segments - 1) { bx += ux; by += uy; }
       }
-      out.push(orientedPolygon([ax + nx, ay + ny, bx + nx, by + ny, bx - nx, by - ny, ax - nx, ay - ny]));
+      // The quad's corners, along the segment on the side away from the
+      // normal first, wind as the other pieces do.
+      out.push([ax - nx, ay - ny, bx - nx, by - ny, bx + nx, by + ny, ax + nx, ay + ny]);
     }
-    for (i = closed ? 0 : 1; i < (closed ? n : n - 1); i++)
-      joinPiece(p[i * 2], p[i * 2 + 1], normals[(i + segments - 1) % segments], normals[i % segments], half, s, out);
+    for (i = closed ? 0 : 1; i < (closed ? n : n - 1); i++) {
+      joinPiece(p[i * 2], p[i * 2 + 1], normals, (i + segments - 1) % segments * 2, i % segments * 2, half, s, out);
+    }
     if (!closed && s.lineCap === 'round') {
       out.push(roundPolygon(p[0], p[1], half));
       out.push(roundPolygon(p[(n - 1) * 2], p[(n - 1) * 2 + 1], half));
@@ -1148,20 +1321,24 @@
   // (nor, closed, the last one that close to the first).
   function distinctPoints(points, closed) {
     var out = [points[0], points[1]];
-    for (var i = 2; i < points.length; i += 2)
-      if (Math.hypot(points[i] - out[out.length - 2], points[i + 1] - out[out.length - 1]) > 1e-3)
-        out.push(points[i], points[i + 1]);
+    for (var i = 2; i < points.length; i += 2) {
+      var dx = points[i] - out[out.length - 2], dy = points[i + 1] - out[out.length - 1];
+      if (dx * dx + dy * dy > 1e-6) out.push(points[i], points[i + 1]);
+    }
     if (closed && out.length > 2 && Math.hypot(out[0] - out[out.length - 2], out[1] - out[out.length - 1]) <= 1e-3)
       out.length -= 2;
     return out;
   }
-  function joinPiece(x, y, before, after, half, s, out) {
-    var turn = before[0] * after[1] - before[1] * after[0];
-    if (Math.abs(turn) < 1e-12 && before[0] * after[0] + before[1] * after[1] > 0) return;
+  // The join at (x, y) between the segments whose normals are at before
+  // and after in normals.
+  function joinPiece(x, y, normals, before, after, half, s, out) {
+    var px = normals[before], py = normals[before + 1], qx = normals[after], qy = normals[after + 1];
+    var turn = px * qy - py * qx;
+    if (Math.abs(turn) < 1e-12 && px * qx + py * qy > 0) return;
     if (s.lineJoin === 'round') { out.push(roundPolygon(x, y, half)); return; }
     // The outer side of the turn is away from where the path bends.
     var side = turn > 0 ? -1 : 1;
-    var ax = before[0] * side, ay = before[1] * side, bx = after[0] * side, by = after[1] * side;
+    var ax = px * side, ay = py * side, bx = qx * side, by = qy * side;
     var piece = [x, y, x + ax, y + ay, x + bx, y + by];
     if (s.lineJoin === 'miter') {
       var mx = ax + bx, my = ay + by, m2 = mx * mx + my * my;
