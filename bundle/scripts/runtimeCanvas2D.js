@@ -1104,127 +1104,119 @@
     this.grow(64);
   }
   // To the next sample line: the edges past their last leave, the others
-  // move along their slopes and those that start on it enter.
+  // step along their slopes, sorted by insertion (their order changes only
+  // where edges crossed since the line before; crossings without end, many
+  // long edges across each other, are sorted whole), and those that start
+  // on it enter.
   ActiveEdges.prototype.moveTo = function (sample) {
-    var t = this.table, y = (sample + 0.5) / kSubRows;
-    this.moveSorted(sample, y, t.end, t.x0, t.y0, t.slope);
-    if (t.heads[sample - t.from] >= 0) this.enter(t.heads[sample - t.from], y);
-  };
-  // Moves each edge and sorts by insertion as it goes: the order changes
-  // only where edges crossed since the line before. Crossings without end
-  // (many long edges across each other) are sorted whole.
-  ActiveEdges.prototype.moveSorted = function (sample, y, end, x0, y0, slope) {
-    var ids = this.ids, xs = this.xs, count = this.count, n = 0, budget = 16 * count + 256;
-    for (var i = 0; i < count; i++) {
-      var e = ids[i];
-      if (end[e] <= sample) continue;
-      var x = x0[e] + (y - y0[e]) * slope[e], j = n++;
-      for (; j > 0 && xs[j - 1] > x; j--) {
-        xs[j] = xs[j - 1];
-        ids[j] = ids[j - 1];
-      }
-      xs[j] = x;
-      ids[j] = e;
-      budget -= n - j;
-      if (budget < 0) return this.moveAll(sample, y, i + 1, n);
-    }
+    var slots = this.slots, n = slots.stepAlong(this.count, sample);
+    if (!slots.insertionSort(0, n, 16 * n + 256)) slots.sort(n, this.spare);
     this.count = n;
-  };
-  // Moves the edges from i on after the n moved, then sorts them all.
-  ActiveEdges.prototype.moveAll = function (sample, y, i, n) {
-    var t = this.table, ids = this.ids, xs = this.xs;
-    for (; i < this.count; i++) {
-      var e = ids[i];
-      if (t.end[e] <= sample) continue;
-      ids[n] = e;
-      xs[n++] = t.xAt(e, y);
-    }
-    this.count = n;
-    sortById(ids, xs, n, this.spareIds, this.spareXs);
+    var t = this.table, first = t.heads[sample - t.from];
+    if (first >= 0) this.enter(first, (sample + 0.5) / kSubRows);
   };
   // The edges starting on the sample line, sorted among themselves, merged
   // into the sorted ones from the right: those left of them stay put.
   ActiveEdges.prototype.enter = function (first, y) {
     var t = this.table, m = 0;
     for (var e = first; e >= 0; e = t.next[e]) m++;
-    if (this.count + m > this.ids.length) this.grow(Math.max(this.count + m, 2 * this.ids.length));
-    var newIds = this.enteringIds, newXs = this.enteringXs;
-    m = 0;
-    for (e = first; e >= 0; e = t.next[e]) {
-      newIds[m] = e;
-      newXs[m++] = t.xAt(e, y);
+    if (this.count + m > this.slots.xs.length) this.grow(Math.max(this.count + m, 2 * this.slots.xs.length));
+    var entering = this.entering, slots = this.slots;
+    for (e = first, m = 0; e >= 0; e = t.next[e], m++) {
+      entering.xs[m] = t.xAt(e, y);
+      entering.steps[m] = t.slope[e] / kSubRows;
+      entering.ends[m] = t.dir[e] * t.end[e];
     }
-    sortById(newIds, newXs, m, this.spareIds, this.spareXs);
-    var ids = this.ids, xs = this.xs, i = this.count - 1, j = m - 1;
-    for (var k = this.count + m - 1; j >= 0; k--) {
-      if (i >= 0 && xs[i] > newXs[j]) {
-        ids[k] = ids[i];
-        xs[k] = xs[i--];
-      } else {
-        ids[k] = newIds[j];
-        xs[k] = newXs[j--];
-      }
+    entering.sort(m, this.spare);
+    for (var i = this.count - 1, j = m - 1, k = this.count + m - 1; j >= 0; k--) {
+      if (i >= 0 && slots.xs[i] > entering.xs[j]) slots.copy(i--, slots, k);
+      else entering.copy(j--, slots, k);
     }
     this.count += m;
   };
   ActiveEdges.prototype.grow = function (size) {
-    var ids = new Int32Array(size), xs = new Float64Array(size);
-    if (this.ids) {
-      ids.set(this.ids.subarray(0, this.count));
-      xs.set(this.xs.subarray(0, this.count));
-    }
-    this.ids = ids;
-    this.xs = xs;
-    this.enteringIds = new Int32Array(size);
-    this.enteringXs = new Float64Array(size);
-    this.spareIds = new Int32Array(size);
-    this.spareXs = new Float64Array(size);
+    var slots = new EdgeSlots(size);
+    for (var i = 0; i < this.count; i++) this.slots.copy(i, slots, i);
+    this.slots = slots;
+    this.entering = new EdgeSlots(size);
+    this.spare = new EdgeSlots(size);
   };
-  // Sorts the first n ids by their xs: runs of 16 by insertion, then
-  // merged in pairs through the spare arrays.
-  function sortById(ids, xs, n, spareIds, spareXs) {
-    for (var lo = 0; lo < n; lo += 16) insertionSort(ids, xs, lo, Math.min(n, lo + 16));
-    var fromIds = ids, fromXs = xs, toIds = spareIds, toXs = spareXs;
-    for (var width = 16; width < n; width *= 2) {
-      for (lo = 0; lo < n; lo += 2 * width)
-        mergeRuns(fromIds, fromXs, toIds, toXs, lo, Math.min(n, lo + width), Math.min(n, lo + 2 * width));
-      var swapIds = fromIds, swapXs = fromXs;
-      fromIds = toIds; fromXs = toXs; toIds = swapIds; toXs = swapXs;
-    }
-    if (fromIds === ids) return;
-    ids.set(fromIds.subarray(0, n));
-    xs.set(fromXs.subarray(0, n));
-  }
-  function insertionSort(ids, xs, lo, hi) {
-    for (var i = lo + 1; i < hi; i++) {
-      var e = ids[i], x = xs[i], j = i;
-      for (; j > lo && xs[j - 1] > x; j--) {
-        xs[j] = xs[j - 1];
-        ids[j] = ids[j - 1];
-      }
-      xs[j] = x;
-      ids[j] = e;
-    }
-  }
-  // Merges the sorted runs [lo, mid) and [mid, hi) into the out arrays.
-  function mergeRuns(ids, xs, outIds, outXs, lo, mid, hi) {
-    for (var i = lo, j = mid, k = lo; k < hi; k++) {
-      var left = i < mid && (j >= hi || !(xs[i] > xs[j])), from = left ? i++ : j++;
-      outIds[k] = ids[from];
-      outXs[k] = xs[from];
-    }
-  }
   // Adds the sample line's spans, where the winding is nonzero (odd for
   // evenodd), to the row's coverage.
   ActiveEdges.prototype.addSpans = function (evenOdd, row) {
-    var dir = this.table.dir, ids = this.ids, xs = this.xs, winding = 0, from = 0;
+    var xs = this.slots.xs, ends = this.slots.ends, winding = 0, from = 0;
     for (var i = 0; i < this.count; i++) {
       var was = evenOdd ? winding & 1 : winding;
-      winding += dir[ids[i]];
+      winding += ends[i] > 0 ? 1 : -1;
       var is = evenOdd ? winding & 1 : winding;
       if (!was && is) from = xs[i];
       else if (was && !is) row.addSpan(from, xs[i], 1 / kSubRows);
     }
+  };
+
+  // Edges on a sample line side by side, so that stepping them all reads
+  // memory in order: where each crosses the line, its step to the next
+  // one, and the end of its lines signed by its winding direction.
+  function EdgeSlots(size) {
+    this.xs = new Float64Array(size);
+    this.steps = new Float64Array(size);
+    this.ends = new Int32Array(size);
+  }
+  EdgeSlots.prototype.copy = function (i, to, k) {
+    to.xs[k] = this.xs[i];
+    to.steps[k] = this.steps[i];
+    to.ends[k] = this.ends[i];
+  };
+  // Steps the first count edges to the sample line, those past their last
+  // left out; answers how many are left.
+  EdgeSlots.prototype.stepAlong = function (count, sample) {
+    var xs = this.xs, steps = this.steps, ends = this.ends, n = 0;
+    for (var i = 0; i < count; i++) {
+      var end = ends[i];
+      if ((end < 0 ? -end : end) <= sample) continue;
+      xs[n] = xs[i] + steps[i];
+      steps[n] = steps[i];
+      ends[n++] = end;
+    }
+    return n;
+  };
+  // Sorts [lo, hi) by x by insertion, unless that moves edges more than
+  // budget times: then answers false.
+  EdgeSlots.prototype.insertionSort = function (lo, hi, budget) {
+    var xs = this.xs, steps = this.steps, ends = this.ends;
+    for (var i = lo + 1; i < hi; i++) {
+      var x = xs[i];
+      if (!(xs[i - 1] > x)) continue;
+      var step = steps[i], end = ends[i], j = i;
+      for (; j > lo && xs[j - 1] > x; j--) {
+        xs[j] = xs[j - 1];
+        steps[j] = steps[j - 1];
+        ends[j] = ends[j - 1];
+      }
+      xs[j] = x;
+      steps[j] = step;
+      ends[j] = end;
+      if ((budget -= i - j) < 0) return false;
+    }
+    return true;
+  };
+  // Sorts the first n by x: runs of 16 by insertion, then merged in pairs
+  // through spare.
+  EdgeSlots.prototype.sort = function (n, spare) {
+    for (var lo = 0; lo < n; lo += 16) this.insertionSort(lo, Math.min(n, lo + 16), Infinity);
+    var from = this, to = spare;
+    for (var width = 16; width < n; width *= 2) {
+      for (lo = 0; lo < n; lo += 2 * width) from.mergeInto(to, lo, Math.min(n, lo + width), Math.min(n, lo + 2 * width));
+      var swap = from;
+      from = to;
+      to = swap;
+    }
+    if (from !== this) for (var i = 0; i < n; i++) from.copy(i, this, i);
+  };
+  // Merges the sorted runs [lo, mid) and [mid, hi) into to.
+  EdgeSlots.prototype.mergeInto = function (to, lo, mid, hi) {
+    var xs = this.xs;
+    for (var i = lo, j = mid, k = lo; k < hi; k++) this.copy(i < mid && (j >= hi || !(xs[i] > xs[j])) ? i++ : j++, to, k);
   };
 
   // A row's coverage as differences along it (a pixel's coverage is the
