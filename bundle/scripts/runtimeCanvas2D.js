@@ -1042,7 +1042,7 @@
     var w = this._side(0), h = this._side(1), clip = this._clipMask();
     var table = new EdgeTable(polygons, h);
     if (!table.count) return;
-    var active = new ActiveEdges(table), row = new RowCoverage(w);
+    var active = new ActiveEdges(table, w), row = new RowCoverage(w);
     for (var sample = table.from; sample < table.to; sample++) {
       active.moveTo(sample);
       active.addSpans(evenOdd, row);
@@ -1098,22 +1098,35 @@
   EdgeTable.prototype.xAt = function (e, y) { return this.x0[e] + (y - this.y0[e]) * this.slope[e]; };
 
   // The edges a sample line crosses, sorted by where they cross it.
-  function ActiveEdges(table) {
+  function ActiveEdges(table, w) {
     this.table = table;
+    this.width = w;
     this.count = 0;
     this.grow(64);
   }
   // To the next sample line: the edges past their last leave, the others
-  // step along their slopes, sorted by insertion (their order changes only
-  // where edges crossed since the line before; crossings without end, many
-  // long edges across each other, are sorted whole), and those that start
-  // on it enter.
+  // step along their slopes and are sorted again, and those that start on
+  // it enter.
   ActiveEdges.prototype.moveTo = function (sample) {
-    var slots = this.slots, n = slots.stepAlong(this.count, sample);
-    if (!slots.insertionSort(0, n, 16 * n + 256)) slots.sort(n, this.spare);
-    this.count = n;
+    this.count = this.slots.stepAlong(this.count, sample);
+    this.sortMoved();
     var t = this.table, first = t.heads[sample - t.from];
     if (first >= 0) this.enter(first, (sample + 0.5) / kSubRows);
+  };
+  // By insertion: the order changes only where edges crossed since the
+  // line before. Where many crossed (long edges across each other), they
+  // are counted into narrow cells across the canvas first, which leaves
+  // few to sort by insertion in each; only those packed into few cells
+  // are merged whole.
+  ActiveEdges.prototype.sortMoved = function () {
+    var n = this.count, budget = 2 * n + 256;
+    if (this.slots.insertionSort(0, n, budget)) return;
+    var counted = this.spare;
+    if (this.starts.length < 2 * n + 2) this.starts = new Int32Array(4 * n + 2);
+    this.slots.countInto(counted, n, this.starts.subarray(0, 2 * n + 2), this.width);
+    this.spare = this.slots;
+    this.slots = counted;
+    if (!counted.insertionSort(0, n, budget)) counted.sort(n, this.spare);
   };
   // The edges starting on the sample line, sorted among themselves, merged
   // into the sorted ones from the right: those left of them stay put.
@@ -1140,6 +1153,7 @@
     this.slots = slots;
     this.entering = new EdgeSlots(size);
     this.spare = new EdgeSlots(size);
+    this.starts = new Int32Array(0);
   };
   // Adds the sample line's spans, where the winding is nonzero (odd for
   // evenodd), to the row's coverage.
@@ -1179,6 +1193,17 @@
       ends[n++] = end;
     }
     return n;
+  };
+  // Copies the first n into to in order of the cells they fall in, counted
+  // in starts: those left of [0, w), then equal cells across it (as many
+  // as starts has but two), the last with those right of it.
+  EdgeSlots.prototype.countInto = function (to, n, starts, w) {
+    var xs = this.xs, cells = starts.length - 2, scale = cells / w, i;
+    function cell(x) { return x > 0 ? Math.min(cells, Math.floor(x * scale) + 1) : 0; }
+    starts.fill(0);
+    for (i = 0; i < n; i++) starts[cell(xs[i]) + 1]++;
+    for (i = 1; i < starts.length; i++) starts[i] += starts[i - 1];
+    for (i = 0; i < n; i++) this.copy(i, to, starts[cell(xs[i])]++);
   };
   // Sorts [lo, hi) by x by insertion, unless that moves edges more than
   // budget times: then answers false.
