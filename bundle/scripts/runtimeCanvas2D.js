@@ -1073,11 +1073,13 @@
     this.slope = new Float64Array(count);
     this.dir = new Int8Array(count);
     this.end = new Int32Array(count);
-    for (var k = 0; k < polygons.length; k++) {
-      var p = polygons[k];
-      for (var i = 0, n = p.length; i < n; i += 2) this.add(p[i], p[i + 1], p[(i + 2) % n], p[(i + 3) % n]);
-    }
+    for (var k = 0; k < polygons.length; k++) this.addPolygon(polygons[k]);
   }
+  EdgeTable.prototype.addPolygon = function (p) {
+    var n = p.length;
+    for (var i = 2; i < n; i += 2) this.add(p[i - 2], p[i - 1], p[i], p[i + 1]);
+    if (n) this.add(p[n - 2], p[n - 1], p[0], p[1]);
+  };
   EdgeTable.prototype.add = function (xa, ya, xb, yb) {
     var dir = 1;
     if (ya > yb) { dir = -1; var x = xa, y = ya; xa = xb; ya = yb; xb = x; yb = y; }
