@@ -1032,65 +1032,254 @@
   };
   // Calls visit(pixel index, coverage) for every pixel the polygons cover,
   // the coverage already cut by the clip.
+  //
+  // The crossings of each sub-row stay sorted from the sub-row before: an
+  // edge enters on its first sub-row and leaves after its last, and in
+  // between the order changes only where edges cross. So a path costs what
+  // its edges' heights cost, whatever their number, and each row is swept
+  // only between the spans it has.
   P._coverPolygons = function (polygons, evenOdd, visit) {
     var w = this._side(0), h = this._side(1), clip = this._clipMask();
-    var edges = [], top = h, bottom = 0;
-    polygons.forEach(function (p) {
-      for (var i = 0, n = p.length; i < n; i += 2) {
-        var x0 = p[i], y0 = p[i + 1], x1 = p[(i + 2) % n], y1 = p[(i + 3) % n];
-        if (y0 === y1) continue;
-        var up = y0 > y1;
-        edges.push(up ? { x0: x1, y0: y1, x1: x0, y1: y0, dir: -1 } : { x0: x0, y0: y0, x1: x1, y1: y1, dir: 1 });
-        top = Math.min(top, y0, y1);
-        bottom = Math.max(bottom, y0, y1);
-      }
-    });
-    if (!edges.length) return;
-    edges.sort(function (a, b) { return a.y0 - b.y0; });
-    var rowStart = Math.max(0, Math.floor(top)), rowEnd = Math.min(h, Math.ceil(bottom));
-    // Only the edges that span a sub-row are visited on it: a long path's
-    // cost follows its edges' heights, not its edges times the rows.
-    var cover = new Float32Array(w + 2), crossings = [], active = [], next = 0;
-    for (var row = rowStart; row < rowEnd; row++) {
-      cover.fill(0);
-      for (var sub = 0; sub < kSubRows; sub++) {
-        var sy = row + (sub + 0.5) / kSubRows;
-        while (next < edges.length && edges[next].y0 <= sy) active.push(edges[next++]);
-        crossings.length = 0;
-        var kept = 0;
-        for (var e = 0; e < active.length; e++) {
-          var edge = active[e];
-          if (sy >= edge.y1) continue;
-          active[kept++] = edge;
-          crossings.push({ x: edge.x0 + (sy - edge.y0) * (edge.x1 - edge.x0) / (edge.y1 - edge.y0), dir: edge.dir });
-        }
-        active.length = kept;
-        crossings.sort(function (a, b) { return a.x - b.x; });
-        var winding = 0;
-        for (var c = 0; c + 1 < crossings.length; c++) {
-          winding += crossings[c].dir;
-          if (evenOdd ? (winding & 1) : winding) addSpan(cover, w, crossings[c].x, crossings[c + 1].x, 1 / kSubRows);
-        }
-      }
-      var sum = 0;
-      for (var x = 0, i = row * w; x < w; x++, i++) {
-        sum += cover[x];
-        var coverage = Math.min(1, sum);
-        if (clip) coverage *= clip[i];
-        if (coverage > 1e-4) visit(i, coverage);
-      }
+    var table = new EdgeTable(polygons, h);
+    if (!table.count) return;
+    var active = new ActiveEdges(table, w), row = new RowCoverage(w);
+    for (var sample = table.from; sample < table.to; sample++) {
+      active.moveTo(sample);
+      active.addSpans(evenOdd, row);
+      if ((sample + 1) % kSubRows === 0) row.sweep((sample + 1) / kSubRows - 1, clip, visit);
     }
   };
-  // Adds a sub-row's span [from, to) to the row's coverage differences:
-  // a pixel's share of the span is its share left of to less that left of
-  // from.
-  function addSpan(cover, w, from, to, weight) {
+  // The polygons' edges that cross a sample line (the middle of a sub-row,
+  // numbered from the canvas's top): where each starts, its slope, its
+  // winding direction and the end of the sample lines it crosses; heads
+  // and next list them by their first sample line, from this.from on.
+  function EdgeTable(polygons, h) {
+    var count = 0, top = Infinity, bottom = -Infinity;
+    polygons.forEach(function (p) {
+      count += p.length >> 1;
+      for (var i = 1; i < p.length; i += 2) {
+        if (p[i] < top) top = p[i];
+        if (p[i] > bottom) bottom = p[i];
+      }
+    });
+    this.count = 0;
+    this.from = Math.max(0, Math.floor(top)) * kSubRows;
+    this.to = Math.min(h, Math.ceil(bottom)) * kSubRows;
+    if (!(this.from < this.to)) return;
+    this.heads = new Int32Array(this.to - this.from).fill(-1);
+    this.next = new Int32Array(count);
+    this.x0 = new Float64Array(count);
+    this.y0 = new Float64Array(count);
+    this.slope = new Float64Array(count);
+    this.dir = new Int8Array(count);
+    this.end = new Int32Array(count);
+    for (var k = 0; k < polygons.length; k++) this.addPolygon(polygons[k]);
+  }
+  EdgeTable.prototype.addPolygon = function (p) {
+    var n = p.length;
+    for (var i = 2; i < n; i += 2) this.add(p[i - 2], p[i - 1], p[i], p[i + 1]);
+    if (n) this.add(p[n - 2], p[n - 1], p[0], p[1]);
+  };
+  EdgeTable.prototype.add = function (xa, ya, xb, yb) {
+    var dir = 1;
+    if (ya > yb) { dir = -1; var x = xa, y = ya; xa = xb; ya = yb; xb = x; yb = y; }
+    // A sample line at (s + 0.5) / kSubRows crosses the edge when it lies
+    // in [ya, yb).
+    var first = Math.max(this.from, Math.ceil(ya * kSubRows - 0.5));
+    var end = Math.min(this.to, Math.ceil(yb * kSubRows - 0.5));
+    if (!(first < end)) return;
+    var e = this.count++;
+    this.x0[e] = xa;
+    this.y0[e] = ya;
+    this.slope[e] = (xb - xa) / (yb - ya);
+    this.dir[e] = dir;
+    this.end[e] = end;
+    this.next[e] = this.heads[first - this.from];
+    this.heads[first - this.from] = e;
+  };
+  EdgeTable.prototype.xAt = function (e, y) { return this.x0[e] + (y - this.y0[e]) * this.slope[e]; };
+
+  // The edges a sample line crosses, sorted by where they cross it.
+  function ActiveEdges(table, w) {
+    this.table = table;
+    this.width = w;
+    this.count = 0;
+    this.grow(64);
+  }
+  // To the next sample line: the edges past their last leave, the others
+  // step along their slopes and are sorted again, and those that start on
+  // it enter.
+  ActiveEdges.prototype.moveTo = function (sample) {
+    this.count = this.slots.stepAlong(this.count, sample);
+    this.sortMoved();
+    var t = this.table, first = t.heads[sample - t.from];
+    if (first >= 0) this.enter(first, (sample + 0.5) / kSubRows);
+  };
+  // By insertion: the order changes only where edges crossed since the
+  // line before. Where many crossed (long edges across each other), they
+  // are counted into narrow cells across the canvas first, which leaves
+  // few to sort by insertion in each; only those packed into few cells
+  // are merged whole.
+  ActiveEdges.prototype.sortMoved = function () {
+    var n = this.count, budget = 2 * n + 256;
+    if (this.slots.insertionSort(0, n, budget)) return;
+    var counted = this.spare;
+    if (this.starts.length < 2 * n + 2) this.starts = new Int32Array(4 * n + 2);
+    this.slots.countInto(counted, n, this.starts.subarray(0, 2 * n + 2), this.width);
+    this.spare = this.slots;
+    this.slots = counted;
+    if (!counted.insertionSort(0, n, budget)) counted.sort(n, this.spare);
+  };
+  // The edges starting on the sample line, sorted among themselves, merged
+  // into the sorted ones from the right: those left of them stay put.
+  ActiveEdges.prototype.enter = function (first, y) {
+    var t = this.table, m = 0;
+    for (var e = first; e >= 0; e = t.next[e]) m++;
+    if (this.count + m > this.slots.xs.length) this.grow(Math.max(this.count + m, 2 * this.slots.xs.length));
+    var entering = this.entering, slots = this.slots;
+    for (e = first, m = 0; e >= 0; e = t.next[e], m++) {
+      entering.xs[m] = t.xAt(e, y);
+      entering.steps[m] = t.slope[e] / kSubRows;
+      entering.ends[m] = t.dir[e] * t.end[e];
+    }
+    entering.sort(m, this.spare);
+    for (var i = this.count - 1, j = m - 1, k = this.count + m - 1; j >= 0; k--) {
+      if (i >= 0 && slots.xs[i] > entering.xs[j]) slots.copy(i--, slots, k);
+      else entering.copy(j--, slots, k);
+    }
+    this.count += m;
+  };
+  ActiveEdges.prototype.grow = function (size) {
+    var slots = new EdgeSlots(size);
+    for (var i = 0; i < this.count; i++) this.slots.copy(i, slots, i);
+    this.slots = slots;
+    this.entering = new EdgeSlots(size);
+    this.spare = new EdgeSlots(size);
+    this.starts = new Int32Array(0);
+  };
+  // Adds the sample line's spans, where the winding is nonzero (odd for
+  // evenodd), to the row's coverage.
+  ActiveEdges.prototype.addSpans = function (evenOdd, row) {
+    var xs = this.slots.xs, ends = this.slots.ends, winding = 0, from = 0;
+    for (var i = 0; i < this.count; i++) {
+      var was = evenOdd ? winding & 1 : winding;
+      winding += ends[i] > 0 ? 1 : -1;
+      var is = evenOdd ? winding & 1 : winding;
+      if (!was && is) from = xs[i];
+      else if (was && !is) row.addSpan(from, xs[i], 1 / kSubRows);
+    }
+  };
+
+  // Edges on a sample line side by side, so that stepping them all reads
+  // memory in order: where each crosses the line, its step to the next
+  // one, and the end of its lines signed by its winding direction.
+  function EdgeSlots(size) {
+    this.xs = new Float64Array(size);
+    this.steps = new Float64Array(size);
+    this.ends = new Int32Array(size);
+  }
+  EdgeSlots.prototype.copy = function (i, to, k) {
+    to.xs[k] = this.xs[i];
+    to.steps[k] = this.steps[i];
+    to.ends[k] = this.ends[i];
+  };
+  // Steps the first count edges to the sample line, those past their last
+  // left out; answers how many are left.
+  EdgeSlots.prototype.stepAlong = function (count, sample) {
+    var xs = this.xs, steps = this.steps, ends = this.ends, n = 0;
+    for (var i = 0; i < count; i++) {
+      var end = ends[i];
+      if ((end < 0 ? -end : end) <= sample) continue;
+      xs[n] = xs[i] + steps[i];
+      steps[n] = steps[i];
+      ends[n++] = end;
+    }
+    return n;
+  };
+  // Copies the first n into to in order of the cells they fall in, counted
+  // in starts: those left of [0, w), then equal cells across it (as many
+  // as starts has but two), the last with those right of it.
+  EdgeSlots.prototype.countInto = function (to, n, starts, w) {
+    var xs = this.xs, cells = starts.length - 2, scale = cells / w, i;
+    function cell(x) { return x > 0 ? Math.min(cells, Math.floor(x * scale) + 1) : 0; }
+    starts.fill(0);
+    for (i = 0; i < n; i++) starts[cell(xs[i]) + 1]++;
+    for (i = 1; i < starts.length; i++) starts[i] += starts[i - 1];
+    for (i = 0; i < n; i++) this.copy(i, to, starts[cell(xs[i])]++);
+  };
+  // Sorts [lo, hi) by x by insertion, unless that moves edges more than
+  // budget times: then answers false.
+  EdgeSlots.prototype.insertionSort = function (lo, hi, budget) {
+    var xs = this.xs, steps = this.steps, ends = this.ends;
+    for (var i = lo + 1; i < hi; i++) {
+      var x = xs[i];
+      if (!(xs[i - 1] > x)) continue;
+      var step = steps[i], end = ends[i], j = i;
+      for (; j > lo && xs[j - 1] > x; j--) {
+        xs[j] = xs[j - 1];
+        steps[j] = steps[j - 1];
+        ends[j] = ends[j - 1];
+      }
+      xs[j] = x;
+      steps[j] = step;
+      ends[j] = end;
+      if ((budget -= i - j) < 0) return false;
+    }
+    return true;
+  };
+  // Sorts the first n by x: runs of 16 by insertion, then merged in pairs
+  // through spare.
+  EdgeSlots.prototype.sort = function (n, spare) {
+    for (var lo = 0; lo < n; lo += 16) this.insertionSort(lo, Math.min(n, lo + 16), Infinity);
+    var from = this, to = spare;
+    for (var width = 16; width < n; width *= 2) {
+      for (lo = 0; lo < n; lo += 2 * width) from.mergeInto(to, lo, Math.min(n, lo + width), Math.min(n, lo + 2 * width));
+      var swap = from;
+      from = to;
+      to = swap;
+    }
+    if (from !== this) for (var i = 0; i < n; i++) from.copy(i, this, i);
+  };
+  // Merges the sorted runs [lo, mid) and [mid, hi) into to.
+  EdgeSlots.prototype.mergeInto = function (to, lo, mid, hi) {
+    var xs = this.xs;
+    for (var i = lo, j = mid, k = lo; k < hi; k++) this.copy(i < mid && (j >= hi || !(xs[i] > xs[j])) ? i++ : j++, to, k);
+  };
+
+  // A row's coverage as differences along it (a pixel's coverage is the
+  // sum of those up to it), with the cells its spans touched.
+  function RowCoverage(w) {
+    this.w = w;
+    this.cells = new Float32Array(w + 2);
+    this.lo = w;
+    this.hi = 0;
+  }
+  // Adds a sub-row's span [from, to): a pixel's share of it is its share
+  // left of to less that left of from.
+  RowCoverage.prototype.addSpan = function (from, to, weight) {
+    var w = this.w;
     from = Math.max(0, Math.min(w, from));
     to = Math.max(0, Math.min(w, to));
-    if (to <= from) return;
-    addRamp(cover, to, weight);
-    addRamp(cover, from, -weight);
-  }
+    if (!(to > from)) return;
+    addRamp(this.cells, to, weight);
+    addRamp(this.cells, from, -weight);
+    this.lo = Math.min(this.lo, Math.floor(from));
+    this.hi = Math.max(this.hi, Math.floor(to) + 2);
+  };
+  // Calls visit for the row's covered pixels and clears it for the next.
+  RowCoverage.prototype.sweep = function (row, clip, visit) {
+    if (this.lo >= this.hi) return;
+    var cells = this.cells, sum = 0, end = Math.min(this.w, this.hi);
+    for (var x = this.lo, i = row * this.w + x; x < end; x++, i++) {
+      sum += cells[x];
+      var coverage = Math.min(1, sum);
+      if (clip) coverage *= clip[i];
+      if (coverage > 1e-4) visit(i, coverage);
+    }
+    cells.fill(0, this.lo, this.hi);
+    this.lo = this.w;
+    this.hi = 0;
+  };
   // Whole pixels left of x are covered, x's own pixel by its fraction; the
   // first pixel's term cancels within a span and is left out.
   function addRamp(cover, x, weight) {
@@ -1126,19 +1315,22 @@
     var normals = [];
     var segments = closed ? n : n - 1;
     for (var i = 0; i < segments; i++) {
-      var j = (i + 1) % n, dx = p[j * 2] - p[i * 2], dy = p[j * 2 + 1] - p[i * 2 + 1], l = Math.hypot(dx, dy);
+      var j = (i + 1) % n, dx = p[j * 2] - p[i * 2], dy = p[j * 2 + 1] - p[i * 2 + 1], l = Math.sqrt(dx * dx + dy * dy);
       var nx = -dy / l * half, ny = dx / l * half;
-      normals.push([nx, ny]);
+      normals.push(nx, ny);
       var ax = p[i * 2], ay = p[i * 2 + 1], bx = p[j * 2], by = p[j * 2 + 1];
       if (!closed && s.lineCap === 'square') {
         var ux = dx / l * half, uy = dy / l * half;
         if (i === 0) { ax -= ux; ay -= uy; }
         if (i === segments - 1) { bx += ux; by += uy; }
       }
-      out.push(orientedPolygon([ax + nx, ay + ny, bx + nx, by + ny, bx - nx, by - ny, ax - nx, ay - ny]));
+      // The quad's corners, along the segment on the side away from the
+      // normal first, wind as the other pieces do.
+      out.push([ax - nx, ay - ny, bx - nx, by - ny, bx + nx, by + ny, ax + nx, ay + ny]);
     }
-    for (i = closed ? 0 : 1; i < (closed ? n : n - 1); i++)
-      joinPiece(p[i * 2], p[i * 2 + 1], normals[(i + segments - 1) % segments], normals[i % segments], half, s, out);
+    for (i = closed ? 0 : 1; i < (closed ? n : n - 1); i++) {
+      joinPiece(p[i * 2], p[i * 2 + 1], normals, (i + segments - 1) % segments * 2, i % segments * 2, half, s, out);
+    }
     if (!closed && s.lineCap === 'round') {
       out.push(roundPolygon(p[0], p[1], half));
       out.push(roundPolygon(p[(n - 1) * 2], p[(n - 1) * 2 + 1], half));
@@ -1148,20 +1340,24 @@
   // (nor, closed, the last one that close to the first).
   function distinctPoints(points, closed) {
     var out = [points[0], points[1]];
-    for (var i = 2; i < points.length; i += 2)
-      if (Math.hypot(points[i] - out[out.length - 2], points[i + 1] - out[out.length - 1]) > 1e-3)
-        out.push(points[i], points[i + 1]);
+    for (var i = 2; i < points.length; i += 2) {
+      var dx = points[i] - out[out.length - 2], dy = points[i + 1] - out[out.length - 1];
+      if (dx * dx + dy * dy > 1e-6) out.push(points[i], points[i + 1]);
+    }
     if (closed && out.length > 2 && Math.hypot(out[0] - out[out.length - 2], out[1] - out[out.length - 1]) <= 1e-3)
       out.length -= 2;
     return out;
   }
-  function joinPiece(x, y, before, after, half, s, out) {
-    var turn = before[0] * after[1] - before[1] * after[0];
-    if (Math.abs(turn) < 1e-12 && before[0] * after[0] + before[1] * after[1] > 0) return;
+  // The join at (x, y) between the segments whose normals are at before
+  // and after in normals.
+  function joinPiece(x, y, normals, before, after, half, s, out) {
+    var px = normals[before], py = normals[before + 1], qx = normals[after], qy = normals[after + 1];
+    var turn = px * qy - py * qx;
+    if (Math.abs(turn) < 1e-12 && px * qx + py * qy > 0) return;
     if (s.lineJoin === 'round') { out.push(roundPolygon(x, y, half)); return; }
     // The outer side of the turn is away from where the path bends.
     var side = turn > 0 ? -1 : 1;
-    var ax = before[0] * side, ay = before[1] * side, bx = after[0] * side, by = after[1] * side;
+    var ax = px * side, ay = py * side, bx = qx * side, by = qy * side;
     var piece = [x, y, x + ax, y + ay, x + bx, y + by];
     if (s.lineJoin === 'miter') {
       var mx = ax + bx, my = ay + by, m2 = mx * mx + my * my;

@@ -1,6 +1,6 @@
-// A 2D path of tens of thousands of short segments, stroked and filled
-// once: the work follows the segments, so both draw within seconds where
-// visiting every edge on every row took minutes.
+// A 2D path of 200,000 points, stroked and filled once: the work follows
+// the segments' heights, so both draw within seconds where sorting every
+// edge that spans a row on each of its sub-rows took minutes.
 #include "MorixRun.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ c.width = c.height = 512;
 var x = c.getContext('2d');
 function path() {
   x.beginPath();
-  for (var i = 0; i < 20000; i++) x.lineTo(i % 512, (i * 7) % 512);
+  for (var i = 0; i < 200000; i++) x.lineTo(i % 512, (i * 7) % 512);
 }
 function alpha(px, py) { return x.getImageData(px, py, 1, 1).data[3]; }
 path();
