@@ -71,5 +71,54 @@ TEST(LargeBody, ProgressComesAsItArrivesAndItsTextLeavesFramesRunning) {
   }
 }
 
+// 200,000 arrays, one inside the other (far past what a native stack could
+// recurse through), as a body read as JSON each way: the value arrives as in
+// a browser; what walks it by recursion (a page's JSON.stringify) throws a
+// RangeError, and the game goes on.
+const char* kDeepJsonGame = R"JS(
+function depth(v) { var n = 0; while (Array.isArray(v)) { v = v[0]; n++; } return n; }
+function stringified(v) { try { return 'length ' + JSON.stringify(v).length; } catch (e) { return e.name; } }
+var readers = [
+  ['xhrJson', function (url, then) {
+    var x = new XMLHttpRequest(); x.open('GET', url); x.responseType = 'json';
+    x.onload = function () { then(x.response); }; x.onerror = function () { then('error'); }; x.send();
+  }],
+  ['xhrTextParsed', function (url, then) {
+    var x = new XMLHttpRequest(); x.open('GET', url);
+    x.onload = function () { then(JSON.parse(x.responseText)); }; x.onerror = function () { then('error'); }; x.send();
+  }],
+  ['fetchJson', function (url, then) {
+    fetch(url).then(function (r) { return r.json(); }).then(then, function (e) { then(e.name); });
+  }]
+];
+(function next(i) {
+  if (i === readers.length) return requestAnimationFrame(function () { console.log('RESULT frames go on'); });
+  readers[i][1](URL_DEEP, function (v) {
+    // Walking it by recursion takes the engine about a second to refuse:
+    // once is enough.
+    console.log('RESULT ' + readers[i][0] + ' depth ' + depth(v) + (i ? '' : ' stringify ' + stringified(v)));
+    next(i + 1);
+  });
+})(0);
+)JS";
+
+TEST(LargeBody, DeeplyNestedJsonArrivesAndWhatRecursesThrows) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  constexpr size_t kDepth = 200000;
+  server.writeFile("deep.json", std::string(kDepth, '[') + std::string(kDepth, ']'));
+  ScratchDir game;
+  writeGame(game, "var URL_DEEP = '" + server.url("/files/deep.json") + "';\n" + kDeepJsonGame);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    ScratchDir cache;
+    MorixRun run = runMorixUntil({game.path(), "--thread-mode", mode, "--cache", cache.path()}, "RESULT frames go on");
+    ASSERT_TRUE(run.exited) << run.output;
+    for (const char* result : {"xhrJson depth 200000 stringify RangeError\n", "xhrTextParsed depth 200000\n",
+                               "fetchJson depth 200000\n"})
+      EXPECT_TRUE(has(run, std::string("RESULT ") + result)) << run.output;
+  }
+}
+
 } // namespace
 } // namespace zelo::test
