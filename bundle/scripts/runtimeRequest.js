@@ -12,7 +12,8 @@
   // XMLHttpRequest over the engine's "_XMLHttpRequest", which answers on a
   // later frame with a success and its body (read as status 200: the native
   // request tells no other), an HTTP failure with its status, or a transfer
-  // failure with none. Every HTTP answer is a "load" with its status;
+  // failure with none. While a GET's body arrives it reports its progress
+  // (no ready state changes before the answer: the status is not known). Every HTTP answer is a "load" with its status;
   // "error" means that no answer came. The native request sends GET and
   // POST only and hands over no response headers. A page run from local
   // files reads file: URLs through the file resources: status 200 with the
@@ -189,6 +190,11 @@
       self._code = code;
       if (status) self._answer(status, null);
       else self._fail();
+    });
+    // While a GET's body arrives, as often as a browser reports it.
+    this._native.set_onprogress(function (total, received) {
+      if (serial !== self._serial || !self._sending) return;
+      self.dispatchEvent(makeEvent('progress', { loaded: received, total: total, lengthComputable: total > 0 }));
     });
     if (this._method === 'GET') this._native.getData(this._url);
     else this._native.postData(this._url, body === undefined || body === null ? '' : bodyOf(body));

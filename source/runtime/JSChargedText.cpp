@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zelo {
@@ -21,7 +23,7 @@ struct Piece {
 
 // Where the pieces end, never inside a UTF-8 sequence, so each piece reads
 // as the whole text would there; and what each is made of.
-std::vector<Piece> piecesOf(const char* bytes, size_t length) {
+std::vector<Piece> spansOf(const char* bytes, size_t length) {
   const auto* raw = reinterpret_cast<const unsigned char*>(bytes);
   std::vector<Piece> pieces;
   size_t start = 0;
@@ -61,7 +63,7 @@ Totals totalsOf(const std::vector<Piece>& pieces, size_t length) {
   return totals;
 }
 
-JSValueRef join(JSContextRef ctx, JSObjectRef parts) {
+JSValueRef joinParts(JSContextRef ctx, JSObjectRef parts) {
   JSStringRef name = JSStringCreateWithUTF8CString("_morixJoinText");
   JSValueRef joiner = JSObjectGetProperty(ctx, JSContextGetGlobalObject(ctx), name, nullptr);
   JSStringRelease(name);
@@ -72,7 +74,46 @@ JSValueRef join(JSContextRef ctx, JSObjectRef parts) {
   return exception || !joined || !JSValueIsString(ctx, joined) ? nullptr : joined;
 }
 
+size_t byteOrderMarkOf(const char* bytes, size_t length) {
+  return bytes && length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
 } // namespace
+
+class JSChargedText::Pieces {
+public:
+  Pieces(std::vector<JSStringRef> strings, const Totals& totals) : m_strings(std::move(strings)), m_totals(totals) {}
+  ~Pieces() { drop(); }
+  Pieces(const Pieces&) = delete;
+  Pieces& operator=(const Pieces&) = delete;
+
+  size_t count() const { return m_strings.size(); }
+  const Totals& totals() const { return m_totals; }
+  // Lets the engine's strings go once the script has its copies of them,
+  // and hands the charge of those copies to the caller.
+  uint64_t takeKept() {
+    uint64_t kept = std::exchange(m_totals.pieces, 0);
+    drop();
+    return kept;
+  }
+  // The script's copy of piece i; the engine's string goes at once, so the
+  // next copy reuses its memory instead of faulting in fresh pages.
+  JSValueRef takeValue(JSContextRef ctx, size_t i) {
+    JSValueRef value = JSValueMakeString(ctx, m_strings[i]);
+    JSStringRelease(std::exchange(m_strings[i], nullptr));
+    return value;
+  }
+  void drop() {
+    for (JSStringRef string : m_strings)
+      if (string) JSStringRelease(string);
+    m_strings.clear();
+    JMMemoryBudget::instance().release(std::exchange(m_totals.pieces, 0) + std::exchange(m_totals.passing, 0));
+  }
+
+private:
+  std::vector<JSStringRef> m_strings;
+  Totals m_totals;
+};
 
 void JSChargedText::makeRoomFor(JSContextRef ctx, size_t length) {
   // At most two bytes a unit for the pieces and the string, and one piece
@@ -82,24 +123,54 @@ void JSChargedText::makeRoomFor(JSContextRef ctx, size_t length) {
   if (ctx && budget.limit() - std::min(budget.limit(), budget.used()) < most) JSMemoryFunctions::collect(ctx);
 }
 
+std::shared_ptr<JSChargedText::Pieces> JSChargedText::piecesOf(const char* bytes, size_t length) {
+  if (!bytes) length = 0;
+  std::vector<Piece> spans = spansOf(bytes, length);
+  Totals totals = totalsOf(spans, length);
+  if (!JMMemoryBudget::instance().reserve(totals.pieces + totals.passing)) return nullptr;
+  std::vector<JSStringRef> strings;
+  strings.reserve(std::max<size_t>(spans.size(), 1));
+  size_t start = 0;
+  for (const Piece& span : spans) {
+    strings.push_back(createJSStringRef(bytes + start, span.end - start, span.shape));
+    start = span.end;
+  }
+  if (spans.empty()) strings.push_back(JSStringCreateWithUTF8CString(""));
+  return std::make_shared<Pieces>(std::move(strings), totals);
+}
+
+std::shared_ptr<JSChargedText::Pieces> JSChargedText::piecesOfBody(const char* bytes, size_t length) {
+  size_t skip = byteOrderMarkOf(bytes, length);
+  return piecesOf(bytes ? bytes + skip : nullptr, length - skip);
+}
+
 JSChargedText::Made JSChargedText::makeOfBody(JSContextRef ctx, const char* bytes, size_t length,
                                               const std::function<void()>& dropBytes) {
   if (!bytes) length = 0;
-  size_t skip = length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+  size_t skip = byteOrderMarkOf(bytes, length);
   makeRoomFor(ctx, length);
-  return make(ctx, bytes ? bytes + skip : "", length - skip, dropBytes);
+  return make(ctx, bytes ? bytes + skip : nullptr, length - skip, dropBytes);
 }
 
 JSChargedText::Made JSChargedText::make(JSContextRef ctx, const char* bytes, size_t length,
                                         const std::function<void()>& dropBytes) {
-  std::vector<Piece> pieces = piecesOf(bytes, length);
-  Totals totals = totalsOf(pieces, length);
-  if (!JSMemoryFunctions::reserve(ctx, totals.pieces + totals.passing)) return {};
-  if (pieces.size() <= 1) {
-    JSValueRef string = makeJSString(ctx, bytes, length, pieces.empty() ? JSTextCodec::Shape() : pieces[0].shape);
-    dropBytes();
-    JMMemoryBudget::instance().release(totals.passing);
-    return {string, JSMemoryFunctions::chargeToken(ctx, totals.pieces)};
+  std::shared_ptr<Pieces> pieces = piecesOf(bytes, length);
+  if (!pieces) {
+    // What the page dropped may still be charged.
+    JSMemoryFunctions::collect(ctx);
+    pieces = piecesOf(bytes, length);
+  }
+  if (!pieces) return {};
+  dropBytes();
+  return join(ctx, *pieces);
+}
+
+JSChargedText::Made JSChargedText::join(JSContextRef ctx, Pieces& pieces) {
+  size_t count = pieces.count();
+  if (count == 0) return {};
+  if (count == 1) {
+    JSValueRef string = pieces.takeValue(ctx, 0);
+    return {string, JSMemoryFunctions::chargeToken(ctx, pieces.takeKept())};
   }
   // The pieces are charged while they are in use; once joined, nothing
   // reaches them and they wait for the collector as any dropped string
@@ -108,22 +179,18 @@ JSChargedText::Made JSChargedText::make(JSContextRef ctx, const char* bytes, siz
   // for the next text.
   JSObjectRef parts = JSObjectMakeArray(ctx, 0, nullptr, nullptr);
   JSValueProtect(ctx, parts);
-  size_t start = 0;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    JSValueRef piece = makeJSString(ctx, bytes + start, pieces[i].end - start, pieces[i].shape);
-    JSObjectSetPropertyAtIndex(ctx, parts, static_cast<unsigned>(i), piece, nullptr);
-    start = pieces[i].end;
-  }
-  JMMemoryBudget::instance().release(totals.passing);
-  dropBytes();
+  for (size_t i = 0; i < count; ++i)
+    JSObjectSetPropertyAtIndex(ctx, parts, static_cast<unsigned>(i), pieces.takeValue(ctx, i), nullptr);
+  uint64_t joined = pieces.totals().joined;
+  uint64_t kept = pieces.takeKept();
   Made made;
-  if (JSMemoryFunctions::reserve(ctx, totals.joined)) {
-    made.string = join(ctx, parts);
-    if (made.string) made.charge = JSMemoryFunctions::chargeToken(ctx, totals.joined);
-    else JMMemoryBudget::instance().release(totals.joined);
+  if (JSMemoryFunctions::reserve(ctx, joined)) {
+    made.string = joinParts(ctx, parts);
+    if (made.string) made.charge = JSMemoryFunctions::chargeToken(ctx, joined);
+    else JMMemoryBudget::instance().release(joined);
   }
   JSValueUnprotect(ctx, parts);
-  JMMemoryBudget::instance().release(totals.pieces);
+  JMMemoryBudget::instance().release(kept);
   if (!made.string) made = {};
   return made;
 }

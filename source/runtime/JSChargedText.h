@@ -2,16 +2,21 @@
 // A large UTF-8 text (an answer read as text) made into a script string,
 // with every copy made for it charged to the memory budget while it is in
 // use, and the string while the token made with it lives.
-// The text goes over in pieces of a few MiB, so the engine's own UTF-16
-// copy is never larger than a piece, and the pieces are joined into one
-// string by the engine (one byte a character when all is ASCII): at its
-// peak a text costs its bytes, its pieces and the joined string.
+// The text goes over in pieces, so the engine's own UTF-16 copy is never
+// larger than a piece, and the pieces are joined into one string (one byte a
+// character when all is ASCII) that the engine lays out in one run when it
+// is first read. The bytes go once the pieces are made: at its peak a text
+// costs its pieces and the joined string.
+// Reading the bytes into the engine's pieces is most of the work, and needs
+// no script context: a body that arrives on another thread is made into
+// pieces there (piecesOfBody), so the script thread only joins them.
 //
-// Thread: script.
+// Thread: script, except where a member says otherwise.
 #include <JavaScriptCore/JavaScript.h>
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace zelo {
 
@@ -29,6 +34,10 @@ public:
     JSValueRef charge = nullptr;
   };
 
+  // A text's pieces as the engine's strings, charged to the budget until
+  // they are joined or dropped. Dropped on any thread.
+  class Pieces;
+
   // The text of bytes, or nulls when the budget has no room for it even
   // after a collection. dropBytes is called once the bytes are no longer
   // read, so their block may go before the string is joined.
@@ -37,6 +46,13 @@ public:
   // order mark dropped, and the budget's room made first (see makeRoomFor).
   static Made makeOfBody(JSContextRef ctx, const char* bytes, size_t length,
                          const std::function<void()>& dropBytes);
+  // Thread: any. The pieces of a body's text as makeOfBody reads it; null
+  // when the budget has no room for them now (nothing can be collected
+  // away from the script thread: makeOfBody is the way that collects).
+  static std::shared_ptr<Pieces> piecesOfBody(const char* bytes, size_t length);
+  // The text the pieces join to, or nulls when the budget has no room for
+  // it even after a collection. The pieces are used up either way.
+  static Made join(JSContextRef ctx, Pieces& pieces);
 
 private:
   // Collects when the budget may lack room for a text of length bytes.
@@ -45,6 +61,7 @@ private:
   // that keep the strings of earlier answers alive, and with them their
   // charge.
   static void makeRoomFor(JSContextRef ctx, size_t length);
+  static std::shared_ptr<Pieces> piecesOf(const char* bytes, size_t length);
 };
 
 } // namespace zelo

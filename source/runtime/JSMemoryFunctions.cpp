@@ -188,12 +188,17 @@ JSObjectRef JSMemoryFunctions::chargeToken(JSContextRef ctx, uint64_t bytes) {
 }
 
 void JSMemoryFunctions::install(JSGlobalContextRef context) {
-  // Joins the pieces of a large text with the engine's own join, taken
-  // before any page script could replace it.
+  // Joins the pieces of a large text by concatenation, pairwise so the
+  // engine's tree of them stays shallow: the engine copies the text into
+  // one run of characters only when it is first read, so an answer of many
+  // MiB costs its frame no copy of itself (a fresh block that size takes
+  // long to fault in). Only the parts' own elements and string concatenation
+  // are used: nothing a page script could replace.
   JSStringRef source = JSStringCreateWithUTF8CString(
-      "Object.defineProperty(this, '_morixJoinText', { value: (function (apply, join) {"
-      " return function (parts) { return apply(join, parts, ['']); };"
-      " })(Reflect.apply, Array.prototype.join) })");
+      "Object.defineProperty(this, '_morixJoinText', { value: function (parts) {"
+      " for (var width = 1, n = parts.length; width < n; width *= 2)"
+      "  for (var i = 0; i + width < n; i += 2 * width) parts[i] = parts[i] + parts[i + width];"
+      " return n ? parts[0] : ''; } })");
   JSEvaluateScript(context, source, nullptr, nullptr, 1, nullptr);
   JSStringRelease(source);
   define(context, "_morixChargedBuffer", chargedBufferCallback);

@@ -13,6 +13,7 @@
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <strings.h>
@@ -44,6 +45,7 @@ void XMLHttpRequest::defineJSClass() {
   c.addMethod("abort", &XMLHttpRequest::abort);
   c.addMethod("get_upload", &XMLHttpRequest::get_upload);
   c.addMethod("set_onreadystatechange", &XMLHttpRequest::set_onreadystatechange);
+  c.addMethod("set_onprogress", &XMLHttpRequest::set_onprogress);
   c.addMethod("_changeState", &XMLHttpRequest::_changeState);
   c.addMethod("setPostCB", &XMLHttpRequest::setPostCB);
   c.addMethod("postString", &XMLHttpRequest::postString);
@@ -59,6 +61,7 @@ XMLHttpRequest::XMLHttpRequest() {
 }
 
 XMLHttpRequest::~XMLHttpRequest() {
+  m_onProgress.reset();
   m_onErr.reset();
   m_onOk.reset();
   JMMemorySurvey::GetInstance()->releaseClass("XMLHttpRequest", this);
@@ -127,11 +130,17 @@ void XMLHttpRequest::bindCompletion() {
                                               int curlCode, int httpStatus, const std::string&) {
     if (!target || weak.expired()) return;
     if (curlCode == 0 && httpStatus >= 200 && httpStatus <= 299) {
-      // The body's block moves to the script unchanged: never copied on the way.
+      // The body's block moves to the script unchanged: never copied on the way;
+      // a text answer's block goes once it is read into strings.
       auto body = std::make_shared<Body>();
       body->length = data.data() && data.length() > 0 ? static_cast<size_t>(data.length()) : 0;
       body->bytes = data.takeShared();
       if (!body->bytes) body->length = 0;
+      // Reading a large body into strings takes long: done here, the
+      // script thread only joins the pieces and its frames go on.
+      const auto* chars = reinterpret_cast<const char*>(body->bytes.get());
+      if (!binary) body->text = JSChargedText::piecesOfBody(chars, body->length);
+      if (body->text) body->bytes.reset();
       target->postToScriptThread([self, weak, body, binary] {
         if (!weak.expired()) self->onAnswer(*body, binary);
       });
@@ -163,8 +172,11 @@ void XMLHttpRequest::onAnswer(Body& body, bool binary) {
   // Every byte is text, NUL bytes included, as fetch's text() reads them.
   // The string and the copies made on the way are charged while they live;
   // a text that would pass the budget is refused as a body would be.
-  JSChargedText::Made text = JSChargedText::makeOfBody(ctx, chars, body.length, [&body] { body.bytes.reset(); });
+  auto dropBytes = [&body] { body.bytes.reset(); };
+  JSChargedText::Made text = body.text ? JSChargedText::join(ctx, *body.text)
+                                       : JSChargedText::makeOfBody(ctx, chars, body.length, dropBytes);
   body.bytes.reset();
+  body.text.reset();
   if (!text.string) {
     m_onErr.callWithInts(kRefusedForMemory, 0);
     return;
@@ -188,11 +200,27 @@ std::vector<std::string> XMLHttpRequest::headerLines() const {
   return lines;
 }
 
+DownloadProgressFn XMLHttpRequest::progressFunction() {
+  IMorixThreadCmdMgr* target = m_cmdTarget;
+  JSCallbackWeakRef weak = m_token;
+  XMLHttpRequest* self = this;
+  auto lastPosted = std::make_shared<std::chrono::steady_clock::time_point>();
+  // Thread: download. The request is carried, never touched here.
+  return [self, target, weak, lastPosted](unsigned int total, unsigned int received, float speed) {
+    auto now = std::chrono::steady_clock::now();
+    if (!target || weak.expired() || now - *lastPosted < std::chrono::milliseconds(kProgressMs)) return 0;
+    *lastPosted = now;
+    target->postToScriptThread([self, weak, total, received, speed] {
+      if (!weak.expired()) self->m_onProgress.callWithProgress(total, received, speed);
+    });
+    return 0;
+  };
+}
+
 void XMLHttpRequest::getData(const char* url) {
   if (!url) return;
   protectJSObject();
-  JMDownloadMgr::getInstance()->download(url, 0, [](unsigned int, unsigned int, float) { return 0; },
-                                         m_completion, 0, headerLines());
+  JMDownloadMgr::getInstance()->download(url, 0, progressFunction(), m_completion, 0, headerLines());
 }
 
 void XMLHttpRequest::postString(const char* url, const char* body, JSValueRef onOk, JSValueRef onErr) {

@@ -4,11 +4,13 @@
 // manager (no cache). The script's XMLHttpRequest (scripts/runtimeInit.js)
 // builds the browser interface over these members.
 //
-// Threads: every member runs on the script thread, except the completion,
-// which runs on a download thread: it copies the answer and posts it through
-// the command target; the posted task reaches this object only while its
-// token lives.
+// Threads: every member runs on the script thread, except the completion
+// and the progress function, which run on a download thread: the completion
+// hands the answer's block over (a text answer read into the engine's
+// strings first) and posts it through the command target; the posted tasks
+// reach this object only while its token lives.
 #include "JMDownloadTypes.h"
+#include "JSChargedText.h"
 #include "JSCallbackRef.h"
 #include "JSObjNode.h"
 #include "JSValueSlot.h"
@@ -43,6 +45,9 @@ public:
   void abort() {}
   bool get_upload() { return false; }
   void set_onreadystatechange(JSValueRef handler) { m_onReadyStateChange.set(this, handler); }
+  // Called with (total, received, speed) as a GET's body arrives, at most
+  // every kProgressMs and only while the server's length is known.
+  void set_onprogress(JSValueRef handler) { m_onProgress.set(this, handler); }
   void _changeState(int32_t state);
   void setPostCB(JSValueRef onOk, JSValueRef onErr);
   void postString(const char* url, const char* body, JSValueRef onOk, JSValueRef onErr);
@@ -55,13 +60,21 @@ public:
   static bool isValidHeaderValue(const char* value);
 
 private:
+  // A browser reports a body's progress about this often at most.
+  static constexpr int kProgressMs = 50;
+
   void bindCompletion();
+  // Thread: the progress function runs on a download thread.
+  DownloadProgressFn progressFunction();
   std::vector<std::string> headerLines() const;
   void callReadyStateHandler();
   // Thread: script.
   struct Body {
     std::shared_ptr<unsigned char[]> bytes;
     size_t length = 0;
+    // A text answer read into the engine's strings on the download thread;
+    // the bytes went once it was. Empty when the budget had no room there.
+    std::shared_ptr<JSChargedText::Pieces> text;
   };
   // A text answer takes the body's bytes: they go once the text is copied.
   void onAnswer(Body& body, bool binary);
@@ -82,6 +95,7 @@ private:
   JSValueSlot m_onReadyStateChange{JSValueSlot::Hold::ByOwner};
   JSValueSlot m_onOk{JSValueSlot::Hold::ByOwner};
   JSValueSlot m_onErr{JSValueSlot::Hold::ByOwner};
+  JSValueSlot m_onProgress{JSValueSlot::Hold::ByOwner};
   JSCallbackRef m_token = makeCallbackRef();
   IMorixThreadCmdMgr* m_cmdTarget = nullptr;
 };

@@ -178,13 +178,17 @@ JSStringRef fromUtf16(const char* text, size_t length, const JSTextCodec::Shape&
 // Through UTF-8 the engine keeps an all-ASCII text at one byte a character,
 // and its own UTF-16 copy lives only while it converts. The engine makes one
 // more copy of what it was given when the script value is made.
-JSValueRef makeJSString(JSContextRef ctx, const char* text, size_t length, const JSTextCodec::Shape& shape) {
+JSStringRef createJSStringRef(const char* text, size_t length, const JSTextCodec::Shape& shape) {
   if (!text) {
     text = "";
     length = 0;
   }
   JSStringRef string = shape.wellFormed && !shape.hasNul ? fromUtf8(text, length, shape) : nullptr;
-  if (!string) string = fromUtf16(text, length, shape);
+  return string ? string : fromUtf16(text, length, shape);
+}
+
+JSValueRef makeJSString(JSContextRef ctx, const char* text, size_t length, const JSTextCodec::Shape& shape) {
+  JSStringRef string = createJSStringRef(text, length, shape);
   JSValueRef value = JSValueMakeString(ctx, string);
   JSStringRelease(string);
   return value;

@@ -59,6 +59,9 @@ JSValueRef makeJSString(JSContextRef ctx, const char* text);
 JSValueRef makeJSString(JSContextRef ctx, const char* text, size_t length);
 // The same for bytes whose shape is already known.
 JSValueRef makeJSString(JSContextRef ctx, const char* text, size_t length, const JSTextCodec::Shape& shape);
+// The engine's string of such bytes, not yet a script value: it needs no
+// context, and may be made on any thread (the caller releases it).
+JSStringRef createJSStringRef(const char* text, size_t length, const JSTextCodec::Shape& shape);
 JSValueRef jsValueFromString(JSContextRef ctx, const std::string& text);
 // What making a string of UTF-8 bytes of this shape and length takes beside
 // them at its peak (copies included), and what the string keeps once made.
