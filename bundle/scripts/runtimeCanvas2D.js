@@ -364,6 +364,11 @@
     var clip = this._state.clip;
     return clip && clip.length === this._side(0) * this._side(1) ? clip : null;
   };
+  // The canvas as drawImage reads it: its own premultiplied pixels.
+  P._ownPixels = function () {
+    var w = this._side(0), h = this._side(1);
+    return { width: w, height: h, data: this._store, premultiplied: true };
+  };
   // The canvas as texImage2D takes it: straight (unpremultiplied) RGBA, the
   // rows drawn since the last call converted again.
   P._pixels = function () {
@@ -383,6 +388,21 @@
     this._dirtyTop = this._dirtyLeft = Infinity;
     this._dirtyBottom = this._dirtyRight = -Infinity;
     return { width: w, height: h, data: this._straight };
+  };
+
+  // The canvas's own pixels under a source rectangle, copied (charged), for a
+  // drawImage of the canvas onto itself, which draws what was there before;
+  // null when there are none or the budget has no room for them.
+  P._copyOfOwn = function (sx, sy, sw, sh) {
+    var w = this._storeWidth, h = this._storeHeight;
+    var left = Math.max(0, Math.floor(sx)), top = Math.max(0, Math.floor(sy));
+    var right = Math.min(w, Math.ceil(sx + sw)), bottom = Math.min(h, Math.ceil(sy + sh));
+    if (left >= right || top >= bottom) return null;
+    var data = global._morixCanvasPixels(right - left, bottom - top);
+    if (!data) return null;
+    for (var row = top; row < bottom; row++)
+      data.set(this._store.subarray((row * w + left) * 4, (row * w + right) * 4), (row - top) * (right - left) * 4);
+    return { width: right - left, height: bottom - top, data: data, premultiplied: true, left: left, top: top };
   };
 
   // Source-over of a premultiplied text bitmap at (left, top), its alpha
@@ -525,10 +545,13 @@
   // imageSmoothingEnabled is false:
   // (source, dx, dy), (source, dx, dy, dw, dh) or
   // (source, sx, sy, sw, sh, dx, dy, dw, dh).
-  // The straight pixels of an image or canvas; null when it has none yet.
+  // The pixels of an image or canvas; null when it has none yet. A 2D
+  // canvas's are read where they are, premultiplied: drawing from a canvas
+  // of any size costs no copy of it.
   function pixelsOf(source) {
     if (source && source._context && typeof source._context._canvasPixels === 'function')
       return source._context._canvasPixels();
+    if (source && source._context2d instanceof CanvasRenderingContext2D) return source._context2d._ownPixels();
     if (source && typeof source._pixels === 'function') return source._pixels();
     throw new TypeError('drawImage: the source is not an image or canvas');
   }
@@ -599,8 +622,14 @@
     if (sh < 0) { sy += sh; sh = -sh; }
     if (dw < 0) { dx += dw; dw = -dw; }
     if (dh < 0) { dy += dh; dh = -dh; }
+    if (image.data === this._store) {
+      image = this._copyOfOwn(sx, sy, sw, sh);
+      if (!image) return;
+      sx -= image.left;
+      sy -= image.top;
+    }
     var t = this._state.transform;
-    var sample = sampler(image, sx, sy, sx + sw, sy + sh, this._state.imageSmoothingEnabled);
+    var sample = sampler(image, sx, sy, sx + sw, sy + sh, this._state.imageSmoothingEnabled, image.premultiplied);
     if (!axisAligned(t)) {
       var fx = dw / sw, fy = dh / sh;
       var m = [t[0] * fx, t[1] * fx, t[2] * fy, t[3] * fy, 0, 0];

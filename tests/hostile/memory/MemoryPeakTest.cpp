@@ -275,9 +275,9 @@ createImageBitmap(small, 0, 0, 16384, 16384).then(function () { return 'made'; }
      "RESULT small 255,0,0,255 data:image/png\nRESULT small read past the budget RangeError\n"
      "RESULT bitmap past the budget InvalidStateError\n"},
 
-    // A canvas that fits the budget once cannot be uploaded when its copy
-    // does not: the upload says OUT_OF_MEMORY instead of making an empty
-    // texture.
+    // A canvas that fits the budget once is drawn from where its pixels
+    // are, but cannot be uploaded when its copy does not fit: the upload
+    // says OUT_OF_MEMORY instead of making an empty texture.
     {"canvasUploadWithoutRoomForItsCopy", "24", R"JS(
 function greenCanvas(side) {
   var canvas = document.createElement('canvas');
@@ -287,13 +287,18 @@ function greenCanvas(side) {
   context.fillRect(0, 0, side, side);
   return canvas;
 }
+var big = greenCanvas(2048), small = document.createElement('canvas');
+small.width = small.height = 64;
+var drawn = small.getContext('2d');
+drawn.drawImage(big, 0, 0, 64, 64);
+console.log('RESULT drawn from it ' + Array.prototype.join.call(drawn.getImageData(3, 3, 1, 1).data, ','));
 var gl = document.createElement('canvas').getContext('webgl');
 gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
-gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, greenCanvas(2048));
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, big);
 console.log('RESULT upload ' + gl.getError());
 done();
 )JS",
-     "RESULT upload 1285\n"},
+     "RESULT drawn from it 0,255,0,255\nRESULT upload 1285\n"},
 
     // A path whose points pass the budget keeps no more of them and draws
     // nothing, with a warning; the next path draws.

@@ -171,6 +171,15 @@ check(at(100, 0) === '255,0,0,128', 'drawImage with globalAlpha ' + at(100, 0));
 ctx.clearRect(0, 0, 200, 60);
 ctx.drawImage(source, 10, 10, -2, -2);
 check(at(8, 8) === '255,0,0,255' && at(9, 9) === '10,20,30,255', 'negative size');
+// A canvas drawn onto itself draws what it held before the call.
+var strip = document.createElement('canvas');
+strip.width = 4;
+strip.height = 1;
+var stripContext = strip.getContext('2d');
+['#f00', '#0f0', '#00f'].forEach(function (colour, x) { stripContext.fillStyle = colour; stripContext.fillRect(x, 0, 1, 1); });
+stripContext.drawImage(strip, 0, 0, 3, 1, 1, 0, 3, 1);
+var shifted = [0, 1, 2, 3].map(function (x) { return stripContext.getImageData(x, 0, 1, 1).data.join(); }).join(' ');
+check(shifted === '255,0,0,255 255,0,0,255 0,255,0,255 0,0,255,255', 'drawn onto itself ' + shifted);
 var webgl = document.createElement('canvas');
 webgl.width = 4;
 webgl.height = 4;
