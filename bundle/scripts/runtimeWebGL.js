@@ -2182,10 +2182,15 @@
     return lines.join('\n');
   }
   function glslForDriver(source, type, enabled) {
+    // A text past the length bound is refused before any work on it.
+    if (source.length > shaderBounds.sourceLength) {
+      var tooLong = 'ERROR: the shader source is longer than ' + shaderBounds.sourceLength + ' characters';
+      console.warn('WebGL: shader refused: ' + tooLong.slice(7));
+      return { source: '', error: tooLong };
+    }
     var shown = hideDisabledMacros(continuedLinesJoined(source), enabled);
-    var error = source.length > shaderBounds.sourceLength ? 'ERROR: the shader source is longer than ' +
-                shaderBounds.sourceLength + ' characters' : null;
-    var live = error ? '' : zelogl.preprocessShaderEx(shown, type);
+    var error = null;
+    var live = zelogl.preprocessShaderEx(shown, type);
     if (!error && !live) error = zelogl.validateShaderEx(shown, type) || 'ERROR: the shader does not preprocess';
     if (!error) error = shaderComplexity(live);
     if (error && error.indexOf('ERROR: the shader') === 0) console.warn('WebGL: shader refused: ' + error.slice(7));

@@ -1,56 +1,38 @@
-// Shaders whose preprocessor text nests, repeats or declares past what the
-// front end can take in bounded time and stack: #if expressions of deep
+// Shaders whose text nests, repeats or declares past what the front end and
+// the driver can take in bounded time and stack: #if expressions of deep
 // parentheses, long chains of unary and binary operators, huge parameter
-// lists. Each compile fails with a log and the game runs on to draw with a
-// plain program, in both thread modes and well within the run's limit.
+// lists, and in the shader's own code deep expressions, swizzles, comma
+// operators, nested loops, blocks and structures. Each compile fails with a
+// log and the game runs on to draw with a plain program, in both thread
+// modes and well within the run's limit.
 #include "MorixRun.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace zelo::test {
 namespace {
 
-// Each case is a function of n making the text between the precision line
-// and main; the small n must compile, the large one (deep enough to end the
-// process where the front end recurses) must be refused.
-const char* const kShaders = R"JS(
+// The page's helpers: rep repeats a text, verdict compiles a fragment shader.
+const char* const kHelpers = R"JS(
 function rep(s, n) { var r = ''; while (n > 0) { if (n & 1) r += s; s += s; n >>= 1; } return r; }
-function params(n) { var p = []; for (var i = 0; i < n; i++) p.push('a' + i); return p.join(','); }
-var cases = [
-  ['parentheses', function (n) { return '#if ' + rep('(', n) + '1' + rep(')', n) + '\n#define OK 1.0\n#endif\n'; },
-   100000],
-  ['not', function (n) { return '#if ' + rep('!', 2 * n) + '1\n#define OK 1.0\n#endif\n'; }, 50000],
-  ['complement', function (n) { return '#if ' + rep('~', 2 * n) + '1\n#define OK 1.0\n#endif\n'; }],
-  ['minus', function (n) { return '#if ' + rep('- ', 2 * n) + '1\n#define OK 1.0\n#endif\n'; }],
-  ['plus', function (n) { return '#if ' + rep('+ ', n) + '1\n#define OK 1.0\n#endif\n'; }],
-  ['sum', function (n) { return '#if ' + rep('1+', n) + '1 > 0\n#define OK 1.0\n#endif\n'; }],
-  ['and', function (n) { return '#if ' + rep('1 && ', n) + '1\n#define OK 1.0\n#endif\n'; }],
-  ['or', function (n) { return '#if ' + rep('0 || ', n) + '1\n#define OK 1.0\n#endif\n'; }],
-  ['defined', function (n) { return '#define X\n#if ' + rep('defined(X) && ', n) + '1\n#define OK 1.0\n#endif\n'; }],
-  ['nested defined', function (n) {
-    return '#define X\n#if ' + rep('(defined(X) && ', n) + '1' + rep(')', n) + '\n#define OK 1.0\n#endif\n'; }],
-  ['expanded to a long expression', function (n) {
-    return '#define P ' + rep('(', 64) + '\n#define Q ' + rep(')', 64) + '\n#if ' + rep('P ', n >> 6) + '1' +
-           rep(' Q', n >> 6) + '\n#define OK 1.0\n#endif\n'; }],
-  ['empty macros', function (n) { return '#define E\n#if ' + rep('E ', n) + '1\n#define OK 1.0\n#endif\n'; }],
-  ['parameters', function (n) { return '#define F(' + params(n) + ') 1.0\n#define OK F(' + rep('u,', n - 1) + 'u)\n'; }],
-  ['parameters never used', function (n) { return '#define F(' + params(n) + ') 1.0\n#define OK 1.0\n'; }],
-  ['calls nested in arguments', function (n) {
-    return '#define F(x) x\n#define OK ' + rep('F(', n) + '1.0' + rep(')', n) + '\n'; }]
-];
 var gl = document.createElement('canvas').getContext('webgl');
-function compiles(text) {
+function verdict(text) {
   var s = gl.createShader(gl.FRAGMENT_SHADER);
-  gl.shaderSource(s, 'precision mediump float;\nuniform float u;\n' + text + 'void main(){ gl_FragColor = vec4(OK); }\n');
+  gl.shaderSource(s, text);
   gl.compileShader(s);
   var ok = gl.getShaderParameter(s, gl.COMPILE_STATUS);
   return ok ? 'compiles' : /ERROR/.test(gl.getShaderInfoLog(s)) ? 'refused with a log' : 'refused without a log';
 }
+)JS";
+
+// After the cases, a plain program still links.
+const char* const kPlainProgram = R"JS(
 cases.forEach(function (c) {
-  console.log('RESULT ' + c[0] + ' small ' + compiles(c[1](16)));
-  console.log('RESULT ' + c[0] + ' large ' + compiles(c[1](c[2] || 20000)));
+  console.log('RESULT ' + c[0] + ' small ' + verdict(c[1](16)));
+  console.log('RESULT ' + c[0] + ' large ' + verdict(c[1](c[2])));
 });
 var vs = gl.createShader(gl.VERTEX_SHADER);
 gl.shaderSource(vs, 'attribute vec4 p; void main(){ gl_Position = p; }');
@@ -66,24 +48,97 @@ console.log('RESULT plain program links ' + gl.getProgramParameter(program, gl.L
 console.log('RESULT done');
 )JS";
 
-TEST(HostileShader, PreprocessorTextsPastTheBoundsFailWithALogAndTheGameRunsOn) {
+// Each case is a function of n making a shader and a large n: the text at
+// 16 must compile, the one at the large n (deep enough to end the process
+// where the front end recurses) must be refused.
+const char* const kPreprocessorTexts = R"JS(
+function params(n) { var p = []; for (var i = 0; i < n; i++) p.push('a' + i); return p.join(','); }
+function ok(text) { return 'precision mediump float;\nuniform float u;\n' + text + 'void main(){ gl_FragColor = vec4(OK); }\n'; }
+var cases = [
+  ['parentheses', function (n) { return ok('#if ' + rep('(', n) + '1' + rep(')', n) + '\n#define OK 1.0\n#endif\n'); },
+   100000],
+  ['not', function (n) { return ok('#if ' + rep('!', 2 * n) + '1\n#define OK 1.0\n#endif\n'); }, 50000],
+  ['complement', function (n) { return ok('#if ' + rep('~', 2 * n) + '1\n#define OK 1.0\n#endif\n'); }, 20000],
+  ['minus', function (n) { return ok('#if ' + rep('- ', 2 * n) + '1\n#define OK 1.0\n#endif\n'); }, 20000],
+  ['plus', function (n) { return ok('#if ' + rep('+ ', n) + '1\n#define OK 1.0\n#endif\n'); }, 20000],
+  ['sum', function (n) { return ok('#if ' + rep('1+', n) + '1 > 0\n#define OK 1.0\n#endif\n'); }, 20000],
+  ['and', function (n) { return ok('#if ' + rep('1 && ', n) + '1\n#define OK 1.0\n#endif\n'); }, 20000],
+  ['or', function (n) { return ok('#if ' + rep('0 || ', n) + '1\n#define OK 1.0\n#endif\n'); }, 20000],
+  ['defined', function (n) { return ok('#define X\n#if ' + rep('defined(X) && ', n) + '1\n#define OK 1.0\n#endif\n'); },
+   20000],
+  ['nested defined', function (n) {
+    return ok('#define X\n#if ' + rep('(defined(X) && ', n) + '1' + rep(')', n) + '\n#define OK 1.0\n#endif\n'); },
+   20000],
+  ['expanded to a long expression', function (n) {
+    return ok('#define P ' + rep('(', 64) + '\n#define Q ' + rep(')', 64) + '\n#if ' + rep('P ', n >> 6) + '1' +
+              rep(' Q', n >> 6) + '\n#define OK 1.0\n#endif\n'); }, 20000],
+  ['empty macros', function (n) { return ok('#define E\n#if ' + rep('E ', n) + '1\n#define OK 1.0\n#endif\n'); },
+   20000],
+  ['parameters', function (n) { return ok('#define F(' + params(n) + ') 1.0\n#define OK F(' + rep('u,', n - 1) + 'u)\n'); },
+   20000],
+  ['parameters never used', function (n) { return ok('#define F(' + params(n) + ') 1.0\n#define OK 1.0\n'); }, 20000],
+  ['calls nested in arguments', function (n) {
+    return ok('#define F(x) x\n#define OK ' + rep('F(', n) + '1.0' + rep(')', n) + '\n'); }, 20000]
+];
+)JS";
+
+// The shader's own code nesting n deep, at the depths that ended the
+// process (swizzles), held the script thread for tens of seconds (comma
+// operators, nested loops, structures) or reach the parser's own bound.
+const char* const kSourceTexts = R"JS(
+function main(text, declarations) {
+  return 'precision mediump float;\nuniform float u;\nfloat f(float x) { return x; }\n' + (declarations || '') +
+         'void main() {\n  float x = u;\n  ' + text + '\n  gl_FragColor = vec4(x);\n}\n';
+}
+function structures(n) {
+  var text = 'struct S0 { float a; };\n';
+  for (var i = 1; i < n; i++) text += 'struct S' + i + ' { S' + (i - 1) + ' a; S' + (i - 1) + ' b; };\n';
+  return text + 'uniform S' + (n - 1) + ' s;\n';
+}
+var cases = [
+  ['parentheses', function (n) { return main('x = ' + rep('(', n) + 'u' + rep(')', n) + ';'); }, 100000],
+  ['calls', function (n) { return main('x = ' + rep('f(', n) + 'u' + rep(')', n) + ';'); }, 20000],
+  ['unary operators', function (n) { return main('x = ' + rep('- ', n) + 'u;'); }, 100000],
+  ['a long sum', function (n) { return main('x = u' + rep(' + u', n) + ';'); }, 100000],
+  ['conditionals', function (n) { return main('x = ' + rep('u > 0.5 ? u : ', n) + 'u;'); }, 20000],
+  ['swizzles', function (n) { return main('vec4 v = vec4(u);\n  x = v' + rep('.wzyx', n) + '.x;'); }, 30000],
+  ['comma operators', function (n) { return main('x = (' + rep('x = x + u, ', n) + 'x);'); }, 10000],
+  ['blocks', function (n) { return main(rep('{', n) + 'x = u;' + rep('}', n)); }, 20000],
+  ['if statements', function (n) { return main(rep('if (u > 0.5) ', n) + 'x = u;'); }, 20000],
+  ['loops', function (n) { return main(rep('for (int i = 0; i < 2; i++) ', n >> 1) + 'x += u;'); }, 40],
+  ['loops in blocks', function (n) {
+    return main(rep('for (int i = 0; i < 2; i++) { x += u; ', n >> 1) + rep('}', n >> 1)); }, 40],
+  ['structures', function (n) { return main('x = s.a.a.b.a;', structures(n >> 2)); }, 8000]
+];
+)JS";
+
+void expectEachRefusedWithALog(const std::string& cases, const std::vector<std::string>& names) {
   ScratchDir game;
-  writeGame(game, kShaders);
-  const char* const names[] = {"parentheses", "not", "complement", "minus", "plus", "sum", "and", "or",
-                               "defined", "nested defined", "expanded to a long expression", "empty macros",
-                               "parameters", "parameters never used", "calls nested in arguments"};
+  writeGame(game, std::string(kHelpers) + cases + kPlainProgram);
   for (const char* mode : {"1", "2"}) {
     SCOPED_TRACE(std::string("thread mode ") + mode);
     MorixRun run = runMorixUntil({game.path(), "--thread-mode", mode}, "RESULT done", std::chrono::seconds(60));
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* name : names) {
-      EXPECT_TRUE(has(run, std::string("RESULT ") + name + " small compiles\n")) << name << "\n" << run.output;
-      EXPECT_TRUE(has(run, std::string("RESULT ") + name + " large refused with a log\n")) << name << "\n"
-                                                                                           << run.output;
+    for (const std::string& name : names) {
+      EXPECT_TRUE(has(run, "RESULT " + name + " small compiles\n")) << name << "\n" << run.output;
+      EXPECT_TRUE(has(run, "RESULT " + name + " large refused with a log\n")) << name << "\n" << run.output;
     }
     EXPECT_TRUE(has(run, "RESULT plain program links true")) << run.output;
   }
+}
+
+TEST(HostileShader, PreprocessorTextsPastTheBoundsFailWithALogAndTheGameRunsOn) {
+  expectEachRefusedWithALog(kPreprocessorTexts,
+                            {"parentheses", "not", "complement", "minus", "plus", "sum", "and", "or", "defined",
+                             "nested defined", "expanded to a long expression", "empty macros", "parameters",
+                             "parameters never used", "calls nested in arguments"});
+}
+
+TEST(HostileShader, CodeNestingPastTheBoundsFailsWithALogAndTheGameRunsOn) {
+  expectEachRefusedWithALog(kSourceTexts, {"parentheses", "calls", "unary operators", "a long sum", "conditionals",
+                                           "swizzles", "comma operators", "blocks", "if statements", "loops",
+                                           "loops in blocks", "structures"});
 }
 
 } // namespace

@@ -74,10 +74,12 @@ std::vector<std::string> logicalLines(const std::string& source) {
   return lines;
 }
 
+// Stops one token past the work bound: a line of more tokens is refused
+// before anything else is worked out, however it expands.
 Tokens tokensOf(const std::string& text, size_t from) {
   Tokens tokens;
   size_t i = from;
-  while (i < text.size()) {
+  while (i < text.size() && tokens.size() <= JMMacroExpansion::kMaxWork) {
     char c = text[i];
     size_t start = i;
     if (std::isspace(static_cast<unsigned char>(c))) {
@@ -123,6 +125,8 @@ private:
   std::unordered_map<std::string, Size> m_sizes;
   Size m_total;
   uint64_t m_steps = 0;
+  // Tokens of the text as written: each is read at least once.
+  uint64_t m_written = 0;
   int m_depth = 0;
   bool m_tooDeep = false;
   bool m_longCondition = false;
@@ -139,6 +143,7 @@ std::string Measure::run(const std::string& source) {
       directive(line, first);
     } else {
       Tokens tokens = tokensOf(line, 0);
+      m_written += tokens.size();
       text.insert(text.end(), std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
     }
     if (!verdict().empty()) return verdict();
@@ -162,7 +167,7 @@ std::string Measure::verdict() const {
   if (m_total.characters > JMMacroExpansion::kMaxCharacters)
     return "ERROR: the shader's macros expand to more than " +
            std::to_string(JMMacroExpansion::kMaxCharacters) + " characters";
-  if (m_total.work > JMMacroExpansion::kMaxWork)
+  if (m_total.work > JMMacroExpansion::kMaxWork || m_written > JMMacroExpansion::kMaxWork)
     return "ERROR: the shader's macros take more than " + std::to_string(JMMacroExpansion::kMaxWork) +
            " token reads to expand";
   return std::string();
@@ -172,6 +177,7 @@ void Measure::count(const Tokens& tokens) { m_total.add(measure(tokens, 0, token
 
 void Measure::directive(const std::string& line, size_t hash) {
   Tokens tokens = tokensOf(line, hash + 1);
+  m_written += tokens.size();
   if (tokens.empty()) return;
   const std::string& name = tokens[0].text;
   if (name == "define") {

@@ -2,6 +2,7 @@
 
 #include "JMLog.h"
 #include "JMMacroExpansion.h"
+#include "JMShaderNesting.h"
 
 #include <GLES2/gl2.h>
 #include <glslang/Public/ResourceLimits.h>
@@ -38,6 +39,18 @@ struct ShaderText {
   glslang::TShader m_shader;
 };
 
+// The preprocessor's output, also of a text it refuses: whatever it could
+// read is what a parse of the text would see.
+std::string preprocessed(const std::string& source, EShLanguage stage, bool* ok = nullptr) {
+  ShaderText text(source, stage);
+  glslang::TShader::ForbidIncluder noIncludes;
+  std::string output;
+  bool done = text.m_shader.preprocess(GetDefaultResources(), kEssl100, EEsProfile, false, false,
+                                       EShMsgOnlyPreprocessor, &output, noIncludes);
+  if (ok) *ok = done;
+  return output;
+}
+
 } // namespace
 
 std::string JMShaderValidator::check(const std::string& source, int32_t type) {
@@ -46,6 +59,10 @@ std::string JMShaderValidator::check(const std::string& source, int32_t type) {
   if (!bound.empty()) return bound;
   try {
     startFrontEnd();
+    // The parse and the driver build trees of the text and walk them
+    // recursively: a text nesting past the bounds never reaches them.
+    std::string nesting = JMShaderNesting::check(preprocessed(source, stageOfShaderType(type)));
+    if (!nesting.empty()) return nesting;
     ShaderText text(source, stageOfShaderType(type));
     glslang::TShader& shader = text.m_shader;
     bool ok = shader.parse(GetDefaultResources(), kEssl100, EEsProfile, false, true, EShMsgDefault);
@@ -65,12 +82,8 @@ std::string JMShaderValidator::preprocess(const std::string& source, int32_t typ
   if (!JMMacroExpansion::check(source).empty()) return std::string();
   try {
     startFrontEnd();
-    ShaderText text(source, stageOfShaderType(type));
-    glslang::TShader& shader = text.m_shader;
-    glslang::TShader::ForbidIncluder noIncludes;
-    std::string output;
-    bool ok = shader.preprocess(GetDefaultResources(), kEssl100, EEsProfile, false, false,
-                                EShMsgOnlyPreprocessor, &output, noIncludes);
+    bool ok = false;
+    std::string output = preprocessed(source, stageOfShaderType(type), &ok);
     return ok ? output : std::string();
   } catch (const std::exception& error) {
     JM_LOG_ERROR("JMShaderValidator::preprocess front end failed: %s", error.what());

@@ -73,6 +73,9 @@ TEST(MacroExpansion, RefusesOnlyTextsThatExpandPastTheBounds) {
                                          repeated("1.0,", 15) + "1.0); }\n", ""},
       {"calls nested in arguments", "#define F(x) x\nfloat f() { return " + repeated("F(", 100000) + "1.0" +
                                         repeated(")", 100000) + "; }\n", "too complex"},
+      {"more written tokens than the preprocessor may read",
+       "void main() { " + repeated("{", 800000) + repeated("}", 800000) + " }\n", "token reads"},
+      {"as many in a macro never used", "#define B " + repeated("{", 1600000) + "\n", "token reads"},
       {"no macros", "precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0); }\n", ""},
   };
   for (const Case& c : cases) {
