@@ -742,6 +742,49 @@ TEST(DroppedContexts, TheOneDroppedLastIsCollectedBeforeTheBudgetRefusesAtEveryP
   }
 }
 
+// An environment variable the programs run here inherit, set for a scope.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) { setenv(name, value, 1); }
+  ~ScopedEnv() { unsetenv(m_name); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+  const char* m_name;
+};
+
+// A 2D canvas of 4.6 MiB, filled and read back, beside another, passes 8 MiB.
+const char* const kCanvasOfALargeSize = R"JS(
+function makeOne() {
+  var c = document.createElement('canvas');
+  c.width = c.height = 1100;
+  var g = c.getContext('2d');
+  g.fillStyle = '#0f0';
+  g.fillRect(0, 0, 1100, 1100);
+  try { return g.getImageData(1099, 1099, 1, 1).data[1] === 255; } catch (e) { return false; }
+}
+)JS";
+
+// The engine's concurrent compiler keeps the arguments of the call that set
+// off a compile until the compiled code is installed, a collection finding
+// them live; a canvas the runtime's frame end handed to a function just
+// compiled then outlives every collection before a refusal. The program runs
+// with compiles made at once, so what is checked is the runtime's own part:
+// the canvases standing in for the screen let go, a collection made.
+TEST(DroppedCanvases, TheOneDroppedLastIsCollectedBeforeTheBudgetRefusesAtEveryPace) {
+  ScratchDir game;
+  writeGame(game, std::string(kCanvasOfALargeSize) + kDroppedPaces);
+  ScopedEnv compileAtOnce("JSC_useConcurrentJIT", "0");
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    PeakRun measured = runMeasured(game, "8", mode);
+    ASSERT_TRUE(measured.run.exited) << measured.run.output;
+    expectResults(measured.run, {"backToBack failed 0\n", "oneAFrame failed 0\n", "fiftyMsApart failed 0\n",
+                                 "oneTurn failed 0\n"});
+  }
+}
+
 // A body whose bytes are text costs what its bytes cost when it is read as
 // bytes: 100 MiB of "A" adds less than twice its size to the peak, however
 // it is read; read as text, its bytes, the pieces it is made from and the
