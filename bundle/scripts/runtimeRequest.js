@@ -277,12 +277,34 @@
   // Bytes read as text as a text answer is: the string is charged to the
   // memory budget while its holder keeps it, and refused past the budget.
   var textOf = global._morixChargedText;
+  function tooLarge(method, owner) {
+    return new TypeError("Failed to execute '" + method + "' on '" + owner + "': the text does not fit the memory budget");
+  }
   function chargedText(bytes, holder, method, owner) {
     var made = textOf(bytes);
-    if (!made)
-      throw new TypeError("Failed to execute '" + method + "' on '" + owner + "': the text does not fit the memory budget");
+    if (!made) throw tooLarge(method, owner);
     holder._textCharge = made[1];
     return made[0];
+  }
+  // The same, as a promise: a fetched body's text is made away from the
+  // script thread, so reading a large one leaves the frames running.
+  var textLater = global._morixTextLater;
+  var textsAwaited = Object.create(null);
+  Object.defineProperty(global, '_morixTextMade', { value: function (id, made) {
+    var done = textsAwaited[id];
+    delete textsAwaited[id];
+    if (done) done(made);
+  } });
+  function chargedTextLater(bytes, holder, method, owner) {
+    return new Promise(function (resolve, reject) {
+      var id = textLater(bytes);
+      if (!id) return resolve(chargedText(bytes, holder, method, owner));
+      textsAwaited[id] = function (made) {
+        if (!made) return reject(tooLarge(method, owner));
+        holder._textCharge = made[1];
+        resolve(made[0]);
+      };
+    });
   }
 
   // A Blob holds a copy of its parts' bytes; text parts are taken as UTF-8.
@@ -411,14 +433,16 @@
   };
   Response.prototype.text = function () {
     var self = this;
-    return this._take('text').then(function (bytes) { return chargedText(bytes, self, 'text', 'Response'); });
+    return this._take('text').then(function (bytes) { return chargedTextLater(bytes, self, 'text', 'Response'); });
   };
   Response.prototype.json = function () {
     var self = this;
     return this._take('json').then(function (bytes) {
-      var value = JSON.parse(chargedText(bytes, self, 'json', 'Response'));
-      self._textCharge = null;
-      return value;
+      return chargedTextLater(bytes, self, 'json', 'Response').then(function (text) {
+        var value = JSON.parse(text);
+        self._textCharge = null;
+        return value;
+      });
     });
   };
   Response.prototype.arrayBuffer = function () { return this._take('arrayBuffer').then(bufferOf); };

@@ -10,6 +10,7 @@
 #include "JMMemoryBudget.h"
 #include "JSChargedText.h"
 #include "JSHeldBody.h"
+#include "JSTextLater.h"
 #include "JSValueConvert.h"
 #include "JSWeakObject.h"
 
@@ -204,6 +205,7 @@ void JSMemoryFunctions::install(JSGlobalContextRef context) {
   define(context, "_morixChargedBuffer", chargedBufferCallback);
   define(context, "_morixBudgetRoom", budgetRoomCallback);
   define(context, "_morixChargedText", chargedTextCallback);
+  define(context, "_morixTextLater", JSTextLater::callback);
   define(context, "_morixHeldBytes", JSHeldBody::bytesCallback);
   define(context, "_morixDropToken", dropTokenCallback);
   define(context, "_morixDroppedTokens", droppedTokensCallback);

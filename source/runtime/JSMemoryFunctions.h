@@ -10,6 +10,8 @@
 //                               mark dropped, and the token holding its
 //                               charge, as [text, token]; null when the
 //                               budget has no room for it.
+//   _morixTextLater(handle)     the same for a held body, made away from
+//                               the script thread (see JSTextLater).
 //   _morixDropToken(id)         an object that reports id once collected;
 //   _morixDroppedTokens()       the ids reported since the last call.
 //   _morixKeepWeakly(name, o)   names o (null: nothing) without keeping it;

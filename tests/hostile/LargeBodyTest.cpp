@@ -9,9 +9,9 @@
 namespace zelo::test {
 namespace {
 
-// A body sent in ten parts 50 ms apart, then 100 MiB of text that arrives
-// at once (gzip), read as text while a frame callback notes the longest
-// time between two frames.
+// A body sent in ten parts 50 ms apart, then two bodies of 64 MiB of text
+// that arrive at once (gzip), read as text by XMLHttpRequest and by fetch
+// while a frame callback notes the longest time between two frames.
 const char* kLargeBodyGame = R"JS(
 var progress = [];
 var paced = new XMLHttpRequest();
@@ -29,23 +29,27 @@ paced.onload = function () {
 };
 paced.send();
 
-var last = 0, longest = 0, loaded = false, after = 0;
+var last = 0, longest = 0, left = 2, after = 0;
 function tick(now) {
   if (last) longest = Math.max(longest, now - last);
   last = now;
-  if (loaded && ++after === 5) console.log('RESULT longest gap within a second ' + (longest < 1000) + ' (' + Math.round(longest) + ' ms)');
+  if (!left && ++after === 5) console.log('RESULT longest gap within half a second ' + (longest < 500) + ' (' + Math.round(longest) + ' ms)');
   requestAnimationFrame(tick);
 }
 function readLarge() {
+  var url = SERVER + '/gzip?text=1&size=' + (64 << 20);
   var large = new XMLHttpRequest();
-  large.open('GET', SERVER + '/gzip?text=1&size=' + (100 << 20));
+  large.open('GET', url);
   large.onload = function () {
-    loaded = true;
-    console.log('RESULT large ' + large.responseText.length);
+    left--;
+    console.log('RESULT xhr large ' + large.responseText.length);
   };
-  large.onerror = function () { console.log('RESULT large error ' + large._code); };
+  large.onerror = function () { console.log('RESULT xhr large error ' + large._code); };
   large.send();
-  last = 0;
+  fetch(url + '&fetch').then(function (r) { return r.text(); }).then(function (text) {
+    left--;
+    console.log('RESULT fetch large ' + text.length);
+  }, function (e) { console.log('RESULT fetch large ' + e); });
   requestAnimationFrame(tick);
 }
 )JS";
@@ -64,10 +68,11 @@ TEST(LargeBody, ProgressComesAsItArrivesAndItsTextLeavesFramesRunning) {
     // state moves on: the status is known only with the answer.
     EXPECT_TRUE(has(run, "RESULT paced 400000 progress before its end several rising true each true of 400000 true 1\n"))
         << run.output;
-    EXPECT_TRUE(has(run, "RESULT large 104857600\n")) << run.output;
-    // Made into text on the script thread, this body held the frames for
-    // two seconds and more.
-    EXPECT_TRUE(has(run, "RESULT longest gap within a second true")) << run.output;
+    EXPECT_TRUE(has(run, "RESULT xhr large 67108864\n")) << run.output;
+    EXPECT_TRUE(has(run, "RESULT fetch large 67108864\n")) << run.output;
+    // Made into text on the script thread, each body held the frames for
+    // well over a second.
+    EXPECT_TRUE(has(run, "RESULT longest gap within half a second true")) << run.output;
   }
 }
 

@@ -130,17 +130,17 @@ void XMLHttpRequest::bindCompletion() {
                                               int curlCode, int httpStatus, const std::string&) {
     if (!target || weak.expired()) return;
     if (curlCode == 0 && httpStatus >= 200 && httpStatus <= 299) {
-      // The body's block moves to the script unchanged: never copied on the way;
-      // a text answer's block goes once it is read into strings.
+      // The body's block moves to the script unchanged: never copied on the way.
       auto body = std::make_shared<Body>();
       body->length = data.data() && data.length() > 0 ? static_cast<size_t>(data.length()) : 0;
       body->bytes = data.takeShared();
       if (!body->bytes) body->length = 0;
       // Reading a large body into strings takes long: done here, the
       // script thread only joins the pieces and its frames go on.
-      const auto* chars = reinterpret_cast<const char*>(body->bytes.get());
-      if (!binary) body->text = JSChargedText::piecesOfBody(chars, body->length);
-      if (body->text) body->bytes.reset();
+      if (!binary) {
+        body->text = std::make_shared<JSTextBody>(std::move(body->bytes), body->length);
+        body->text->readPieces();
+      }
       target->postToScriptThread([self, weak, body, binary] {
         if (!weak.expired()) self->onAnswer(*body, binary);
       });
@@ -162,7 +162,6 @@ void XMLHttpRequest::onAnswer(Body& body, bool binary) {
   JSKeepAlive held(getJSObject());
   unprotectJSObject();
   JSContextRef ctx = currentJSContext();
-  const char* chars = reinterpret_cast<const char*>(body.bytes.get());
   if (binary) {
     // The bytes alone: a body read as bytes is never made into a string.
     if (m_responseTypeCode == kHeldCode) answer(ctx, JSHeldBody::make(ctx, std::move(body.bytes), body.length), nullptr);
@@ -172,10 +171,7 @@ void XMLHttpRequest::onAnswer(Body& body, bool binary) {
   // Every byte is text, NUL bytes included, as fetch's text() reads them.
   // The string and the copies made on the way are charged while they live;
   // a text that would pass the budget is refused as a body would be.
-  auto dropBytes = [&body] { body.bytes.reset(); };
-  JSChargedText::Made text = body.text ? JSChargedText::join(ctx, *body.text)
-                                       : JSChargedText::makeOfBody(ctx, chars, body.length, dropBytes);
-  body.bytes.reset();
+  JSChargedText::Made text = body.text ? body.text->make(ctx) : JSChargedText::Made();
   body.text.reset();
   if (!text.string) {
     m_onErr.callWithInts(kRefusedForMemory, 0);

@@ -10,7 +10,7 @@
 // strings first) and posts it through the command target; the posted tasks
 // reach this object only while its token lives.
 #include "JMDownloadTypes.h"
-#include "JSChargedText.h"
+#include "JSTextBody.h"
 #include "JSCallbackRef.h"
 #include "JSObjNode.h"
 #include "JSValueSlot.h"
@@ -72,9 +72,9 @@ private:
   struct Body {
     std::shared_ptr<unsigned char[]> bytes;
     size_t length = 0;
-    // A text answer read into the engine's strings on the download thread;
-    // the bytes went once it was. Empty when the budget had no room there.
-    std::shared_ptr<JSChargedText::Pieces> text;
+    // A text answer, which holds the bytes instead: read into the engine's
+    // strings on the download thread.
+    std::shared_ptr<JSTextBody> text;
   };
   // A text answer takes the body's bytes: they go once the text is copied.
   void onAnswer(Body& body, bool binary);
