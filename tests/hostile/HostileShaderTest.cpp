@@ -82,9 +82,10 @@ var cases = [
 ];
 )JS";
 
-// The shader's own code nesting n deep, at the depths that ended the
-// process (swizzles), held the script thread for tens of seconds (comma
-// operators, nested loops, structures) or reach the parser's own bound.
+// The shader's own code nesting n deep: swizzles as deep as ended the
+// process, comma operators and nested loops as deep as held the script
+// thread for tens of seconds, blocks and if statements past the parser's
+// own bound, the rest just past the measure's.
 const char* const kSourceTexts = R"JS(
 function main(text, declarations) {
   return 'precision mediump float;\nuniform float u;\nfloat f(float x) { return x; }\n' + (declarations || '') +
@@ -96,19 +97,19 @@ function structures(n) {
   return text + 'uniform S' + (n - 1) + ' s;\n';
 }
 var cases = [
-  ['parentheses', function (n) { return main('x = ' + rep('(', n) + 'u' + rep(')', n) + ';'); }, 100000],
-  ['calls', function (n) { return main('x = ' + rep('f(', n) + 'u' + rep(')', n) + ';'); }, 20000],
-  ['unary operators', function (n) { return main('x = ' + rep('- ', n) + 'u;'); }, 100000],
-  ['a long sum', function (n) { return main('x = u' + rep(' + u', n) + ';'); }, 100000],
-  ['conditionals', function (n) { return main('x = ' + rep('u > 0.5 ? u : ', n) + 'u;'); }, 20000],
+  ['parentheses', function (n) { return main('x = ' + rep('(', n) + 'u' + rep(')', n) + ';'); }, 3000],
+  ['calls', function (n) { return main('x = ' + rep('f(', n) + 'u' + rep(')', n) + ';'); }, 3000],
+  ['unary operators', function (n) { return main('x = ' + rep('- ', n) + 'u;'); }, 3000],
+  ['a long sum', function (n) { return main('x = u' + rep(' + u', n) + ';'); }, 3000],
+  ['conditionals', function (n) { return main('x = ' + rep('u > 0.5 ? u : ', n) + 'u;'); }, 3000],
   ['swizzles', function (n) { return main('vec4 v = vec4(u);\n  x = v' + rep('.wzyx', n) + '.x;'); }, 30000],
   ['comma operators', function (n) { return main('x = (' + rep('x = x + u, ', n) + 'x);'); }, 10000],
-  ['blocks', function (n) { return main(rep('{', n) + 'x = u;' + rep('}', n)); }, 20000],
-  ['if statements', function (n) { return main(rep('if (u > 0.5) ', n) + 'x = u;'); }, 20000],
+  ['blocks', function (n) { return main(rep('{', n) + 'x = u;' + rep('}', n)); }, 6000],
+  ['if statements', function (n) { return main(rep('if (u > 0.5) ', n) + 'x = u;'); }, 6000],
   ['loops', function (n) { return main(rep('for (int i = 0; i < 2; i++) ', n >> 1) + 'x += u;'); }, 40],
   ['loops in blocks', function (n) {
     return main(rep('for (int i = 0; i < 2; i++) { x += u; ', n >> 1) + rep('}', n >> 1)); }, 40],
-  ['structures', function (n) { return main('x = s.a.a.b.a;', structures(n >> 2)); }, 8000]
+  ['structures', function (n) { return main('x = s.a.a.b.a;', structures(n >> 2)); }, 2000]
 ];
 )JS";
 

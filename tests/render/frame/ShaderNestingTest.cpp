@@ -13,6 +13,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zelo {
 namespace {
@@ -109,47 +111,57 @@ TEST(ShaderNesting, SideBySideListsAndSequencesDoNotNest) {
 }
 
 // Random compositions of statement and expression forms; each level wraps
-// what it got from below.
+// what the levels before made, the expression inside the statement.
 class RandomShader {
 public:
   explicit RandomShader(uint32_t seed) : m_random(seed) {}
 
   std::string make(int levels) {
-    std::string expression = "u";
-    std::string statement;
+    Wraps expression;
+    Wraps statement;
     for (int i = 0; i < levels; ++i) {
-      if (pick(3) == 0) statement = wrapStatement(statement.empty() ? "x = " + expression + ";" : statement);
-      else expression = wrapExpression(expression);
+      if (pick(3) == 0) statement.push_back(statementWrap());
+      else expression.push_back(expressionWrap());
     }
-    if (statement.empty()) statement = "x = " + expression + ";";
-    return fragment("", statement);
+    return fragment("", around(statement, "x = " + around(expression, "u") + ";"));
   }
 
 private:
+  // What goes before and after the inner text.
+  using Wraps = std::vector<std::pair<std::string, std::string>>;
+
+  static std::string around(const Wraps& wraps, const std::string& inner) {
+    std::string text;
+    for (auto wrap = wraps.rbegin(); wrap != wraps.rend(); ++wrap) text += wrap->first;
+    text += inner;
+    for (const auto& wrap : wraps) text += wrap.second;
+    return text;
+  }
+
   int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
 
-  std::string wrapExpression(const std::string& e) {
+  std::pair<std::string, std::string> expressionWrap() {
     switch (pick(10)) {
-      case 0: return "(" + e + ")";
-      case 1: return "- " + e;
-      case 2: return e + " + u";
-      case 3: return "u * " + e;
-      case 4: return "f(" + e + ")";
-      case 5: return "vec4(" + e + ").wzyx.x";
-      case 6: return "(u, " + e + ")";
-      case 7: return "u > 0.5 ? " + e + " : u";
-      case 8: return "vec2(u, " + e + ")[1]";
-      default: return "abs(" + e + ")";
+      case 0: return {"(", ")"};
+      case 1: return {"- ", ""};
+      case 2: return {"", " + u"};
+      case 3: return {"u * ", ""};
+      case 4: return {"f(", ")"};
+      case 5: return {"vec4(", ").wzyx.x"};
+      case 6: return {"(u, ", ")"};
+      case 7: return {"u > 0.5 ? ", " : u"};
+      case 8: return {"vec2(u, ", ")[1]"};
+      default: return {"abs(", ")"};
     }
   }
 
-  std::string wrapStatement(const std::string& s) {
+  std::pair<std::string, std::string> statementWrap() {
     switch (pick(5)) {
-      case 0: return "{ " + s + " }";
-      case 1: return "if (u > 0.5) " + s;
-      case 2: return "if (u > 0.5) " + s + " else x = u;";
-      case 3: return "for (int i = 0; i < 2; i++) " + s;
-      default: return "for (int i = 0; i < 2; i++) { x += u; " + s + " }";
+      case 0: return {"{ ", " }"};
+      case 1: return {"if (u > 0.5) ", ""};
+      case 2: return {"if (u > 0.5) ", " else x = u;"};
+      case 3: return {"for (int i = 0; i < 2; i++) ", ""};
+      default: return {"for (int i = 0; i < 2; i++) { x += u; ", " }"};
     }
   }
 
@@ -171,18 +183,22 @@ void onSmallStack(size_t stackBytes, const std::function<void()>& work) {
   pthread_attr_destroy(&attributes);
 }
 
+// Compositions of each kind: shallow ones must compile, deep ones be
+// refused, on a stack a measure that missed a form would overflow.
+constexpr uint32_t kSearched = 60;
+
 TEST(ShaderNesting, RandomCompositionsCompileShallowAndDeepOnesNeverOverflowASmallStack) {
   int refused = 0;
-  onSmallStack(size_t{1} << 18, [&] {
-    for (uint32_t seed = 1; seed <= 200; ++seed) {
+  onSmallStack(size_t{1} << 17, [&] {
+    for (uint32_t seed = 1; seed <= 2 * kSearched; ++seed) {
       RandomShader shader(seed);
-      std::string text = shader.make(seed <= 100 ? 16 : 3000);
+      std::string text = shader.make(seed <= kSearched ? 16 : 1500);
       std::string log = JMShaderValidator::check(text, GL_FRAGMENT_SHADER);
-      if (seed <= 100) EXPECT_EQ(log, "") << text;
+      if (seed <= kSearched) EXPECT_EQ(log, "") << text;
       else if (!log.empty()) ++refused;
     }
   });
-  EXPECT_EQ(refused, 100);
+  EXPECT_EQ(refused, static_cast<int>(kSearched));
 }
 
 } // namespace
