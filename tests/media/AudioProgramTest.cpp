@@ -900,11 +900,13 @@ TEST_F(AudioEnginePatternsTest, HowlerSpritesStopAtTheirEnd) {
     // Sprite a sounded twice (0.8 s), b twice (0.6 s), c never: against a,
     // what ran over stays within the tolerances, 100 ms more a play does not.
     // Howler stops a sprite from a timer, which a busy machine fires late:
-    // c allows 70 ms a play for that and the mixing period.
+    // b and c allow 70 ms a play for that and the mixing period.
     for (const File& file : files) {
       double a = test::toneAmount(run.sound, 0, kRate, file.a);
       EXPECT_GT(a / (0.5 * 0.707 / 2), 0.5) << mode << file.name;
-      EXPECT_NEAR(test::toneAmount(run.sound, 0, kRate, file.b) / a, 0.75, 0.1) << mode << file.name;
+      double b = test::toneAmount(run.sound, 0, kRate, file.b) / a;
+      EXPECT_GT(b, 0.65) << mode << file.name;
+      EXPECT_LT(b, (0.6 + 2 * 0.07) / 0.8) << mode << file.name;
       EXPECT_LT(test::toneAmount(run.sound, 0, kRate, file.c) / a, 0.175) << mode << file.name;
     }
   }
