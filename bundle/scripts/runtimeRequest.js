@@ -13,7 +13,8 @@
   // later frame with a success and its body (read as status 200: the native
   // request tells no other), an HTTP failure with its status, or a transfer
   // failure with none. While a GET's body arrives it reports its progress
-  // (no ready state changes before the answer: the status is not known). Every HTTP answer is a "load" with its status;
+  // (the ready state stays as it is until the answer: the status is not
+  // known before). Every HTTP answer is a "load" with its status;
   // "error" means that no answer came. The native request sends GET and
   // POST only and hands over no response headers. A page run from local
   // files reads file: URLs through the file resources: status 200 with the

@@ -89,7 +89,8 @@ private:
   int m_historyIndex = -1;
 };
 
-// The "image decode" worker, used by image decoding; null outside an engine.
+// The "image decode" worker, used by image decoding and to read fetched
+// bodies as text; null outside an engine.
 JMWorkerThread* imageDecodeWorker();
 
 } // namespace zelo

@@ -172,11 +172,12 @@ JSChargedText::Made JSChargedText::join(JSContextRef ctx, Pieces& pieces) {
     JSValueRef string = pieces.takeValue(ctx, 0);
     return {string, JSMemoryFunctions::chargeToken(ctx, pieces.takeKept())};
   }
-  // The pieces are charged while they are in use; once joined, nothing
-  // reaches them and they wait for the collector as any dropped string
-  // does. A token kept on them would hold their charge for as long as a
-  // stale word on the native stack holds them, past the collection made
-  // for the next text.
+  // The pieces are charged while they are in use, and the joined string
+  // from then on: it is made of them until the page first reads it, and
+  // of one run of characters once the engine lays it out, when they wait
+  // for the collector as any dropped string does. A token kept on them
+  // would hold their charge for as long as a stale word on the native stack
+  // holds them, past the collection made for the next text.
   JSObjectRef parts = JSObjectMakeArray(ctx, 0, nullptr, nullptr);
   JSValueProtect(ctx, parts);
   for (size_t i = 0; i < count; ++i)

@@ -2,6 +2,7 @@
 // comes while it arrives, and reading it as text leaves the frame loop
 // running.
 #include "MorixRun.h"
+#include "SanitizedBuild.h"
 #include "servers/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ function tick(now) {
   requestAnimationFrame(tick);
 }
 function readLarge() {
-  var url = SERVER + '/gzip?text=1&size=' + (64 << 20);
+  var url = SERVER + '/gzip?text=1&size=' + LARGE;
   var large = new XMLHttpRequest();
   large.open('GET', url);
   large.onload = function () {
@@ -58,7 +59,10 @@ TEST(LargeBody, ProgressComesAsItArrivesAndItsTextLeavesFramesRunning) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.running());
   ScratchDir game;
-  writeGame(game, replacedText(kLargeBodyGame, "SERVER", "'" + server.url("") + "'"));
+  // The sanitizer's pass reads smaller bodies and looks at what arrives,
+  // not at the time it takes.
+  const std::string large = std::to_string((kSanitizedBuild ? 4 : 64) << 20);
+  writeGame(game, replacedText(replacedText(kLargeBodyGame, "SERVER", "'" + server.url("") + "'"), "LARGE", large));
   for (const char* mode : {"1", "2"}) {
     SCOPED_TRACE(std::string("thread mode ") + mode);
     ScratchDir cache;
@@ -68,11 +72,11 @@ TEST(LargeBody, ProgressComesAsItArrivesAndItsTextLeavesFramesRunning) {
     // state moves on: the status is known only with the answer.
     EXPECT_TRUE(has(run, "RESULT paced 400000 progress before its end several rising true each true of 400000 true 1\n"))
         << run.output;
-    EXPECT_TRUE(has(run, "RESULT xhr large 67108864\n")) << run.output;
-    EXPECT_TRUE(has(run, "RESULT fetch large 67108864\n")) << run.output;
+    EXPECT_TRUE(has(run, "RESULT xhr large " + large + "\n")) << run.output;
+    EXPECT_TRUE(has(run, "RESULT fetch large " + large + "\n")) << run.output;
     // Made into text on the script thread, each body held the frames for
     // well over a second.
-    EXPECT_TRUE(has(run, "RESULT longest gap within half a second true")) << run.output;
+    if (!kSanitizedBuild) EXPECT_TRUE(has(run, "RESULT longest gap within half a second true")) << run.output;
   }
 }
 

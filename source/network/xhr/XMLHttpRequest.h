@@ -10,9 +10,9 @@
 // strings first) and posts it through the command target; the posted tasks
 // reach this object only while its token lives.
 #include "JMDownloadTypes.h"
-#include "JSTextBody.h"
 #include "JSCallbackRef.h"
 #include "JSObjNode.h"
+#include "JSTextBody.h"
 #include "JSValueSlot.h"
 #include "JsObjBase.h"
 
@@ -76,7 +76,7 @@ private:
     // strings on the download thread.
     std::shared_ptr<JSTextBody> text;
   };
-  // A text answer takes the body's bytes: they go once the text is copied.
+  // A binary answer takes the body's bytes, a text answer its text.
   void onAnswer(Body& body, bool binary);
   // Calls onOk with the answer's value, and the charge of what it keeps.
   void answer(JSContextRef ctx, JSValueRef value, JSValueRef charge);
