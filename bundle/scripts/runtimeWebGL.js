@@ -1330,9 +1330,33 @@
   P._emitUpload = function (asIs, op, words, bytes) {
     var flipped = asIs && this._state.flipY;
     if (flipped) emit(OP.pixelStorei, GL.UNPACK_FLIP_Y_WEBGL, 0);
-    emitBlock(op, words, bytes);
+    if (!sharedUpload(bytes) || !emitShared(sharedOps[op], words, bytes)) emitBlock(op, words, bytes);
     if (flipped) emit(OP.pixelStorei, GL.UNPACK_FLIP_Y_WEBGL, 1);
   };
+  // An upload this large is not copied into the stream: its command names
+  // the script's own bytes through a shared buffer, and the script waits
+  // while the commands before it and it run, so the budget charges the
+  // texture alone, not a copy beside it; a texture larger than half the
+  // budget fits.
+  var kSharedUploadBytes = 1 << 20, uploadRef = null, kNoBytes = new Uint8Array(4);
+  var sharedOps = {};
+  sharedOps[OP.texImage2DData] = OP.texImage2DShared;
+  sharedOps[OP.texSubImage2DData] = OP.texSubImage2DShared;
+  function sharedUpload(bytes) { return bytes.length >= kSharedUploadBytes; }
+  function emitShared(code, ints, bytes) {
+    uploadRef = uploadRef ? webglPlus.updateArrayBufferRef(uploadRef.id, false, bytes) && uploadRef
+                          : webglPlus.createArrayBufferRef(bytes, 0, false, 0);
+    if (!uploadRef) return false;
+    if (encoder.op(code, ints.length + 2)) {
+      for (var i = 0; i < ints.length; i++) encoder.i(ints[i]);
+      encoder.i(uploadRef.id);
+      encoder.i(bytes.length);
+      zelogl.drainCommands();
+    }
+    // The shared buffer lets go of the script's bytes.
+    webglPlus.updateArrayBufferRef(uploadRef.id, false, kNoBytes);
+    return true;
+  }
   P.texImage2D = function (target, level, internalformat, a, b, c, d, e, f) {
     var width, height, border, format, type, pixels, fromSource = arguments.length < 9;
     var asIs = fromSource && !!(c && c._uploadAsIs);
@@ -1373,7 +1397,7 @@
     }
     t._levels[target + ':' + level] = { width: width, height: height, format: format, type: type };
     shapesChanged();
-    makeRoom(this._uploadSize(width, height, size) + bytes.length);
+    makeRoom(this._uploadSize(width, height, size) + (sharedUpload(bytes) ? 0 : bytes.length));
     this._emitUpload(asIs, OP.texImage2DData, [target, level, internalformat, width, height, border, format, type], bytes);
   };
   function typeMatchesArray(type, view) {

@@ -450,24 +450,60 @@ void compressedTexSubImage2D(JMZeloGL& gl, Args a, JMStreamReader& r) {
   if (data) gl.compressedTexSubImage2D(target, level, x, y, w, h, format, length, data);
 }
 
-void texImage2DData(JMZeloGL& gl, Args a, JMStreamReader& r) {
-  GLenum target = a.u32();
-  int32_t level = a.i32(), internalformat = a.i32(), w = a.i32(), h = a.i32(), border = a.i32();
-  GLenum format = a.u32(), type = a.u32();
-  int32_t length = a.i32();
-  const unsigned char* data = nullptr;
-  if (length >= 1 && !(data = r.block(length, true))) return;
-  gl.texImage2D(target, level, internalformat, w, h, border, format, type, data, length);
+// texImage2D and texSubImage2D take the same eight words (target, level,
+// five ints, format, type) before their bytes, which come as a block of the
+// stream or as the script's own bytes named by their shared buffer's id.
+struct UploadWords {
+  GLenum target;
+  int32_t v[5];
+  GLenum format, type;
+};
+
+UploadWords uploadWords(Args& a) {
+  UploadWords u{};
+  u.target = a.u32();
+  for (int32_t& value : u.v) value = a.i32();
+  u.format = a.u32();
+  u.type = a.u32();
+  return u;
 }
 
-void texSubImage2DData(JMZeloGL& gl, Args a, JMStreamReader& r) {
-  GLenum target = a.u32();
-  int32_t level = a.i32(), x = a.i32(), y = a.i32(), w = a.i32(), h = a.i32();
-  GLenum format = a.u32(), type = a.u32();
+using UploadCall = void (*)(JMZeloGL&, const UploadWords&, const unsigned char*, int32_t);
+
+void imageUpload(JMZeloGL& gl, const UploadWords& u, const unsigned char* data, int32_t length) {
+  gl.texImage2D(u.target, u.v[0], u.v[1], u.v[2], u.v[3], u.v[4], u.format, u.type, data, length);
+}
+
+void subImageUpload(JMZeloGL& gl, const UploadWords& u, const unsigned char* data, int32_t length) {
+  gl.texSubImage2D(u.target, u.v[0], u.v[1], u.v[2], u.v[3], u.v[4], u.format, u.type, data, length);
+}
+
+template <UploadCall call>
+void uploadBlock(JMZeloGL& gl, Args a, JMStreamReader& r) {
+  UploadWords u = uploadWords(a);
   int32_t length = a.i32();
   const unsigned char* data = nullptr;
   if (length >= 1 && !(data = r.block(length, true))) return;
-  gl.texSubImage2D(target, level, x, y, w, h, format, type, data, length);
+  call(gl, u, data, length);
+}
+
+// The script's bytes are read where they are: only while the script thread
+// waits for this run, and only when the buffer holds the length the command
+// says.
+thread_local int t_scriptWaits = 0;
+
+template <UploadCall call>
+void uploadShared(JMZeloGL& gl, Args a, JMStreamReader&) {
+  UploadWords u = uploadWords(a);
+  int32_t id = a.i32(), length = a.i32();
+  JMWebGLPlus* plus = JMWebGLPlus::instanceIfAny();
+  JMArrayBufferData* buffer = plus && plus->scriptManager() ? plus->scriptManager()->get(id) : nullptr;
+  if (t_scriptWaits == 0 || !buffer || length < 1 || buffer->byteLength() < length) {
+    JM_LOG_ERROR("JMZeloGLDispatch upload of shared buffer %d (%d bytes) ignored: not held or not waited for", id,
+                 length);
+    return;
+  }
+  call(gl, u, buffer->data(), length);
 }
 
 void flipTextureY(JMZeloGL& gl, Args a, JMStreamReader&) {
@@ -664,5 +700,8 @@ void JMZeloGLDispatch::runCommandView(const JMCommandView& view) {
 }
 
 uint32_t JMZeloGLDispatch::lastOpcode() { return t_lastOpcode; }
+
+JMZeloGLDispatch::ScriptWaits::ScriptWaits() { ++t_scriptWaits; }
+JMZeloGLDispatch::ScriptWaits::~ScriptWaits() { --t_scriptWaits; }
 
 } // namespace zelo

@@ -46,6 +46,17 @@ public:
 
   // The last opcode read on this thread.
   static uint32_t lastOpcode();
+
+  // While one lives on the thread that runs the commands, the script thread
+  // waits for them (a synchronous drain): the uploads that name the
+  // script's own bytes by their shared buffer's id run only then.
+  class ScriptWaits {
+  public:
+    ScriptWaits();
+    ~ScriptWaits();
+    ScriptWaits(const ScriptWaits&) = delete;
+    ScriptWaits& operator=(const ScriptWaits&) = delete;
+  };
 };
 
 } // namespace zelo

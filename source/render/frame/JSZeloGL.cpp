@@ -21,6 +21,7 @@
 #include "JMSystemConfig.h"
 #include "JMTexturePixels.h"
 #include "JMZeloGL.h"
+#include "JMZeloGLDispatch.h"
 #include "JSCClass.h"
 #include "JSShaderActiveInfo.h"
 #include "JSShaderPrecisionFormat.h"
@@ -259,6 +260,7 @@ void JSZeloGL::encoderEmptied() {
 void JSZeloGL::drainCommands() {
   bool one = modeOne();
   post([one] {
+    JMZeloGLDispatch::ScriptWaits waits;
     if (one) runPending();
     else if (JMMorixRender* render = morixRender()) render->runPendingInTask();
   });

@@ -719,14 +719,18 @@ function runPace(at) {
 runPace(0);
 )JS";
 
-// A 16 MiB texture and its upload's copy, beside another texture, pass 40 MiB.
+// A 16 MiB texture, more than half of 28 MiB, uploaded and then replaced
+// whole: beside another texture it passes the budget; its uploads read the
+// page's bytes where they are, with no copy charged beside the texture.
 const char* const kContextOfALargeTexture = R"JS(
 var data = new Uint8Array(2048 * 2048 * 4);
 function makeOne() {
   var g = document.createElement('canvas').getContext('webgl');
   g.bindTexture(g.TEXTURE_2D, g.createTexture());
   g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, 2048, 2048, 0, g.RGBA, g.UNSIGNED_BYTE, data);
-  return g.getError() === 0;
+  var made = g.getError() === 0;
+  g.texSubImage2D(g.TEXTURE_2D, 0, 0, 0, 2048, 2048, g.RGBA, g.UNSIGNED_BYTE, data);
+  return made && g.getError() === 0;
 }
 )JS";
 
@@ -735,7 +739,7 @@ TEST(DroppedContexts, TheOneDroppedLastIsCollectedBeforeTheBudgetRefusesAtEveryP
   writeGame(game, std::string(kContextOfALargeTexture) + kDroppedPaces);
   for (const char* mode : {"1", "2"}) {
     SCOPED_TRACE(std::string("thread mode ") + mode);
-    PeakRun measured = runMeasured(game, "40", mode);
+    PeakRun measured = runMeasured(game, "28", mode);
     ASSERT_TRUE(measured.run.exited) << measured.run.output;
     expectResults(measured.run, {"backToBack failed 0\n", "oneAFrame failed 0\n", "fiftyMsApart failed 0\n",
                                  "oneTurn failed 0\n"});
