@@ -488,17 +488,17 @@ void uploadBlock(JMZeloGL& gl, Args a, JMStreamReader& r) {
 }
 
 // The script's bytes are read where they are: only while the script thread
-// waits for this run, and only when the buffer holds the length the command
-// says.
+// waits for this run (its buffers are not looked at otherwise), and only
+// when the buffer holds the length the command says.
 thread_local int t_scriptWaits = 0;
 
 template <UploadCall call>
 void uploadShared(JMZeloGL& gl, Args a, JMStreamReader&) {
   UploadWords u = uploadWords(a);
   int32_t id = a.i32(), length = a.i32();
-  JMWebGLPlus* plus = JMWebGLPlus::instanceIfAny();
+  JMWebGLPlus* plus = t_scriptWaits > 0 ? JMWebGLPlus::instanceIfAny() : nullptr;
   JMArrayBufferData* buffer = plus && plus->scriptManager() ? plus->scriptManager()->get(id) : nullptr;
-  if (t_scriptWaits == 0 || !buffer || length < 1 || buffer->byteLength() < length) {
+  if (!buffer || length < 1 || buffer->byteLength() < length) {
     JM_LOG_ERROR("JMZeloGLDispatch upload of shared buffer %d (%d bytes) ignored: not held or not waited for", id,
                  length);
     return;

@@ -171,8 +171,8 @@ load('small.png');
      "RESULT images loaded 16x8 failed 6\n"},
 
     // Forty 16 MiB uploads in one frame: the stream runs them as it goes
-    // instead of holding them all. An upload whose copy the budget has no
-    // room for fails, and the context draws on.
+    // instead of holding them all. A texture the budget has no room for
+    // fails, and the context draws on.
     {"uploadsOfOneFrame", "96", R"JS(
 var chunk = new Uint8Array(16 << 20);
 for (var k = 0; k < chunk.length; k += 4096) chunk[k] = 1;
@@ -182,7 +182,7 @@ gl.bufferData(gl.ARRAY_BUFFER, chunk.length, gl.DYNAMIC_DRAW);
 for (var i = 0; i < 40; i++) gl.bufferSubData(gl.ARRAY_BUFFER, 0, chunk);
 console.log('RESULT subdata ' + gl.getError());
 gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
-gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 4096, 4096, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(64 << 20));
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 4096, 8192, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(128 << 20));
 console.log('RESULT past the budget ' + gl.getError());
 var frames = 0;
 requestAnimationFrame(function frame() {
