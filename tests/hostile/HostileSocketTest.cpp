@@ -97,11 +97,18 @@ TEST(HostileSockets, ManyOpenSocketsShareOneThread) {
 
 // Sockets that take every descriptor the program may open: the first use
 // of Image meets a layer file that cannot be read; once they are closed,
-// the next use loads it.
+// the next use loads it. The sockets open one after another on the network
+// thread, so a busy machine may take a while: every descriptor is taken
+// once one of them is refused.
 const char* kDescriptorsTaken = R"JS(
-var sockets = [];
-for (var i = 0; i < 300; i++) sockets.push(new WebSocket(BASE + '/stall'));
-setTimeout(function () {
+var sockets = [], refused = false, waited = 0;
+for (var i = 0; i < 300; i++) {
+  var socket = new WebSocket(BASE + '/stall');
+  socket.onerror = function () { refused = true; };
+  sockets.push(socket);
+}
+(function whenRefused() {
+  if (!refused && (waited += 50) < 20000) return setTimeout(whenRefused, 50);
   var during = typeof Image;
   sockets.forEach(function (socket) { socket.close(); });
   sockets = [];
@@ -109,7 +116,7 @@ setTimeout(function () {
     var image = typeof Image === 'function' && new Image();
     console.log('RESULT image during ' + during + ', after ' + typeof Image + ' ' + (image instanceof Image));
   }, 1500);
-}, 1500);
+})();
 )JS";
 
 TEST(HostileSockets, ALayerUnreadableForWantOfDescriptorsLoadsAtItsNextUse) {
