@@ -14,6 +14,14 @@
 
 namespace zelo {
 
+// What the pieces keep, the most one piece takes on its way, and what the
+// joined string keeps.
+struct JSChargedText::Totals {
+  uint64_t pieces = 0;
+  uint64_t passing = 0;
+  uint64_t joined = 0;
+};
+
 namespace {
 
 struct Piece {
@@ -38,13 +46,7 @@ std::vector<Piece> spansOf(const char* bytes, size_t length) {
   return pieces;
 }
 
-// What the pieces keep, the most one piece takes on its way, and what the
-// joined string keeps.
-struct Totals {
-  uint64_t pieces = 0;
-  uint64_t passing = 0;
-  uint64_t joined = 0;
-};
+using Totals = JSChargedText::Totals;
 
 Totals totalsOf(const std::vector<Piece>& pieces, size_t length) {
   Totals totals;

@@ -37,6 +37,8 @@ public:
   // A text's pieces as the engine's strings, charged to the budget until
   // they are joined or dropped. Dropped on any thread.
   class Pieces;
+  // What a text's pieces are charged.
+  struct Totals;
 
   // The text of bytes, or nulls when the budget has no room for it even
   // after a collection. dropBytes is called once the bytes are no longer

@@ -4,7 +4,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace zelo::test {
 namespace {
@@ -23,8 +25,25 @@ bool readPng(const std::string& path, std::vector<unsigned char>& rgba, int& wid
   return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
 }
 
-// Renders frames until the script says DRAWN, then one more, and compares
-// the framebuffer with the golden PNG (written on first run when asked to).
+// Reads the framebuffer into rgba through a PNG, as the golden was written.
+void readFramebuffer(GLEngine& engine, const std::string& path, std::vector<unsigned char>& rgba) {
+  int width = 0, height = 0;
+  ASSERT_TRUE(engine.gl().writePng(path));
+  ASSERT_TRUE(readPng(path, rgba, width, height));
+  ASSERT_EQ(width, kSize);
+  ASSERT_EQ(height, kSize);
+}
+
+size_t differingBytes(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  size_t differing = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) differing += a[i] != b[i];
+  return differing;
+}
+
+// Renders frames until the script says DRAWN, then until the framebuffer
+// shows the golden PNG (written on first run when asked to): in thread
+// mode 2 the script's frame reaches the render thread at its own pace, which
+// a busy machine slows. Once shown, the picture stays for the frames after.
 void expectGolden(GLEngine& engine, const std::string& name) {
   ASSERT_EQ(engine.waitAlert("DRAWN"), "") << "the script did not draw";
   for (int i = 0; i < 3; ++i) engine.refresh();
@@ -32,18 +51,22 @@ void expectGolden(GLEngine& engine, const std::string& name) {
   if (getenv("MORIX_WRITE_GOLDEN")) {
     ASSERT_TRUE(engine.gl().writePng(golden));
   }
-  std::vector<unsigned char> expected;
+  std::vector<unsigned char> expected, actual;
   int width = 0, height = 0;
   ASSERT_TRUE(readPng(golden, expected, width, height)) << golden;
-  ASSERT_EQ(width, kSize);
-  ASSERT_EQ(height, kSize);
-  std::string actualPath = testing::TempDir() + name + "_actual.png";
-  ASSERT_TRUE(engine.gl().writePng(actualPath));
-  std::vector<unsigned char> actual;
-  ASSERT_TRUE(readPng(actualPath, actual, width, height));
-  size_t differing = 0;
-  for (size_t i = 0; i < actual.size(); ++i) differing += actual[i] != expected[i];
-  EXPECT_EQ(differing, 0u) << name << ": see " << actualPath;
+  // Both modes of a scene run side by side under ctest: each its own file.
+  std::string actualPath = testing::TempDir() + name + "_" + std::to_string(getpid()) + "_actual.png";
+  readFramebuffer(engine, actualPath, actual);
+  for (int frame = 0; frame < 300 && differingBytes(actual, expected) != 0; ++frame) {
+    engine.refresh();
+    readFramebuffer(engine, actualPath, actual);
+  }
+  ASSERT_EQ(differingBytes(actual, expected), 0u) << name << ": see " << actualPath;
+  for (int frame = 0; frame < 3; ++frame) {
+    engine.refresh();
+    readFramebuffer(engine, actualPath, actual);
+    EXPECT_EQ(differingBytes(actual, expected), 0u) << name << " frame " << frame << " after: see " << actualPath;
+  }
 }
 
 std::string webglScene(const std::string& file) {
