@@ -31,7 +31,10 @@ bool JMMemoryBudget::reserve(uint64_t bytes) {
   uint64_t limit = m_limit.load(std::memory_order_relaxed);
   uint64_t used = m_used.load(std::memory_order_relaxed);
   do {
-    if (bytes > limit || used > limit - bytes) return false;
+    if (bytes > limit || used > limit - bytes) {
+      m_refusals.fetch_add(1, std::memory_order_relaxed);
+      return false;
+    }
   } while (!m_used.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
   return true;
 }

@@ -27,6 +27,8 @@ public:
   void setLimit(uint64_t bytes);
   uint64_t limit() const { return m_limit.load(std::memory_order_relaxed); }
   uint64_t used() const { return m_used.load(std::memory_order_relaxed); }
+  // How many reservations were refused so far.
+  uint64_t refusals() const { return m_refusals.load(std::memory_order_relaxed); }
 
   // False (nothing reserved) when bytes would pass the limit.
   bool reserve(uint64_t bytes);
@@ -37,6 +39,7 @@ private:
 
   std::atomic<uint64_t> m_limit;
   std::atomic<uint64_t> m_used{0};
+  std::atomic<uint64_t> m_refusals{0};
 };
 
 // Holds a reservation for the life of a block; it moves with the block.

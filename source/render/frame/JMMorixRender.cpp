@@ -194,6 +194,17 @@ void JMMorixRender::onHandOver() {
   render->applyPendingDeletes(*synced);
 }
 
+void JMMorixRender::deleteDroppedImagesNow() {
+  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
+  if (!runtime) return;
+  runtime->flushRootCommandEncoder();
+  postSyncTask([this] {
+    JMZeloGLDispatch::ScriptWaits waits;
+    runPendingInTask();
+    m_imageManager->runPendingDeletes();
+  });
+}
+
 void JMMorixRender::setImageReleaseSpaceTime(int32_t milliseconds) {
   m_imageManager->setReleaseSpaceTime(milliseconds);
 }

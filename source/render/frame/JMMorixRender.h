@@ -74,6 +74,10 @@ public:
   // Thread: script (mode 2), inside a synchronous task: runs the commands the
   // script wrote this frame so far, as thread mode 1 would before a query.
   void runPendingInTask();
+  // Thread: script. Runs the commands written so far, the deletes of
+  // images the page dropped among them, and frees those images now rather
+  // than at the next image maintenance.
+  void deleteDroppedImagesNow();
 
   JMZeloGL& commandTarget() { return *m_zeloGL; }
   // Thread: script for ids; the GL thread (or mode 1's main thread) for the rest.

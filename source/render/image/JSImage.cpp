@@ -19,6 +19,7 @@
 #include "JMUrlBytes.h"
 #include "JSCClass.h"
 #include "JSKeepAlive.h"
+#include "JSMemoryFunctions.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
 
@@ -123,24 +124,29 @@ void JSImage::loadFromUrl() {
 }
 
 void JSImage::decode(std::shared_ptr<const unsigned char[]> bytes, size_t length,
-                     uint64_t urlLoad) {
+                     uint64_t urlLoad, bool retried) {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
   IMorixThreadCmdMgr* target = runtime ? runtime->commandTarget() : nullptr;
   if (!target) return;
   beginLoad();
   JSCallbackWeakRef weak = m_callbackRef;
   // Runs on the decode worker: it only posts; the bytes stay the restore source.
-  decodeImageAsync(bytes, length, [this, weak, target, bytes, length, urlLoad](BitmapData bitmap) {
+  decodeImageAsync(bytes, length, [this, weak, target, bytes, length, urlLoad, retried](BitmapData bitmap) {
     auto result = std::make_shared<BitmapData>(std::move(bitmap));
-    target->postToScriptThread([this, weak, result, bytes, length, urlLoad] {
-      if (weak.lock()) onDecoded(std::move(*result), bytes, length, urlLoad);
+    target->postToScriptThread([this, weak, result, bytes, length, urlLoad, retried] {
+      if (weak.lock()) onDecoded(std::move(*result), bytes, length, urlLoad, retried);
     });
   });
 }
 
 void JSImage::onDecoded(BitmapData bitmap, std::shared_ptr<const unsigned char[]> bytes,
-                        size_t length, uint64_t urlLoad) {
+                        size_t length, uint64_t urlLoad, bool retried) {
   if (!alive() || superseded(urlLoad)) return;
+  if (bitmap.budgetRefused() && !retried) {
+    freeDroppedImages();
+    decode(std::move(bytes), length, urlLoad, true);
+    return;
+  }
   m_pImage->takeDecoded(std::move(bitmap), std::move(bytes), length);
   postToSelf([urlLoad](JSImage& self) { self.onImageReady(urlLoad); });
 }
@@ -165,6 +171,14 @@ void JSImage::onImageReady(uint64_t urlLoad) {
   JSKeepAlive held(getJSObject());
   endLoad();
   m_onloadFunc.callNoArgs();
+}
+
+// As a browser does before it refuses a picture memory: images the page
+// let go of give theirs back first (collected, and deleted on the GL side
+// at once instead of at the next image maintenance).
+void JSImage::freeDroppedImages() {
+  JSMemoryFunctions::collect(currentJSContext());
+  if (JMMorixRender* render = imageRender()) render->deleteDroppedImagesNow();
 }
 
 void JSImage::beginLoad() {

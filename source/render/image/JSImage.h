@@ -65,13 +65,16 @@ public:
 
 private:
   void loadFromUrl();
-  // urlLoad: the URL load the bytes belong to, 0 for script bytes.
-  void decode(std::shared_ptr<const unsigned char[]> bytes, size_t length, uint64_t urlLoad = 0);
+  // urlLoad: the URL load the bytes belong to, 0 for script bytes;
+  // retried: the decode runs again after images the page dropped were freed.
+  void decode(std::shared_ptr<const unsigned char[]> bytes, size_t length, uint64_t urlLoad = 0,
+              bool retried = false);
   void onDecoded(BitmapData bitmap, std::shared_ptr<const unsigned char[]> bytes, size_t length,
-                 uint64_t urlLoad);
+                 uint64_t urlLoad, bool retried);
   bool superseded(uint64_t urlLoad) const { return urlLoad != 0 && urlLoad != m_nUrlLoad; }
   void onImageReady(uint64_t urlLoad = 0);
   void onLoadError(int32_t code);
+  void freeDroppedImages();
   void registerImage();
   void sendDeleteImage();
   // Runs task on the script thread later, while this object lives.

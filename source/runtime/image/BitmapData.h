@@ -32,6 +32,10 @@ public:
     m_pImageData.reset();
     m_charge.reset();
   }
+  // The decode that made it was refused memory by the budget: the picture
+  // may fit once memory the page let go of is given back.
+  bool budgetRefused() const { return m_budgetRefused; }
+  void setBudgetRefused(bool refused) { m_budgetRefused = refused; }
   // width x height x bpp / 8 in 64 bits; 0 for a negative size.
   uint64_t byteLength() const;
   bool hasPixels() const { return m_pImageData != nullptr; }
@@ -50,6 +54,7 @@ public:
 
 private:
   JMMemoryReservation m_charge;
+  bool m_budgetRefused = false;
 };
 
 // True when width and height are positive and width x height x bpp / 8,

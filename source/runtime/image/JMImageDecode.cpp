@@ -16,9 +16,16 @@ constexpr unsigned char kGif[4] = {'G', 'I', 'F', '8'};
 constexpr unsigned char kPng[4] = {0x89, 'P', 'N', 'G'};
 constexpr unsigned char kJpeg[3] = {0xFF, 0xD8, 0xFF};
 
+// A decode any of whose charges the budget refused says so: the picture may
+// fit once memory the page dropped is given back. Another thread refused at
+// the same moment costs at worst one more try.
 void imageDecodeTask(const unsigned char* bytes, size_t length, const ImageDecodeDone& done) {
   BitmapData bitmap;
-  if (!decodeImageByMagic(bytes, length, bitmap)) bitmap.releasePixels();
+  uint64_t refusals = JMMemoryBudget::instance().refusals();
+  if (!decodeImageByMagic(bytes, length, bitmap)) {
+    bitmap.releasePixels();
+    bitmap.setBudgetRefused(JMMemoryBudget::instance().refusals() != refusals);
+  }
   done(std::move(bitmap));
 }
 

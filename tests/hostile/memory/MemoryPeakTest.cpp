@@ -746,6 +746,48 @@ TEST(DroppedContexts, TheOneDroppedLastIsCollectedBeforeTheBudgetRefusesAtEveryP
   }
 }
 
+// A picture loaded again as soon as the page has dropped the one before,
+// at a budget that holds one of them but not two: each decode finds room
+// only once the image dropped just before gave its memory back.
+const char* const kDroppedImages = R"JS(
+var left = 4, failed = 0;
+function next() {
+  if (left-- === 0) return console.log('RESULT failed ' + failed + '\nRESULT done');
+  var image = new Image();
+  image.onload = function () { if (image.width !== side) failed++; setTimeout(next, 0); };
+  image.onerror = function () { failed++; setTimeout(next, 0); };
+  image.src = 'big.img';
+}
+next();
+)JS";
+
+std::string progressiveJpeg(int side) {
+  JpegSpec spec;
+  spec.width = spec.height = side;
+  spec.progressive = true;
+  spec.samples.assign(static_cast<size_t>(side) * side * 3, 0x80);
+  Bytes jpeg = writeJpeg(spec);
+  return std::string(jpeg.begin(), jpeg.end());
+}
+
+TEST(DroppedImages, TheOneDroppedLastGivesItsMemoryBackBeforeADecodeIsRefused) {
+  // 4 MiB of pixels; 2.4 MiB of pixels and 1.8 MiB of coefficients, held
+  // while it decodes. The budget is 7 MiB.
+  const std::pair<int, std::string> pictures[] = {{1024, blankPng(1024, 1024)},
+                                                  {800, progressiveJpeg(800)}};
+  for (const auto& [side, file] : pictures) {
+    ScratchDir game;
+    game.write("big.img", file);
+    writeGame(game, "var side = " + std::to_string(side) + ";" + kDroppedImages);
+    for (const char* mode : {"1", "2"}) {
+      SCOPED_TRACE(std::string("thread mode ") + mode + ", side " + std::to_string(side));
+      PeakRun measured = runMeasured(game, "7", mode);
+      ASSERT_TRUE(measured.run.exited) << measured.run.output;
+      expectResults(measured.run, {"failed 0\n"});
+    }
+  }
+}
+
 // An environment variable the programs run here inherit, set for a scope.
 class ScopedEnv {
 public:
