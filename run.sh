@@ -8,21 +8,8 @@
 #   ./run.sh ARGS...         morix ARGS... (see: build/app/morix --help)
 set -euo pipefail
 cd "$(dirname "$0")"
-# What the build does is told in a few lines: the packages it installs, and
-# how far a compile has come (the first one takes minutes); the compiler's
-# own words (a failed build) pass as they are.
-./build.sh | awk '
-  /^Installing missing packages/ { print "morix: " $0 "; this takes a few minutes"; installing = 1; fflush(); next }
-  match($0, /^\[[0-9]+\/[0-9]+\]/) {
-    installing = 0
-    split(substr($0, 2, RLENGTH - 2), step, "/")
-    if (step[1] == 0) next
-    if (!told) print "morix: building (" step[2] " steps)..."
-    else if (step[1] % 250 == 0) print "morix: building, " step[1] " of " step[2] " steps done"
-    told = 1; fflush(); next
-  }
-  /^ninja: no work to do/ { next }
-  !installing { print; fflush() }' >&2
+# What the build does is told in a few lines (tools/build-progress.awk).
+./build.sh | awk -f tools/build-progress.awk >&2
 if [[ "${1:-}" == --account-demo ]]; then
   shift
   exec tools/account-demo.sh "$@"

@@ -100,7 +100,9 @@ rerun_realtime() { # name build-dir ctest-log ctest-args...
     local cases
     cases=$(failed_cases "$ctest_log" "$number")
     echo "=== ctest: $name: running the real-time test $test_name once more${cases:+ ($cases)} ==="
-    if MORIX_RERUN_CASES=$cases ctest --test-dir "$dir" --output-on-failure --timeout 600 -I "0,0,0,$number" "$@"; then
+    # The number is the test's place in the whole list; ctest counts -I
+    # within the tests the label options leave, so they are not given.
+    if MORIX_RERUN_CASES=$cases ctest --test-dir "$dir" --output-on-failure --timeout 600 -I "0,0,0,$number"; then
       RERUN_PASSED=$((RERUN_PASSED + 1))
       RERUNS+=("  rerun after a failure, passed: $test_name${cases:+ ($cases)}")
     else

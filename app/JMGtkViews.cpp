@@ -14,7 +14,22 @@ constexpr int kAlertMinWidth = 270;
 struct Dismissal {
   std::function<void()> dismissed;
   GtkWidget* alert;
+  GtkWidget* cover;
 };
+
+// A clear widget over the whole game view that takes every press, release,
+// move, wheel turn and touch beside the alert, as the alert takes the keys.
+GtkWidget* inputCover() {
+  GtkWidget* cover = gtk_event_box_new();
+  gtk_widget_set_name(cover, "ZeloAlertCover");
+  gtk_event_box_set_visible_window(GTK_EVENT_BOX(cover), FALSE);
+  gtk_widget_add_events(cover, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                   GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_TOUCH_MASK);
+  for (const char* name : {"button-press-event", "button-release-event", "motion-notify-event", "scroll-event",
+                           "touch-event"})
+    g_signal_connect(cover, name, G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) { return TRUE; }), nullptr);
+  return cover;
+}
 } // namespace
 
 JMGtkViews::JMGtkViews(GtkOverlay* overlay, int viewWidth, int viewHeight,
@@ -68,17 +83,21 @@ void JMGtkViews::showAlert(const std::string& text, std::function<void()> dismis
   gtk_label_set_justify(GTK_LABEL(message), GTK_JUSTIFY_CENTER);
   gtk_widget_set_halign(alert, GTK_ALIGN_CENTER);
   gtk_widget_set_valign(alert, GTK_ALIGN_CENTER);
-  auto* dismissal = new Dismissal{std::move(dismissed), alert};
+  GtkWidget* cover = inputCover();
+  auto* dismissal = new Dismissal{std::move(dismissed), alert, cover};
   g_signal_connect_data(ok, "clicked", G_CALLBACK(+[](GtkButton*, Dismissal* d) {
                           gtk_widget_destroy(d->alert);
+                          gtk_widget_destroy(d->cover);
                           if (d->dismissed) d->dismissed();
                         }),
                         dismissal, +[](gpointer d, GClosure*) { delete static_cast<Dismissal*>(d); },
                         GConnectFlags(0));
+  gtk_overlay_add_overlay(m_overlay, cover);
   gtk_overlay_add_overlay(m_overlay, alert);
+  gtk_widget_show_all(cover);
   gtk_widget_show_all(alert);
-  // The alert takes the keys as it takes the pointer: none reaches the game
-  // while it is up, and Enter closes it.
+  // The alert takes the keys as its cover takes the pointer: none reaches
+  // the game while it is up, and Enter closes it.
   gtk_widget_set_can_default(ok, TRUE);
   gtk_widget_grab_focus(ok);
 }

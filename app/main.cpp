@@ -4,6 +4,7 @@
 #include "JMAccountSdk.h"
 #include "JMAppDelegate.h"
 #include "JMDownloadSettings.h"
+#include "JMProgramStop.h"
 #include "JMGtkWindow.h"
 #include "JMHeapTrim.h"
 #include "JMHeadlessGL.h"
@@ -22,6 +23,7 @@
 #include "JMScreenOrientation.h"
 #include "JMSensorProxySource.h"
 #include "JMStopSignals.h"
+#include "JSCollectorTimers.h"
 #include "JSErrorTally.h"
 #include "JSGameStart.h"
 #include "JMWindowShell.h"
@@ -109,15 +111,20 @@ class FrameShots {
 public:
   FrameShots(int every, std::string dir)
       : m_every(every > 0 ? static_cast<uint64_t>(every) : 0), m_dir(std::move(dir)) {}
-  // False when a picture due could not be written.
+  // False when a picture due could not be written; after that no more are
+  // tried, since the next ones would fail alike.
   bool take(uint64_t frames, const std::function<bool(const std::string&)>& write) {
-    if (m_every == 0) return true;
+    if (m_every == 0 || m_failed) return true;
     uint64_t multiple = frames / m_every * m_every;
     if (multiple < m_due) return true;
     m_due = multiple + m_every;
     char name[32];
     snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(multiple));
-    if (!write(m_dir + name)) return false;
+    if (!write(m_dir + name)) {
+      m_failed = true;
+      zelo::writeProgramLine("morix: --screenshot-every takes no more pictures");
+      return false;
+    }
     ++m_written;
     return true;
   }
@@ -128,6 +135,7 @@ private:
   std::string m_dir;
   uint64_t m_due = m_every;
   int m_written = 0;
+  bool m_failed = false;
 };
 
 // The exit status: the first cause of the run, the game's own start first
@@ -160,6 +168,7 @@ int main(int argc, char** argv) {
   // crashes the process; SIGUSR1 is ours (the memory warning), so the
   // collector gets SIGPWR.
   JSConfigureSignalForGC(SIGPWR);
+  zelo::JSCollectorTimers::boundHeapGrowth();
   zelo::JMHeapTrim::keepLargeBlocksMapped();
   std::vector<std::string> args(argv + 1, argv + argc);
   zelo::JMProgramOptions options = zelo::parseProgramOptions(
@@ -198,6 +207,9 @@ int main(int argc, char** argv) {
   params.cacheDir = options.cacheDir;
   params.startUrl = options.startUrl;
   params.gameDir = options.gameDir;
+  // The native start is done: a script may be stuck from now on, and a stop
+  // that came meanwhile has the short grace.
+  params.scriptsStarting = [&stopSignals] { stopSignals.stepDone(); };
   params.width = options.width;
   params.height = options.height;
   params.threadMode = options.threadMode;
@@ -308,6 +320,7 @@ int main(int argc, char** argv) {
       if (last) break;
     }
     if (options.frames <= 0 || frames < options.frames) frames = runtime.frames();
+    zelo::markProgramStopping();
     stopSignals.setWaker({});
     stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
     if (!options.screenshot.empty()) {
@@ -355,5 +368,6 @@ int main(int argc, char** argv) {
     zelo::writeProgramLine("morix: this script error came %llu times: %s",
                            static_cast<unsigned long long>(repeat.count), repeat.text.c_str());
   zelo::writeProgramLine("morix: stopped after %d frames, %zu alerts", frames, alerts);
+  zelo::flushStderrRepeats();
   return problems.status();
 }

@@ -3,9 +3,11 @@
 # source package with its sanitizer, so that a read or write of freed memory
 # inside Bullet's own code is reported where it happens (Debian's library
 # is not instrumented). The source is fetched once into the build tree.
-# Only AddressSanitizer: the undefined-behaviour checks stop the program at
-# their first report, and Bullet's own arithmetic is not ours to change; they
-# stay on the engine's code, Bullet's inline code in it included.
+# Bullet is compiled with the undefined-behaviour checks too: its objects
+# hold their own copies of the inline and template code of Bullet's headers
+# (a sweep-and-prune broadphase's quantize, say), and the linker keeps one
+# copy of each, not always the engine's, so a Bullet built without them
+# would leave that code unchecked wherever the engine calls it.
 if(MORIX_SANITIZE STREQUAL "asan")
   execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/bullet-source.sh ${CMAKE_BINARY_DIR}/bullet-source
                   RESULT_VARIABLE fetched)
@@ -31,5 +33,5 @@ file(GLOB_RECURSE bullet_sources CONFIGURE_DEPENDS
 list(FILTER bullet_sources EXCLUDE REGEX "/(Featherstone|MLCPSolvers|TaskScheduler)/")
 add_library(morix_bullet STATIC ${bullet_sources})
 target_include_directories(morix_bullet SYSTEM PUBLIC ${MORIX_BULLET_SOURCE})
-target_compile_options(morix_bullet PRIVATE -w -fno-sanitize=undefined)
+target_compile_options(morix_bullet PRIVATE -w)
 set_target_properties(morix_bullet PROPERTIES UNITY_BUILD_BATCH_SIZE 32)

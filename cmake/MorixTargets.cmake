@@ -9,6 +9,12 @@ if(MORIX_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 
+# Every symbol of the shared libraries (the script engine's C API,
+# Debian's Bullet) is bound when the program loads, not by the dynamic
+# linker in the middle of the first frames that call it; the bound table is
+# then read-only.
+add_link_options(-Wl,-z,now -Wl,-z,relro)
+
 # The sanitizer builds are for finding faults, not for speed or stepping
 # through: line tables are all their reports need.
 if(MORIX_SANITIZE)

@@ -1,5 +1,6 @@
 #include "JMDeviceInfo.h"
 
+#include "JMKeptFile.h"
 #include "JMLog.h"
 #include "JMProcMemory.h"
 
@@ -77,15 +78,16 @@ int checkNetworkState() {
 }
 
 std::string vendorUUID(const std::string& cacheRoot) {
-  std::string path = cacheRoot + "/device-uuid";
-  std::string kept = readFirstLine(path);
-  if (looksLikeUuid(kept)) return kept;
+  JMKeptFile file(cacheRoot + "/device-uuid", "The device id file");
+  std::string kept;
+  if (file.read(kept) == JMKeptFile::Read::Whole) {
+    kept = kept.substr(0, kept.find('\n'));
+    if (looksLikeUuid(kept)) return kept;
+  }
   std::string fresh = readFirstLine("/proc/sys/kernel/random/uuid");
   if (!looksLikeUuid(fresh)) return "00000000-0000-0000-0000-000000000000";
-  mkdir(cacheRoot.c_str(), 0755);
-  std::ofstream out(path, std::ios::trunc);
-  out << fresh << "\n";
-  if (!out) JM_LOG_WARN("JMDeviceInfo::vendorUUID cannot keep the id under %s", cacheRoot.c_str());
+  if (!file.write(fresh + "\n"))
+    JM_LOG_WARN("JMDeviceInfo::vendorUUID cannot keep the id under %s: %s", cacheRoot.c_str(), file.error().c_str());
   return fresh;
 }
 

@@ -1,6 +1,7 @@
 #include "JMStopSignals.h"
 
 #include "JMLog.h"
+#include "JMProgramStop.h"
 
 #include <atomic>
 #include <csignal>
@@ -96,6 +97,7 @@ void JMStopSignals::watch() {
   int signal = 0;
   if (sigwait(&set, &signal) != 0 || m_finished) return;
   m_signal = signal;
+  markProgramStopping();
   writeProgramLine("morix: signal %d, stopping", signal);
   std::unique_lock<std::mutex> lock(m_mutex);
   if (m_waker) m_waker();

@@ -59,7 +59,10 @@ private:
   std::mutex m_mutex;
   std::function<void()> m_waker;
   uint64_t m_steps = 0;
-  std::chrono::milliseconds m_grace = kGrace;
+  // The program's start sets up native parts only (the GL context, the
+  // sound device, the engine's threads), which a loaded machine slows
+  // several fold: a stop that comes meanwhile is taken once it is done.
+  std::chrono::milliseconds m_grace = kTeardownGrace;
   std::condition_variable m_done;
   std::thread m_watcher;
 };

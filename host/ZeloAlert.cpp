@@ -11,7 +11,7 @@ constexpr size_t kMaxQueuedTexts = 1000;
 } // namespace
 
 void ZeloAlert::alert(const std::string& text, Kind kind) {
-  if (kind == Kind::kTold) writeProgramLine("[alert] %s", text.c_str());
+  if (kind == Kind::kTold) writeAlertLine("[alert] " + text);
   if (kind != Kind::kLogLine) ++m_raised;
   if (kind == Kind::kRepeat && foldRepeat(text)) return;
   if (m_queuedTexts.size() < kMaxQueuedTexts) m_queuedTexts.insert(text);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 namespace zelo {
@@ -23,14 +24,40 @@ std::optional<long long> wholeNumber(const char* value, long long low, long long
   return number;
 }
 
-// A key's number from low to high; a missing key keeps the default quietly,
-// a value it cannot take is reported with the default kept.
-template <typename T>
-void readNumber(JMIniFile& ini, const char* key, long long low, long long high, const char* fallback, T& out) {
-  const char* v = ini.GetValue(key);
-  if (!v) return;
-  if (auto number = wholeNumber(v, low, high)) out = static_cast<T>(*number);
-  else JM_LOG_ERROR("config.ini: %s=%s is not a whole number from %lld to %lld, using %s", key, v, low, high, fallback);
+// A number key of the file: its bounds, its default as the log tells it,
+// whether its absence is told, and where its value goes. The orientation
+// is a sum of 2, 4, 8 and 16.
+struct NumberKey {
+  const char* name;
+  long long low, high;
+  std::string fallback;
+  bool told;
+  bool mask;
+  std::function<void(long long)> take;
+};
+
+bool isOrientationSum(long long number) { return number != 0 && (number & ~30LL) == 0; }
+
+// A missing key keeps its default, told when the key is one a bundle
+// names; a value the key cannot take is told, with the default kept.
+// Answers whether the key held a value it took.
+bool readNumber(const JMIniFile& ini, const NumberKey& key) {
+  const char* v = ini.GetValue(key.name);
+  if (!v) {
+    if (key.told) JM_LOG_ERROR("config.ini: no %s, using %s", key.name, key.fallback.c_str());
+    return false;
+  }
+  auto number = wholeNumber(v, key.low, key.high);
+  if (number && (!key.mask || isOrientationSum(*number))) {
+    key.take(*number);
+    return true;
+  }
+  if (key.mask)
+    JM_LOG_ERROR("config.ini: %s=%s is not a sum of 2, 4, 8 and 16, using %s", key.name, v, key.fallback.c_str());
+  else
+    JM_LOG_ERROR("config.ini: %s=%s is not a whole number from %lld to %lld, using %s", key.name, v, key.low,
+                 key.high, key.fallback.c_str());
+  return false;
 }
 
 } // namespace
@@ -56,28 +83,28 @@ void morixConfig::logThreadMode() {
 
 bool morixConfig::readIni(const std::string& path) {
   auto ini = JMIniFile::loadFile(path.c_str());
-  if (!ini) return false;
+  if (!ini) {
+    JM_LOG_WARN("config.ini: %s cannot be read; every setting keeps its default", path.c_str());
+    return false;
+  }
   if (const char* v = ini->GetValue("gameID")) m_sGameID = v;
   else JM_LOG_ERROR("config.ini: no gameID");
-  if (ini->GetValue("checkNetwork")) readNumber(*ini, "checkNetwork", 0, 1, "1", m_bCheckNetwork);
-  else JM_LOG_ERROR("config.ini: no checkNetwork, using 1");
-  if (const char* v = ini->GetValue("orientation")) {
-    m_nOrientationType = atoi(v);
-    if (m_nOrientationType < 1) JM_LOG_ERROR("config.ini: orientation %s is not a mask of 1 to 30", v);
-  } else {
-    JM_LOG_ERROR("config.ini: no orientation, using 30");
-  }
-  if (ini->GetValue("notification")) readNumber(*ini, "notification", 0, 1, "0", m_bNotification);
-  else JM_LOG_ERROR("config.ini: no notification, using 0");
-  readNumber(*ini, "MemoryBudgetMB", 1, 1LL << 30, "half the machine's memory", m_nMemoryBudgetMB);
-  readNumber(*ini, "DownloadFirstByteTimeout", 0, 1800, "60", m_nFirstByteTimeout);
   int mode = JMSystemConfig::getInstance().threadMode.load();
-  if (ini->GetValue("ThreadMode")) {
-    readNumber(*ini, "ThreadMode", 1, 2, std::to_string(mode).c_str(), mode);
-    m_bModeNamed = wholeNumber(ini->GetValue("ThreadMode"), 1, 2).has_value();
-    m_bModeAsked = true;
-  } else {
-    JM_LOG_ERROR("config.ini: no ThreadMode, using 2");
+  const NumberKey keys[] = {
+      {"checkNetwork", 0, 1, "1", true, false, [this](long long n) { m_bCheckNetwork = n != 0; }},
+      {"orientation", 2, 30, "30", true, true, [this](long long n) { m_nOrientationType = static_cast<int>(n); }},
+      {"notification", 0, 1, "0", true, false, [this](long long n) { m_bNotification = n != 0; }},
+      {"MemoryBudgetMB", 1, 1LL << 30, "half the machine's memory", false, false,
+       [this](long long n) { m_nMemoryBudgetMB = n; }},
+      {"DownloadFirstByteTimeout", 0, 1800, "60", false, false,
+       [this](long long n) { m_nFirstByteTimeout = static_cast<int>(n); }},
+      {"ThreadMode", 1, 2, std::to_string(mode), true, false, [&mode](long long n) { mode = static_cast<int>(n); }},
+  };
+  for (const NumberKey& key : keys) {
+    bool taken = readNumber(*ini, key);
+    if (std::string(key.name) != "ThreadMode") continue;
+    m_bModeNamed = taken;
+    m_bModeAsked = ini->GetValue(key.name) != nullptr;
   }
   JMSystemConfig::getInstance().threadMode = mode;
   return true;

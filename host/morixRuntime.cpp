@@ -14,6 +14,7 @@
 #include "JMScriptRuntime.h"
 #include "JMStandInRender.h"
 #include "JMStoreStandIn.h"
+#include "JSCollectorTimers.h"
 #include "JMSystemConfig.h"
 #include "JMTextCanvasInstall.h"
 #include "JMVideoGlue.h"
@@ -149,6 +150,7 @@ void morixRuntime::onGLReady(int width, int height, int downloadThreadNum) {
   setPackagedFileSource(m_fileSource.get());
   setPackagedCacheDir(root + "/cache/");
   m_engine = new JMMorix(downloadThreadNum, 0, 0);
+  if (m_params.scriptsStarting) m_params.scriptsStarting();
   m_engine->onStart();
   if (auto render = currentRender()) render->probeGL();
   m_bEngineInited = true;
@@ -308,6 +310,9 @@ bool morixRuntime::refresh(const std::function<void()>& beforeWait) {
   m_iap->pump();
   m_store->saveKeptChanges();
   renderFrame();
+  // A window's loop runs the main thread's GLib sources (the script
+  // engine's timers in thread mode 1); without one they run here.
+  if (!m_frameWaiter) JSCollectorTimers::runMainThreadDue();
   if (beforeWait) beforeWait();
   MainThreadBridge& bridge = m_host.bridge();
   bridge.setResting(true);

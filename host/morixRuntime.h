@@ -50,6 +50,9 @@ public:
     bool glRender = false;
     // Points an on-screen keyboard covers at the bottom; 0: no keyboard.
     int keyboardHeight = 0;
+    // Called as the engine's native parts are set up and its scripts are
+    // about to start (on the main thread, in thread mode 1 too).
+    std::function<void()> scriptsStarting;
   };
 
   morixRuntime(JMLinuxHost& host, Params params);

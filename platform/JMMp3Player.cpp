@@ -76,6 +76,7 @@ void JMMp3Player::playMp3(const std::string& path, int times, float currentTime)
   if (m_source) alSourceStop(m_source);
   clearQueueLocked();
   m_decoder = std::move(decoder);
+  m_endFrames = 0;
   m_heldPosition = 0;
   m_state = State::Idle;
   if (!m_decoder || !ensureSourceLocked()) {
@@ -123,6 +124,7 @@ bool JMMp3Player::fillLocked(uint32_t buffer) {
       continue;
     }
     if (n < 0) m_decodeFailed = true;
+    if (n == 0 && m_decodeFrame > 0 && m_decodeFrame < m_decoder->lengthFrames()) m_endFrames = m_decodeFrame;
     // A pass ends: the next one starts from the top unless the loops are
     // used up (or the file yields nothing even from the top).
     if (n == 0 && !rewound && m_loopsLeft != 0 && m_decoder->seek(0)) {
@@ -162,8 +164,9 @@ double JMMp3Player::positionLocked() {
   return std::min(position, durationLocked());
 }
 
+// A track whose header claims more than it holds is as long as it decoded.
 double JMMp3Player::durationLocked() const {
-  int64_t frames = m_decoder->lengthFrames();
+  int64_t frames = m_endFrames > 0 ? m_endFrames : m_decoder->lengthFrames();
   // Without a known length the position is the only measure.
   if (frames <= 0) return std::numeric_limits<double>::max();
   return static_cast<double>(frames) / m_decoder->rate();

@@ -76,6 +76,9 @@ private:
   int64_t m_decodeFrame = 0;
   bool m_decodeDone = false;
   bool m_decodeFailed = false;
+  // Where the track's decoding really ended, when short of the length its
+  // header gave; 0 until then.
+  int64_t m_endFrames = 0;
   double m_heldPosition = 0;
   float m_volume = 1.0f;
   float m_rate = 1.0f;

@@ -1,5 +1,6 @@
 #include "JMMusicDecoder.h"
 
+#include "JMFileUtil.h"
 #include "JMLog.h"
 
 #include <mpg123.h>
@@ -102,19 +103,22 @@ private:
   bool m_open = false;
 };
 
-bool startsWithOggMagic(const std::string& path) {
-  FILE* file = fopen(path.c_str(), "rb");
-  if (!file) return false;
+bool startsWithOggMagic(FILE* file) {
   char magic[4] = {};
   size_t got = fread(magic, 1, sizeof magic, file);
-  fclose(file);
   return got == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
 }
 
 } // namespace
 
+// The decoding libraries open the file again themselves, with a blocking
+// open: only once it is known to be a file.
 std::unique_ptr<JMMusicDecoder> JMMusicDecoder::open(const std::string& path, bool measure) {
-  if (startsWithOggMagic(path)) {
+  FILE* file = openFileToReadAsStream(path.c_str());
+  if (!file) return nullptr;
+  bool ogg = startsWithOggMagic(file);
+  fclose(file);
+  if (ogg) {
     auto ogg = std::make_unique<OggDecoder>();
     if (ogg->open(path)) return ogg;
     return nullptr;

@@ -106,15 +106,25 @@ bool JMStoreStandIn::readPending(std::vector<Transaction>& list, bool mayMoveAsi
 // a change the disk refuses: it stays in memory until it is written.
 void JMStoreStandIn::updatePending(Change change) {
   m_unsaved.push_back(std::move(change));
-  if (!save(kLockWaitMs))
+  saveOrRefuse(kLockWaitMs);
+}
+
+void JMStoreStandIn::saveOrRefuse(int waitMs) {
+  if (save(waitMs)) return;
+  if (waitMs > 0 && !m_unsaved.empty())
     JM_LOG_WARN("JMStoreStandIn: %s %s; the change is kept and saved later", m_path.c_str(),
                 m_whyUnsaved.c_str());
+  if (waitMs > 0 && m_heldElsewhere && !m_untaken.empty())
+    JM_LOG_WARN("JMStoreStandIn: %s %s; the purchase is taken once its record is written", m_path.c_str(),
+                m_whyUnsaved.c_str());
+  if (!m_heldElsewhere) refuseUntaken();
 }
 
 bool JMStoreStandIn::save(int waitMs) {
-  if (m_unsaved.empty()) return true;
+  if (m_unsaved.empty() && m_untaken.empty()) return true;
   auto lock = m_lock.take(waitMs);
   m_nextTry = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRetryMs);
+  m_heldElsewhere = !lock;
   if (!lock || !lock->locked()) {
     m_whyUnsaved = lock ? "cannot be written: its lock file cannot be made in its folder"
                         : "is held by another instance";
@@ -126,6 +136,7 @@ bool JMStoreStandIn::save(int waitMs) {
     return false;
   }
   for (const Change& change : m_unsaved) change(list);
+  list.insert(list.end(), m_untaken.begin(), m_untaken.end());
   Json out = Json::array();
   for (const Transaction& t : list) {
     Json entry{{"id", t.id}, {"productId", t.productId}, {"quantity", t.quantity},
@@ -139,23 +150,56 @@ bool JMStoreStandIn::save(int waitMs) {
     return false;
   }
   m_unsaved.clear();
+  for (const Transaction& t : m_untaken) {
+    m_queue.push_back(t);
+    report(t);
+  }
+  m_untaken.clear();
   return true;
 }
 
+// Nothing was taken for these: the game hears the purchase failed, and why.
+void JMStoreStandIn::refuseUntaken() {
+  for (Transaction& t : m_untaken) {
+    JM_LOG_ERROR("JMStoreStandIn: the purchase of %s is refused before it is taken, nothing is charged: "
+                 "%s %s",
+                 t.productId.c_str(), m_path.c_str(), m_whyUnsaved.c_str());
+    t.state = State::Failed;
+    t.error = "the purchase cannot be recorded: " + m_path + " " + m_whyUnsaved;
+    report(t);
+  }
+  m_untaken.clear();
+}
+
+void JMStoreStandIn::report(const Transaction& t) {
+  if (m_going) return;
+  m_poster([this, t] {
+    if (m_observer) m_observer({t});
+  });
+}
+
 void JMStoreStandIn::saveKeptChanges() {
-  if (m_unsaved.empty() || std::chrono::steady_clock::now() < m_nextTry) return;
-  if (save(0)) JM_LOG_INFO("JMStoreStandIn: the kept changes are saved");
+  if ((m_unsaved.empty() && m_untaken.empty()) || std::chrono::steady_clock::now() < m_nextTry) return;
+  bool changes = !m_unsaved.empty();
+  saveOrRefuse(0);
+  if (changes && m_unsaved.empty()) JM_LOG_INFO("JMStoreStandIn: the kept changes are saved");
 }
 
 // The last try waits longer, though within the time a step of the
-// program's stop is given.
+// program's stop is given. A purchase still waiting for its record is
+// not taken.
 JMStoreStandIn::~JMStoreStandIn() {
-  if (m_unsaved.empty()) return;
-  JM_LOG_WARN("JMStoreStandIn: %zu kept changes wait for the lock of %s", m_unsaved.size(),
+  if (m_unsaved.empty() && m_untaken.empty()) return;
+  m_going = true;
+  JM_LOG_WARN("JMStoreStandIn: %zu kept changes wait for the lock of %s", m_unsaved.size() + m_untaken.size(),
               m_path.c_str());
-  if (!save(kLastWaitMs))
+  if (save(kLastWaitMs)) return;
+  if (!m_unsaved.empty())
     JM_LOG_ERROR("JMStoreStandIn: %zu changes of unfinished purchases could not be saved: %s %s",
                  m_unsaved.size(), m_path.c_str(), m_whyUnsaved.c_str());
+  if (!m_untaken.empty())
+    JM_LOG_ERROR("JMStoreStandIn: %zu purchases are not taken, nothing is charged: %s %s", m_untaken.size(),
+                 m_path.c_str(), m_whyUnsaved.c_str());
 }
 
 void JMStoreStandIn::requestProducts(const std::set<std::string>& ids, ProductsReply reply) {
@@ -186,14 +230,12 @@ std::string JMStoreStandIn::addPayment(const Product& product, int quantity, con
   if (product.outcome == "failed") {
     tx.state = State::Failed;
     tx.error = "payment declined";
+    report(tx);
   } else {
     tx.state = product.outcome == "restored" ? State::Restored : State::Purchased;
-    m_queue.push_back(tx);
-    updatePending([tx](std::vector<Transaction>& list) { list.push_back(tx); });
+    m_untaken.push_back(tx);
+    saveOrRefuse(kLockWaitMs);
   }
-  m_poster([this, tx] {
-    if (m_observer) m_observer({tx});
-  });
   return tx.id;
 }
 
@@ -208,7 +250,8 @@ void JMStoreStandIn::setVerdict(const std::string& transactionId, const std::str
 
 void JMStoreStandIn::finishTransaction(const std::string& transactionId) {
   auto same = [transactionId](const Transaction& t) { return t.id == transactionId; };
-  std::erase_if(m_queue, same);
+  // One never taken (refused, declined) has no record to remove.
+  if (std::erase_if(m_queue, same) == 0) return;
   updatePending([same](std::vector<Transaction>& list) { std::erase_if(list, same); });
 }
 

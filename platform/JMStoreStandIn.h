@@ -21,6 +21,11 @@
 //   over; a change that cannot be written (a full disk, a file in the way)
 //   stays in memory and is written at a later turn, and the file keeps
 //   room beside it so that a full disk still takes a new purchase;
+// - a purchase is taken only once its record is in the file, as a store
+//   keeps a transaction until the app finishes it: while another instance
+//   holds the lock it waits (and is not taken at all if the program stops
+//   first); when the file cannot be written (a full disk with no room kept,
+//   a read-only folder) it is refused before it is taken, with the reason;
 // - a verified transaction stays with its verdict until the game has heard
 //   it; the verdict is an extra field, so an older program reading the file
 //   still sees the purchase and checks it again.
@@ -92,6 +97,11 @@ private:
   using Change = std::function<void(std::vector<Transaction>&)>;
   void updatePending(Change change);
   bool save(int waitMs);
+  // Saves, and refuses the purchases waiting for their record when the file
+  // cannot take it (rather than is held by another instance).
+  void saveOrRefuse(int waitMs);
+  void report(const Transaction& t);
+  void refuseUntaken();
 
   std::string m_path;
   JMKeptFile m_file;
@@ -105,6 +115,10 @@ private:
   // The file's lock, taken in turns with the other instances.
   JMFileLockTurn m_lock;
   std::vector<Change> m_unsaved; // in the order they were made
+  // Purchases paid for that are taken once their record is written.
+  std::vector<Transaction> m_untaken;
+  bool m_heldElsewhere = false; // at the last save
+  bool m_going = false;         // nothing is reported any more
   std::chrono::steady_clock::time_point m_nextTry;
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "JMLog.h"
@@ -17,6 +18,16 @@ namespace {
 
 constexpr GstClockTime kBusPoll = 50 * GST_MSECOND;
 constexpr auto kParkAfter = std::chrono::seconds(1);
+// A load whose streaming has stopped without a picture has failed, whether
+// or not an element said so: GStreamer's decodebin drops the error of a
+// demuxer that fails while it is being started. A short pause between the
+// threads of a starting pipeline is not a stop.
+constexpr auto kStoppedFor = std::chrono::milliseconds(500);
+// No load waits longer than this for its first picture.
+constexpr auto kAnswerWithin = std::chrono::seconds(10);
+// A stream that ends this much before the length its header gave is
+// shorter than said: its length becomes where it ended.
+constexpr double kEndsShortBy = 0.1;
 
 void initGStreamerOnce() {
   static std::once_flag once;
@@ -64,6 +75,40 @@ uint64_t loadOf(GstMessage* message) {
   return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(number));
 }
 
+// Whether test holds for any object items gives, or items changed under the
+// walk (taken as at work); frees items.
+bool anyItem(GstIterator* items, const std::function<bool(GObject*)>& test) {
+  bool found = false;
+  GValue item = G_VALUE_INIT;
+  GstIteratorResult step;
+  while (!found && (step = gst_iterator_next(items, &item)) != GST_ITERATOR_DONE) {
+    if (step != GST_ITERATOR_OK) {
+      found = true;
+      break;
+    }
+    found = test(G_OBJECT(g_value_get_object(&item)));
+    g_value_reset(&item);
+  }
+  if (G_IS_VALUE(&item)) g_value_unset(&item);
+  gst_iterator_free(items);
+  return found;
+}
+
+bool padStreams(GObject* pad) {
+  GST_OBJECT_LOCK(pad);
+  GstTask* task = GST_PAD_TASK(pad);
+  bool running = task && gst_task_get_state(task) == GST_TASK_STARTED;
+  GST_OBJECT_UNLOCK(pad);
+  return running;
+}
+
+// Whether any pad of the pipeline still runs a streaming task. A pipeline
+// whose elements or pads change meanwhile is at work.
+bool anyStreamingTask(GstElement* pipeline) {
+  return anyItem(gst_bin_iterate_recurse(GST_BIN(pipeline)),
+                 [](GObject* element) { return anyItem(gst_element_iterate_pads(GST_ELEMENT(element)), padStreams); });
+}
+
 std::string playableUri(const std::string& url) {
   static const std::string kFile = "file://";
   if (url.compare(0, kFile.size(), kFile) != 0) return url;
@@ -78,10 +123,16 @@ std::string playableUri(const std::string& url) {
 ZeloVideoPlayer::ZeloVideoPlayer(int32_t renderTargetType)
     : m_renderTargetType(renderTargetType) {
   initGStreamerOnce();
+  m_idleSince = std::chrono::steady_clock::now();
+}
+
+// A playbin of its own for each source: one reused for the next source
+// while the old one is still being set up can trip over its own sinks.
+bool ZeloVideoPlayer::makePipelineLocked() {
   m_pipeline = gst_element_factory_make("playbin", nullptr);
   if (!m_pipeline) {
     JM_LOG_ERROR("ZeloVideoPlayer: GStreamer has no playbin\n");
-    return;
+    return false;
   }
   gst_object_ref_sink(m_pipeline);
   GstBus* bus = gst_element_get_bus(m_pipeline);
@@ -115,17 +166,23 @@ ZeloVideoPlayer::ZeloVideoPlayer(int32_t renderTargetType)
     if (strcmp(audioFactory, "fakesink") == 0) g_object_set(audio, "sync", TRUE, nullptr);
     g_object_set(m_pipeline, "audio-sink", audio, nullptr);
   }
-  m_idleSince = std::chrono::steady_clock::now();
+  return true;
 }
 
-ZeloVideoPlayer::~ZeloVideoPlayer() {
-  m_stopping = true;
-  if (m_busThread.joinable()) m_busThread.join();
+// Its threads end before it goes, and with them its messages.
+void ZeloVideoPlayer::dropPipelineLocked() {
   if (m_pipeline) {
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
     gst_object_unref(m_pipeline);
   }
   if (m_appsink) gst_object_unref(m_appsink);
+  m_pipeline = m_appsink = nullptr;
+}
+
+ZeloVideoPlayer::~ZeloVideoPlayer() {
+  m_stopping = true;
+  if (m_busThread.joinable()) m_busThread.join();
+  dropPipelineLocked();
   if (m_latestSample) gst_sample_unref(m_latestSample);
 }
 
@@ -145,13 +202,24 @@ void ZeloVideoPlayer::emit(const char* event, uint64_t load) {
 
 // ---- the bus thread ------------------------------------------------------------------
 
+// The bus is the pipeline's of the moment: a new source's pipeline takes
+// over at the next poll.
 void ZeloVideoPlayer::watchBus() {
-  if (!m_pipeline) return;
-  GstBus* bus = gst_element_get_bus(m_pipeline);
   auto types = static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS |
                                            GST_MESSAGE_ASYNC_DONE);
   while (!m_stopping) {
+    GstBus* bus = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_pipeline)
+        bus = gst_element_get_bus(m_pipeline);
+      else
+        m_busRunning = false;
+    }
+    if (!bus) break;
     GstMessage* message = gst_bus_timed_pop_filtered(bus, kBusPoll, types);
+    gst_object_unref(bus);
+    if (!message) failIfStuck();
     if (!message && parkIfIdle()) break;
     if (!message) continue;
     uint64_t load = loadOf(message);
@@ -167,7 +235,28 @@ void ZeloVideoPlayer::watchBus() {
     }
     gst_message_unref(message);
   }
-  gst_object_unref(bus);
+}
+
+// Every load ends in a picture or an error: one that cannot come to either
+// fails here.
+void ZeloVideoPlayer::failIfStuck() {
+  const char* why = nullptr;
+  uint64_t load = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_pipeline || !m_hasItem || m_readyState != 0 || m_failed) return;
+    auto now = std::chrono::steady_clock::now();
+    if (anyStreamingTask(m_pipeline))
+      m_stoppedSince.reset();
+    else if (!m_stoppedSince)
+      m_stoppedSince = now;
+    if (m_stoppedSince && now - *m_stoppedSince >= kStoppedFor)
+      why = "its streaming stopped before the first picture";
+    else if (now - m_loadSince >= kAnswerWithin)
+      why = "no picture in time";
+    load = m_load;
+  }
+  if (why) onFailed(why, load);
 }
 
 // Keeps the place, the length and the frame shown; the pipeline's threads
@@ -178,12 +267,10 @@ bool ZeloVideoPlayer::parkIfIdle() {
   if (m_playing || m_waking || !settled || std::chrono::steady_clock::now() - m_idleSince < kParkAfter)
     return false;
   if (m_readyState == 4) {
-    gint64 position = 0, length = 0;
+    gint64 position = 0;
     if (m_pendingSeek < 0 && gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
       m_pendingSeek = static_cast<float>(static_cast<double>(position) / GST_SECOND);
-    bool known = gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &length) && length >= 0;
-    m_parkedDuration = known ? static_cast<float>(static_cast<double>(length) / GST_SECOND)
-                             : std::numeric_limits<float>::quiet_NaN();
+    m_parkedDuration = static_cast<float>(knownDurationLocked());
   }
   gst_element_set_state(m_pipeline, GST_STATE_NULL);
   m_parked = true;
@@ -261,28 +348,56 @@ void ZeloVideoPlayer::onFailed(const std::string& message, uint64_t load) {
 }
 
 void ZeloVideoPlayer::onEnded(uint64_t load) {
-  bool loop;
+  bool loop, shorter;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (load != m_load || m_isEnded || m_readyState != 4) return;
+    shorter = measureEndLocked();
     m_isEnded = true;
     loop = m_isLoop;
     if (!loop) m_playing = false;
     markIdleLocked();
   }
+  if (shorter) emit("durationchange", load);
   emit("ended", load);
   if (loop) play();
 }
 
 // ---- script-thread controls -----------------------------------------------------------
 
-// The source it holds only pauses it, unless that one failed: then it is
-// loaded again.
+// The source it holds, ready, goes back to its start and answers again;
+// any other (or one that failed or is still on its way) is opened anew.
 void ZeloVideoPlayer::load(const char* url, uint64_t load) {
   pause();
   std::string text = url ? url : "";
-  std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_hasItem && m_curUrlStr == text && !m_failed) return;
+  bool failed = false;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_hasItem && m_curUrlStr == text && m_readyState == 4 && !m_waking)
+      restartLocked(load);
+    else if (openLocked(text, load))
+      return;
+    else
+      failed = true;
+  }
+  if (failed) {
+    emit("error", load);
+    return;
+  }
+  emit("loadedmetadata", load);
+  emit("canplay", load);
+}
+
+void ZeloVideoPlayer::restartLocked(uint64_t load) {
+  m_load = load;
+  m_isEnded = false;
+  m_pendingSeek = m_parked ? 0 : -1;
+  if (!m_parked) seekLocked(0);
+  markIdleLocked();
+}
+
+// False when no pipeline can be made: the load has failed.
+bool ZeloVideoPlayer::openLocked(const std::string& text, uint64_t load) {
   m_curUrlStr = text;
   m_readyState = 0;
   m_hasItem = true;
@@ -290,20 +405,24 @@ void ZeloVideoPlayer::load(const char* url, uint64_t load) {
   m_pendingSeek = -1;
   m_failed = m_parked = m_waking = false;
   markIdleLocked();
-  if (!m_pipeline) {
-    m_load = load;
-    return;
-  }
+  m_loadSince = m_idleSince;
+  m_stoppedSince.reset();
+  m_endedAt = -1;
   // The old pipeline's threads have ended, and with them its messages,
   // before the new number is taken.
-  gst_element_set_state(m_pipeline, GST_STATE_NULL);
+  dropPipelineLocked();
   m_load = load;
   // The old source's picture is not the new one's first frame.
   dropFrame();
+  if (!makePipelineLocked()) {
+    m_failed = true;
+    return false;
+  }
   g_object_set(m_pipeline, "uri", playableUri(text).c_str(), nullptr);
   applyVolumeLocked();
   gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
   startBusLocked();
+  return true;
 }
 
 void ZeloVideoPlayer::play() {
@@ -405,7 +524,19 @@ void ZeloVideoPlayer::seekLocked(float seconds) {
   gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, flags, static_cast<gint64>(place * GST_SECOND));
 }
 
+// A stream cut short (a file that stops before its header's length) is as
+// long as it played, as a browser takes it.
+bool ZeloVideoPlayer::measureEndLocked() {
+  gint64 position = 0;
+  if (m_endedAt >= 0 || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position)) return false;
+  double end = static_cast<double>(position) / GST_SECOND, stated = knownDurationLocked();
+  if (!(end >= 0 && end < stated - kEndsShortBy)) return false;
+  m_endedAt = end;
+  return true;
+}
+
 double ZeloVideoPlayer::knownDurationLocked() const {
+  if (m_endedAt >= 0) return m_endedAt;
   gint64 length = 0;
   if (!m_pipeline || m_parked || !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &length) || length < 0)
     return std::numeric_limits<double>::quiet_NaN();
@@ -415,11 +546,8 @@ double ZeloVideoPlayer::knownDurationLocked() const {
 float ZeloVideoPlayer::duration() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_parked || m_waking) return m_parkedDuration;
-  gint64 length = 0;
-  if (!m_pipeline || !m_hasItem || m_readyState == 0 ||
-      !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &length) || length < 0)
-    return std::numeric_limits<float>::quiet_NaN();
-  return static_cast<float>(static_cast<double>(length) / GST_SECOND);
+  if (!m_pipeline || !m_hasItem || m_readyState == 0) return std::numeric_limits<float>::quiet_NaN();
+  return static_cast<float>(knownDurationLocked());
 }
 
 float ZeloVideoPlayer::getVolume() const {

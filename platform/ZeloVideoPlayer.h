@@ -4,6 +4,10 @@
 // goes to the default audio sink (a fake sink, said once, where the machine
 // has no audio device). Decoding, A/V sync and seeking are GStreamer's.
 //
+// Each source gets a playbin of its own, made when it is loaded: a playbin
+// reused for a new source while it still sets up the old one can abort the
+// process in its sinks.
+//
 // A player that has not played for a second parks: its pipeline stops
 // (GStreamer's streaming and decoder threads end) and its bus thread ends,
 // keeping its place, length and the frame it shows; a play or a seek starts
@@ -16,6 +20,10 @@
 // calls the event callback there, which must only hand the name on. One
 // lock guards the state the three share.
 //
+// Every load ends in "canplay" or "error": a load whose streaming threads
+// have all stopped without a picture (half a second), or that has none after
+// ten seconds, fails with the bus thread's own error.
+//
 // Each pipeline message is stamped, on the thread that posts it, with the
 // number of the load under way; a load stops the old pipeline's threads
 // before it takes its number, so a message the bus thread reads late is
@@ -25,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -85,6 +94,13 @@ public:
 
 private:
   void watchBus();
+  // Thread: bus. Ends a load that can no longer answer with an error.
+  void failIfStuck();
+  bool openLocked(const std::string& url, uint64_t load);
+  // The source it holds, ready, back at its start under a new load.
+  void restartLocked(uint64_t load);
+  bool makePipelineLocked();
+  void dropPipelineLocked();
   // Thread: bus. Parks the idle player; false while it is busy.
   bool parkIfIdle();
   void startBusLocked();
@@ -100,6 +116,8 @@ private:
   void onEnded(uint64_t load);
   // The length once known, else NaN; the pipeline not parked.
   double knownDurationLocked() const;
+  // Thread: bus, at the end. Whether the stream ended short of its length.
+  bool measureEndLocked();
   void playLocked();
   void seekLocked(float seconds);
   void emit(const char* event, uint64_t load);
@@ -129,11 +147,18 @@ private:
   // applied once it is.
   float m_pendingSeek = -1;
   bool m_failed = false;
+  // Where the stream really ended, when short of its stated length; -1
+  // until then.
+  double m_endedAt = -1;
   bool m_parked = false;
   // Prerolling again after a park: frames wait for the pending seek.
   std::atomic<bool> m_waking{false};
   float m_parkedDuration = 0;
   std::chrono::steady_clock::time_point m_idleSince;
+  // When the load under way opened its file, and since when no streaming
+  // thread of it has run.
+  std::chrono::steady_clock::time_point m_loadSince;
+  std::optional<std::chrono::steady_clock::time_point> m_stoppedSince;
   bool m_busRunning = false;
   int32_t m_renderTargetType;
   // The newest decoded or prerolled frame, stored by the streaming thread

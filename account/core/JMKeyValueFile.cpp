@@ -1,5 +1,6 @@
 #include "JMKeyValueFile.h"
 
+#include "JMFileUtil.h"
 #include "JMLog.h"
 
 #include <fcntl.h>
@@ -8,19 +9,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace zelo {
 
 JMKeyValueFile::JMKeyValueFile(std::string path) : m_path(std::move(path)) {}
 
 JMJson JMKeyValueFile::readAll() const {
-  std::ifstream in(m_path, std::ios::binary);
-  if (!in) return JMJson::object();
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  JMJson all = JMJson::parse(bytes.str(), nullptr, false);
+  JMJson all = JMJson::parse(readFileToString(m_path.c_str()), nullptr, false);
   return all.is_object() ? all : JMJson::object();
 }
 

@@ -33,6 +33,28 @@ void NetWorkManager::PostForObject(const std::string& path, const JMJson& params
       [unreachable](const std::string&) { unreachable(); });
 }
 
+// The claim is held from the send until its answer or failure runs, or
+// until both are dropped unrun.
+bool NetWorkManager::PostClaim(const std::string& claim, const std::string& path, const JMJson& params,
+                               std::function<void(const JMJson&)> answered, std::function<void()> unreachable) {
+  if (!m_claims->insert(claim).second) return false;
+  std::weak_ptr<std::set<std::string>> claims = m_claims;
+  auto held = std::make_shared<std::shared_ptr<void>>(nullptr, [claims, claim](void*) {
+    if (auto alive = claims.lock()) alive->erase(claim);
+  });
+  PostForObject(
+      path, params,
+      [held, answered](const JMJson& reply) {
+        held->reset();
+        answered(reply);
+      },
+      [held, unreachable] {
+        held->reset();
+        unreachable();
+      });
+  return true;
+}
+
 void NetWorkManager::POST(const std::string& url, const JMJson& params, Success success, Failure failure) {
   JMHttpRequest request = encodedRequest(m_codec, url, params);
   // The codec is immutable: the worker reads with its own copy.

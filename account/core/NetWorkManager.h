@@ -6,7 +6,9 @@
 #include "JMAccountHttp.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace zelo {
@@ -27,6 +29,13 @@ public:
   void PostForObject(const std::string& path, const JMJson& params, std::function<void(const JMJson&)> answered,
                      std::function<void()> unreachable);
 
+  // PostForObject for a request that claims something once (a coupon, a
+  // gift): while a claim of the same text is in flight, whichever screen
+  // sent it, nothing is sent, neither callback runs, and false comes back.
+  bool PostClaim(const std::string& claim, const std::string& path, const JMJson& params,
+                 std::function<void(const JMJson&)> answered, std::function<void()> unreachable);
+  bool claimInFlight(const std::string& claim) const { return m_claims->count(claim) != 0; }
+
   const std::string& baseAddress() const { return m_baseAddress; }
 
   // The encoded request: the codec's body (empty when the parameters are no
@@ -37,6 +46,7 @@ private:
   JMAccountHttp& m_http;
   const DecodeGzipBase64& m_codec;
   std::string m_baseAddress;
+  std::shared_ptr<std::set<std::string>> m_claims = std::make_shared<std::set<std::string>>();
 };
 
 } // namespace zelo

@@ -9,6 +9,7 @@ namespace {
 
 const char* const kPayServerError = "服务器错误";
 const char* const kUnreachable = "无法连接服务器";
+const char* const kNotLoggedIn = "未登录";
 
 long long payStatus(const JMJson& reply, const char* key) { return JMLooseRead::integer(JMLooseRead::field(reply, key)); }
 
@@ -70,6 +71,7 @@ void BXPayAPI::putOrderBody(JMJson& params, const BXPayOrder& order) {
 }
 
 void BXPayAPI::doBuyPtbByAlipayWithMoney(const JMOptText& money, Success<AlipayInfo> success, Message failed) {
+  if (!m_session.loggedIn()) return failed(kNotLoggedIn);
   JMJson params = orderParams({{"z", "zfb"}, {"b", money}, {"c", m_session.userName()}, {"os", "ios"},
                                {"h", m_session.advertisingId()}, {"j", m_session.gameID()}, {"k", m_session.chanelid()}});
   m_encoded.PostForObject("Alipay/alipay", params,
@@ -81,6 +83,7 @@ void BXPayAPI::doBuyPtbByAlipayWithMoney(const JMOptText& money, Success<AlipayI
 }
 
 void BXPayAPI::doBuyPtbByWxWithMoney(const JMOptText& money, Success<NotifyServer> success, Message failed) {
+  if (!m_session.loggedIn()) return failed(kNotLoggedIn);
   JMJson params = orderParams({{"z", "wx"}, {"b", money}, {"c", m_session.userName()}, {"os", "ios"},
                                {"h", m_session.advertisingId()}, {"j", m_session.gameID()}, {"k", m_session.chanelid()}});
   m_encoded.PostForObject("Wxh5ptb/wxpay", params,
@@ -92,6 +95,7 @@ void BXPayAPI::doBuyPtbByWxWithMoney(const JMOptText& money, Success<NotifyServe
 }
 
 void BXPayAPI::doH5PayWithMoney(const BXPayOrder& order, Success<NotifyServer> success, Message failed) {
+  if (!m_session.loggedIn()) return failed(kNotLoggedIn);
   JMJson params = orderParams({{"z", order.payType}});
   putOrderBody(params, order);
   m_encoded.PostForObject("H5pay/pay", params,
@@ -104,6 +108,7 @@ void BXPayAPI::doH5PayWithMoney(const BXPayOrder& order, Success<NotifyServer> s
 
 void BXPayAPI::doAlipayAppPayWithMoney(const BXPayOrder& order, const std::string& path, Success<AlipayInfo> success,
                                        Message failed) {
+  if (!m_session.loggedIn()) return failed(kNotLoggedIn);
   JMJson params = orderParams({{"z", "zfb"}});
   putOrderBody(params, order);
   m_plain.PostWithURLString(
@@ -117,6 +122,7 @@ void BXPayAPI::doAlipayAppPayWithMoney(const BXPayOrder& order, const std::strin
 
 void BXPayAPI::doWxPayWithMoney(const BXPayOrder& order, const std::string& path, Success<NotifyServer> success,
                                 Message failed) {
+  if (!m_session.loggedIn()) return failed(kNotLoggedIn);
   JMJson params = orderParams({{"z", "wx"}});
   putOrderBody(params, order);
   m_encoded.PostForObject(path, params,
@@ -130,8 +136,11 @@ void BXPayAPI::doWxPayWithMoney(const BXPayOrder& order, const std::string& path
        [failed] { failed(kPayServerError); });
 }
 
+// Money moves only for the player logged in when it is sent: after a
+// logout no order or debit goes out under an empty account.
 void BXPayAPI::postDebit(const std::string& path, const JMJson& params, std::function<void(const JMJson&)> succeeded,
                          MessageAndCode failed) {
+  if (!m_session.loggedIn()) return failed(kNotLoggedIn, "3");
   m_encoded.PostForObject(path, params,
        [succeeded, failed](const JMJson& reply) {
          if (payStatus(reply, "z") != 1) return failed(payField(reply, "c"), payField(reply, "z"));

@@ -3,7 +3,9 @@
 // coins, vouchers and star coins, coin top-ups and a few queries. Orders and
 // debits leave a missing value's key out; queries send it as an empty text.
 // The order requests report the text "11" when the server says the order
-// needs no payment. Thread: main; callbacks run on the main queue.
+// needs no payment. Orders, debits and top-ups are refused with "未登录"
+// (a debit with the code "3") without being sent while no player is
+// logged in. Thread: main; callbacks run on the main queue.
 #include "AlipayInfo.h"
 #include "BXPayOrder.h"
 #include "DiscountPayWay.h"

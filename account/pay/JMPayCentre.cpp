@@ -30,15 +30,17 @@ JMPayError presetFailure() { return JMPayError{"支付失败", 1, JMJson::object
 const char* JMPayCentre::kPending = "支付中...";
 const char* JMPayCentre::kServerError = "服务器错误";
 const char* JMPayCentre::kWaysMissing = "支付方式未加载，正在重新获取";
+const char* JMPayCentre::kChecking = "正在确认支付结果";
+const char* JMPayCentre::kUnpaid = "未扣款，请重新支付";
 
 JMPayCentre::JMPayCentre(Services services, JMPayOrderContext context)
     : m_services(std::move(services)),
       m_context(std::move(context)),
       m_poll(m_services.repeat,
-             [this](std::function<void(bool)> answered) {
-               JMPayStatusQuery::send(m_services.encoded, m_services.session, m_orderNumber, std::move(answered));
-             },
-             [this] { confirmed(); }) {}
+             [this](std::function<void(bool)> answered) { sendStatusQuery(std::move(answered)); },
+             [this] { confirmed(); }, JMPayStatusPoll::kFirstCount, [this] { pollEnded(); }),
+      m_check(m_services.repeat, [this](std::function<void(bool)> answered) { sendBalanceRead(std::move(answered)); },
+              [this] { debitConfirmed(); }, kBalanceReads - 1, [this] { balanceCheckEnded(); }) {}
 
 JMPayCentre::~JMPayCentre() = default;
 
@@ -67,6 +69,8 @@ void JMPayCentre::showNoticeOfState(JMPayNoticeState state) {
   if (m_view) m_view->showNotice();
 }
 
+std::string JMPayCentre::userName() const { return m_services.session.userName().value_or(""); }
+
 std::string JMPayCentre::discountParameter() const { return formatted("%f", m_discount); }
 
 void JMPayCentre::recomputeRealMoney() {
@@ -79,17 +83,21 @@ void JMPayCentre::load() {
   recomputeRealMoney();
   changed();
   if (m_view) m_view->showProgress(true);
+  m_waysLoading = true;
+  auto self = shared_from_this();
+  m_services.encoded.PostForObject(
+      "pay/getPayWayios", waysParams(), [self](const JMJson& reply) { self->loaded(reply); },
+      [self] { self->waysFailed(kServerError); });
+}
+
+JMJson JMPayCentre::waysParams() const {
   JMJson params = JMJson::object();
   JMHttpParams::setObjectForOPField(params, "zz", m_services.session.userName());
   JMHttpParams::setObjectForOPField(params, "z", m_services.session.appID());
   JMHttpParams::setObjectForOPField(params, "b", m_services.session.gameID());
   JMHttpParams::setObjectForOPField(params, "bb", m_services.session.chanelid());
   params["os"] = "ios";
-  m_waysLoading = true;
-  auto self = shared_from_this();
-  m_services.encoded.PostForObject(
-      "pay/getPayWayios", params, [self](const JMJson& reply) { self->loaded(reply); },
-      [self] { self->waysFailed(kServerError); });
+  return params;
 }
 
 // Without the server's ways the discount is unknown: an order placed now
@@ -163,7 +171,9 @@ void JMPayCentre::chooseCoupon(const JMJson& cid, const JMJson& payMoney, const 
 }
 
 void JMPayCentre::doPay() {
-  if (!m_payEnabled || m_closed || m_orderState != OrderState::Open) return;
+  if (!m_payEnabled || m_closed) return;
+  if (m_orderState == OrderState::InDoubt) return checkBalances();
+  if (m_orderState != OrderState::Open) return;
   if (!m_waysKnown) {
     if (m_waysLoading) return;
     if (m_view) m_view->showToast(kWaysMissing);
@@ -183,6 +193,7 @@ void JMPayCentre::doPay() {
 
 BXPayOrder JMPayCentre::webOrder(JMOptText payType) {
   m_orderNumber = m_services.orderNumber();
+  m_orderUser = userName();
   return m_context.request(m_context.realMoney, m_orderNumber, formatted("%.2f", m_discount), std::move(payType));
 }
 
@@ -247,7 +258,8 @@ void JMPayCentre::showPending() {
 }
 
 void JMPayCentre::confirmed() {
-  if (m_closed) return;
+  std::shared_ptr<JMPayCentre> away = std::move(m_away);
+  if (m_closed) return reportSuccess("支付成功");
   showNoticeOfState(JMPayNoticeState{std::nullopt, "支付成功", "支付成功"});
 }
 
@@ -287,6 +299,7 @@ void JMPayCentre::goToPtbPay() {
   BXPayOrder order = m_context.request(coinsText(m_context.realMoney), m_services.orderNumber(),
                                       formatted("%.2f", m_discount), std::nullopt);
   order.money = coinsText(m_context.order.money);
+  m_debit = Debit{JMPayWays::kPtb, order.realMoney.value_or(""), m_ways.balances.ptbBalance, userName()};
   auto self = shared_from_this();
   m_services.pay.doPtbPayWithMoney(
       order,
@@ -295,26 +308,22 @@ void JMPayCentre::goToPtbPay() {
         self->reportSuccess(textOf(paid.mesage));
         self->popAction();
       },
-      [self](const JMJson& message, const JMJson& code) {
-        --self->m_inFlight;
-        self->debitRefused(textOf(message), textOf(code));
-      });
+      debitFailed());
 }
 
 void JMPayCentre::goToDebit(bool stars) {
   startPaying();
   ++m_inFlight;
   BXPayOrder order = m_context.request(m_context.couponMoney, std::nullopt, std::nullopt, std::nullopt);
+  unsigned style = stars ? JMPayWays::kStars : JMPayWays::kDjq;
+  m_debit = Debit{style, m_context.couponMoney, m_ways.balanceOf(style), userName()};
   auto self = shared_from_this();
   auto paid = [self](const DiscountPayWay& debit) {
     --self->m_inFlight;
     self->reportSuccess(textOf(debit.mesage));
     self->popAction();
   };
-  auto refused = [self](const JMJson& message, const JMJson& code) {
-    --self->m_inFlight;
-    self->debitRefused(textOf(message), textOf(code));
-  };
+  auto refused = debitFailed();
   if (stars) return m_services.pay.doStarsPayWithMoney(order, paid, refused);
   m_services.pay.doDjqPayWithMoney(order, paid, refused);
 }
@@ -324,13 +333,111 @@ void JMPayCentre::debitRefused(const std::string& text, const std::string& code)
   reopen(text, {text, code});
 }
 
+// A transport failure is no refusal: the server may have taken the debit
+// and only its answer was lost.
+BXPayAPI::MessageAndCode JMPayCentre::debitFailed() {
+  auto self = shared_from_this();
+  return [self](const JMJson& message, const JMJson& code) {
+    --self->m_inFlight;
+    if (textOf(message) == kServerError && textOf(code) == "501") return self->debitLost();
+    self->debitRefused(textOf(message), textOf(code));
+  };
+}
+
+void JMPayCentre::debitLost() {
+  m_orderState = OrderState::InDoubt;
+  m_refusal = Refusal{kServerError, "501"};
+  m_balanceTold = false;
+  if (!m_closed) setPayEnabled(false);
+  if (m_view) m_view->showToast(kServerError);
+  m_check.loadTimer();
+  holdWhileAway();
+}
+
+void JMPayCentre::checkBalances() {
+  if (m_check.running()) return;
+  if (m_view) m_view->showToast(kChecking);
+  setPayEnabled(false);
+  m_check.loadTimer();
+}
+
+// The order's state is asked for only under the account that placed it:
+// after a logout or a switch of account nothing is sent.
+void JMPayCentre::sendStatusQuery(std::function<void(bool paid)> answered) {
+  if (m_orderUser.empty() || userName() != m_orderUser) return answered(false);
+  JMPayStatusQuery::send(m_services.encoded, m_services.session, m_orderNumber, std::move(answered));
+}
+
+// Only the balances of the account the debit drew on tell: after a logout
+// or a switch of account nothing is read.
+void JMPayCentre::sendBalanceRead(std::function<void(bool paid)> answered) {
+  if (m_debit.user.empty() || userName() != m_debit.user) return answered(false);
+  auto self = shared_from_this();
+  m_services.encoded.PostForObject(
+      "pay/getPayWayios", waysParams(),
+      [self, answered](const JMJson& reply) { self->balanceRead(reply, answered); },
+      [answered] { answered(false); });
+}
+
+// Paid when the balance the debit draws on fell by its amount or more.
+void JMPayCentre::balanceRead(const JMJson& reply, const std::function<void(bool paid)>& answered) {
+  JMPayWays ways = JMPayWays::fromReply(reply);
+  const std::string& after = ways.balanceOf(m_debit.style);
+  std::optional<std::string> fell = JMPayMoney::calculateMoney(m_debit.before, after, "-");
+  std::optional<std::string> beyond = fell ? JMPayMoney::calculateMoney(*fell, m_debit.amount, "-") : std::nullopt;
+  std::optional<std::string> positive = JMPayMoney::calculateMoney("0", m_debit.amount, "-");
+  bool amountKnown = positive && positive->front() == '-';
+  if (!ways.accepted || !beyond || !amountKnown) return answered(false);
+  bool paid = beyond->front() != '-';
+  if (!paid) keepBalances(ways);
+  answered(paid);
+}
+
+// The balances read are the ground of the next debit's check.
+void JMPayCentre::keepBalances(const JMPayWays& read) {
+  m_balanceTold = true;
+  m_ways.balances = read.balances;
+  if (!m_closed) changed();
+}
+
+void JMPayCentre::debitConfirmed() {
+  std::shared_ptr<JMPayCentre> away = std::move(m_away);
+  m_orderState = OrderState::Settled;
+  reportSuccess("支付成功");
+  popAction();
+}
+
+// Unpaid by the balances: the order is open again. Never read: it stays in
+// doubt, and 立即支付 reads again.
+void JMPayCentre::balanceCheckEnded() {
+  std::shared_ptr<JMPayCentre> away = std::move(m_away);
+  if (m_orderState != OrderState::InDoubt) return;
+  if (m_closed) return reportFailure(kServerError, "501");
+  if (m_balanceTold) return reopen(kUnpaid, {kServerError, "501"});
+  setPayEnabled(true);
+}
+
+// The web payment's poll gave up: a pay centre already closed tells its
+// failure now.
+void JMPayCentre::pollEnded() {
+  std::shared_ptr<JMPayCentre> away = std::move(m_away);
+  if (m_closed) reportFailure(m_notice.payStatus.empty() ? "支付失败" : m_notice.payStatus, "1");
+}
+
+void JMPayCentre::holdWhileAway() {
+  if (m_closed && (m_poll.running() || m_check.running())) m_away = shared_from_this();
+}
+
 void JMPayCentre::payWithFree() { showNoticeOfState(JMPayNoticeState{std::nullopt, "支付成功", "支付成功"}); }
 
+// A failure shown while the status poll still runs is told when the poll
+// ends, unless it confirms the payment first.
 void JMPayCentre::noticeTapped(const std::optional<JMPayError>& error, const std::string& status) {
   if (m_view) m_view->hideNotice();
   popAction();
-  if (error) return reportFailure(status, "1");
-  reportSuccess(status);
+  if (!error) return reportSuccess(status);
+  if (m_poll.running()) return;
+  reportFailure(status, "1");
 }
 
 void JMPayCentre::noticeGoToGame(const std::optional<JMPayError>& error, const std::string& status) {
@@ -344,7 +451,7 @@ void JMPayCentre::noticeGoToApply(const std::optional<JMPayError>& error, const 
 }
 
 void JMPayCentre::backButton() {
-  bool waiting = m_inFlight > 0;
+  bool waiting = m_inFlight > 0 || m_poll.running() || m_check.running();
   popAction();
   // A request still under way reports its own outcome when it answers.
   if (waiting) return;
@@ -355,12 +462,13 @@ void JMPayCentre::backButton() {
 void JMPayCentre::popAction() {
   if (m_closed) return;
   m_closed = true;
-  m_poll.pause();
+  holdWhileAway();
   IPayCentreView* view = m_view;
   m_view = nullptr;
   if (view) {
     view->showProgress(false);
-    if (!m_services.session.isHideSuspend) view->setHelperButtonShown(true);
+    // The helper button belongs to a logged-in player.
+    if (!m_services.session.isHideSuspend && m_services.session.loggedIn()) view->setHelperButtonShown(true);
   }
   m_context.clearAmounts();
   if (view) view->close();

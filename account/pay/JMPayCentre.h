@@ -7,7 +7,11 @@
 // another try and reports nothing yet. Replies that arrive after the pay centre closed report what
 // happened on the server (a debit) or the cancellation (an order). A
 // payment the provider's app reports as done still waits for the server's
-// confirmation. Thread: main.
+// confirmation. A debit whose answer was lost leaves the order in doubt:
+// no second debit is offered until the balances were read again, and a
+// balance that fell by the amount is the payment. A status poll or a
+// balance check still running when the pay centre closes runs to its end
+// before a failure is reported. Thread: main.
 #include "BXPayAPI.h"
 #include "BXPayPlug.h"
 #include "IPayCentreView.h"
@@ -74,12 +78,14 @@ public:
   const std::string& couponsTitle() const { return m_couponsTitle; }
   const JMPayNoticeState& notice() const { return m_notice; }
   bool payEnabled() const { return m_payEnabled; }
-  // An order is paid once: none is placed while one is being paid or once
-  // its result showed, whatever the button's state.
-  enum class OrderState { Open, Paying, Settled };
+  // An order is paid once: none is placed while one is being paid, while
+  // a debit's outcome is unknown (InDoubt) or once its result showed,
+  // whatever the button's state.
+  enum class OrderState { Open, Paying, InDoubt, Settled };
   OrderState orderState() const { return m_orderState; }
   bool closed() const { return m_closed; }
   const JMPayStatusPoll& poll() const { return m_poll; }
+  const JMPayStatusPoll& balanceCheck() const { return m_check; }
   float discount() const { return m_discount; }
   const JMPayOrderContext& context() const { return m_context; }
 
@@ -87,6 +93,10 @@ public:
   static const char* kPending;
   static const char* kServerError;
   static const char* kWaysMissing;
+  static const char* kChecking;
+  static const char* kUnpaid;
+  // Reads of the balances after a lost debit answer, one every 2 s.
+  static constexpr int kBalanceReads = 5;
 
 private:
   void loaded(const JMJson& reply);
@@ -103,6 +113,28 @@ private:
   BXPayAPI::Message orderFailed();
   void orderRefused(const std::string& text);
   void debitRefused(const std::string& text, const std::string& code);
+  // What a debit draws: its pay style, the amount in the balance's unit,
+  // the balance before it and whose it is.
+  struct Debit {
+    unsigned style = 0;
+    std::string amount;
+    std::string before;
+    std::string user;
+  };
+  BXPayAPI::MessageAndCode debitFailed();
+  void debitLost();
+  void checkBalances();
+  void keepBalances(const JMPayWays& read);
+  JMJson waysParams() const;
+  std::string userName() const;
+  void sendBalanceRead(std::function<void(bool paid)> answered);
+  void sendStatusQuery(std::function<void(bool paid)> answered);
+  void balanceRead(const JMJson& reply, const std::function<void(bool paid)>& answered);
+  void debitConfirmed();
+  void balanceCheckEnded();
+  void pollEnded();
+  // Keeps the closed pay centre alive while a poll or check runs.
+  void holdWhileAway();
   struct Refusal {
     std::string text;
     std::string code;
@@ -124,6 +156,11 @@ private:
   JMPayOrderContext m_context;
   IPayCentreView* m_view = nullptr;
   JMPayStatusPoll m_poll;
+  JMPayStatusPoll m_check;
+  Debit m_debit;
+  // A read of the balances after the lost answer told the order unpaid.
+  bool m_balanceTold = false;
+  std::shared_ptr<JMPayCentre> m_away;
   JMPayWays m_ways;
   bool m_waysKnown = false;
   bool m_waysLoading = false;
@@ -139,8 +176,9 @@ private:
   // The last refusal of this order, told if it closes unpaid.
   std::optional<Refusal> m_refusal;
   int m_inFlight = 0;
-  // The order the running web or app payment created.
+  // The order the running web or app payment created, and whose it is.
   std::string m_orderNumber;
+  std::string m_orderUser;
 };
 
 } // namespace zelo

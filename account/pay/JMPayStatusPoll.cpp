@@ -2,15 +2,16 @@
 
 namespace zelo {
 
-JMPayStatusPoll::JMPayStatusPoll(Repeat repeat, Send send, std::function<void()> confirmed)
+JMPayStatusPoll::JMPayStatusPoll(Repeat repeat, Send send, std::function<void()> confirmed, int count,
+                                 std::function<void()> ended)
     : m_repeat(std::move(repeat)), m_send(std::move(send)), m_confirmed(std::move(confirmed)),
-      m_self(std::make_shared<JMPayStatusPoll*>(this)) {}
+      m_ended(std::move(ended)), m_count(count), m_counter(count), m_self(std::make_shared<JMPayStatusPoll*>(this)) {}
 
 JMPayStatusPoll::~JMPayStatusPoll() { pause(); }
 
 void JMPayStatusPoll::loadTimer() {
   pause();
-  m_counter = kFirstCount;
+  m_counter = m_count;
   resume();
 }
 
@@ -41,6 +42,8 @@ void JMPayStatusPoll::resume() {
 void JMPayStatusPoll::tick() {
   if (m_counter < 0) {
     pause();
+    // A copy: the callback may end the poll's owner.
+    if (std::function<void()> ended = m_ended) ended();
     return;
   }
   std::weak_ptr<JMPayStatusPoll*> self = m_self;
@@ -48,7 +51,7 @@ void JMPayStatusPoll::tick() {
     auto alive = self.lock();
     if (!alive || !paid) return;
     (*alive)->pause();
-    if ((*alive)->m_confirmed) (*alive)->m_confirmed();
+    if (std::function<void()> confirmed = (*alive)->m_confirmed) confirmed();
   });
   --m_counter;
 }

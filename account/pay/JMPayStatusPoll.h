@@ -1,8 +1,9 @@
 #pragma once
-// The status poll of a web payment: asks the account server every 2 s,
-// first at once, whether the order was paid; at most 31 requests, then it
-// stops itself at the tick after the last one. It asks about the order the
-// flow created, not about the user's payments in general. Thread: main.
+// The status poll of a payment: asks the account server every 2 s, first at
+// once, whether the order was paid; at most count + 1 requests (31 by
+// default), then it stops itself at the tick after the last one and says
+// so through ended. It asks about the order the flow created, not about the
+// user's payments in general. Thread: main.
 #include <functional>
 #include <memory>
 
@@ -18,12 +19,13 @@ public:
   static constexpr unsigned kIntervalMs = 2000;
   static constexpr int kFirstCount = 30;
 
-  JMPayStatusPoll(Repeat repeat, Send send, std::function<void()> confirmed);
+  JMPayStatusPoll(Repeat repeat, Send send, std::function<void()> confirmed, int count = kFirstCount,
+                  std::function<void()> ended = {});
   ~JMPayStatusPoll();
   JMPayStatusPoll(const JMPayStatusPoll&) = delete;
   JMPayStatusPoll& operator=(const JMPayStatusPoll&) = delete;
 
-  // Starts over: a running poll is cancelled and the count set to 30.
+  // Starts over: a running poll is cancelled and the count set again.
   void loadTimer();
   // Stops the timer; resume starts it again with the count where it was.
   void pause();
@@ -37,8 +39,10 @@ private:
   Repeat m_repeat;
   Send m_send;
   std::function<void()> m_confirmed;
+  std::function<void()> m_ended;
   std::function<void()> m_cancel;
-  int m_counter = kFirstCount;
+  int m_count;
+  int m_counter;
   // Replies that arrive after the poll is gone find this expired.
   std::shared_ptr<JMPayStatusPoll*> m_self;
 };

@@ -1,6 +1,7 @@
 #include "JMPayWays.h"
 
 #include "JMLooseRead.h"
+#include "JMPayMoney.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,11 @@ std::string format(const char* pattern, double value) {
   char text[128];
   std::snprintf(text, sizeof text, pattern, value);
   return text;
+}
+
+std::string balance(const JMJson& reply, const char* key) {
+  std::string text = JMLooseRead::text(JMLooseRead::field(reply, key)).value_or("");
+  return JMPayMoney::isDecimal(text) ? text : "";
 }
 
 } // namespace
@@ -52,6 +58,16 @@ unsigned JMPayWays::styleOfCode(long long code) {
   }
 }
 
+const std::string& JMPayWays::balanceOf(unsigned style) const {
+  static const std::string kNone;
+  switch (style) {
+    case kPtb: return balances.ptbBalance;
+    case kDjq: return balances.djqBalance;
+    case kStars: return balances.starsBalance;
+    default: return kNone;
+  }
+}
+
 JMPayWays JMPayWays::fromReply(const JMJson& reply) {
   JMPayWays ways;
   if (JMLooseRead::integer(JMLooseRead::field(reply, "code")) != 1) {
@@ -65,9 +81,12 @@ JMPayWays JMPayWays::fromReply(const JMJson& reply) {
     long long first = JMLooseRead::integer(JMLooseRead::field(list[0], "z"));
     ways.firstSelected = first == 31 ? kAlipayApp : static_cast<unsigned>(first < 0 || first > 1000 ? 0 : first);
   }
-  ways.remainPtb = format("（余额:%.f平台币）", looseFloat(JMLooseRead::field(reply, "ttb")));
-  ways.remainDjq = format("（余额:%.2f元）", looseFloat(JMLooseRead::field(reply, "djq")));
-  ways.remainXin = format("（余额:%.2f元）", looseFloat(JMLooseRead::field(reply, "xingbi")));
+  ways.balances.remainPtb = format("（余额:%.f平台币）", looseFloat(JMLooseRead::field(reply, "ttb")));
+  ways.balances.remainDjq = format("（余额:%.2f元）", looseFloat(JMLooseRead::field(reply, "djq")));
+  ways.balances.remainXin = format("（余额:%.2f元）", looseFloat(JMLooseRead::field(reply, "xingbi")));
+  ways.balances.ptbBalance = balance(reply, "ttb");
+  ways.balances.djqBalance = balance(reply, "djq");
+  ways.balances.starsBalance = balance(reply, "xingbi");
   ways.discount = looseFloat(JMLooseRead::field(reply, "discount"));
   if (ways.discount == 0.0f || !std::isfinite(ways.discount)) ways.discount = 1.0f;
   for (const JMJson& way : list) {

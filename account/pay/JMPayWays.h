@@ -31,9 +31,17 @@ struct JMPayWays {
   bool isWxpayTwo = false;
   // Multiplier of the price; 0 or missing reads 1.
   float discount = 1.0f;
-  std::string remainPtb;
-  std::string remainDjq;
-  std::string remainXin;
+  struct Balances {
+    std::string remainPtb;
+    std::string remainDjq;
+    std::string remainXin;
+    // The balances as decimal texts: coins, yuan of vouchers, yuan of star
+    // coins; empty when the reply holds no number for one.
+    std::string ptbBalance;
+    std::string djqBalance;
+    std::string starsBalance;
+  };
+  Balances balances;
 
   static JMPayWays fromReply(const JMJson& reply);
   // A value as a float the way the server's numbers and numeric texts read.
@@ -42,6 +50,8 @@ struct JMPayWays {
   static std::string discountText(float discount);
   // The pay style of a server code; 0 for an unknown code.
   static unsigned styleOfCode(long long code);
+  // The balance a debit of the pay style draws on; empty for a web way.
+  const std::string& balanceOf(unsigned style) const;
 };
 
 } // namespace zelo

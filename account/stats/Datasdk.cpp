@@ -34,6 +34,15 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
+void tellResult(int result) {
+  switch (result) {
+  case 0: JM_LOG_INFO("DataSDK-->发送数据统计成功"); break;
+  case -1: JM_LOG_INFO("DataSDK-->发送统计Json数据错误"); break;
+  case -2: JM_LOG_INFO("DataSDK-->发送数据统计失败"); break;
+  default: JM_LOG_INFO("DataSDK-->发送数据统计超时"); break;
+  }
+}
+
 } // namespace
 
 DatasdkSettings DatasdkSettings::fromBundle(const std::string& bundleDir) {
@@ -94,25 +103,22 @@ int Datasdk::httpRequestAsyn(const JMJson& event, const std::string& url, bool i
     }
   }
   request.timeoutSeconds = 5;
+  // Sent means the service took the event: it answered with success.
   m_http.send(std::move(request), [](JMHttpReply reply) {
     JM_LOG_INFO("--block回调数据--%s---%d", "main", static_cast<int>(reply.body.size()));
-    if (reply.answered) {
-      JM_LOG_INFO("请求-->%s", reply.body.c_str());
+    if (reply.answered) JM_LOG_INFO("请求-->%s", reply.body.c_str());
+    if (reply.answered && reply.status >= 200 && reply.status < 300) {
+      tellResult(0);
+    } else if (reply.answered) {
+      JM_LOG_INFO("DataSDK-->统计请求失败 (HTTP %ld)", reply.status);
     } else {
-      JM_LOG_INFO("DataSDK-->统计请求失败");
+      JM_LOG_INFO("DataSDK-->统计请求失败 (%s)", reply.error.c_str());
     }
   });
   return 0;
 }
 
-void Datasdk::postmassage(int result) {
-  switch (result) {
-  case 0: JM_LOG_INFO("DataSDK-->发送数据统计成功"); break;
-  case -1: JM_LOG_INFO("DataSDK-->发送统计Json数据错误"); break;
-  case -2: JM_LOG_INFO("DataSDK-->发送数据统计失败"); break;
-  default: JM_LOG_INFO("DataSDK-->发送数据统计超时"); break;
-  }
-}
+void Datasdk::postmassage(int result) { tellResult(result); }
 
 // Device ids and tokens ride in the event, so only the path is logged.
 // With no service address (the bundle's default) an event has nowhere to go.
@@ -122,7 +128,8 @@ void Datasdk::send(const char* path, JMJson event) {
     return;
   }
   JM_LOG_INFO("DataSDK--> event %s", path);
-  postmassage(httpRequestAsyn(PostDic(std::move(event)), m_settings.baseAddress + path, true));
+  int result = httpRequestAsyn(PostDic(std::move(event)), m_settings.baseAddress + path, true);
+  if (result != 0) postmassage(result);
 }
 
 JMJson Datasdk::playerKeys(const char* missing) const {

@@ -26,7 +26,7 @@ double QZVMessage::getWidthWithText(const std::string& text, double, double font
 UIView QZVMessage::showMessage(const std::optional<std::string>& text, UIView superView) {
   if (!text || !superView) return {};
   // A toast lives two seconds: the log keeps what it said.
-  JM_LOG_INFO("QZVMessage: %s", text->c_str());
+  logShownNotice("QZVMessage: " + *text);
   UIView box = UIView::create({1, 1, 1, 1});
   gtk_widget_set_name(box.widget(), "QZVMessage");
   box.setBackgroundColor(UIColor::blackColor());

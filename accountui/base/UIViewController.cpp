@@ -24,6 +24,20 @@ gboolean endEditingOnPress(GtkWidget* catcher, GdkEvent* event, gpointer) {
   return FALSE;
 }
 
+// The catcher takes the keyboard for its screen, but a Tab goes through it
+// to the screen's controls: GTK gives the focus to a focusable container
+// itself instead of its children, so a Tab from a field would land on the
+// catcher and the typing after it would go nowhere. Only when no control
+// takes the focus further does the catcher keep it, so the keys stay with
+// the screen.
+gboolean focusThroughCatcher(GtkWidget* catcher, GtkDirectionType direction, gpointer) {
+  GtkWidget* screen = gtk_bin_get_child(GTK_BIN(catcher));
+  if (screen && gtk_widget_child_focus(screen, direction)) return TRUE;
+  if (gtk_widget_has_focus(catcher)) return FALSE;
+  gtk_widget_grab_focus(catcher);
+  return TRUE;
+}
+
 // A key reaches the catcher when the focused control of the screen, or the
 // screen itself, did not take it.
 gboolean screenKey(GtkWidget*, GdkEventKey* key, UIViewController* controller) {
@@ -132,6 +146,7 @@ GtkWidget* UIViewController::windowView() {
     gtk_event_box_set_visible_window(GTK_EVENT_BOX(m_catcher), FALSE);
     g_signal_connect(m_catcher, "button-press-event", G_CALLBACK(endEditingOnPress), nullptr);
     gtk_widget_set_can_focus(m_catcher, TRUE);
+    g_signal_connect(m_catcher, "focus", G_CALLBACK(focusThroughCatcher), nullptr);
     g_signal_connect(m_catcher, "key-press-event", G_CALLBACK(screenKey), this);
   } else {
     m_catcher = gtk_fixed_new();

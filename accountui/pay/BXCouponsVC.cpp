@@ -22,7 +22,28 @@ void setLabel(UIView cell, const char* id, const std::string& text) {
     gtk_label_set_text(GTK_LABEL(label), text.c_str());
 }
 
+// A press that reaches the screen's catcher fell on no control; outside
+// the panel it closes the chooser, as its close button does.
+gboolean pressedBeside(GtkWidget* catcher, GdkEventButton* press, gpointer screen) {
+  auto* chooser = static_cast<BXCouponsVC*>(screen);
+  GtkWidget* panel = chooser->panelWidget();
+  int x = 0, y = 0;
+  if (!panel || !gtk_widget_translate_coordinates(catcher, panel, static_cast<int>(press->x), static_cast<int>(press->y), &x, &y))
+    return FALSE;
+  if (x >= 0 && y >= 0 && x < gtk_widget_get_allocated_width(panel) && y < gtk_widget_get_allocated_height(panel))
+    return FALSE;
+  chooser->doCancel();
+  return TRUE;
+}
+
 } // namespace
+
+GtkWidget* BXCouponsVC::panelWidget() { return outlet("couponsView").widget(); }
+
+bool BXCouponsVC::escapePressed() {
+  doCancel();
+  return true;
+}
 
 void BXCouponsVC::viewDidLoad() {
   UIViewController::viewDidLoad();
@@ -39,6 +60,7 @@ void BXCouponsVC::viewDidLoad() {
   onPayTap(outlet("gameBoxBtn").widget(), [weak] {
     if (auto screen = weak.lock()) screen->goToGameBox();
   });
+  g_signal_connect(windowView(), "button-press-event", G_CALLBACK(pressedBeside), this);
   loadData();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The coupon chooser: lists the coupons usable for the order's price and
-// hands the chosen one to its presenter before it closes. Laid out by
+// hands the chosen one to its presenter before it closes; Escape and a
+// click beside its panel close it as its close button does. Laid out by
 // "BXCouponsVC", one "BXCouponsCell" per coupon. Thread: main.
 #include "BXCouponsModel.h"
 #include "UIViewController.h"
@@ -21,7 +22,9 @@ public:
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
   bool shouldAutorotate() const override { return false; }
+  bool escapePressed() override;
   void doCancel();
+  GtkWidget* panelWidget();
   void goToGameBox();
 
   const std::vector<BXCouponsModel>& dataSource() const { return m_dataSource; }

@@ -6,6 +6,7 @@
 #include "BXScreenHost.h"
 #include "BXScreenMetrics.h"
 #include "BXWebPayVC.h"
+#include "IUIClock.h"
 #include "JMAccountPlatform.h"
 #include "JMLog.h"
 #include "JMPayMoney.h"
@@ -23,19 +24,51 @@ namespace zelo {
 
 namespace {
 
-// Keys on the result notice: Enter and Space press its focused button, Tab
-// and the arrows move between its buttons, and no key goes on to the pay
-// centre under it (nor to the window, whose own Enter and Space would
-// press a button of the pay centre's).
+constexpr const char* kShownAt = "bx-notice-shown-at";
+// A key that comes this soon after the notice showed was meant for what
+// was there before (the pay page the player left).
+constexpr double kKeyGuardSeconds = 0.4;
+
+bool justShown(GtkWidget* cover) {
+  auto* shownAt = static_cast<double*>(g_object_get_data(G_OBJECT(cover), kShownAt));
+  return shownAt && IUIClock::current().now() - *shownAt < kKeyGuardSeconds;
+}
+
+bool activates(guint key) {
+  switch (key) {
+  case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter: case GDK_KEY_space: case GDK_KEY_KP_Space:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// A button presses itself on Enter and Space before its parents see the
+// key: each button of the notice first asks whether the notice is new.
+gboolean buttonKey(GtkWidget*, GdkEventKey* key, gpointer cover) {
+  return activates(key->keyval) && justShown(GTK_WIDGET(cover));
+}
+
+void guardButtons(GtkWidget* widget, gpointer cover) {
+  if (GTK_IS_BUTTON(widget)) g_signal_connect(widget, "key-press-event", G_CALLBACK(buttonKey), cover);
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), guardButtons, cover);
+}
+
+// Keys on the result notice: Enter and Space press its focused button
+// (unless the notice has only just appeared), Tab and the arrows move
+// between its buttons, and no key goes on to the pay centre under it (nor
+// to the window, whose own Enter and Space would press a button of the pay
+// centre's).
 gboolean noticeKey(GtkWidget* cover, GdkEventKey* key, gpointer) {
   GtkWidget* top = gtk_widget_get_toplevel(cover);
   if (!GTK_IS_WINDOW(top)) return TRUE;
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
   GtkDirectionType direction = GTK_DIR_TAB_FORWARD;
-  switch (key->keyval) {
-  case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter: case GDK_KEY_space: case GDK_KEY_KP_Space:
-    if (focus && gtk_widget_is_ancestor(focus, cover)) gtk_widget_activate(focus);
+  if (activates(key->keyval)) {
+    if (focus && gtk_widget_is_ancestor(focus, cover) && !justShown(cover)) gtk_widget_activate(focus);
     return TRUE;
+  }
+  switch (key->keyval) {
   case GDK_KEY_Tab: case GDK_KEY_Right: case GDK_KEY_Down: break;
   case GDK_KEY_ISO_Left_Tab: case GDK_KEY_Left: case GDK_KEY_Up: direction = GTK_DIR_TAB_BACKWARD; break;
   default: return TRUE;
@@ -68,6 +101,17 @@ std::weak_ptr<BXNewPayVC>& shown() {
 
 std::shared_ptr<BXNewPayVC> BXNewPayVC::current() { return shown().lock(); }
 
+const char* BXNewPayVC::kBusy = "已有订单正在支付";
+
+bool BXNewPayVC::isOpen() {
+  std::shared_ptr<BXNewPayVC> pay = current();
+  return pay && pay->m_centre && !pay->m_centre->closed();
+}
+
+void BXNewPayVC::closeOpen() {
+  if (isOpen()) current()->popAction();
+}
+
 bool BXNewPayVC::loadToPayVCWithroleid(const JMPayOrder& order, JMPayOrderContext::Success success,
                                        JMPayOrderContext::Failure faild) {
   BXScreenHost& host = BXScreenHost::shared();
@@ -79,6 +123,13 @@ bool BXNewPayVC::loadToPayVCWithroleid(const JMPayOrder& order, JMPayOrderContex
   // price.
   if (!URLEncode::isNumber(order.money) || !JMPayMoney::isDecimal(order.money)) {
     QZVMessage::showMessage(std::string("金额格式异常"), host.topWindow().view());
+    return false;
+  }
+  // One pay centre at a time: a second order (a double tap on the game's
+  // button) is refused and told so, once; the open one goes on.
+  if (isOpen()) {
+    JM_LOG_ERROR("BXNewPayVC::loadToPayVCWithroleid %s", kBusy);
+    if (faild) faild(kBusy, "3", order.money);
     return false;
   }
   if (JMPayScreens::helperButton()) JMPayScreens::helperButton()(false);
@@ -159,9 +210,9 @@ void BXNewPayVC::payCentreChanged() {
   setText("realMoneyL", centre.realMoneyText());
   setText("discountL", centre.discountText());
   const JMPayWays& ways = centre.ways();
-  setText("remainPtbL", ways.remainPtb);
-  setText("remainDjqL", ways.remainDjq);
-  setText("remainXinL", ways.remainXin);
+  setText("remainPtbL", ways.balances.remainPtb);
+  setText("remainDjqL", ways.balances.remainDjq);
+  setText("remainXinL", ways.balances.remainXin);
   if (!centre.couponsTitle().empty()) gtk_button_set_label(GTK_BUTTON(outlet("couponsBtn").widget()), centre.couponsTitle().c_str());
   markWays();
 }
@@ -249,12 +300,19 @@ void BXNewPayVC::showNotice() {
   m_notice->statusL().setText(state.statusText);
   UIView notice = m_notice->view();
   if (!notice) return;
-  if (!notice.superview()) m_dim.addSubview(notice);
+  if (!notice.superview()) {
+    m_dim.addSubview(notice);
+    guardButtons(notice.widget(), m_cover.widget());
+  }
   int needed = 0;
   gtk_widget_get_preferred_height_for_width(notice.widget(), static_cast<int>(notice.width()), nullptr, &needed);
   if (needed > notice.height()) notice.setHeight(needed);
   notice.setCenter(CGPoint{m_dim.bounds().midX(), m_dim.bounds().midY()});
-  if (!m_cover.superview()) window.addSubview(m_cover);
+  if (!m_cover.superview()) {
+    window.addSubview(m_cover);
+    g_object_set_data_full(G_OBJECT(m_cover.widget()), kShownAt, new double(IUIClock::current().now()),
+                           [](gpointer at) { delete static_cast<double*>(at); });
+  }
   // Keys go to the notice's buttons, the first focused, not to the pay
   // centre's.
   gtk_widget_set_can_focus(m_cover.widget(), TRUE);
@@ -281,7 +339,9 @@ void BXNewPayVC::popAction() {
   if (m_centre) m_centre->backButton();
 }
 
+// The coupon chooser it presents goes with it (a logout closes both).
 void BXNewPayVC::close() {
+  if (presentedViewController()) dismissViewControllerAnimated(false);
   hiddenLeftBtn();
   showProgress(false);
   BXBaseVC::popAction();

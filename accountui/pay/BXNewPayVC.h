@@ -21,11 +21,17 @@ public:
 
   // The entry the facade calls: presents a pay centre for the order over
   // the application; a price that is no number opens nothing and reports
-  // nothing (only a toast). True when the pay centre opened.
+  // nothing (only a toast); while another is open the order is refused.
+  // True when the pay centre opened.
   static bool loadToPayVCWithroleid(const JMPayOrder& order, JMPayOrderContext::Success success,
                                     JMPayOrderContext::Failure faild);
   // The pay centre shown last, while it exists (tests, the program's tools).
   static std::shared_ptr<BXNewPayVC> current();
+  // A pay centre is open: a second order is refused with kBusy.
+  static bool isOpen();
+  // Closes the open pay centre, its order cancelled (a logout).
+  static void closeOpen();
+  static const char* kBusy;
 
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;

@@ -76,14 +76,15 @@ void openPayCentre(BexoraContext& context, const JMPayOrder& order, PaySuccess s
   BXNewPayVC::loadToPayVCWithroleid(order, std::move(success), std::move(failed));
 }
 
-// A logout ends every screen of the account: the helper button, the user
-// centre with its panels, and a pay centre still open (its order cancelled).
+// A logout ends every screen of the account: the user centre with its
+// panels, the pay centre still open (its order cancelled), then the helper
+// button, which a closing screen would otherwise show again.
 void hideHelperButton(BexoraContext&) {
+  BXSuTabBarVC::closeShown();
+  BXNewPayVC::closeOpen();
   QZVHelperBtn::hide();
   QZVHelperBtn* button = QZVHelperBtn::shared();
   if (button && button->isTimerRunning()) button->cancelTimer();
-  BXSuTabBarVC::closeShown();
-  if (auto pay = BXNewPayVC::current()) pay->popAction();
 }
 
 void payAppReturned(BexoraContext&, const std::string& url) {

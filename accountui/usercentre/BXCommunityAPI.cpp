@@ -54,7 +54,9 @@ void BXCommunityAPI::claimGift(const JMJson& giftId, Reply reply, Failed failed)
   if (!giftId.is_null()) params["cardid"] = giftId;
   put(params, "username", m_session.userName());
   if (!m_session.loggedIn()) return failed();
-  m_encoded.PostForObject("Card/receive", params, std::move(reply), std::move(failed));
+  // One claim of a gift until it is answered, whichever screen asks again.
+  m_encoded.PostClaim("Card/receive|" + m_session.userName().value_or("") + "|" + giftId.dump(), "Card/receive", params,
+                      std::move(reply), std::move(failed));
 }
 
 void BXCommunityAPI::activities(long long page, Reply reply, Failed failed) {

@@ -24,6 +24,15 @@ void BXSuCentreAPI::encoded(const char* path, const JMJson& params, Reply reply,
   m_platform->encoded().PostForObject(path, params, std::move(reply), std::move(failed));
 }
 
+// A claim of what (the account's coupon, its game's coupons) goes out once
+// until answered, whichever screen asks again meanwhile.
+void BXSuCentreAPI::claim(const char* path, const std::string& what, const JMJson& params, Reply reply,
+                          Unreachable failed) {
+  if (!m_platform || !m_platform->session().loggedIn()) return failed();
+  std::string key = std::string(path) + "|" + m_platform->session().userName().value_or("") + "|" + what;
+  m_platform->encoded().PostClaim(key, path, params, std::move(reply), std::move(failed));
+}
+
 void BXSuCentreAPI::plain(const std::string& path, const JMJson& params, Reply reply, Unreachable failed) {
   if (!m_platform || !m_platform->session().loggedIn()) return failed();
   m_platform->plain().PostWithURLString(path, params, std::move(reply),
@@ -92,14 +101,15 @@ void BXSuCentreAPI::claimCoupon(const JMJson& cid, Reply reply, Unreachable fail
   JMJson params = JMJson::object();
   if (!cid.is_null()) params["cid"] = cid;
   put(params, "username", value(&ShareVale::userName));
-  encoded("Sdkdetail/getcoupon", params, std::move(reply), std::move(failed));
+  claim("Sdkdetail/getcoupon", cid.dump(), params, std::move(reply), std::move(failed));
 }
 
 void BXSuCentreAPI::claimAllCoupons(Reply reply, Unreachable failed) {
   JMJson params = JMJson::object();
   put(params, "gid", config(&ShareVale::gameID));
   put(params, "username", value(&ShareVale::userName));
-  encoded("Sdkdetail/getcouponall", params, std::move(reply), std::move(failed));
+  claim("Sdkdetail/getcouponall", config(&ShareVale::gameID).value_or(""), params, std::move(reply),
+        std::move(failed));
 }
 
 void BXSuCentreAPI::messages(int page, Reply reply, Unreachable failed) {

@@ -1,8 +1,10 @@
 // Cost of one flat physics call of two numbers (a vector handle and a
 // value) from a script loop, against a bare JavaScriptCore function doing
-// the same store through the C API, in the same run; and one method call
-// of "zeloMorixBullet" against the flat function of the same operation.
-// Each fails unless it left the last value stored.
+// the same store through the C API, in the same run, and against one that
+// reads nothing and answers nothing (the engine's own cost of calling a
+// native function); and one method call of "zeloMorixBullet" against the
+// flat function of the same operation. Each fails unless it left the last
+// value stored (or made every call).
 #include "BenchWorkCheck.h"
 #include "JMFlatPhysics.h"
 #include "JMPhysicsAccess.h"
@@ -28,6 +30,14 @@ JSValueRef rawSetX(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t argc,
   return JSValueMakeUndefined(ctx);
 }
 
+long g_emptyCalls = 0;
+
+// Answers null: no call back into the engine.
+JSValueRef rawEmpty(JSContextRef, JSObjectRef, JSObjectRef, size_t, const JSValueRef[], JSValueRef*) {
+  ++g_emptyCalls;
+  return nullptr;
+}
+
 JSValueRef rawX(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t, const JSValueRef[], JSValueRef*) {
   return JSValueMakeNumber(ctx, g_rawVector.x());
 }
@@ -41,6 +51,7 @@ public:
     JSZeloMorixBullet::defineJSObject(JSZeloMorixBullet::getInstance());
     setGlobal("rawSetX", rawSetX);
     setGlobal("rawX", rawX);
+    setGlobal("rawEmpty", rawEmpty);
     evaluate("var v = btVector3_btVector3_3(0, 0, 0);"
              "function loop(f, n) { for (var i = 0; i < n; ++i) f(v, i); return n; }"
              "var B = zeloMorixBullet, o = B.btCollisionObject_create();"
@@ -68,15 +79,25 @@ public:
     bench::checkBenchWork(state, "x stored", JSValueToNumber(m_ctx, evaluate(storedX), nullptr), kCalls - 1);
   }
 
+  void runEmpty(benchmark::State& state) {
+    JSObjectRef loop = JSValueToObject(m_ctx, evaluate("loop"), nullptr);
+    JSValueRef args[2] = {evaluate("rawEmpty"), JSValueMakeNumber(m_ctx, kCalls)};
+    g_emptyCalls = 0;
+    for (auto _ : state) JSObjectCallAsFunction(m_ctx, loop, nullptr, 2, args, nullptr);
+    state.SetItemsProcessed(state.iterations() * kCalls);
+    bench::checkBenchWork(state, "calls made", static_cast<double>(g_emptyCalls),
+                          static_cast<double>(state.iterations() * kCalls));
+  }
+
   // Both loops leave the last friction they set: the same work was done.
   void runFriction(benchmark::State& state, const char* loopName) {
     JSObjectRef loop = JSValueToObject(m_ctx, evaluate(loopName), nullptr);
     JSValueRef args[1] = {JSValueMakeNumber(m_ctx, kCalls)};
     for (auto _ : state) JSObjectCallAsFunction(m_ctx, loop, nullptr, 1, args, nullptr);
-    auto handle = static_cast<uintptr_t>(JSValueToNumber(m_ctx, evaluate("o"), nullptr));
+    auto handle = static_cast<int64_t>(JSValueToNumber(m_ctx, evaluate("o"), nullptr));
     state.SetItemsProcessed(state.iterations() * kCalls);
-    bench::checkBenchWork(state, "friction set", reinterpret_cast<btCollisionObject*>(handle)->getFriction(),
-                          kCalls - 1);
+    auto* object = phys::registry().get<btCollisionObject>(handle, PhysKind::CollisionObject, "bench");
+    bench::checkBenchWork(state, "friction set", object ? object->getFriction() : -1, kCalls - 1);
   }
 
 private:
@@ -98,6 +119,7 @@ private:
   JSGlobalContextRef m_ctx;
 };
 
+void BM_RawEmptyCall(benchmark::State& state) { FlatContext().runEmpty(state); }
 void BM_RawTwoNumberCall(benchmark::State& state) { FlatContext().run(state, "rawSetX", "rawX()"); }
 void BM_FlatTwoNumberCall(benchmark::State& state) {
   FlatContext().run(state, "btVector3_setX_1", "btVector3_x_0(v)");
@@ -106,6 +128,7 @@ void BM_FlatTwoNumberCall(benchmark::State& state) {
 void BM_FlatMethodCall(benchmark::State& state) { FlatContext().runFriction(state, "flatLoop"); }
 void BM_ObjectMethodCall(benchmark::State& state) { FlatContext().runFriction(state, "objectLoop"); }
 
+BENCHMARK(BM_RawEmptyCall);
 BENCHMARK(BM_RawTwoNumberCall);
 BENCHMARK(BM_FlatTwoNumberCall);
 BENCHMARK(BM_FlatMethodCall);

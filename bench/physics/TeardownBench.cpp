@@ -67,13 +67,13 @@ void BM_TeardownThroughRegistry(benchmark::State& state) {
     state.PauseTiming();
     auto scene = std::make_unique<TeardownScene>();
     btCollisionWorld* world = &scene->world;
-    registry.addOwned(world, PhysKind::DiscreteDynamicsWorld, [](void*) {});
+    int64_t handle = registry.addOwned(world, PhysKind::DiscreteDynamicsWorld, [](void*) {});
     for (auto& body : scene->bodies) registry.join(body.get(), world);
     state.ResumeTiming();
     phys::emptyWorld(world);
     state.PauseTiming();
     checkEmptied(state, *scene);
-    registry.destroy(phys::handleOf(world), PhysKind::CollisionWorld, "bench");
+    registry.destroy(handle, PhysKind::CollisionWorld, "bench");
     scene.reset();
     state.ResumeTiming();
   }

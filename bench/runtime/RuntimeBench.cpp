@@ -94,6 +94,8 @@ constexpr int kSetUpFunctions = 120;
 // The set-up script reads the bundle's other scripts through the packaged
 // files, as in the program: without them it stops part-way.
 void BM_ColdStart(benchmark::State& state) {
+  // The runtime takes the language's built-ins before its set-up runs.
+  std::string primordials = readBundleFile("scripts/runtimePrimordials.js");
   std::string init = readBundleFile("scripts/runtimeInit.js");
   JMDirFileSource bundle(MORIX_BUNDLE_DIR);
   setPackagedFileSource(&bundle);
@@ -101,7 +103,8 @@ void BM_ColdStart(benchmark::State& state) {
     JSGlobalContextRef ctx = JSGlobalContextCreateInGroup(nullptr, nullptr);
     __TlsData::GetInstance().setContext(ctx);
     initJSEnvironment();
-    bool ran = !init.empty() && evaluateJS(init.c_str(), nullptr, "runtimeInit.js");
+    bool ran = !primordials.empty() && evaluateJS(primordials.c_str(), nullptr, "runtimePrimordials.js") &&
+               !init.empty() && evaluateJS(init.c_str(), nullptr, "runtimeInit.js");
     runJSClassResetList();
     JSCGlobal::getInstance().clear();
     __TlsData::GetInstance().setContext(nullptr);

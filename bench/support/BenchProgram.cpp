@@ -58,6 +58,17 @@ BenchProgram::~BenchProgram() {
   if (m_errors >= 0) close(m_errors);
 }
 
+int BenchProgram::waitForEnd(rusage& usage) {
+  usage = rusage{};
+  if (!m_pid) return -1;
+  std::string rest;
+  while (readErrors(rest, 100000)) rest.clear();
+  int status = 0;
+  pid_t ended = wait4(m_pid, &status, 0, &usage);
+  m_pid = 0;
+  return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 bool BenchProgram::readErrors(std::string& text, int timeoutMs) {
   pollfd ready{m_errors, POLLIN, 0};
   if (m_errors < 0 || poll(&ready, 1, timeoutMs) <= 0) return false;

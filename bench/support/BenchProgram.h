@@ -3,6 +3,7 @@
 // starts it: its standard output dropped, its standard error dropped or
 // kept in a pipe the benchmark reads. Stopped with SIGTERM and waited for
 // when it goes.
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <string>
@@ -25,6 +26,10 @@ public:
   // call, waiting at most timeoutMs for something; false once it has ended
   // or wrote nothing in that time (or its errors are not kept).
   bool readErrors(std::string& text, int timeoutMs);
+  // Waits for the program to end by itself (a run of --frames N), its
+  // errors read meanwhile; answers its exit status (-1 when it did not
+  // start) and fills in what it used (ru_maxrss: its peak memory in KiB).
+  int waitForEnd(rusage& usage);
 
 private:
   pid_t m_pid = 0;

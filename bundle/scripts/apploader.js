@@ -16,18 +16,13 @@
 // The page may replace any of these once it runs; the loader keeps its own.
 var morix = window.morix, document = window.document, console = window.console;
 var setTimeout = window.setTimeout, evalJS = window.evalJS;
-// A served address whose last segment names no script is taken as the
-// folder it names, as a browser follows the server's redirect to it.
-function asFolder(href) {
-  if (!/^https?:\/\/[^\/]+\/./i.test(href)) return href;
-  var cut = href.search(/[?#]/);
-  var path = cut < 0 ? href : href.substring(0, cut);
-  var last = path.substring(path.lastIndexOf('/') + 1);
-  if (!last || /\.js$/i.test(last)) return href;
-  console.log('apploader: ' + path + ' names no script; loading the folder ' + path + '/');
-  return path + '/' + href.substring(path.length);
-}
-var url = morix.presetUrl && asFolder(morix.presetUrl);
+var primordials = window._morixPrimordials;
+var split = primordials.StringPrototypeSplit, filter = primordials.ArrayPrototypeFilter;
+var substring = primordials.StringPrototypeSubstring;
+// The page's address (a served folder named without its slash has it by
+// now, the browser layer's location); setting it applies its site's
+// settings (resource key, cookie file) to what the page loads.
+var url = morix.presetUrl;
 if (url) morix.setHref(url);
 
 // The scripts a game's directory may start from, in the order they are
@@ -39,24 +34,15 @@ function readAsset(name) {
 }
 
 // The game's script runs under its URL, so its errors and stacks name it;
-// then the page finishes loading. Until its DOMContentLoaded and load
-// handlers, and the animation frames and timers without a delay that they
-// and the script asked for, have run, an error is a failed start; a timer
-// with a delay runs after the start, in either thread mode and however
-// late the frames come.
+// then the page finishes loading. An error in the game's start (the
+// browser layer's rule) is a failed start.
 function runGame(name, text) {
   console.log('apploader: running ' + name);
   morix._gameRunning();
-  var started = false;
-  function endStart() {
-    if (started) return;
-    started = true;
-    morix._gameStarted();
-  }
-  _morixStartEndsBeforeDelays(endStart);
+  _morixStartAsking(true);
   evalJS(text, name);
   document._finishLoading();
-  setTimeout(function () { setTimeout(endStart, 0); }, 0);
+  _morixStartAsking(false);
 }
 
 function loadLocal(href) {
@@ -67,7 +53,9 @@ function loadLocal(href) {
     var text = readAsset('game/' + names[i]);
     if (text !== null) return runGame(base + names[i], text);
   }
-  console.error('apploader: no game script at ' + href + ' (tried game/' + names.join(', game/') + ')');
+  // A web page's index.html is not read: the game starts from a script.
+  var page = readAsset('game/index.html') !== null ? '; its index.html is not read' : '';
+  console.error('apploader: no game script at ' + href + ' (it has no ' + names.join(' or ') + page + ')');
   morix._gameMissing();
   // The player sees why nothing starts: the launch screen, which stays,
   // says it.
@@ -93,18 +81,18 @@ function readGameFile(href, done) {
 // anything else, an empty answer included, must never replace the kept one.
 function isFileTable(text) {
   if (typeof text !== 'string') return false;
-  var tokens = text.split(/[ \r\n]+/).filter(function (t) { return t.length > 0; });
+  var tokens = filter(split(text, /[ \r\n]+/), function (t) { return t.length > 0; });
   if (tokens.length === 0 || tokens.length % 2 !== 0) return false;
   for (var i = 0; i < tokens.length; i++)
-    if (!/^[0-9a-fA-F]{1,8}$/.test(tokens[i])) return false;
+    if (!primordials.RegExpPrototypeTest(/^[0-9a-fA-F]{1,8}$/, tokens[i])) return false;
   return true;
 }
 
 // The game's directory and script come from the URL's path; a query or a
 // fragment is the page's (location.search) and never names a cached file.
 function pathOf(href) {
-  var cut = href.search(/[?#]/);
-  return cut < 0 ? href : href.substring(0, cut);
+  var cut = primordials.StringPrototypeSearch(href, /[?#]/);
+  return cut < 0 ? href : substring(href, 0, cut);
 }
 
 // A file's bytes straight from its server, past the file resources: an
@@ -143,15 +131,15 @@ function stageUpdate(cache, base, entry, table, cached, done) {
     while (running < 4 && next < files.length) {
       var url = base + files[next++];
       running++;
-      fetchBytes(url, function (url, data, status, code) {
+      fetchBytes(url, primordials.FunctionPrototypeBind(function (url, data, status, code) {
         running--;
         if (data === null)
           return fail(url + ' not fetched (status ' + status + (code ? ', code ' + code : '') + ')',
                       notFetched(url, status));
         var why = cache._stageFile(url, data);
-        if (why) return fail(url + ' ' + why, /^checksum /.test(why) ? kFilesUnlisted : kNotKept);
+        if (why) return fail(url + ' ' + why, primordials.RegExpPrototypeTest(/^checksum /, why) ? kFilesUnlisted : kNotKept);
         pump();
-      }.bind(null, url));
+      }, null, url));
     }
   }
   pump();
@@ -174,7 +162,7 @@ function notFetched(url, status) {
   return kServerGone;
 }
 function retryLater(base, attempt, again, why) {
-  var wait = kRetrySeconds[Math.min(attempt, kRetrySeconds.length - 1)];
+  var wait = kRetrySeconds[primordials.MathMin(attempt, kRetrySeconds.length - 1)];
   if (attempt === 0) alert('The game at ' + base + ' could not be loaded: ' + why);
   morix._gameNotLoaded();
   console.error('apploader: ' + base + ' could not be started; trying again in ' + wait + ' s');
@@ -197,7 +185,7 @@ function loadRemote(href) {
   // The entry a file table lists; failing that the ones cached, else each
   // in turn while the server has none of them.
   function entryListed(table) {
-    var tokens = table.split(/[ \r\n]+/);
+    var tokens = split(table, /[ \r\n]+/);
     for (var n = 0; n < kEntryNames.length; n++) {
       var id = cache.hashstr('/' + kEntryNames[n]) >>> 0;
       for (var i = 0; i + 1 < tokens.length; i += 2)
@@ -207,7 +195,7 @@ function loadRemote(href) {
   }
   function entryNames() {
     if (entry) return [entry];
-    var kept = kEntryNames.filter(function (name) { return !cache.isUrlNeedDownload(base + name); });
+    var kept = filter(kEntryNames, function (name) { return !cache.isUrlNeedDownload(base + name); });
     return kept.length ? kept : kEntryNames;
   }
   function readEntry(names, i) {

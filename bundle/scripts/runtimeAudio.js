@@ -12,22 +12,31 @@
 (function (global) {
   'use strict';
 
+  // The built-ins as they were before the page ran.
+  var primordials = global._morixPrimordials;
+  var call = primordials.FunctionPrototypeCall, apply = primordials.ReflectApply;
+  var create = primordials.ObjectCreate, defineProperty = primordials.ObjectDefineProperty;
+  var push = primordials.ArrayPrototypePush, each = primordials.ArrayPrototypeForEach;
+  var test = primordials.RegExpPrototypeTest, split = primordials.StringPrototypeSplit;
+  var resolved = primordials.PromiseResolve, rejected = primordials.PromiseReject;
+  function dispatch(target, event) { return call(EventTarget._dispatch, target, event); }
+
   var Base = global.HTMLMediaElement || HTMLElement || EventTarget;
   // The media elements' common type, for its state constants.
   if (!global.HTMLMediaElement) {
     var Element = Base;
-    var MediaElement = function HTMLMediaElement() { Element.apply(this, arguments); };
-    MediaElement.prototype = Object.create(Element.prototype);
+    var MediaElement = function HTMLMediaElement() { apply(Element, this, arguments); };
+    MediaElement.prototype = create(Element.prototype);
     MediaElement.prototype.constructor = MediaElement;
     Base = MediaElement;
   }
 
   function absoluteUrl(url) {
     url = String(url);
-    if (url === '' || /^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(url)) return url;
+    if (url === '' || test(/^[a-zA-Z][a-zA-Z0-9+.-]*:/, url)) return url;
     var href = location ? location.href : '';
-    if (url.charAt(0) === '/') return location.origin + url;
-    return href.substring(0, href.lastIndexOf('/') + 1) + url;
+    if (url[0] === '/') return location.origin + url;
+    return primordials.StringPrototypeSubstring(href, 0, primordials.StringPrototypeLastIndexOf(href, '/') + 1) + url;
   }
 
   function domError(name, message) {
@@ -50,20 +59,20 @@
     }
     return { length: ranges.length, start: at(0), end: at(1) };
   }
-  var READY = { HAVE_NOTHING: 0, HAVE_METADATA: 1, HAVE_CURRENT_DATA: 2, HAVE_FUTURE_DATA: 3, HAVE_ENOUGH_DATA: 4 };
-  var NETWORK = { NETWORK_EMPTY: 0, NETWORK_IDLE: 1, NETWORK_LOADING: 2, NETWORK_NO_SOURCE: 3 };
+  var READY = { __proto__: null, HAVE_NOTHING: 0, HAVE_METADATA: 1, HAVE_CURRENT_DATA: 2, HAVE_FUTURE_DATA: 3, HAVE_ENOUGH_DATA: 4 };
+  var NETWORK = { __proto__: null, NETWORK_EMPTY: 0, NETWORK_IDLE: 1, NETWORK_LOADING: 2, NETWORK_NO_SOURCE: 3 };
   // The members every media element shares: the state constants (on the
   // constructor and its elements), buffered, seekable.
   function addMediaMembers(Element) {
-    [READY, NETWORK].forEach(function (table) {
-      Object.keys(table).forEach(function (name) {
+    each([READY, NETWORK], function (table) {
+      each(primordials.ObjectKeys(table), function (name) {
         Element[name] = Element.prototype[name] = table[name];
       });
     });
-    Object.defineProperty(Element.prototype, 'buffered', {
+    defineProperty(Element.prototype, 'buffered', {
       get: function () { return timeRanges(this.readyState >= 1 ? this.duration : 0); }
     });
-    Object.defineProperty(Element.prototype, 'seekable', {
+    defineProperty(Element.prototype, 'seekable', {
       get: function () { return timeRanges(this.readyState >= 1 ? this.duration : 0); }
     });
   }
@@ -73,20 +82,40 @@
   // caused, and before any later answer of the element's load, which
   // delivers those still queued first. A new load drops those of the old.
   function queueEvent(element, type) {
-    var queue = element._queuedEvents || (element._queuedEvents = []);
-    queue.push(type);
+    var queue = element._queuedEvents;
+    push(queue, type);
     if (queue.length === 1) setTimeout(function () { deliverQueued(element); }, 0);
   }
   function deliverQueued(element) {
-    var queue = element._queuedEvents || [];
+    var queue = element._queuedEvents;
     element._queuedEvents = [];
-    queue.forEach(function (type) { element.dispatchEvent(mediaEvent(element, type)); });
+    for (var i = 0; i < queue.length; i++) dispatch(element, mediaEvent(element, queue[i]));
   }
   function newLoad(element) { element._queuedEvents = []; }
+  // The first steps of the HTML media element's load algorithm, which a new
+  // source, the same source set again and load() all run: the old load's
+  // queued events are dropped; "abort" if the element was loading or idle
+  // over a source, "emptied" if it had one; play() promises still pending
+  // are rejected with AbortError; the element is paused (no "pause" event),
+  // not ended, without an error. Each element then resets its own
+  // readyState and position and starts the load of its source, if any.
+  function restartLoad(element) {
+    var state = element.networkState;
+    element._loads++;
+    newLoad(element);
+    if (state === 1 || state === 2) queueEvent(element, 'abort');
+    if (state !== 0) queueEvent(element, 'emptied');
+    rejectPlays(element, 'AbortError', 'The play() request was interrupted by a new load request.');
+    element._tick(false);
+    element.ended = false;
+    element.error = null;
+  }
   // The element's time is already where it was asked.
   function seekEvents(element) {
     if (element.readyState < 1) return;
-    ['seeking', 'timeupdate', 'seeked'].forEach(function (type) { queueEvent(element, type); });
+    queueEvent(element, 'seeking');
+    queueEvent(element, 'timeupdate');
+    queueEvent(element, 'seeked');
   }
   // "loadstart" once a load begins: in the page's next task, or before the
   // load's first answer if that comes sooner.
@@ -98,7 +127,7 @@
     deliverQueued(element);
     if (!element._loadstartDue) return;
     element._loadstartDue = false;
-    element.dispatchEvent(mediaEvent(element, 'loadstart'));
+    dispatch(element, mediaEvent(element, 'loadstart'));
   }
   // A time set by a script: a finite number of seconds, else a TypeError.
   function seekTime(value) {
@@ -117,26 +146,43 @@
   }
   function pauseOnRemoval() {
     var self = this;
-    Promise.resolve().then(function () { if (!connected(self) && !self.paused) self.pause(); });
+    primordials.PromisePrototypeThen(resolved(), function () {
+      if (!connected(self) && !self.paused) self.pause();
+    });
+  }
+  // A member the object holds itself: none a page put on Object.prototype.
+  function ownMember(object, name) {
+    return primordials.ObjectPrototypeHasOwnProperty(object, name) ? object[name] : undefined;
+  }
+  // The state every media element keeps, its own from the start.
+  function mediaFields(element) {
+    element._queuedEvents = [];
+    element._loads = 0;
+    element._loadstartDue = false;
+    element._ticker = null;
+    element._heldTime = undefined;
   }
   function mediaEvent(element, type) {
     return {
       type: type, target: element, currentTarget: element, defaultPrevented: false,
-      timeStamp: performance ? performance.now() : 0,
+      timeStamp: EventTarget._now(),
       preventDefault: function () {}, stopPropagation: function () {}
     };
   }
 
   function HTMLAudioElement() {
-    Base.call(this);
-    if (!this._listeners) this._listeners = Object.create(null);
+    call(Base, this);
+    if (!ownMember(this, '_listeners')) this._listeners = create(null);
+    mediaFields(this);
     var self = this;
     var native = new MorixAudio();
     this._native = native;
     this._waiting = [];
+    this._srcGiven = false;
+    this._toldDuration = undefined;
     this.tagName = 'AUDIO';
     this.nodeName = 'AUDIO';
-    this.style = this.style || {};
+    if (!ownMember(this, 'style')) this.style = {};
     this.preload = 'auto';
     this.paused = true;
     this.ended = false;
@@ -152,96 +198,123 @@
       if (self.paused) return;
       self._tick(false);
       self.paused = true;
-      self.dispatchEvent(mediaEvent(self, 'pause'));
+      dispatch(self, mediaEvent(self, 'pause'));
     });
     native.addEventListener('ended', function () {
       deliverQueued(self);
+      // A sound that ended short of the length its file gave is as long as
+      // it played.
+      var length = self.duration;
+      if (length !== self._toldDuration) {
+        self._toldDuration = length;
+        dispatch(self, mediaEvent(self, 'durationchange'));
+      }
       self._tick(false);
       self.paused = true;
       self.ended = true;
-      self.dispatchEvent(mediaEvent(self, 'pause'));
-      self.dispatchEvent(mediaEvent(self, 'ended'));
+      dispatch(self, mediaEvent(self, 'pause'));
+      dispatch(self, mediaEvent(self, 'ended'));
     });
     // A source that cannot be had or played is "not supported" (4), as
     // browsers report a missing or undecodable file; status keeps the cause.
     native.addEventListener('error', function (code) { self._fail(code); });
   }
-  HTMLAudioElement.prototype = Object.create(Base.prototype);
+  HTMLAudioElement.prototype = create(Base.prototype);
   HTMLAudioElement.prototype.constructor = HTMLAudioElement;
   var proto = HTMLAudioElement.prototype;
 
   // Settles the promises of play() calls made before the source was ready.
-  function settle(element, ok, what) {
+  function settle(element, ok) {
+    if (!ok) return rejectPlays(element, 'NotSupportedError', 'The element has no supported sources.');
     var waiting = element._waiting;
     element._waiting = [];
-    for (var i = 0; i < waiting.length; i++) {
-      if (ok) waiting[i].resolve();
-      else waiting[i].reject(domError('NotSupportedError', 'The element has no supported sources.'));
-    }
+    for (var i = 0; i < waiting.length; i++) waiting[i].resolve();
   }
-  proto._settle = function (ok) { settle(this, ok, 'audio'); };
+  function rejectPlays(element, name, message) {
+    var waiting = element._waiting;
+    element._waiting = [];
+    for (var i = 0; i < waiting.length; i++) waiting[i].reject(domError(name, message));
+  }
+  // Whether a handler of the load's answer started another load, whose own
+  // answer settles the plays asked since.
+  function reloadedSince(element, load) { return element._loads !== load; }
+  // pause() rejects the play() promises still pending.
+  function rejectPausedPlays(element) {
+    rejectPlays(element, 'AbortError', 'The play() request was interrupted by a call to pause().');
+  }
+  proto._settle = function (ok) { settle(this, ok); };
   // "timeupdate" about four times a second while playing, as browsers do.
   proto._tick = function (on) {
     if (this._ticker) clearInterval(this._ticker);
     this._ticker = null;
     var self = this;
-    if (on) this._ticker = setInterval(function () { self.dispatchEvent(mediaEvent(self, 'timeupdate')); }, 250);
+    if (on) this._ticker = setInterval(function () { dispatch(self, mediaEvent(self, 'timeupdate')); }, 250);
   };
   proto._onRemoved = pauseOnRemoval;
   proto._fail = function (code) {
+    var load = this._loads;
     loadStarted(this);
+    if (reloadedSince(this, load)) return;
     this.error = { code: 4, status: code, message: 'MEDIA_ELEMENT_ERROR: Format error',
                    MEDIA_ERR_ABORTED: 1, MEDIA_ERR_NETWORK: 2, MEDIA_ERR_DECODE: 3, MEDIA_ERR_SRC_NOT_SUPPORTED: 4 };
     this.networkState = 3;
     this._tick(false);
     this.paused = true;
-    this.dispatchEvent(mediaEvent(this, 'error'));
-    this._settle(false);
+    dispatch(this, mediaEvent(this, 'error'));
+    if (!reloadedSince(this, load)) this._settle(false);
   };
+  var kReadyEvents = ['durationchange', 'loadedmetadata', 'loadeddata', 'canplay', 'canplaythrough'];
   proto._ready = function () {
+    var load = this._loads;
     loadStarted(this);
+    if (reloadedSince(this, load)) return;
     var playAsked = !this.paused;
     this.readyState = 4;
     this.networkState = 1;
+    this._toldDuration = this.duration;
     this.error = null;
-    ['durationchange', 'loadedmetadata', 'loadeddata', 'canplay', 'canplaythrough'].forEach(function (type) {
-      this.dispatchEvent(mediaEvent(this, type));
-    }, this);
+    for (var i = 0; i < kReadyEvents.length; i++)
+      if (!reloadedSince(this, load)) dispatch(this, mediaEvent(this, kReadyEvents[i]));
+    if (reloadedSince(this, load)) return;
     this._settle(true);
-    if (playAsked && !this.paused) this.dispatchEvent(mediaEvent(this, 'playing'));
+    if (playAsked && !this.paused) dispatch(this, mediaEvent(this, 'playing'));
   };
-  // A source that had media loses it: "emptied", as a browser's load does.
-  proto._empty = function () {
-    if (this.networkState === 0) return;
-    this.networkState = 0;
-    queueEvent(this, 'emptied');
+  // The load algorithm's start, then the element's part: nothing of the old
+  // source's time or readiness is left.
+  proto._restart = function () {
+    restartLoad(this);
+    this._heldTime = undefined;
+    this.paused = true;
+    this.readyState = 0;
+    this.networkState = this.src ? 2 : 0;
   };
 
-  Object.defineProperty(proto, 'src', {
+  defineProperty(proto, 'src', {
     get: function () { return this._native.src; },
     set: function (url) {
       url = absoluteUrl(url);
-      newLoad(this);
-      this.ended = false;
-      this.error = null;
-      if (url !== this._native.src) {
-        this._empty();
-        this.readyState = 0;
-      }
-      this.networkState = 2;
-      if (url) startLoad(this);
+      // Nothing asked of the old source carries over to the new one.
+      this._native.pause();
       this._native.src = url;
-      if (!supported(url)) {
-        var self = this;
-        setTimeout(function () { if (self.src === url) self._fail(0); }, 0);
-      }
+      this._srcGiven = true;
+      this._restart();
+      this._startLoad();
     }
   });
-  Object.defineProperty(proto, 'currentSrc', { get: function () { return this._native.src; } });
+  // A src set empty fails as a source of no media, as in a browser; an
+  // element never given one stays empty.
+  proto._startLoad = function () {
+    var url = this.src, self = this, load = this._loads;
+    if (!url && !this._srcGiven) return;
+    if (url) startLoad(this);
+    if (!url || !supported(url))
+      setTimeout(function () { if (!reloadedSince(self, load)) self._fail(0); }, 0);
+  };
+  defineProperty(proto, 'currentSrc', { get: function () { return this._native.src; } });
   // A source the element plays: an mp3, wav or ogg file.
-  function supported(url) { return url === '' || /\.(mp3|wav|ogg)$/i.test(url.split('?')[0]); }
-  ['volume', 'muted', 'loop', 'autoplay'].forEach(function (name) {
-    Object.defineProperty(proto, name, {
+  function supported(url) { return test(/\.(mp3|wav|ogg)$/i, split(url, '?')[0]); }
+  each(['volume', 'muted', 'loop', 'autoplay'], function (name) {
+    defineProperty(proto, name, {
       get: function () { return this._native[name]; },
       set: function (value) { this._native[name] = name === 'volume' ? Number(value) : !!value; }
     });
@@ -254,7 +327,7 @@
     if (this._heldTime === undefined) setTimeout(function () { self._heldTime = undefined; }, 0);
     this._heldTime = time;
   };
-  Object.defineProperty(proto, 'currentTime', {
+  defineProperty(proto, 'currentTime', {
     get: function () { return this._heldTime !== undefined ? this._heldTime : this._native.currentTime; },
     set: function (value) {
       var time = seekTime(value);
@@ -268,7 +341,7 @@
     }
   });
   // Any finite rate may be given; 0 or 1/16 to 16 plays, its pitch with it.
-  Object.defineProperty(proto, 'playbackRate', {
+  defineProperty(proto, 'playbackRate', {
     get: function () { return this._rate; },
     set: function (value) {
       var rate = Number(value), self = this;
@@ -280,10 +353,10 @@
       if (rate === this._rate) return;
       this._rate = rate;
       this._native.playbackRate = rate;
-      setTimeout(function () { self.dispatchEvent(mediaEvent(self, 'ratechange')); }, 0);
+      setTimeout(function () { dispatch(self, mediaEvent(self, 'ratechange')); }, 0);
     }
   });
-  Object.defineProperty(proto, 'duration', {
+  defineProperty(proto, 'duration', {
     get: function () {
       if (!this.readyState) return NaN;
       var reported = this._native.duration;
@@ -293,8 +366,8 @@
 
   proto.play = function () {
     var self = this;
-    if (!supported(this.src) || (this.error && this.error.code === 4)) {
-      return Promise.reject(domError('NotSupportedError', 'The element has no supported sources.'));
+    if ((this.src && !supported(this.src)) || (this.error && this.error.code === 4)) {
+      return rejected(domError('NotSupportedError', 'The element has no supported sources.'));
     }
     var wasPaused = this.paused;
     if (wasPaused && this.readyState === 4 && !this.ended) this._holdTime(this.currentTime);
@@ -305,10 +378,10 @@
     if (wasPaused) queueEvent(this, 'play');
     if (this.readyState === 4) {
       if (wasPaused) queueEvent(this, 'playing');
-      return Promise.resolve();
+      return resolved();
     }
     return new Promise(function (resolve, reject) {
-      self._waiting.push({ resolve: resolve, reject: reject });
+      push(self._waiting, { resolve: resolve, reject: reject });
     });
   };
   proto._endAt = function () {
@@ -321,6 +394,7 @@
     queueEvent(this, 'ended');
   };
   proto.pause = function () {
+    rejectPausedPlays(this);
     if (this.paused) return;
     // Paused, the element is where its output stopped.
     this._heldTime = undefined;
@@ -330,24 +404,12 @@
     queueEvent(this, 'pause');
   };
   proto.load = function () {
-    newLoad(this);
-    this._tick(false);
-    this._empty();
-    this.paused = true;
-    this.ended = false;
-    this.error = null;
-    this.readyState = 0;
-    if (!this.src) return;
-    this.networkState = 2;
-    startLoad(this);
-    this._native.load();
-    if (!supported(this.src)) {
-      var self = this, url = this.src;
-      setTimeout(function () { if (self.src === url) self._fail(0); }, 0);
-    }
+    this._restart();
+    if (this.src) this._native.load();
+    this._startLoad();
   };
   proto.canPlayType = function (type) {
-    return /^audio\/(mpeg|mp3|wav|x-wav|wave|ogg)/i.test(String(type)) ? 'maybe' : '';
+    return test(/^audio\/(mpeg|mp3|wav|x-wav|wave|ogg)/i, String(type)) ? 'maybe' : '';
   };
   proto.cloneNode = function () {
     var copy = new HTMLAudioElement();
@@ -372,18 +434,19 @@
   global.HTMLAudioElement = HTMLAudioElement;
   global.Audio = Audio;
   // Shared with the video element.
-  Object.defineProperty(global, '_morixMedia', {
-    value: { absoluteUrl: absoluteUrl, event: mediaEvent, settle: settle, domError: domError,
+  defineProperty(global, '_morixMedia', {
+    value: { dispatch: dispatch, ownMember: ownMember, mediaFields: mediaFields, absoluteUrl: absoluteUrl, event: mediaEvent, settle: settle, domError: domError,
              addMediaMembers: addMediaMembers, seekEvents: seekEvents, startLoad: startLoad,
-             queueEvent: queueEvent, deliverQueued: deliverQueued, newLoad: newLoad,
+             queueEvent: queueEvent, deliverQueued: deliverQueued, restartLoad: restartLoad,
+             rejectPausedPlays: rejectPausedPlays, reloadedSince: reloadedSince,
              loadStarted: loadStarted, seekTime: seekTime, pauseOnRemoval: pauseOnRemoval }
   });
 
   if (document && typeof document.createElement === 'function') {
     var createElement = document.createElement;
     document.createElement = function (tag) {
-      if (String(tag).toLowerCase() === 'audio') return new HTMLAudioElement();
-      return createElement.apply(this, arguments);
+      if (primordials.StringPrototypeToLowerCase(String(tag)) === 'audio') return new HTMLAudioElement();
+      return apply(createElement, this, arguments);
     };
   }
 })(this);

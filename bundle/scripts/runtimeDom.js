@@ -10,10 +10,29 @@
   // Taken before the page runs, which may replace the global one.
   var setTimeout = global.setTimeout;
   var EventTarget = global.EventTarget;
+  // The built-ins as they were before the page ran, and the runtime's own
+  // dispatch, whatever the page does to EventTarget.prototype.
+  var primordials = global._morixPrimordials;
+  function dispatch(target, event) { return primordials.FunctionPrototypeCall(EventTarget._dispatch, target, event); }
+  var push = primordials.ArrayPrototypePush, forEach = primordials.ArrayPrototypeForEach;
+  var indexOf = primordials.ArrayPrototypeIndexOf, splice = primordials.ArrayPrototypeSplice;
+  var filter = primordials.ArrayPrototypeFilter, map = primordials.ArrayPrototypeMap;
+  var some = primordials.ArrayPrototypeSome, every = primordials.ArrayPrototypeEvery;
+  var join = primordials.ArrayPrototypeJoin, concat = primordials.ArrayPrototypeConcat;
+  var shift = primordials.ArrayPrototypeShift, sliceText = primordials.StringPrototypeSlice;
+  var charAt = primordials.StringPrototypeCharAt, replace = primordials.StringPrototypeReplace;
+  var split = primordials.StringPrototypeSplit, trim = primordials.StringPrototypeTrim;
+  var lower = primordials.StringPrototypeToLowerCase, upper = primordials.StringPrototypeToUpperCase;
+  var textIndexOf = primordials.StringPrototypeIndexOf, exec = primordials.RegExpPrototypeExec;
+  var create = primordials.ObjectCreate, keys = primordials.ObjectKeys, hasOwn = primordials.ObjectPrototypeHasOwnProperty;
+  var defineProperty = primordials.DefineProperty, defineProperties = primordials.DefineProperties;
+  var max = primordials.MathMax, abs = primordials.MathAbs, round = primordials.MathRound;
+  var clock = EventTarget._now;
   var Event = global.Event;
   var inTurn = EventTarget._inTurn;
   var trusted = EventTarget._trusted;
   var HTML_NS = 'http://www.w3.org/1999/xhtml';
+  var layout = global._morixLayout, matches = layout.matches, table = layout.table;
 
   function domError(name, message) {
     var error = new Error(message);
@@ -21,7 +40,7 @@
     return error;
   }
   function inherit(Child, Parent) {
-    Child.prototype = Object.create(Parent.prototype);
+    Child.prototype = create(Parent.prototype);
     Child.prototype.constructor = Child;
   }
   function screenBox() {
@@ -30,10 +49,9 @@
   }
 
   // ---- input event classes ---------------------------------------------------
+  var own = Event._own;
   function assign(event, defaults, init) {
-    Object.keys(defaults).forEach(function (key) {
-      event[key] = init && init[key] !== undefined ? init[key] : defaults[key];
-    });
+    forEach(keys(defaults), function (key) { own(event, key, init && init[key] !== undefined ? init[key] : defaults[key]); });
   }
   var MOUSE_FIELDS = {
     screenX: 0, screenY: 0, clientX: 0, clientY: 0, movementX: 0, movementY: 0, button: 0,
@@ -57,9 +75,9 @@
     key: '', code: '', location: 0, repeat: false, isComposing: false, keyCode: 0, charCode: 0,
     which: 0, detail: 0, ctrlKey: false, shiftKey: false, altKey: false, metaKey: false
   };
-  var MODIFIER_FIELDS = { Control: 'ctrlKey', Shift: 'shiftKey', Alt: 'altKey', Meta: 'metaKey' };
+  var MODIFIER_FIELDS = table({ Control: 'ctrlKey', Shift: 'shiftKey', Alt: 'altKey', Meta: 'metaKey' });
   function KeyboardEvent(type, init) {
-    Event.call(this, type, init);
+    primordials.FunctionPrototypeCall(Event, this, type, init);
     assign(this, KEYBOARD_FIELDS, init);
   }
   inherit(KeyboardEvent, Event);
@@ -70,13 +88,13 @@
   KeyboardEvent.DOM_KEY_LOCATION_NUMPAD = 3;
 
   function MouseEvent(type, init) {
-    Event.call(this, type, init);
+    primordials.FunctionPrototypeCall(Event, this, type, init);
     assign(this, MOUSE_FIELDS, init);
   }
   inherit(MouseEvent, Event);
   function boxLeft(event) { return event.target ? event.target.getBoundingClientRect().left : 0; }
   function boxTop(event) { return event.target ? event.target.getBoundingClientRect().top : 0; }
-  Object.defineProperties(MouseEvent.prototype, {
+  defineProperties(MouseEvent.prototype, {
     x: { get: function () { return this.clientX; } },
     y: { get: function () { return this.clientY; } },
     pageX: { get: function () { return this.clientX; } },
@@ -86,34 +104,35 @@
   });
 
   function PointerEvent(type, init) {
-    MouseEvent.call(this, type, init);
+    primordials.FunctionPrototypeCall(MouseEvent, this, type, init);
     assign(this, POINTER_FIELDS, init);
   }
   inherit(PointerEvent, MouseEvent);
 
   function Touch(init) {
     assign(this, TOUCH_FIELDS, init);
-    this.pageX = this.clientX;
-    this.pageY = this.clientY;
+    own(this, 'pageX', this.clientX);
+    own(this, 'pageY', this.clientY);
   }
 
   function TouchEvent(type, init) {
-    Event.call(this, type, init);
+    primordials.FunctionPrototypeCall(Event, this, type, init);
     assign(this, TOUCH_EVENT_FIELDS, init);
   }
   inherit(TouchEvent, Event);
 
   // ---- elements ------------------------------------------------------------------
   function HTMLElement(tag) {
-    EventTarget.call(this);
-    this.tagName = this.nodeName = String(tag).toUpperCase();
-    this.nodeType = 1;
-    this.id = '';
-    this.className = '';
-    this.style = {};
-    this.childNodes = [];
-    this.parentNode = null;
-    this._attributes = Object.create(null);
+    primordials.FunctionPrototypeCall(EventTarget, this);
+    own(this, 'tagName', upper(String(tag)));
+    own(this, 'nodeName', this.tagName);
+    own(this, 'nodeType', 1);
+    own(this, 'id', '');
+    own(this, 'className', '');
+    own(this, 'style', new layout.Style());
+    own(this, 'childNodes', []);
+    own(this, 'parentNode', null);
+    own(this, '_attributes', create(null));
   }
   inherit(HTMLElement, EventTarget);
   var E = HTMLElement.prototype;
@@ -121,7 +140,7 @@
   function screenSide(side) {
     return { get: function () { return screenBox()[side]; }, set: function () {} };
   }
-  Object.defineProperties(E, {
+  defineProperties(E, {
     children: { get: function () { return this.childNodes; } },
     parentElement: {
       get: function () { return this.parentNode instanceof HTMLElement ? this.parentNode : null; }
@@ -138,37 +157,36 @@
   E.getBoundingClientRect = screenBox;
   E.getRootNode = function () { return document; };
   E.focus = E.blur = function () {};
-  // Input goes to the canvas whatever the capture.
-  E.setPointerCapture = E.releasePointerCapture = function () {};
-  E.hasPointerCapture = function () { return false; };
 
   function attributeField(name) {
     return name === 'id' ? 'id' : name === 'class' ? 'className' : null;
   }
   E.setAttribute = function (name, value) {
-    name = String(name).toLowerCase();
+    name = lower(String(name));
     var field = attributeField(name);
     if (field) this[field] = String(value);
     else this._attributes[name] = String(value);
+    if (name === 'style' && this.style instanceof layout.Style) this.style.cssText = String(value);
   };
   E.getAttribute = function (name) {
-    name = String(name).toLowerCase();
+    name = lower(String(name));
     var field = attributeField(name);
     if (field) return this[field] || null;
     return name in this._attributes ? this._attributes[name] : null;
   };
   E.removeAttribute = function (name) {
-    name = String(name).toLowerCase();
+    name = lower(String(name));
     var field = attributeField(name);
     if (field) this[field] = '';
     else delete this._attributes[name];
+    if (name === 'style' && this.style instanceof layout.Style) this.style.cssText = '';
   };
 
   function detach(node) {
     var parent = node.parentNode;
     if (parent) {
-      var at = parent.childNodes.indexOf(node);
-      if (at >= 0) parent.childNodes.splice(at, 1);
+      var at = indexOf(parent.childNodes, node);
+      if (at >= 0) splice(parent.childNodes, at, 1);
     }
     node.parentNode = null;
     // Media elements pause once out of the document.
@@ -187,8 +205,8 @@
                      'before which the new node is to be inserted is not a child of this node.');
     if (node === before) return node;
     detach(node);
-    var at = before ? parent.childNodes.indexOf(before) : parent.childNodes.length;
-    parent.childNodes.splice(at, 0, node);
+    var at = before ? indexOf(parent.childNodes, before) : parent.childNodes.length;
+    splice(parent.childNodes, at, 0, node);
     node.parentNode = parent;
     if (inDocument(parent)) noteConnected(node);
     return node;
@@ -215,22 +233,22 @@
   // The nodes of append, prepend and replaceWith; text arguments are left
   // out, as the page keeps no text nodes.
   function nodeArguments(args) {
-    return Array.prototype.filter.call(args, function (node) { return typeof node !== 'string'; });
+    return filter(args, function (node) { return typeof node !== 'string'; });
   }
   E.append = function () {
     var parent = this;
-    nodeArguments(arguments).forEach(function (node) { insert(parent, node, null, 'append'); });
+    forEach(nodeArguments(arguments), function (node) { insert(parent, node, null, 'append'); });
   };
   E.prepend = function () {
     var parent = this, first = this.childNodes[0] || null;
-    nodeArguments(arguments).forEach(function (node) {
+    forEach(nodeArguments(arguments), function (node) {
       if (node !== first) insert(parent, node, first, 'prepend');
     });
   };
   E.replaceWith = function () {
     var parent = this.parentNode, self = this, kept = false;
     if (!(parent instanceof HTMLElement)) return;
-    nodeArguments(arguments).forEach(function (node) {
+    forEach(nodeArguments(arguments), function (node) {
       if (node === self) kept = true;
       else insert(parent, node, self, 'replaceWith');
     });
@@ -249,21 +267,38 @@
     standIns[slot] = canvas;
   }
   function keptStandIn(slot) { return standIns[slot] || weaklyKept(slot); }
-  Object.defineProperty(global, '_morixLetGoOfStandIns', { value: function () { standIns = {}; } });
+  defineProperty(global, '_morixLetGoOfStandIns', { value: function () { standIns = {}; } });
   function HTMLCanvasElement() {
-    HTMLElement.call(this, 'canvas');
+    primordials.FunctionPrototypeCall(HTMLElement, this, 'canvas');
     standIn('firstCanvas', this);
   }
   inherit(HTMLCanvasElement, HTMLElement);
-  function HTMLImageElement() { HTMLElement.call(this, 'img'); }
+  function HTMLImageElement() { primordials.FunctionPrototypeCall(HTMLElement, this, 'img'); }
   inherit(HTMLImageElement, HTMLElement);
-  function HTMLVideoElement() { HTMLElement.call(this, 'video'); }
+  function HTMLVideoElement() { primordials.FunctionPrototypeCall(HTMLElement, this, 'video'); }
   inherit(HTMLVideoElement, HTMLElement);
-  function HTMLAudioElement() { HTMLElement.call(this, 'audio'); }
+  function HTMLAudioElement() { primordials.FunctionPrototypeCall(HTMLElement, this, 'audio'); }
   inherit(HTMLAudioElement, HTMLElement);
-  var ELEMENT_CLASSES = {
-    canvas: HTMLCanvasElement, img: HTMLImageElement, video: HTMLVideoElement, audio: HTMLAudioElement
-  };
+  // A script element a script made is async until the page says otherwise
+  // (async = false), as a browser's is: only then does it keep its place
+  // in the order of the scripts added.
+  function HTMLScriptElement() {
+    primordials.FunctionPrototypeCall(HTMLElement, this, 'script');
+    this._forceAsync = true;
+  }
+  inherit(HTMLScriptElement, HTMLElement);
+  primordials.DefineProperty(HTMLScriptElement.prototype, 'async', {
+    get: function () { return this._forceAsync || 'async' in this._attributes; },
+    set: function (on) {
+      this._forceAsync = false;
+      if (on) this.setAttribute('async', '');
+      else this.removeAttribute('async');
+    }
+  });
+  var ELEMENT_CLASSES = table({
+    canvas: HTMLCanvasElement, img: HTMLImageElement, video: HTMLVideoElement, audio: HTMLAudioElement,
+    script: HTMLScriptElement
+  });
 
   // ---- the document ------------------------------------------------------------------
   var document = new EventTarget();
@@ -276,7 +311,7 @@
   document.location = global.location;
   document.URL = global.location.href;
   // With no <base> element, relative URLs resolve against the page's own.
-  Object.defineProperty(document, 'baseURI', { enumerable: true, get: function () { return location.href; } });
+  defineProperty(document, 'baseURI', { enumerable: true, get: function () { return location.href; } });
   document._eventParent = function () { return window; };
   var html = new HTMLElement('html');
   var head = new HTMLElement('head');
@@ -290,7 +325,7 @@
   html.appendChild(body);
 
   document.createElement = function (tag) {
-    var name = String(tag).toLowerCase();
+    var name = lower(String(tag));
     var Class = ELEMENT_CLASSES[name];
     return Class ? new Class() : new HTMLElement(name);
   };
@@ -341,167 +376,94 @@
   // served game's through its cache), run under its address, then "load";
   // a file that cannot be read is told and gives "error". The script's own
   // errors are reported as any script's.
+  // One that is not async joins the scripts that run in the order they
+  // were added, as soon as each and all before it have their files; the
+  // others run as their files arrive.
+  var inOrder = [];
   function runScriptElement(element) {
     var src = element.src || element.getAttribute('src');
     if (!src || element._scriptStarted || !inDocument(element)) return;
     element._scriptStarted = true;
     var url = EventTarget._page.absoluteUrl(src);
-    var request = new global.XMLHttpRequest();
+    var place = element.async === false ? { run: null } : null;
+    if (place) push(inOrder, place);
+    function ready(run) {
+      if (!place) return run();
+      place.run = run;
+      while (inOrder.length && inOrder[0].run) shift(inOrder).run();
+    }
+    var Request = layers.use('request'), request = new Request();
     request.open('GET', url);
     request.onload = function () {
       if (request.status >= 200 && request.status < 300 && typeof request.responseText === 'string') {
-        evalJS(request.responseText, url);
-        return element.dispatchEvent(new Event('load'));
+        var text = request.responseText;
+        return ready(function () {
+          runAsCurrentScript(element, function () { evalJS(text, url); });
+          dispatch(element, new Event('load'));
+        });
       }
-      scriptNotRead(element, url, 'HTTP ' + request.status);
+      ready(function () { scriptNotRead(element, url, 'HTTP ' + request.status); });
     };
-    request.onerror = function () { scriptNotRead(element, url, 'no answer'); };
+    request.onerror = function () { ready(function () { scriptNotRead(element, url, 'no answer'); }); };
     request.send();
   }
   function scriptNotRead(element, url, why) {
     console.error('script element: ' + url + ' could not be loaded (' + why + ')');
-    element.dispatchEvent(new Event('error'));
+    dispatch(element, new Event('error'));
   }
   // The contexts say when their canvas drew on its own pixels.
-  Object.defineProperty(global, '_morixCanvasDrew', {
+  defineProperty(global, '_morixCanvasDrew', {
     value: function (canvas) {
       if (canvas && canvas._context2d && !canvas._context) standIn('first2DDrawn', canvas);
     }
   });
 
-  // ---- styles ----
-  // A style property as the page set it: on the style object, in its
-  // cssText, or in the style attribute (the last one written wins there).
-  function camel(name) { return name.replace(/-([a-z])/g, function (m, c) { return c.toUpperCase(); }); }
-  function declared(text, name) {
-    var found, re = /([a-zA-Z-]+)\s*:\s*([^;]*)/g, m;
-    while ((m = re.exec(String(text)))) if (m[1].toLowerCase() === name) found = m[2];
-    return found;
+  // ---- boxes ----
+  // Boxes, paint order and hits come from the layout (runtimeLayout.js),
+  // computed from the document as it is when asked.
+  function styleOf(element, name) { return layout.styleOf(element, name); }
+  function camel(name) { return layout.camel(name); }
+  // The canvas's border box in CSS pixels; an empty one at the top left
+  // when it has none (display none, on it or a parent).
+  function boxOf(pass, canvas) {
+    var own = pass.record(canvas);
+    return own ? own.border : { x: 0, y: 0, left: 0, top: 0, right: 0, bottom: 0, width: 0, height: 0 };
   }
-  function styleOf(element, name) {
-    var style = element.style || {}, value = style[camel(name)];
-    if (value === undefined || value === null || value === '') value = declared(style.cssText || '', name);
-    if ((value === undefined || value === '') && element._attributes) value = declared(element._attributes.style || '', name);
-    return value === undefined || value === null ? '' : String(value).trim().toLowerCase();
-  }
-  function hiddenByIt(element) {
-    if (element.hidden === true || element._attributes.hidden !== undefined) return true;
-    if (styleOf(element, 'display') === 'none') return true;
-    var opacity = styleOf(element, 'opacity');
-    return opacity !== '' && Number(opacity) === 0;
-  }
-  function isHidden(element) {
-    var visibility = '';
-    for (var at = element; at instanceof HTMLElement; at = at.parentNode) {
-      if (hiddenByIt(at)) return true;
-      if (!visibility) visibility = styleOf(at, 'visibility');
-    }
-    return visibility === 'hidden' || visibility === 'collapse';
-  }
-  // A length in CSS pixels: px, a plain number, a percentage of along, vw
-  // and vh; NaN for anything else.
-  function cssLength(value, along) {
-    var m = /^(-?[0-9.]+)(px|%|vw|vh)?$/.exec(value);
-    if (!m) return NaN;
-    var n = Number(m[1]);
-    if (m[2] === '%') return n * along / 100;
-    if (m[2] === 'vw') return n * global.innerWidth / 100;
-    if (m[2] === 'vh') return n * global.innerHeight / 100;
-    return n;
-  }
-  function cssOffset(element, name, along) {
-    var value = cssLength(styleOf(element, name), along);
-    return value === value ? value : 0;
-  }
-  // The canvas's box in CSS pixels. There is no CSS layout: the page flows
-  // from the screen's top left, and an element is moved by its margins and,
-  // when positioned, by its left and top, with its parents'. Its size is the
-  // style's width and height, else its own size, as an unstyled canvas is;
-  // on a high-density screen a canvas too large for the screen in points (a
-  // page that sized it by devicePixelRatio and left its style alone) is
-  // taken as sized in device pixels.
-  function canvasBox(canvas) {
-    var screen = screenBox(), scale = global.devicePixelRatio || 1;
-    var width = canvas.width, height = canvas.height;
-    if (scale !== 1 && !(width <= screen.width + 1 && height <= screen.height + 1)) {
-      width /= scale;
-      height /= scale;
-    }
-    var styledWidth = cssLength(styleOf(canvas, 'width'), screen.width);
-    var styledHeight = cssLength(styleOf(canvas, 'height'), screen.height);
-    if (styledWidth > 0) width = styledWidth;
-    if (styledHeight > 0) height = styledHeight;
-    var left = 0, top = 0;
-    for (var at = canvas; at instanceof HTMLElement; at = at.parentNode) {
-      left += cssOffset(at, 'margin-left', screen.width);
-      top += cssOffset(at, 'margin-top', screen.width);
-      if (/^(absolute|fixed|relative)$/.test(styleOf(at, 'position'))) {
-        left += cssOffset(at, 'left', screen.width);
-        top += cssOffset(at, 'top', screen.height);
-      }
-    }
-    return { x: left, y: top, left: left, top: top, right: left + width, bottom: top + height,
-             width: width, height: height };
-  }
-  // The canvas's opacity times its parents', each held to 0..1; one that
-  // is no number counts as 1.
-  function opacityOf(element) {
-    var opacity = 1;
-    for (var at = element; at instanceof HTMLElement; at = at.parentNode) {
-      var m = /^([-+]?[0-9.]+(?:e[-+]?[0-9]+)?)(%?)$/.exec(styleOf(at, 'opacity'));
-      var n = m ? Number(m[1]) / (m[2] ? 100 : 1) : NaN;
-      if (n === n) opacity *= Math.min(1, Math.max(0, n));
-    }
-    return opacity;
-  }
-  // The nearest z-index set on the canvas or a parent; 0 where none is.
-  function zIndex(element) {
-    for (var at = element; at instanceof HTMLElement; at = at.parentNode) {
-      var z = parseInt(styleOf(at, 'z-index'), 10);
-      if (z === z) return z;
-    }
-    return 0;
-  }
-  // The canvases of the document the screen shows, bottom first.
-  function shownCanvases() {
-    var found = [];
-    (function walk(node) {
-      for (var i = 0; i < node.childNodes.length; i++) {
-        var child = node.childNodes[i];
-        if (hiddenByIt(child)) continue;
-        if (child._isCanvas && (child._context || child._context2d) && !isHidden(child)) found.push(child);
-        walk(child);
-      }
-    })(html);
-    var order = found.map(function (canvas, at) { return { canvas: canvas, at: at, z: zIndex(canvas) }; });
-    order.sort(function (a, b) { return a.z - b.z || a.at - b.at; });
-    return order.map(function (one) { return one.canvas; });
+  function canvasBox(canvas) { return boxOf(layout.pass(html), canvas); }
+  // The canvases the screen shows, bottom first: those in the document
+  // that have a context, are visible and not wholly transparent, in paint
+  // order.
+  function shownCanvases(pass) {
+    return filter(pass.paintOrder(), function (element) {
+      return element._isCanvas && (element._context || element._context2d) && layout.isVisible(element) &&
+             layout.opacityOf(element) > 0;
+    });
   }
   // Else the stand-in, read anew each time.
-  function shownNow() {
+  function shownNow(pass) {
+    var shown = shownCanvases(pass || layout.pass(html));
     if (shown.length) return shown;
     var canvas = keptStandIn('firstWebGLCanvas') || keptStandIn('first2DDrawn');
     return canvas && !canvas._wasInDocument ? [canvas] : [];
   }
-  var shown = [];
   global._morixAtFrameEnd(function () {
-    shown = shownCanvases();
-    var showing = shownNow();
+    var pass = layout.pass(html), showing = shownNow(pass);
     if (!layers.loaded('webgl') && !showing.length) return;
     var contexts = [];
-    showing.forEach(function (canvas) {
+    forEach(showing, function (canvas) {
       var gl = canvas._context || layers.use('2d')._present(canvas);
-      if (gl) contexts.push({ gl: gl, box: canvasBox(canvas), opacity: opacityOf(canvas) });
+      var own = pass.record(canvas);
+      if (gl && own) push(contexts, { gl: gl, box: own.content, opacity: layout.opacityOf(canvas) });
     });
     if (layers.loaded('webgl')) layers.use('webgl')._showLayers(contexts);
   });
   function sizeProperty(canvas, name, initial) {
     var value = initial;
-    Object.defineProperty(canvas, name, {
+    defineProperty(canvas, name, {
       configurable: true, enumerable: true,
       get: function () { return value; },
       set: function (v) {
-        value = Math.max(0, Number(v) >>> 0);
+        value = max(0, Number(v) >>> 0);
         if (canvas._context) canvas._context._resize(canvas.width, canvas.height);
       }
     });
@@ -519,15 +481,53 @@
     }
     return this._context;
   }
-  // As in a browser, a canvas the page never sizes has a 300x150 drawing
-  // buffer; clientWidth/clientHeight stay the screen's (there is no CSS),
-  // so pages sizing it from them fill the screen.
+  // A canvas in the document measures its CSS box, as in a browser (none
+  // while it has no box), so a page that sizes its drawing buffer from
+  // clientWidth/clientHeight gets one pixel per CSS pixel of it; one
+  // outside the document (a game that draws without adding it) measures
+  // the screen, which it stands in for.
+  function measured(canvas, measure, screenSide) {
+    return {
+      configurable: true, enumerable: true,
+      get: function () {
+        if (!inDocument(canvas)) return screenSide ? round(global[screenSide]) : 0;
+        var own = layout.pass(html).record(canvas);
+        return own ? round(measure(own)) : 0;
+      },
+      set: function () {}
+    };
+  }
+  function offsetParentOf(canvas) {
+    for (var at = canvas.parentNode; at instanceof HTMLElement; at = at.parentNode)
+      if (at === body || !matches(/^(|static)$/, styleOf(at, 'position'))) return at;
+    return null;
+  }
+  // From the padding box of the offset parent, or from the page's top left
+  // when that is the body.
+  function offset(canvas, side) {
+    return measured(canvas, function (own) {
+      var parent = offsetParentOf(canvas), from = parent && parent !== body && layout.pass(html).record(parent);
+      return own.border[side] - (from ? from.padding[side] : 0);
+    });
+  }
   function makeCanvas(canvas) {
     canvas._isCanvas = true;
     sizeProperty(canvas, 'width', 300);
     sizeProperty(canvas, 'height', 150);
-    canvas.clientWidth = global.innerWidth;
-    canvas.clientHeight = global.innerHeight;
+    defineProperties(canvas, {
+      clientWidth: measured(canvas, function (own) { return own.padding.width; }, 'innerWidth'),
+      clientHeight: measured(canvas, function (own) { return own.padding.height; }, 'innerHeight'),
+      clientLeft: measured(canvas, function (own) { return own.padding.left - own.border.left; }),
+      clientTop: measured(canvas, function (own) { return own.padding.top - own.border.top; }),
+      offsetWidth: measured(canvas, function (own) { return own.border.width; }, 'innerWidth'),
+      offsetHeight: measured(canvas, function (own) { return own.border.height; }, 'innerHeight'),
+      offsetLeft: offset(canvas, 'left'),
+      offsetTop: offset(canvas, 'top'),
+      offsetParent: {
+        configurable: true, enumerable: true,
+        get: function () { return inDocument(canvas) && layout.pass(html).record(canvas) ? offsetParentOf(canvas) : null; }
+      }
+    });
     canvas.getContext = getContext;
     canvas.getBoundingClientRect = function () { return canvasBox(canvas); };
     canvas._pixels = function () { return this._context2d ? this._context2d._pixels() : null; };
@@ -550,7 +550,7 @@
     }
     return block ? new Uint8Array(block) : null;
   }
-  Object.defineProperty(global, '_morixCanvasPixels', { value: canvasPixels });
+  defineProperty(global, '_morixCanvasPixels', { value: canvasPixels });
   // The canvas as an image: straight RGBA rows from the top, blank when it
   // has no context yet, none (0x0) when it cannot have pixels.
   function readCanvasPixels() {
@@ -567,9 +567,9 @@
   function exported(canvas, type, quality, encode) {
     var image = canvas._readPixels();
     if (!image.width || !image.height) return null;
-    var jpeg = String(type).toLowerCase() === 'image/jpeg';
+    var jpeg = lower(String(type)) === 'image/jpeg';
     if (!(typeof quality === 'number' && quality >= 0 && quality <= 1)) quality = 0.92;
-    return encode(jpeg ? 'image/jpeg' : 'image/png', jpeg ? Math.max(quality, 0.01) : 0, image.data,
+    return encode(jpeg ? 'image/jpeg' : 'image/png', jpeg ? max(quality, 0.01) : 0, image.data,
                   image.width, image.height);
   }
   function toDataURL(type, quality) {
@@ -578,7 +578,7 @@
   }
   function toBlob(callback, type, quality) {
     if (typeof callback !== 'function') throw new TypeError("Failed to execute 'toBlob': the callback is not a function");
-    var jpeg = String(type).toLowerCase() === 'image/jpeg';
+    var jpeg = lower(String(type)) === 'image/jpeg';
     var bytes = exported(this, type, quality, global._morixEncodePixels);
     setTimeout(function () {
       callback(bytes ? global._morixBlobHolding(bytes, jpeg ? 'image/jpeg' : 'image/png') : null);
@@ -586,40 +586,41 @@
   }
   var createElement = document.createElement;
   document.createElement = function (tag) {
-    var element = createElement.apply(document, arguments);
-    if (String(tag).toLowerCase() === 'canvas') makeCanvas(element);
+    var element = primordials.ReflectApply(createElement, document, arguments);
+    if (lower(String(tag)) === 'canvas') makeCanvas(element);
     return element;
   };
   // ---- selectors -----------------------------------------------------------------------
   // Ids, tags, classes and their compounds, joined by descendant spaces or
   // listed with commas; other selectors match nothing and say so once.
-  var unsupportedSelectors = Object.create(null);
+  var unsupportedSelectors = create(null);
   function compoundTest(text) {
-    var parts = /^(\*|[A-Za-z][\w-]*)?((?:[#.][\w-]+)*)$/.exec(text);
+    var parts = exec(/^(\*|[A-Za-z][\w-]*)?((?:[#.][\w-]+)*)$/, text);
     if (!parts) {
       if (!unsupportedSelectors[text]) console.warn('querySelector: only ids, tags and classes are matched, not ' + text);
       unsupportedSelectors[text] = true;
       return function () { return false; };
     }
-    var tag = parts[1] && parts[1] !== '*' ? parts[1].toUpperCase() : null;
-    var simple = parts[2].match(/[#.][\w-]+/g) || [];
+    var tag = parts[1] && parts[1] !== '*' ? upper(parts[1]) : null;
+    var simple = [], one, re = /[#.][\w-]+/g;
+    while ((one = exec(re, parts[2]))) push(simple, one[0]);
     return function (element) {
       if (tag && element.tagName !== tag) return false;
-      return simple.every(function (one) {
-        var name = one.slice(1);
-        if (one.charAt(0) === '#') return element.id === name;
-        return (' ' + element.className + ' ').replace(/\s+/g, ' ').indexOf(' ' + name + ' ') >= 0;
+      return every(simple, function (one) {
+        var name = sliceText(one, 1);
+        if (charAt(one, 0) === '#') return element.id === name;
+        return textIndexOf(replace(' ' + element.className + ' ', /\s+/g, ' '), ' ' + name + ' ') >= 0;
       });
     };
   }
   function selectorTest(selector) {
-    var chains = String(selector).split(',').map(function (one) {
-      var text = one.trim();
+    var chains = map(split(String(selector), ','), function (one) {
+      var text = trim(one);
       if (!text) throw domError('SyntaxError', "Failed to execute 'querySelector': '" + selector + "' is not a valid selector.");
-      return text.split(/\s+/).map(compoundTest);
+      return map(split(text, /\s+/), compoundTest);
     });
     return function (element) {
-      return chains.some(function (tests) {
+      return some(chains, function (tests) {
         if (!tests[tests.length - 1](element)) return false;
         var at = element.parentNode;
         for (var i = tests.length - 2; i >= 0; i--) {
@@ -635,7 +636,7 @@
     var test = selectorTest(selector), found = [];
     (function walk(node) {
       for (var i = 0; i < node.childNodes.length && !(first && found.length); i++) {
-        if (test(node.childNodes[i])) found.push(node.childNodes[i]);
+        if (test(node.childNodes[i])) push(found, node.childNodes[i]);
         walk(node.childNodes[i]);
       }
     })(root);
@@ -646,26 +647,207 @@
   document.querySelectorAll = function (selector) { return selectAll(document, selector, false); };
   document.querySelector = function (selector) { return selectAll(document, selector, true)[0] || null; };
 
+  // ---- the node classes and the members engines touch first --------------------------
+  // Node, Element and Document above the elements and the document, for
+  // instanceof; contains, getElementsByTagName, classList, dataset, the
+  // running script element and the style a browser computes.
+  function illegalConstructor() { throw new TypeError('Illegal constructor'); }
+  function Node() { illegalConstructor(); }
+  inherit(Node, EventTarget);
+  [['ELEMENT_NODE', 1], ['TEXT_NODE', 3], ['COMMENT_NODE', 8], ['DOCUMENT_NODE', 9],
+   ['DOCUMENT_FRAGMENT_NODE', 11]].forEach(function (pair) { Node[pair[0]] = Node.prototype[pair[0]] = pair[1]; });
+  function Element() { illegalConstructor(); }
+  inherit(Element, Node);
+  function Document() { illegalConstructor(); }
+  inherit(Document, Node);
+  primordials.ObjectSetPrototypeOf(HTMLElement.prototype, Element.prototype);
+  primordials.ObjectSetPrototypeOf(document, Document.prototype);
+
+  Node.prototype.contains = function (other) {
+    for (var at = other; at; at = at.parentNode) if (at === this) return true;
+    return false;
+  };
+  // The elements below root, in document order, whose tag is the name ("*": every one).
+  function elementsByTagName(root, name) {
+    var wanted = upper(String(name)), found = [];
+    (function walk(node) {
+      for (var i = 0; i < node.childNodes.length; i++) {
+        var child = node.childNodes[i];
+        if (wanted === '*' || upper(String(child.tagName)) === wanted) push(found, child);
+        walk(child);
+      }
+    })(root);
+    return found;
+  }
+  Element.prototype.getElementsByTagName = function (name) { return elementsByTagName(this, name); };
+  Document.prototype.getElementsByTagName = function (name) { return elementsByTagName(this, name); };
+
+  // classList: the class attribute as a list of tokens, read and written
+  // through className.
+  function classTokens(element) { return filter(split(String(element.className), /\s+/), Boolean); }
+  function checkedToken(token, what) {
+    token = String(token);
+    if (token === '')
+      throw domError('SyntaxError', "Failed to execute '" + what + "' on 'DOMTokenList': The token provided must not be empty.");
+    if (matches(/\s/, token))
+      throw domError('InvalidCharacterError', "Failed to execute '" + what + "' on 'DOMTokenList': The token provided ('" +
+                     token + "') contains HTML space characters, which are not valid in tokens.");
+    return token;
+  }
+  function ClassList(element) { defineProperty(this, '_element', { value: element }); }
+  function changeClasses(list, what, args, change) {
+    var tokens = map(args, function (token) { return checkedToken(token, what); });
+    var now = classTokens(list._element), result = change(now, tokens);
+    list._element.className = join(filter(now, function (token, at) { return indexOf(now, token) === at; }), ' ');
+    return result;
+  }
+  ClassList.prototype = {
+    constructor: ClassList,
+    get length() { return classTokens(this._element).length; },
+    get value() { return String(this._element.className); },
+    set value(text) { this._element.className = String(text); },
+    item: function (index) { var tokens = classTokens(this._element); return index < tokens.length ? tokens[index >>> 0] : null; },
+    contains: function (token) { return indexOf(classTokens(this._element), String(token)) >= 0; },
+    add: function () {
+      changeClasses(this, 'add', arguments, function (now, tokens) { forEach(tokens, function (one) { push(now, one); }); });
+    },
+    remove: function () {
+      changeClasses(this, 'remove', arguments, function (now, tokens) {
+        for (var i = now.length - 1; i >= 0; i--) if (indexOf(tokens, now[i]) >= 0) splice(now, i, 1);
+      });
+    },
+    toggle: function (token, force) {
+      return changeClasses(this, 'toggle', [token], function (now, tokens) {
+        var at = indexOf(now, tokens[0]), on = force === undefined ? at < 0 : !!force;
+        if (on && at < 0) push(now, tokens[0]);
+        if (!on && at >= 0) splice(now, at, 1);
+        return on;
+      });
+    },
+    replace: function (old, token) {
+      return changeClasses(this, 'replace', [old, token], function (now, tokens) {
+        var at = indexOf(now, tokens[0]);
+        if (at >= 0) now[at] = tokens[1];
+        return at >= 0;
+      });
+    },
+    forEach: function (fn, self) { forEach(classTokens(this._element), fn, self); },
+    toString: function () { return this.value; }
+  };
+  // dataset: the data-* attributes under their camel-case names.
+  function dataAttribute(key) {
+    return typeof key === 'string' && !matches(/-[a-z]/, key) ? 'data-' + replace(key, /[A-Z]/g, function (c) { return '-' + lower(c); })
+                                                          : null;
+  }
+  function dataKey(attribute) { return camel(sliceText(attribute, 5)); }
+  function dataset(element) {
+    var attributes = element._attributes;
+    function named(key) { var name = dataAttribute(key); return name && name in attributes ? name : null; }
+    return new Proxy({}, {
+      get: function (target, key) { var name = named(key); return name ? attributes[name] : undefined; },
+      set: function (target, key, value) {
+        var name = dataAttribute(key);
+        if (!name) throw domError('SyntaxError', "Failed to set the '" + String(key) + "' property on 'DOMStringMap': '" +
+                                  String(key) + "' is not a valid property name.");
+        attributes[name] = String(value);
+        return true;
+      },
+      has: function (target, key) { return named(key) !== null; },
+      deleteProperty: function (target, key) { var name = named(key); if (name) delete attributes[name]; return true; },
+      ownKeys: function () {
+        return map(filter(keys(attributes), function (name) { return matches(/^data-/, name); }), dataKey);
+      },
+      getOwnPropertyDescriptor: function (target, key) {
+        var name = named(key);
+        return name ? { value: attributes[name], writable: true, enumerable: true, configurable: true } : undefined;
+      }
+    });
+  }
+  function ownLazily(name, make) {
+    return {
+      configurable: true,
+      get: function () {
+        if (!hasOwn(this, '_' + name)) defineProperty(this, '_' + name, { value: make(this) });
+        return this['_' + name];
+      }
+    };
+  }
+  defineProperty(E, 'classList', ownLazily('classList', function (element) { return new ClassList(element); }));
+  defineProperty(E, 'dataset', ownLazily('dataset', dataset));
+
+  // The script element whose file runs, null otherwise.
+  var runningScript = null;
+  defineProperty(document, 'currentScript', { configurable: true, get: function () { return runningScript; } });
+  function runAsCurrentScript(element, run) {
+    var outer = runningScript;
+    runningScript = element;
+    try {
+      run();
+    } finally {
+      runningScript = outer;
+    }
+  }
+
+  // The style an element is shown with, as far as this page has one: what
+  // the page set, else the initial value of the properties engines read to
+  // place and size their canvas. Its width and height are the element's box.
+  var INITIAL_STYLE = {
+    position: 'static', visibility: 'visible', opacity: '1', 'z-index': 'auto', overflow: 'visible',
+    left: 'auto', top: 'auto', right: 'auto', bottom: 'auto', transform: 'none', 'pointer-events': 'auto',
+    cursor: 'auto', 'touch-action': 'auto', 'box-sizing': 'content-box', 'background-color': 'rgba(0, 0, 0, 0)'
+  };
+  ['margin', 'padding'].forEach(function (box) {
+    ['top', 'right', 'bottom', 'left'].forEach(function (side) { INITIAL_STYLE[box + '-' + side] = '0px'; });
+  });
+  ['top', 'right', 'bottom', 'left'].forEach(function (side) { INITIAL_STYLE['border-' + side + '-width'] = '0px'; });
+  INITIAL_STYLE = table(INITIAL_STYLE);
+  var INLINE_TAGS = table({ CANVAS: true, IMG: true, SPAN: true, A: true, VIDEO: true, AUDIO: true });
+  function computedValue(element, name) {
+    if (name === 'width' || name === 'height') return element.getBoundingClientRect()[name] + 'px';
+    var value = styleOf(element, name);
+    if (value !== '') return value;
+    if (name === 'display') return element._attributes.hidden !== undefined ? 'none' : INLINE_TAGS[element.tagName] ? 'inline' : 'block';
+    return INITIAL_STYLE[name] || '';
+  }
+  function getComputedStyle(element) {
+    if (!(element instanceof Element))
+      throw new TypeError("Failed to execute 'getComputedStyle' on 'Window': parameter 1 is not of type 'Element'.");
+    var style = { getPropertyValue: function (name) { return computedValue(element, lower(String(name))); } };
+    var names = concat(keys(INITIAL_STYLE), ['display', 'width', 'height']);
+    forEach(keys(element.style || {}), function (key) {
+      if (typeof element.style[key] === 'string') push(names, replace(key, /[A-Z]/g, function (c) { return '-' + lower(c); }));
+    });
+    forEach(names, function (name) { style[camel(name)] = computedValue(element, name); });
+    return style;
+  }
+  global.Node = Node;
+  global.Element = Element;
+  global.Document = Document;
+  global.getComputedStyle = getComputedStyle;
+
   // ---- page load and visibility ---------------------------------------------------------
   // The loader calls _finishLoading once the game's first script has run:
   // "interactive" with DOMContentLoaded, then "complete" with window's load,
   // on the next turn as in a browser.
   function setReadyState(state) {
     document.readyState = state;
-    document.dispatchEvent(new Event('readystatechange'));
+    dispatch(document, new Event('readystatechange'));
   }
   var loadingFinished = false;
-  Object.defineProperty(document, '_finishLoading', {
+  defineProperty(document, '_finishLoading', {
     value: function () {
       if (loadingFinished) return;
       loadingFinished = true;
+      // Its handlers are part of the game's start, as the script is.
       setTimeout(function () {
+        global._morixStartAsking(true);
         inTurn([
           function () { setReadyState('interactive'); },
-          function () { document.dispatchEvent(new Event('DOMContentLoaded', { bubbles: true })); },
+          function () { dispatch(document, new Event('DOMContentLoaded', { bubbles: true })); },
           function () { setReadyState('complete'); },
-          function () { window.dispatchEvent(new Event('load')); }
+          function () { dispatch(window, new Event('load')); }
         ]);
+        global._morixStartAsking(false);
       }, 0);
     }
   });
@@ -674,41 +856,32 @@
     if (document.hidden === hidden) return;
     document.hidden = hidden;
     document.visibilityState = hidden ? 'hidden' : 'visible';
-    document.dispatchEvent(new Event('visibilitychange', { bubbles: true }));
+    dispatch(document, new Event('visibilitychange', { bubbles: true }));
   }
   morix.setOnBlur(function () { setHidden(true); });
   morix.setOnFocus(function () { setHidden(false); });
   // The window's word in either thread mode: minimised ("hidden") or back
   // ("visible"), the focus lost ("blur") or gained ("focus").
   var windowFocused = true;
-  Object.defineProperty(document, '_hostWindow', {
+  defineProperty(document, '_hostWindow', {
     value: function (what) {
       if (what === 'hidden' || what === 'visible') return setHidden(what === 'hidden');
       var focused = what === 'focus';
       if ((what !== 'blur' && !focused) || focused === windowFocused) return;
       windowFocused = focused;
-      window.dispatchEvent(new Event(what));
+      dispatch(window, new Event(what));
     }
   });
 
   // ---- input ----------------------------------------------------------------------------
-  // Input goes to the topmost shown canvas under the point (in CSS pixels)
-  // that takes pointer events, else to the topmost shown canvas, else to
-  // the last canvas in the page, else to the first canvas made (a game that
-  // draws without adding it), else the body.
-  function canvasAt(x, y) {
-    var shown = shownNow();
-    for (var i = shown.length - 1; i >= 0; i--) {
-      var box = canvasBox(shown[i]);
-      if (x >= box.left && x < box.right && y >= box.top && y < box.bottom &&
-          styleOf(shown[i], 'pointer-events') !== 'none') return shown[i];
-    }
-    return null;
-  }
+  // Input goes to the element a point (in CSS pixels) hits, as the layout
+  // stacks the page now. A page that shows no canvas of its document has
+  // its input go to the last canvas in the page, else to the first canvas
+  // made (a game that draws without adding it), else the body.
   function inputTarget(x, y) {
-    var found = x === undefined ? null : canvasAt(x, y);
-    if (found) return found;
-    var shown = shownNow();
+    var pass = layout.pass(html), hit = x === undefined ? null : pass.hitTest(x, y);
+    if (hit && (hit._isCanvas || shownCanvases(pass).length)) return hit;
+    var shown = shownNow(pass), found = null;
     if (shown.length) return shown[shown.length - 1];
     (function walk(node) {
       for (var i = 0; i < node.childNodes.length; i++) {
@@ -727,7 +900,7 @@
     var top = document.elementFromPoint(x, y);
     if (!top) return [];
     var list = [];
-    for (var at = top; at instanceof HTMLElement; at = at.parentNode) list.push(at);
+    for (var at = top; at instanceof HTMLElement; at = at.parentNode) primordials.ArrayPrototypePush(list, at);
     return list;
   };
   // The engine's coordinates are screen pixels.
@@ -753,9 +926,9 @@
   var CLICK_MS = 500, CLICK_SLOP = 4;
   var lastPress = null;
   function countPress(x, y) {
-    var now = performance.now();
+    var now = clock();
     var again = lastPress && now - lastPress.time <= CLICK_MS &&
-                Math.abs(x - lastPress.x) <= CLICK_SLOP && Math.abs(y - lastPress.y) <= CLICK_SLOP;
+                abs(x - lastPress.x) <= CLICK_SLOP && abs(y - lastPress.y) <= CLICK_SLOP;
     lastPress = { time: now, x: x, y: y, count: again ? lastPress.count + 1 : 1 };
     return lastPress.count;
   }
@@ -772,6 +945,29 @@
     init.pressure = buttons ? 0.5 : 0;
     return init;
   }
+  var MOUSE_POINTER = 1;
+  // Pointer capture (runtimePointerCapture.js) over the pointers below;
+  // gotpointercapture and lostpointercapture carry the pointer's last point.
+  var capture = global._morixPointerCapture(function (element, type, one) {
+    var at = one.where;
+    dispatch(element, trusted(new PointerEvent(type, pointerInit(
+      one.id, at.type, at.primary, at.x, at.y, -1, one.buttons))));
+  }, onPage);
+  // The mouse is there from the start, as a desktop browser's.
+  capture.active(MOUSE_POINTER, 0, { x: 0, y: 0, type: 'mouse', primary: true });
+  // In the document, or the canvas that stands in for the screen.
+  function onPage(element) {
+    return inDocument(element) || element === keptStandIn('firstCanvas') ||
+           element === keptStandIn('firstWebGLCanvas') || element === keptStandIn('first2DDrawn');
+  }
+  E.setPointerCapture = function (pointerId) { capture.set(this, pointerId); };
+  E.releasePointerCapture = function (pointerId) { capture.release(this, pointerId); };
+  E.hasPointerCapture = function (pointerId) { return capture.has(this, pointerId); };
+  // The element a pointer event of the pointer goes to: the capturing
+  // one, else the one at its point.
+  function routed(pointerId, x, y) {
+    return capture.target(pointerId, function () { return inputTarget(x, y); });
+  }
 
   // Touches, as a touch-screen browser gives them: for each change a
   // pointer event (pointerType "touch", pointerId 2 and up), then the touch
@@ -783,11 +979,11 @@
   // touches only, is left out here: it comes as the mouse below.
   var TOUCH_POINTER_BASE = 2;
   var TAP_SLOP = 10;
-  var POINTER_OF = { touchstart: 'pointerdown', touchmove: 'pointermove', touchend: 'pointerup' };
-  var touches = Object.create(null);
+  var POINTER_OF = table({ touchstart: 'pointerdown', touchmove: 'pointermove', touchend: 'pointerup' });
+  var touches = primordials.ObjectCreate(null);
   var lead = null;
 
-  function touchList() { return Object.keys(touches).map(function (id) { return touches[id]; }); }
+  function touchList() { return primordials.ArrayPrototypeMap(primordials.ObjectKeys(touches), function (id) { return touches[id]; }); }
 
   function touchType(action, name) {
     if (POINTER_OF[name]) return name;
@@ -797,26 +993,26 @@
 
   // A first finger down while others are still held: those ended unseen.
   function cancelHeld(target, steps) {
-    touchList().forEach(function (touch) {
-      var x = touch.clientX, y = touch.clientY;
-      var pointer = trusted(new PointerEvent('pointercancel', pointerInit(
-        touch.identifier + TOUCH_POINTER_BASE, 'touch', lead !== null && lead.id === touch.identifier,
-        x, y, -1, 0)));
+    primordials.ArrayPrototypeForEach(touchList(), function (touch) {
+      var x = touch.clientX, y = touch.clientY, id = touch.identifier + TOUCH_POINTER_BASE;
+      var cancelled = trusted(new PointerEvent('pointercancel', pointerInit(
+        id, 'touch', lead !== null && lead.id === touch.identifier, x, y, -1, 0)));
       var cancel = trusted(new TouchEvent('touchcancel', withModifiers({ bubbles: true, changedTouches: [touch] })));
-      steps.push(function () { target.dispatchEvent(pointer); });
-      steps.push(function () { target.dispatchEvent(cancel); });
+      primordials.ArrayPrototypePush(steps, function () { dispatch(routed(id, x, y), cancelled); });
+      primordials.ArrayPrototypePush(steps, function () { dispatch(target, cancel); });
+      primordials.ArrayPrototypePush(steps, function () { capture.releaseImplicitly(id); capture.ended(id); });
     });
-    touches = Object.create(null);
+    touches = primordials.ObjectCreate(null);
     lead = null;
   }
 
   function compatibilityMouse(target, first, x, y) {
-    if (first.prevented || Math.abs(x - first.x) > TAP_SLOP || Math.abs(y - first.y) > TAP_SLOP) return;
+    if (first.prevented || abs(x - first.x) > TAP_SLOP || abs(y - first.y) > TAP_SLOP) return;
     var count = countPress(x, y);
-    target.dispatchEvent(mouseEvent('mousemove', x, y, 0, 0, null));
-    target.dispatchEvent(mouseEvent('mousedown', x, y, 0, 1, null, count));
-    target.dispatchEvent(mouseEvent('mouseup', x, y, 0, 0, null, count));
-    target.dispatchEvent(mouseEvent('click', x, y, 0, 0, null, count));
+    dispatch(target, mouseEvent('mousemove', x, y, 0, 0, null));
+    dispatch(target, mouseEvent('mousedown', x, y, 0, 1, null, count));
+    dispatch(target, mouseEvent('mouseup', x, y, 0, 0, null, count));
+    dispatch(target, mouseEvent('click', x, y, 0, 0, null, count));
     pointer.clicked(target, x, y, count);
   }
 
@@ -838,20 +1034,26 @@
     if (type === 'touchstart' && !lead) lead = { id: id, x: x, y: y, prevented: false };
     var first = lead !== null && lead.id === id ? lead : null;
     if (type === 'touchend' && first) lead = null;
-    var pressed = type === 'touchend' ? 0 : 1;
-    var pointer = trusted(new PointerEvent(POINTER_OF[type], pointerInit(
-      id + TOUCH_POINTER_BASE, 'touch', first !== null, x, y, type === 'touchmove' ? -1 : 0, pressed, moved)));
+    var pressed = type === 'touchend' ? 0 : 1, pointerId = id + TOUCH_POINTER_BASE;
+    var pointerEvent = trusted(new PointerEvent(POINTER_OF[type], pointerInit(
+      pointerId, 'touch', first !== null, x, y, type === 'touchmove' ? -1 : 0, pressed, moved)));
     var list = touchList();
     var touchEvent = trusted(new TouchEvent(type, withModifiers({
       bubbles: true, cancelable: true, touches: list, targetTouches: list, changedTouches: [touch]
     })));
-    steps.push(function () {
-      if (!target.dispatchEvent(pointer) && first) first.prevented = true;
+    // A finger's pointer is captured by the element it went down on, as a
+    // touch screen's is, until the page lets it go.
+    primordials.ArrayPrototypePush(steps, function () {
+      capture.active(pointerId, 1, { x: x, y: y, type: 'touch', primary: first !== null });
+      var at = routed(pointerId, x, y);
+      if (type === 'touchstart' && onPage(at)) capture.set(at, pointerId);
+      if (!dispatch(at, pointerEvent) && first) first.prevented = true;
     });
-    steps.push(function () {
-      if (!target.dispatchEvent(touchEvent) && first) first.prevented = true;
+    primordials.ArrayPrototypePush(steps, function () {
+      if (!dispatch(target, touchEvent) && first) first.prevented = true;
     });
-    if (first && type === 'touchend') steps.push(function () { compatibilityMouse(target, first, x, y); });
+    if (type === 'touchend') primordials.ArrayPrototypePush(steps, function () { capture.releaseImplicitly(pointerId); capture.ended(pointerId); });
+    if (first && type === 'touchend') primordials.ArrayPrototypePush(steps, function () { compatibilityMouse(target, first, x, y); });
     inTurn(steps);
   }
   morix.setTouchEvtFunction(onTouch);
@@ -862,12 +1064,12 @@
   // them: a pointer event (pointerType "mouse", pointerId 1), then the
   // mouse event; a release where the press went down is then a click for
   // the left button, an auxclick for the others.
-  var MOUSE_TYPES = { mousedown: true, mouseup: true, mousemove: true };
+  var MOUSE_TYPES = table({ mousedown: true, mouseup: true, mousemove: true });
   var mouse = null;
   var pressedOn = [];
   function ancestors(element) {
     var list = [];
-    for (var at = element; at; at = at.parentNode) list.push(at);
+    for (var at = element; at; at = at.parentNode) primordials.ArrayPrototypePush(list, at);
     return list;
   }
   // A click goes to the nearest element that holds both the press and the
@@ -877,7 +1079,7 @@
     pressedOn[button] = null;
     if (!pressed) return null;
     var around = ancestors(pressed);
-    for (var at = released; at; at = at.parentNode) if (around.indexOf(at) >= 0) return at;
+    for (var at = released; at; at = at.parentNode) if (primordials.ArrayPrototypeIndexOf(around, at) >= 0) return at;
     return null;
   }
   function mouseDetail(name, button, x, y) {
@@ -889,7 +1091,6 @@
     if (!MOUSE_TYPES[name]) return;
     x = css(x);
     y = css(y);
-    var target = inputTarget(x, y);
     var held = mouse ? mouse.buttons : 0;
     var moved = mouse ? { x: x - mouse.x, y: y - mouse.y } : null;
     mouse = { x: x, y: y, buttons: buttons };
@@ -897,18 +1098,23 @@
                     : name === 'mouseup' && !buttons ? 'pointerup' : 'pointermove';
     var changed = name === 'mousemove' ? -1 : button;
     var detail = mouseDetail(name, button, x, y);
-    var clicked = name === 'mouseup' ? clickTarget(button, target) : null;
-    if (name === 'mousedown') pressedOn[button] = target;
+    var target = null, clicked = null;
+    // The mouse event goes where its pointer event went.
     inTurn([
       function () {
-        target.dispatchEvent(trusted(new PointerEvent(pointerType, pointerInit(1, 'mouse', true, x, y, changed, buttons, moved))));
+        capture.active(MOUSE_POINTER, buttons, { x: x, y: y, type: 'mouse', primary: true });
+        target = routed(MOUSE_POINTER, x, y);
+        if (name === 'mouseup') clicked = clickTarget(button, target);
+        if (name === 'mousedown') pressedOn[button] = target;
+        dispatch(target, trusted(new PointerEvent(pointerType, pointerInit(MOUSE_POINTER, 'mouse', true, x, y, changed, buttons, moved))));
       },
       function () {
-        target.dispatchEvent(mouseEvent(name, x, y, Math.max(changed, 0), buttons, moved, detail));
+        dispatch(target, mouseEvent(name, x, y, max(changed, 0), buttons, moved, detail));
       },
+      function () { if (pointerType === 'pointerup') capture.releaseImplicitly(MOUSE_POINTER); },
       function () {
         if (!clicked) return;
-        clicked.dispatchEvent(mouseEvent(button ? 'auxclick' : 'click', x, y, button, buttons, null, detail));
+        dispatch(clicked, mouseEvent(button ? 'auxclick' : 'click', x, y, button, buttons, null, detail));
         if (!button) pointer.clicked(clicked, x, y, detail);
       }
     ]);
@@ -920,7 +1126,7 @@
     target: inputTarget, css: css, mouseEvent: mouseEvent, onMouse: onMouse, clicked: function () {},
     modifiers: held, withModifiers: withModifiers, trusted: trusted
   };
-  Object.defineProperty(document, '_pointer', { value: pointer });
+  defineProperty(document, '_pointer', { value: pointer });
 
   // The window has no "ontouchstart", as on a desktop browser: an engine that
   // reads its presence as a touch phone waits for an audio unlock that only

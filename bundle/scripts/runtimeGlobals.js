@@ -6,6 +6,12 @@
   'use strict';
 
   var window = global;
+  // The built-ins as they were before the page ran: what runs later for
+  // the page (timers, frames, events, error reports) calls only these.
+  var primordials = global._morixPrimordials;
+  var defineProperty = primordials.DefineProperty, create = primordials.ObjectCreate;
+  var push = primordials.ArrayPrototypePush, call = primordials.FunctionPrototypeCall;
+  var apply = primordials.ReflectApply, substring = primordials.StringPrototypeSubstring;
   // The page's own "URL" (a common name for its server's address) must not
   // be the one this layer parses with.
   var URL = global.URL;
@@ -21,22 +27,28 @@
   // (morix.onerror, the window's "error" event, the engine's alert) and
   // never stops what follows: the other listeners, the bubbling along
   // _eventParent(), and the caller's next event.
+  // An event's fields are its own from the start, so that what the page
+  // puts on Object.prototype (a setter of "type") never takes their writes.
+  function own(object, name, value) {
+    defineProperty(object, name, { value: value, writable: true, enumerable: true, configurable: true });
+  }
   function Event(type, init) {
     if (arguments.length < 1) throw new TypeError("Failed to construct 'Event': 1 argument required");
-    this.type = String(type);
-    this.bubbles = !!(init && init.bubbles);
-    this.cancelable = !!(init && init.cancelable);
-    this.defaultPrevented = false;
-    this.target = null;
-    this.currentTarget = null;
-    this.eventPhase = 0;
-    this.timeStamp = tmGetCurms() - timeOrigin;
-    this._stopped = 0;
-    Object.defineProperty(this, 'isTrusted', { value: false, enumerable: true, configurable: true });
+    own(this, 'type', String(type));
+    own(this, 'bubbles', !!(init && init.bubbles));
+    own(this, 'cancelable', !!(init && init.cancelable));
+    own(this, 'defaultPrevented', false);
+    own(this, 'target', null);
+    own(this, 'currentTarget', null);
+    own(this, 'eventPhase', 0);
+    own(this, 'timeStamp', tmGetCurms() - timeOrigin);
+    defineProperty(this, '_stopped', { value: 0, writable: true });
+    defineProperty(this, 'isTrusted', { value: false, enumerable: true, configurable: true });
   }
+  defineProperty(Event, '_own', { value: own });
   // Events the player made (keys, the mouse, touches) are trusted.
   function trusted(event) {
-    Object.defineProperty(event, 'isTrusted', { value: true, enumerable: true, configurable: false });
+    defineProperty(event, 'isTrusted', { value: true, enumerable: true, configurable: false });
     return event;
   }
   Event.prototype.preventDefault = function () { if (this.cancelable) this.defaultPrevented = true; };
@@ -46,24 +58,24 @@
 
   function makeEvent(type, fields) {
     var event = new Event(type, { cancelable: true });
-    Object.keys(fields).forEach(function (k) { event[k] = fields[k]; });
+    primordials.ArrayPrototypeForEach(primordials.ObjectKeys(fields), function (k) { own(event, k, fields[k]); });
     return event;
   }
 
-  function EventTarget() { this._listeners = Object.create(null); }
+  function EventTarget() { own(this, '_listeners', create(null)); }
   EventTarget.prototype.addEventListener = function (type, listener, options) {
     if (typeof listener !== 'function' && !(listener && typeof listener.handleEvent === 'function')) return;
     var list = this._listeners[type] || (this._listeners[type] = []);
     for (var i = 0; i < list.length; i++) if (!list[i].handler && list[i].fn === listener) return;
-    if (typeof this['on' + type] === 'function' && !list.some(function (e) { return e.handler; }))
-      list.push({ handler: true });
-    list.push({ fn: listener, once: !!(options && options.once) });
+    if (typeof this['on' + type] === 'function' && !primordials.ArrayPrototypeSome(list, function (e) { return e.handler; }))
+      push(list, { handler: true, fn: null, once: false, removed: false });
+    push(list, { handler: false, fn: listener, once: !!(options && options.once), removed: false });
   };
   EventTarget.prototype.removeEventListener = function (type, listener) {
     var list = this._listeners[type];
     if (!list) return;
     for (var i = 0; i < list.length; i++) {
-      if (!list[i].handler && list[i].fn === listener) { list[i].removed = true; list.splice(i, 1); return; }
+      if (!list[i].handler && list[i].fn === listener) { list[i].removed = true; primordials.ArrayPrototypeSplice(list, i, 1); return; }
     }
   };
   EventTarget.prototype._eventParent = function () { return null; };
@@ -71,11 +83,11 @@
   // true answer cancels the report.
   function callHandler(target, handler, event) {
     if (target === window && event.type === 'error' && 'lineno' in event) {
-      if (handler.call(target, event.message, event.filename, event.lineno, event.colno, event.error) === true)
+      if (call(handler, target, event.message, event.filename, event.lineno, event.colno, event.error) === true)
         event.preventDefault();
       return;
     }
-    handler.call(target, event);
+    call(handler, target, event);
   }
   // An exception thrown while one is being reported (by an error
   // listener) is reported without the page's hooks, so it cannot loop.
@@ -88,29 +100,31 @@
       reporting--;
     }
   }
-  EventTarget.prototype._invoke = function (event) {
+  // Runs the listeners of one target; the runtime calls it, and its
+  // handler's part, only through these references.
+  function invoke(event) {
     event.currentTarget = this;
-    var list = (this._listeners[event.type] || []).slice(), handlerPlaced = false;
+    var list = primordials.ArrayPrototypeSlice(this._listeners[event.type] || []), handlerPlaced = false;
     for (var i = 0; i < list.length && event._stopped < 2; i++) {
       var entry = list[i];
       if (entry.removed) continue;
       if (entry.handler) {
         handlerPlaced = true;
-        this._invokeHandler(event);
+        call(invokeHandler, this, event);
         continue;
       }
-      if (entry.once) this.removeEventListener(event.type, entry.fn);
+      if (entry.once) call(removeListener, this, event.type, entry.fn);
       try {
-        if (typeof entry.fn === 'function') entry.fn.call(this, event);
+        if (typeof entry.fn === 'function') call(entry.fn, this, event);
         else entry.fn.handleEvent(event);
       } catch (e) {
         reportListenerError(e);
       }
     }
-    if (!handlerPlaced) this._invokeHandler(event);
+    if (!handlerPlaced) call(invokeHandler, this, event);
     return null;
-  };
-  EventTarget.prototype._invokeHandler = function (event) {
+  }
+  function invokeHandler(event) {
     var handler = this['on' + event.type];
     if (typeof handler !== 'function' || event._stopped >= 2) return null;
     try {
@@ -119,13 +133,20 @@
       reportListenerError(e);
     }
     return null;
-  };
+  }
+  EventTarget.prototype._invoke = invoke;
+  EventTarget.prototype._invokeHandler = invokeHandler;
+  // The target an event bubbles to next: none where the page took the way.
+  function eventParent(at) {
+    var parentOf = at._eventParent;
+    return typeof parentOf === 'function' ? call(parentOf, at) : null;
+  }
   EventTarget.prototype.dispatchEvent = function (event) {
     event.target = this;
     event._stopped = 0;
-    for (var at = this; at; at = event.bubbles ? at._eventParent() : null) {
+    for (var at = this; at; at = event.bubbles ? eventParent(at) : null) {
       event.eventPhase = at === this ? 2 : 3;
-      at._invoke(event);
+      call(invoke, at, event);
       if (event._stopped) break;
     }
     event.currentTarget = null;
@@ -133,15 +154,27 @@
     return !event.defaultPrevented;
   };
   global.EventTarget = EventTarget;
+  // The runtime's own, whatever the page makes of the public names.
+  var dispatch = EventTarget.prototype.dispatchEvent, addListener = EventTarget.prototype.addEventListener;
+  var removeListener = EventTarget.prototype.removeEventListener;
+  defineProperty(EventTarget.prototype, '_removeListener', { value: removeListener });
 
-  window._listeners = Object.create(null);
+  window._listeners = create(null);
   ['addEventListener', 'removeEventListener', 'dispatchEvent', '_invoke', '_invokeHandler', '_eventParent'].forEach(function (name) {
-    window[name] = EventTarget.prototype[name];
+    window[name] = windowMethod(name, EventTarget.prototype[name]);
   });
+  // The window's methods work called bare, as a browser's do (a module's
+  // addEventListener(...), or one taken off the window first): a missing
+  // receiver, or the global one, is the window.
+  function windowMethod(name, method) {
+    var bound = function () { return apply(method, this === undefined || this === null ? window : this, arguments); };
+    defineProperty(bound, 'name', { value: name });
+    return bound;
+  }
 
   function CustomEvent(type, init) {
-    Event.call(this, type, init);
-    this.detail = init && init.detail !== undefined ? init.detail : null;
+    call(Event, this, type, init);
+    own(this, 'detail', init && init.detail !== undefined ? init.detail : null);
   }
   CustomEvent.prototype = Object.create(Event.prototype);
   CustomEvent.prototype.constructor = CustomEvent;
@@ -153,6 +186,28 @@
   };
   global.CustomEvent = CustomEvent;
 
+  // ---- error events -------------------------------------------------------------
+  // What a listener of the window's "error" and "unhandledrejection" gets.
+  function initFields(event, init, defaults) {
+    primordials.ArrayPrototypeForEach(primordials.ObjectKeys(defaults), function (key) {
+      own(event, key, init && init[key] !== undefined ? init[key] : defaults[key]);
+    });
+  }
+  function ErrorEvent(type, init) {
+    call(Event, this, type, init);
+    initFields(this, init, { message: '', filename: '', lineno: 0, colno: 0, error: undefined });
+  }
+  ErrorEvent.prototype = create(Event.prototype);
+  ErrorEvent.prototype.constructor = ErrorEvent;
+  global.ErrorEvent = ErrorEvent;
+  function PromiseRejectionEvent(type, init) {
+    call(Event, this, type, init);
+    initFields(this, init, { promise: undefined, reason: undefined });
+  }
+  PromiseRejectionEvent.prototype = create(Event.prototype);
+  PromiseRejectionEvent.prototype.constructor = PromiseRejectionEvent;
+  global.PromiseRejectionEvent = PromiseRejectionEvent;
+
   // ---- aborting -------------------------------------------------------------
   function abortError(name, message) {
     var error = new Error(message);
@@ -161,7 +216,7 @@
     return error;
   }
   function AbortSignal() {
-    EventTarget.call(this);
+    call(EventTarget, this);
     this.aborted = false;
     this.reason = undefined;
     this.onabort = null;
@@ -173,7 +228,7 @@
     if (this.aborted) return;
     this.aborted = true;
     this.reason = reason === undefined ? abortError('AbortError', 'signal is aborted without reason') : reason;
-    this.dispatchEvent(new Event('abort'));
+    call(dispatch, this, new Event('abort'));
   };
   AbortSignal.abort = function (reason) {
     var signal = new AbortSignal();
@@ -194,15 +249,15 @@
   function describe(value) {
     if (typeof value === 'string') return value;
     if (value instanceof Error) return value.stack ? value + '\n' + value.stack : String(value);
-    try { return JSON.stringify(value); } catch (e) { return String(value); }
+    try { return primordials.JSONStringify(value); } catch (e) { return String(value); }
   }
   // Groups indent what is written inside them, two spaces a level.
   var groupIndent = '';
   function writer(level, prefix) {
     return function () {
       var parts = [];
-      for (var i = 0; i < arguments.length; i++) parts.push(describe(arguments[i]));
-      _console.log(level, prefix + groupIndent + parts.join(' '));
+      for (var i = 0; i < arguments.length; i++) push(parts, describe(arguments[i]));
+      _console.log(level, prefix + groupIndent + primordials.ArrayPrototypeJoin(parts, ' '));
     };
   }
   var logLine = writer(3, '');
@@ -218,16 +273,17 @@
     return true;
   }
   function openGroup() {
-    if (arguments.length) logLine.apply(null, arguments);
+    if (arguments.length) apply(logLine, null, arguments);
     groupIndent += '  ';
   }
   function tableRows(data) {
     if (data === null || typeof data !== 'object') return logLine(data);
-    Object.keys(data).forEach(function (key) {
+    primordials.ArrayPrototypeForEach(primordials.ObjectKeys(data), function (key) {
       var row = data[key];
-      logLine(key + ': ' + (row !== null && typeof row === 'object' ? Object.keys(row).map(function (column) {
-        return column + '=' + describe(row[column]);
-      }).join(', ') : describe(row)));
+      logLine(key + ': ' + (row !== null && typeof row === 'object' ? primordials.ArrayPrototypeJoin(
+        primordials.ArrayPrototypeMap(primordials.ObjectKeys(row), function (column) {
+          return column + '=' + describe(row[column]);
+        }), ', ') : describe(row)));
     });
   }
   var console = global.console = {
@@ -235,7 +291,7 @@
     warn: writer(2, 'warning: '), error: writer(1, 'error: '),
     assert: function (ok) { if (!ok) console.error('assertion failed'); },
     group: openGroup, groupCollapsed: openGroup,
-    groupEnd: function () { groupIndent = groupIndent.slice(2); },
+    groupEnd: function () { groupIndent = primordials.StringPrototypeSlice(groupIndent, 2); },
     time: function (name) { consoleTimers[label(name)] = tmGetCurms(); },
     timeLog: function (name) { logElapsed(label(name)); },
     timeEnd: function (name) {
@@ -251,16 +307,19 @@
     table: tableRows,
     trace: function () {
       var parts = ['Trace:'];
-      for (var i = 0; i < arguments.length; i++) parts.push(describe(arguments[i]));
-      logLine(parts.join(' ') + '\n' + (new Error().stack || ''));
+      for (var i = 0; i < arguments.length; i++) push(parts, describe(arguments[i]));
+      logLine(primordials.ArrayPrototypeJoin(parts, ' ') + '\n' + (new Error().stack || ''));
     }
   };
 
   // ---- time -----------------------------------------------------------------
   var timeOrigin = tmGetCurms();
-  var performance = global.performance = { timeOrigin: timeOrigin, now: function () { return tmGetCurms() - timeOrigin; } };
+  // The page's clock; the runtime reads its own: the page may replace the
+  // member.
+  function now() { return tmGetCurms() - timeOrigin; }
+  global.performance = { timeOrigin: timeOrigin, now: now };
 
-  var timers = Object.create(null);
+  var timers = create(null);
   var nextTimerId = 1;
   function addTimer(fn, delay, args, repeat) {
     if (typeof fn !== 'function') {
@@ -270,43 +329,61 @@
     delay = Number(delay) || 0;
     if (delay < 0) delay = 0;
     var id = nextTimerId++;
-    timers[id] = { fn: fn, args: args, delay: delay, due: performance.now() + delay, repeat: repeat };
+    timers[id] = { fn: fn, args: args, delay: delay, due: now() + delay, repeat: repeat,
+                   start: startAsking && !(delay > 0) };
     endRest();
     return id;
   }
   // Kept here too: the page may replace the global one.
   var setTimeout = global.setTimeout = function (fn, delay) {
-    return addTimer(fn, delay, Array.prototype.slice.call(arguments, 2), false);
+    return addTimer(fn, delay, primordials.ArrayPrototypeSlice(arguments, 2), false);
   };
   global.setInterval = function (fn, delay) {
-    return addTimer(fn, delay, Array.prototype.slice.call(arguments, 2), true);
+    return addTimer(fn, delay, primordials.ArrayPrototypeSlice(arguments, 2), true);
   };
   global.clearTimeout = global.clearInterval = function (id) { delete timers[id]; };
 
-  // What ends the game's start, at the latest before a timer set with a
-  // delay runs: such a timer never counts as part of the start, however
-  // soon its frame comes.
-  var startEnd = null;
-  Object.defineProperty(global, '_morixStartEndsBeforeDelays', { value: function (fn) { startEnd = fn; } });
-  function endStartBefore(timer) {
-    if (!startEnd || !(timer.delay > 0)) return;
-    var end = startEnd;
-    startEnd = null;
-    end();
+  // The game's start: its script, its DOMContentLoaded and load handlers,
+  // and the animation frames and timers without a delay that these asked
+  // for while they ran (not those that they ask for in turn), each with the
+  // promise callbacks it ran. What a request's answer, input or a later
+  // frame or timer runs is never part of it, however soon it comes, and
+  // neither is a deferral of the browser layer's own (_morixLater). The
+  // turns that run a part of the start run nothing else: a frame or timer
+  // due beside them waits for the next turn, so the same game always has
+  // the same start.
+  var startAsking = false;
+  defineProperty(global, '_morixStartAsking', { value: function (on) { startAsking = !!on; } });
+  defineProperty(global, '_morixLater', {
+    value: function (fn) {
+      var was = startAsking;
+      startAsking = false;
+      addTimer(fn, 0, [], false);
+      startAsking = was;
+    }
+  });
+  // Of the callbacks due now, the start's alone while any of them is due;
+  // their turn is one of the start's.
+  function dueNow(due, isStart) {
+    var start = primordials.ArrayPrototypeFilter(due, isStart);
+    if (!start.length) return due;
+    morix._startTurn();
+    return start;
   }
   function runTimers() {
-    var now = performance.now();
+    var time = now();
     var due = [];
-    for (var id in timers) if (timers[id].due <= now) due.push(Number(id));
-    due.sort(function (a, b) { return timers[a].due - timers[b].due || a - b; });
+    for (var id in timers) if (timers[id].due <= time) push(due, Number(id));
+    due = dueNow(due, function (id) { return timers[id].start; });
+    primordials.ArrayPrototypeSort(due, function (a, b) { return timers[a].due - timers[b].due || a - b; });
     for (var i = 0; i < due.length; i++) {
       var timer = timers[due[i]];
       if (!timer) continue;
-      if (timer.repeat) timer.due = now + Math.max(timer.delay, 1);
+      if (timer.repeat) timer.due = time + primordials.MathMax(timer.delay, 1);
       else delete timers[due[i]];
-      endStartBefore(timer);
+      timer.start = false;
       try {
-        timer.fn.apply(window, timer.args);
+        apply(timer.fn, window, timer.args);
       } catch (e) {
         reportListenerError(e);
       }
@@ -316,25 +393,29 @@
   var frameCallbacks = [];
   var nextFrameId = 1;
   global.requestAnimationFrame = function (fn) {
+    if (typeof fn !== 'function')
+      throw new TypeError("Failed to execute 'requestAnimationFrame' on 'Window': The callback provided as parameter 1 is not a function.");
     var id = nextFrameId++;
-    frameCallbacks.push({ id: id, fn: fn });
+    push(frameCallbacks, { id: id, fn: fn, start: startAsking });
     endRest();
     return id;
   };
   global.cancelAnimationFrame = function (id) {
     for (var i = 0; i < frameCallbacks.length; i++) {
-      if (frameCallbacks[i].id === id) { frameCallbacks.splice(i, 1); return; }
+      if (frameCallbacks[i].id === id) { primordials.ArrayPrototypeSplice(frameCallbacks, i, 1); return; }
     }
   };
   // Each callback's error is reported as it happens, as a browser's console
   // shows each, and stops none of the others.
   function runAnimationFrames() {
-    var callbacks = frameCallbacks;
-    frameCallbacks = [];
-    var now = performance.now();
+    var callbacks = dueNow(frameCallbacks, function (callback) { return callback.start; });
+    frameCallbacks = callbacks === frameCallbacks ? [] : primordials.ArrayPrototypeFilter(frameCallbacks, function (callback) {
+      return !callback.start;
+    });
+    var time = now();
     for (var i = 0; i < callbacks.length; i++) {
       try {
-        callbacks[i].fn(now);
+        callbacks[i].fn(time);
       } catch (e) {
         reportListenerError(e);
       }
@@ -350,7 +431,7 @@
     }
   }
   var frameEnds = [];
-  Object.defineProperty(global, '_morixAtFrameEnd', { value: function (fn) { frameEnds.push(fn); } });
+  defineProperty(global, '_morixAtFrameEnd', { value: function (fn) { push(frameEnds, fn); } });
 
   // A page that asks for no animation frame and has no timer due lets the
   // engine's frames rest until its next timer; asking for either (from a
@@ -359,9 +440,9 @@
   var resting = false, drawTurns = 0, askRest = global.restFrames, askWake = global.wakeFrames;
   function restUntilNeeded() {
     if (frameCallbacks.length) return;
-    var wait = -1, now = performance.now();
+    var wait = -1, time = now();
     for (var id in timers) {
-      var left = timers[id].due - now;
+      var left = timers[id].due - time;
       if (left <= 0) return;
       if (wait < 0 || left < wait) wait = left;
     }
@@ -371,9 +452,9 @@
   // Layers with work for an idle page: each is asked before the frames
   // rest, and one answering true keeps them going one more turn.
   var beforeRest = [];
-  Object.defineProperty(global, '_morixBeforeRest', { value: function (fn) { beforeRest.push(fn); } });
+  defineProperty(global, '_morixBeforeRest', { value: function (fn) { push(beforeRest, fn); } });
   // The engine's full collection, kept before a page can name its own gc.
-  Object.defineProperty(global, '_morixCollect', { value: global.gc });
+  defineProperty(global, '_morixCollect', { value: global.gc });
   function endRest() {
     if (!resting) return;
     resting = false;
@@ -387,7 +468,7 @@
     if (!(global.document && global.document.hidden)) runAnimationFrames();
   }
   // The draw handler's turns: the frames the page was shown.
-  Object.defineProperty(global, '_drawTurns', { get: function () { return drawTurns; } });
+  defineProperty(global, '_drawTurns', { get: function () { return drawTurns; } });
   morix.setOnDraw(drawPage);
   morix.setOnFrame(function () {
     runTimers();
@@ -397,8 +478,8 @@
   // source "undefined" when the error carries none, then the error itself.
   morix.onerror = function (message, source, line, column, again, error) {
     source = decodeTemp(source);
-    window.dispatchEvent(makeEvent('error', {
-      message: decodeTemp(message), filename: source === 'undefined' ? '' : source,
+    call(dispatch, window, new ErrorEvent('error', {
+      cancelable: true, message: decodeTemp(message), filename: source === 'undefined' ? '' : source,
       lineno: Number(decodeTemp(line)) || 0, colno: Number(decodeTemp(column)) || 0,
       error: error === undefined ? null : error
     }));
@@ -416,25 +497,28 @@
       return 1;
     }
   })();
-  function pagePixels(device) { return Math.round(device / screenScale); }
-  Object.defineProperty(global, 'innerWidth', { get: function () { return pagePixels(getInnerWidth()); } });
-  Object.defineProperty(global, 'innerHeight', { get: function () { return pagePixels(getInnerHeight()); } });
-  Object.defineProperty(global, 'devicePixelRatio', {
+  var round = primordials.MathRound;
+  function pagePixels(device) { return round(device / screenScale); }
+  primordials.DefineProperty(global, 'innerWidth', { get: function () { return pagePixels(getInnerWidth()); } });
+  primordials.DefineProperty(global, 'innerHeight', { get: function () { return pagePixels(getInnerHeight()); } });
+  primordials.DefineProperty(global, 'devicePixelRatio', {
     get: function () { return getDevicePixelRatio() * screenScale; }
   });
   global.screen = {};
-  Object.defineProperty(global.screen, 'width', { get: function () { return innerWidth; } });
-  Object.defineProperty(global.screen, 'height', { get: function () { return innerHeight; } });
+  primordials.DefineProperty(global.screen, 'width', { get: function () { return innerWidth; } });
+  primordials.DefineProperty(global.screen, 'height', { get: function () { return innerHeight; } });
   morix.setOnResize(function (width, height) {
-    window.dispatchEvent(makeEvent('resize', { width: width, height: height }));
+    call(dispatch, window, makeEvent('resize', { width: width, height: height }));
   });
 
   // ---- media queries ----------------------------------------------------------
   // The features a game asks about, of the screen as it is; a list that
   // changes its answer on a resize tells its listeners.
+  var exec = primordials.RegExpPrototypeExec;
+  function matches(pattern, text) { return exec(pattern, text) !== null; }
   function mediaFeature(feature) {
-    var match = /^\(\s*([a-z-]+)\s*(?::\s*([^)]+?)\s*)?\)$/.exec(feature);
-    if (!match) return /^(only\s+)?(all|screen)$/.test(feature);
+    var match = exec(/^\(\s*([a-z-]+)\s*(?::\s*([^)]+?)\s*)?\)$/, feature);
+    if (!match) return matches(/^(only\s+)?(all|screen)$/, feature);
     var name = match[1], value = match[2], width = innerWidth, height = innerHeight;
     var number = parseFloat(value);
     switch (name) {
@@ -446,9 +530,9 @@
       case 'width': return width === number;
       case 'height': return height === number;
       case '-webkit-min-device-pixel-ratio': case 'min-resolution':
-        return devicePixelRatio >= (/dpi$/.test(value) ? number / 96 : number);
+        return devicePixelRatio >= (matches(/dpi$/, value) ? number / 96 : number);
       case '-webkit-max-device-pixel-ratio': case 'max-resolution':
-        return devicePixelRatio <= (/dpi$/.test(value) ? number / 96 : number);
+        return devicePixelRatio <= (matches(/dpi$/, value) ? number / 96 : number);
       case 'pointer': case 'any-pointer': return value === 'coarse';
       case 'hover': case 'any-hover': return value === 'none';
       case 'prefers-color-scheme': return value === 'light';
@@ -457,25 +541,28 @@
     }
   }
   function mediaMatches(query) {
-    return query.split(',').some(function (part) {
-      var terms = part.trim().toLowerCase(), negate = /^not\s+/.test(terms);
-      terms = terms.replace(/^not\s+/, '');
-      var all = terms.split(/\s+and\s+/).every(function (term) { return mediaFeature(term.trim()); });
+    var split = primordials.StringPrototypeSplit, trim = primordials.StringPrototypeTrim;
+    return primordials.ArrayPrototypeSome(split(query, ','), function (part) {
+      var terms = primordials.StringPrototypeToLowerCase(trim(part)), negate = matches(/^not\s+/, terms);
+      terms = primordials.StringPrototypeReplace(terms, /^not\s+/, '');
+      var all = primordials.ArrayPrototypeEvery(split(terms, /\s+and\s+/), function (term) { return mediaFeature(trim(term)); });
       return negate ? !all : all;
     });
   }
   // Only lists with listeners are kept: games ask anew every frame.
   var mediaLists = [];
   function MediaQueryList(query) {
-    EventTarget.call(this);
+    call(EventTarget, this);
     this.media = query;
     this._onchange = null;
     this._matched = mediaMatches(query);
   }
   MediaQueryList.prototype = Object.create(EventTarget.prototype);
   MediaQueryList.prototype.constructor = MediaQueryList;
-  MediaQueryList.prototype._watch = function () { if (mediaLists.indexOf(this) < 0) mediaLists.push(this); };
-  Object.defineProperties(MediaQueryList.prototype, {
+  MediaQueryList.prototype._watch = function () {
+    if (primordials.ArrayPrototypeIndexOf(mediaLists, this) < 0) push(mediaLists, this);
+  };
+  primordials.DefineProperties(MediaQueryList.prototype, {
     matches: { get: function () { return mediaMatches(this.media); } },
     onchange: {
       get: function () { return this._onchange; },
@@ -483,19 +570,19 @@
     }
   });
   MediaQueryList.prototype.addEventListener = function (type, fn, options) {
-    EventTarget.prototype.addEventListener.call(this, type, fn, options);
+    call(addListener, this, type, fn, options);
     this._watch();
   };
-  MediaQueryList.prototype.addListener = function (fn) { this.addEventListener('change', fn); };
-  MediaQueryList.prototype.removeListener = function (fn) { this.removeEventListener('change', fn); };
+  MediaQueryList.prototype.addListener = function (fn) { call(MediaQueryList.prototype.addEventListener, this, 'change', fn); };
+  MediaQueryList.prototype.removeListener = function (fn) { call(removeListener, this, 'change', fn); };
   global.MediaQueryList = MediaQueryList;
   global.matchMedia = function (query) { return new MediaQueryList(String(query)); };
   window.addEventListener('resize', function () {
-    mediaLists.forEach(function (list) {
-      var matched = list.matches;
+    primordials.ArrayPrototypeForEach(mediaLists, function (list) {
+      var matched = mediaMatches(list.media);
       if (matched === list._matched) return;
       list._matched = matched;
-      list.dispatchEvent(makeEvent('change', { matches: matched, media: list.media }));
+      call(dispatch, list, makeEvent('change', { matches: matched, media: list.media }));
     });
   });
 
@@ -504,20 +591,34 @@
     var url = null;
     try { url = new URL(href); } catch (e) { }
     var location = { href: href || '', origin: url ? url.origin : '' };
-    ['protocol', 'host', 'hostname', 'port', 'pathname', 'search', 'hash'].forEach(function (name) {
+    primordials.ArrayPrototypeForEach(['protocol', 'host', 'hostname', 'port', 'pathname', 'search', 'hash'], function (name) {
       location[name] = url ? url[name] : '';
     });
     if (url) location.href = url.href;
     return location;
   }
-  var location = parseUrl(morix.presetUrl);
-  function withoutHash(href) { return href.replace(/#.*$/, ''); }
+  // A served address whose last segment names no script is the folder it
+  // names, with its slash, as a browser has it after the server's redirect:
+  // the page's relative addresses resolve inside that folder. The query and
+  // fragment stay.
+  function pageAddress(href) {
+    if (!matches(/^https?:\/\/[^\/]+\/./i, href)) return href;
+    var cut = primordials.StringPrototypeSearch(href, /[?#]/);
+    var path = cut < 0 ? href : substring(href, 0, cut);
+    var last = substring(path, primordials.StringPrototypeLastIndexOf(path, '/') + 1);
+    if (!last || matches(/\.js$/i, last)) return href;
+    console.log('page: ' + path + ' names no script; the page is the folder ' + path + '/');
+    morix.setHref(path + '/' + substring(href, path.length));
+    return morix.presetUrl;
+  }
+  var location = parseUrl(pageAddress(morix.presetUrl));
+  function withoutHash(href) { return primordials.StringPrototypeReplace(href, /#.*$/, ''); }
   // Every form a browser takes (query- or fragment-only, scheme- or
   // path-relative) is resolved against this page before the engine sees it.
   // A new fragment on the same page moves within it, without a reload.
   function navigate(url, entersHistory) {
     var target = absoluteUrl(url);
-    var samePage = withoutHash(target) === withoutHash(location.href) && /#/.test(target);
+    var samePage = withoutHash(target) === withoutHash(location.href) && matches(/#/, target);
     morix.setHref(target);
     if (entersHistory) history._push(morix.presetUrl);
     if (!samePage) return reloadJS();
@@ -525,11 +626,11 @@
     location._href = moved.href;
     location.hash = moved.hash;
     if (old !== moved.href)
-      window.dispatchEvent(makeEvent('hashchange', { oldURL: old, newURL: moved.href }));
+      call(dispatch, window, makeEvent('hashchange', { oldURL: old, newURL: moved.href }));
   }
-  Object.defineProperty(location, '_href', { value: location.href, writable: true });
+  primordials.DefineProperty(location, '_href', { value: location.href, writable: true });
   delete location.href;
-  Object.defineProperty(location, 'href', {
+  primordials.DefineProperty(location, 'href', {
     enumerable: true,
     get: function () { return this._href; },
     set: function (url) { navigate(url, true); }
@@ -549,6 +650,19 @@
     getGamepads: function () { return []; }
   };
 
+  // ---- the window as a browser's ------------------------------------------------
+  // Of a class of its own for instanceof (the engine's global object keeps
+  // its prototype), the top of its page as one in no frame, never scrolled;
+  // focus and blur change nothing, the window's focus being the player's.
+  function Window() { throw new TypeError('Illegal constructor'); }
+  Window.prototype = Object.create(EventTarget.prototype);
+  Window.prototype.constructor = Window;
+  primordials.DefineProperty(Window, Symbol.hasInstance, { value: function (value) { return value === window; } });
+  global.Window = Window;
+  global.top = global.parent = global.frames = window;
+  global.scrollX = global.scrollY = global.pageXOffset = global.pageYOffset = 0;
+  global.focus = global.blur = function () {};
+
   // ---- requests, files and blobs ------------------------------------------
   // In their own file of the bundle, loaded at the page's first use.
   function absoluteUrl(url) {
@@ -567,10 +681,13 @@
       }
     }
   }
-  Object.defineProperty(EventTarget, '_inTurn', { value: inTurn });
-  Object.defineProperty(EventTarget, '_trusted', { value: trusted });
+  primordials.DefineProperty(EventTarget, '_inTurn', { value: inTurn });
+  primordials.DefineProperty(EventTarget, '_trusted', { value: trusted });
+  primordials.DefineProperty(EventTarget, '_now', { value: now });
+  primordials.DefineProperty(EventTarget, '_dispatch', { value: dispatch });
+  primordials.DefineProperty(EventTarget, '_listen', { value: addListener });
   // What the request layer shares with this one.
-  Object.defineProperty(EventTarget, '_page', {
+  primordials.DefineProperty(EventTarget, '_page', {
     value: { location: location, absoluteUrl: absoluteUrl, makeEvent: makeEvent }
   });
   global._morixLayers.members('request', global, [

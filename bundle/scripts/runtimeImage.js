@@ -8,18 +8,20 @@
 (function (global) {
   'use strict';
 
+  // The built-ins as they were before the page ran.
+  var primordials = global._morixPrimordials, round = primordials.MathRound;
   var UNPACK_PREMULTIPLY_ALPHA_WEBGL = 0x9241;
   var Base = global.HTMLImageElement || EventTarget;
 
   function event(type, target) {
     return { type: type, target: target, currentTarget: target, defaultPrevented: false,
-             timeStamp: performance.now(), preventDefault: function () {},
+             timeStamp: EventTarget._now(), preventDefault: function () {},
              stopPropagation: function () {} };
   }
 
   function Image(width, height) {
-    Base.call(this);
-    if (!this._listeners) this._listeners = Object.create(null);
+    primordials.FunctionPrototypeCall(Base, this);
+    if (!this._listeners) this._listeners = primordials.ObjectCreate(null);
     this.tagName = 'IMG';
     this.nodeName = 'IMG';
     this.style = {};
@@ -33,7 +35,7 @@
     this._waiters = [];
     this._native = null;
   }
-  Image.prototype = Object.create(Base.prototype);
+  Image.prototype = primordials.ObjectCreate(Base.prototype);
   Image.prototype.constructor = Image;
 
   function native(image) {
@@ -50,13 +52,13 @@
     image._loaded = ok;
     var waiters = image._waiters;
     image._waiters = [];
-    image.dispatchEvent(event(ok ? 'load' : 'error', image));
+    primordials.FunctionPrototypeCall(EventTarget._dispatch, image, event(ok ? 'load' : 'error', image));
     for (var i = 0; i < waiters.length; i++) waiters[i](ok);
   }
 
   // Relative URLs resolve against the page, as a browser's do.
   function absoluteUrl(url) {
-    if (/^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(url)) return url;
+    if (primordials.RegExpPrototypeTest(/^[a-zA-Z][a-zA-Z0-9+.-]*:/, url)) return url;
     try {
       return new URL(url, document.baseURI).href;
     } catch (e) {
@@ -65,12 +67,12 @@
   }
 
   function dataUrlBase64(url) {
-    var comma = url.indexOf(',');
-    if (comma < 0 || url.substring(0, comma).indexOf(';base64') < 0) return null;
-    return url.substring(comma + 1);
+    var comma = primordials.StringPrototypeIndexOf(url, ',');
+    if (comma < 0 || primordials.StringPrototypeIndexOf(primordials.StringPrototypeSubstring(url, 0, comma), ';base64') < 0) return null;
+    return primordials.StringPrototypeSubstring(url, comma + 1);
   }
 
-  Object.defineProperties(Image.prototype, {
+  primordials.DefineProperties(Image.prototype, {
     // src reads back absolute, as a browser's does; the attribute as given.
     src: {
       get: function () { return this._src; },
@@ -83,11 +85,11 @@
         this._loaded = false;
         var n = native(this);
         var self = this;
-        if (url.substring(0, 5) === 'data:') {
+        if (primordials.StringPrototypeSubstring(url, 0, 5) === 'data:') {
           var text = dataUrlBase64(url);
           if (text === null) setTimeout(function () { settle(self, false); }, 0);
           else n.setBase64(text);
-        } else if (url.substring(0, 5) === 'blob:') {
+        } else if (primordials.StringPrototypeSubstring(url, 0, 5) === 'blob:') {
           var blob = global._morixObjectUrl ? global._morixObjectUrl(url) : null;
           if (blob && blob.size) n.putData(blob._bytes);
           else setTimeout(function () { settle(self, false); }, 0);
@@ -116,7 +118,7 @@
         if (self._loaded) resolve(); else reject(new Error('EncodingError'));
         return;
       }
-      self._waiters.push(function (ok) { if (ok) resolve(); else reject(new Error('EncodingError')); });
+      primordials.ArrayPrototypePush(self._waiters, function (ok) { if (ok) resolve(); else reject(new Error('EncodingError')); });
     });
   };
   Image.prototype.getAttribute = function (name) {
@@ -144,9 +146,9 @@
       for (var i = 0; i < data.length; i += 4) {
         var a = data[i + 3];
         if (a === 255) continue;
-        data[i] = Math.round(data[i] * a / 255);
-        data[i + 1] = Math.round(data[i + 1] * a / 255);
-        data[i + 2] = Math.round(data[i + 2] * a / 255);
+        data[i] = round(data[i] * a / 255);
+        data[i + 1] = round(data[i + 1] * a / 255);
+        data[i + 2] = round(data[i + 2] * a / 255);
       }
     }
     return { width: w, height: h, data: data };
@@ -160,7 +162,7 @@
   // texImage2D like an image.
   function ImageBitmap() { throw new TypeError('Illegal constructor'); }
   function makeBitmap(width, height, data) {
-    var bitmap = Object.create(ImageBitmap.prototype);
+    var bitmap = primordials.ObjectCreate(ImageBitmap.prototype);
     bitmap.width = width;
     bitmap.height = height;
     bitmap._data = data;
@@ -172,7 +174,7 @@
   };
   // WebGL uploads a bitmap as it is: the unpack flip and premultiply flags
   // are not for it.
-  Object.defineProperty(ImageBitmap.prototype, '_uploadAsIs', { value: true });
+  primordials.DefineProperty(ImageBitmap.prototype, '_uploadAsIs', { value: true });
   global.ImageBitmap = ImageBitmap;
 
   function invalidState(message) {
@@ -198,9 +200,9 @@
     if (source && source._isCanvas) pixels = source._readPixels();
     else if (source && source.data && source.width !== undefined) pixels = source;
     else if (source instanceof Image || source instanceof ImageBitmap) pixels = source._pixels();
-    else return Promise.reject(new TypeError('createImageBitmap: the source is not an image, canvas, ImageData, ImageBitmap or Blob'));
-    if (!pixels || !pixels.width || !pixels.height) return Promise.reject(invalidState('createImageBitmap: the source has no pixels'));
-    return Promise.resolve(pixels);
+    else return primordials.PromiseReject(new TypeError('createImageBitmap: the source is not an image, canvas, ImageData, ImageBitmap or Blob'));
+    if (!pixels || !pixels.width || !pixels.height) return primordials.PromiseReject(invalidState('createImageBitmap: the source has no pixels'));
+    return primordials.PromiseResolve(pixels);
   }
   // A copy of the rectangle (sx, sy, sw, sh) of the pixels, rows flipped
   // when asked; parts outside the source are transparent.
@@ -220,19 +222,19 @@
     return out;
   }
   global.createImageBitmap = function (source, sx, sy, sw, sh, options) {
-    if (arguments.length < 1) return Promise.reject(new TypeError('createImageBitmap: 1 argument required'));
+    if (arguments.length < 1) return primordials.PromiseReject(new TypeError('createImageBitmap: 1 argument required'));
     var rect = null;
     if (typeof sx === 'number') {
-      rect = [sx, sy, sw, sh].map(function (v) { return Math.round(Number(v)); });
-      if (!rect.every(isFinite)) return Promise.reject(new TypeError('createImageBitmap: the rectangle is not finite'));
-      if (!rect[2] || !rect[3]) return Promise.reject(new RangeError('createImageBitmap: the rectangle is empty'));
+      rect = primordials.ArrayPrototypeMap([sx, sy, sw, sh], function (v) { return primordials.MathRound(Number(v)); });
+      if (!primordials.ArrayPrototypeEvery(rect, isFinite)) return primordials.PromiseReject(new TypeError('createImageBitmap: the rectangle is not finite'));
+      if (!rect[2] || !rect[3]) return primordials.PromiseReject(new RangeError('createImageBitmap: the rectangle is empty'));
       if (rect[2] < 0) { rect[0] += rect[2]; rect[2] = -rect[2]; }
       if (rect[3] < 0) { rect[1] += rect[3]; rect[3] = -rect[3]; }
     } else {
       options = sx;
     }
     var flip = !!(options && options.imageOrientation === 'flipY');
-    return sourcePixels(source).then(function (pixels) {
+    return primordials.PromisePrototypeThen(sourcePixels(source), function (pixels) {
       var r = rect || [0, 0, pixels.width, pixels.height];
       return makeBitmap(r[2], r[3], cropped(pixels, r, flip));
     });
@@ -240,7 +242,7 @@
 
   var createElement = document.createElement;
   document.createElement = function (tag) {
-    if (String(tag).toLowerCase() === 'img') return new Image();
-    return createElement.apply(document, arguments);
+    if (primordials.StringPrototypeToLowerCase(String(tag)) === 'img') return new Image();
+    return primordials.ReflectApply(createElement, document, arguments);
   };
 })(this);

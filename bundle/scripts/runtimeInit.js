@@ -22,6 +22,10 @@
   // the page may have replaced.
   var Object = global.Object, console = global.console, evalJS = global.evalJS;
   var readTextAsset = global.readTextAsset;
+  // The built-ins as they were before the page ran.
+  var primordials = global._morixPrimordials;
+  var defineProperty = primordials.DefineProperty, describe = primordials.ObjectGetOwnPropertyDescriptor;
+  var push = primordials.ArrayPrototypePush, each = primordials.ArrayPrototypeForEach;
   var layers = Object.create(null);
   var layersOfTag = Object.create(null);
   // The element makers of the loaded layers, each wrapping the ones loaded
@@ -29,8 +33,13 @@
   // document.createElement stay outside them, and run once a call.
   var makers = null;
 
+  // A field of a property's descriptor, read only where it is the
+  // descriptor's own: what a page puts on Object.prototype is not.
+  function field(descriptor, name) {
+    return descriptor && primordials.ObjectPrototypeHasOwnProperty(descriptor, name) ? descriptor[name] : undefined;
+  }
   function restore(owner, name, descriptor) {
-    if (descriptor) Object.defineProperty(owner, name, descriptor);
+    if (descriptor) defineProperty(owner, name, descriptor);
     else delete owner[name];
   }
   // A layer whose file cannot be read now (no descriptor left, say) stays
@@ -38,7 +47,7 @@
   function load(layer) {
     if (layer.loaded) return true;
     for (var n = 0; n < layer.needs.length; n++) if (!load(layers[layer.needs[n]])) return false;
-    var texts = layer.files.map(function (file) { return readTextAsset(file); });
+    var texts = primordials.ArrayPrototypeMap(layer.files, function (file) { return readTextAsset(file); });
     for (var f = 0; f < texts.length; f++) {
       if (texts[f]) continue;
       console.error('runtimeInit: ' + layer.files[f] + ' could not be read; its names load again at their next use');
@@ -46,59 +55,67 @@
     }
     layer.loaded = true;
     var pageValues = [];
-    layer.members.forEach(function (member) {
-      var now = Object.getOwnPropertyDescriptor(member.owner, member.name);
-      if (!now || now.get !== member.getter) return pageValues.push([member, now]);
+    each(layer.members, function (member) {
+      var now = describe(member.owner, member.name);
+      if (!now || field(now, 'get') !== member.getter) return push(pageValues, [member, now]);
       // A placeholder keeps the name's place in the enumeration.
-      Object.defineProperty(member.owner, member.name, member.before ||
+      defineProperty(member.owner, member.name, member.before ||
                             { value: undefined, writable: true, enumerable: now.enumerable, configurable: true });
     });
-    var document = global.document;
+    // The runtime's document: a page may have given the name a value of
+    // its own.
+    var document = ownValue('document') || global.document;
     var outer = document && document.createElement;
     if (makers) document.createElement = makers;
-    layer.files.forEach(function (file, i) { evalJS(withOwnNames(texts[i]), file); });
+    each(layer.files, function (file, i) { evalJS(withOwnNames(texts[i]), file); });
     if (makers) {
       makers = document.createElement;
       document.createElement = outer;
     }
-    layer.members.forEach(function (member) {
+    each(layer.members, function (member) {
       if (member.before) return;
-      var now = Object.getOwnPropertyDescriptor(member.owner, member.name);
-      if (now && now.value === undefined && now.writable) delete member.owner[member.name];
+      var now = describe(member.owner, member.name);
+      if (now && primordials.ObjectPrototypeHasOwnProperty(now, 'value') && now.value === undefined && now.writable)
+        delete member.owner[member.name];
     });
-    pageValues.forEach(function (kept) {
+    each(pageValues, function (kept) {
       try { restore(kept[0].owner, kept[0].name, kept[1]); } catch (e) { }
     });
     return true;
   }
   function members(name, owner, names) {
     var layer = layers[name];
-    names.forEach(function (key) {
-      var member = { owner: owner, name: key, before: Object.getOwnPropertyDescriptor(owner, key) };
+    each(names, function (key) {
+      var member = { owner: owner, name: key, before: describe(owner, key) };
       var enumerable = member.before ? member.before.enumerable : key.charAt(0) !== '_';
       member.getter = function () { return load(layer) ? owner[key] : undefined; };
-      layer.members.push(member);
-      Object.defineProperty(owner, key, {
+      push(layer.members, member);
+      defineProperty(owner, key, {
         configurable: true, enumerable: enumerable,
         get: member.getter,
         set: function (value) {
-          if (load(layer)) owner[key] = value;
-          else Object.defineProperty(owner, key, { value: value, writable: true, enumerable: enumerable, configurable: true });
+          if (!load(layer))
+            return defineProperty(owner, key, { value: value, writable: true, enumerable: enumerable, configurable: true });
+          // A name the layer makes read-only (localStorage) keeps its
+          // value, as a browser's does when the page's code assigns to it.
+          var now = describe(owner, key);
+          if (now && (field(now, 'writable') === false || (field(now, 'get') && !field(now, 'set')))) return;
+          owner[key] = value;
         }
       });
     });
   }
   function layer(name, files, options) {
     layers[name] = { files: files, needs: options.needs || [], members: [], loaded: false, provided: undefined };
-    (options.tags || []).forEach(function (tag) { layersOfTag[tag] = layers[name]; });
+    each(options.tags || [], function (tag) { layersOfTag[tag] = layers[name]; });
   }
   // Elements of the layers' tags are made once their layer is loaded.
   function serveDocument(document) {
     makers = document.createElement;
     document.createElement = function (tag) {
-      var layer = layersOfTag[String(tag).toLowerCase()];
+      var layer = layersOfTag[primordials.StringPrototypeToLowerCase(String(tag))];
       if (layer) load(layer);
-      return makers.apply(this, arguments);
+      return primordials.ReflectApply(makers, this, arguments);
     };
   }
 
@@ -127,21 +144,26 @@
   // name of a layer not loaded yet is read where it stands.
   var own = { names: [], values: [] };
   function keepOwn(names) {
-    names.forEach(function (name) {
-      var descriptor = Object.getOwnPropertyDescriptor(global, name);
+    each(names, function (name) {
+      var descriptor = describe(global, name);
       if (!descriptor || !('value' in descriptor)) return;
       // Kept again, the runtime's later value (its console over the
       // engine's) replaces the earlier one.
-      var at = own.names.indexOf(name);
-      if (at < 0) at = own.names.push(name) - 1;
+      var at = primordials.ArrayPrototypeIndexOf(own.names, name);
+      if (at < 0) at = push(own.names, name) - 1;
       own.values[at] = descriptor.value;
     });
   }
+  function ownValue(name) {
+    var at = primordials.ArrayPrototypeIndexOf(own.names, name);
+    return at < 0 ? undefined : own.values[at];
+  }
   // The prefix shares the file's first line, so errors name its own lines.
   function withOwnNames(text) {
-    return '(function (' + own.names.join(', ') + ') {' + text + '\n}).apply(this, _morixLayers.ownValues());';
+    return '_morixPrimordials.ReflectApply(function (' + primordials.ArrayPrototypeJoin(own.names, ', ') + ') {' + text +
+           '\n}, this, _morixLayers.ownValues());';
   }
-  function ownValues() { return own.values.slice(); }
+  function ownValues() { return primordials.ArrayPrototypeSlice(own.values); }
   // The language's own globals are kept first, before any of the runtime's
   // scripts: each script below runs with those and the runtime's globals
   // made before it, so the code of its that runs later (timers, frames,
@@ -155,7 +177,7 @@
     'URL', 'setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'requestAnimationFrame',
     'cancelAnimationFrame', 'performance', 'console', 'EventTarget', 'Event', 'CustomEvent', 'AbortController',
     'AbortSignal', 'location', 'navigator', 'screen', 'matchMedia', 'document', 'HTMLElement',
-    'HTMLCanvasElement', 'DOMException', 'MouseEvent', 'KeyboardEvent'
+    'HTMLCanvasElement', 'DOMException', 'MouseEvent', 'KeyboardEvent', 'Proxy'
   ];
   function keepRuntimeOwn() { keepOwn(runtimeNames); }
   keepRuntimeOwn();
@@ -174,7 +196,7 @@
 
   function loaded(name) { return layers[name].loaded; }
 
-  Object.defineProperty(global, '_morixLayers', {
+  primordials.DefineProperty(global, '_morixLayers', {
     value: { members: members, serveDocument: serveDocument, provide: provide, use: use, loaded: loaded,
              keepOwn: keepOwn, ownValues: ownValues, run: run, keepRuntimeOwn: keepRuntimeOwn }
   });
@@ -189,7 +211,10 @@ _morixLayers.members('util', this, ['structuredClone', 'queueMicrotask']);
 _morixLayers.run('scripts/runtimeGlobals.js');
 
 // ---- the page -----------------------------------------------------------------
-// The document, its elements and canvases, and input.
+// The boxes of the page's elements, their paint order and hit test; the
+// document, its elements and canvases, and input.
+_morixLayers.run('scripts/runtimeLayout.js');
+_morixLayers.run('scripts/runtimePointerCapture.js');
 _morixLayers.run('scripts/runtimeDom.js');
 // The window: its keyboard, wheel, double clicks, context menu, title,
 // full screen and cursor.
@@ -217,3 +242,5 @@ _morixLayers.run('scripts/runtimeWindow.js');
 
 // The last step before the page runs.
 _morixLayers.keepRuntimeOwn();
+// As in a browser, the page's own assignment to "document" is ignored.
+Object.defineProperty(this, 'document', { value: this.document, writable: false, enumerable: true, configurable: false });

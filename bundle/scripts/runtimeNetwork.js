@@ -5,11 +5,16 @@
 (function (global) {
   'use strict';
 
+  var primordials = global._morixPrimordials;
+  var push = primordials.ArrayPrototypePush, indexOf = primordials.ArrayPrototypeIndexOf;
+  var call = primordials.FunctionPrototypeCall, create = primordials.ObjectCreate;
+  var defineProperties = primordials.DefineProperties;
+
   // --- events ---------------------------------------------------------------
 
   function makeEvent(type, target, fields) {
     var event = { type: type, target: target, currentTarget: target, defaultPrevented: false };
-    Object.keys(fields).forEach(function (key) { event[key] = fields[key]; });
+    primordials.ArrayPrototypeForEach(primordials.ObjectKeys(fields), function (key) { event[key] = fields[key]; });
     event.preventDefault = function () { event.defaultPrevented = true; };
     event.stopPropagation = function () {};
     return event;
@@ -19,20 +24,20 @@
     proto.addEventListener = function (type, listener) {
       if (typeof listener !== 'function' && !(listener && listener.handleEvent)) return;
       var list = this._listeners[type] || (this._listeners[type] = []);
-      if (list.indexOf(listener) < 0) list.push(listener);
+      if (indexOf(list, listener) < 0) push(list, listener);
     };
     proto.removeEventListener = function (type, listener) {
       var list = this._listeners[type];
       if (!list) return;
-      var at = list.indexOf(listener);
-      if (at >= 0) list.splice(at, 1);
+      var at = indexOf(list, listener);
+      if (at >= 0) primordials.ArrayPrototypeSplice(list, at, 1);
     };
     proto.dispatchEvent = function (event) {
       var handler = this['on' + event.type];
-      if (typeof handler === 'function') handler.call(this, event);
-      var list = (this._listeners[event.type] || []).slice();
+      if (typeof handler === 'function') call(handler, this, event);
+      var list = primordials.ArrayPrototypeSlice(this._listeners[event.type] || []);
       for (var i = 0; i < list.length; ++i) {
-        if (typeof list[i] === 'function') list[i].call(this, event);
+        if (typeof list[i] === 'function') call(list[i], this, event);
         else list[i].handleEvent(event);
       }
       return !event.defaultPrevented;
@@ -42,7 +47,7 @@
   // Runs fn after the current script turn, as a browser's queued task would.
   function later(fn) {
     if (typeof setTimeout === 'function') setTimeout(fn, 0);
-    else Promise.resolve().then(fn);
+    else primordials.PromisePrototypeThen(primordials.PromiseResolve(), fn);
   }
 
   // --- WebSocket --------------------------------------------------------------
@@ -56,7 +61,7 @@
       if (arguments.length < 1)
         throw new TypeError("Failed to construct 'WebSocket': 1 argument required");
       var self = this;
-      this._listeners = Object.create(null);
+      this._listeners = create(null);
       this._url = String(url);
       this._opened = false;
       this._closed = false;
@@ -89,8 +94,8 @@
     };
 
     WebSocket.prototype._origin = function () {
-      var match = /^(wss?):\/\/(?:[^@\/]*@)?([^\/?#]*)/i.exec(this._url);
-      return match ? match[1].toLowerCase() + '://' + match[2] : '';
+      var match = primordials.RegExpPrototypeExec(/^(wss?):\/\/(?:[^@\/]*@)?([^\/?#]*)/i, this._url);
+      return match ? primordials.StringPrototypeToLowerCase(match[1]) + '://' + match[2] : '';
     };
     WebSocket.prototype._fireClose = function (code, reason, wasClean) {
       if (this._closed) return;
@@ -101,7 +106,7 @@
       if (this.readyState === CONNECTING)
         throw new Error("Failed to execute 'send' on 'WebSocket': Still in CONNECTING state.");
       if (this.readyState !== OPEN) return;
-      if (data instanceof ArrayBuffer || ArrayBuffer.isView(data)) this._native.send(data);
+      if (data instanceof ArrayBuffer || primordials.ArrayBufferIsView(data)) this._native.send(data);
       else this._native.send(String(data));
     };
     WebSocket.prototype.close = function (code, reason) {
@@ -114,7 +119,7 @@
     };
     addListenerSupport(WebSocket.prototype);
 
-    Object.defineProperties(WebSocket.prototype, {
+    defineProperties(WebSocket.prototype, {
       url: { get: function () { return this._url; } },
       protocol: { get: function () { return ''; } },
       extensions: { get: function () { return ''; } },
@@ -137,7 +142,7 @@
         }
       }
     });
-    [WebSocket, WebSocket.prototype].forEach(function (target) {
+    primordials.ArrayPrototypeForEach([WebSocket, WebSocket.prototype], function (target) {
       target.CONNECTING = CONNECTING;
       target.OPEN = OPEN;
       target.CLOSING = CLOSING;
@@ -157,12 +162,13 @@
       this._parent = parent;
       this._index = index;
       this._children = null;
+      this._attributes = null;
     };
     XmlNode.prototype._isText = function () { return this._native.nodeName === '#cdata-section'; };
     XmlNode.prototype._kids = function () {
       if (!this._children) {
         var natives = this._native.childNodes, kids = [];
-        for (var i = 0; i < natives.length; ++i) kids.push(new XmlNode(natives[i], this, i));
+        for (var i = 0; i < natives.length; ++i) push(kids, new XmlNode(natives[i], this, i));
         this._children = kids;
       }
       return this._children;
@@ -172,7 +178,7 @@
         var natives = this._isText() ? [] : this._native.attributes, attrs = [];
         for (var i = 0; i < natives.length; ++i) {
           var name = natives[i].nodeName, value = natives[i].nodeValue;
-          attrs.push({ name: name, value: value, nodeName: name, nodeValue: value, localName: name });
+          push(attrs, { name: name, value: value, nodeName: name, nodeValue: value, localName: name });
         }
         this._attributes = attrs;
       }
@@ -191,20 +197,20 @@
         var kids = node._kids();
         for (var i = 0; i < kids.length; ++i) {
           if (kids[i].nodeType !== ELEMENT_NODE) continue;
-          if (name === '*' || kids[i].nodeName === name) found.push(kids[i]);
+          if (name === '*' || kids[i].nodeName === name) push(found, kids[i]);
           collect(kids[i]);
         }
       })(this);
       return found;
     };
     function elementsOf(list) {
-      return list.filter(function (node) { return node.nodeType === ELEMENT_NODE; });
+      return primordials.ArrayPrototypeFilter(list, function (node) { return node.nodeType === ELEMENT_NODE; });
     }
     function textOf(node) {
       if (node.nodeType === TEXT_NODE) return node._native.nodeValue;
-      return node._kids().map(textOf).join('');
+      return primordials.ArrayPrototypeJoin(primordials.ArrayPrototypeMap(node._kids(), textOf), '');
     }
-    Object.defineProperties(XmlNode.prototype, {
+    defineProperties(XmlNode.prototype, {
       nodeType: { get: function () { return this._isText() ? TEXT_NODE : ELEMENT_NODE; } },
       nodeName: { get: function () { return this._isText() ? '#text' : this._native.nodeName; } },
       tagName: { get: function () { return this._isText() ? undefined : this._native.nodeName; } },
@@ -235,17 +241,18 @@
       this._native = { nodeName: 'parsererror', nodeValue: '', childNodes: [], attributes: [] };
       this._parent = parent;
       this._index = 0;
+      this._attributes = null;
       this._children = [new XmlNode({ nodeName: '#cdata-section', nodeValue: 'XML parse error',
                                       childNodes: [], attributes: [] }, this, 0)];
     };
-    ParserError.prototype = Object.create(XmlNode.prototype);
+    ParserError.prototype = create(XmlNode.prototype);
 
     var XmlDocument = function XmlDocument(native, failed) {
-      XmlNode.call(this, native, null, 0);
+      call(XmlNode, this, native, null, 0);
       if (failed) this._children = [new ParserError(this)];
     };
-    XmlDocument.prototype = Object.create(XmlNode.prototype);
-    Object.defineProperties(XmlDocument.prototype, {
+    XmlDocument.prototype = create(XmlNode.prototype);
+    defineProperties(XmlDocument.prototype, {
       nodeType: { get: function () { return DOCUMENT_NODE; } },
       nodeName: { get: function () { return '#document'; } },
       nodeValue: { get: function () { return null; } },
@@ -261,7 +268,7 @@
     DOMParser.prototype.parseFromString = function (text, type) {
       text = String(text);
       var native = new global._DOMParser().parseFromString(text, String(type || 'text/xml'));
-      var failed = native.childNodes.length === 0 && /\S/.test(text);
+      var failed = native.childNodes.length === 0 && primordials.RegExpPrototypeTest(/\S/, text);
       return new XmlDocument(native, failed);
     };
     global.DOMParser = DOMParser;

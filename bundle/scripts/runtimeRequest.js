@@ -3,11 +3,17 @@
 (function (global) {
   'use strict';
 
+  // The built-ins as they were before the page ran.
+  var primordials = global._morixPrimordials;
+  // The runtime's own dispatch, whatever the page does to EventTarget.prototype.
+  function dispatch(target, event) { return primordials.FunctionPrototypeCall(EventTarget._dispatch, target, event); }
+
   var inTurn = EventTarget._inTurn;
   var location = EventTarget._page.location;
   var absoluteUrl = EventTarget._page.absoluteUrl;
   var makeEvent = EventTarget._page.makeEvent;
-  function later(fn) { setTimeout(fn, 0); }
+  // An answer comes on a turn of its own, never one of the game's start.
+  function later(fn) { global._morixLater(fn); }
 
   // XMLHttpRequest over the engine's "_XMLHttpRequest", which answers on a
   // later frame with a success and its body (read as status 200: the native
@@ -35,7 +41,7 @@
   }
 
   function XMLHttpRequest() {
-    EventTarget.call(this);
+    primordials.FunctionPrototypeCall(EventTarget, this);
     var self = this;
     this._native = new _XMLHttpRequest();
     this._method = 'GET';
@@ -56,12 +62,12 @@
     this.upload = new EventTarget();
     this._native.set_onreadystatechange(function (state) {
       self.readyState = state;
-      if (!self._quiet) self.dispatchEvent(makeEvent('readystatechange', {}));
+      if (!self._quiet) dispatch(self, makeEvent('readystatechange', {}));
     });
   }
-  XMLHttpRequest.prototype = Object.create(EventTarget.prototype);
+  XMLHttpRequest.prototype = primordials.ObjectCreate(EventTarget.prototype);
   XMLHttpRequest.prototype.constructor = XMLHttpRequest;
-  ['UNSENT', 'OPENED', 'HEADERS_RECEIVED', 'LOADING', 'DONE'].forEach(function (name, value) {
+  primordials.ArrayPrototypeForEach(['UNSENT', 'OPENED', 'HEADERS_RECEIVED', 'LOADING', 'DONE'], function (name, value) {
     XMLHttpRequest[name] = XMLHttpRequest.prototype[name] = value;
   });
   XMLHttpRequest.prototype._setState = function (state) { this._native._changeState(state); };
@@ -75,7 +81,7 @@
       throw new TypeError("Failed to execute 'open' on 'XMLHttpRequest': 2 arguments required");
     this._serial++;
     this._sending = false;
-    this._method = String(method).toUpperCase();
+    this._method = primordials.StringPrototypeToUpperCase(String(method));
     this._url = absoluteUrl(url);
     this.status = 0;
     this.statusText = '';
@@ -104,8 +110,8 @@
       this.statusText = '';
       inTurn([
         function () { self._setState(4); },
-        function () { self.dispatchEvent(progressEvent('abort', 0)); },
-        function () { self.dispatchEvent(progressEvent('loadend', 0)); }
+        function () { dispatch(self, progressEvent('abort', 0)); },
+        function () { dispatch(self, progressEvent('loadend', 0)); }
       ]);
       this._reset(0);
     } else if (this.readyState === 4) {
@@ -125,7 +131,7 @@
     var text = typeof data === 'string' ? data : '';
     this.responseText = text;
     if (this.responseType === 'json') {
-      try { this.response = text ? JSON.parse(text) : null; } catch (e) { this.response = null; }
+      try { this.response = text ? primordials.JSONParse(text) : null; } catch (e) { this.response = null; }
     } else {
       this.response = text;
     }
@@ -141,10 +147,10 @@
     inTurn([
       function () { self._setState(2); },
       function () { size = self._setResponse(data); self._setState(3); },
-      function () { self.dispatchEvent(progressEvent('progress', size)); },
+      function () { dispatch(self, progressEvent('progress', size)); },
       function () { self._setState(4); },
-      function () { self.dispatchEvent(progressEvent('load', size)); },
-      function () { self.dispatchEvent(progressEvent('loadend', size)); }
+      function () { dispatch(self, progressEvent('load', size)); },
+      function () { dispatch(self, progressEvent('loadend', size)); }
     ]);
   };
   XMLHttpRequest.prototype._fail = function () {
@@ -155,8 +161,8 @@
     this.response = this._binary() || this.responseType === 'json' ? null : '';
     inTurn([
       function () { self._setState(4); },
-      function () { self.dispatchEvent(progressEvent('error', 0)); },
-      function () { self.dispatchEvent(progressEvent('loadend', 0)); }
+      function () { dispatch(self, progressEvent('error', 0)); },
+      function () { dispatch(self, progressEvent('loadend', 0)); }
     ]);
   };
   XMLHttpRequest.prototype.send = function (body) {
@@ -167,9 +173,9 @@
     }
     var self = this, serial = this._serial;
     this._sending = true;
-    this.dispatchEvent(progressEvent('loadstart', 0));
-    if (/^blob:/i.test(this._url)) return later(function () { if (serial === self._serial) self._readBlob(); });
-    var local = location.protocol === 'file:' && /^file:/i.test(this._url);
+    dispatch(this, progressEvent('loadstart', 0));
+    if (primordials.RegExpPrototypeTest(/^blob:/i, this._url)) return later(function () { if (serial === self._serial) self._readBlob(); });
+    var local = location.protocol === 'file:' && primordials.RegExpPrototypeTest(/^file:/i, this._url);
     if (this._refused || (local && this._method !== 'GET')) {
       console.error('XMLHttpRequest: ' + this._method + ' ' + this._url + ' is not sent: only GET' +
                     (local ? ' reads a local file' : ' and POST go out'));
@@ -195,7 +201,7 @@
     // While a GET's body arrives, as often as a browser reports it.
     this._native.set_onprogress(function (total, received) {
       if (serial !== self._serial || !self._sending) return;
-      self.dispatchEvent(makeEvent('progress', { loaded: received, total: total, lengthComputable: total > 0 }));
+      dispatch(self, makeEvent('progress', { loaded: received, total: total, lengthComputable: total > 0 }));
     });
     if (this._method === 'GET') this._native.getData(this._url);
     else this._native.postData(this._url, body === undefined || body === null ? '' : bodyOf(body));
@@ -205,7 +211,7 @@
   XMLHttpRequest.prototype._readBlob = function () {
     var blob = global._morixObjectUrl(this._url);
     if (!blob || this._method !== 'GET') return this._fail();
-    if (this._binary()) return this._answer(200, blob._bytes.slice(0));
+    if (this._binary()) return this._answer(200, primordials.ArrayBufferPrototypeSlice(blob._bytes, 0));
     var text = textOf(blob._bytes);
     if (!text) {
       this._code = 23;
@@ -237,7 +243,7 @@
   // cache when it holds the listed version, so they answer offline too.
   function isGameFile(url) {
     var base = global._morixGameBase;
-    return typeof base === 'string' && url.indexOf(base) === 0 && !/[?#]/.test(url);
+    return typeof base === 'string' && primordials.StringPrototypeIndexOf(url, base) === 0 && !primordials.RegExpPrototypeTest(/[?#]/, url);
   }
   XMLHttpRequest.prototype._readGameFile = function (serial) {
     var self = this, reader = new FileReader();
@@ -269,11 +275,14 @@
     this._fail();
   };
   function bodyOf(body) {
-    if (body instanceof ArrayBuffer || ArrayBuffer.isView(body)) return body;
+    if (body instanceof ArrayBuffer || primordials.ArrayBufferIsView(body)) return body;
     if (body instanceof Blob) return body._bytes;
     return String(body);
   }
   global.XMLHttpRequest = XMLHttpRequest;
+  // The runtime's own requests (a script element's file) use this one,
+  // whatever the page puts in the global's place.
+  global._morixLayers.provide('request', XMLHttpRequest);
 
   // Bytes read as text as a text answer is: the string is charged to the
   // memory budget while its holder keeps it, and refused past the budget.
@@ -290,12 +299,25 @@
   // The same, as a promise: a fetched body's text is made away from the
   // script thread, so reading a large one leaves the frames running.
   var textLater = global._morixTextLater;
-  var textsAwaited = Object.create(null);
-  Object.defineProperty(global, '_morixTextMade', { value: function (id, made) {
+  var textsAwaited = primordials.ObjectCreate(null);
+  primordials.DefineProperty(global, '_morixTextMade', { value: function (id, made) {
     var done = textsAwaited[id];
     delete textsAwaited[id];
     if (done) done(made);
   } });
+  // A step after a promise whose own answer may be a promise, followed
+  // through the runtime's own then: adopting that promise would call the
+  // then a page may have deleted or replaced.
+  function thenSettled(promise, step) {
+    return new Promise(function (resolve, reject) {
+      primordials.PromisePrototypeThen(promise, function (value) {
+        var next;
+        try { next = step(value); } catch (e) { return reject(e); }
+        if (next instanceof Promise) primordials.PromisePrototypeThen(next, resolve, reject);
+        else resolve(next);
+      }, reject);
+    });
+  }
   function chargedTextLater(bytes, holder, method, owner) {
     return new Promise(function (resolve, reject) {
       var id = textLater(bytes);
@@ -310,44 +332,44 @@
 
   // A Blob holds a copy of its parts' bytes; text parts are taken as UTF-8.
   function bytesOf(part) {
-    if (part instanceof ArrayBuffer) return new Uint8Array(part.slice(0));
-    if (ArrayBuffer.isView(part))
-      return new Uint8Array(part.buffer.slice(part.byteOffset, part.byteOffset + part.byteLength));
+    if (part instanceof ArrayBuffer) return new Uint8Array(primordials.ArrayBufferPrototypeSlice(part, 0));
+    if (primordials.ArrayBufferIsView(part))
+      return new Uint8Array(primordials.ArrayBufferPrototypeSlice(part.buffer, part.byteOffset, part.byteOffset + part.byteLength));
     if (part instanceof Blob) return new Uint8Array(part._bytes);
     return new TextEncoder().encode(String(part));
   }
   function Blob(parts, options) {
-    var chunks = (parts || []).map(bytesOf);
-    var size = chunks.reduce(function (total, bytes) { return total + bytes.length; }, 0);
+    var chunks = primordials.ArrayPrototypeMap(parts || [], bytesOf);
+    var size = primordials.ArrayPrototypeReduce(chunks, function (total, bytes) { return total + bytes.length; }, 0);
     var all = new Uint8Array(size);
     var at = 0;
-    chunks.forEach(function (bytes) { all.set(bytes, at); at += bytes.length; });
+    primordials.ArrayPrototypeForEach(chunks, function (bytes) { primordials.TypedArrayPrototypeSet(all, bytes, at); at += bytes.length; });
     this._bytes = all.buffer;
     this.size = size;
-    this.type = options && options.type ? String(options.type).toLowerCase() : '';
+    Event._own(this, 'type', options && options.type ? primordials.StringPrototypeToLowerCase(String(options.type)) : '');
   }
   // A Blob over bytes no one else holds, taken without a copy.
   function blobHolding(bytes, type) {
-    var blob = Object.create(Blob.prototype);
+    var blob = primordials.ObjectCreate(Blob.prototype);
     blob._bytes = bytes;
     blob.size = bytes.byteLength;
-    blob.type = String(type).toLowerCase();
+    Event._own(blob, 'type', primordials.StringPrototypeToLowerCase(String(type)));
     return blob;
   }
-  Blob.prototype.arrayBuffer = function () { return Promise.resolve(this._bytes.slice(0)); };
-  Blob.prototype.bytes = function () { return Promise.resolve(new Uint8Array(this._bytes.slice(0))); };
+  Blob.prototype.arrayBuffer = function () { return primordials.PromiseResolve(primordials.ArrayBufferPrototypeSlice(this._bytes, 0)); };
+  Blob.prototype.bytes = function () { return primordials.PromiseResolve(new Uint8Array(primordials.ArrayBufferPrototypeSlice(this._bytes, 0))); };
   Blob.prototype.text = function () {
     var self = this;
     return new Promise(function (resolve) { resolve(chargedText(self._bytes, self, 'text', 'Blob')); });
   };
   Blob.prototype.slice = function (start, end, type) {
-    return new Blob([this._bytes.slice(start || 0, end === undefined ? this.size : end)], { type: type });
+    return new Blob([primordials.ArrayBufferPrototypeSlice(this._bytes, start || 0, end === undefined ? this.size : end)], { type: type });
   };
   global.Blob = Blob;
-  Object.defineProperty(global, '_morixBlobHolding', { value: blobHolding });
+  primordials.DefineProperty(global, '_morixBlobHolding', { value: blobHolding });
 
   // Object URLs: "blob:<origin>/<n>" names a Blob until it is revoked.
-  var objectUrls = Object.create(null);
+  var objectUrls = primordials.ObjectCreate(null);
   var nextObjectUrl = 1;
   URL.createObjectURL = function (blob) {
     if (!(blob instanceof Blob)) throw new TypeError('URL.createObjectURL: the argument is not a Blob');
@@ -357,35 +379,37 @@
   };
   URL.revokeObjectURL = function (url) { delete objectUrls[String(url)]; };
   // For the layer's loaders: the Blob an object URL names, or null.
-  Object.defineProperty(global, '_morixObjectUrl', { value: function (url) { return objectUrls[String(url)] || null; } });
+  primordials.DefineProperty(global, '_morixObjectUrl', { value: function (url) { return objectUrls[String(url)] || null; } });
 
   // ---- fetch ------------------------------------------------------------------
   // A thin layer over XMLHttpRequest. A response's headers are empty: the
   // native request hands none over.
   function Headers(init) {
-    this._map = Object.create(null);
+    this._map = primordials.ObjectCreate(null);
     if (init instanceof Headers) init.forEach(function (value, name) { this.append(name, value); }, this);
-    else if (Array.isArray(init)) init.forEach(function (pair) { this.append(pair[0], pair[1]); }, this);
-    else if (init) Object.keys(init).forEach(function (name) { this.append(name, init[name]); }, this);
+    else if (primordials.ArrayIsArray(init)) primordials.ArrayPrototypeForEach(init, function (pair) { this.append(pair[0], pair[1]); }, this);
+    else if (init) primordials.ArrayPrototypeForEach(primordials.ObjectKeys(init), function (name) { this.append(name, init[name]); }, this);
   }
   Headers.prototype.append = function (name, value) {
-    var key = String(name).toLowerCase();
+    var key = primordials.StringPrototypeToLowerCase(String(name));
     value = String(value);
     this._map[key] = key in this._map ? this._map[key] + ', ' + value : value;
   };
-  Headers.prototype.set = function (name, value) { this._map[String(name).toLowerCase()] = String(value); };
+  Headers.prototype.set = function (name, value) { this._map[primordials.StringPrototypeToLowerCase(String(name))] = String(value); };
   Headers.prototype.get = function (name) {
-    var key = String(name).toLowerCase();
+    var key = primordials.StringPrototypeToLowerCase(String(name));
     return key in this._map ? this._map[key] : null;
   };
-  Headers.prototype.has = function (name) { return String(name).toLowerCase() in this._map; };
-  Headers.prototype['delete'] = function (name) { delete this._map[String(name).toLowerCase()]; };
+  Headers.prototype.has = function (name) { return primordials.StringPrototypeToLowerCase(String(name)) in this._map; };
+  Headers.prototype['delete'] = function (name) { delete this._map[primordials.StringPrototypeToLowerCase(String(name))]; };
   Headers.prototype.forEach = function (fn, thisArg) {
-    Object.keys(this._map).sort().forEach(function (key) { fn.call(thisArg, this._map[key], key, this); }, this);
+    primordials.ArrayPrototypeForEach(primordials.ArrayPrototypeSort(primordials.ObjectKeys(this._map)), function (key) {
+      primordials.FunctionPrototypeCall(fn, thisArg, this._map[key], key, this);
+    }, this);
   };
   function headerList(headers, pick) {
     var list = [];
-    headers.forEach(function (value, name) { list.push(pick(name, value)); });
+    headers.forEach(function (value, name) { primordials.ArrayPrototypePush(list, pick(name, value)); });
     return list[Symbol.iterator]();
   }
   Headers.prototype.entries = function () { return headerList(this, function (n, v) { return [n, v]; }); };
@@ -398,7 +422,7 @@
     init = init || {};
     var from = input instanceof Request ? input : null;
     this.url = from ? from.url : absoluteUrl(input);
-    this.method = String(init.method || (from ? from.method : 'GET')).toUpperCase();
+    this.method = primordials.StringPrototypeToUpperCase(String(init.method || (from ? from.method : 'GET')));
     this.headers = new Headers(init.headers || (from ? from.headers : undefined));
     this._body = init.body !== undefined ? init.body : from ? from._body : null;
   }
@@ -426,33 +450,33 @@
   // charged while the script holds what it was read into.
   Response.prototype._take = function (method) {
     if (this.bodyUsed)
-      return Promise.reject(new TypeError("Failed to execute '" + method + "' on 'Response': body stream already read"));
+      return primordials.PromiseReject(new TypeError("Failed to execute '" + method + "' on 'Response': body stream already read"));
     this.bodyUsed = true;
     var bytes = this._bytes;
     this._bytes = null;
-    return Promise.resolve(bytes);
+    return primordials.PromiseResolve(bytes);
   };
   Response.prototype.text = function () {
     var self = this;
-    return this._take('text').then(function (bytes) { return chargedTextLater(bytes, self, 'text', 'Response'); });
+    return thenSettled(this._take('text'), function (bytes) { return chargedTextLater(bytes, self, 'text', 'Response'); });
   };
   Response.prototype.json = function () {
     var self = this;
-    return this._take('json').then(function (bytes) {
-      return chargedTextLater(bytes, self, 'json', 'Response').then(function (text) {
-        var value = JSON.parse(text);
+    return thenSettled(this._take('json'), function (bytes) {
+      return thenSettled(chargedTextLater(bytes, self, 'json', 'Response'), function (text) {
+        var value = primordials.JSONParse(text);
         self._textCharge = null;
         return value;
       });
     });
   };
-  Response.prototype.arrayBuffer = function () { return this._take('arrayBuffer').then(bufferOf); };
+  Response.prototype.arrayBuffer = function () { return primordials.PromisePrototypeThen(this._take('arrayBuffer'), bufferOf); };
   Response.prototype.bytes = function () {
-    return this._take('bytes').then(function (bytes) { return new Uint8Array(bufferOf(bytes)); });
+    return primordials.PromisePrototypeThen(this._take('bytes'), function (bytes) { return new Uint8Array(bufferOf(bytes)); });
   };
   Response.prototype.blob = function () {
     var type = this.headers.get('content-type') || '';
-    return this._take('blob').then(function (bytes) { return blobHolding(bufferOf(bytes), type); });
+    return primordials.PromisePrototypeThen(this._take('blob'), function (bytes) { return blobHolding(bufferOf(bytes), type); });
   };
   Response.prototype.clone = function () {
     if (this.bodyUsed) throw new TypeError("Failed to execute 'clone' on 'Response': Response body is already used");
@@ -471,7 +495,7 @@
       if (signal && signal.aborted) return reject(signal.reason);
       var xhr = new XMLHttpRequest();
       if (signal) {
-        signal.addEventListener('abort', function () {
+        primordials.FunctionPrototypeCall(EventTarget._listen, signal, 'abort', function () {
           xhr.abort();
           reject(signal.reason);
         });

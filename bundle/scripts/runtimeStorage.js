@@ -12,12 +12,18 @@
 // process loses the other's keys.
 //
 // A change the disk cannot take is refused as a browser refuses it: setItem
-// throws QuotaExceededError and the store stays as it was. A write that
-// fails all the same (an I/O error) keeps the turn's changes in memory and
-// tries again each second; while it fails, setItem throws.
+// throws QuotaExceededError and the store stays as it was. What setItem
+// accepts is kept: before it answers, the disk space the store's next write
+// needs is set aside beside the store (a room file, given up for that
+// write when the disk has filled meanwhile), so a disk that fills before
+// the end of the turn cannot refuse the write. A write that fails all the
+// same (an I/O error) keeps the turn's changes in memory and tries again
+// each second; while it fails, setItem throws.
 (function (global) {
   'use strict';
 
+  // The built-ins as they were before the page ran.
+  var primordials = global._morixPrimordials;
   var QUOTA = 5 * 1024 * 1024;
   var stores = new WeakMap();
 
@@ -32,7 +38,7 @@
   function fileBytes(text) {
     var bytes = text.length + 2;
     for (var i = 0; i < text.length; i++) {
-      var c = text.charCodeAt(i);
+      var c = primordials.StringPrototypeCharCodeAt(text, i);
       if (c >= 0x80) bytes += c >= 0x800 ? 2 : 1;
       else if (c < 0x20 || c === 34 || c === 92) bytes += 5;
     }
@@ -42,7 +48,7 @@
   var SLOT_HEADER_BYTES = 40;
   function checksum(text) {
     var hash = 0x811c9dc5;
-    for (var i = 0; i < text.length; i++) hash = Math.imul(hash ^ text.charCodeAt(i), 16777619) >>> 0;
+    for (var i = 0; i < text.length; i++) hash = primordials.MathImul(hash ^ primordials.StringPrototypeCharCodeAt(text, i), 16777619) >>> 0;
     return hash;
   }
 
@@ -55,11 +61,15 @@
     this.directory = directory;
     this.names = [name + '.0', name + '.1'];
     this.paths = [directory + this.names[0], directory + this.names[1]];
+    this.room = name + '.room';
     this.stuck = [false, false];
     this.generation = 0;
     this.next = 0;
     this.seed = null;
   }
+  // The store's records are the runtime's own: nothing the page puts on
+  // Object.prototype stands above them.
+  primordials.ObjectSetPrototypeOf(SlotFiles.prototype, null);
   var DAMAGED = {};
   // null for a slot never written; DAMAGED for one that is there but does
   // not check (random bytes, cut short, emptied).
@@ -67,12 +77,12 @@
     var text = morixConfig.readStorageFile(this.names[i]);
     this.stuck[i] = text === false;
     if (typeof text !== 'string') return null;
-    var header = /^(\d+) (\d+) (\d+)\n/.exec(text);
+    var header = primordials.RegExpPrototypeExec(/^(\d+) (\d+) (\d+)\n/, text);
     if (!header) return DAMAGED;
-    var body = text.slice(header[0].length);
+    var body = primordials.StringPrototypeSlice(text, header[0].length);
     if (body.length !== Number(header[2]) || checksum(body) !== Number(header[3])) return DAMAGED;
     try {
-      return { generation: Number(header[1]), entries: JSON.parse(body) };
+      return { generation: Number(header[1]), entries: primordials.JSONParse(body) };
     } catch (e) {
       return DAMAGED;
     }
@@ -93,15 +103,16 @@
     }
     this.generation = newest ? newest.generation : 0;
     if (!newest && this.seed) return this.seed.load();
-    return newest && Array.isArray(newest.entries) ? newest.entries : [];
+    return newest && primordials.ArrayIsArray(newest.entries) ? newest.entries : [];
   };
   // False when the slot could not be written; the other one still holds
   // the last whole state.
   SlotFiles.prototype.save = function (entries) {
-    var body = JSON.stringify(entries);
+    var body = primordials.JSONStringify(entries);
     var generation = this.generation + 1;
     if (this.stuck[this.next]) this.next = 1 - this.next;
-    if (!morixConfig.writeStorageFile(this.names[this.next], generation + ' ' + body.length + ' ' + checksum(body) + '\n' + body))
+    if (!morixConfig.writeStorageFile(this.names[this.next], generation + ' ' + body.length + ' ' + checksum(body) + '\n' + body,
+                                      this.room))
       return false;
     this.generation = generation;
     this.next = 1 - this.next;
@@ -111,8 +122,8 @@
   // ---- a store -------------------------------------------------------------------------
   function itemsOf(entries) {
     var items = new Map();
-    entries.forEach(function (pair) {
-      if (Array.isArray(pair) && pair.length === 2) items.set(String(pair[0]), String(pair[1]));
+    primordials.ArrayPrototypeForEach(entries, function (pair) {
+      if (primordials.ArrayIsArray(pair) && pair.length === 2) primordials.MapPrototypeSet(items, String(pair[0]), String(pair[1]));
     });
     return items;
   }
@@ -126,13 +137,17 @@
     this.cleared = false;
     // The last write failed: the changes wait in memory for the next try.
     this.failing = false;
+    // The size of store file the room beside it is known to take; a write
+    // may have used the room up.
+    this.roomFor = 0;
     this.take(files ? itemsOf(files.load()) : new Map());
   }
+  primordials.ObjectSetPrototypeOf(Store.prototype, null);
   Store.prototype.take = function (items) {
     this.items = items;
     this.used = 0;
     this.bytes = 2;
-    items.forEach(function (value, key) {
+    primordials.MapPrototypeForEach(items, function (value, key) {
       this.used += key.length + value.length;
       this.bytes += entryBytes(key, value);
     }, this);
@@ -140,25 +155,25 @@
   Store.prototype.changed = function (key, value) {
     if (!this.files) return;
     if (key === undefined) {
-      this.changes.clear();
+      primordials.MapPrototypeClear(this.changes);
       this.cleared = true;
     } else {
-      this.changes.set(key, value);
+      primordials.MapPrototypeSet(this.changes, key, value);
     }
     if (this.pending) return;
     this.pending = true;
     var store = this;
-    queueMicrotask(function () { store.save(); });
+    primordials.PromisePrototypeThen(primordials.PromiseResolve(), function () { store.save(); });
   };
   // Runs under the storage lock. null when the write failed.
   Store.prototype.merge = function () {
     var items = itemsOf(this.files.load());
-    if (this.cleared) items.clear();
-    this.changes.forEach(function (value, key) {
-      if (value === null) items['delete'](key);
-      else items.set(key, value);
+    if (this.cleared) primordials.MapPrototypeClear(items);
+    primordials.MapPrototypeForEach(this.changes, function (value, key) {
+      if (value === null) primordials.MapPrototypeDelete(items, key);
+      else primordials.MapPrototypeSet(items, key, value);
     });
-    return this.files.save(Array.from(items.entries())) ? items : null;
+    return this.files.save(primordials.ArrayFrom(primordials.MapPrototypeEntries(items))) ? items : null;
   };
   Store.prototype.save = function () {
     if (!this.pending) return;
@@ -166,6 +181,7 @@
     // Only the first try waits a moment for the lock: the later ones come
     // every few frames while another process holds it, and must not stall them.
     var merged = morixConfig.withStorageLock(function () { return store.merge(); }, !this.waiting);
+    this.roomFor = 0;
     // Another process holds the store: this turn's changes wait for the
     // next try, merged with whatever comes meanwhile, and the script's end
     // makes a last one.
@@ -190,41 +206,43 @@
     this.waiting = false;
     this.failing = false;
     this.pending = false;
-    this.changes.clear();
+    primordials.MapPrototypeClear(this.changes);
     this.cleared = false;
     if (merged instanceof Map) this.take(merged);
   };
   Store.prototype.set = function (key, value) {
-    var had = this.items.has(key);
-    var before = had ? key.length + this.items.get(key).length : 0;
+    var had = primordials.MapPrototypeHas(this.items, key);
+    var before = had ? key.length + primordials.MapPrototypeGet(this.items, key).length : 0;
     var used = this.used - before + key.length + value.length;
     if (used > QUOTA) throw quotaError(key);
-    if (this.items.get(key) === value) return;
-    var bytes = this.bytes - (had ? entryBytes(key, this.items.get(key)) : 0) + entryBytes(key, value);
+    if (primordials.MapPrototypeGet(this.items, key) === value) return;
+    var bytes = this.bytes - (had ? entryBytes(key, primordials.MapPrototypeGet(this.items, key)) : 0) + entryBytes(key, value);
     if (this.files && !this.canKeep(bytes)) throw quotaError(key);
-    this.items.set(key, value);
+    primordials.MapPrototypeSet(this.items, key, value);
     this.used = used;
     this.bytes = bytes;
     this.changed(key, value);
   };
-  // The disk takes a slot file of bytes, and the last write did not fail
-  // (or its changes are written now).
+  // The disk has given the room a slot file of bytes needs, and the last
+  // write did not fail (or its changes are written now).
   Store.prototype.canKeep = function (bytes) {
-    var room = morixConfig.getStorageRoom();
-    if (room >= 0 && room < bytes + SLOT_HEADER_BYTES) return false;
     if (this.failing) this.save();
-    return !this.failing;
+    if (this.failing) return false;
+    if (bytes <= this.roomFor) return true;
+    if (!morixConfig.keepStorageRoom(this.files.room, bytes + SLOT_HEADER_BYTES)) return false;
+    this.roomFor = bytes;
+    return true;
   };
   Store.prototype.remove = function (key) {
-    if (!this.items.has(key)) return;
-    this.bytes -= entryBytes(key, this.items.get(key));
-    this.used -= key.length + this.items.get(key).length;
-    this.items['delete'](key);
+    if (!primordials.MapPrototypeHas(this.items, key)) return;
+    this.bytes -= entryBytes(key, primordials.MapPrototypeGet(this.items, key));
+    this.used -= key.length + primordials.MapPrototypeGet(this.items, key).length;
+    primordials.MapPrototypeDelete(this.items, key);
     this.changed(key, null);
   };
   Store.prototype.clear = function () {
     if (!this.items.size) return;
-    this.items.clear();
+    primordials.MapPrototypeClear(this.items);
     this.used = 0;
     this.bytes = 2;
     this.changed();
@@ -233,7 +251,7 @@
   // ---- Storage ---------------------------------------------------------------------------
   function Storage() { throw new TypeError('Illegal constructor'); }
   function storeOf(storage) {
-    var store = stores.get(storage);
+    var store = primordials.WeakMapPrototypeGet(stores, storage);
     if (!store) throw new TypeError('Illegal invocation');
     return store;
   }
@@ -245,12 +263,12 @@
   var S = Storage.prototype;
   S.key = function (index) {
     needs(1, arguments, 'key');
-    var keys = Array.from(storeOf(this).items.keys()), at = Number(index) >>> 0;
+    var keys = primordials.ArrayFrom(primordials.MapPrototypeKeys(storeOf(this).items)), at = Number(index) >>> 0;
     return at < keys.length ? keys[at] : null;
   };
   S.getItem = function (key) {
     needs(1, arguments, 'getItem');
-    var value = storeOf(this).items.get(String(key));
+    var value = primordials.MapPrototypeGet(storeOf(this).items, String(key));
     return value === undefined ? null : value;
   };
   S.setItem = function (key, value) {
@@ -262,38 +280,38 @@
     storeOf(this).remove(String(key));
   };
   S.clear = function () { storeOf(this).clear(); };
-  Object.defineProperty(S, 'length', { get: function () { return storeOf(this).items.size; } });
+  primordials.DefineProperty(S, 'length', { get: function () { return storeOf(this).items.size; } });
 
   // Items read and written as properties too, as scripts often do.
   function named(target, name) { return typeof name === 'string' && !(name in target); }
   function makeStorage(store) {
-    var storage = new Proxy(Object.create(S), {
+    var storage = new Proxy(primordials.ObjectCreate(S), {
       get: function (target, name, receiver) {
-        if (!named(target, name)) return Reflect.get(target, name, receiver);
-        var value = store.items.get(name);
+        if (!named(target, name)) return primordials.ReflectGet(target, name, receiver);
+        var value = primordials.MapPrototypeGet(store.items, name);
         return value === undefined ? undefined : value;
       },
       set: function (target, name, value, receiver) {
-        if (typeof name !== 'string' || name === 'length') return Reflect.set(target, name, value, receiver);
+        if (typeof name !== 'string' || name === 'length') return primordials.ReflectSet(target, name, value, receiver);
         store.set(name, String(value));
         return true;
       },
-      has: function (target, name) { return store.items.has(name) || name in target; },
+      has: function (target, name) { return primordials.MapPrototypeHas(store.items, name) || name in target; },
       deleteProperty: function (target, name) {
         if (typeof name === 'string') store.remove(name);
         return true;
       },
-      ownKeys: function () { return Array.from(store.items.keys()); },
+      ownKeys: function () { return primordials.ArrayFrom(primordials.MapPrototypeKeys(store.items)); },
       getOwnPropertyDescriptor: function (target, name) {
-        if (!store.items.has(name)) return undefined;
-        return { value: store.items.get(name), writable: true, enumerable: true, configurable: true };
+        if (!primordials.MapPrototypeHas(store.items, name)) return undefined;
+        return { value: primordials.MapPrototypeGet(store.items, name), writable: true, enumerable: true, configurable: true };
       },
       defineProperty: function (target, name, descriptor) {
         store.set(String(name), String(descriptor.value));
         return true;
       }
     });
-    stores.set(storage, store);
+    primordials.WeakMapPrototypeSet(stores, storage, store);
     return storage;
   }
 
@@ -304,11 +322,14 @@
   // two local games never read each other's items.
   function originName() {
     var origin = location.origin;
+    var replace = primordials.StringPrototypeReplace;
     if (isLocalGame())
-      origin = 'file://' + String(location.href || '').replace(/^file:\/\//, '').replace(/[?#].*$/, '').replace(/\/[^\/]*$/, '');
-    var name = origin.replace(/[^A-Za-z0-9.-]/g, function (c) { return '_' + ('000' + c.charCodeAt(0).toString(16)).slice(-4); });
+      origin = 'file://' + replace(replace(replace(String(location.href || ''), /^file:\/\//, ''), /[?#].*$/, ''), /\/[^\/]*$/, '');
+    var name = replace(origin, /[^A-Za-z0-9.-]/g, function (c) {
+      return '_' + primordials.StringPrototypeSlice('000' + primordials.NumberPrototypeToString(primordials.StringPrototypeCharCodeAt(c, 0), 16), -4);
+    });
     // A file name has at most 255 bytes; a deep folder keeps its tail and a checksum of the whole.
-    return name.length <= 200 ? name : checksum(origin).toString(16) + '-' + name.slice(-180);
+    return name.length <= 200 ? name : primordials.NumberPrototypeToString(checksum(origin), 16) + '-' + primordials.StringPrototypeSlice(name, -180);
   }
   // Local games once shared one store; a local game's own store starts from
   // that one until it is first written, so no item a game saved then is
@@ -321,7 +342,7 @@
     var files = null;
     if (directory) {
       fs_mkdir(directory);
-      directory = directory.replace(/\/*$/, '/');
+      directory = primordials.StringPrototypeReplace(directory, /\/*$/, '/');
       files = new SlotFiles(directory, 'webstorage-' + originName());
       if (isLocalGame() && files.paths[0] !== directory + SHARED_LOCAL_STORE + '.0')
         files.seed = new SlotFiles(directory, SHARED_LOCAL_STORE);
@@ -333,6 +354,6 @@
   var session = makeStorage(new Store(null));
 
   global.Storage = Storage;
-  Object.defineProperty(global, 'localStorage', { configurable: true, enumerable: true, get: localStorageOf });
-  Object.defineProperty(global, 'sessionStorage', { configurable: true, enumerable: true, get: function () { return session; } });
+  primordials.DefineProperty(global, 'localStorage', { configurable: true, enumerable: true, get: localStorageOf });
+  primordials.DefineProperty(global, 'sessionStorage', { configurable: true, enumerable: true, get: function () { return session; } });
 })(this);

@@ -4,6 +4,8 @@
 (function (global) {
   'use strict';
 
+  // The built-ins as they were before the page ran.
+  var primordials = global._morixPrimordials;
   // Hierarchical URLs (http, https, ws, wss, ftp, file) are parsed and
   // resolved as RFC 3986 says, with the dot segments removed; other schemes
   // (data:, blob:, about:) keep their path as it is.
@@ -12,27 +14,27 @@
 
   function removeDotSegments(path) {
     var out = [];
-    var segments = path.split('/');
+    var segments = primordials.StringPrototypeSplit(path, '/');
     for (var i = 0; i < segments.length; i++) {
       var segment = segments[i];
       var last = i === segments.length - 1;
       if (segment === '..') {
-        if (out.length > 1) out.pop();
-        if (last) out.push('');
+        if (out.length > 1) primordials.ArrayPrototypePop(out);
+        if (last) primordials.ArrayPrototypePush(out, '');
       } else if (segment === '.') {
-        if (last) out.push('');
+        if (last) primordials.ArrayPrototypePush(out, '');
       } else {
-        out.push(segment);
+        primordials.ArrayPrototypePush(out, segment);
       }
     }
-    var joined = out.join('/');
-    return joined.charAt(0) === '/' ? joined : '/' + joined;
+    var joined = primordials.ArrayPrototypeJoin(out, '/');
+    return primordials.StringPrototypeCharAt(joined, 0) === '/' ? joined : '/' + joined;
   }
 
   function parseUrl(text) {
-    var m = URL_PARTS.exec(text);
+    var m = primordials.RegExpPrototypeExec(URL_PARTS, text);
     if (!m || !m[1]) return null;
-    var protocol = m[1].toLowerCase() + ':';
+    var protocol = primordials.StringPrototypeToLowerCase(m[1]) + ':';
     var special = protocol in SPECIAL_PORTS;
     var authority = m[2];
     var parts = { protocol: protocol, username: '', password: '', hostname: '', port: '',
@@ -43,36 +45,36 @@
       if (protocol !== 'file:') return null;
       authority = '';
     }
-    var at = authority.lastIndexOf('@');
+    var at = primordials.StringPrototypeLastIndexOf(authority, '@');
     if (at >= 0) {
-      var credentials = authority.substring(0, at).split(':');
+      var credentials = primordials.StringPrototypeSplit(primordials.StringPrototypeSubstring(authority, 0, at), ':');
       parts.username = credentials[0];
-      parts.password = credentials.slice(1).join(':');
-      authority = authority.substring(at + 1);
+      parts.password = primordials.ArrayPrototypeJoin(primordials.ArrayPrototypeSlice(credentials, 1), ':');
+      authority = primordials.StringPrototypeSubstring(authority, at + 1);
     }
-    var port = /:(\d*)$/.exec(authority);
-    if (port && authority.indexOf(']') < port.index) {
-      parts.port = port[1] === SPECIAL_PORTS[protocol] ? '' : port[1].replace(/^0+(?=\d)/, '');
-      authority = authority.substring(0, port.index);
+    var port = primordials.RegExpPrototypeExec(/:(\d*)$/, authority);
+    if (port && primordials.StringPrototypeIndexOf(authority, ']') < port.index) {
+      parts.port = port[1] === SPECIAL_PORTS[protocol] ? '' : primordials.StringPrototypeReplace(port[1], /^0+(?=\d)/, '');
+      authority = primordials.StringPrototypeSubstring(authority, 0, port.index);
     }
     if (!authority && protocol !== 'file:') return null;
-    parts.hostname = authority.toLowerCase();
+    parts.hostname = primordials.StringPrototypeToLowerCase(authority);
     parts.pathname = removeDotSegments(parts.pathname || '/');
     return parts;
   }
 
   function resolveUrl(text, base) {
-    var m = URL_PARTS.exec(text);
+    var m = primordials.RegExpPrototypeExec(URL_PARTS, text);
     if (m && m[1]) return parseUrl(text);
     if (!base.special) return null;
     var parts = { protocol: base.protocol, username: base.username, password: base.password,
                   hostname: base.hostname, port: base.port, pathname: base.pathname,
                   search: base.search, hash: '', special: true };
-    if (text.substring(0, 2) === '//') return parseUrl(base.protocol + text);
+    if (primordials.StringPrototypeSubstring(text, 0, 2) === '//') return parseUrl(base.protocol + text);
     var path = m[3], search = m[4] && m[4] !== '?' ? m[4] : '', hash = m[5] && m[5] !== '#' ? m[5] : '';
     if (path) {
-      if (path.charAt(0) !== '/')
-        path = base.pathname.substring(0, base.pathname.lastIndexOf('/') + 1) + path;
+      if (primordials.StringPrototypeCharAt(path, 0) !== '/')
+        path = primordials.StringPrototypeSubstring(base.pathname, 0, primordials.StringPrototypeLastIndexOf(base.pathname, '/') + 1) + path;
       parts.pathname = removeDotSegments(path);
       parts.search = search;
     } else if (m[4] !== undefined) {
@@ -84,13 +86,13 @@
 
   function URL(url, base) {
     if (!(this instanceof URL)) throw new TypeError("Failed to construct 'URL': Please use the 'new' operator");
-    var text = String(url).trim().replace(/[\t\n\r]/g, '');
+    var text = primordials.StringPrototypeReplace(primordials.StringPrototypeTrim(String(url)), /[\t\n\r]/g, '');
     var parts;
     if (base === undefined) {
-      parts = parseUrl(text.replace(/\\/g, '/'));
+      parts = parseUrl(primordials.StringPrototypeReplace(text, /\\/g, '/'));
     } else {
       var baseUrl = base instanceof URL ? base : new URL(base);
-      parts = resolveUrl(baseUrl._special ? text.replace(/\\/g, '/') : text, baseUrl._parts());
+      parts = resolveUrl(baseUrl._special ? primordials.StringPrototypeReplace(text, /\\/g, '/') : text, baseUrl._parts());
     }
     if (!parts) throw new TypeError("Failed to construct 'URL': Invalid URL");
     this.protocol = parts.protocol;
@@ -108,7 +110,7 @@
              hostname: this.hostname, port: this.port, pathname: this.pathname,
              search: this.search, hash: this.hash, special: this._special };
   };
-  Object.defineProperties(URL.prototype, {
+  primordials.DefineProperties(URL.prototype, {
     host: { get: function () { return this.hostname + (this.port ? ':' + this.port : ''); } },
     origin: {
       get: function () {

@@ -5,6 +5,13 @@
 (function (global) {
   'use strict';
 
+  var primordials = global._morixPrimordials;
+  var charAt = primordials.StringPrototypeCharAt, charCodeAt = primordials.StringPrototypeCharCodeAt;
+  var replace = primordials.StringPrototypeReplace, fromCharCode = primordials.StringFromCharCode;
+  var push = primordials.ArrayPrototypePush, forEach = primordials.ArrayPrototypeForEach;
+  var apply = primordials.ReflectApply;
+  var mapHas = primordials.MapPrototypeHas, mapGet = primordials.MapPrototypeGet, mapSet = primordials.MapPrototypeSet;
+
   function domError(name, message) {
     var error = new Error(message);
     error.name = name;
@@ -14,39 +21,39 @@
   // ---- base64 -------------------------------------------------------------
   var B64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
   var B64_VALUES = {};
-  for (var i = 0; i < B64.length; i++) B64_VALUES[B64.charAt(i)] = i;
+  for (var i = 0; i < B64.length; i++) B64_VALUES[charAt(B64, i)] = i;
 
   global.btoa = function btoa(data) {
     if (arguments.length < 1) throw new TypeError("Failed to execute 'btoa': 1 argument required");
     data = String(data);
     var out = '';
     for (var at = 0; at < data.length; at += 3) {
-      var a = data.charCodeAt(at), b = data.charCodeAt(at + 1), c = data.charCodeAt(at + 2);
+      var a = charCodeAt(data, at), b = charCodeAt(data, at + 1), c = charCodeAt(data, at + 2);
       if (a > 255 || b > 255 || c > 255)
         throw domError('InvalidCharacterError', "Failed to execute 'btoa': The string to be " +
                        'encoded contains characters outside of the Latin1 range.');
       var word = (a << 16) | ((b || 0) << 8) | (c || 0);
-      out += B64.charAt(word >> 18) + B64.charAt((word >> 12) & 63) +
-             (at + 1 < data.length ? B64.charAt((word >> 6) & 63) : '=') +
-             (at + 2 < data.length ? B64.charAt(word & 63) : '=');
+      out += charAt(B64, word >> 18) + charAt(B64, (word >> 12) & 63) +
+             (at + 1 < data.length ? charAt(B64, (word >> 6) & 63) : '=') +
+             (at + 2 < data.length ? charAt(B64, word & 63) : '=');
     }
     return out;
   };
 
   global.atob = function atob(data) {
     if (arguments.length < 1) throw new TypeError("Failed to execute 'atob': 1 argument required");
-    data = String(data).replace(/[\t\n\f\r ]+/g, '');
-    if (data.length % 4 === 0) data = data.replace(/==?$/, '');
-    if (data.length % 4 === 1 || /[^A-Za-z0-9+\/]/.test(data))
+    data = replace(String(data), /[\t\n\f\r ]+/g, '');
+    if (data.length % 4 === 0) data = replace(data, /==?$/, '');
+    if (data.length % 4 === 1 || primordials.RegExpPrototypeTest(/[^A-Za-z0-9+\/]/, data))
       throw domError('InvalidCharacterError',
                      "Failed to execute 'atob': The string to be decoded is not correctly encoded.");
     var out = '', bits = 0, count = 0;
     for (var at = 0; at < data.length; at++) {
-      bits = (bits << 6) | B64_VALUES[data.charAt(at)];
+      bits = (bits << 6) | B64_VALUES[charAt(data, at)];
       count += 6;
       if (count >= 8) {
         count -= 8;
-        out += String.fromCharCode((bits >> count) & 255);
+        out += fromCharCode((bits >> count) & 255);
       }
     }
     return out;
@@ -61,9 +68,9 @@
     var bytes = new Uint8Array(text.length * 3);
     var n = 0;
     for (var at = 0; at < text.length; at++) {
-      var code = text.charCodeAt(at);
+      var code = charCodeAt(text, at);
       if (code >= 0xD800 && code <= 0xDFFF) {
-        var next = text.charCodeAt(at + 1);
+        var next = charCodeAt(text, at + 1);
         if (code <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
           code = 0x10000 + ((code - 0xD800) << 10) + (next - 0xDC00);
           at++;
@@ -87,13 +94,13 @@
         bytes[n++] = 0x80 | (code & 63);
       }
     }
-    return bytes.slice(0, n);
+    return primordials.TypedArrayPrototypeSlice(bytes, 0, n);
   };
 
   var UTF8_LABELS = ['utf-8', 'utf8', 'unicode-1-1-utf-8'];
   function TextDecoder(label, options) {
-    label = label === undefined ? 'utf-8' : String(label).trim().toLowerCase();
-    if (UTF8_LABELS.indexOf(label) < 0)
+    label = label === undefined ? 'utf-8' : primordials.StringPrototypeToLowerCase(primordials.StringPrototypeTrim(String(label)));
+    if (primordials.ArrayPrototypeIndexOf(UTF8_LABELS, label) < 0)
       throw new RangeError("Failed to construct 'TextDecoder': The encoding label provided ('" +
                            label + "') is invalid or not supported.");
     this.fatal = !!(options && options.fatal);
@@ -103,7 +110,7 @@
   function bytesOf(input) {
     if (input === undefined || input === null) return new Uint8Array(0);
     if (input instanceof ArrayBuffer) return new Uint8Array(input);
-    if (ArrayBuffer.isView(input)) return new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
+    if (primordials.ArrayBufferIsView(input)) return new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
     throw new TypeError("Failed to execute 'decode' on 'TextDecoder': The provided value is not " +
                         'an ArrayBuffer or an ArrayBufferView.');
   }
@@ -114,8 +121,8 @@
     var fatal = this.fatal;
     var units = [], out = '';
     function unit(u) {
-      units.push(u);
-      if (units.length >= 8192) { out += String.fromCharCode.apply(null, units); units = []; }
+      push(units, u);
+      if (units.length >= 8192) { out += apply(fromCharCode, null, units); units = []; }
     }
     function bad() {
       if (fatal) throw new TypeError("Failed to execute 'decode' on 'TextDecoder': The encoded data was not valid.");
@@ -129,8 +136,8 @@
         // A run of ASCII goes over in slices, not byte by byte.
         var end = at + 1;
         while (end < n && end - at < 8192 && bytes[end] < 0x80) end++;
-        if (units.length) { out += String.fromCharCode.apply(null, units); units = []; }
-        out += String.fromCharCode.apply(null, bytes.subarray(at, end));
+        if (units.length) { out += apply(fromCharCode, null, units); units = []; }
+        out += apply(fromCharCode, null, primordials.TypedArrayPrototypeSubarray(bytes, at, end));
         at = end;
         continue;
       }
@@ -162,7 +169,7 @@
         unit(code);
       }
     }
-    return out + String.fromCharCode.apply(null, units);
+    return out + apply(fromCharCode, null, units);
   };
   global.TextEncoder = TextEncoder;
   global.TextDecoder = TextDecoder;
@@ -176,29 +183,29 @@
     if (typeof value === 'function' || typeof value === 'symbol')
       throw domError('DataCloneError', "Failed to execute 'structuredClone': " + String(value) + ' could not be cloned.');
     if (value === null || typeof value !== 'object') return value;
-    if (seen.has(value)) return seen.get(value);
+    if (mapHas(seen, value)) return mapGet(seen, value);
     var copy, fill = null;
-    if (value instanceof Date) copy = new Date(value.getTime());
+    if (value instanceof Date) copy = new Date(primordials.DatePrototypeGetTime(value));
     else if (value instanceof RegExp) copy = new RegExp(value.source, value.flags);
-    else if (value instanceof ArrayBuffer) copy = value.slice(0);
-    else if (ArrayBuffer.isView(value)) {
+    else if (value instanceof ArrayBuffer) copy = primordials.ArrayBufferPrototypeSlice(value, 0);
+    else if (primordials.ArrayBufferIsView(value)) {
       var buffer = cloneInto(value.buffer, seen);
-      var View = value instanceof DataView ? DataView : typedArrays.filter(function (T) { return value instanceof T; })[0];
+      var View = value instanceof DataView ? DataView : primordials.ArrayPrototypeFilter(typedArrays, function (T) { return value instanceof T; })[0];
       copy = new View(buffer, value.byteOffset, value instanceof DataView ? value.byteLength : value.length);
     } else if (value instanceof Map) {
       copy = new Map();
-      fill = function () { value.forEach(function (v, k) { copy.set(cloneInto(k, seen), cloneInto(v, seen)); }); };
+      fill = function () { primordials.MapPrototypeForEach(value, function (v, k) { mapSet(copy, cloneInto(k, seen), cloneInto(v, seen)); }); };
     } else if (value instanceof Set) {
       copy = new Set();
-      fill = function () { value.forEach(function (v) { copy.add(cloneInto(v, seen)); }); };
+      fill = function () { primordials.SetPrototypeForEach(value, function (v) { primordials.SetPrototypeAdd(copy, cloneInto(v, seen)); }); };
     } else if (value instanceof Error) {
       copy = new Error(value.message);
       copy.name = value.name;
     } else {
-      copy = Array.isArray(value) ? new Array(value.length) : {};
-      fill = function () { Object.keys(value).forEach(function (k) { copy[k] = cloneInto(value[k], seen); }); };
+      copy = primordials.ArrayIsArray(value) ? new Array(value.length) : {};
+      fill = function () { forEach(primordials.ObjectKeys(value), function (k) { copy[k] = cloneInto(value[k], seen); }); };
     }
-    seen.set(value, copy);
+    mapSet(seen, value, copy);
     if (fill) fill();
     return copy;
   }
@@ -215,7 +222,7 @@
     global.queueMicrotask = function queueMicrotask(callback) {
       if (typeof callback !== 'function')
         throw new TypeError("Failed to execute 'queueMicrotask': The callback provided as parameter 1 is not a function.");
-      Promise.resolve().then(function () {
+      primordials.PromisePrototypeThen(primordials.PromiseResolve(), function () {
         try {
           callback();
         } catch (e) {

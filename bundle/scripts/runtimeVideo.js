@@ -13,17 +13,26 @@
 (function (global) {
   'use strict';
 
+  // The built-ins as they were before the page ran.
+  var primordials = global._morixPrimordials;
+  var call = primordials.FunctionPrototypeCall, apply = primordials.ReflectApply;
+  var create = primordials.ObjectCreate, defineProperty = primordials.ObjectDefineProperty;
+  var push = primordials.ArrayPrototypePush, each = primordials.ArrayPrototypeForEach;
+  var toLowerCase = primordials.StringPrototypeToLowerCase;
+
   var Base = global.HTMLVideoElement || HTMLElement || EventTarget;
-  var EVENTS = ['loadedmetadata', 'canplay', 'ended', 'error'];
+  var EVENTS = ['loadedmetadata', 'canplay', 'durationchange', 'ended', 'error'];
 
   var media = global._morixMedia;
+  var dispatch = media.dispatch, ownMember = media.ownMember;
   var absoluteUrl = media.absoluteUrl;
   var videoEvent = media.event;
   var queueEvent = media.queueEvent;
 
   function HTMLVideoElement() {
-    Base.call(this, 'video');
-    if (!this._listeners) this._listeners = Object.create(null);
+    call(Base, this, 'video');
+    if (!ownMember(this, '_listeners')) this._listeners = create(null);
+    media.mediaFields(this);
     var self = this;
     var native = new MorixVideo();
     this._native = native;
@@ -31,40 +40,51 @@
     this._playAsked = false;
     this._volume = 1;
     this._muted = false;
+    this._loading = false;
+    this._hasData = false;
+    this._hasSrc = false;
+    this._frameCallbacks = [];
+    this._nextFrameCallback = 0;
+    this._watchingFrames = false;
+    this._lastPresented = undefined;
+    this._lastMediaTime = undefined;
     this.tagName = 'VIDEO';
     this.nodeName = 'VIDEO';
-    this.style = this.style || {};
+    if (!ownMember(this, 'style')) this.style = {};
     this.preload = 'auto';
     this.playsInline = true;
     this.crossOrigin = null;
     this.ended = false;
     this.error = null;
-    EVENTS.forEach(function (name) { native.addEvent(name); });
+    for (var i = 0; i < EVENTS.length; i++) native.addEvent(EVENTS[i]);
     native._setDispatchEventFunc(function (name) { self._onNative(name); });
   }
-  HTMLVideoElement.prototype = Object.create(Base.prototype);
+  HTMLVideoElement.prototype = create(Base.prototype);
   HTMLVideoElement.prototype.constructor = HTMLVideoElement;
   var proto = HTMLVideoElement.prototype;
 
   proto._onNative = function (name) {
+    var load = this._loads;
     media.deliverQueued(this);
+    // A handler of an event delivered just now started another load.
+    if (media.reloadedSince(this, load)) return;
     if (name === 'loadedmetadata' || name === 'canplay' || name === 'error') media.loadStarted(this);
     // The new source's load has answered: the player's state is its own.
     if (name === 'loadedmetadata' || name === 'canplay' || name === 'error') this._loading = false;
-    if (name === 'loadedmetadata') this.dispatchEvent(videoEvent(this, 'durationchange'));
+    if (name === 'loadedmetadata') dispatch(this, videoEvent(this, 'durationchange'));
     if (name === 'canplay') {
       this.error = null;
-      if (!this._hasData) {
-        this._hasData = true;
-        this.dispatchEvent(videoEvent(this, 'loadeddata'));
-      }
-      this.dispatchEvent(videoEvent(this, 'canplay'));
-      this.dispatchEvent(videoEvent(this, 'canplaythrough'));
+      var self = this;
+      var events = this._hasData ? ['canplay', 'canplaythrough'] : ['loadeddata', 'canplay', 'canplaythrough'];
+      this._hasData = true;
+      for (var i = 0; i < events.length; i++)
+        if (!media.reloadedSince(self, load)) dispatch(self, videoEvent(self, events[i]));
+      if (media.reloadedSince(this, load)) return;
       if (this._playAsked) {
         this._playAsked = false;
         this._native.play();
         this._tick(true);
-        this.dispatchEvent(videoEvent(this, 'playing'));
+        dispatch(this, videoEvent(this, 'playing'));
       }
       this._settle(true);
       return;
@@ -75,38 +95,38 @@
       if (!this._native.paused) return;
       this._tick(false);
       this.ended = true;
-      this.dispatchEvent(videoEvent(this, 'pause'));
+      dispatch(this, videoEvent(this, 'pause'));
     }
     if (name === 'error') {
       this._tick(false);
       this.error = { code: 4, message: 'the video source cannot be played' };
       this._playAsked = false;
-      this._settle(false);
     }
-    this.dispatchEvent(videoEvent(this, name));
+    dispatch(this, videoEvent(this, name));
+    if (name === 'error' && !media.reloadedSince(this, load)) this._settle(false);
   };
 
-  proto._settle = function (ok) { media.settle(this, ok, 'video'); };
+  proto._settle = function (ok) { media.settle(this, ok); };
   // "timeupdate" about four times a second while playing, as for audio.
   proto._tick = function (on) {
     if (this._ticker) clearInterval(this._ticker);
     this._ticker = null;
     var self = this;
-    if (on) this._ticker = setInterval(function () { self.dispatchEvent(videoEvent(self, 'timeupdate')); }, 250);
+    if (on) this._ticker = setInterval(function () { dispatch(self, videoEvent(self, 'timeupdate')); }, 250);
   };
   proto._onRemoved = media.pauseOnRemoval;
 
   // ---- the source: src, its attribute, or a <source> child ----------------------
-  var BOOLEAN_ATTRIBUTES = { loop: 'loop', muted: 'muted', autoplay: 'autoplay', playsinline: 'playsInline' };
+  var BOOLEAN_ATTRIBUTES = { __proto__: null, loop: 'loop', muted: 'muted', autoplay: 'autoplay', playsinline: 'playsInline' };
   proto.setAttribute = function (name, value) {
-    Base.prototype.setAttribute.call(this, name, value);
-    name = String(name).toLowerCase();
+    call(Base.prototype.setAttribute, this, name, value);
+    name = toLowerCase(String(name));
     if (name === 'src') this.src = String(value);
     else if (BOOLEAN_ATTRIBUTES[name]) this[BOOLEAN_ATTRIBUTES[name]] = true;
   };
   proto.removeAttribute = function (name) {
-    Base.prototype.removeAttribute.call(this, name);
-    name = String(name).toLowerCase();
+    call(Base.prototype.removeAttribute, this, name);
+    name = toLowerCase(String(name));
     if (name === 'src') this._hasSrc = false;
     else if (BOOLEAN_ATTRIBUTES[name]) this[BOOLEAN_ATTRIBUTES[name]] = false;
   };
@@ -115,8 +135,8 @@
     for (var i = 0; i < children.length; i++) {
       var child = children[i];
       if (child.tagName !== 'SOURCE') continue;
-      var url = child.src || (child.getAttribute && child.getAttribute('src'));
-      var type = child.type || (child.getAttribute && child.getAttribute('type')) || '';
+      var url = ownMember(child, 'src') || (child.getAttribute && child.getAttribute('src'));
+      var type = ownMember(child, 'type') || (child.getAttribute && child.getAttribute('type')) || '';
       if (url && (!type || element.canPlayType(type))) return String(url);
     }
     return null;
@@ -128,9 +148,9 @@
     var url = sourceOf(this);
     if (url !== null) this._setSource(url);
   };
-  ['appendChild', 'insertBefore'].forEach(function (name) {
+  each(['appendChild', 'insertBefore'], function (name) {
     proto[name] = function (node) {
-      var result = Base.prototype[name].apply(this, arguments);
+      var result = apply(Base.prototype[name], this, arguments);
       if (node && node.tagName === 'SOURCE' && !this._hasSrc && !this._native.src) this._chooseSource();
       return result;
     };
@@ -143,15 +163,13 @@
     if (typeof callback !== 'function')
       throw new TypeError("Failed to execute 'requestVideoFrameCallback' on 'HTMLVideoElement': " +
                           "parameter 1 is not of type 'Function'.");
-    if (!this._frameCallbacks) this._frameCallbacks = [];
-    var id = this._nextFrameCallback = (this._nextFrameCallback || 0) + 1;
-    this._frameCallbacks.push({ id: id, callback: callback });
+    var id = ++this._nextFrameCallback;
+    push(this._frameCallbacks, { id: id, callback: callback });
     if (!this._watchingFrames) this._watchFrames();
     return id;
   };
   proto.cancelVideoFrameCallback = function (id) {
-    if (!this._frameCallbacks) return;
-    this._frameCallbacks = this._frameCallbacks.filter(function (entry) { return entry.id !== id; });
+    this._frameCallbacks = primordials.ArrayPrototypeFilter(this._frameCallbacks, function (entry) { return entry.id !== id; });
   };
   proto._watchFrames = function () {
     var self = this;
@@ -174,53 +192,54 @@
         };
         var due = self._frameCallbacks;
         self._frameCallbacks = [];
-        due.forEach(function (entry) { entry.callback.call(self, now, metadata); });
+        for (var i = 0; i < due.length; i++) call(due[i].callback, self, now, metadata);
       }
       self._watchingFrames = false;
       if (self._frameCallbacks.length) self._watchFrames();
     });
   };
 
-  Object.defineProperty(proto, 'src', {
+  defineProperty(proto, 'src', {
     get: function () { return this._native.src; },
     set: function (url) {
       this._hasSrc = true;
       this._setSource(url);
     }
   });
-  // A new source starts over at once, as in a browser, even while the
-  // player still holds the old one until the new file has arrived.
+  // A source, the same one again or load() starts over at once, as in a
+  // browser, even while the player still holds the old source until the
+  // new file has arrived: paused, and not ready until the load answers.
   proto._setSource = function (url) {
     url = absoluteUrl(url);
-    this.ended = false;
-    this.error = null;
-    if (url !== this._native.src) {
-      media.newLoad(this);
-      if (this._native.src) queueEvent(this, 'emptied');
-      this._loading = url !== '';
-      this._hasData = false;
-      this._tick(false);
-      if (url) media.startLoad(this);
-    }
+    media.restartLoad(this);
+    this._playAsked = false;
+    this._native.pause();
+    this._loading = url !== '';
+    this._hasData = false;
+    if (url) media.startLoad(this);
     this._native.src = url;
+    // A src set empty fails as a source of no media, as in a browser.
+    var self = this, load = this._loads;
+    if (!url && this._hasSrc)
+      setTimeout(function () { if (!media.reloadedSince(self, load)) self._onNative('error'); }, 0);
   };
-  Object.defineProperty(proto, 'networkState', {
+  defineProperty(proto, 'networkState', {
     get: function () {
       if (this.error) return 3;
       if (!this._native.src) return 0;
       return this.readyState === 4 ? 1 : 2;
     }
   });
-  Object.defineProperty(proto, 'currentSrc', { get: function () { return this._native.src; } });
-  Object.defineProperty(proto, 'loop', {
+  defineProperty(proto, 'currentSrc', { get: function () { return this._native.src; } });
+  defineProperty(proto, 'loop', {
     get: function () { return this._native.loop; },
     set: function (value) { this._native.loop = !!value; }
   });
-  Object.defineProperty(proto, 'autoplay', {
+  defineProperty(proto, 'autoplay', {
     get: function () { return this._native.autoplay; },
     set: function (value) { this._native.autoplay = !!value; }
   });
-  Object.defineProperty(proto, 'volume', {
+  defineProperty(proto, 'volume', {
     get: function () { return this._volume; },
     set: function (value) {
       value = Number(value);
@@ -228,14 +247,14 @@
       if (!this._muted) this._native.volume = this._volume;
     }
   });
-  Object.defineProperty(proto, 'muted', {
+  defineProperty(proto, 'muted', {
     get: function () { return this._muted; },
     set: function (value) {
       this._muted = !!value;
       this._native.volume = this._muted ? 0 : this._volume;
     }
   });
-  Object.defineProperty(proto, 'currentTime', {
+  defineProperty(proto, 'currentTime', {
     get: function () { return this._native.currentTime; },
     set: function (value) {
       var time = media.seekTime(value);
@@ -254,17 +273,17 @@
       queueEvent(this, 'ended');
     }
   });
-  ['duration', 'videoWidth', 'videoHeight'].forEach(function (name) {
-    Object.defineProperty(proto, name, { get: function () { return this._native[name]; } });
+  each(['duration', 'videoWidth', 'videoHeight'], function (name) {
+    defineProperty(proto, name, { get: function () { return this._native[name]; } });
   });
-  Object.defineProperty(proto, 'readyState', {
+  defineProperty(proto, 'readyState', {
     get: function () { return this._loading ? 0 : this._native.readyState; }
   });
-  Object.defineProperty(proto, 'paused', {
+  defineProperty(proto, 'paused', {
     get: function () { return !this._playAsked && (this._native.paused || !this._native.src); }
   });
-  ['width', 'height'].forEach(function (name) {
-    Object.defineProperty(proto, name, {
+  each(['width', 'height'], function (name) {
+    defineProperty(proto, name, {
       get: function () { return this._native[name]; },
       set: function (value) { this._native[name] = Number(value) || 0; }
     });
@@ -272,7 +291,7 @@
 
   proto.play = function () {
     var self = this;
-    if (this.error) return Promise.reject(media.domError('NotSupportedError', 'The element has no supported sources.'));
+    if (this.error) return primordials.PromiseReject(media.domError('NotSupportedError', 'The element has no supported sources.'));
     var wasPaused = this.paused;
     this.ended = false;
     if (wasPaused) queueEvent(this, 'play');
@@ -280,14 +299,15 @@
       this._native.play();
       this._tick(true);
       if (wasPaused) queueEvent(this, 'playing');
-      return Promise.resolve();
+      return primordials.PromiseResolve();
     }
     this._playAsked = true;
     return new Promise(function (resolve, reject) {
-      self._waiting.push({ resolve: resolve, reject: reject });
+      push(self._waiting, { resolve: resolve, reject: reject });
     });
   };
   proto.pause = function () {
+    media.rejectPausedPlays(this);
     var wasPlaying = !this.paused;
     this._playAsked = false;
     this._native.pause();
@@ -297,12 +317,11 @@
   // Without a source left (src emptied, its attribute removed, no <source>
   // child), load() empties the element and lets its player go.
   proto.load = function () {
-    this._chooseSource();
-    if (!this._hasSrc && sourceOf(this) === null && this._native.src) this._setSource('');
-    else this._native.load();
+    var url = this._hasSrc ? this._native.src : sourceOf(this);
+    this._setSource(url === null ? '' : url);
   };
   proto.canPlayType = function (type) {
-    var base = String(type).split(';')[0].trim().toLowerCase();
+    var base = toLowerCase(primordials.StringPrototypeTrim(primordials.StringPrototypeSplit(String(type), ';')[0]));
     return this._native.canPlayType(base) ? 'maybe' : '';
   };
   // The frame the engine uploads for texImage2D / texSubImage2D.
@@ -316,8 +335,8 @@
   if (document && typeof document.createElement === 'function') {
     var createElement = document.createElement;
     document.createElement = function (tag) {
-      if (String(tag).toLowerCase() === 'video') return new HTMLVideoElement();
-      return createElement.apply(this, arguments);
+      if (toLowerCase(String(tag)) === 'video') return new HTMLVideoElement();
+      return apply(createElement, this, arguments);
     };
   }
 })(this);

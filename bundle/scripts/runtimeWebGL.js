@@ -14,10 +14,71 @@
 // The layer checks what WebGL checks on top of GL ES (enums, sizes,
 // bindings, objects of another context, framebuffer completeness, draws
 // beyond the end of a buffer) and keeps the first error for getError.
+//
+// The layer calls the language's built-ins only through the references the
+// runtime took before the page ran, and keeps its own tables in objects of
+// no prototype: a page that deletes or replaces a built-in's member, or
+// plants one on Object.prototype, changes nothing the layer does.
 (function (global) {
   'use strict';
 
-  var GL = {
+  var primordials = global._morixPrimordials;
+  var ArrayBufferIsView = primordials.ArrayBufferIsView, ArrayIsArray = primordials.ArrayIsArray;
+  var ArrayPrototypeConcat = primordials.ArrayPrototypeConcat, ArrayPrototypeFilter = primordials.ArrayPrototypeFilter;
+  var ArrayPrototypeFindIndex = primordials.ArrayPrototypeFindIndex;
+  var ArrayPrototypeForEach = primordials.ArrayPrototypeForEach, ArrayPrototypeIndexOf = primordials.ArrayPrototypeIndexOf;
+  var ArrayPrototypeJoin = primordials.ArrayPrototypeJoin, ArrayPrototypeMap = primordials.ArrayPrototypeMap;
+  var ArrayPrototypePop = primordials.ArrayPrototypePop, ArrayPrototypePush = primordials.ArrayPrototypePush;
+  var ArrayPrototypeSlice = primordials.ArrayPrototypeSlice, ArrayPrototypeSome = primordials.ArrayPrototypeSome;
+  var ArrayPrototypeSplice = primordials.ArrayPrototypeSplice;
+  var DataViewPrototypeGetUint32 = primordials.DataViewPrototypeGetUint32;
+  var DataViewPrototypeSetFloat32 = primordials.DataViewPrototypeSetFloat32;
+  var DataViewPrototypeSetUint16 = primordials.DataViewPrototypeSetUint16;
+  var DataViewPrototypeSetUint8 = primordials.DataViewPrototypeSetUint8;
+  var FunctionPrototypeCall = primordials.FunctionPrototypeCall;
+  var MapPrototypeGet = primordials.MapPrototypeGet, MapPrototypeSet = primordials.MapPrototypeSet;
+  var MathCeil = primordials.MathCeil, MathFloor = primordials.MathFloor, MathMax = primordials.MathMax;
+  var MathMin = primordials.MathMin, MathRound = primordials.MathRound;
+  var ObjectCreate = primordials.ObjectCreate, ObjectDefineProperty = primordials.ObjectDefineProperty;
+  var ObjectFreeze = primordials.ObjectFreeze, ObjectKeys = primordials.ObjectKeys;
+  var ReflectApply = primordials.ReflectApply;
+  var RegExpPrototypeExec = primordials.RegExpPrototypeExec, RegExpPrototypeTest = primordials.RegExpPrototypeTest;
+  var StringPrototypeCharAt = primordials.StringPrototypeCharAt;
+  var StringPrototypeCharCodeAt = primordials.StringPrototypeCharCodeAt;
+  var StringPrototypeIndexOf = primordials.StringPrototypeIndexOf, StringPrototypeMatch = primordials.StringPrototypeMatch;
+  var StringPrototypeReplace = primordials.StringPrototypeReplace, StringPrototypeSlice = primordials.StringPrototypeSlice;
+  var StringPrototypeSplit = primordials.StringPrototypeSplit;
+  var StringPrototypeToLowerCase = primordials.StringPrototypeToLowerCase;
+  var StringPrototypeTrim = primordials.StringPrototypeTrim;
+  var TypedArrayPrototypeSet = primordials.TypedArrayPrototypeSet;
+  var TypedArrayPrototypeSlice = primordials.TypedArrayPrototypeSlice;
+  var TypedArrayPrototypeSubarray = primordials.TypedArrayPrototypeSubarray;
+  var ArrayBufferPrototypeTransfer = primordials.ArrayBufferPrototypeTransfer;
+  var ObjectGetPrototypeOf = primordials.ObjectGetPrototypeOf, ObjectSetPrototypeOf = primordials.ObjectSetPrototypeOf;
+  var ObjectPrototypeHasOwnProperty = primordials.ObjectPrototypeHasOwnProperty;
+  var ObjectPrototype = primordials.Object.prototype;
+  // A table of the layer's own: of no prototype, so a name read from a page's
+  // text or a member planted on Object.prototype finds nothing in it.
+  // A member of a page's object (an image, a canvas, ImageData) as the object
+  // and the prototypes of its own class give it, never one planted on
+  // Object.prototype.
+  function memberOf(object, name) {
+    for (var o = object; o !== null && o !== undefined && o !== ObjectPrototype; o = ObjectGetPrototypeOf(o))
+      if (ObjectPrototypeHasOwnProperty(o, name)) return object[name];
+    return undefined;
+  }
+  // A member set as an assignment sets it, whatever setter a page planted
+  // on Object.prototype under its name.
+  function defineMember(owner, name, value) {
+    ObjectDefineProperty(owner, name, { value: value, writable: true, enumerable: true, configurable: true });
+  }
+  function table(entries) {
+    var out = ObjectCreate(null), keys = ObjectKeys(entries);
+    for (var i = 0; i < keys.length; i++) out[keys[i]] = entries[keys[i]];
+    return out;
+  }
+
+  var GL = table({
     DEPTH_BUFFER_BIT: 0x100, STENCIL_BUFFER_BIT: 0x400, COLOR_BUFFER_BIT: 0x4000,
     POINTS: 0, LINES: 1, LINE_LOOP: 2, LINE_STRIP: 3, TRIANGLES: 4, TRIANGLE_STRIP: 5,
     TRIANGLE_FAN: 6, ZERO: 0, ONE: 1, SRC_COLOR: 0x300, ONE_MINUS_SRC_COLOR: 0x301,
@@ -90,7 +151,7 @@
     INVALID_FRAMEBUFFER_OPERATION: 0x506, UNPACK_FLIP_Y_WEBGL: 0x9240,
     UNPACK_PREMULTIPLY_ALPHA_WEBGL: 0x9241, CONTEXT_LOST_WEBGL: 0x9242,
     UNPACK_COLORSPACE_CONVERSION_WEBGL: 0x9243, BROWSER_DEFAULT_WEBGL: 0x9244
-  };
+  });
 
   // ---- the command encoder ----------------------------------------------------
   // The stream's opcodes by command name, from the engine's one command
@@ -111,6 +172,8 @@
     this.ref = null;
     this.grow(encoderWords);
   }
+  Encoder.prototype = ObjectCreate(null);
+  declareFields(Encoder.prototype, ['words', 'floats', 'bytes', 'ref']);
   Encoder.prototype.grow = function (words) {
     var old = this.words, buffer = null;
     if (!zelogl.chargeEncoder(words * 4)) return false;
@@ -125,13 +188,13 @@
     this.words = view;
     this.floats = new Float32Array(buffer);
     this.bytes = new Uint8Array(buffer);
-    if (old) this.words.set(old.subarray(0, old[0]));
+    if (old) TypedArrayPrototypeSet(this.words, TypedArrayPrototypeSubarray(old, 0, old[0]));
     else this.words[0] = 1;
     this.ref = ref;
     zelogl.setRootCommandEncoder(ref.id);
     // The old block is given back now, not at some later collection: a
     // frame of large uploads would otherwise leave one behind for each.
-    if (old && old.buffer.transfer) old.buffer.transfer(0);
+    if (old && ArrayBufferPrototypeTransfer) ArrayBufferPrototypeTransfer(old.buffer, 0);
     return true;
   };
   Encoder.prototype.room = function (words) {
@@ -150,7 +213,7 @@
     // is charged to the budget beside the upload's own GL memory.
     var size = this.words.length * 2;
     while (size < need) size *= 2;
-    if (need > drainWords) size = Math.ceil(need / encoderWords) * encoderWords;
+    if (need > drainWords) size = MathCeil(need / encoderWords) * encoderWords;
     return this.grow(size);
   };
   Encoder.prototype.op = function (code, count) {
@@ -166,14 +229,16 @@
   Encoder.prototype.f = function (v) { this.floats[this.words[0]++] = +v; };
   // The words of a Float32Array or Int32Array, copied as they are.
   Encoder.prototype.values = function (values) {
-    var at = this.words[0];
-    (values instanceof Float32Array ? this.floats : this.words).set(values, at);
-    this.words[0] = at + values.length;
+    var at = this.words[0], to = values instanceof Float32Array ? this.floats : this.words, n = values.length;
+    // A uniform's few values are copied here: cheaper than a call out.
+    if (n <= 16) for (var i = 0; i < n; i++) to[at + i] = values[i];
+    else TypedArrayPrototypeSet(to, values, at);
+    this.words[0] = at + n;
   };
   // A block after its length word; padded to whole words.
   Encoder.prototype.block = function (bytes) {
     var at = this.words[0] * 4;
-    this.bytes.set(bytes, at);
+    TypedArrayPrototypeSet(this.bytes, bytes, at);
     this.words[0] += (bytes.length + 3) >> 2;
   };
   var MORE = {
@@ -191,50 +256,63 @@
     FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: 0x8CD7, FRAMEBUFFER_INCOMPLETE_DIMENSIONS: 0x8CD9,
     FRAMEBUFFER_UNSUPPORTED: 0x8CDD
   };
-  Object.keys(MORE).forEach(function (more) { GL[more] = MORE[more]; });
+  ArrayPrototypeForEach(ObjectKeys(MORE), function (more) { GL[more] = MORE[more]; });
   for (var unit = 1; unit < 32; unit++) GL['TEXTURE' + unit] = GL.TEXTURE0 + unit;
 
   // ---- script objects of the context ----------------------------------------------
   // Ids name GL objects on the native side; an id comes back for reuse once
   // its object is deleted, so a long-running game never runs out of them.
   var nextId = 1, freeIds = [];
-  function takeId() { return freeIds.length ? freeIds.pop() : nextId++; }
+  function takeId() { return freeIds.length ? ArrayPrototypePop(freeIds) : nextId++; }
   function illegal() { throw new TypeError('Illegal constructor'); }
   function defineClass(name, init) {
     var cls = function () { illegal(); };
-    cls.prototype = Object.create(WebGLObject.prototype);
+    cls.prototype = ObjectCreate(WebGLObject.prototype);
     cls.prototype.constructor = cls;
-    Object.defineProperty(cls.prototype, Symbol.toStringTag, { value: name });
-    Object.defineProperty(cls, 'name', { value: name });
-    cls._make = function (ctx, arg) {
-      var o = Object.create(cls.prototype);
+    ObjectDefineProperty(cls.prototype, Symbol.toStringTag, { value: name });
+    ObjectDefineProperty(cls, 'name', { value: name });
+    defineMember(cls, '_make', function (ctx, arg) {
+      var o = ObjectCreate(cls.prototype);
       o._ctx = ctx; o._id = takeId(); o._deleted = false;
-      if (init) init.call(o, arg);
+      if (init) FunctionPrototypeCall(init, o, arg);
       if (ctx && ctx._ledger) ctx._ledger.objects[o._id] = cls;
       return o;
-    };
+    });
     // What a lost context makes: an object of no context, never valid.
-    cls._makeInvalid = function (arg) {
-      var o = Object.create(cls.prototype);
+    defineMember(cls, '_makeInvalid', function (arg) {
+      var o = ObjectCreate(cls.prototype);
       o._ctx = null; o._id = 0; o._deleted = true;
-      if (init) init.call(o, arg);
+      if (init) FunctionPrototypeCall(init, o, arg);
       return o;
-    };
+    });
     global[name] = cls;
     return cls;
   }
   function WebGLObject() { illegal(); }
-  Object.defineProperty(WebGLObject.prototype, Symbol.toStringTag, { value: 'WebGLObject' });
+  ObjectDefineProperty(WebGLObject.prototype, Symbol.toStringTag, { value: 'WebGLObject' });
+  // The layer's fields start on its own prototypes, undefined: reading one
+  // not set yet, or setting it, never reaches what a page planted on
+  // Object.prototype.
+  function declareFields(proto, names) {
+    for (var i = 0; i < names.length; i++)
+      ObjectDefineProperty(proto, names[i], { value: undefined, writable: true, configurable: true });
+  }
+  declareFields(WebGLObject.prototype, [
+    '_attached', '_attachments', '_attribList', '_attribs', '_bound', '_bytes', '_compiled', '_compiledSource',
+    '_complete', '_completeAt', '_entry', '_executable', '_flagged', '_format', '_fs', '_gen', '_gone', '_height',
+    '_id', '_largest', '_levels', '_link', '_linked', '_locations', '_log', '_owner', '_params', '_program',
+    '_samplerSlots', '_samplers', '_shaders', '_size', '_source', '_state', '_target', '_type', '_uniformList',
+    '_uniforms', '_units', '_usage', '_validated', '_vs', '_width']);
   // An object belongs to its context only while the context is in the
   // generation it was made in: a loss moves the context on, and every
   // object made before becomes deleted and of no context at once. Nothing
   // else has to reach the objects for that, so the ledger need not hold
   // them at all, and a context the page drops is free to be collected.
-  Object.defineProperty(WebGLObject.prototype, '_ctx', {
+  ObjectDefineProperty(WebGLObject.prototype, '_ctx', {
     get: function () { var c = this._owner; return c && c._generation === this._gen ? c : null; },
     set: function (ctx) { this._owner = ctx; this._gen = ctx ? ctx._generation : 0; }
   });
-  Object.defineProperty(WebGLObject.prototype, '_deleted', {
+  ObjectDefineProperty(WebGLObject.prototype, '_deleted', {
     get: function () { return this._gone || this._ctx === null; },
     set: function (gone) { this._gone = gone; }
   });
@@ -242,8 +320,8 @@
   var WebGLBuffer = defineClass('WebGLBuffer', function () {
     this._size = 0; this._usage = GL.STATIC_DRAW; this._target = 0; this._bytes = null; this._largest = null;
   });
-  var WebGLTexture = defineClass('WebGLTexture', function () { this._target = 0; this._levels = Object.create(null); this._params = Object.create(null); });
-  var WebGLFramebuffer = defineClass('WebGLFramebuffer', function () { this._attachments = Object.create(null); this._bound = false; this._completeAt = -1; this._complete = false; });
+  var WebGLTexture = defineClass('WebGLTexture', function () { this._target = 0; this._levels = ObjectCreate(null); this._params = ObjectCreate(null); });
+  var WebGLFramebuffer = defineClass('WebGLFramebuffer', function () { this._attachments = ObjectCreate(null); this._bound = false; this._completeAt = -1; this._complete = false; });
   var WebGLRenderbuffer = defineClass('WebGLRenderbuffer', function () {
     this._width = 0; this._height = 0; this._format = GL.RGBA4; this._bound = false;
   });
@@ -251,20 +329,20 @@
     this._type = type; this._source = ''; this._compiled = false; this._log = ''; this._attached = 0;
   });
   var WebGLProgram = defineClass('WebGLProgram', function () {
-    this._shaders = []; this._bound = Object.create(null); this._linked = false; this._vs = ''; this._fs = '';
-    this._uniforms = Object.create(null); this._attribs = Object.create(null); this._uniformList = []; this._attribList = [];
-    this._locations = Object.create(null); this._log = ''; this._validated = false;
+    this._shaders = []; this._bound = ObjectCreate(null); this._linked = false; this._vs = ''; this._fs = '';
+    this._uniforms = ObjectCreate(null); this._attribs = ObjectCreate(null); this._uniformList = []; this._attribList = [];
+    this._locations = ObjectCreate(null); this._log = ''; this._validated = false;
   });
   var WebGLVertexArrayObjectOES = defineClass('WebGLVertexArrayObjectOES', function () { this._state = null; });
   var WebGLUniformLocation = defineClass('WebGLUniformLocation', null);
   function plainClass(name, fields) {
     var cls = function () { illegal(); };
-    Object.defineProperty(cls.prototype, Symbol.toStringTag, { value: name });
-    cls._make = function (values) {
-      var o = Object.create(cls.prototype);
-      for (var i = 0; i < fields.length; i++) o[fields[i]] = values[fields[i]];
+    ObjectDefineProperty(cls.prototype, Symbol.toStringTag, { value: name });
+    defineMember(cls, '_make', function (values) {
+      var o = ObjectCreate(cls.prototype);
+      for (var i = 0; i < fields.length; i++) defineMember(o, fields[i], values[fields[i]]);
       return o;
-    };
+    });
     global[name] = cls;
     return cls;
   }
@@ -277,7 +355,7 @@
   function release(object) {
     object._deleted = true;
     forget(object);
-    freeIds.push(object._id);
+    ArrayPrototypePush(freeIds, object._id);
   }
   // ---- what each context holds ----------------------------------------------------------
   // A context's ledger names its live GL objects by id (never the objects:
@@ -285,7 +363,7 @@
   // itself. A context
   // lost through loseContext, or dropped by the page, gives them all back:
   // GL memory, the budget, the ids.
-  var ledgers = Object.create(null), ledgerCount = 0, ledgerSerial = 0;
+  var ledgers = ObjectCreate(null), ledgerCount = 0, ledgerSerial = 0;
   function forget(object) {
     if (object._ctx && object._ctx._ledger) delete object._ctx._ledger.objects[object._id];
   }
@@ -297,18 +375,18 @@
   }
   function freeLedger(ledger, withDrawing) {
     var objects = ledger.objects;
-    ledger.objects = Object.create(null);
+    ledger.objects = ObjectCreate(null);
     for (var key in objects) {
       var op = deleteOpOf(objects[key]);
       if (op) emit(op, +key);
-      freeIds.push(+key);
+      ArrayPrototypePush(freeIds, +key);
     }
     var d = ledger.drawing;
     if (!withDrawing || !d) return;
     ledger.drawing = null;
     emit(OP.deleteFramebuffer, d.fbo); emit(OP.deleteRenderbuffer, d.color); emit(OP.deleteVertexArray, d.vao);
-    freeIds.push(d.fbo, d.color, d.vao);
-    if (d.depth) { emit(OP.deleteRenderbuffer, d.depth); freeIds.push(d.depth); }
+    ArrayPrototypePush(freeIds, d.fbo, d.color, d.vao);
+    if (d.depth) { emit(OP.deleteRenderbuffer, d.depth); ArrayPrototypePush(freeIds, d.depth); }
   }
   // Contexts the page no longer reaches: each holds a token that reports
   // its collection (a weak reference read in a turn would keep it alive
@@ -374,35 +452,46 @@
   var limits = null;           // GL limits, asked once
 
   function limit(pname) { return limits[pname]; }
+  // The driver gives a texture the storage of its whole chain of levels,
+  // guessed from the first level uploaded, and refuses with OUT_OF_MEMORY
+  // one that takes 2 GiB or more: a cube map of side 8192 (six RGBA faces
+  // and their levels) even for a 1x1 image at its last level. The largest
+  // side told is the largest whose texture it holds.
+  function heldSide(side, faces) {
+    while (side > 1 && faces * 4 * side * side * 4 / 3 >= 2147483648) side /= 2;
+    return side;
+  }
   function askLimits() {
     if (limits) return;
-    limits = {};
-    [GL.MAX_TEXTURE_SIZE, GL.MAX_CUBE_MAP_TEXTURE_SIZE, GL.MAX_RENDERBUFFER_SIZE,
+    limits = ObjectCreate(null);
+    ArrayPrototypeForEach([GL.MAX_TEXTURE_SIZE, GL.MAX_CUBE_MAP_TEXTURE_SIZE, GL.MAX_RENDERBUFFER_SIZE,
      GL.MAX_VERTEX_ATTRIBS, GL.MAX_TEXTURE_IMAGE_UNITS, GL.MAX_VERTEX_TEXTURE_IMAGE_UNITS,
      GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS, GL.MAX_VERTEX_UNIFORM_VECTORS,
-     GL.MAX_FRAGMENT_UNIFORM_VECTORS, GL.MAX_VARYING_VECTORS].forEach(function (name) {
+     GL.MAX_FRAGMENT_UNIFORM_VECTORS, GL.MAX_VARYING_VECTORS], function (name) {
       limits[name] = zelogl.getIntegerv(name);
     });
-    limits[GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS] = Math.min(limits[GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS], 32);
-    limits[GL.MAX_VERTEX_ATTRIBS] = Math.min(limits[GL.MAX_VERTEX_ATTRIBS], 16);
+    limits[GL.MAX_TEXTURE_SIZE] = heldSide(limits[GL.MAX_TEXTURE_SIZE], 1);
+    limits[GL.MAX_CUBE_MAP_TEXTURE_SIZE] = heldSide(limits[GL.MAX_CUBE_MAP_TEXTURE_SIZE], 6);
+    limits[GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS] = MathMin(limits[GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS], 32);
+    limits[GL.MAX_VERTEX_ATTRIBS] = MathMin(limits[GL.MAX_VERTEX_ATTRIBS], 16);
     // The driver's compiler does not survive arrays near its own uniform
     // limit; shaders beyond these are refused before they reach it.
-    limits[GL.MAX_VERTEX_UNIFORM_VECTORS] = Math.min(limits[GL.MAX_VERTEX_UNIFORM_VECTORS], 1024);
-    limits[GL.MAX_FRAGMENT_UNIFORM_VECTORS] = Math.min(limits[GL.MAX_FRAGMENT_UNIFORM_VECTORS], 1024);
+    limits[GL.MAX_VERTEX_UNIFORM_VECTORS] = MathMin(limits[GL.MAX_VERTEX_UNIFORM_VECTORS], 1024);
+    limits[GL.MAX_FRAGMENT_UNIFORM_VECTORS] = MathMin(limits[GL.MAX_FRAGMENT_UNIFORM_VECTORS], 1024);
     limits[GL.MAX_VIEWPORT_DIMS] = zelogl.getIntegerArrayv(GL.MAX_VIEWPORT_DIMS);
     limits[GL.ALIASED_POINT_SIZE_RANGE] = zelogl.getFloatArrayv(GL.ALIASED_POINT_SIZE_RANGE);
     limits[GL.ALIASED_LINE_WIDTH_RANGE] = zelogl.getFloatArrayv(GL.ALIASED_LINE_WIDTH_RANGE);
     limits.extensions = ' ' + zelogl.getStringEx(0x1F03) + ' ';
     limits.renderer = zelogl.getStringEx(GL.RENDERER);
     limits.vendor = zelogl.getStringEx(GL.VENDOR);
-    limits.anisotropy = limits.extensions.indexOf(' GL_EXT_texture_filter_anisotropic ') >= 0
+    limits.anisotropy = StringPrototypeIndexOf(limits.extensions, ' GL_EXT_texture_filter_anisotropic ') >= 0
       ? zelogl.queryGL(2, 0x84FF, 0, 0)[0] : 0;
   }
 
   function vertexArrayState(max) {
     var attribs = [];
     for (var i = 0; i < max; i++) {
-      attribs.push({ enabled: false, buffer: null, size: 4, type: GL.FLOAT, normalized: false,
+      ArrayPrototypePush(attribs, { enabled: false, buffer: null, size: 4, type: GL.FLOAT, normalized: false,
                      stride: 0, offset: 0, divisor: 0 });
     }
     return { attribs: attribs, elementBuffer: null };
@@ -410,10 +499,10 @@
 
   function initialState(width, height) {
     var units = [];
-    for (var i = 0; i < limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS); i++) units.push({ 2: null, cube: null });
+    for (var i = 0; i < limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS); i++) ArrayPrototypePush(units, { 2: null, cube: null });
     var values = [];
-    for (i = 0; i < limit(GL.MAX_VERTEX_ATTRIBS); i++) values.push([0, 0, 0, 1]);
-    var enabled = {};
+    for (i = 0; i < limit(GL.MAX_VERTEX_ATTRIBS); i++) ArrayPrototypePush(values, [0, 0, 0, 1]);
+    var enabled = ObjectCreate(null);
     enabled[GL.DITHER] = true;
     return {
       viewport: [0, 0, width, height], scissor: [0, 0, width, height], clearColor: [0, 0, 0, 0],
@@ -433,20 +522,26 @@
 
   function WebGLRenderingContext() { illegal(); }
   var P = WebGLRenderingContext.prototype;
-  Object.defineProperty(P, Symbol.toStringTag, { value: 'WebGLRenderingContext' });
-  Object.keys(GL).forEach(function (name) {
-    Object.defineProperty(P, name, { value: GL[name], enumerable: true });
-    Object.defineProperty(WebGLRenderingContext, name, { value: GL[name], enumerable: true });
+  // Of no prototype while the layer puts its members on it, so that no
+  // setter a page planted on Object.prototype takes them; it gets its
+  // prototype back once they are all in place.
+  ObjectSetPrototypeOf(P, null);
+  declareFields(P, [
+    'canvas', '_attributes', '_black2D', '_blackCube', '_drawBuffer', '_drawing', '_drawnFrame', '_drewOnce',
+    '_dropToken', '_error', '_extensions', '_generation', '_glDirty', '_height', '_ledger', '_lost', '_lostReported',
+    '_restorable', '_restoreAsked', '_scratchFramebuffer', '_screenLayer', '_shownAt', '_state', '_width']);
+  ObjectDefineProperty(P, Symbol.toStringTag, { value: 'WebGLRenderingContext' });
+  ArrayPrototypeForEach(ObjectKeys(GL), function (name) {
+    ObjectDefineProperty(P, name, { value: GL[name], enumerable: true });
+    ObjectDefineProperty(WebGLRenderingContext, name, { value: GL[name], enumerable: true });
   });
   global.WebGLRenderingContext = WebGLRenderingContext;
 
-  var attributeNames = ['alpha', 'depth', 'stencil', 'antialias', 'premultipliedAlpha',
-                        'preserveDrawingBuffer', 'failIfMajorPerformanceCaveat'];
   // A drawing buffer side: at least 1, at most what a viewport can cover and
   // a bound that keeps a huge canvas from taking the memory of the device.
   var kLargestSide = 4096;
   function bufferSide(value, axis) {
-    return Math.max(1, Math.min(value | 0, limit(GL.MAX_VIEWPORT_DIMS)[axis], limit(GL.MAX_RENDERBUFFER_SIZE), kLargestSide));
+    return MathMax(1, MathMin(value | 0, limit(GL.MAX_VIEWPORT_DIMS)[axis], limit(GL.MAX_RENDERBUFFER_SIZE), kLargestSide));
   }
   // Frames shown so far: the screen's drawing buffer, when not preserved,
   // starts each frame cleared, as a browser's does after it composited the
@@ -474,20 +569,23 @@
     if (this._drawnFrame !== -1 && this._drawnFrame < framesShown()) this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
     this._drawnFrame = framesShown();
   };
+  // A page that gives no attributes gets the defaults, whatever it planted
+  // on Object.prototype; one it gives is read as a browser reads it.
+  var noOptions = ObjectFreeze(ObjectCreate(null));
   function makeContext(canvas, options) {
     askLimits();
     if (!encoder) encoder = new Encoder();
     // The context GL ran last holds no claim on the collection below.
     current = null;
     freeDropped();
-    var gl = Object.create(P);
-    gl._ledger = { objects: Object.create(null), drawing: null };
+    var gl = ObjectCreate(P);
+    gl._ledger = { objects: ObjectCreate(null), drawing: null };
     gl._generation = 1;
     ledgers[++ledgerSerial] = gl._ledger;
     ledgerCount++;
     gl._dropToken = global._morixDropToken(ledgerSerial);
     collectWhenIdle = true;
-    var o = options || {};
+    var o = options || noOptions;
     gl.canvas = canvas;
     gl._attributes = {
       alpha: o.alpha === undefined ? true : !!o.alpha, depth: o.depth === undefined ? true : !!o.depth,
@@ -502,7 +600,7 @@
     gl._error = 0;
     gl._glDirty = false;
     gl._lost = false;
-    gl._extensions = Object.create(null);
+    gl._extensions = ObjectCreate(null);
     gl._state = initialState(gl._width, gl._height);
     gl._drawing = null;
     gl._makeDrawingBuffer();
@@ -510,8 +608,8 @@
     gl._drewOnce = false;
     gl._lostReported = false; gl._restorable = false; gl._restoreAsked = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
     gl._black2D = 0; gl._blackCube = 0; gl._drawnFrame = -1;
-    Object.keys(gl).forEach(function (key) {
-      if (key.charAt(0) === '_') Object.defineProperty(gl, key, { enumerable: false });
+    ArrayPrototypeForEach(ObjectKeys(gl), function (key) {
+      if (StringPrototypeCharAt(key, 0) === '_') ObjectDefineProperty(gl, key, { enumerable: false });
     });
     switchTo(gl);
     emit(OP.enable, GL.DITHER);
@@ -558,8 +656,8 @@
     emit(OP.bindRenderbuffer, GL.RENDERBUFFER, id(s.renderbuffer));
     emit(OP.viewport, s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
     emit(OP.scissor, s.scissor[0], s.scissor[1], s.scissor[2], s.scissor[3]);
-    [GL.BLEND, GL.CULL_FACE, GL.DEPTH_TEST, GL.DITHER, GL.POLYGON_OFFSET_FILL,
-     GL.SAMPLE_ALPHA_TO_COVERAGE, GL.SAMPLE_COVERAGE, GL.SCISSOR_TEST, GL.STENCIL_TEST].forEach(function (cap) {
+    ArrayPrototypeForEach([GL.BLEND, GL.CULL_FACE, GL.DEPTH_TEST, GL.DITHER, GL.POLYGON_OFFSET_FILL,
+     GL.SAMPLE_ALPHA_TO_COVERAGE, GL.SAMPLE_COVERAGE, GL.SCISSOR_TEST, GL.STENCIL_TEST], function (cap) {
       emit(s.enabled[cap] ? OP.enable : OP.disable, cap);
     });
     emit(OP.blendFuncSeparate, s.blendFunc[0], s.blendFunc[1], s.blendFunc[2], s.blendFunc[3]);
@@ -572,7 +670,7 @@
     emit(OP.cullFace, s.cullFace); emit(OP.frontFace, s.frontFace); emitF(OP.lineWidth, s.lineWidth);
     emitF(OP.polygonOffset, s.polygonOffset[0], s.polygonOffset[1]);
     if (encoder.op(OP.sampleCoverage, 2)) { encoder.f(s.sampleCoverage[0]); encoder.i(s.sampleCoverage[1] ? 1 : 0); }
-    [[GL.FRONT, s.stencilFront], [GL.BACK, s.stencilBack]].forEach(function (pair) {
+    ArrayPrototypeForEach([[GL.FRONT, s.stencilFront], [GL.BACK, s.stencilBack]], function (pair) {
       var st = pair[1];
       emit(OP.stencilFuncSeparate, pair[0], st.func, st.ref, st.mask);
       emit(OP.stencilOpSeparate, pair[0], st.fail, st.zfail, st.zpass);
@@ -595,8 +693,8 @@
     }
   }
 
-  Object.defineProperty(P, 'drawingBufferWidth', { get: function () { return this._width; } });
-  Object.defineProperty(P, 'drawingBufferHeight', { get: function () { return this._height; } });
+  ObjectDefineProperty(P, 'drawingBufferWidth', { get: function () { return this._width; } });
+  ObjectDefineProperty(P, 'drawingBufferHeight', { get: function () { return this._height; } });
 
   function emit(code) {
     var n = arguments.length - 1;
@@ -639,7 +737,10 @@
     this._glDirty = false;
     return zelogl.queryGL(0, 0, 0, 0)[0] || 0;
   };
-  function oneOf(value, list) { return list.indexOf(value) >= 0; }
+  function oneOf(value, list) {
+    for (var i = 0; i < list.length; i++) if (list[i] === value) return true;
+    return false;
+  }
   P._own = function (object, cls) {
     if (object === null || object === undefined) return true;
     if (!(object instanceof cls)) throw new TypeError('Argument is not a ' + cls.name);
@@ -659,9 +760,10 @@
 
   P.getContextAttributes = function () {
     if (this._lost) return null;
-    var out = {};
-    for (var i = 0; i < attributeNames.length; i++) out[attributeNames[i]] = this._attributes[attributeNames[i]];
-    return out;
+    var a = this._attributes;
+    return { alpha: a.alpha, depth: a.depth, stencil: a.stencil, antialias: a.antialias,
+             premultipliedAlpha: a.premultipliedAlpha, preserveDrawingBuffer: a.preserveDrawingBuffer,
+             failIfMajorPerformanceCaveat: a.failIfMajorPerformanceCaveat };
   };
   P.isContextLost = function () { return this._lost; };
 
@@ -686,9 +788,11 @@
   }
 
   P.activeTexture = function (t) {
-    var unit = t - GL.TEXTURE0;
+    // The enum as the interface converts it: a text or a fraction names no
+    // unit, where it once left the context with none to bind to.
+    var unit = (t >>> 0) - GL.TEXTURE0;
     if (unit < 0 || unit >= this._state.units.length) return this._fail(GL.INVALID_ENUM);
-    this._state.activeTexture = unit; emit(OP.activeTexture, t);
+    this._state.activeTexture = unit; emit(OP.activeTexture, GL.TEXTURE0 + unit);
   };
   P.blendColor = function (r, g, b, a) {
     this._state.blendColor = [clamp01(r), clamp01(g), clamp01(b), clamp01(a)]; emitF(OP.blendColor, r, g, b, a);
@@ -791,7 +895,7 @@
   P.viewport = function (x, y, w, h) {
     if (rectangleBad(w, h)) return this._fail(GL.INVALID_VALUE);
     var most = limit(GL.MAX_VIEWPORT_DIMS);
-    this._state.viewport = [x | 0, y | 0, Math.min(w | 0, most[0]), Math.min(h | 0, most[1])];
+    this._state.viewport = [x | 0, y | 0, MathMin(w | 0, most[0]), MathMin(h | 0, most[1])];
     emit(OP.viewport, x, y, w, h);
   };
   P._stencilFaces = function (face) {
@@ -805,21 +909,21 @@
   P.stencilFuncSeparate = function (face, f, r, m) {
     var list = this._stencilFaces(face);
     if (!list || !oneOf(f, compareFuncs)) return this._fail(GL.INVALID_ENUM);
-    list.forEach(function (st) { st.func = f; st.ref = r | 0; st.mask = m | 0; });
+    ArrayPrototypeForEach(list, function (st) { st.func = f; st.ref = r | 0; st.mask = m | 0; });
     emit(OP.stencilFuncSeparate, face, f, r, m);
   };
   P.stencilMask = function (m) { this.stencilMaskSeparate(GL.FRONT_AND_BACK, m); };
   P.stencilMaskSeparate = function (face, m) {
     var list = this._stencilFaces(face);
     if (!list) return this._fail(GL.INVALID_ENUM);
-    list.forEach(function (st) { st.write = m | 0; });
+    ArrayPrototypeForEach(list, function (st) { st.write = m | 0; });
     emit(OP.stencilMaskSeparate, face, m);
   };
   P.stencilOp = function (a, b, c) { this.stencilOpSeparate(GL.FRONT_AND_BACK, a, b, c); };
   P.stencilOpSeparate = function (face, a, b, c) {
     var list = this._stencilFaces(face);
     if (!list || !oneOf(a, stencilOps) || !oneOf(b, stencilOps) || !oneOf(c, stencilOps)) return this._fail(GL.INVALID_ENUM);
-    list.forEach(function (st) { st.fail = a; st.zfail = b; st.zpass = c; });
+    ArrayPrototypeForEach(list, function (st) { st.fail = a; st.zfail = b; st.zpass = c; });
     emit(OP.stencilOpSeparate, face, a, b, c);
   };
   P.finish = function () { emit(OP.finish); };
@@ -838,7 +942,7 @@
       case GL.COLOR_CLEAR_VALUE: return floats(s.clearColor);
       case GL.BLEND_COLOR: return floats(s.blendColor);
       case GL.DEPTH_RANGE: return floats(s.depthRange);
-      case GL.COLOR_WRITEMASK: return s.colorMask.slice();
+      case GL.COLOR_WRITEMASK: return ArrayPrototypeSlice(s.colorMask);
       case GL.DEPTH_CLEAR_VALUE: return s.clearDepth;
       case GL.STENCIL_CLEAR_VALUE: return s.clearStencil;
       case GL.CURRENT_PROGRAM: return s.program;
@@ -932,13 +1036,13 @@
   // ---- buffers ---------------------------------------------------------------------------
   function bytesOf(data) {
     if (data instanceof ArrayBuffer) return new Uint8Array(data);
-    if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+    if (ArrayBufferIsView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
     return null;
   }
   function utf8(text) {
     var s = unescape(encodeURIComponent(String(text)));
     var out = new Uint8Array(s.length + 1);
-    for (var i = 0; i < s.length; i++) out[i] = s.charCodeAt(i);
+    for (var i = 0; i < s.length; i++) out[i] = StringPrototypeCharCodeAt(s, i);
     return out;
   }
   var usages = [GL.STREAM_DRAW, GL.STATIC_DRAW, GL.DYNAMIC_DRAW];
@@ -948,7 +1052,7 @@
     var s = this._state, va = this._vertexArray();
     if (s.arrayBuffer === b) s.arrayBuffer = null;
     if (va.elementBuffer === b) va.elementBuffer = null;
-    va.attribs.forEach(function (at) { if (at.buffer === b) at.buffer = null; });
+    ArrayPrototypeForEach(va.attribs, function (at) { if (at.buffer === b) at.buffer = null; });
     emit(OP.deleteBuffer, b._id); release(b);
   };
   P.isBuffer = function (b) { typeOf(arguments[0], WebGLBuffer); return b instanceof WebGLBuffer && b._ctx === this && !b._deleted && b._target !== 0; };
@@ -972,10 +1076,10 @@
     if (b === undefined || !oneOf(usage, usages)) return this._fail(GL.INVALID_ENUM);
     if (!b) return this._fail(GL.INVALID_OPERATION);
     if (data === null || data === undefined) return this._fail(GL.INVALID_VALUE);
-    if (!(data instanceof ArrayBuffer) && !ArrayBuffer.isView(data)) {
+    if (!(data instanceof ArrayBuffer) && !ArrayBufferIsView(data)) {
       data = Number(data) || 0;
       if (data < 0) return this._fail(GL.INVALID_VALUE);
-      data = Math.floor(data);
+      data = MathFloor(data);
       b._size = data; b._usage = usage;
       b._bytes = target === GL.ELEMENT_ARRAY_BUFFER ? new Uint8Array(data) : null;
       b._largest = null;
@@ -1000,7 +1104,7 @@
     var bytes = bytesOf(data);
     if (!bytes) throw new TypeError('bufferSubData: data is not an ArrayBuffer or view');
     if (offset < 0 || offset + bytes.length > b._size) return this._fail(GL.INVALID_VALUE);
-    if (b._bytes) { b._bytes.set(bytes, offset); b._largest = null; }
+    if (b._bytes) { TypedArrayPrototypeSet(b._bytes, bytes, offset); b._largest = null; }
     emitBlock(OP.bufferSubData, [target, offset], bytes);
   };
   P.getBufferParameter = function (target, pname) {
@@ -1016,7 +1120,7 @@
   P.createTexture = function () { var t = WebGLTexture._make(this); emit(OP.createTexture, t._id); return t; };
   P.deleteTexture = function (t) {
     if (!this._own(t, WebGLTexture) || !t || t._deleted) return;
-    this._state.units.forEach(function (u) { if (u[2] === t) u[2] = null; if (u.cube === t) u.cube = null; });
+    ArrayPrototypeForEach(this._state.units, function (u) { if (u[2] === t) u[2] = null; if (u.cube === t) u.cube = null; });
     this._detachEverywhere(t);
     emit(OP.deleteTexture, t._id); release(t);
   };
@@ -1036,7 +1140,7 @@
     if (target === GL.TEXTURE_CUBE_MAP || oneOf(target, cubeFaces)) return unit.cube;
     return undefined;
   };
-  var texParameters = {};
+  var texParameters = ObjectCreate(null);
   texParameters[GL.TEXTURE_MAG_FILTER] = [GL.NEAREST, GL.LINEAR];
   texParameters[GL.TEXTURE_MIN_FILTER] = [GL.NEAREST, GL.LINEAR, GL.NEAREST_MIPMAP_NEAREST, GL.LINEAR_MIPMAP_NEAREST,
                                           GL.NEAREST_MIPMAP_LINEAR, GL.LINEAR_MIPMAP_LINEAR];
@@ -1060,8 +1164,8 @@
     emit(OP.texParameteri, target, pname, v);
   };
   P.texParameterf = function (target, pname, v) {
-    if (!this._texParameterCheck(target, pname, pname === 0x84FE ? v : Math.floor(v))) return;
-    this._boundTexture(target)._params[pname] = pname === 0x84FE ? v : Math.floor(v);
+    if (!this._texParameterCheck(target, pname, pname === 0x84FE ? v : MathFloor(v))) return;
+    this._boundTexture(target)._params[pname] = pname === 0x84FE ? v : MathFloor(v);
     if (encoder.op(OP.texParameterf, 3)) { encoder.i(target); encoder.i(pname); encoder.f(v); }
   };
   // WebGL 1 samples a texture whose size is not a power of two as black
@@ -1077,26 +1181,26 @@
   }
   // Binds black stand-ins on the units whose textures WebGL samples as
   // black; answers the units to put back after the draw.
-  var noUnitsSwapped = Object.freeze([]);
+  var noUnitsSwapped = ObjectFreeze([]), noUnits = ObjectFreeze(ObjectCreate(null));
   P._standInBlack = function () {
     var p = this._state.program, swapped = noUnitsSwapped;
     if (!p || !p._samplerSlots) return swapped;
-    var units = p._units || {};
+    var units = p._units || noUnits;
     for (var i = 0; i < p._samplerSlots.length; i++) {
       var cube = p._samplerSlots[i].cube, unit = units[p._samplerSlots[i].key] || 0;
       var slot = this._state.units[unit], t = slot && (cube ? slot.cube : slot[2]);
-      if (!t || !samplesBlack(t) || swapped.indexOf(unit + (cube ? ':cube' : '')) >= 0) continue;
+      if (!t || !samplesBlack(t) || ArrayPrototypeIndexOf(swapped, unit + (cube ? ':cube' : '')) >= 0) continue;
       if (swapped === noUnitsSwapped) swapped = [];
       emit(OP.activeTexture, GL.TEXTURE0 + unit);
       emit(OP.bindTexture, cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D, this._blackTexture(cube));
-      swapped.push(unit + (cube ? ':cube' : ''));
+      ArrayPrototypePush(swapped, unit + (cube ? ':cube' : ''));
     }
     if (swapped.length) emit(OP.activeTexture, GL.TEXTURE0 + this._state.activeTexture);
     return swapped;
   };
   P._restoreUnits = function (swapped) {
     for (var i = 0; i < swapped.length; i++) {
-      var unit = parseInt(swapped[i], 10), cube = /cube/.test(swapped[i]);
+      var unit = parseInt(swapped[i], 10), cube = RegExpPrototypeTest(/cube/, swapped[i]);
       emit(OP.activeTexture, GL.TEXTURE0 + unit);
       emit(OP.bindTexture, cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D, id(cube ? this._state.units[unit].cube : this._state.units[unit][2]));
     }
@@ -1108,7 +1212,7 @@
     var name = this[key] = takeId(), target = cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D;
     emit(OP.createTexture, name);
     emit(OP.bindTexture, target, name);
-    (cube ? cubeFaces : [GL.TEXTURE_2D]).forEach(function (face) {
+    ArrayPrototypeForEach((cube ? cubeFaces : [GL.TEXTURE_2D]), function (face) {
       emitBlock(OP.texImage2DData, [face, 0, GL.RGBA, 1, 1, 0, GL.RGBA, GL.UNSIGNED_BYTE], new Uint8Array([0, 0, 0, 255]));
     });
     return name;
@@ -1126,14 +1230,15 @@
     if (t === undefined || oneOf(target, cubeFaces)) return this._fail(GL.INVALID_ENUM);
     if (!t) return this._fail(GL.INVALID_OPERATION);
     var base = t._levels[(target === GL.TEXTURE_2D ? target : GL.TEXTURE_CUBE_MAP_POSITIVE_X) + ':0'];
-    if (!base || !isPowerOfTwo(base.width) || !isPowerOfTwo(base.height) || base.compressed)
+    if (!base || !isPowerOfTwo(base.width) || !isPowerOfTwo(base.height))
       return this._fail(GL.INVALID_OPERATION);
     if (target === GL.TEXTURE_CUBE_MAP && base.width !== base.height) return this._fail(GL.INVALID_OPERATION);
     emit(OP.generateMipmap, target);
   };
 
   var formats = [GL.ALPHA, GL.RGB, GL.RGBA, GL.LUMINANCE, GL.LUMINANCE_ALPHA];
-  var channels = {};
+  var formatsWithDepth = ArrayPrototypeConcat(formats, [GL.DEPTH_COMPONENT, GL.DEPTH_STENCIL]);
+  var channels = ObjectCreate(null);
   channels[GL.ALPHA] = 1; channels[GL.LUMINANCE] = 1; channels[GL.LUMINANCE_ALPHA] = 2;
   channels[GL.RGB] = 3; channels[GL.RGBA] = 4; channels[GL.DEPTH_COMPONENT] = 1; channels[GL.DEPTH_STENCIL] = 1;
   // Bytes per pixel of a format and type pair; 0 when the pair is not allowed.
@@ -1181,8 +1286,8 @@
   // An engine-backed image (Image, video) the engine uploads by its id, or
   // -1 when its pixels must be read here (premultiplied on upload, say).
   function engineImage(source, gl) {
-    if (!source || typeof source._morixImageId !== 'function') return -1;
-    var store = {};
+    if (!source || typeof memberOf(source, '_morixImageId') !== 'function') return -1;
+    var store = ObjectCreate(null);
     store[0x9241] = gl._state.premultiply; // UNPACK_PREMULTIPLY_ALPHA_WEBGL
     return source._morixImageId(store);
   }
@@ -1204,37 +1309,38 @@
   // A canvas of some size whose pixels came back empty: the budget had no
   // room for their copy.
   function pixelsRefused(source, pixels) {
-    return typeof source.getContext === 'function' && (source.width | 0) > 0 && (source.height | 0) > 0 &&
+    return typeof memberOf(source, 'getContext') === 'function' && (source.width | 0) > 0 && (source.height | 0) > 0 &&
       !(pixels.width > 0 && pixels.height > 0);
   }
   function pixelSource(source) {
     if (source === null || source === undefined) return null;
-    if (source.width !== undefined && source.data) return source;
+    if (source.width !== undefined && memberOf(source, 'data')) return source;
     // A WebGL canvas gives its drawing buffer.
-    if (source._context && typeof source._context._canvasPixels === 'function') return source._context._canvasPixels();
-    var own = typeof source._pixels === 'function' ? source._pixels() : null;
+    var context = memberOf(source, '_context');
+    if (context && typeof context._canvasPixels === 'function') return context._canvasPixels();
+    var own = typeof memberOf(source, '_pixels') === 'function' ? source._pixels() : null;
     if (own) return own;
-    if (typeof source.getContext === 'function') {
+    if (typeof memberOf(source, 'getContext') === 'function') {
       // A canvas with no context yet is blank.
       var w = source.width | 0, h = source.height | 0;
       return { width: w, height: h, data: new Uint8Array(w * h * 4) };
     }
-    if (typeof source._pixels === 'function' || typeof source._morixImageId === 'function') return null;
+    if (typeof memberOf(source, '_pixels') === 'function' || typeof memberOf(source, '_morixImageId') === 'function') return null;
     throw new TypeError('texImage2D: not an image source');
   }
   // The size an element uploads at: its own pixels, not its displayed size.
   function sourceSize(source) {
-    if (source.naturalWidth !== undefined) return [source.naturalWidth | 0, source.naturalHeight | 0];
-    if (source.videoWidth !== undefined) return [source.videoWidth | 0, source.videoHeight | 0];
+    if (memberOf(source, 'naturalWidth') !== undefined) return [source.naturalWidth | 0, source.naturalHeight | 0];
+    if (memberOf(source, 'videoWidth') !== undefined) return [source.videoWidth | 0, source.videoHeight | 0];
     return [source.width | 0, source.height | 0];
   }
-  var sourceChannels = {};
+  var sourceChannels = ObjectCreate(null);
   sourceChannels[GL.RGBA] = [0, 1, 2, 3]; sourceChannels[GL.RGB] = [0, 1, 2];
   sourceChannels[GL.LUMINANCE_ALPHA] = [0, 3]; sourceChannels[GL.LUMINANCE] = [0]; sourceChannels[GL.ALPHA] = [3];
   var halfScratch = new DataView(new ArrayBuffer(4));
   function toHalf(v) {
-    halfScratch.setFloat32(0, v);
-    var bits = halfScratch.getUint32(0), exponent = ((bits >>> 23) & 0xFF) - 112;
+    DataViewPrototypeSetFloat32(halfScratch, 0, v);
+    var bits = DataViewPrototypeGetUint32(halfScratch, 0), exponent = ((bits >>> 23) & 0xFF) - 112;
     if (exponent <= 0) return 0;
     return (exponent << 10) | ((bits >>> 13) & 0x3FF);
   }
@@ -1251,21 +1357,21 @@
     if (format === GL.RGBA && type === GL.UNSIGNED_BYTE && !premultiply && (w * 4) % align === 0 &&
         rgba.length >= w * h * 4)
       return new Uint8Array(rgba.buffer, rgba.byteOffset, w * h * 4);
-    var pixel = packed ? 2 : channels.length * width, row = Math.ceil(w * pixel / align) * align;
+    var pixel = packed ? 2 : channels.length * width, row = MathCeil(w * pixel / align) * align;
     var out = new DataView(new ArrayBuffer(row * h)), v = [0, 0, 0, 0];
     for (var y = 0; y < h; y++) {
       for (var x = 0; x < w; x++) {
         var at = (y * w + x) * 4, to = y * row + x * pixel, a = rgba[at + 3];
-        for (var c = 0; c < 4; c++) v[c] = premultiply && c < 3 ? Math.round(rgba[at + c] * a / 255) : rgba[at + c];
-        if (type === GL.UNSIGNED_SHORT_5_6_5) out.setUint16(to, ((v[0] >> 3) << 11) | ((v[1] >> 2) << 5) | (v[2] >> 3), true);
-        else if (type === GL.UNSIGNED_SHORT_4_4_4_4) out.setUint16(to, ((v[0] >> 4) << 12) | ((v[1] >> 4) << 8) | ((v[2] >> 4) << 4) | (v[3] >> 4), true);
-        else if (type === GL.UNSIGNED_SHORT_5_5_5_1) out.setUint16(to, ((v[0] >> 3) << 11) | ((v[1] >> 3) << 6) | ((v[2] >> 3) << 1) | (v[3] >> 7), true);
+        for (var c = 0; c < 4; c++) v[c] = premultiply && c < 3 ? MathRound(rgba[at + c] * a / 255) : rgba[at + c];
+        if (type === GL.UNSIGNED_SHORT_5_6_5) DataViewPrototypeSetUint16(out, to, ((v[0] >> 3) << 11) | ((v[1] >> 2) << 5) | (v[2] >> 3), true);
+        else if (type === GL.UNSIGNED_SHORT_4_4_4_4) DataViewPrototypeSetUint16(out, to, ((v[0] >> 4) << 12) | ((v[1] >> 4) << 8) | ((v[2] >> 4) << 4) | (v[3] >> 4), true);
+        else if (type === GL.UNSIGNED_SHORT_5_5_5_1) DataViewPrototypeSetUint16(out, to, ((v[0] >> 3) << 11) | ((v[1] >> 3) << 6) | ((v[2] >> 3) << 1) | (v[3] >> 7), true);
         else {
           for (var k = 0; k < channels.length; k++) {
             var value = v[channels[k]];
-            if (width === 1) out.setUint8(to + k, value);
-            else if (width === 2) out.setUint16(to + 2 * k, toHalf(value / 255), true);
-            else out.setFloat32(to + 4 * k, value / 255, true);
+            if (width === 1) DataViewPrototypeSetUint8(out, to + k, value);
+            else if (width === 2) DataViewPrototypeSetUint16(out, to + 2 * k, toHalf(value / 255), true);
+            else DataViewPrototypeSetFloat32(out, to + 4 * k, value / 255, true);
           }
         }
       }
@@ -1291,14 +1397,14 @@
     if (saved) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(saved));
     if (caller) use(caller);
     if (bytes.length < w * h * 4) return none;
-    for (var y = 0; y < h; y++) rows.set(bytes.subarray(y * w * 4, (y + 1) * w * 4), (h - 1 - y) * w * 4);
+    for (var y = 0; y < h; y++) TypedArrayPrototypeSet(rows, TypedArrayPrototypeSubarray(bytes, y * w * 4, (y + 1) * w * 4), (h - 1 - y) * w * 4);
     return { width: w, height: h, data: rows };
   };
   // Bytes a client upload of width x height needs under the unpack alignment.
   P._uploadSize = function (width, height, pixelSize) {
     if (width === 0 || height === 0) return 0;
     var row = width * pixelSize, align = this._state.unpack;
-    var padded = Math.ceil(row / align) * align;
+    var padded = MathCeil(row / align) * align;
     return padded * (height - 1) + row;
   };
   function premultiplied(bytes, format, type) {
@@ -1307,20 +1413,20 @@
     var out = new Uint8Array(bytes), step = format === GL.RGBA ? 4 : 2;
     for (var i = 0; i + step <= out.length; i += step) {
       var alpha = out[i + step - 1] / 255;
-      for (var c = 0; c < step - 1; c++) out[i + c] = Math.round(out[i + c] * alpha);
+      for (var c = 0; c < step - 1; c++) out[i + c] = MathRound(out[i + c] * alpha);
     }
     return out;
   }
   function premultipliedPacked(bytes, type) {
-    var words = new Uint16Array(bytes.slice().buffer, 0, bytes.length >> 1);
+    var words = new Uint16Array(TypedArrayPrototypeSlice(bytes).buffer, 0, bytes.length >> 1);
     for (var i = 0; i < words.length; i++) {
       var v = words[i];
       if (type === GL.UNSIGNED_SHORT_5_5_5_1) {
         if (!(v & 1)) words[i] = 0;
       } else {
         var a = (v & 0xF) / 15;
-        words[i] = (Math.round((v >> 12) * a) << 12) | (Math.round(((v >> 8) & 0xF) * a) << 8) |
-                   (Math.round(((v >> 4) & 0xF) * a) << 4) | (v & 0xF);
+        words[i] = (MathRound((v >> 12) * a) << 12) | (MathRound(((v >> 8) & 0xF) * a) << 8) |
+                   (MathRound(((v >> 4) & 0xF) * a) << 4) | (v & 0xF);
       }
     }
     return new Uint8Array(words.buffer, 0, bytes.length & ~1);
@@ -1339,7 +1445,7 @@
   // texture alone, not a copy beside it; a texture larger than half the
   // budget fits.
   var kSharedUploadBytes = 1 << 20, uploadRef = null, kNoBytes = new Uint8Array(4);
-  var sharedOps = {};
+  var sharedOps = ObjectCreate(null);
   sharedOps[OP.texImage2DData] = OP.texImage2DShared;
   sharedOps[OP.texSubImage2DData] = OP.texSubImage2DShared;
   function sharedUpload(bytes) { return bytes.length >= kSharedUploadBytes; }
@@ -1359,7 +1465,7 @@
   }
   P.texImage2D = function (target, level, internalformat, a, b, c, d, e, f) {
     var width, height, border, format, type, pixels, fromSource = arguments.length < 9;
-    var asIs = fromSource && !!(c && c._uploadAsIs);
+    var asIs = fromSource && !!(c && memberOf(c, '_uploadAsIs'));
     if (fromSource) {
       format = a; type = b;
       var imageId = engineImage(c, this);
@@ -1377,9 +1483,9 @@
     }
     var t = this._textureTarget(target, level, width, height);
     if (!t) return;
-    if (!oneOf(internalformat, formats.concat([GL.DEPTH_COMPONENT, GL.DEPTH_STENCIL])) || !this._typeKnown(type))
+    if (!oneOf(internalformat, formatsWithDepth) || !this._typeKnown(type))
       return this._fail(GL.INVALID_ENUM);
-    if (!oneOf(format, formats.concat([GL.DEPTH_COMPONENT, GL.DEPTH_STENCIL]))) return this._fail(GL.INVALID_ENUM);
+    if (!oneOf(format, formatsWithDepth)) return this._fail(GL.INVALID_ENUM);
     if (border !== 0) return this._fail(GL.INVALID_VALUE);
     if (format !== internalformat) return this._fail(GL.INVALID_OPERATION);
     var size = this._pixelSize(format, type);
@@ -1408,7 +1514,7 @@
   }
   P.texSubImage2D = function (target, level, x, y, a, b, c, d, e) {
     var width, height, format, type, pixels, fromSource = arguments.length < 9;
-    var asIs = fromSource && !!(c && c._uploadAsIs);
+    var asIs = fromSource && !!(c && memberOf(c, '_uploadAsIs'));
     if (fromSource) {
       format = a; type = b;
       var subImageId = engineImage(c, this);
@@ -1433,7 +1539,7 @@
     }
     var t = this._textureTarget(target, level, width, height, true);
     if (!t) return;
-    if (!oneOf(format, formats.concat([GL.DEPTH_COMPONENT, GL.DEPTH_STENCIL])) || !this._typeKnown(type))
+    if (!oneOf(format, formatsWithDepth) || !this._typeKnown(type))
       return this._fail(GL.INVALID_ENUM);
     var size = this._pixelSize(format, type);
     if (!size) return this._fail(GL.INVALID_OPERATION);
@@ -1505,7 +1611,7 @@
   };
   // Copies the part of a rectangle that lies inside the framebuffer.
   P._copyInside = function (target, level, xo, yo, x, y, w, h, size) {
-    var x0 = Math.max(x, 0), y0 = Math.max(y, 0), x1 = Math.min(x + w, size[0]), y1 = Math.min(y + h, size[1]);
+    var x0 = MathMax(x, 0), y0 = MathMax(y, 0), x1 = MathMin(x + w, size[0]), y1 = MathMin(y + h, size[1]);
     if (x1 <= x0 || y1 <= y0) return;
     emit(OP.copyTexSubImage2D, target, level, xo + x0 - x, yo + y0 - y, x0, y0, x1 - x0, y1 - y0);
   };
@@ -1529,7 +1635,7 @@
   };
 
   // ---- framebuffers and renderbuffers -----------------------------------------------------
-  var renderbufferFormats = {};
+  var renderbufferFormats = ObjectCreate(null);
   renderbufferFormats[GL.RGBA4] = 1; renderbufferFormats[GL.RGB565] = 1; renderbufferFormats[GL.RGB5_A1] = 1;
   renderbufferFormats[GL.DEPTH_COMPONENT16] = 1; renderbufferFormats[GL.STENCIL_INDEX8] = 1;
   renderbufferFormats[GL.DEPTH_STENCIL] = 1;
@@ -1559,7 +1665,7 @@
   // one attachment that counts, again whenever the others change.
   var depthStencilPoints = [GL.DEPTH_ATTACHMENT, GL.STENCIL_ATTACHMENT, GL.DEPTH_STENCIL_ATTACHMENT];
   function attachmentShape(at) {
-    if (!at.info.texture) return { width: at.object._width, height: at.object._height, format: at.object._format };
+    if (!at.info.texture) return { texture: false, width: at.object._width, height: at.object._height, format: at.object._format };
     var level = at.object._levels[at.info.target + ':0'];
     return level ? { texture: true, width: level.width, height: level.height, format: level.format, type: level.type } : null;
   }
@@ -1579,7 +1685,7 @@
     else emit(OP.framebufferRenderbuffer, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, id(at.object));
   }
   function syncDepthStencil(fb) {
-    var a = fb._attachments, set = depthStencilPoints.filter(function (p) { return a[p]; });
+    var a = fb._attachments, set = ArrayPrototypeFilter(depthStencilPoints, function (p) { return a[p]; });
     attachToDriver(GL.DEPTH_STENCIL_ATTACHMENT, null);
     if (set.length !== 1) return;
     var shape = attachmentShape(a[set[0]]);
@@ -1611,24 +1717,24 @@
     if (!this._own(r, WebGLRenderbuffer)) return;
     if (rbtarget !== GL.RENDERBUFFER) return this._fail(GL.INVALID_ENUM);
     if (r && r._deleted) return this._fail(GL.INVALID_OPERATION);
-    this._attach(target, attachment, r, {});
+    this._attach(target, attachment, r, { texture: false });
   };
   // Completeness by WebGL's rules, which are stricter than GL's.
   P._framebufferStatus = function () {
     var fb = this._state.framebuffer;
     if (!fb) return GL.FRAMEBUFFER_COMPLETE;
     var a = fb._attachments, sizes = [], bad = false;
-    if (depthStencilPoints.filter(function (p) { return a[p]; }).length > 1) return GL.FRAMEBUFFER_UNSUPPORTED;
-    attachmentPoints.forEach(function (p) {
+    if (ArrayPrototypeFilter(depthStencilPoints, function (p) { return a[p]; }).length > 1) return GL.FRAMEBUFFER_UNSUPPORTED;
+    ArrayPrototypeForEach(attachmentPoints, function (p) {
       // An object deleted while this framebuffer was not bound stays attached.
       if (!a[p]) return;
       var shape = attachmentShape(a[p]);
       if (!shape || !fitsPoint(p, shape) || !shape.width || !shape.height) bad = true;
-      else sizes.push(shape.width + 'x' + shape.height);
+      else ArrayPrototypePush(sizes, shape.width + 'x' + shape.height);
     });
     if (bad) return GL.FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
     if (!sizes.length) return GL.FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
-    if (sizes.some(function (size) { return size !== sizes[0]; })) return GL.FRAMEBUFFER_INCOMPLETE_DIMENSIONS;
+    if (ArrayPrototypeSome(sizes, function (size) { return size !== sizes[0]; })) return GL.FRAMEBUFFER_INCOMPLETE_DIMENSIONS;
     return GL.FRAMEBUFFER_COMPLETE;
   };
   // A framebuffer's completeness changes only with its attachments and their
@@ -1764,16 +1870,27 @@
   P.shaderSource = function (s, source) {
     if (!this._live(s, WebGLShader) || !s) return s ? undefined : this._fail(GL.INVALID_VALUE);
     source = String(source);
-    if (!validCharacters(source)) return this._fail(GL.INVALID_VALUE);
+    // A text past the length bound is kept unread: its compile refuses it.
+    if (source.length <= shaderBounds.sourceLength && !validCharacters(source)) return this._fail(GL.INVALID_VALUE);
     s._source = source;
   };
   // GLSL ES 1.00 takes ASCII only, apart from comments; a backslash only
   // in a directive, which it may continue onto the next line.
   function validCharacters(source) {
-    var text = continuedLinesJoined(source).replace(/\/\*[\s\S]*?\*\//g, '').replace(/\/\/[^\n]*/g, '');
-    return !/[^\x09-\x0D\x20-\x7E]/.test(text) && !/[$@`'"\\]/.test(text.replace(/^\s*#.*$/gm, ''));
+    var text = withoutComments(continuedLinesJoined(source), '');
+    return !RegExpPrototypeTest(/[^\x09-\x0D\x20-\x7E]/, text) && !RegExpPrototypeTest(/[$@`'"\\]/, StringPrototypeReplace(text, /^[ \t\f\v\r]*#.*$/gm, ''));
   }
-  function validName(name) { return !/[^\x20-\x7E]|[$@`'"\\]/.test(name); }
+  // A shader's text with each comment replaced. Every check of the text is
+  // a pass or a pattern that reads it once: a pattern that looks ahead to
+  // the end of the text for an ending that never comes, from each of many
+  // starts, held the script thread for minutes. A comment left open runs
+  // to the end, as the preprocessor reads it.
+  function withoutComments(text, replacement) {
+    return StringPrototypeReplace(text, /\/\*[\s\S]*?(?:\*\/|(?![\s\S]))|\/\/[^\n]*/g, typeof replacement === 'function' ? replacement : function () {
+      return replacement;
+    });
+  }
+  function validName(name) { return !RegExpPrototypeTest(/[^\x20-\x7E]|[$@`'"\\]/, name); }
   P.getShaderSource = function (s) {
     if (!this._live(s, WebGLShader) || !s) return s ? null : this._fail(GL.INVALID_VALUE);
     return s._source;
@@ -1787,7 +1904,7 @@
     if (!s._compiled && !s._log) s._log = zelogl.getShaderInfoLogEx(text.source, s._type) || 'compile failed';
     // A refused text never reaches the driver: its macros may expand past
     // any bound there.
-    emitBlock(OP.shaderSource, [s._id], utf8(text.error ? '' : text.source));
+    emitBlock(OP.shaderSource, [s._id], utf8(text.error ? '' : atFullPrecision(text.source)));
     emit(OP.compileShader, s._id);
   };
   P.getShaderParameter = function (s, pname) {
@@ -1819,11 +1936,11 @@
   P._releaseProgram = function (p) {
     forget(p);
     emit(OP.deleteProgram, p._id);
-    for (var k in p._locations) freeIds.push(p._locations[k]);
-    p._locations = Object.create(null);
-    p._shaders.forEach(function (s) { if (--s._attached === 0 && s._flagged) releaseShader(s); });
+    for (var k in p._locations) ArrayPrototypePush(freeIds, p._locations[k]);
+    p._locations = ObjectCreate(null);
+    ArrayPrototypeForEach(p._shaders, function (s) { if (--s._attached === 0 && s._flagged) releaseShader(s); });
     p._shaders = [];
-    freeIds.push(p._id);
+    ArrayPrototypePush(freeIds, p._id);
   };
   P.isProgram = function (p) { typeOf(arguments[0], WebGLProgram); return p instanceof WebGLProgram && p._ctx === this && !p._deleted; };
   P.attachShader = function (p, s) {
@@ -1831,28 +1948,28 @@
     if (!p || !s) return this._fail(GL.INVALID_VALUE);
     for (var i = 0; i < p._shaders.length; i++)
       if (p._shaders[i] === s || p._shaders[i]._type === s._type) return this._fail(GL.INVALID_OPERATION);
-    p._shaders.push(s); s._attached++;
+    ArrayPrototypePush(p._shaders, s); s._attached++;
     emit(OP.attachShader, p._id, s._id);
   };
   P.detachShader = function (p, s) {
     if (!this._live(p, WebGLProgram) || !this._own(s, WebGLShader)) return;
     if (!p || !s) return this._fail(GL.INVALID_VALUE);
-    var i = p._shaders.indexOf(s);
+    var i = ArrayPrototypeIndexOf(p._shaders, s);
     if (i < 0) return this._fail(GL.INVALID_OPERATION);
-    p._shaders.splice(i, 1);
+    ArrayPrototypeSplice(p._shaders, i, 1);
     emit(OP.detachShader, p._id, s._id);
     if (--s._attached === 0 && s._flagged) releaseShader(s);
   };
   P.getAttachedShaders = function (p) {
     if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
-    return p._shaders.slice();
+    return ArrayPrototypeSlice(p._shaders);
   };
   P.bindAttribLocation = function (p, index, name) {
     if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
     name = String(name);
     if (index >= limit(GL.MAX_VERTEX_ATTRIBS) || index < 0) return this._fail(GL.INVALID_VALUE);
     if (name.length > 256) return this._fail(GL.INVALID_VALUE);
-    if (/^(webgl_|_webgl_|gl_)/.test(name)) return this._fail(GL.INVALID_OPERATION);
+    if (RegExpPrototypeTest(/^(webgl_|_webgl_|gl_)/, name)) return this._fail(GL.INVALID_OPERATION);
     if (!validName(name)) return this._fail(GL.INVALID_VALUE);
     p._bound[name] = index;
     emitBlock(OP.bindAttribLocation, [p._id, index], utf8(driverName(name)));
@@ -1872,10 +1989,10 @@
   P._link = function (p) {
     if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
     var vs = null, fs = null;
-    p._shaders.forEach(function (s) { if (s._type === GL.VERTEX_SHADER) vs = s; else fs = s; });
-    p._uniforms = Object.create(null); p._attribs = Object.create(null); p._uniformList = []; p._attribList = []; p._samplers = []; p._samplerSlots = []; p._units = Object.create(null);
-    for (var k in p._locations) freeIds.push(p._locations[k]);
-    p._locations = Object.create(null);
+    ArrayPrototypeForEach(p._shaders, function (s) { if (s._type === GL.VERTEX_SHADER) vs = s; else fs = s; });
+    p._uniforms = ObjectCreate(null); p._attribs = ObjectCreate(null); p._uniformList = []; p._attribList = []; p._samplers = []; p._samplerSlots = []; p._units = ObjectCreate(null);
+    for (var k in p._locations) ArrayPrototypePush(freeIds, p._locations[k]);
+    p._locations = ObjectCreate(null);
     p._link = (p._link || 0) + 1;
     p._linked = false; p._log = '';
     if (!vs || !fs || !vs._compiled || !fs._compiled) {
@@ -1891,7 +2008,7 @@
       return;
     }
     var boundText = '';
-    for (var n in p._bound) boundText += '#define __bound_' + n.replace(/\W/g, '_') + ' ' + p._bound[n] + '\n';
+    for (var n in p._bound) boundText += '#define __bound_' + StringPrototypeReplace(n, /\W/g, '_') + ' ' + p._bound[n] + '\n';
     void boundText;
     p._linked = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.LINK_STATUS) === 1;
     if (p._linked) this._readProgram(p);
@@ -1901,12 +2018,12 @@
   };
   P._readProgram = function (p) {
     var count = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.ACTIVE_ATTRIBUTES);
-    var used = Object.create(null), i;
+    var used = ObjectCreate(null), i;
     for (i = 0; i < count; i++) {
       var a = activeInfoOfScript(zelogl.getActiveAttribEx(p._vs, p._fs, '', i));
-      if (/^gl_/.test(a.name)) continue;
+      if (RegExpPrototypeTest(/^gl_/, a.name)) continue;
       var loc = a.name in p._bound ? p._bound[a.name] : -1;
-      p._attribList.push(WebGLActiveInfo._make(a));
+      ArrayPrototypePush(p._attribList, WebGLActiveInfo._make(a));
       p._attribs[a.name] = { location: loc, size: a.size, type: a.type };
     }
     // Locations: bound ones first, then the lowest free ones; a matrix takes
@@ -1938,14 +2055,14 @@
     count = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.ACTIVE_UNIFORMS);
     for (i = 0; i < count; i++) {
       var u = activeInfoOfScript(zelogl.getActiveUniformEx(p._vs, p._fs, '', i));
-      p._uniformList.push(WebGLActiveInfo._make(u));
-      var base = u.name.replace(/\[0\]$/, '');
-      var entry = { name: u.name, type: u.type, size: u.size, base: base };
+      ArrayPrototypePush(p._uniformList, WebGLActiveInfo._make(u));
+      var base = StringPrototypeReplace(u.name, /\[0\]$/, '');
+      var entry = { name: u.name, type: u.type, size: u.size, base: base, element: 0 };
       p._uniforms[base] = entry;
       if (u.type === GL.SAMPLER_2D || u.type === GL.SAMPLER_CUBE) {
-        p._samplers.push(entry);
+        ArrayPrototypePush(p._samplers, entry);
         for (var slot = 0; slot < u.size; slot++)
-          p._samplerSlots.push({ key: base + '[' + slot + ']', cube: u.type === GL.SAMPLER_CUBE });
+          ArrayPrototypePush(p._samplerSlots, { key: base + '[' + slot + ']', cube: u.type === GL.SAMPLER_CUBE });
       }
       if (u.size > 1 || base !== u.name) {
         p._uniforms[base + '[0]'] = entry;
@@ -1999,7 +2116,7 @@
     name = String(name);
     if (name.length > 256 || !validName(name)) return this._fail(GL.INVALID_VALUE);
     if (!p._linked) return this._fail(GL.INVALID_OPERATION);
-    if (/^(webgl_|_webgl_|gl_)/.test(name)) return null;
+    if (RegExpPrototypeTest(/^(webgl_|_webgl_|gl_)/, name)) return null;
     var entry = p._uniforms[name];
     if (!entry) return null;
     var locationId = p._locations[name];
@@ -2007,7 +2124,7 @@
       locationId = p._locations[name] = takeId();
       emitBlock(OP.getUniformLocation, [p._id, locationId], utf8(driverName(name)));
     }
-    var location = Object.create(WebGLUniformLocation.prototype);
+    var location = ObjectCreate(WebGLUniformLocation.prototype);
     location._ctx = this; location._id = locationId; location._program = p; location._entry = entry;
     location._link = p._link;
     return location;
@@ -2020,23 +2137,39 @@
     emit(OP.useProgram, id(p));
     if (old && old !== p && old._flagged && !old._deleted) { old._deleted = true; this._releaseProgram(old); }
   };
-  // Tables keyed by GL enums are Maps: an object keyed by numbers this large
-  // keeps them in a sparse store that every read looks up the slow way.
-  var uniformShapes = new Map();
-  uniformShapes.set(GL.FLOAT, [1, 0]); uniformShapes.set(GL.FLOAT_VEC2, [2, 0]); uniformShapes.set(GL.FLOAT_VEC3, [3, 0]);
-  uniformShapes.set(GL.FLOAT_VEC4, [4, 0]); uniformShapes.set(GL.FLOAT_MAT2, [4, 0]); uniformShapes.set(GL.FLOAT_MAT3, [9, 0]);
-  uniformShapes.set(GL.FLOAT_MAT4, [16, 0]); uniformShapes.set(GL.INT, [1, 1]); uniformShapes.set(GL.INT_VEC2, [2, 1]);
-  uniformShapes.set(GL.INT_VEC3, [3, 1]); uniformShapes.set(GL.INT_VEC4, [4, 1]); uniformShapes.set(GL.SAMPLER_2D, [1, 1]);
-  uniformShapes.set(GL.SAMPLER_CUBE, [1, 1]); uniformShapes.set(GL.BOOL, [1, 2]); uniformShapes.set(GL.BOOL_VEC2, [2, 2]);
-  uniformShapes.set(GL.BOOL_VEC3, [3, 2]); uniformShapes.set(GL.BOOL_VEC4, [4, 2]);
+  // The components of a uniform's type and their kind (0 float, 1 int, 2
+  // bool); undefined for another type. A switch, not a table: it is asked
+  // at every uniform call.
+  var floatShapes = [[1, 0], [2, 0], [3, 0], [4, 0]], intShapes = [[1, 1], [2, 1], [3, 1], [4, 1]];
+  var boolShapes = [[1, 2], [2, 2], [3, 2], [4, 2]], matrixShapes = [[4, 0], [9, 0], [16, 0]];
+  function uniformShape(type) {
+    switch (type) {
+      case GL.FLOAT: return floatShapes[0];
+      case GL.FLOAT_VEC2: return floatShapes[1];
+      case GL.FLOAT_VEC3: return floatShapes[2];
+      case GL.FLOAT_VEC4: return floatShapes[3];
+      case GL.FLOAT_MAT2: return matrixShapes[0];
+      case GL.FLOAT_MAT3: return matrixShapes[1];
+      case GL.FLOAT_MAT4: return matrixShapes[2];
+      case GL.INT: case GL.SAMPLER_2D: case GL.SAMPLER_CUBE: return intShapes[0];
+      case GL.INT_VEC2: return intShapes[1];
+      case GL.INT_VEC3: return intShapes[2];
+      case GL.INT_VEC4: return intShapes[3];
+      case GL.BOOL: return boolShapes[0];
+      case GL.BOOL_VEC2: return boolShapes[1];
+      case GL.BOOL_VEC3: return boolShapes[2];
+      case GL.BOOL_VEC4: return boolShapes[3];
+      default: return undefined;
+    }
+  }
   P.getUniform = function (p, location) {
     if (!this._live(p, WebGLProgram) || !this._own(location, WebGLUniformLocation)) return null;
     if (!p || !location) return this._fail(GL.INVALID_VALUE);
     if (!p._linked || !isLocationOf(p, location)) return this._fail(GL.INVALID_OPERATION);
-    var shape = uniformShapes.get(location._entry.type);
+    var shape = uniformShape(location._entry.type);
     if (!shape) return null;
     var values = zelogl.queryGL(shape[1] ? 10 : 9, p._id, location._id, shape[0]);
-    if (shape[1] === 2) values = values.map(function (v) { return v !== 0; });
+    if (shape[1] === 2) values = ArrayPrototypeMap(values, function (v) { return v !== 0; });
     if (shape[0] === 1) return values.length ? values[0] : null;
     if (shape[1] === 0) return new Float32Array(values);
     if (shape[1] === 1) return new Int32Array(values);
@@ -2054,7 +2187,7 @@
     var p = this._state.program;
     if (!p) return this._fail(GL.INVALID_OPERATION), 0;
     if (!isLocationOf(p, l)) return this._fail(GL.INVALID_OPERATION), 0;
-    var shape = uniformShapes.get(l._entry.type);
+    var shape = uniformShape(l._entry.type);
     var sampler = l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE;
     if (kind === 'f' && shape[1] === 1) return this._fail(GL.INVALID_OPERATION), 0;
     if (kind === 'i' && shape[1] === 0) return this._fail(GL.INVALID_OPERATION), 0;
@@ -2066,8 +2199,8 @@
     return l._id;
   };
   function defineScalarUniforms(kind, base, ops) {
-    [1, 2, 3, 4].forEach(function (count) {
-      var put = kind === 'f' ? Encoder.prototype.f : Encoder.prototype.i;
+    ArrayPrototypeForEach([1, 2, 3, 4], function (count) {
+      var floats = kind === 'f';
       P['uniform' + count + base] = function (l, x, y, z, w) {
         var target = this._uniformTarget(l, kind === 'f' ? 'f' : 'i', count);
         if (!target) return;
@@ -2077,18 +2210,25 @@
         }
         if (!encoder.op(ops[count - 1], count + 1)) return;
         encoder.i(target);
-        put.call(encoder, x);
-        if (count > 1) put.call(encoder, y);
-        if (count > 2) put.call(encoder, z);
-        if (count > 3) put.call(encoder, w);
+        if (floats) {
+          encoder.f(x);
+          if (count > 1) encoder.f(y);
+          if (count > 2) encoder.f(z);
+          if (count > 3) encoder.f(w);
+        } else {
+          encoder.i(x);
+          if (count > 1) encoder.i(y);
+          if (count > 2) encoder.i(z);
+          if (count > 3) encoder.i(w);
+        }
       };
       // The interface's argument count, which callers with fewer arguments are held to.
-      Object.defineProperty(P['uniform' + count + base], 'length', { value: count + 1 });
+      ObjectDefineProperty(P['uniform' + count + base], 'length', { value: count + 1 });
     });
   }
   // The texture units a program's samplers read, for the feedback check.
   P._samplerUnits = function (l, values) {
-    var units = l._program._units || (l._program._units = {});
+    var units = l._program._units || (l._program._units = ObjectCreate(null));
     for (var i = 0; i < values.length; i++) units[l._entry.base + '[' + ((l._entry.element || 0) + i) + ']'] = values[i];
   };
   // True when the bound framebuffer's colour texture is one the program reads.
@@ -2096,7 +2236,7 @@
     var fb = this._state.framebuffer, p = this._state.program;
     var at = fb && fb._attachments[GL.COLOR_ATTACHMENT0];
     if (!at || !at.info.texture || !p) return false;
-    var units = p._units || Object.create(null), slots = p._samplerSlots || [];
+    var units = p._units || ObjectCreate(null), slots = p._samplerSlots || [];
     for (var i = 0; i < slots.length; i++) {
       var bound = this._state.units[units[slots[i].key] || 0];
       if (bound && (bound[2] === at.object || bound.cube === at.object)) return true;
@@ -2107,7 +2247,7 @@
   defineScalarUniforms('i', 'i', [OP.uniform1i, OP.uniform2i, OP.uniform3i, OP.uniform4i]);
   function arrayOf(v, Type) {
     if (v instanceof Type) return v;
-    if (Array.isArray(v)) return new Type(v);
+    if (ArrayIsArray(v)) return new Type(v);
     return null;
   }
   P._uniformVector = function (l, v, kind, count, op) {
@@ -2122,7 +2262,7 @@
     if (values.length === 0 || values.length % count) return this._fail(GL.INVALID_VALUE);
     if (values.length > count && l._entry.size === 1 && !l._entry.element) return this._fail(GL.INVALID_OPERATION);
     var most = count * (l._entry.size || 1);
-    if (values.length > most) values = values.subarray(0, most);
+    if (values.length > most) values = TypedArrayPrototypeSubarray(values, 0, most);
     if (l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE) this._samplerUnits(l, values);
     if (l._entry.type === GL.SAMPLER_2D || l._entry.type === GL.SAMPLER_CUBE) {
       for (var i = 0; i < values.length; i++)
@@ -2130,12 +2270,12 @@
     }
     emitValues(op, values, target);
   };
-  [1, 2, 3, 4].forEach(function (count) {
+  ArrayPrototypeForEach([1, 2, 3, 4], function (count) {
     var floats = OP['uniform' + count + 'fv'], ints = OP['uniform' + count + 'iv'];
     P['uniform' + count + 'fv'] = function (l, v) { this._uniformVector(l, v, 'f', count, floats); };
     P['uniform' + count + 'iv'] = function (l, v) { this._uniformVector(l, v, 'i', count, ints); };
   });
-  [[OP.uniformMatrix2fv, 2], [OP.uniformMatrix3fv, 3], [OP.uniformMatrix4fv, 4]].forEach(function (entry) {
+  ArrayPrototypeForEach([[OP.uniformMatrix2fv, 2], [OP.uniformMatrix3fv, 3], [OP.uniformMatrix4fv, 4]], function (entry) {
     P['uniformMatrix' + entry[1] + 'fv'] = function (l, transpose, v) {
       var values = arrayOf(v, Float32Array);
       if (!values) throw new TypeError('uniformMatrix: not an array');
@@ -2153,16 +2293,16 @@
   // ---- shader texts for the driver ---------------------------------------------------------
   // The extension directives a WebGL shader may use, by the extension the
   // script must have enabled for each.
-  var shaderExtensions = {
+  var shaderExtensions = table({
     GL_OES_standard_derivatives: 'OES_standard_derivatives',
     GL_EXT_shader_texture_lod: 'EXT_shader_texture_lod',
     GL_EXT_frag_depth: 'EXT_frag_depth'
-  };
+  });
   // Extension directives are read from the preprocessed text, so that those
   // in comments and false branches count for nothing, as in a browser.
   function extensionDirectives(live, enabled) {
     var error = null;
-    live.replace(/^[ \t]*#[ \t]*extension[ \t]+(\w+)[ \t]*:[ \t]*(\w+)/gm, function (all, name, behaviour) {
+    StringPrototypeReplace(live, /^[ \t]*#[ \t]*extension[ \t]+(\w+)[ \t]*:[ \t]*(\w+)/gm, function (all, name, behaviour) {
       var needed = shaderExtensions[name];
       if (name === 'all') return all;
       if ((!needed || !enabled[needed]) && (behaviour === 'require' || behaviour === 'enable'))
@@ -2175,41 +2315,54 @@
   // versions and browsers; the joined line is followed by as many empty
   // ones, so the lines of logs keep their numbers.
   function continuedLinesJoined(source) {
-    if (!/\\\r?\n/.test(source)) return source;
+    if (!RegExpPrototypeTest(/\\\r?\n/, source)) return source;
     var lines = [], joined = '', carried = 0;
-    source.split('\n').forEach(function (line) {
-      if (/\\\r?$/.test(line)) { joined += line.replace(/\\\r?$/, ''); carried++; return; }
-      lines.push(joined + line);
-      for (; carried > 0; carried--) lines.push('');
+    ArrayPrototypeForEach(StringPrototypeSplit(source, '\n'), function (line) {
+      if (RegExpPrototypeTest(/\\\r?$/, line)) { joined += StringPrototypeReplace(line, /\\\r?$/, ''); carried++; return; }
+      ArrayPrototypePush(lines, joined + line);
+      for (; carried > 0; carried--) ArrayPrototypePush(lines, '');
       joined = '';
     });
-    if (carried) lines.push(joined);
-    for (; carried > 1; carried--) lines.push('');
-    return lines.join('\n');
+    if (carried) ArrayPrototypePush(lines, joined);
+    for (; carried > 1; carried--) ArrayPrototypePush(lines, '');
+    return ArrayPrototypeJoin(lines, '\n');
   }
   // A #version line the preprocessor dropped (one in a false branch) is
   // gone for browsers too; the compilers below would still read it.
   function deadVersionsBlanked(shown, live) {
-    if (/^[ \t]*#[ \t]*version\b/m.test(live)) return shown;
-    return shown.replace(/^[ \t]*#[ \t]*version\b.*$/gm, '');
+    if (RegExpPrototypeTest(/^[ \t]*#[ \t]*version\b/m, live)) return shown;
+    return StringPrototypeReplace(shown, /^[ \t]*#[ \t]*version\b.*$/gm, '');
   }
   // The driver refuses an extension directive after the first declaration,
   // which browsers take: the live directives go first, after any #version,
   // and every other one is blanked.
   var extensionLine = /^[ \t]*#[ \t]*extension\b.*$/gm;
   function extensionsFirst(text, live) {
-    var directives = live.match(extensionLine);
+    var directives = StringPrototypeMatch(live, extensionLine);
     if (!directives) return text;
-    var lines = text.replace(extensionLine, '').split('\n');
-    var version = lines.findIndex(function (line) { return /^[ \t]*#[ \t]*version\b/.test(line); });
-    lines.splice.apply(lines, [version + 1, 0].concat(directives));
-    return lines.join('\n');
+    var lines = StringPrototypeSplit(StringPrototypeReplace(text, extensionLine, ''), '\n');
+    var version = ArrayPrototypeFindIndex(lines, function (line) { return RegExpPrototypeTest(/^[ \t]*#[ \t]*version\b/, line); });
+    ReflectApply(ArrayPrototypeSplice, undefined, ArrayPrototypeConcat([lines, version + 1, 0], directives));
+    return ArrayPrototypeJoin(lines, '\n');
   }
+  function warn(text) {
+    var write = console.warn;
+    if (typeof write === 'function') FunctionPrototypeCall(write, console, text);
+  }
+  // Desktop browsers compute every shader in full floats whatever precision
+  // it declares; the driver here computes lowp and mediump in half floats,
+  // which puts a vertex or a texture coordinate near the end of its range a
+  // fraction of a pixel or texel off, so the tile beside another in an atlas
+  // shows as a faint line at its edge. The drawing context compiles the
+  // shader at highp throughout; the checks (compile and link status, and
+  // with it the rule that a uniform has one precision in both shaders) read
+  // the text as written.
+  function atFullPrecision(text) { return StringPrototypeReplace(text, /\b(?:lowp|mediump)\b/g, 'highp'); }
   function glslForDriver(source, type, enabled) {
     // A text past the length bound is refused before any work on it.
     if (source.length > shaderBounds.sourceLength) {
       var tooLong = 'ERROR: the shader source is longer than ' + shaderBounds.sourceLength + ' characters';
-      console.warn('WebGL: shader refused: ' + tooLong.slice(7));
+      warn('WebGL: shader refused: ' + StringPrototypeSlice(tooLong, 7));
       return { source: '', error: tooLong };
     }
     var shown = hideDisabledMacros(continuedLinesJoined(source), enabled);
@@ -2217,14 +2370,15 @@
     var live = zelogl.preprocessShaderEx(shown, type);
     if (!error && !live) error = zelogl.validateShaderEx(shown, type) || 'ERROR: the shader does not preprocess';
     if (!error) error = shaderComplexity(live);
-    if (error && error.indexOf('ERROR: the shader') === 0) console.warn('WebGL: shader refused: ' + error.slice(7));
+    if (error && StringPrototypeIndexOf(error, 'ERROR: the shader') === 0) warn('WebGL: shader refused: ' + StringPrototypeSlice(error, 7));
     if (!error) error = extensionDirectives(live, enabled);
-    if (!error && /\b(webgl_|_webgl_)\w*/.test(source.replace(/\/\*[\s\S]*?\*\/|\/\/[^\n]*/g, '')))
-      error = 'ERROR: identifiers starting with webgl_ are reserved';
-    if (!error && /\w{257,}/.test(source)) error = 'ERROR: identifier longer than 256 characters';
-    if (!error && /^[ \t]*#[ \t]*version[ \t]+(?!100\b)/m.test(live)) error = 'ERROR: only #version 100 is supported';
+    var code = withoutComments(source, ' ');
+    if (!error && RegExpPrototypeTest(/\b(webgl_|_webgl_)\w*/, code)) error = 'ERROR: identifiers starting with webgl_ are reserved';
+    if (!error && RegExpPrototypeTest(/\w{257,}/, code)) error = 'ERROR: identifier longer than 256 characters';
+    if (!error && RegExpPrototypeTest(/^[ \t]*#[ \t]*version[ \t]+(?!100\b)/m, live)) error = 'ERROR: only #version 100 is supported';
+    if (error) return { source: '', error: error };
     var driverText = constantCommasFolded(limitsAsAnswered(laterWordsRenamed(deadVersionsBlanked(shown, live))));
-    if (!error) error = uniformRows(live, type) || zelogl.validateShaderEx(driverText, type) || webglLimits(live);
+    error = uniformRows(live, type) || zelogl.validateShaderEx(driverText, type) || webglLimits(live);
     return { source: invariantFragmentVaryings(extensionsFirst(driverText, live), type), error: error };
   }
   // Browsers' translators fold a comma expression of constants in an
@@ -2232,70 +2386,79 @@
   // front end and the driver refuse. Such a parenthesised list keeps only
   // its last operand when nothing it drops assigns; what is dropped turns
   // to spaces, so lines and columns stay where they were.
-  var commentOrDirective = /\/\*[\s\S]*?\*\/|\/\/[^\n]*|^[ \t]*#.*$/gm;
   function constantCommasFolded(text) {
-    if (text.indexOf(',') < 0) return text;
-    var plain = text.replace(commentOrDirective, function (s) { return s.replace(/[^\n]/g, ' '); });
-    var chars = text.split(''), braces = 0, start = 0;
+    if (StringPrototypeIndexOf(text, ',') < 0) return text;
+    var blank = function (s) { return StringPrototypeReplace(s, /[^\n]/g, ' '); };
+    var plain = StringPrototypeReplace(withoutComments(text, blank), /^[ \t]*#.*$/gm, blank);
+    var chars = StringPrototypeSplit(text, ''), braces = 0, start = 0;
     for (var i = 0; i <= plain.length; i++) {
       var c = plain[i];
       if (i < plain.length && c !== ';' && c !== '{' && c !== '}') continue;
-      if (braces === 0 || /^\s*const\b/.test(plain.slice(start, i))) foldInitializers(plain, chars, start, i);
+      if (braces === 0 || RegExpPrototypeTest(/^\s*const\b/, StringPrototypeSlice(plain, start, i))) foldInitializers(plain, chars, start, i);
       if (c === '{') braces++;
-      else if (c === '}') braces = Math.max(0, braces - 1);
+      else if (c === '}') braces = MathMax(0, braces - 1);
       start = i + 1;
     }
-    return chars.join('');
+    return ArrayPrototypeJoin(chars, '');
   }
-  var assigning = /(^|[^=!<>])=(?!=)|\+\+|--/;
   // Each "= initializer" of one declaration, up to its comma or its end.
   function foldInitializers(plain, chars, from, to) {
     for (var i = from, depth = 0, init = -1; i <= to; i++) {
       var c = plain[i];
       if (c === '(' || c === '[') depth++;
       else if (c === ')' || c === ']') depth--;
-      else if (depth === 0 && c === '=' && !/[=!<>]/.test(plain[i - 1]) && plain[i + 1] !== '=') init = i + 1;
+      else if (depth === 0 && c === '=' && !RegExpPrototypeTest(/[=!<>]/, plain[i - 1]) && plain[i + 1] !== '=') init = i + 1;
       else if (depth === 0 && (c === ',' || i === to) && init >= 0) { foldGroups(plain, chars, init, i); init = -1; }
     }
   }
   // A parenthesis after a name or an index opens arguments, not a list.
   function calledAt(plain, open) {
     var before = open - 1;
-    while (before >= 0 && /\s/.test(plain[before])) before--;
-    return before >= 0 && /[\w\]]/.test(plain[before]);
+    while (before >= 0 && RegExpPrototypeTest(/\s/, plain[before])) before--;
+    return before >= 0 && RegExpPrototypeTest(/[\w\]]/, plain[before]);
   }
+  // One pass: each group, once closed, knows its last comma; whether an
+  // assignment lies before that comma is read from a running count, and
+  // the spans to blank are marked and blanked in a second pass, however
+  // deep the groups nest.
   function foldGroups(plain, chars, from, to) {
-    for (var open = from; open < to; open++) {
-      if (plain[open] !== '(' || calledAt(plain, open)) continue;
-      var depth = 0, commas = [], close = open;
-      for (; close < to; close++) {
-        var c = plain[close];
-        if (c === '(' || c === '[') depth++;
-        else if (c === ')' || c === ']') { if (--depth === 0) break; }
-        else if (c === ',' && depth === 1) commas.push(close);
+    var open = [], assignments = [0], marks = [];
+    for (var i = from; i < to; i++) {
+      var c = plain[i], next = plain[i + 1];
+      var assigns = (c === '=' && next !== '=' && (i === from || !RegExpPrototypeTest(/[=!<>]/, plain[i - 1]))) ||
+                    ((c === '+' || c === '-') && next === c);
+      ArrayPrototypePush(assignments, assignments[i - from] + (assigns ? 1 : 0));
+      ArrayPrototypePush(marks, 0);
+      if (c === '(' || c === '[') ArrayPrototypePush(open, { at: i, list: c === '(' && !calledAt(plain, i), last: -1 });
+      else if (c === ',' && open.length) open[open.length - 1].last = i;
+      else if ((c === ')' || c === ']') && open.length) {
+        var group = ArrayPrototypePop(open);
+        if (!group.list || group.last < 0 || assignments[group.last - from] > assignments[group.at + 1 - from]) continue;
+        marks[group.at + 1 - from]++;
+        marks[group.last + 1 - from]--;
       }
-      if (close >= to || !commas.length) continue;
-      var last = commas[commas.length - 1];
-      if (assigning.test(plain.slice(open + 1, last))) continue;
-      for (var k = open + 1; k <= last; k++) if (chars[k] !== '\n') chars[k] = ' ';
+    }
+    for (var k = from, blanked = 0; k < to; k++) {
+      blanked += marks[k - from];
+      if (blanked > 0 && chars[k] !== '\n') chars[k] = ' ';
     }
   }
   // The shader's built-in limits as getParameter answers them, where the
   // driver would give its own, larger ones. No extension adds draw buffers.
-  var builtinLimits = {
+  var builtinLimits = table({
     gl_MaxVertexAttribs: GL.MAX_VERTEX_ATTRIBS, gl_MaxVertexUniformVectors: GL.MAX_VERTEX_UNIFORM_VECTORS,
     gl_MaxVaryingVectors: GL.MAX_VARYING_VECTORS, gl_MaxVertexTextureImageUnits: GL.MAX_VERTEX_TEXTURE_IMAGE_UNITS,
     gl_MaxCombinedTextureImageUnits: GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS,
     gl_MaxTextureImageUnits: GL.MAX_TEXTURE_IMAGE_UNITS, gl_MaxFragmentUniformVectors: GL.MAX_FRAGMENT_UNIFORM_VECTORS
-  };
+  });
   function limitsAsAnswered(source) {
-    return source.split('\n').map(function (line) {
-      if (directiveKept.test(line)) return line;
-      return line.replace(/\bgl_Max\w+\b/g, function (name) {
+    return ArrayPrototypeJoin(ArrayPrototypeMap(StringPrototypeSplit(source, '\n'), function (line) {
+      if (RegExpPrototypeTest(directiveKept, line)) return line;
+      return StringPrototypeReplace(line, /\bgl_Max\w+\b/g, function (name) {
         if (name === 'gl_MaxDrawBuffers') return '1';
         return builtinLimits[name] ? String(limit(builtinLimits[name])) : name;
       });
-    }).join('\n');
+    }), '\n');
   }
   // Words GLSL ES 1.00 leaves free that the checking front end or the
   // driver take for keywords, types or methods of later versions: both see
@@ -2310,32 +2473,32 @@
   var renamedPrefix = 'webgl_';
   var directiveKept = /^[ \t]*#[ \t]*(?:extension|pragma|version|line|error)\b/;
   function laterWordsRenamed(source) {
-    return source.split('\n').map(function (line) {
-      if (directiveKept.test(line)) return line;
-      line = line.replace(laterWords, renamedPrefix + '$1');
-      return /^[ \t]*#/.test(line) ? line : line.replace(laterLength, renamedPrefix + 'length');
-    }).join('\n');
+    return ArrayPrototypeJoin(ArrayPrototypeMap(StringPrototypeSplit(source, '\n'), function (line) {
+      if (RegExpPrototypeTest(directiveKept, line)) return line;
+      line = StringPrototypeReplace(line, laterWords, renamedPrefix + '$1');
+      return RegExpPrototypeTest(/^[ \t]*#/, line) ? line : StringPrototypeReplace(line, laterLength, renamedPrefix + 'length');
+    }), '\n');
   }
   // A variable's name as the driver knows it, and back.
   function driverName(name) {
-    return name.replace(laterWords, renamedPrefix + '$1').replace(/\blength\b/g, renamedPrefix + 'length');
+    return StringPrototypeReplace(StringPrototypeReplace(name, laterWords, renamedPrefix + '$1'), /\blength\b/g, renamedPrefix + 'length');
   }
-  function scriptName(name) { return name.replace(/\bwebgl_(\w)/g, '$1'); }
+  function scriptName(name) { return StringPrototypeReplace(name, /\bwebgl_(\w)/g, '$1'); }
   function activeInfoOfScript(info) { return { name: scriptName(info.name), size: info.size, type: info.type }; }
   // What a shader may ask of the compiler below, as browsers bound it: the
   // driver's compiler can take the machine's memory and minutes on a text
   // far beyond these, and a game's shader is outside input.
   var shaderBounds = { sourceLength: 2 * 1024 * 1024, callDepth: 256, expressionDepth: 256, functions: 8192,
                       inlinedLevels: 2048 };
-  var shaderKeywords = { 'if': 1, 'for': 1, 'while': 1, 'return': 1, 'else': 1, 'do': 1 };
+  var shaderKeywords = table({ 'if': 1, 'for': 1, 'while': 1, 'return': 1, 'else': 1, 'do': 1 });
   // Parentheses and brackets nest; within one level every operator since
   // the last comma may add a level to the tree, so their sum bounds its depth.
   function expressionDepthOf(live) {
     var levels = [0], deepest = 0, pattern = /[()[\],;{}]|[-+*\/%<>=!&|^?]+/g, match;
-    while ((match = pattern.exec(live))) {
+    while ((match = RegExpPrototypeExec(pattern, live))) {
       var token = match[0];
-      if (token === '(' || token === '[') levels.push(0);
-      else if (token === ')' || token === ']') { if (levels.length > 1) levels.pop(); }
+      if (token === '(' || token === '[') ArrayPrototypePush(levels, 0);
+      else if (token === ')' || token === ']') { if (levels.length > 1) ArrayPrototypePop(levels); }
       else if (token === ',' || token === ';') levels[levels.length - 1] = 0;
       else if (token === '{' || token === '}') levels = [0];
       else levels[levels.length - 1]++;
@@ -2350,34 +2513,34 @@
   // overload's: overloads often call each other) and the depth of its
   // deepest expression.
   function functionCalls(live) {
-    var calls = Object.create(null), depths = Object.create(null);
+    var calls = ObjectCreate(null), depths = ObjectCreate(null);
     var head = /\b(\w+)\s*\([^(){};]*\)\s*\{/g, match;
-    while ((match = head.exec(live))) {
+    while ((match = RegExpPrototypeExec(head, live))) {
       var open = head.lastIndex - 1, depth = 0, end = open;
       for (; end < live.length; end++) {
         if (live[end] === '{') depth++;
         else if (live[end] === '}' && --depth === 0) break;
       }
-      var called = [], body = live.slice(open, end), call = /\b(\w+)\s*\(/g, name;
-      while ((name = call.exec(body))) if (!shaderKeywords[name[1]]) called.push(name[1]);
+      var called = [], body = StringPrototypeSlice(live, open, end), call = /\b(\w+)\s*\(/g, name;
+      while ((name = RegExpPrototypeExec(call, body))) if (!shaderKeywords[name[1]]) ArrayPrototypePush(called, name[1]);
       calls[match[1]] = called;
-      depths[match[1]] = Math.max(depths[match[1]] || 0, expressionDepthOf(body));
+      depths[match[1]] = MathMax(depths[match[1]] || 0, expressionDepthOf(body));
       head.lastIndex = end;
     }
     return { calls: calls, depths: depths };
   }
   function callDepthOf(calls) {
-    var depths = Object.create(null), most = shaderBounds.callDepth + 1;
+    var depths = ObjectCreate(null), most = shaderBounds.callDepth + 1;
     function depthOf(name, level) {
       if (name in depths) return depths[name];
       if (level > most) return most;
       var deepest = 0, called = calls[name];
       for (var i = 0; i < called.length && deepest < most; i++)
-        if (called[i] in calls) deepest = Math.max(deepest, depthOf(called[i], level + 1));
-      return (depths[name] = Math.min(most, deepest + 1));
+        if (called[i] in calls) deepest = MathMax(deepest, depthOf(called[i], level + 1));
+      return (depths[name] = MathMin(most, deepest + 1));
     }
     var deepest = 0;
-    for (var name in calls) deepest = Math.max(deepest, depthOf(name, 1));
+    for (var name in calls) deepest = MathMax(deepest, depthOf(name, 1));
     return deepest;
   }
   // The driver inlines every call and grafts the inlined bodies into
@@ -2386,20 +2549,20 @@
   // thousand levels. A function brings its own deepest expression and the
   // levels of every call it makes, as often as it makes them.
   function inlinedLevelsOf(calls, depths) {
-    var levels = Object.create(null), most = shaderBounds.inlinedLevels + 1;
+    var levels = ObjectCreate(null), most = shaderBounds.inlinedLevels + 1;
     function levelsOf(name) {
       if (name in levels) return levels[name];
       levels[name] = 0; // an overload of the same name; recursion is refused before
       var sum = depths[name], called = calls[name];
       for (var i = 0; i < called.length && sum < most; i++)
         if (called[i] in calls) sum += levelsOf(called[i]);
-      return (levels[name] = Math.min(most, sum));
+      return (levels[name] = MathMin(most, sum));
     }
     return 'main' in calls ? levelsOf('main') : 0;
   }
   function shaderComplexity(live) {
     var functions = functionCalls(live), calls = functions.calls;
-    if (Object.keys(calls).length > shaderBounds.functions)
+    if (ObjectKeys(calls).length > shaderBounds.functions)
       return 'ERROR: the shader defines more than ' + shaderBounds.functions + ' functions';
     if (callDepthOf(calls) > shaderBounds.callDepth)
       return 'ERROR: the shader nests function calls deeper than ' + shaderBounds.callDepth;
@@ -2415,41 +2578,44 @@
   // varyings are declared invariant one by one.
   function invariantFragmentVaryings(source, type) {
     var pragma = /^[ \t]*#[ \t]*pragma[ \t]+STDGL[ \t]+invariant[ \t]*\([ \t]*all[ \t]*\)[ \t]*$/m;
-    if (type !== GL.FRAGMENT_SHADER || !pragma.test(source)) return source;
-    return source.replace(pragma, '').replace(/\bvarying\s+(?:(?:lowp|mediump|highp)\s+)?\w+\s+([^;]*);/g, function (all, names) {
-      return all + names.split(',').map(function (name) {
-        return ' invariant ' + name.replace(/\[.*$/, '').trim() + ';';
-      }).join('');
+    if (type !== GL.FRAGMENT_SHADER || !RegExpPrototypeTest(pragma, source)) return source;
+    return StringPrototypeReplace(StringPrototypeReplace(source, pragma, ''), /\bvarying\s+(?:(?:lowp|mediump|highp)\s+)?\w+\s+([^;]*)(;?)/g, function (all, names, end) {
+      if (!end) return all;
+      return all + ArrayPrototypeJoin(ArrayPrototypeMap(StringPrototypeSplit(names, ','), function (name) {
+        return ' invariant ' + StringPrototypeTrim(StringPrototypeReplace(name, /\[.*$/, '')) + ';';
+      }), '');
     });
   }
   // Rows of four components that the variables of one kind need at least,
   // by GLSL ES 1.00's packing: a vec4, a vec3 and each column of a matrix
   // take a row, two vec2 share a row, scalars fill what is left. A shader is
   // refused only when even this least count is over the limit.
-  var shapes = { mat2: [4, 2], mat3: [3, 3], mat4: [4, 4], vec2: [2, 1], ivec2: [2, 1], bvec2: [2, 1],
-                 vec3: [3, 1], ivec3: [3, 1], bvec3: [3, 1], vec4: [4, 1], ivec4: [4, 1], bvec4: [4, 1] };
+  var shapes = table({ mat2: [4, 2], mat3: [3, 3], mat4: [4, 4], vec2: [2, 1], ivec2: [2, 1], bvec2: [2, 1],
+                 vec3: [3, 1], ivec3: [3, 1], bvec3: [3, 1], vec4: [4, 1], ivec4: [4, 1], bvec4: [4, 1] });
   function rowsOf(kind, source, limitName) {
-    var text = source.replace(/\/\*[\s\S]*?\*\//g, ' ').replace(/\/\/[^\n]*/g, ' ');
-    var pattern = new RegExp('\\b' + kind + '\\s+(?:(?:lowp|mediump|highp)\\s+)?(\\w+)\\s+([^;]*);', 'g');
+    var text = withoutComments(source, ' ');
+    // A declaration's names run to its semicolon; one without is no
+    // declaration, and nothing after it has one either.
+    var pattern = new RegExp('\\b' + kind + '\\s+(?:(?:lowp|mediump|highp)\\s+)?(\\w+)\\s+([^;]*)(;?)', 'g');
     var most = limit(limitName), count = { 1: 0, 2: 0, 3: 0, 4: 0 }, longest = 0, match;
-    while ((match = pattern.exec(text))) {
+    while ((match = RegExpPrototypeExec(pattern, text)) && match[3]) {
       var shape = shapes[match[1]] || [1, 1];
-      match[2].split(',').forEach(function (name) {
-        var size = /\[\s*(\d+)\s*\]/.exec(name), rows = shape[1] * (size ? parseInt(size[1], 10) : 1);
+      ArrayPrototypeForEach(StringPrototypeSplit(match[2], ','), function (name) {
+        var size = RegExpPrototypeExec(/\[\s*(\d+)\s*\]/, name), rows = shape[1] * (size ? parseInt(size[1], 10) : 1);
         count[shape[0]] += rows;
         // An array keeps its elements in one column, a row each.
-        longest = Math.max(longest, rows);
+        longest = MathMax(longest, rows);
       });
     }
     if (longest > most) return 'ERROR: ' + kind + ' storage exceeds ' + most + ' vectors';
-    var rows = count[4] + count[3] + Math.ceil(Math.max(0, 2 * count[2] + count[1] - count[3]) / 4);
+    var rows = count[4] + count[3] + MathCeil(MathMax(0, 2 * count[2] + count[1] - count[3]) / 4);
     return rows > most ? 'ERROR: ' + kind + ' storage exceeds ' + most + ' vectors' : null;
   }
   // WebGL refuses a program whose attribute shares its name with a uniform.
   function declared(kind, source) {
-    var names = Object.create(null), pattern = new RegExp('\\b' + kind + '\\s+(?:(?:lowp|mediump|highp)\\s+)?\\w+\\s+([^;]*);', 'g'), match;
-    while ((match = pattern.exec(source))) {
-      match[1].split(',').forEach(function (name) { names[name.replace(/\[.*$/, '').trim()] = true; });
+    var names = ObjectCreate(null), pattern = new RegExp('\\b' + kind + '\\s+(?:(?:lowp|mediump|highp)\\s+)?\\w+\\s+([^;]*)(;?)', 'g'), match;
+    while ((match = RegExpPrototypeExec(pattern, source)) && match[2]) {
+      ArrayPrototypeForEach(StringPrototypeSplit(match[1], ','), function (name) { names[StringPrototypeTrim(StringPrototypeReplace(name, /\[.*$/, ''))] = true; });
     }
     return names;
   }
@@ -2466,53 +2632,58 @@
   // What WebGL forbids beyond GLSL ES 1.00: loops other than for loops with
   // constant bounds, and structures nested more than four deep.
   function webglLimits(source) {
-    var text = source.replace(/\/\*[\s\S]*?\*\//g, ' ').replace(/\/\/[^\n]*/g, ' ');
-    if (/\bwhile\b/.test(text)) return 'ERROR: WebGL allows only for loops';
-    var variables = Object.create(null);
-    text.replace(/\b(uniform|attribute|varying)\s+(?:(?:lowp|mediump|highp)\s+)?\w+\s+(\w+)/g, function (all, kind, name) {
+    var text = withoutComments(source, ' ');
+    if (RegExpPrototypeTest(/\bwhile\b/, text)) return 'ERROR: WebGL allows only for loops';
+    var variables = ObjectCreate(null);
+    StringPrototypeReplace(text, /\b(uniform|attribute|varying)\s+(?:(?:lowp|mediump|highp)\s+)?\w+\s+(\w+)/g, function (all, kind, name) {
       variables[name] = true;
     });
-    text.replace(/(^|[;{}(,]\s*)(?!const\b)(?:(?:lowp|mediump|highp)\s+)?(?:int|float|bool)\s+(\w+)\s*(?==|;)/g,
+    StringPrototypeReplace(text, /(^|[;{}(,]\s*)(?!const\b)(?:(?:lowp|mediump|highp)\s+)?(?:int|float|bool)\s+(\w+)\s*(?==|;)/g,
                  function (all, before, name) { variables[name] = true; });
-    var loop = /\bfor\s*\(([^;]*);([^;]*);/g, match;
-    while ((match = loop.exec(text))) {
-      var index = /(\w+)\s*=/.exec(match[1]);
-      var names = match[2].match(/[A-Za-z_]\w*/g) || [];
+    var loop = /\bfor\s*\(([^;]*)(;?)([^;]*)(;?)/g, match;
+    while ((match = RegExpPrototypeExec(loop, text)) && match[4]) {
+      var index = RegExpPrototypeExec(/(\w+)\s*=/, match[1]);
+      var names = StringPrototypeMatch(match[3], /[A-Za-z_]\w*/g) || [];
       for (var i = 0; i < names.length; i++) {
         if (index && names[i] === index[1]) continue;
         if (variables[names[i]]) return 'ERROR: a loop condition may compare the index only with a constant';
       }
     }
-    var members = Object.create(null);
-    text.replace(/\bstruct\s+(\w+)\s*\{([^}]*)\}/g, function (all, name, body) { members[name] = body; });
-    function depth(name, seen) {
-      if (seen > 8) return seen;
-      var most = 1;
-      for (var other in members) {
-        if (other !== name && new RegExp('\\b' + other + '\\b').test(members[name])) most = Math.max(most, 1 + depth(other, seen + 1));
-      }
-      return most;
-    }
-    for (var name in members) if (depth(name, 0) > 4) return 'ERROR: structures may nest at most four deep';
-    return null;
+    // A structure holds only those declared before it: one pass in the
+    // text's order gives each its depth from those of its members' types.
+    var depths = ObjectCreate(null), deepest = 0;
+    StringPrototypeReplace(text, /\bstruct\s+(\w+)\s*\{([^}]*)/g, function (all, name, body) {
+      var most = 0, words = StringPrototypeMatch(body, /\w+/g) || [];
+      for (var i = 0; i < words.length; i++) if (words[i] in depths) most = MathMax(most, depths[words[i]]);
+      depths[name] = most + 1;
+      deepest = MathMax(deepest, most + 1);
+      return all;
+    });
+    return deepest > 4 ? 'ERROR: structures may nest at most four deep' : null;
   }
   // The driver predefines the macros of every extension it has; WebGL
   // defines one only when the script enabled its extension.
   var driverMacros = ['GL_OES_standard_derivatives', 'GL_EXT_shader_texture_lod', 'GL_EXT_frag_depth',
                       'GL_EXT_draw_buffers', 'GL_OES_texture_3D', 'GL_OES_EGL_image_external'];
   function hideDisabledMacros(source, enabled) {
-    var hidden = driverMacros.filter(function (name) { return !enabled[shaderExtensions[name]]; });
+    var hidden = ArrayPrototypeFilter(driverMacros, function (name) { return !enabled[shaderExtensions[name]]; });
     if (!hidden.length) return source;
-    var pattern = new RegExp('\\b(' + hidden.join('|') + ')\\b', 'g');
-    return source.split('\n').map(function (line) {
-      return /^\s*#\s*(if|ifdef|ifndef|elif)\b/.test(line) ? line.replace(pattern, 'WEBGL_OFF_$1') : line;
-    }).join('\n');
+    var pattern = new RegExp('\\b(' + ArrayPrototypeJoin(hidden, '|') + ')\\b', 'g');
+    return ArrayPrototypeJoin(ArrayPrototypeMap(StringPrototypeSplit(source, '\n'), function (line) {
+      return RegExpPrototypeTest(/^\s*#\s*(if|ifdef|ifndef|elif)\b/, line) ? StringPrototypeReplace(line, pattern, 'WEBGL_OFF_$1') : line;
+    }), '\n');
   }
 
   // ---- vertex attributes and drawing -----------------------------------------------------
-  var attribTypes = new Map();
-  attribTypes.set(GL.BYTE, 1); attribTypes.set(GL.UNSIGNED_BYTE, 1); attribTypes.set(GL.SHORT, 2);
-  attribTypes.set(GL.UNSIGNED_SHORT, 2); attribTypes.set(GL.FLOAT, 4);
+  // Bytes of one component of an attribute type; undefined for another type.
+  function attribTypeSize(type) {
+    switch (type) {
+      case GL.BYTE: case GL.UNSIGNED_BYTE: return 1;
+      case GL.SHORT: case GL.UNSIGNED_SHORT: return 2;
+      case GL.FLOAT: return 4;
+      default: return undefined;
+    }
+  }
   P._vertexArray = function () { var vao = this._state.vao; return vao ? vao._state : this._state.defaultVao; };
   // The index as the interface converts it (unsigned), or -1 after an error.
   P._attribIndex = function (i) {
@@ -2532,7 +2703,7 @@
     if ((i = this._attribIndex(i)) < 0) return;
     if (size < 1 || size > 4 || stride < 0 || stride > 255 || offset < 0) return this._fail(GL.INVALID_VALUE);
     type = type >>> 0;
-    var bytes = attribTypes.get(type);
+    var bytes = attribTypeSize(type);
     if (!bytes) return this._fail(GL.INVALID_ENUM);
     if (offset % bytes || stride % bytes) return this._fail(GL.INVALID_OPERATION);
     var b = this._state.arrayBuffer;
@@ -2542,7 +2713,7 @@
     emit(OP.vertexAttribPointer, i, size, type, normalized ? 1 : 0, stride, offset);
   };
   function defineAttribSetters() {
-    [1, 2, 3, 4].forEach(function (count) {
+    ArrayPrototypeForEach([1, 2, 3, 4], function (count) {
       P['vertexAttrib' + count + 'f'] = function (i) {
         if ((i = this._attribIndex(i)) < 0) return;
         var v = [0, 0, 0, 1];
@@ -2594,7 +2765,7 @@
     if (!p || !p._executable) return this._fail(GL.INVALID_OPERATION), false;
     // WebGL keeps one stencil reference, value mask and write mask for both faces.
     if ((front.write & 0xFF) !== (back.write & 0xFF) || (front.mask & 0xFF) !== (back.mask & 0xFF) ||
-        Math.min(Math.max(front.ref, 0), 0xFF) !== Math.min(Math.max(back.ref, 0), 0xFF))
+        clampByte(front.ref) !== clampByte(back.ref))
       return this._fail(GL.INVALID_OPERATION), false;
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION), false;
     if (vertices === 0 || instances === 0) return false;
@@ -2606,20 +2777,23 @@
         return this._fail(GL.INVALID_OPERATION), false;
     }
     if (plain) instances = 1;
-    var reads = p._executable.attribs;
+    var reads = p._executable.attribs, anyRead = false;
     for (var name in reads) {
+      anyRead = true;
       var loc = reads[name].location, at = attribs[loc];
       if (!at || !at.enabled) { anyPlain = true; continue; }
-      var count = at.divisor ? Math.ceil(instances / at.divisor) : vertices;
+      var count = at.divisor ? MathCeil(instances / at.divisor) : vertices;
       if (!at.divisor) anyPlain = true;
       if (count <= 0) continue;
-      var size = at.size * attribTypes.get(at.type), stride = at.stride || size;
+      var size = at.size * attribTypeSize(at.type), stride = at.stride || size;
       if (at.offset + (count - 1) * stride + size > at.buffer._size) return this._fail(GL.INVALID_OPERATION), false;
     }
     // Only an instanced draw needs an attribute that steps per vertex.
-    if (!plain && !anyPlain && Object.keys(reads).length) return this._fail(GL.INVALID_OPERATION), false;
+    if (!plain && !anyPlain && anyRead) return this._fail(GL.INVALID_OPERATION), false;
     return true;
   };
+  // A stencil reference as GL clamps it; references are integers already.
+  function clampByte(v) { return v < 0 ? 0 : v > 0xFF ? 0xFF : v; }
   P._checkDrawArrays = function (mode, first, count, instances) {
     mode = mode >>> 0;
     if (!oneOf(mode, drawModes)) return this._fail(GL.INVALID_ENUM), false;
@@ -2664,15 +2838,18 @@
   // changes: a game draws the same ranges every frame.
   function largestIndex(b, offset, count, size) {
     if (count <= 0 || !b._bytes) return -1;
-    var known = b._largest || (b._largest = new Map()), range = known.get(offset);
-    if (range && range.count === count && range.size === size) return range.most;
+    var known = b._largest || (b._largest = { ranges: new Map(), last: null }), range = known.last;
+    if (range && range.offset === offset && range.count === count && range.size === size) return range.most;
+    range = MapPrototypeGet(known.ranges, offset);
+    if (range && range.count === count && range.size === size) return (known.last = range).most;
     // The copy starts its own block and offset is a multiple of size: the
     // indices are read where they lie.
     var view = size === 1 ? new Uint8Array(b._bytes.buffer, offset, count)
       : size === 2 ? new Uint16Array(b._bytes.buffer, offset, count) : new Uint32Array(b._bytes.buffer, offset, count);
     var most = -1;
     for (var i = 0; i < view.length; i++) if (view[i] > most) most = view[i];
-    known.set(offset, { count: count, size: size, most: most });
+    known.last = { offset: offset, count: count, size: size, most: most };
+    MapPrototypeSet(known.ranges, offset, known.last);
     return most;
   }
   P.drawElements = function (mode, count, type, offset) {
@@ -2699,7 +2876,7 @@
   };
   P.readPixels = function (x, y, width, height, format, type, pixels) {
     if (pixels === null || pixels === undefined) return this._fail(GL.INVALID_VALUE);
-    if (!ArrayBuffer.isView(pixels)) throw new TypeError('readPixels: pixels is not an ArrayBufferView');
+    if (!ArrayBufferIsView(pixels)) throw new TypeError('readPixels: pixels is not an ArrayBufferView');
     if (!oneOf(format, [GL.ALPHA, GL.RGB, GL.RGBA]) || !oneOf(type, readTypes)) return this._fail(GL.INVALID_ENUM);
     // FLOAT is a read type only once a float texture extension is on.
     if (type === GL.FLOAT && !this._extensions.OES_texture_float && !this._extensions.OES_texture_half_float)
@@ -2708,24 +2885,24 @@
     if (format !== GL.RGBA || type !== GL.UNSIGNED_BYTE) return this._fail(GL.INVALID_OPERATION);
     if (!(pixels instanceof Uint8Array) && !(pixels instanceof Uint8ClampedArray)) return this._fail(GL.INVALID_OPERATION);
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
-    var row = width * 4, align = this._state.pack, stride = Math.ceil(row / align) * align;
+    var row = width * 4, align = this._state.pack, stride = MathCeil(row / align) * align;
     if (width && height && pixels.byteLength < stride * (height - 1) + row) return this._fail(GL.INVALID_OPERATION);
     this._touchDrawingBuffer();
     var size = this._framebufferSize();
-    var x0 = Math.max(0, x), y0 = Math.max(0, y), x1 = Math.min(size[0], x + width), y1 = Math.min(size[1], y + height);
+    var x0 = MathMax(0, x), y0 = MathMax(0, y), x1 = MathMin(size[0], x + width), y1 = MathMin(size[1], y + height);
     if (x1 <= x0 || y1 <= y0) return;
     var bytes = new Uint8Array(zelogl.readPixels(x0, y0, x1 - x0, y1 - y0, GL.RGBA, GL.UNSIGNED_BYTE));
     var out = new Uint8Array(pixels.buffer, pixels.byteOffset, pixels.byteLength), inRow = (x1 - x0) * 4;
     for (var r = 0; r < y1 - y0 && (r + 1) * inRow <= bytes.length; r++) {
-      out.set(bytes.subarray(r * inRow, (r + 1) * inRow), (y0 - y + r) * stride + (x0 - x) * 4);
+      TypedArrayPrototypeSet(out, TypedArrayPrototypeSubarray(bytes, r * inRow, (r + 1) * inRow), (y0 - y + r) * stride + (x0 - x) * 4);
     }
   };
 
   // ---- extensions ------------------------------------------------------------------------
   // Each extension is offered when the GL below has what it maps to: ES 3
   // core, or the driver's own extension.
-  function driverHas(name) { return limits.extensions.indexOf(' ' + name + ' ') >= 0; }
-  var extensionMakers = {
+  function driverHas(name) { return StringPrototypeIndexOf(limits.extensions, ' ' + name + ' ') >= 0; }
+  var extensionMakers = table({
     OES_vertex_array_object: { ok: function () { return true; }, make: function (gl) {
       return {
         VERTEX_ARRAY_BINDING_OES: 0x85B5,
@@ -2838,24 +3015,28 @@
     WEBGL_debug_renderer_info: { ok: function () { return true; }, make: function () {
       return { UNMASKED_VENDOR_WEBGL: 0x9245, UNMASKED_RENDERER_WEBGL: 0x9246 };
     } }
-  };
+  });
   function dispatch(canvas, type, gl) {
     if (!canvas) return;
     var event = { type: type, statusMessage: '', defaultPrevented: false, target: canvas,
                   preventDefault: function () { event.defaultPrevented = true; } };
-    if (typeof canvas.dispatchEvent === 'function') canvas.dispatchEvent(event);
-    else if (typeof canvas['on' + type] === 'function') canvas['on' + type](event);
+    // The document's canvases dispatch as the runtime's events do, whatever
+    // the page did to EventTarget.prototype.
+    if (typeof EventTarget === 'function' && canvas instanceof EventTarget && EventTarget._dispatch)
+      FunctionPrototypeCall(EventTarget._dispatch, canvas, event);
+    else if (typeof memberOf(canvas, 'dispatchEvent') === 'function') canvas.dispatchEvent(event);
+    else if (typeof memberOf(canvas, 'on' + type) === 'function') FunctionPrototypeCall(canvas['on' + type], canvas, event);
     void gl;
     return event;
   }
   P.getSupportedExtensions = function () {
     if (this._lost) return null;
-    return Object.keys(extensionMakers).filter(function (n) { return extensionMakers[n].ok(); });
+    return ArrayPrototypeFilter(ObjectKeys(extensionMakers), function (n) { return extensionMakers[n].ok(); });
   };
   P.getExtension = function (name) {
     name = String(name);
     var found = null;
-    Object.keys(extensionMakers).forEach(function (n) { if (n.toLowerCase() === name.toLowerCase()) found = n; });
+    ArrayPrototypeForEach(ObjectKeys(extensionMakers), function (n) { if (StringPrototypeToLowerCase(n) === StringPrototypeToLowerCase(name)) found = n; });
     if (!found || !extensionMakers[found].ok()) return null;
     if (!this._extensions[found]) this._extensions[found] = extensionMakers[found].make(this);
     return this._extensions[found];
@@ -2863,30 +3044,30 @@
 
   // ---- every method runs against its own context's GL state -------------------------------
   function use(gl) { if (current !== gl) switchTo(gl); }
-  var whileLost = {
+  var whileLost = table({
     isContextLost: true, getError: true, getExtension: true, getSupportedExtensions: true, getContextAttributes: true
-  };
-  var madeWhileLost = {
+  });
+  var madeWhileLost = table({
     createBuffer: WebGLBuffer, createTexture: WebGLTexture, createFramebuffer: WebGLFramebuffer,
     createRenderbuffer: WebGLRenderbuffer, createShader: WebGLShader, createProgram: WebGLProgram
-  };
+  });
   function lostAnswer(name, args) {
     if (madeWhileLost[name]) return madeWhileLost[name]._makeInvalid(args[0]);
-    if (/^is/.test(name)) return false;
+    if (RegExpPrototypeTest(/^is/, name)) return false;
     if (name === 'getAttribLocation') return -1;
     if (name === 'checkFramebufferStatus') return GL.FRAMEBUFFER_UNSUPPORTED;
     return null;
   }
   // Methods whose answer is null when they fail.
-  var answersNull = {};
-  Object.keys(P).forEach(function (name) {
-    if (/^(get|create)/.test(name) && name !== 'getError') answersNull[name] = true;
+  var answersNull = ObjectCreate(null);
+  ArrayPrototypeForEach(ObjectKeys(P), function (name) {
+    if (RegExpPrototypeTest(/^(get|create)/, name) && name !== 'getError') answersNull[name] = true;
   });
   // The least argument counts of the interface: fewer throw as browsers do.
-  var leastArguments = { texImage2D: 6, texSubImage2D: 7 };
-  Object.keys(P).forEach(function (name) {
+  var leastArguments = table({ texImage2D: 6, texSubImage2D: 7 });
+  ArrayPrototypeForEach(ObjectKeys(P), function (name) {
     var method = P[name];
-    if (typeof method !== 'function' || name.charAt(0) === '_') return;
+    if (typeof method !== 'function' || StringPrototypeCharAt(name, 0) === '_') return;
     var least = leastArguments[name] !== undefined ? leastArguments[name] : method.length;
     var nullOnFailure = !!answersNull[name];
     P[name] = function () {
@@ -2894,7 +3075,7 @@
       if (arguments.length < least) throw new TypeError(name + ': not enough arguments');
       if (this._lost && !whileLost[name]) return lostAnswer(name, arguments);
       if (current !== this) switchTo(this);
-      var result = method.apply(this, arguments);
+      var result = ReflectApply(method, this, arguments);
       return result === undefined && nullOnFailure ? null : result;
     };
   });
@@ -2933,47 +3114,49 @@
   // A shown context knows it by the showing it was last placed in; the
   // layer keeps no list of them, so one the page dropped is free to go.
   var shownLayers = '', showings = 0;
-  Object.defineProperty(P, '_onScreen', { get: function () { return this._shownAt === showings; } });
+  ObjectDefineProperty(P, '_onScreen', { get: function () { return this._shownAt === showings; } });
   P._isScreen = function () { return this._onScreen && this._screenLayer === 0; };
-  makeContext._showLayers = function (shown) {
+  defineMember(makeContext, '_showLayers', function (shown) {
     if (!encoder) return;
     var scale = global.devicePixelRatio || 1, placed = [], screen = null;
     showings++;
-    shown.forEach(function (one) {
+    ArrayPrototypeForEach(shown, function (one) {
       var gl = one.gl, box = one.box, opacity = one.opacity;
       if (!gl._drawing) return;
       gl._shownAt = showings;
       gl._screenLayer = placed.length;
       if (!screen) screen = gl;
       if (gl._drewOnce) noteScreenDrawn();
-      placed.push([gl._drawing.fbo, gl._width, gl._height, Math.round(box.left * scale),
-                   Math.round(box.top * scale), Math.round(box.width * scale), Math.round(box.height * scale),
+      ArrayPrototypePush(placed, [gl._drawing.fbo, gl._width, gl._height, MathRound(box.left * scale),
+                   MathRound(box.top * scale), MathRound(box.width * scale), MathRound(box.height * scale),
                    opacity >= 0 && opacity <= 1 ? +opacity : 1]);
     });
     if (screen) zelogl.setMainContextSize(screen._width, screen._height);
-    var signature = JSON.stringify(placed);
+    var signature = '';
+    for (var k = 0; k < placed.length; k++) signature += ArrayPrototypeJoin(placed[k], ',') + ';';
     if (signature === shownLayers) return;
     shownLayers = signature;
     emit(OP.showLayers, placed.length);
-    placed.forEach(function (layer, index) {
+    ArrayPrototypeForEach(placed, function (layer, index) {
       if (!encoder.op(OP.placeLayer, 9)) return;
       encoder.i(index);
       for (var i = 0; i < 7; i++) encoder.i(layer[i]);
       encoder.f(layer[7]);
     });
-  };
+  });
   // Memory the other layers would be refused: contexts dropped (a 2D
   // canvas's own among them) give back their GL memory first.
-  makeContext._reclaim = function () {
+  defineMember(makeContext, '_reclaim', function () {
     current = null;
     global._morixCollect();
     freeDropped();
     zelogl.drainCommands();
-  };
+  });
   global._morixLayers.provide('webgl', makeContext);
 
   // The layer's own members stay out of the interface's enumeration.
-  Object.keys(P).forEach(function (name) {
-    if (name.charAt(0) === '_') Object.defineProperty(P, name, { enumerable: false });
+  ArrayPrototypeForEach(ObjectKeys(P), function (name) {
+    if (StringPrototypeCharAt(name, 0) === '_') ObjectDefineProperty(P, name, { enumerable: false });
   });
+  ObjectSetPrototypeOf(P, ObjectPrototype);
 })(this);

@@ -5,6 +5,11 @@
   'use strict';
 
   var window = global;
+  var primordials = global._morixPrimordials;
+  var exec = primordials.RegExpPrototypeExec, test = primordials.RegExpPrototypeTest;
+  var call = primordials.FunctionPrototypeCall;
+  var sendEvent = global.EventTarget._dispatch;
+  function dispatch(target, event) { return call(sendEvent, target, event); }
   var document = global.document;
   var pointer = document._pointer;
   var inTurn = global.EventTarget._inTurn;
@@ -22,7 +27,7 @@
   }
   HTMLElement.prototype.focus = function () { focused = this; };
   HTMLElement.prototype.blur = function () { if (focused === this) focused = null; };
-  Object.defineProperty(document, 'activeElement', {
+  primordials.DefineProperty(document, 'activeElement', {
     configurable: true, enumerable: true,
     get: function () { return focused && inPage(focused) ? focused : document.body; }
   });
@@ -35,13 +40,13 @@
   // unless the page cancelled the key down or control, alt or meta is held.
   var SIDE_KEYS = /^(Shift|Control|Alt|Meta)(Left|Right)$/;
   function keyLocation(code) {
-    var side = SIDE_KEYS.exec(code);
+    var side = exec(SIDE_KEYS, code);
     if (side) return side[2] === 'Left' ? 1 : 2;
-    return /^Numpad/.test(code) ? 3 : 0;
+    return test(/^Numpad/, code) ? 3 : 0;
   }
   function typedCode(key) {
     if (key === 'Enter') return 13;
-    var point = key.codePointAt(0);
+    var point = primordials.StringPrototypeCodePointAt(key, 0);
     return key.length === (point > 0xffff ? 2 : 1) ? point : 0;
   }
   function keyInit(key, code, keyCode, flags) {
@@ -56,11 +61,11 @@
   var MODIFIER_OF = { Shift: 'shiftKey', Control: 'ctrlKey', Alt: 'altKey', Meta: 'metaKey' };
   function noteModifiers(type, key, init) {
     var held = pointer.modifiers;
-    ['shiftKey', 'ctrlKey', 'altKey', 'metaKey'].forEach(function (name) { held[name] = init[name]; });
+    primordials.ArrayPrototypeForEach(['shiftKey', 'ctrlKey', 'altKey', 'metaKey'], function (name) { held[name] = init[name]; });
     if (MODIFIER_OF[key]) held[MODIFIER_OF[key]] = type === 'keydown';
   }
   function onKey(name, keyCode, flags) {
-    var parts = /^(keydown|keyup) (\S+) ([\s\S]+)$/.exec(String(name));
+    var parts = exec(/^(keydown|keyup) (\S+) ([\s\S]+)$/, String(name));
     if (!parts) return;
     var type = parts[1], code = parts[2], key = parts[3];
     var init = keyInit(key, code, keyCode | 0, flags | 0);
@@ -69,11 +74,11 @@
     var kept = false;
     var typed = typedCode(key);
     inTurn([
-      function () { kept = target.dispatchEvent(pointer.trusted(new KeyboardEvent(type, init))); },
+      function () { kept = dispatch(target, pointer.trusted(new KeyboardEvent(type, init))); },
       function () {
         if (type !== 'keydown' || !kept || !typed || init.ctrlKey || init.altKey || init.metaKey) return;
         init.keyCode = init.which = init.charCode = typed;
-        target.dispatchEvent(pointer.trusted(new KeyboardEvent('keypress', init)));
+        dispatch(target, pointer.trusted(new KeyboardEvent('keypress', init)));
       }
     ]);
   }
@@ -81,7 +86,7 @@
 
   // ---- the wheel -----------------------------------------------------------------
   function WheelEvent(type, init) {
-    MouseEvent.call(this, type, init);
+    call(MouseEvent, this, type, init);
     this.deltaX = init && init.deltaX || 0;
     this.deltaY = init && init.deltaY || 0;
     this.deltaZ = init && init.deltaZ || 0;
@@ -99,33 +104,33 @@
   var NOTCH_PIXELS = 100, NOTCH_DELTA = 120;
   var buttonsHeld = 0;
   function onWheel(across, x, y, down) {
-    var target = pointer.target();
+    var target = pointer.target(pointer.css(x), pointer.css(y));
     var init = pointer.withModifiers({
       bubbles: true, cancelable: true, clientX: pointer.css(x), clientY: pointer.css(y),
       screenX: pointer.css(x), screenY: pointer.css(y), buttons: buttonsHeld,
       deltaX: across, deltaY: down, deltaMode: 0
     });
-    if (!target.dispatchEvent(pointer.trusted(new WheelEvent('wheel', init)))) return;
+    if (!dispatch(target, pointer.trusted(new WheelEvent('wheel', init)))) return;
     var legacy = pointer.trusted(new MouseEvent('mousewheel', init));
     legacy.wheelDeltaX = -across * NOTCH_DELTA / NOTCH_PIXELS;
     legacy.wheelDeltaY = legacy.wheelDelta = -down * NOTCH_DELTA / NOTCH_PIXELS;
-    target.dispatchEvent(legacy);
+    dispatch(target, legacy);
   }
 
   // ---- clicks --------------------------------------------------------------------
   // The second click of a run is a double click.
   pointer.clicked = function (target, x, y, count) {
-    if (count === 2) target.dispatchEvent(pointer.mouseEvent('dblclick', x, y, 0, 0, null, 2));
+    if (count === 2) dispatch(target, pointer.mouseEvent('dblclick', x, y, 0, 0, null, 2));
   };
 
   // The right button's press opens the context menu, as on this desktop.
   function contextMenu(x, y, buttons) {
     var menu = pointer.mouseEvent('contextmenu', pointer.css(x), pointer.css(y), 2, buttons, null);
-    pointer.target().dispatchEvent(menu);
+    dispatch(pointer.target(pointer.css(x), pointer.css(y)), menu);
   }
 
   morix.setMouseEvtFunction(function (button, name, x, y, buttons) {
-    if (pointer.cursorAt) pointer.cursorAt(pointer.target());
+    if (pointer.cursorAt) pointer.cursorAt(pointer.target(pointer.css(x), pointer.css(y)));
     if (name === 'wheel') return onWheel(button, x, y, buttons);
     buttonsHeld = buttons;
     inTurn([
@@ -139,20 +144,23 @@
 (function (global) {
   'use strict';
 
+  var primordials = global._morixPrimordials;
+  var trim = primordials.StringPrototypeTrim;
   var document = global.document;
   var HTMLElement = global.HTMLElement;
   var Event = global.Event;
+  var sendEvent = global.EventTarget._dispatch;
   function tellWindow(method, value) {
-    morix.callMethod(-1, false, 'MorixPage', method, JSON.stringify([value]));
+    morix.callMethod(-1, false, 'MorixPage', method, primordials.JSONStringify([value]));
   }
 
   // The window's title follows the page's; an empty one is the program's.
   var title = '';
-  Object.defineProperty(document, 'title', {
+  primordials.DefineProperty(document, 'title', {
     configurable: true, enumerable: true,
     get: function () { return title; },
     set: function (value) {
-      value = String(value).replace(/\s+/g, ' ').trim();
+      value = trim(primordials.StringPrototypeReplace(String(value), /\s+/g, ' '));
       if (value === title) return;
       title = value;
       tellWindow('title:', value);
@@ -166,7 +174,7 @@
   function ask(element, on) {
     asking = element;
     tellWindow('fullscreen:', on);
-    return Promise.resolve();
+    return primordials.PromiseResolve();
   }
   HTMLElement.prototype.requestFullscreen = function () { return ask(this, true); };
   HTMLElement.prototype.webkitRequestFullscreen = HTMLElement.prototype.requestFullscreen;
@@ -174,24 +182,24 @@
   document.webkitExitFullscreen = document.exitFullscreen;
   document.fullscreenEnabled = document.webkitFullscreenEnabled = true;
   function fullscreenElement() { return fullscreen; }
-  Object.defineProperty(document, 'fullscreenElement', { configurable: true, get: fullscreenElement });
-  Object.defineProperty(document, 'webkitFullscreenElement', { configurable: true, get: fullscreenElement });
-  Object.defineProperty(document, 'fullscreen', { configurable: true, get: function () { return !!fullscreen; } });
-  Object.defineProperty(document, '_hostScreen', {
+  primordials.DefineProperty(document, 'fullscreenElement', { configurable: true, get: fullscreenElement });
+  primordials.DefineProperty(document, 'webkitFullscreenElement', { configurable: true, get: fullscreenElement });
+  primordials.DefineProperty(document, 'fullscreen', { configurable: true, get: function () { return !!fullscreen; } });
+  primordials.DefineProperty(document, '_hostScreen', {
     value: function (on) {
       var changed = fullscreen || asking || document.documentElement || document;
       fullscreen = on ? (asking || document.documentElement || document.body) : null;
       asking = null;
-      changed.dispatchEvent(new Event('fullscreenchange', { bubbles: true }));
+      primordials.FunctionPrototypeCall(sendEvent, changed, new Event('fullscreenchange', { bubbles: true }));
     }
   });
 
-  // The pointer over the game takes the cursor of the topmost canvas, else
-  // of the body, looked at as the mouse moves.
+  // The pointer over the game takes the cursor of the element under it,
+  // which inherits its parents', looked at as the mouse moves.
   var cursor = 'auto';
   document._pointer.cursorAt = function (target) {
-    var wanted = (target.style && target.style.cursor) || (document.body.style && document.body.style.cursor) || 'auto';
-    wanted = String(wanted).trim().split(/[\s,]+/).pop();
+    var wanted = global._morixLayout.inherited(target, 'cursor', 'auto');
+    wanted = primordials.ArrayPrototypePop(primordials.StringPrototypeSplit(trim(String(wanted)), /[\s,]+/));
     if (wanted === cursor) return;
     cursor = wanted;
     tellWindow('cursor:', wanted);

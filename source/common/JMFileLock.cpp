@@ -1,5 +1,6 @@
 #include "JMFileLock.h"
 
+#include "JMKeptFile.h"
 #include "JMLog.h"
 
 #include <fcntl.h>
@@ -13,9 +14,10 @@
 namespace zelo {
 
 JMFileLock::JMFileLock(const std::string& path, int waitMs) {
-  m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  JMKeptFile file(path, "The lock file");
+  m_fd = file.openInPlace();
   if (m_fd < 0) {
-    JM_LOG_ERROR("JMFileLock cannot open %s: errno %d", path.c_str(), errno);
+    JM_LOG_ERROR("JMFileLock cannot open %s: %s", path.c_str(), file.error().c_str());
     return;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);

@@ -1,8 +1,9 @@
 #pragma once
 // An exclusive advisory lock on a file, held for the object's lifetime, so
 // that two processes sharing one cache folder take turns at a
-// read-merge-write of the same data. The lock file is created when
-// missing. The kernel drops the lock when its holder dies, so a killed
+// read-merge-write of the same data. The lock file is a kept file
+// (JMKeptFile::openInPlace): made when missing, and what stands in its place
+// is kept aside. The kernel drops the lock when its holder dies, so a killed
 // process never leaves it taken. A holder that hangs is waited for a
 // bounded time only: past it, locked() and busy() say so, and the caller
 // keeps its change and tries again later, rather than freezing the game. A

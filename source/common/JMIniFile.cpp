@@ -9,8 +9,8 @@ namespace zelo {
 
 namespace {
 
-// Read as a signed byte: control bytes, space and 0x80-0xFF.
-bool isBlank(char c) { return static_cast<signed char>(c) < 33; }
+// Control bytes and space; the bytes of UTF-8 text from 0x80 up are text.
+bool isBlank(char c) { return static_cast<unsigned char>(c) < 33 || c == 0x7f; }
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Reader of key=value text files such as the host's "config.ini".
 //
-// Lines end at CR or LF (a run of line ends counts as one). Blank bytes
-// (control bytes, space and every byte from 0x80) around keys and values are
+// The text is UTF-8. Lines end at CR or LF (a run of line ends counts as
+// one). Blank bytes (control bytes and space) around keys and values are
 // dropped. There are no comments or sections: "#gameID=1" has the key
 // "#gameID" and "[main]" is a key without value. Duplicates are all kept and
 // the first wins. A line of 1024 bytes or more ends the reading.

@@ -34,6 +34,12 @@ pid_t writerOfTemporary(const std::string& entry, const std::string& prefix) {
 // Nothing stands at the path: it, or its folder, is not there.
 bool absent(int error) { return error == ENOENT || error == ENOTDIR; }
 
+// Something stands at the path that a lock cannot be taken on.
+bool inTheWay(int error) {
+  return error == EISDIR || error == ELOOP || error == EACCES || error == EPERM || error == ENXIO ||
+         error == EOPNOTSUPP || error == ETXTBSY;
+}
+
 bool readOpenFile(int fd, std::string& bytes) {
   char chunk[65536];
   for (;;) {
@@ -47,20 +53,20 @@ bool readOpenFile(int fd, std::string& bytes) {
 
 } // namespace
 
-JMKeptFile::JMKeptFile(std::string path, std::string what, size_t room)
-    : m_path(std::move(path)), m_what(std::move(what)), m_room(room) {}
+JMKeptFile::JMKeptFile(std::string path, std::string what, size_t room, std::string roomPath)
+    : m_path(std::move(path)), m_what(std::move(what)), m_room(room),
+      m_roomPath(roomPath.empty() ? m_path + kRoomSuffix : std::move(roomPath)) {}
 
 JMKeptFile::Read JMKeptFile::read(std::string& bytes) {
   bytes.clear();
   removeStaleTemporaries();
-  int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = openFileToRead(m_path.c_str());
   if (fd < 0 && absent(errno)) {
     keepRoom();
     return Read::Missing;
   }
-  struct stat info {};
-  bool whole = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && readOpenFile(fd, bytes);
-  m_error = fd < 0 || S_ISREG(info.st_mode) ? strerror(errno) : "not a file";
+  bool whole = fd >= 0 && readOpenFile(fd, bytes);
+  m_error = fd < 0 && errno == EINVAL ? "not a file" : strerror(errno);
   if (fd >= 0) close(fd);
   if (whole) {
     keepRoom();
@@ -73,45 +79,58 @@ JMKeptFile::Read JMKeptFile::read(std::string& bytes) {
 
 bool JMKeptFile::keepAside() { return !keepFileAside(m_path, m_what.c_str()).empty(); }
 
-bool JMKeptFile::write(const std::string& bytes) {
-  bool written = writeOnce(bytes);
-  std::string room = m_path + kRoomSuffix;
-  if (!written && m_diskFull && m_room > 0 && unlink(room.c_str()) == 0) {
+bool JMKeptFile::write(const std::string& bytes, const std::function<bool()>& cut) {
+  bool written = writeOnce(bytes, cut);
+  if (!written && m_diskFull && m_room > 0 && unlink(m_roomPath.c_str()) == 0) {
     JM_LOG_WARN("JMKeptFile::write the disk of %s is full; the room kept beside it is used",
                 m_path.c_str());
-    written = writeOnce(bytes);
+    written = writeOnce(bytes, cut);
   }
   if (written) keepRoom();
   return written;
 }
 
-bool JMKeptFile::writeOnce(const std::string& bytes) {
+bool JMKeptFile::writeOnce(const std::string& bytes, const std::function<bool()>& cut) {
   m_diskFull = false;
+  removeStaleTemporaries();
   if (!readableOrAbsent()) return false;
   std::error_code ignored;
   std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
   errno = 0;
-  if (writeFileFromData(m_path.c_str(), bytes.data(), bytes.size())) return true;
+  if (writeFileFromData(m_path.c_str(), bytes.data(), bytes.size(), cut)) return true;
   m_diskFull = errno == ENOSPC || errno == EDQUOT;
   m_error = errno ? strerror(errno) : "cannot be written";
   return false;
 }
 
+int JMKeptFile::openInPlace() {
+  for (bool first : {true, false}) {
+    int fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    int error = errno;
+    struct stat info {};
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+    m_error = fd >= 0 ? "not a file" : strerror(error);
+    if (fd >= 0) close(fd);
+    else if (!inTheWay(error) || lstat(m_path.c_str(), &info) != 0) break;
+    if (!first || !keepAside()) break;
+  }
+  return -1;
+}
+
 // A file that is there but cannot be read may hold what a player paid
 // for: it is never replaced by what this run knows.
 bool JMKeptFile::readableOrAbsent() {
-  int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (absent(errno)) return true;
-    m_error = std::string("the file in place cannot be read (") + strerror(errno) + ") and is not written over";
-    return false;
+  int fd = openFileToRead(m_path.c_str());
+  if (fd >= 0) {
+    close(fd);
+    return true;
   }
-  struct stat info {};
-  bool file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  close(fd);
-  if (!file) m_error = "something that is not a file stands in its place and is not written over";
-  return file;
+  if (absent(errno)) return true;
+  m_error = errno == EINVAL ? "something that is not a file stands in its place and is not written over"
+                            : std::string("the file in place cannot be read (") + strerror(errno) +
+                                  ") and is not written over";
+  return false;
 }
 
 // A process killed during a write leaves its temporary file; one whose
@@ -134,13 +153,25 @@ void JMKeptFile::removeStaleTemporaries() const {
       JM_LOG_INFO("JMKeptFile: removed %s, left by a write that was cut short", file.c_str());
 }
 
-void JMKeptFile::keepRoom() const {
-  if (m_room == 0) return;
-  std::string room = m_path + kRoomSuffix;
+// Opened to write even when it is there already: room in a folder that can
+// no longer be written (a read-only disk) is no room.
+bool JMKeptFile::keepRoom() {
+  if (m_room == 0) return true;
+  int fd = JMKeptFile(m_roomPath, "The room kept beside a saved file").openInPlace();
+  if (fd < 0) return false;
   struct stat info {};
-  if (lstat(room.c_str(), &info) == 0) return;
-  std::string zeros(m_room, '\0');
-  writeFileFromData(room.c_str(), zeros.data(), zeros.size());
+  off_t had = fstat(fd, &info) == 0 ? info.st_size : 0;
+  if (static_cast<size_t>(had) >= m_room) {
+    close(fd);
+    return true;
+  }
+  int error = posix_fallocate(fd, 0, static_cast<off_t>(m_room));
+  // A disk that cannot give it all gets back what was taken.
+  if (error != 0 && had > 0 && ftruncate(fd, had) != 0)
+    JM_LOG_WARN("JMKeptFile: %s cannot be given back: %s", m_roomPath.c_str(), strerror(errno));
+  close(fd);
+  if (error != 0 && had == 0) unlink(m_roomPath.c_str());
+  return error == 0;
 }
 
 } // namespace zelo

@@ -3,8 +3,10 @@
 #include "IHostFunctions.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace zelo {
@@ -43,6 +45,8 @@ std::string formatLine(const char* format, va_list args) {
   return line;
 }
 
+void writeLogLine(const std::string& text);
+
 void writeLine(const char* format, va_list args) {
   std::string line = formatLine(format, args);
   std::lock_guard<std::mutex> lock(sinkMutex());
@@ -50,14 +54,86 @@ void writeLine(const char* format, va_list args) {
     currentSink()(line);
     return;
   }
-  writeStderrLine(line);
+  writeLogLine(line);
+}
+
+} // namespace
+
+namespace {
+
+// The last log line written to standard error, and how often it came again
+// right after itself.
+struct LastLine {
+  std::mutex mutex;
+  std::string text;
+  uint64_t again = 0;
+};
+
+// Never destroyed: a thread of the network or the engine may still write a
+// line while the program's exit runs the destructors of statics.
+LastLine& lastLine() {
+  static LastLine& last = *new LastLine;
+  return last;
+}
+
+// Under the last line's lock: the count of its repeats, once.
+std::string takeRepeats(LastLine& last) {
+  if (last.again == 0) return {};
+  std::string told = "  (the line above came " + std::to_string(last.again) + " more time" +
+                     (last.again == 1 ? "" : "s") + ")\n";
+  last.again = 0;
+  return told;
+}
+
+void writeUnderLock(const std::string& out) { fwrite(out.data(), 1, out.size(), stderr); }
+
+// The log's rule for every line it writes: one said again right after
+// itself is counted, not written again, and the count follows it once
+// another line comes, so a line said every frame costs the terminal two.
+void writeLogLine(const std::string& text) {
+  LastLine& last = lastLine();
+  std::lock_guard<std::mutex> lock(last.mutex);
+  if (!text.empty() && text == last.text) {
+    ++last.again;
+    return;
+  }
+  std::string out = takeRepeats(last) + text + "\n";
+  last.text = text;
+  writeUnderLock(out);
 }
 
 } // namespace
 
 void writeStderrLine(const std::string& text) {
-  std::string line = text + "\n";
-  fwrite(line.data(), 1, line.size(), stderr);
+  LastLine& last = lastLine();
+  std::lock_guard<std::mutex> lock(last.mutex);
+  std::string out = takeRepeats(last) + text + "\n";
+  last.text.clear();
+  writeUnderLock(out);
+}
+
+void flushStderrRepeats() {
+  LastLine& last = lastLine();
+  std::lock_guard<std::mutex> lock(last.mutex);
+  writeUnderLock(takeRepeats(last));
+  last.text.clear();
+}
+
+void writeAlertLine(const std::string& text) {
+  if (logLevel.load(std::memory_order_relaxed) < 1) return;
+  std::string line = text;
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  writeStderrLine(line);
+}
+
+void logShownNotice(const std::string& text) {
+  if (logLevel.load(std::memory_order_relaxed) < 3) return;
+  std::lock_guard<std::mutex> lock(sinkMutex());
+  if (currentSink()) {
+    currentSink()(text);
+    return;
+  }
+  writeStderrLine(text);
 }
 
 void writeProgramLine(const char* format, ...) {
@@ -66,7 +142,7 @@ void writeProgramLine(const char* format, ...) {
   va_start(args, format);
   std::string line = formatLine(format, args);
   va_end(args);
-  writeStderrLine(line);
+  writeLogLine(line);
 }
 
 void logError(const char* format, ...) {

@@ -24,8 +24,21 @@ void alertMessage(const char* format, ...) __attribute__((format(printf, 1, 2)))
 
 // Writes text and a line feed to standard error in one write under the
 // stream's lock: a formatted print of a long text goes out in pieces, and
-// another thread's line could land between them.
+// another thread's line could land between them. Every line of the log
+// (the routines below, the program's own lines) that is the same as the
+// one before it is counted instead, and the count written before the next
+// other line: "  (the line above came N more times)"; a line given here is
+// written as it is.
 void writeStderrLine(const std::string& text);
+// Writes the count of the last line's repeats, if any (as the program ends).
+void flushStderrRepeats();
+// The game's alerts, each a dialog of its own, are each written, from
+// level 1; trailing line feeds are dropped.
+void writeAlertLine(const std::string& text);
+// A notice the player sees each time it shows (a toast) is, like an alert,
+// an event of its own: its information line is written every time, from
+// level 3, never folded into the count of a repeat.
+void logShownNotice(const std::string& text);
 
 // The program's own lines on standard error (its stop line, the terminal's
 // copy of an alert): written from level 1, so level 0 writes nothing at all.

@@ -89,7 +89,7 @@ std::unique_ptr<JMALDevice> JMALDevice::openDefault() {
     if (out->m_context) return out;
   }
   if (!noDeviceLogged.exchange(true))
-    JM_LOG_WARN("JMALDevice: no sound device; sounds play to a silent output");
+    JM_LOG_INFO("JMALDevice: no sound device; sounds play to a silent output");
   return openSilent();
 }
 

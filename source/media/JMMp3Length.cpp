@@ -47,14 +47,19 @@ double mp3Seconds(const unsigned char* b, size_t length) {
   double rate = rates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
   double perFrame = mpeg1 ? 1152 : 576;
   size_t x = i + 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
-  if (x + 12 <= length && (tagIs(b + x, "Xing") || tagIs(b + x, "Info")) && (b[x + 7] & 1)) {
+  // No layer III frame is shorter than this: a tag claiming more frames
+  // than the file can hold is not believed.
+  constexpr double kShortestFrame = 24;
+  double mostFrames = static_cast<double>(length - i) / kShortestFrame;
+  if (x + 12 <= length && (tagIs(b + x, "Xing") || tagIs(b + x, "Info")) && (b[x + 7] & 1) &&
+      bigEndian32(b + x + 8) <= mostFrames) {
     double samples = bigEndian32(b + x + 8) * perFrame;
     unsigned flags = b[x + 7];
     size_t tag = x + 12 + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
     samples -= encoderPadding(b, length, tag);
     return std::max(samples, 0.0) / rate;
   }
-  if (i + 54 <= length && tagIs(b + i + 36, "VBRI")) return bigEndian32(b + i + 50) * perFrame / rate;
+  if (i + 54 <= length && tagIs(b + i + 36, "VBRI") && bigEndian32(b + i + 50) <= mostFrames) return bigEndian32(b + i + 50) * perFrame / rate;
   static const double kbps[2][15] = {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
                                      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}};
   return static_cast<double>(length - i) * 8 / (kbps[mpeg1 ? 0 : 1][bitIndex] * 1000);

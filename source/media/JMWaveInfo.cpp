@@ -12,6 +12,10 @@ namespace {
 
 constexpr int64_t kFirstChunk = 12;
 constexpr int64_t kChunkHeader = 8;
+// The sample rates a browser decodes; a file outside them (1 Hz, 2^31-1 Hz)
+// is refused rather than played as silence or stretched over hours.
+constexpr uint32_t kLowestRate = 3000;
+constexpr uint32_t kHighestRate = 768000;
 
 uint16_t u16At(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t u32At(const unsigned char* p) {
@@ -86,6 +90,11 @@ bool JMWaveInfo::readFormat(const unsigned char* data, int64_t length, int64_t* 
                  m_format.channels, m_format.sampleRate);
     return false;
   }
+  if (m_format.sampleRate < kLowestRate || m_format.sampleRate > kHighestRate) {
+    JM_LOG_ERROR("JMWaveInfo::LoadData sample rate %u Hz: only %u to %u Hz play", m_format.sampleRate,
+                 kLowestRate, kHighestRate);
+    return false;
+  }
   *scanStart = body + size + (size & 1);
   return true;
 }
@@ -93,6 +102,10 @@ bool JMWaveInfo::readFormat(const unsigned char* data, int64_t length, int64_t* 
 bool JMWaveInfo::takeData(const unsigned char* payload, int64_t size) {
   int64_t align = m_format.blockAlign > 0 ? m_format.blockAlign : 2;
   size -= size % align;
+  if (size <= 0) {
+    JM_LOG_ERROR("JMWaveInfo::LoadData the data holds no whole sample frame");
+    return false;
+  }
   if (isPlayableAsIs(m_format)) {
     auto pcm = std::make_unique<unsigned char[]>(static_cast<size_t>(size));
     if (size > 0) std::memcpy(pcm.get(), payload, static_cast<size_t>(size));

@@ -89,9 +89,9 @@ JSAudio::~JSAudio() {
 }
 
 void JSAudio::setSrc(std::string src) {
+  // The same source again is loaded again, as load() does.
   if (src == m_src) {
-    // A load under way answers for itself.
-    if (!m_loading) answerAgain();
+    reload();
     if (m_autoplay) play();
     return;
   }
@@ -259,7 +259,9 @@ void JSAudio::fetchAgain() {
   if (!awaitDecode(nullptr)) fetch();
 }
 
+// A source that failed is not ready: loaded again, it is tried again.
 void JSAudio::fail(int32_t code) {
+  m_ready = false;
   m_awaiting = false;
   m_refetch = false;
   m_playPending = false;
@@ -454,7 +456,7 @@ void JSAudio::pause() {
 
 void JSAudio::reload() {
   if (m_src.empty()) return;
-  if (m_playing) stop();
+  if (m_playing || m_musicPaused) stop();
   m_currentTime = 0;
   m_ended = false;
   m_endHeard = false;
@@ -535,6 +537,19 @@ void JSAudio::setCurrentTime(double seconds) {
     manager->wavPlayer().seek(m_currentSource, m_currentTime);
 }
 
+// Music whose file claims more than it held is as long as it played, from
+// its end on, for this element and the next of its URL.
+void JSAudio::measureMusic() {
+  JMAudioManager* manager = JMAudioManager::existing();
+  if (!manager || !manager->ownsMp3(this)) return;
+  double played = manager->getMp3Duration();
+  constexpr double kShortBy = 0.1;
+  if (!(played > 0) || played >= m_musicSeconds - kShortBy) return;
+  m_musicSeconds = played;
+  auto found = musicLocalFileMap().find(m_src);
+  if (found != musicLocalFileMap().end()) found->second.seconds = played;
+}
+
 bool JSAudio::ownsLiveTrack(JMAudioManager& manager) const {
   return (m_playing || m_musicPaused) && manager.ownsMp3(this);
 }
@@ -596,6 +611,7 @@ void JSAudio::post(int event, int32_t code) {
 }
 
 void JSAudio::deliver(int event, int32_t code) {
+  if (event == kEnded && m_type == kMusic) measureMusic();
   if (event == kEnded) {
     m_playing = false;
     m_ended = true;

@@ -111,6 +111,7 @@ private:
   void prepareMusic(JMMusicLoader::ReadBytes read);
   void onMusicPrepared(const JMMusicLoader::Copy& copy);
   void useMusicCopy(const JMMusicLoader::Copy& copy);
+  void measureMusic();
   void becomeReady();
   // A load of a source already here: "canplaythrough" again.
   void answerAgain();

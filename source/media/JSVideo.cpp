@@ -122,20 +122,18 @@ void JSVideo::setSrc(std::string src) {
   load();
 }
 
-// The source the player holds (and did not fail) only pauses it, under the
-// load it has.
+// Every load is a new one with its own answers: the source the player
+// holds (and did not fail) goes back to its start and answers again.
 void JSVideo::load() {
   if (m_src.empty()) return;
-  if (m_src == m_openedSrc && !m_failed) {
-    onVideoDownloaded(m_load);
-    return;
-  }
+  bool held = m_src == m_openedSrc && !m_failed;
   uint64_t load = ++m_load;
   m_loading = true;
+  m_playing = false;
   m_failed = false;
   keepAliveWhileBusy();
   m_videoCache.clearPending();
-  if (VideoCache::isCached(m_src))
+  if (held || VideoCache::isCached(m_src))
     onVideoDownloaded(load);
   else
     download(load);

@@ -71,7 +71,7 @@ inline constexpr auto kSetJointFeedback = [](btTypedConstraint* c, btJointFeedba
   c->setJointFeedback(feedback);
 };
 inline constexpr auto kGetJointFeedback = [](const btTypedConstraint* c) {
-  return phys::handleOf(c->getJointFeedback());
+  return registry().handleFor(c->getJointFeedback(), kKind<btJointFeedback>);
 };
 
 inline constexpr auto kNewJointFeedback = []() {

@@ -2,10 +2,18 @@
 
 #include "JMLog.h"
 #include "JMPhysicsCallName.h"
+#include "JMShapeNesting.h"
 
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
 namespace zelo::phys {
+
+void deleteCompound(void* shape) {
+  auto* compound = static_cast<btCompoundShape*>(static_cast<btCollisionShape*>(shape));
+  JMShapeNesting::getInstance().forget(compound);
+  delete compound;
+}
 
 bool indexOk(int32_t index, int32_t count, const char* definition) {
   if (index >= 0 && index < count) return true;
@@ -62,7 +70,7 @@ void removeEveryObject(btCollisionWorld* world, btDiscreteDynamicsWorld* dynamic
 
 btDiscreteDynamicsWorld* discreteWorld(void* world) {
   auto& reg = registry();
-  if (!physKindIsA(reg.kindOf(handleOf(world)), PhysKind::DiscreteDynamicsWorld)) return nullptr;
+  if (!reg.isLive(world, PhysKind::DiscreteDynamicsWorld)) return nullptr;
   return static_cast<btDiscreteDynamicsWorld*>(static_cast<btCollisionWorld*>(world));
 }
 

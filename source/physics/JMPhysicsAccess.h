@@ -5,8 +5,10 @@
 #include "JMPhysicsRegistry.h"
 
 #include <cstdint>
+#include <type_traits>
 
 class btActionInterface;
+class btCompoundShape;
 class btDiscreteDynamicsWorld;
 template <typename T>
 class btAlignedObjectArray;
@@ -15,7 +17,9 @@ namespace zelo::phys {
 
 inline JMPhysicsRegistry& registry() { return JMPhysicsRegistry::getInstance(); }
 
-inline int64_t handleOf(const void* object) {
+// A user pointer Bullet stores and never follows, as the script's number
+// (handles of objects come from the registry).
+inline int64_t numberOf(const void* object) {
   return static_cast<int64_t>(reinterpret_cast<uintptr_t>(object));
 }
 
@@ -24,11 +28,19 @@ void deleteAs(void* object) {
   delete static_cast<T*>(object);
 }
 
+// Frees a compound shape (given as the collision shape it is) and its place
+// in the nesting of shapes.
+void deleteCompound(void* shape);
+
 // A new object the script owns, freed through its Base (whose destructor is
 // virtual where Bullet made it so).
 template <class Base, class T>
 int64_t own(T* object, PhysKind kind) {
-  return registry().addOwned(static_cast<Base*>(object), kind, &deleteAs<Base>);
+  if constexpr (std::is_base_of_v<btCompoundShape, T>) {
+    return registry().addOwned(static_cast<Base*>(object), kind, &deleteCompound);
+  } else {
+    return registry().addOwned(static_cast<Base*>(object), kind, &deleteAs<Base>);
+  }
 }
 
 // A handle that may be 0 (no object): ok is false only for a refused one.

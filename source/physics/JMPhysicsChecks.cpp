@@ -3,6 +3,7 @@
 #include "JMLog.h"
 #include "JMPhysicsCallName.h"
 #include "JMPhysicsAccess.h"
+#include "JMShapeNesting.h"
 
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -36,26 +37,13 @@ bool sweepFull(btBroadphaseInterface* broadphase) {
   return sweep->getNumHandles() + 1 >= maxHandles;
 }
 
-bool holds(const btCollisionShape* shape, const btCollisionShape* wanted) {
-  if (shape == wanted) return true;
-  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
-  auto* compound = static_cast<const btCompoundShape*>(shape);
-  for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-    if (holds(compound->getChildShape(i), wanted)) return true;
-  }
-  return false;
-}
-
+// A compound is usable by construction: each child was checked as it
+// joined, and a hull never loses its points. So no tree is walked here.
 const char* shapeFault(const btCollisionShape* shape) {
   if (!shape) return "the object has no collision shape";
   if (shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE &&
       static_cast<const btConvexHullShape*>(shape)->getNumPoints() == 0) {
     return "the convex hull has no points";
-  }
-  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return nullptr;
-  auto* compound = static_cast<const btCompoundShape*>(shape);
-  for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-    if (const char* fault = shapeFault(compound->getChildShape(i))) return fault;
   }
   return nullptr;
 }
@@ -89,7 +77,9 @@ bool objectCanJoin(btCollisionWorld* world, const btCollisionObject& object, con
 
 bool childAllowed(const btCompoundShape* compound, const btCollisionShape* child,
                   const char* method) {
-  if (holds(child, compound)) return refuseCall(method, "the child shape holds the compound");
+  if (const char* why = JMShapeNesting::getInstance().refusal(compound, child)) {
+    return refuseCall(method, why);
+  }
   return shapeUsable(child, method);
 }
 
@@ -141,6 +131,28 @@ bool constraintsReady(btDynamicsWorld* world, const char* method) {
     if (!inWorld(constraint->getRigidBodyA()) || !inWorld(constraint->getRigidBodyB())) {
       return refuseCall(method, "a constraint joins a body that is not in this world");
     }
+  }
+  return true;
+}
+
+namespace {
+
+// The time a discrete world has not stepped yet.
+struct LocalTime : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::m_localTime;
+};
+
+} // namespace
+
+bool stepTimesOk(btDynamicsWorld* world, btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep,
+                 const char* method) {
+  if (!std::isfinite(timeStep)) return refuseCall(method, "the time step must be a finite number");
+  btDiscreteDynamicsWorld* discrete = discreteWorld(static_cast<btCollisionWorld*>(world));
+  if (!discrete || maxSubSteps == 0) return true;
+  double local = discrete->*&LocalTime::m_localTime;
+  double due = (local + timeStep) / fixedTimeStep;
+  if (!std::isfinite(fixedTimeStep) || !(fixedTimeStep > 0) || !(due < double(1 << 30))) {
+    return refuseCall(method, "the fixed time step must be above 0 and divide the time into fewer than 2^30 substeps");
   }
   return true;
 }

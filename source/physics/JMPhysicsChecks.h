@@ -4,6 +4,8 @@
 // out of bounds otherwise. Each check logs one line naming the method and
 // answers false.
 // Thread: script.
+#include <LinearMath/btScalar.h>
+
 class btCollisionObject;
 class btCollisionShape;
 class btCollisionWorld;
@@ -23,7 +25,8 @@ bool shapeUsable(const btCollisionShape* shape, const char* method);
 // room left in a fixed-size broadphase.
 bool objectCanJoin(btCollisionWorld* world, const btCollisionObject& object, const char* method);
 // A compound may take the child unless the child is the compound or holds
-// it at any depth (Bullet would recurse for ever).
+// it at any depth (Bullet would recurse for ever), or the tree would nest
+// deeper than Bullet's recursion through it can go (JMShapeNesting).
 bool childAllowed(const btCompoundShape* compound, const btCollisionShape* child,
                   const char* method);
 // Every part of the mesh has a triangle (Bullet builds trees over them and
@@ -39,6 +42,11 @@ bool actionsReady(btDynamicsWorld* world, const char* method);
 // Every body a constraint of the world joins is in that world (or is
 // Bullet's fixed body): islands are built from the world's objects only.
 bool constraintsReady(btDynamicsWorld* world, const char* method);
+// A step Bullet can count the substeps of: a finite time step and, with
+// substeps, a fixed step above 0 that the time due divides into fewer
+// substeps than an int holds (Bullet converts the count from a float).
+bool stepTimesOk(btDynamicsWorld* world, btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep,
+                 const char* method);
 // A broadphase and a dispatcher hold the pairs and contacts of one world:
 // a second world on either would step the first one's objects.
 bool partsFree(const void* broadphase, const void* dispatcher, const char* method);

@@ -3,6 +3,7 @@
 #include "JMFlatPhysics.h"
 #include "JMPhysicsAccess.h"
 #include "JMScriptEnvironment.h"
+#include "JMShapeNesting.h"
 #include "JSCClassResetList.h"
 #include "JSZeloMorixBullet.h"
 
@@ -11,7 +12,12 @@ namespace zelo {
 namespace {
 
 // Thread: script, at script-thread exit while the context still lives.
-void releaseScriptPhysics() { phys::registry().releaseAll(&phys::emptyWorld); }
+void releaseScriptPhysics() {
+  phys::registry().releaseAll(&phys::emptyWorld);
+  // A compound left at exit (in a cycle of uses) is not freed: its address
+  // may be another object's in the next context.
+  JMShapeNesting::getInstance().clear();
+}
 
 } // namespace
 

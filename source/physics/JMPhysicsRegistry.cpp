@@ -11,13 +11,18 @@ namespace zelo {
 
 namespace {
 
-uintptr_t addressOf(int64_t handle) { return static_cast<uintptr_t>(handle); }
-
-const void* objectOf(int64_t handle) { return reinterpret_cast<const void*>(addressOf(handle)); }
-
-int64_t handleOf(const void* object) {
-  return static_cast<int64_t>(reinterpret_cast<uintptr_t>(object));
-}
+// A handle's bits: the slot (1-based), the slot's generation, then up to
+// three fixed members, four bits each (1-based). Below 2^53: a script
+// number holds it exactly.
+constexpr int kSlotBits = 24;
+constexpr int kGenerationBits = 16;
+constexpr int kMemberBits = 4;
+constexpr int kMaxMembers = 3;
+constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
+constexpr uint64_t kGenerationMask = (uint64_t{1} << kGenerationBits) - 1;
+constexpr int kPathShift = kSlotBits + kGenerationBits;
+constexpr int kHandleBits = kPathShift + kMemberBits * kMaxMembers;
+static_assert(kHandleBits <= 53);
 
 // Refusals are logged once per method and reason, so a script that loops
 // over a bad handle does not flood the log.
@@ -64,27 +69,107 @@ void JMPhysicsRegistry::addChild(const void* owner, uintptr_t child) {
   record.children->push_back(child);
 }
 
+uint32_t JMPhysicsRegistry::takeSlot(const void* object, PhysKind kind) {
+  uint32_t slot;
+  if (!m_freeSlots.empty()) {
+    slot = m_freeSlots.front();
+    m_freeSlots.pop_front();
+  } else {
+    slot = static_cast<uint32_t>(m_slots.size());
+    m_slots.emplace_back();
+  }
+  Slot& s = m_slots[slot];
+  s.object = object;
+  s.kind = kind;
+  s.used = true;
+  return slot;
+}
+
+void JMPhysicsRegistry::freeSlot(uint32_t slot) {
+  Slot& s = m_slots[slot];
+  s.used = false;
+  s.object = nullptr;
+  s.generation = static_cast<uint32_t>((s.generation + 1) & kGenerationMask);
+  m_freeSlots.push_back(slot);
+}
+
+int64_t JMPhysicsRegistry::handleOfSlot(uint32_t slot) const {
+  return static_cast<int64_t>((uint64_t{m_slots[slot].generation} << kSlotBits) | (slot + 1));
+}
+
+int64_t JMPhysicsRegistry::withMember(int64_t handle, size_t member) {
+  auto bits = static_cast<uint64_t>(handle);
+  int depth = 0;
+  while (depth < kMaxMembers && ((bits >> (kPathShift + kMemberBits * depth)) & 15) != 0) ++depth;
+  if (depth == kMaxMembers || member + 1 >= (1u << kMemberBits)) return 0;
+  return static_cast<int64_t>(bits | (uint64_t{member + 1} << (kPathShift + kMemberBits * depth)));
+}
+
+bool JMPhysicsRegistry::name(int64_t handle, Named& named) const {
+  auto bits = static_cast<uint64_t>(handle);
+  if (handle <= 0 || bits >> kHandleBits) return false;
+  uint64_t index = bits & kSlotMask;
+  if (index == 0 || index > m_slots.size()) return false;
+  const Slot& slot = m_slots[index - 1];
+  if (!slot.used || slot.generation != ((bits >> kSlotBits) & kGenerationMask)) return false;
+  named = {slot.object, slot.kind, &slot, static_cast<uint32_t>(bits >> kPathShift)};
+  return true;
+}
+
+const void* JMPhysicsRegistry::resolve(int64_t handle, PhysKind wanted) const {
+  Named named;
+  if (!name(handle, named)) return nullptr;
+  auto object = reinterpret_cast<uintptr_t>(named.object);
+  PhysKind kind = named.kind;
+  for (uint32_t path = named.path; path; path >>= kMemberBits) {
+    uint32_t code = path & 15;
+    if (code == 0 || code > m_fixedMembers.size()) return nullptr;
+    const FixedMember& member = m_fixedMembers[code - 1];
+    if (!physKindIsA(kind, member.ownerKind)) return nullptr;
+    object += static_cast<uintptr_t>(member.offset);
+    kind = member.kind;
+  }
+  if (physKindIsA(kind, wanted)) return reinterpret_cast<const void*>(object);
+  // A member at the start of its owner shares the owner's handle (a
+  // transform's basis).
+  for (const FixedMember& member : m_fixedMembers) {
+    if (member.offset == 0 && physKindIsA(kind, member.ownerKind) && physKindIsA(member.kind, wanted)) {
+      return reinterpret_cast<const void*>(object);
+    }
+  }
+  return nullptr;
+}
+
 int64_t JMPhysicsRegistry::add(const void* object, Entry entry) {
   if (!object) return 0;
   auto address = reinterpret_cast<uintptr_t>(object);
   Record& record = recordFor(object);
   const void* owner = entry.ownerOrNull();
   for (Entry& e : record.entries) {
+    // An object the script made keeps its own handle, whatever answers it.
+    if (e.origin == Origin::Owned && valid(e) && physKindIsA(e.kind, entry.kind)) return handleOfSlot(e.slot);
     if (e.kind != entry.kind || e.origin == Origin::Owned) continue;
     // A lasting handle stays lasting when a handler is passed the same
     // record for one call.
-    if (entry.origin == Origin::Volatile && e.origin != Origin::Volatile) return handleOf(object);
+    if (entry.origin == Origin::Volatile && e.origin != Origin::Volatile) return handleOfSlot(e.slot);
     if (e.origin == Origin::Volatile || e.ownerOrNull() == owner) {
       bool newOwner = owner && e.ownerOrNull() != owner;
+      uint32_t slot = e.slot;
       e = entry;
+      e.slot = slot;
       if (newOwner) addChild(owner, address);
-      return handleOf(object);
+      return handleOfSlot(slot);
     }
   }
+  if (entry.origin != Origin::Owned && m_freeSlots.empty() && m_slots.size() >= kSlotMask) {
+    logRefusal("handle", "too many physics handles", 0);
+    return 0;
+  }
+  entry.slot = takeSlot(object, entry.kind);
   record.entries.push_back(entry);
   if (owner) addChild(owner, address);
   if (entry.origin == Origin::Volatile) m_volatile.push_back(address);
-  return handleOf(object);
+  return handleOfSlot(entry.slot);
 }
 
 void JMPhysicsRegistry::touch() {
@@ -97,7 +182,7 @@ void JMPhysicsRegistry::touch() {
   for (uintptr_t address : expired) {
     auto it = m_records.find(address);
     if (it == m_records.end()) continue;
-    it->second.entries.eraseIf([this](const Entry& e) { return !valid(e); });
+    eraseEntries(it->second, [this](const Entry& e) { return !valid(e); });
     if (it->second.unused()) m_records.erase(it);
   }
 }
@@ -160,13 +245,30 @@ const void* JMPhysicsRegistry::anchorOf(const void* owner, PhysKind ownerKind) c
   return owner;
 }
 
+int64_t JMPhysicsRegistry::handleFor(const void* object, PhysKind wanted) const {
+  return handleFor(object, wanted, 0);
+}
+
+int64_t JMPhysicsRegistry::handleFor(const void* object, PhysKind wanted, int depth) const {
+  const Record* record = recordOf(object);
+  if (const Entry* e = record ? match(record->entries, wanted) : nullptr) return handleOfSlot(e->slot);
+  if (depth > kMaxMemberDepth) return 0;
+  for (size_t i = 0; i < m_fixedMembers.size(); ++i) {
+    const FixedMember& member = m_fixedMembers[i];
+    if (!physKindIsA(member.kind, wanted)) continue;
+    int64_t owner = handleFor(ownerAt(object, member.offset), member.ownerKind, depth + 1);
+    if (int64_t handle = owner ? withMember(owner, i) : 0) return handle;
+  }
+  return 0;
+}
+
 int64_t JMPhysicsRegistry::addLive(const void* object, PhysKind kind, const void* owner,
                                    PhysKind ownerKind) {
-  for (const FixedMember& member : m_fixedMembers) {
-    if (member.kind == kind && ownerAt(object, member.offset) == owner &&
-        known(owner, member.ownerKind)) {
-      return handleOf(object);
-    }
+  for (size_t i = 0; i < m_fixedMembers.size(); ++i) {
+    const FixedMember& member = m_fixedMembers[i];
+    if (member.kind != kind || ownerAt(object, member.offset) != owner) continue;
+    int64_t of = handleFor(owner, member.ownerKind);
+    if (int64_t handle = of ? withMember(of, i) : 0) return handle;
   }
   // A part of a member with no record (the basis of a body's transform)
   // must end with the body itself, which forgets its children when it goes.
@@ -182,7 +284,7 @@ int64_t JMPhysicsRegistry::addLive(const void* object, PhysKind kind, const void
 }
 
 bool JMPhysicsRegistry::isRegistered(int64_t handle) const {
-  return known(objectOf(handle), PhysKind::Any);
+  return resolve(handle, PhysKind::Any) != nullptr;
 }
 
 bool JMPhysicsRegistry::isLive(const void* object, PhysKind wanted) const {
@@ -219,19 +321,21 @@ const JMPhysicsRegistry::Entry* JMPhysicsRegistry::match(const JMSmallVector<Ent
 }
 
 void* JMPhysicsRegistry::find(int64_t handle, PhysKind wanted, const char* method) const {
-  if (known(objectOf(handle), wanted)) return const_cast<void*>(objectOf(handle));
+  if (const void* object = resolve(handle, wanted)) return const_cast<void*>(object);
   logRefusal(method, handle == 0 ? "null handle" : "not a live handle of the right kind", handle);
   return nullptr;
 }
 
 PhysKind JMPhysicsRegistry::kindOf(int64_t handle) const {
-  if (const Record* record = recordOf(objectOf(handle))) {
-    for (const Entry& e : record->entries) {
-      if (valid(e)) return e.kind;
-    }
+  Named named;
+  if (!name(handle, named)) return PhysKind::Any;
+  PhysKind kind = named.kind;
+  for (uint32_t path = named.path; path; path >>= kMemberBits) {
+    uint32_t code = path & 15;
+    if (code == 0 || code > m_fixedMembers.size()) return PhysKind::Any;
+    kind = m_fixedMembers[code - 1].kind;
   }
-  const FixedMember* member = fixedMember(objectOf(handle), PhysKind::Any);
-  return member ? member->kind : PhysKind::Any;
+  return kind;
 }
 
 void JMPhysicsRegistry::logRefusal(const char* definition, const char* why, int64_t handle) const {
@@ -256,11 +360,18 @@ bool JMPhysicsRegistry::refuseInHandler(const char* method) const {
 const JMPhysicsRegistry::Entry* JMPhysicsRegistry::destroyable(int64_t handle, PhysKind wanted,
                                                                 const char* method) const {
   if (handle == 0) return nullptr;
-  const Record* record = recordOf(objectOf(handle));
+  Named named;
+  if (!name(handle, named)) {
+    logRefusal(method, "not a live handle (destroyed twice?)", handle);
+    return nullptr;
+  }
+  if (named.path) {
+    logRefusal(method, "not an object the script owns", handle);
+    return nullptr;
+  }
+  const Record* record = recordOf(named.object);
   if (!record || record->entries.empty()) {
-    bool member = fixedMember(objectOf(handle), PhysKind::Any) != nullptr;
-    logRefusal(method, member ? "not an object the script owns" : "not a live handle (destroyed twice?)",
-               handle);
+    logRefusal(method, "not a live handle (destroyed twice?)", handle);
     return nullptr;
   }
   auto owned = std::find_if(record->entries.begin(), record->entries.end(), [&](const Entry& e) {
@@ -286,9 +397,9 @@ bool JMPhysicsRegistry::destroy(int64_t handle, PhysKind wanted, const char* met
   const Entry* owned = destroyable(handle, wanted, method);
   if (!owned) return false;
   Entry entry = *owned;
-  uintptr_t address = addressOf(handle);
-  recordFor(objectOf(handle)).entries.clear();
-  freeOwned(address, entry);
+  const void* object = m_slots[entry.slot].object;
+  clearEntries(recordFor(object));
+  freeOwned(reinterpret_cast<uintptr_t>(object), entry);
   return true;
 }
 
@@ -312,8 +423,8 @@ void JMPhysicsRegistry::forgetChildren(const void* owner) {
     if (!record) continue;
     // The owner's memory is gone: whatever else the address was handed out
     // as (another owner's member, a handler's record) ends with it.
-    record->entries.eraseIf(
-        [](const Entry& e) { return e.origin == Origin::Live || e.origin == Origin::Volatile; });
+    eraseEntries(*record,
+                 [](const Entry& e) { return e.origin == Origin::Live || e.origin == Origin::Volatile; });
     bool owned = std::any_of(record->entries.begin(), record->entries.end(),
                              [](const Entry& e) { return e.origin == Origin::Owned; });
     if (!owned) dropUses(object);
@@ -411,7 +522,7 @@ void JMPhysicsRegistry::releaseAll(const std::function<void(void* world)>& empty
     for (auto& [address, entry] : ready) {
       Record* record = recordOf(reinterpret_cast<const void*>(address));
       if (!record || record->entries.empty()) continue;
-      record->entries.clear();
+      clearEntries(*record);
       freeOwned(address, entry);
       progress = true;
     }
@@ -423,6 +534,7 @@ void JMPhysicsRegistry::releaseAll(const std::function<void(void* world)>& empty
   // A cycle of uses cannot arise from the script surface; whatever is left
   // is not freed rather than freed in an unsafe order.
   if (left) JM_LOG_ERROR("zeloMorixBullet: %zu physics objects left at exit", left);
+  for (auto& [address, record] : m_records) clearEntries(record);
   m_records.clear();
   touch();
 }

@@ -14,6 +14,15 @@
 //
 // Everything the script made is freed at script-thread exit, in an order
 // that never frees an object something still uses.
+//
+// A handle is no address: it names a slot of a table, with the slot's
+// generation when it was handed out, and the path of fixed members (a
+// body's transform, that transform's origin) below the slot's object. A
+// check is an index into the table and a comparison, whatever the number
+// of objects; an entry that ends frees its slot, whose next use has another
+// generation, so an old handle never names a new object. One object of one
+// kind has one slot while it is handed out: the same object answers the
+// same handle.
 // Thread: script, everything here.
 #include "JMPhysicsKind.h"
 
@@ -21,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -60,6 +70,9 @@ public:
   }
   PhysKind kindOf(int64_t handle) const;
   bool isRegistered(int64_t handle) const;
+  // The handle `object` is handed out as, as a `wanted` (or a subclass), or
+  // 0 when it is not.
+  int64_t handleFor(const void* object, PhysKind wanted) const;
   // Whether `object` is handed out now as a handle of the wanted kind (or
   // a subclass): a pointer Bullet still holds to a freed object is not.
   bool isLive(const void* object, PhysKind wanted) const;
@@ -129,6 +142,7 @@ private:
   struct Entry {
     PhysKind kind;
     Origin origin;
+    uint32_t slot;
     union {
       Deleter deleter;
       const void* owner;
@@ -156,13 +170,46 @@ private:
     PhysKind ownerKind;
     ptrdiff_t offset;
   };
+  struct Slot {
+    const void* object = nullptr;
+    PhysKind kind = PhysKind::Any;
+    uint32_t generation = 0;
+    bool used = false;
+  };
+  // The object and kind a handle names, if it is live.
+  struct Named {
+    const void* object;
+    PhysKind kind;
+    const Slot* slot;
+    uint32_t path;
+  };
 
   static Entry makeEntry(PhysKind kind, Origin origin) {
     Entry entry;
     entry.kind = kind;
     entry.origin = origin;
+    entry.slot = 0;
     entry.epoch = 0;
     return entry;
+  }
+  uint32_t takeSlot(const void* object, PhysKind kind);
+  void freeSlot(uint32_t slot);
+  int64_t handleOfSlot(uint32_t slot) const;
+  static int64_t withMember(int64_t handle, size_t member);
+  bool name(int64_t handle, Named& named) const;
+  const void* resolve(int64_t handle, PhysKind wanted) const;
+  int64_t handleFor(const void* object, PhysKind wanted, int depth) const;
+  // Entries end: their slots are freed.
+  template <class Pred>
+  void eraseEntries(Record& record, Pred pred) {
+    record.entries.eraseIf([&](const Entry& e) {
+      if (!pred(e)) return false;
+      freeSlot(e.slot);
+      return true;
+    });
+  }
+  void clearEntries(Record& record) {
+    eraseEntries(record, [](const Entry&) { return true; });
   }
   Record* recordOf(const void* object);
   const Record* recordOf(const void* object) const;
@@ -188,6 +235,9 @@ private:
 
   std::unordered_map<uintptr_t, Record> m_records;
   std::vector<FixedMember> m_fixedMembers;
+  std::vector<Slot> m_slots;
+  // Freed slots, oldest first: a slot is used again as late as can be.
+  std::deque<uint32_t> m_freeSlots;
   // Addresses handed out as volatile since the last change.
   std::vector<uintptr_t> m_volatile;
   uint64_t m_epoch = 1;

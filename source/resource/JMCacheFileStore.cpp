@@ -1,6 +1,7 @@
 #include "JMCacheFileStore.h"
 
 #include "JMBuffer.h"
+#include "JMFileUtil.h"
 #include "JMLog.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ size_t readAll(int fd, void* data, size_t length) {
 // An open descriptor with the file's modification time and size, or -1.
 int openWithStatus(const std::string& path, time_t& mtime, size_t& size) {
   if (path.empty()) return -1;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = openFileToRead(path.c_str());
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -122,7 +123,11 @@ bool JMCacheFileStore::writeFileAtomically(const std::string& path, JMCacheFileH
   }
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
+  if (!ok) {
+    int error = errno ? errno : EIO;
+    ::unlink(temp.c_str());
+    errno = error; // why the write failed, for the caller to tell
+  }
   return ok;
 }
 
@@ -142,7 +147,9 @@ std::string JMCacheFileStore::onFileDownloaded(uint32_t id, const void* data, si
   header.checksum = checksum;
   header.value64 = value64;
   if (!writeFileAtomically(path, header, data, length)) {
-    JM_LOG_ERROR("Error! JMServerFileCache::onFileDownloaded fopen error! file=%08x\n", id);
+    int error = errno;
+    JM_LOG_ERROR("Error! JMServerFileCache::onFileDownloaded fopen error! file=%08x: %s\n", id, strerror(error));
+    errno = error;
     return std::string();
   }
   return path;

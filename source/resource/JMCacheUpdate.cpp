@@ -4,7 +4,9 @@
 #include "JMFileUtil.h"
 #include "JMLog.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -53,8 +55,9 @@ bool JMCacheUpdate::stage(uint32_t id, const void* data, size_t length, std::str
     why = text;
     return false;
   }
+  errno = 0;
   if (m_store.onFileDownloaded(id, data, length, expected, false, 0, false).empty()) {
-    why = "cannot be written to the cache";
+    why = std::string("cannot be written to the cache (") + (errno ? strerror(errno) : "no app is open") + ")";
     return false;
   }
   return true;
@@ -63,7 +66,9 @@ bool JMCacheUpdate::stage(uint32_t id, const void* data, size_t length, std::str
 bool JMCacheUpdate::finish() {
   if (!m_table) return false;
   std::string path = dir() + kStagedTableName;
-  return writeFileFromData(path.c_str(), m_tableText.data(), m_tableText.size());
+  if (writeFileFromData(path.c_str(), m_tableText.data(), m_tableText.size())) return true;
+  JM_LOG_ERROR("JMCacheUpdate::finish cannot write %s: %s", path.c_str(), strerror(errno));
+  return false;
 }
 
 std::string JMCacheUpdate::apply(const std::string& filesDir, const std::string& tablePath) {

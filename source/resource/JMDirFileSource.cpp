@@ -1,5 +1,6 @@
 #include "JMDirFileSource.h"
 
+#include "JMFileUtil.h"
 #include "JMLog.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 File openForReading(const std::string& path) {
   if (path.empty()) return nullptr;
-  return File(std::fopen(path.c_str(), "rb"));
+  return File(openFileToReadAsStream(path.c_str()));
 }
 
 // Size of an open file, or -1 when it cannot be told.

@@ -5,12 +5,14 @@
 #include "JMDirFileSource.h"
 #include "JMEngineEnv.h"
 #include "JMFileUtil.h"
+#include "JMKeptFile.h"
 #include "JMLog.h"
 #include "JMResourceScrambler.h"
 
 #include <boost/filesystem.hpp>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace zelo {
 
@@ -257,11 +259,14 @@ void JMServerFileCache::noteKnownPath(const char* url, uint32_t id) {
   if (path.empty() || path.find_first_of("?#\n\r") != std::string::npos) return;
   if (crc32String(("/" + path).c_str()) != id) return; // mapped: not fetchable by this path
   m_knownPaths[id] = path;
-  std::string file = appFilePath(kKnownPathsName);
-  if (FILE* out = std::fopen(file.c_str(), "a")) {
-    std::fprintf(out, "%s\n", path.c_str());
-    std::fclose(out);
-  }
+  // Opened as a kept file, never blocking on what stands in its place.
+  JMKeptFile known(appFilePath(kKnownPathsName), "The list of the game's known paths");
+  int fd = known.openInPlace();
+  if (fd < 0) return;
+  std::string line = path + "\n";
+  if (lseek(fd, 0, SEEK_END) < 0 || write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    JM_LOG_WARN("JMServerFileCache: %s cannot be written", known.path().c_str());
+  close(fd);
 }
 
 std::vector<std::string> JMServerFileCache::beginUpdate(const char* tableText, const char* entryUrl) {

@@ -16,6 +16,7 @@
 #include "JMWorkerThread.h"
 #include "JSCClassResetList.h"
 #include "JSCGlobal.h"
+#include "JSCollectorTimers.h"
 #include "JSInput.h"
 #include "JSMorixConfig.h"
 #include "JSMulThread.h"
@@ -117,6 +118,7 @@ IMorixThreadCmdMgr* JMScriptRuntime::commandTarget() {
 void JMScriptRuntime::start(const char* startScript) {
   JM_LOG_INFO("Start js %s", startScript ? startScript : "");
   if (startScript) m_startScript = startScript;
+  JSCollectorTimers::bindMainThread();
   m_driver->initContext(JMMorix::getInstance() ? JMMorix::getInstance()->debugPort() : 0);
   m_driver->setLoopFunc([this] { return runFrame(); });
   m_state = 1;
@@ -240,6 +242,9 @@ void JMScriptRuntime::runStartScripts() {
   bool haveExePath = JSObjectHasProperty(ctx, JSContextGetGlobalObject(ctx), name);
   JSStringRelease(name);
   if (!haveExePath) evaluateJS("function getExePath(){return null;}", nullptr);
+  // The built-ins as they are before anything else runs, for the
+  // runtime's own scripts.
+  evaluateFile("scripts/runtimePrimordials.js", false);
   evaluateFile("scripts/runtimeInit.js", false);
   evaluateFile(m_startScript, true);
   evaluateJS("gc();gc();gc();", nullptr);
@@ -297,6 +302,8 @@ bool JMScriptRuntime::runFrame() {
   m_slots[kFrame].callNoArgs();
   JMPerfHUD::updateData(2, static_cast<float>(tmGetCurms() - frameTime));
   if (JMHeapTrim::due(frameTime)) trimHeapAside();
+  JSCollectorTimers::runDue();
+  JSCollectorTimers::collectIfGrown(currentJSContext());
   // Counted from here: a post made while the next turn runs the tasks
   // queued before it is still waiting when that turn's frame asks to rest.
   m_frameWakes = m_wakes.load();

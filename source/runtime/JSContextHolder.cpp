@@ -1,5 +1,6 @@
 #include "JSContextHolder.h"
 
+#include "JSCollectorTimers.h"
 #include "JSMemoryFunctions.h"
 #include "JSRun.h"
 #include "JSTlsData.h"
@@ -13,10 +14,9 @@ namespace zelo {
 
 namespace {
 
-// JSGarbageCollect only hints, and with no run loop on the script thread the
-// collector's timers never fire: a script asking for gc() gets a full
-// collection with its finalizers run, so dropped media let go of their
-// native parts at once.
+// JSGarbageCollect only hints: a script asking for gc() gets a full
+// collection with its finalizers run at once, so dropped media let go of
+// their native parts at once.
 JSValueRef gcCallback(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t, const JSValueRef[],
                       JSValueRef*) {
   JSMemoryFunctions::collect(ctx);
@@ -42,7 +42,7 @@ void reportUnhandledRejections(JSGlobalContextRef ctx) {
 
 void JSContextHolder::create() {
   if (m_context) return;
-  m_context = JSGlobalContextCreateInGroup(nullptr, nullptr);
+  m_context = JSCollectorTimers::createContext();
   m_undefined = JSValueMakeUndefined(m_context);
   JSValueProtect(m_context, m_undefined);
   __TlsData::GetInstance().setContext(m_context);

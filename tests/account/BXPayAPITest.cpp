@@ -71,11 +71,11 @@ TEST(BXPayAPI, OrdersAndDebitsCarryTheirParametersInOrder) {
   EXPECT_EQ(sent["params"]["os"], "ios");
 
   harness.session().setSubUserName(std::nullopt);
-  harness.session().setUserName(std::nullopt);
   out = Outcome();
   pay.doDjqPayWithMoney(sampleOrder(), [&](const DiscountPayWay&) { out.set("ok"); }, failedWithCodeInto(out));
   ASSERT_TRUE(harness.waitFor(out.done));
   EXPECT_FALSE(harness.server().lastRequest("Ttbpaynew/djqpay")["params"].contains("tr"));
+  harness.session().setUserName(std::nullopt);
   out = Outcome();
   pay.GetMyPtbMoneyWithsuccess([&](const GetMyPtbResult&) { out.set("ok"); }, payFailedInto(out));
   ASSERT_TRUE(harness.waitFor(out.done));
@@ -87,6 +87,7 @@ TEST(BXPayAPI, RepliesReachTheCallbacks) {
   AccountHarness harness;
   ASSERT_GT(harness.server().port(), 0);
   BXPayAPI& pay = harness.platform().pay();
+  harness.session().setUserName("ann");
   auto notifyInto = [](Outcome& out) {
     return [&out](const NotifyServer& n) { out.set({"ok", n.url, n.messge}); };
   };
@@ -154,6 +155,7 @@ TEST(BXPayAPI, RepliesReachTheCallbacks) {
 TEST(BXPayAPI, UnreachableServer) {
   AccountHarness harness(false);
   BXPayAPI& pay = harness.platform().pay();
+  harness.session().setUserName("ann");
   Outcome debit;
   pay.doPtbPayWithMoney(sampleOrder(), [&](const PtbPay&) { debit.set("ok"); }, failedWithCodeInto(debit));
   Outcome order;
@@ -164,6 +166,38 @@ TEST(BXPayAPI, UnreachableServer) {
   EXPECT_EQ(debit.value, JMJson({"failed", "服务器错误", "501"}));
   EXPECT_EQ(order.value, JMJson({"failed", "服务器错误"}));
   EXPECT_EQ(query.value, JMJson({"failed", "无法连接服务器"}));
+}
+
+// After a logout no order, debit or top-up goes out under the empty
+// account: each is refused at once, unsent.
+TEST(BXPayAPI, NoMoneyRequestIsSentWithoutAPlayer) {
+  AccountHarness harness;
+  BXPayAPI& pay = harness.platform().pay();
+  harness.session().setUserName("");
+  auto notified = [](Outcome& out) { return [&out](const NotifyServer&) { out.set("ok"); }; };
+  auto alipay = [](Outcome& out) { return [&out](const AlipayInfo&) { out.set("ok"); }; };
+  auto debited = [](Outcome& out) { return [&out](const DiscountPayWay&) { out.set("ok"); }; };
+  const std::vector<std::pair<const char*, std::function<void(Outcome&)>>> requests = {
+      {"H5pay/pay", [&](Outcome& o) { pay.doH5PayWithMoney(sampleOrder(), notified(o), payFailedInto(o)); }},
+      {"wxh5/h5pay", [&](Outcome& o) { pay.doWxPayWithMoney(sampleOrder(), "wxh5/h5pay", notified(o), payFailedInto(o)); }},
+      {"Alipayapp/apppayios",
+       [&](Outcome& o) { pay.doAlipayAppPayWithMoney(sampleOrder(), "Alipayapp/apppayios", alipay(o), payFailedInto(o)); }},
+      {"Alipay/alipay", [&](Outcome& o) { pay.doBuyPtbByAlipayWithMoney("10", alipay(o), payFailedInto(o)); }},
+      {"Wxh5ptb/wxpay", [&](Outcome& o) { pay.doBuyPtbByWxWithMoney("10", notified(o), payFailedInto(o)); }},
+      {"Ttbpaynew/ttbnew",
+       [&](Outcome& o) { pay.doPtbPayWithMoney(sampleOrder(), [&o](const PtbPay&) { o.set("ok"); }, failedWithCodeInto(o)); }},
+      {"Ttbpaynew/djqpay", [&](Outcome& o) { pay.doDjqPayWithMoney(sampleOrder(), debited(o), failedWithCodeInto(o)); }},
+      {"Ttbpaynew/starcoinpay", [&](Outcome& o) { pay.doStarsPayWithMoney(sampleOrder(), debited(o), failedWithCodeInto(o)); }},
+  };
+  for (const auto& [path, send] : requests) {
+    SCOPED_TRACE(path);
+    Outcome out;
+    send(out);
+    EXPECT_TRUE(out.done) << "refused at once";
+    EXPECT_EQ(out.value[1], "未登录");
+  }
+  ASSERT_TRUE(harness.settle());
+  EXPECT_EQ(harness.server().log(), JMJson::array());
 }
 
 } // namespace

@@ -141,5 +141,25 @@ TEST_F(DatasdkTest, NoServiceAddressSendsNothingAndLogsNoError) {
   EXPECT_EQ(m_server.log().size(), 0u);
 }
 
+// "Sent" is the service's word, not the request's start: written once the
+// service answered with success, and never for a service out of reach.
+TEST_F(DatasdkTest, SentIsWrittenOnlyOnceTheServiceAnswered) {
+  for (bool reachable : {true, false}) {
+    SCOPED_TRACE(reachable ? "reachable" : "out of reach");
+    test::LogCapture log(3);
+    DatasdkSettings where = settings("p1");
+    if (!reachable) where.baseAddress = "http://127.0.0.1:1";
+    Datasdk stats(m_http, where);
+    stats.InitPost("", "c1");
+    EXPECT_FALSE(log.contains("发送数据统计成功")) << "nothing has answered yet";
+    for (int i = 0; i < 200 && !log.contains("发送数据统计成功") && !log.contains("统计请求失败"); ++i) {
+      m_queue.runPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_EQ(log.contains("发送数据统计成功"), reachable);
+    EXPECT_EQ(log.contains("统计请求失败"), !reachable);
+  }
+}
+
 } // namespace
 } // namespace zelo

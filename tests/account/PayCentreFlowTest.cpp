@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 namespace zelo {
 namespace {
 
@@ -49,7 +52,8 @@ struct StepClock {
 };
 
 struct CentreRig {
-  AccountHarness harness;
+  std::unique_ptr<AccountHarness> owned;
+  AccountHarness& harness;
   StepClock clock;
   RecordingView view;
   JMJson reports = JMJson::array();
@@ -60,7 +64,15 @@ struct CentreRig {
       : CentreRig(price, [&ways](test::FakeAccountServer& server) { server.reply("pay/getPayWayios", ways); }) {}
   CentreRig(const std::string& price, const std::function<void(test::FakeAccountServer&)>& scriptWays,
             bool reachable = true)
-      : harness(reachable) {
+      : owned(std::make_unique<AccountHarness>(reachable)), harness(*owned) {
+    open(price, scriptWays, reachable);
+  }
+  // A new order on a harness that several rigs share, one after another.
+  CentreRig(AccountHarness& shared, const JMJson& ways) : harness(shared) {
+    open("6", [&ways](test::FakeAccountServer& server) { server.reply("pay/getPayWayios", ways); }, true);
+  }
+  void open(const std::string& price, const std::function<void(test::FakeAccountServer&)>& scriptWays,
+            bool reachable) {
     harness.session().setUserName("ann");
     scriptWays(harness.server());
     JMPayOrderContext context(
@@ -84,7 +96,41 @@ struct CentreRig {
     ASSERT_FALSE(harness.server().lastRequest(path).is_null()) << path;
   }
   void answer() { ASSERT_TRUE(harness.settle()); }
+  // Runs the repeating timer to its end, each request answered.
+  void runOut() {
+    for (int ticks = 0; clock.tick && ticks < 64; ++ticks) {
+      std::function<void()> tick = clock.tick;
+      tick();
+      answer();
+    }
+    EXPECT_FALSE(clock.tick);
+  }
+  size_t sent(const std::string& path) {
+    size_t requests = 0;
+    for (const JMJson& entry : harness.server().log()) requests += entry["path"] == "/sdkapicoupon2/" + path;
+    return requests;
+  }
 };
+
+struct DebitWay {
+  unsigned style;
+  int code;
+  const char* path;
+  const char* balanceKey;
+  const char* before;
+  const char* paid; // the balance once the debit was taken
+};
+
+// 6 yuan at 0.9: 54 coins; vouchers and star coins pay the 6 yuan whole.
+const DebitWay kDebitWays[] = {{JMPayWays::kPtb, 3, "Ttbpaynew/ttbnew", "ttb", "120", "66"},
+                               {JMPayWays::kDjq, 4, "Ttbpaynew/djqpay", "djq", "10.5", "4.5"},
+                               {JMPayWays::kStars, 10, "Ttbpaynew/starcoinpay", "xingbi", "8", "2"}};
+
+JMJson waysWithBalance(const DebitWay& way, const std::string& balance) {
+  JMJson ways = {{"code", 1}, {"discount", "0.9"}, {"data", {{{"z", way.code}}, {{"z", 2}}}}};
+  ways[way.balanceKey] = balance;
+  return ways;
+}
 
 TEST(JMPayCentre, AmountsFollowDiscountWayAndCoupon) {
   CentreRig rig;
@@ -284,6 +330,64 @@ TEST(JMPayCentre, AnAnswerAfterTheCloseIsTheReport) {
   }
 }
 
+// A debit whose answer is lost (the server may have taken it) leaves the
+// order in doubt: no second debit until the balances were read again; a
+// balance that fell by the amount is the payment, told once; one that did
+// not opens the order again; none read keeps it in doubt.
+TEST(JMPayCentre, ADebitWhoseAnswerIsLostIsNotOfferedAgainUntilTheBalanceTells) {
+  enum class Read { Fell, Same, Unreadable };
+  struct Case {
+    const char* what;
+    Read read;
+    bool closeInDoubt;
+  };
+  const Case cases[] = {{"fell", Read::Fell, false},          {"same", Read::Same, false},
+                        {"unreadable", Read::Unreadable, false}, {"fell, closed", Read::Fell, true},
+                        {"same, closed", Read::Same, true},      {"unreadable, closed", Read::Unreadable, true}};
+  for (const DebitWay& way : kDebitWays) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(way.path) + " " + c.what);
+      CentreRig rig("6", waysWithBalance(way, way.before));
+      ASSERT_EQ(rig.centre->selectedStyle(), way.style);
+      rig.harness.server().hangUp(way.path, 0.05);
+      rig.centre->doPay();
+      rig.answer();
+      EXPECT_EQ(rig.centre->orderState(), JMPayCentre::OrderState::InDoubt);
+      EXPECT_FALSE(rig.view.payEnabled);
+      rig.harness.server().reply(way.path, {{"z", 1}, {"c", "支付成功"}});
+      rig.centre->doPay();
+      if (c.closeInDoubt) rig.centre->backButton();
+      EXPECT_EQ(rig.reports, JMJson::array()) << "nothing is told while the order is in doubt";
+      if (c.read == Read::Unreadable) rig.harness.server().replyRaw("pay/getPayWayios", "{{");
+      else rig.harness.server().reply("pay/getPayWayios", waysWithBalance(way, c.read == Read::Fell ? way.paid : way.before));
+      rig.runOut();
+      EXPECT_EQ(rig.sent(way.path), 1u);
+      EXPECT_EQ(rig.sent("pay/getPayWayios"), 1u + (c.read == Read::Fell ? 1u : JMPayCentre::kBalanceReads));
+      if (c.read == Read::Fell) {
+        EXPECT_EQ(rig.reports, JMJson::array({{"ok", "支付成功", "6"}}));
+        EXPECT_TRUE(rig.view.closed);
+        continue;
+      }
+      if (c.closeInDoubt) {
+        EXPECT_EQ(rig.reports, JMJson::array({{"failed", "服务器错误", "501", "6"}}));
+        continue;
+      }
+      EXPECT_EQ(rig.reports, JMJson::array());
+      EXPECT_TRUE(rig.view.payEnabled);
+      rig.centre->doPay();
+      rig.answer();
+      if (c.read == Read::Unreadable) {
+        EXPECT_EQ(rig.sent(way.path), 1u) << "still in doubt: 立即支付 reads the balances again";
+        EXPECT_EQ(rig.view.toasts.back(), JMPayCentre::kChecking);
+        EXPECT_TRUE(rig.clock.tick);
+        continue;
+      }
+      EXPECT_EQ(rig.sent(way.path), 2u) << "known unpaid: the order may be paid";
+      EXPECT_EQ(rig.reports, JMJson::array({{"ok", "支付成功", "6"}}));
+    }
+  }
+}
+
 TEST(JMPayCentre, WebPaymentWaitsForThePollAndBackButtonCancels) {
   CentreRig rig;
   rig.harness.server().reply("H5pay/pay", {{"z", 1}, {"c", "http://127.0.0.1/pages/pay"}});
@@ -334,8 +438,125 @@ TEST(JMPayCentre, AppPaymentReportedPaidStillWaitsForTheServer) {
   plug.setAlipayResultDic({{"resultStatus", "6001"}, {"memo", "取消"}});
   EXPECT_EQ(rig.centre->notice().statusText, "取消充值");
   rig.centre->noticeGoToGame(rig.centre->notice().payError, rig.centre->notice().payStatus);
+  EXPECT_EQ(rig.reports, JMJson::array()) << "the status poll still running has the last word";
+  rig.runOut();
   EXPECT_EQ(rig.reports, JMJson::array({{"failed", "取消充值", "1", "6"}}));
   plug.setPackage(nullptr);
+}
+
+// The player leaves the pending notice at once: the status poll goes on
+// away from the screen, and the order's one report is its last outcome,
+// paid when the server confirms it later, a failure only once it never did.
+TEST(JMPayCentre, AWebPaymentConfirmedAfterThePlayerLeftIsReportedPaid) {
+  for (bool confirmedLater : {true, false}) {
+    SCOPED_TRACE(confirmedLater ? "confirmed later" : "never confirmed");
+    CentreRig rig;
+    rig.harness.server().reply("H5pay/pay", {{"z", 1}, {"c", "http://127.0.0.1/pages/pay"}});
+    rig.centre->doPay();
+    rig.settle("H5pay/pay");
+    rig.centre->webPayReturned();
+    std::weak_ptr<JMPayCentre> centre = rig.centre;
+    rig.centre->noticeGoToGame(rig.centre->notice().payError, rig.centre->notice().payStatus);
+    EXPECT_TRUE(rig.view.closed);
+    rig.centre.reset(); // the screen let go of it
+    ASSERT_FALSE(centre.expired()) << "the poll keeps its order";
+    std::function<void()> tick = rig.clock.tick;
+    tick();
+    rig.answer();
+    EXPECT_EQ(rig.reports, JMJson::array());
+    if (confirmedLater) rig.harness.server().reply("Pay/getUserSuccess", {{"z", "1"}});
+    rig.runOut();
+    EXPECT_EQ(rig.reports, confirmedLater ? JMJson::array({{"ok", "支付成功", "6"}})
+                                          : JMJson::array({{"failed", "支付失败", "1", "6"}}));
+    EXPECT_TRUE(centre.expired()) << "and lets it go at its end";
+  }
+}
+
+// Every order against every way the server may treat its pay request and
+// every way the player may act meanwhile, each row driven to its end (the
+// web page left at once, the pay centre closed when still open):
+// at most one pay request reaches the server per order, the game is told
+// once, and what it is told is the order's last outcome. A debit the
+// server took but whose answer was lost is a payment, unless the player
+// logged out before the balances could tell, as a web payment is unless
+// the player logged out while its status was asked for (then the game is
+// told a failure: nothing goes out for an empty account).
+TEST(JMPayCentre, EveryOrderWayServerAndPlayerKeepsOneDebitAndOneReport) {
+  enum class Server { Answer, Refuse, Close, Late, Twice };
+  enum class Player { Tap, DoubleTap, BackAndReopen, Logout, LogoutAfter };
+  const DebitWay web{JMPayWays::kAlipayH5, 2, "H5pay/pay", "ttb", "120", "120"};
+  const DebitWay* ways[] = {&kDebitWays[0], &kDebitWays[1], &web};
+  const char* serverNames[] = {"answer", "refuse", "close", "late", "twice"};
+  const char* playerNames[] = {"tap", "double tap", "back and reopen", "logout", "logout after the answer"};
+  // The key that names the player in each request the rows send.
+  const std::map<std::string, std::string> userKeys = {
+      {"Ttbpaynew/ttbnew", "f"}, {"Ttbpaynew/djqpay", "f"}, {"H5pay/pay", "c"},
+      {"pay/getPayWayios", "zz"}, {"Pay/getUserSuccess", "z"}};
+  AccountHarness harness;
+  for (const DebitWay* way : ways) {
+    bool isWeb = way == &web;
+    for (Server server : {Server::Answer, Server::Refuse, Server::Close, Server::Late, Server::Twice}) {
+      for (Player player :
+           {Player::Tap, Player::DoubleTap, Player::BackAndReopen, Player::Logout, Player::LogoutAfter}) {
+        SCOPED_TRACE(std::string(way->path) + ", " + serverNames[static_cast<int>(server)] + ", " +
+                     playerNames[static_cast<int>(player)]);
+        test::FakeAccountServer& peer = harness.server();
+        CentreRig rig(harness, waysWithBalance(*way, way->before));
+        ASSERT_EQ(rig.centre->selectedStyle(), way->style);
+        bool taken = server == Server::Answer || server == Server::Twice || (!isWeb && server == Server::Late);
+        const JMJson accept = isWeb ? JMJson{{"z", 1}, {"c", "http://127.0.0.1/pages/pay"}} : JMJson{{"z", 1}, {"c", "支付成功"}};
+        const JMJson refuse = isWeb ? JMJson{{"z", 0}, {"b", "下单失败"}} : JMJson{{"z", 3}, {"c", "余额不足"}};
+        switch (server) {
+          case Server::Answer: peer.reply(way->path, accept); break;
+          case Server::Refuse: peer.reply(way->path, refuse); break;
+          case Server::Close:
+          case Server::Late: peer.hangUp(way->path, 0.02); break;
+          case Server::Twice: peer.replyTwice(way->path, accept); break;
+        }
+        peer.reply("pay/getPayWayios", waysWithBalance(*way, taken ? way->paid : way->before));
+        peer.reply("Pay/getUserSuccess", taken ? JMJson{{"z", "1"}} : JMJson::object());
+        peer.clearLog();
+        std::weak_ptr<JMPayCentre> order = rig.centre;
+        std::optional<CentreRig> next;
+        rig.centre->doPay();
+        if (player == Player::DoubleTap) rig.centre->doPay();
+        if (player == Player::Logout) harness.session().setUserName("");
+        if (player == Player::BackAndReopen || player == Player::Logout) rig.centre->backButton();
+        rig.answer();
+        if (player == Player::BackAndReopen) {
+          next.emplace(harness, waysWithBalance(*way, taken ? way->paid : way->before));
+          next->centre->backButton();
+        }
+        if (rig.view.pushes > 0 && !rig.view.closed) {
+          rig.centre->webPayReturned();
+          rig.centre->noticeGoToGame(rig.centre->notice().payError, rig.centre->notice().payStatus);
+        }
+        if (player == Player::LogoutAfter) harness.session().setUserName("");
+        rig.runOut();
+        if (!rig.view.closed) rig.centre->backButton();
+        rig.answer();
+        rig.runOut();
+        rig.centre.reset();
+
+        EXPECT_LE(rig.sent(way->path), 1u) << "one pay request per order";
+        ASSERT_EQ(rig.reports.size(), 1u) << rig.reports.dump();
+        bool reachedPage = player == Player::Tap || player == Player::DoubleTap || player == Player::LogoutAfter;
+        bool paid = taken && (!isWeb || reachedPage);
+        bool unknown = (player == Player::Logout && !isWeb && server == Server::Late) ||
+                       (player == Player::LogoutAfter && (isWeb ? taken : server == Server::Late));
+        EXPECT_EQ(rig.reports[0][0], paid && !unknown ? "ok" : "failed") << rig.reports.dump();
+        if (unknown && !isWeb) EXPECT_EQ(rig.reports[0][2], "501");
+        if (next) EXPECT_EQ(next->reports, JMJson::array({{"failed", "取消充值", "1", "6"}}));
+        for (const JMJson& entry : peer.log()) {
+          std::string path = entry["path"].get<std::string>().substr(std::string("/sdkapicoupon2/").size());
+          auto key = userKeys.find(path);
+          if (key != userKeys.end()) EXPECT_EQ(entry["params"].value(key->second, ""), "ann") << entry.dump();
+        }
+        EXPECT_TRUE(order.expired()) << "nothing holds an order once it was told";
+        harness.session().setUserName("ann");
+      }
+    }
+  }
 }
 
 } // namespace

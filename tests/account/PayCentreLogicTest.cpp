@@ -66,9 +66,9 @@ TEST(JMPayWays, ReplyDecidesRowsFirstWayDiscountAndPaths) {
   EXPECT_FALSE(ways.isAlipayTwo) << "31 then 5: the last one decides";
   EXPECT_TRUE(ways.isWxpayTwo);
   EXPECT_FLOAT_EQ(ways.discount, 0.9f);
-  EXPECT_EQ(ways.remainPtb, "（余额:121平台币）");
-  EXPECT_EQ(ways.remainDjq, "（余额:3.50元）");
-  EXPECT_EQ(ways.remainXin, "（余额:0.00元）");
+  EXPECT_EQ(ways.balances.remainPtb, "（余额:121平台币）");
+  EXPECT_EQ(ways.balances.remainDjq, "（余额:3.50元）");
+  EXPECT_EQ(ways.balances.remainXin, "（余额:0.00元）");
   EXPECT_EQ(JMPayWays::discountText(ways.discount), "（9.0折）");
 
   ways = JMPayWays::fromReply({{"code", "1"}, {"discount", 0}, {"data", {{{"z", 32}}, {{"z", 5}}, {{"z", 31}}}}});

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -80,13 +81,29 @@ TEST_P(BrowserPage, LocalFilesLoadByRelativeUrlsWith200Or404) {
 
 TEST_P(BrowserPage, ErrorsNameTheFileLineAndColumn) {
   std::string output = runPage("errors", GetParam(), 10);
-  EXPECT_NE(output.find("ERROR EVENT main.js:6:17"), std::string::npos) << output;
+  EXPECT_NE(output.find("ERROR EVENT main.js:6:17 ErrorEvent"), std::string::npos) << output;
   EXPECT_NE(output.find("ONERROR main.js:6:17 true stack main.js:6:17"), std::string::npos) << output;
   size_t alert = output.find("exception info: [TypeError: ");
   ASSERT_NE(alert, std::string::npos) << output;
   std::string line = output.substr(alert, output.find('\n', alert) - alert);
   EXPECT_NE(line.find("] at line 6 (file:///"), std::string::npos) << line;
   EXPECT_NE(line.find("/errors/main.js:6:17)"), std::string::npos) << line;
+}
+
+// Every function of the window, called bare as modules call them, does
+// what the same call on the window does.
+TEST_P(BrowserPage, EveryFunctionOfTheWindowWorksCalledBare) {
+  std::string output = runPage("barecalls", GetParam(), 5);
+  EXPECT_NE(output.find("functions called; all checks passed"), std::string::npos) << output;
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+}
+
+// The engine collects on its own schedule in either thread mode: a page
+// that only makes garbage sees its dropped objects collected, no gc() asked.
+TEST_P(BrowserPage, DroppedObjectsAreCollectedWithoutAskingForIt) {
+  std::string output = runPage("collector", GetParam(), 240);
+  EXPECT_NE(output.find("collector page: all checks passed"), std::string::npos) << output;
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
 }
 
 TEST_P(BrowserPage, ShaderDirectivesFollowThePreprocessorAndOversizedShadersAreRefused) {
@@ -97,6 +114,14 @@ TEST_P(BrowserPage, ShaderDirectivesFollowThePreprocessorAndOversizedShadersAreR
   for (const char* line : {"outer group\n", "    inner line\n", "\nouter line\n", "c: 2\n", "0: a=1\n",
                            "Trace: here\n"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+}
+
+// Tiles side by side from an atlas show no seam and a fragment shader keeps
+// what half floats lose, whatever precision the shaders declare.
+TEST_P(BrowserPage, ShadersComputeInFullFloatsWhateverPrecisionTheyDeclare) {
+  std::string output = runPage("precision", GetParam(), 5);
+  EXPECT_NE(output.find("precision page: all checks passed"), std::string::npos) << output;
   EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
 }
 
@@ -189,6 +214,23 @@ std::vector<int> screenPixel(const std::string& png, int x, int top) {
   if (!JMPngFile::read(png, width, height, pixels) || x >= width || top >= height) return {};
   const unsigned char* p = &pixels[(static_cast<size_t>(top) * width + x) * 4];
   return {p[0], p[1], p[2], p[3]};
+}
+
+// How many pixels of the screenshot are none of the colours, and the first
+// of them; empty when all are.
+std::string pixelsOtherThan(const std::string& png, const std::vector<std::vector<int>>& colours) {
+  int32_t width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  if (!JMPngFile::read(png, width, height, pixels)) return "no screenshot";
+  size_t count = 0, first = 0;
+  for (size_t i = 0; i < pixels.size() / 4; ++i) {
+    std::vector<int> pixel(pixels.begin() + static_cast<long>(i * 4), pixels.begin() + static_cast<long>(i * 4 + 4));
+    if (std::find(colours.begin(), colours.end(), pixel) != colours.end()) continue;
+    if (count++ == 0) first = i;
+  }
+  if (count == 0) return "";
+  return std::to_string(count) + " pixels, the first at " + std::to_string(first % static_cast<size_t>(width)) +
+         "," + std::to_string(first / static_cast<size_t>(width));
 }
 
 // A page that draws only on a 2D canvas shows it as a WebGL one is shown:
@@ -318,6 +360,56 @@ std::string phaserFit() {
                   "    console.log('BOX ' + Math.round(box.width) + 'x' + Math.round(box.height)); } } });\n";
 }
 
+// A page laid out as games lay theirs out, on a 960x640 screen: setup runs
+// at the first frame and may change the page every frame (f counts them);
+// every canvas is filled with its colour (by its id's first letter) and a
+// white square in its bottom-right quarter. At frame 20 the page reports
+// each canvas's box and client size and the element at a few points, and
+// every pointerdown logs the element it reached with its offset there.
+std::string laidOut(const std::string& setup) {
+  return "var f = 0, all = [], COLOURS = { G: [0, 153, 0], R: [204, 0, 0], B: [25, 51, 204] };\n"
+         "function mk(id, w, h, css, parent, kind) { var c = document.createElement('canvas'); c.id = id;\n"
+         "  c.width = w; c.height = h; if (css) c.setAttribute('style', css); (parent || document.body).appendChild(c);\n"
+         "  c._kind = kind || '2d'; all.push(c); return c; }\n"
+         "function div(css, parent) { var d = document.createElement('div'); if (css) d.setAttribute('style', css);\n"
+         "  (parent || document.body).appendChild(d); return d; }\n"
+         "function paint(c) { var k = COLOURS[c.id.charAt(0)], w = c.width, h = c.height;\n"
+         "  if (c._kind === 'webgl') { var gl = c._gl || (c._gl = c.getContext('webgl')); gl.disable(gl.SCISSOR_TEST);\n"
+         "    gl.clearColor(k[0] / 255, k[1] / 255, k[2] / 255, 1); gl.clear(gl.COLOR_BUFFER_BIT);\n"
+         "    gl.enable(gl.SCISSOR_TEST); gl.scissor(w * 3 / 4 | 0, 0, w / 4 | 0, h / 4 | 0);\n"
+         "    gl.clearColor(1, 1, 1, 1); gl.clear(gl.COLOR_BUFFER_BIT); return; }\n"
+         "  var x = c._c || (c._c = c.getContext('2d')); x.fillStyle = 'rgb(' + k.join(',') + ')'; x.fillRect(0, 0, w, h);\n"
+         "  x.fillStyle = '#fff'; x.fillRect(w * 3 / 4, h * 3 / 4, w / 4, h / 4); }\n"
+         "function name(e) { return e ? e.id || e.tagName : 'null'; }\n"
+         "document.addEventListener('pointerdown', function (e) { console.log('TAP ' + e.clientX + ',' + e.clientY + ' ' +\n"
+         "  name(e.target) + (e.target._isCanvas ? ' ' + Math.round(e.offsetX) + ',' + Math.round(e.offsetY) : '')); });\n"
+         "function report() { all.forEach(function (c) { var r = c.getBoundingClientRect();\n"
+         "    console.log('BOX ' + c.id + ' ' + [r.left, r.top, r.width, r.height].map(Math.round).join(',') +\n"
+         "                ' client ' + c.clientWidth + 'x' + c.clientHeight); });\n"
+         "  console.log('AT ' + [[10, 10], [250, 50], [450, 50], [850, 50], [240, 160], [480, 320], [700, 500], [900, 600]]\n"
+         "    .map(function (p) { return p.join(',') + '=' + name(document.elementFromPoint(p[0], p[1])); }).join(' ')); }\n"
+         "function setup() {\n" + setup + "\n}\n"
+         "(function tick() { requestAnimationFrame(tick); if (f >= 30) return; f++; setup(); all.forEach(paint);\n"
+         "  if (f === 20) report(); })();\n";
+}
+
+// A page of a real engine whose package npm could not give is left out.
+bool leftOut(const char* name, const std::string& script) {
+  if (!script.empty()) return false;
+  std::printf("%s: left out, its engine could not be fetched from npm\n", name);
+  return true;
+}
+
+// Runs the script as a game of its own for so many frames on a 400x300
+// screen, the last frame written to the folder's shot.png; answers what
+// the program wrote.
+std::string runOnScreen(ScratchDir& dir, const std::string& script, int threadMode, int frames) {
+  dir.write("main.js", script);
+  return runProgram(MORIX_PROGRAM, dir.path() + " --frames " + std::to_string(frames) + " --size 400x300 --thread-mode " +
+                                       std::to_string(threadMode) + " --cache " + dir.file("cache") + " --screenshot " +
+                                       dir.file("shot.png"));
+}
+
 TEST_P(BrowserPage, TheScreenShowsEveryVisibleCanvasAtItsBox) {
   const std::string helpers =
       "var f = 0;\n"
@@ -341,10 +433,15 @@ TEST_P(BrowserPage, TheScreenShowsEveryVisibleCanvasAtItsBox) {
   };
   using Colour = std::vector<int>;
   const Colour red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255},
-      black{0, 0, 0, 255}, redAt60OverGreen{153, 102, 0, 255};
+      black{0, 0, 0, 255}, redAt60OverGreen{153, 102, 0, 255}, cssGreen{0, 153, 0, 255}, cssRed{204, 0, 0, 255},
+      cssBlue{25, 51, 204, 255};
   struct Point {
     int x, top;
     Colour colour;
+  };
+  struct Tap {
+    int x, top;
+    std::string reached; // "TAP x,y element [offset]"
   };
   struct Case {
     const char* name;
@@ -352,6 +449,11 @@ TEST_P(BrowserPage, TheScreenShowsEveryVisibleCanvasAtItsBox) {
     std::vector<Point> points;
     std::string line = "";
     int frames = 6;
+    // The rows laid out as in a browser, on a 960x640 screen: the lines a
+    // browser's page wrote for the same layout, and where its taps went.
+    std::vector<std::string> lines = {};
+    std::vector<Tap> taps = {};
+    std::string size = "400x300";
   } cases[] = {
       {"display:none scratch canvas", gameAndScratch("var H = mk(100, 50, { display: 'none' }); body.appendChild(H);\n"),
        {{10, 10, green}, {200, 150, green}}},
@@ -409,22 +511,260 @@ TEST_P(BrowserPage, TheScreenShowsEveryVisibleCanvasAtItsBox) {
        20},
       {"Phaser FIT at scale 1", phaserFit(),
        {{200, 112, white}, {380, 20, red}, {380, 205, red}, {200, 60, green}, {200, 260, black}}, "BOX 400x225", 40},
+      {"a minimap anchored by right and bottom",
+       laidOut("if (f === 1) { mk('G', 960, 640, '', null, 'webgl'); mk('R', 200, 150, 'position:absolute;right:10px;bottom:10px'); }"),
+       {{20, 20, cssGreen}, {760, 490, cssRed}, {940, 620, white}, {955, 635, white}}, "", 40,
+       {"BOX R 750,480,200,150 client 200x150",
+        "AT 10,10=G 250,50=G 450,50=G 850,50=G 240,160=G 480,320=G 700,500=G 900,600=R"},
+       {{10, 10, "TAP 10,10 G 10,10"}, {900, 600, "TAP 900,600 R 150,120"}}, "960x640"},
+      {"percentages of a padded positioned parent",
+       laidOut("if (f === 1) mk('G', 400, 300, 'width:100%;height:100%',\n"
+               "  div('position:absolute;left:100px;top:50px;width:400px;height:300px;padding:20px'));"),
+       {{130, 80, cssGreen}, {110, 60, black}, {510, 360, white}, {530, 380, black}}, "", 40,
+       {"BOX G 120,70,400,300 client 400x300",
+        "AT 10,10=HTML 250,50=DIV 450,50=DIV 850,50=HTML 240,160=G 480,320=G 700,500=HTML 900,600=HTML"},
+       {{240, 160, "TAP 240,160 G 120,90"}, {10, 10, "TAP 10,10 HTML"}}, "960x640"},
+      {"an absolute canvas in a parent with a margin",
+       laidOut("if (f === 1) mk('G', 400, 300, 'position:absolute;left:0px;top:0px', div('margin-left:300px'));"),
+       {{20, 20, cssGreen}, {390, 290, white}, {450, 50, black}}, "", 40,
+       {"BOX G 0,0,400,300 client 400x300",
+        "AT 10,10=G 250,50=G 450,50=HTML 850,50=HTML 240,160=G 480,320=HTML 700,500=HTML 900,600=HTML"},
+       {{100, 100, "TAP 100,100 G 100,100"}}, "960x640"},
+      {"a drawing buffer sized from clientWidth",
+       laidOut("if (f === 1) { var c = mk('G', 300, 150, 'position:absolute;left:100px;top:100px;width:400px;height:400px');\n"
+               "  c.width = c.clientWidth; c.height = c.clientHeight; console.log('BUFFER ' + c.width + 'x' + c.height); }"),
+       {{110, 110, cssGreen}, {490, 490, white}, {390, 390, cssGreen}, {510, 300, black}}, "BUFFER 400x400", 40,
+       {"BOX G 100,100,400,400 client 400x400"}, {{480, 320, "TAP 480,320 G 380,220"}}, "960x640"},
+      {"hidden in five ways, one shown again",
+       laidOut("if (f !== 1) return; mk('G', 960, 640, '', null, 'webgl');\n"
+               "mk('R1', 100, 100, 'position:absolute;left:0px;top:0px').setAttribute('hidden', '');\n"
+               "mk('R2', 100, 100, 'position:absolute;left:200px;top:0px;opacity:0%');\n"
+               "mk('R3', 100, 100, 'position:absolute;left:400px;top:0px;display:none !important');\n"
+               "mk('R4', 100, 100, 'position:absolute;left:600px;top:0px', div('visibility:hidden'));\n"
+               "mk('R5', 100, 100, 'position:absolute;left:800px;top:0px;visibility:visible', div('visibility:hidden'));\n"
+               "var s = mk('R6', 100, 100, 'position:absolute;left:0px;top:200px'); s.style.setProperty('display', 'none', 'important');\n"
+               "console.log('STYLE ' + s.style.getPropertyValue('display') + ' ' + s.style.getPropertyPriority('display'));"),
+       {{50, 50, cssGreen}, {250, 50, cssGreen}, {450, 50, cssGreen}, {650, 50, cssGreen}, {850, 50, cssRed},
+        {50, 250, cssGreen}},
+       "STYLE none important", 40,
+       {"BOX R1 0,0,0,0 client 0x0", "BOX R2 200,0,100,100 client 100x100", "BOX R3 0,0,0,0 client 0x0",
+        "BOX R5 800,0,100,100 client 100x100",
+        "AT 10,10=G 250,50=R2 450,50=G 850,50=R5 240,160=G 480,320=G 700,500=G 900,600=G"},
+       {{250, 50, "TAP 250,50 R2 50,50"}, {450, 50, "TAP 450,50 G 450,50"}}, "960x640"},
+      {"a positioned canvas paints over a static one after it",
+       laidOut("if (f === 1) { mk('R', 960, 640, 'position:absolute;left:0;top:0'); mk('B', 960, 640, '', null, 'webgl'); }"),
+       {{20, 20, cssRed}}, "", 40, {"AT 10,10=R 250,50=R"}, {{100, 100, "TAP 100,100 R 100,100"}}, "960x640"},
+      {"z-index counts on positioned canvases only",
+       laidOut("if (f === 1) { mk('R', 960, 640, 'z-index:5'); mk('B', 960, 640, 'position:absolute;left:0;top:0', null, 'webgl'); }"),
+       {{20, 20, cssBlue}}, "", 40, {"AT 10,10=B 250,50=B"}, {{100, 100, "TAP 100,100 B 100,100"}}, "960x640"},
+      // R is on top at frame 20, when the page reports, and B from frame 30.
+      {"a z-index swap is hit at once",
+       laidOut("if (f === 1) { mk('R', 960, 640, 'position:absolute;left:0;top:0');\n"
+               "  mk('B', 960, 640, 'position:absolute;left:0;top:0', null, 'webgl'); }\n"
+               "if (f % 10 === 0) { var rTop = (f / 10) % 2 === 0; all[0].style.zIndex = rTop ? '2' : '1';\n"
+               "  all[1].style.zIndex = rTop ? '1' : '2'; }"),
+       {{20, 20, cssBlue}}, "", 40, {"AT 10,10=R 250,50=R"}, {}, "960x640"},
+      {"unitless lengths are dropped",
+       laidOut("if (f === 1) mk('G', 480, 320, 'position:absolute;left:100;top:100;width:960;height:640');"),
+       {{20, 20, cssGreen}, {470, 310, white}, {490, 330, black}}, "", 40,
+       {"BOX G 0,0,480,320 client 480x320"}, {}, "960x640"},
+      {"margins and the body's box",
+       laidOut("if (f === 1) mk('G', 640, 480, 'margin-left:160px;margin-top:80px');"),
+       {{170, 90, cssGreen}, {150, 70, black}}, "", 40,
+       {"BOX G 160,80,640,480 client 640x480",
+        "AT 10,10=BODY 250,50=BODY 450,50=BODY 850,50=BODY 240,160=G 480,320=G 700,500=G 900,600=HTML"},
+       {{100, 100, "TAP 100,100 BODY"}, {240, 160, "TAP 240,160 G 80,80"}}, "960x640"},
   };
   for (const Case& c : cases) {
-    if (c.script.empty()) {
-      std::printf("%s: left out, its engine could not be fetched from npm\n", c.name);
-      continue;
-    }
+    if (leftOut(c.name, c.script)) continue;
     ScratchDir dir;
     dir.write("main.js", c.script);
+    // Each tap is a finger down at frame 22 + 4n and up two frames later.
+    std::string taps;
+    int frame = 22;
+    for (const Tap& tap : c.taps) {
+      std::string at = std::to_string(tap.x) + " " + std::to_string(tap.top) + "\n";
+      taps += std::to_string(frame) + " 0 0 " + at + std::to_string(frame + 2) + " 1 0 " + at;
+      frame += 4;
+    }
+    dir.write("taps", taps);
     std::string output = runProgram(MORIX_PROGRAM, dir.path() + " --frames " + std::to_string(c.frames) +
-                                                       " --size 400x300 --thread-mode " + std::to_string(GetParam()) +
-                                                       " --cache " + dir.file("cache") + " --screenshot " +
-                                                       dir.file("shot.png"));
+                                                       " --size " + c.size + " --thread-mode " +
+                                                       std::to_string(GetParam()) + " --cache " + dir.file("cache") +
+                                                       " --screenshot " + dir.file("shot.png") +
+                                                       (taps.empty() ? "" : " --input " + dir.file("taps")));
     EXPECT_EQ(output.find("exception info"), std::string::npos) << c.name << "\n" << output;
     EXPECT_NE(output.find(c.line), std::string::npos) << c.name << "\n" << output;
+    for (const std::string& line : c.lines)
+      EXPECT_NE(output.find(line), std::string::npos) << c.name << ": " << line << "\n" << output;
+    for (const Tap& tap : c.taps)
+      EXPECT_NE(output.find(tap.reached + "\n"), std::string::npos) << c.name << ": " << tap.reached << "\n" << output;
     for (const Point& p : c.points)
       EXPECT_EQ(screenPixel(dir.file("shot.png"), p.x, p.top), p.colour) << c.name << " at " << p.x << "," << p.top;
+  }
+}
+
+// Pages stacked at random (pages/stacking): wherever elementFromPoint
+// answers a canvas, the screen shows that canvas's colour, so the boxes
+// and paint order the screen uses are the ones input is routed by; and
+// each page keeps the rules of positioned boxes it is checked against.
+TEST_P(BrowserPage, WhatAPointHitsIsWhatTheScreenShowsThere) {
+  ScratchDir shots;
+  const int framesPerPage = 4;
+  std::string output =
+      runProgram(MORIX_PROGRAM, pageArguments("stacking", GetParam(), 48 * framesPerPage, shots.file("cache")) +
+                                    " --size 480x320 --screenshot-every 4 " + shots.path());
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+  const std::vector<std::vector<int>> colours{{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                                              {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+  std::regex page("PAGE (\\d+) ([^\\n]*)"), point("(\\d+),(\\d+)=C(\\d)");
+  int pages = 0, canvasHits = 0;
+  for (std::sregex_iterator it(output.begin(), output.end(), page), end; it != end; ++it, ++pages) {
+    int number = std::stoi((*it)[1]);
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06d.png", (number + 1) * framesPerPage);
+    int32_t width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    ASSERT_TRUE(JMPngFile::read(shots.path() + name, width, height, pixels)) << name;
+    std::string points = (*it)[2];
+    for (std::sregex_iterator at(points.begin(), points.end(), point); at != end; ++at, ++canvasHits) {
+      int x = std::stoi((*at)[1]), top = std::stoi((*at)[2]), canvas = std::stoi((*at)[3]);
+      ASSERT_TRUE(x < width && top < height) << name;
+      const unsigned char* p = &pixels[(static_cast<size_t>(top) * width + x) * 4];
+      EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), colours.at(static_cast<size_t>(canvas)))
+          << "page " << number << " at " << x << "," << top << " hits C" << canvas;
+    }
+  }
+  EXPECT_EQ(pages, 48) << output;
+  // The rules the page checks on itself (pages/stacking/main.js).
+  size_t failed = output.find("RULE FAIL");
+  EXPECT_EQ(failed, std::string::npos) << output.substr(failed == std::string::npos ? 0 : failed, 200);
+  int kept = 0;
+  for (size_t at = output.find("RULE OK"); at != std::string::npos; at = output.find("RULE OK", at + 1)) ++kept;
+  EXPECT_GT(kept, 48) << output;
+  EXPECT_GT(canvasHits, 48 * 30) << "the pages hit too few canvases to tell";
+}
+
+// Fingers go down, move and lift at random (up to three at once) over a
+// page that captures and lets go of them at random (pages/capture), which
+// checks each pointer event against Pointer Events' capture rules.
+TEST_P(BrowserPage, PointerCaptureHoldsOverEveryOrderOfFingersAndCalls) {
+  ScratchDir dir;
+  unsigned seed = 93;
+  auto next = [&seed](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(below));
+  };
+  auto point = [&](int finger) {
+    return " " + std::to_string(finger) + " " + std::to_string(next(480)) + " " + std::to_string(next(320));
+  };
+  std::string records;
+  std::vector<int> held;
+  for (int frame = 5; frame < 195; ++frame) {
+    std::string line = std::to_string(frame);
+    int choice = next(4);
+    if (held.empty()) {
+      held.push_back(next(3));
+      line += " 0" + point(held.back());
+    } else if (choice == 0 && held.size() < 3) {
+      int finger = 0;
+      while (std::find(held.begin(), held.end(), finger) != held.end()) ++finger;
+      held.push_back(finger);
+      line += " 5" + point(finger);
+    } else if (choice == 1) {
+      size_t lifted = static_cast<size_t>(next(static_cast<int>(held.size())));
+      line += (held.size() == 1 ? " 1" : " 6") + point(held[lifted]);
+      held.erase(held.begin() + static_cast<long>(lifted));
+    } else {
+      line += " 2";
+      for (int finger : held) line += point(finger);
+    }
+    records += line + "\n";
+  }
+  dir.write("fingers", records);
+  std::string output = runProgram(MORIX_PROGRAM, pageArguments("capture", GetParam(), 200, dir.file("cache")) +
+                                                     " --size 480x320 --input " + dir.file("fingers"));
+  EXPECT_EQ(output.find("exception info"), std::string::npos) << output;
+  size_t failed = output.find("CAPTURE FAIL");
+  EXPECT_EQ(failed, std::string::npos) << output.substr(failed == std::string::npos ? 0 : failed, 400);
+  size_t last = output.rfind("CAPTURE checked ");
+  ASSERT_NE(last, std::string::npos) << output;
+  EXPECT_GT(std::stoi(output.substr(last + 16)), 300) << "too few pointer events to tell";
+}
+
+// Engines from npm reach their first scene and draw it: each page clears a
+// 400x300 screen green and puts a red square of 100x100 (about) at its
+// middle. Phaser's is a tilemap of red and green tiles from one atlas,
+// filtered as its default is: every pixel is one tile's or the other's, no
+// seam between them. p5's 2D shapes need Path2D, which the runtime does not
+// have, so its 2D row sets the square's pixels; LittleJS gets
+// OffscreenCanvas as a document canvas, and its canvas is put back at the
+// top left, the runtime placing boxes without CSS transforms.
+std::string engineScene(const std::string& package, const std::string& file, const std::string& before,
+                        const std::string& scene) {
+  std::string engine = npmPackageFile(package, file);
+  return engine.empty() ? "" : before + engine + "\n;" + scene;
+}
+std::string p5Scene(const std::string& renderer, const std::string& square) {
+  return engineScene("p5@2.4.0", "lib/p5.min.js", "",
+                     "new p5(function (p) {\n"
+                     "  p.setup = function () { p.createCanvas(400, 300" + renderer + "); p.pixelDensity(1); };\n"
+                     "  p.draw = function () { p.background(0, 255, 0);\n" + square + "  };\n"
+                     "});\n");
+}
+
+TEST_P(BrowserPage, EnginesFromNpmDrawTheirFirstScene) {
+  const std::vector<int> red{255, 0, 0, 255}, green{0, 255, 0, 255};
+  struct Case {
+    const char* name;
+    std::string script;
+    bool onlyRedAndGreen = false;
+  } cases[] = {
+      {"Phaser tilemap",
+       engineScene("phaser@3.90.0", "dist/phaser.min.js", "",
+                   "new Phaser.Game({ type: Phaser.WEBGL, width: 400, height: 300, backgroundColor: '#00ff00',\n"
+                   "  banner: false, audio: { noAudio: true }, scene: { create: function () {\n"
+                   "    var g = this.add.graphics();\n"
+                   "    g.fillStyle(0xff0000).fillRect(0, 0, 32, 32).fillStyle(0x00ff00).fillRect(32, 0, 32, 32);\n"
+                   "    g.generateTexture('tiles', 64, 32); g.destroy();\n"
+                   "    var rows = [];\n"
+                   "    for (var y = 0; y < 10; y++) { rows.push([]);\n"
+                   "      for (var x = 0; x < 13; x++) rows[y].push(x >= 5 && x < 8 && y >= 3 && y < 6 ? 0 : 1); }\n"
+                   "    var map = this.make.tilemap({ data: rows, tileWidth: 32, tileHeight: 32 });\n"
+                   "    map.createLayer(0, map.addTilesetImage('tiles'), 0, 0); } } });\n"),
+       true},
+      {"PixiJS 8", engineScene("pixi.js@8.23.0", "dist/pixi.min.js", "",
+                               "(async function () { var app = new PIXI.Application();\n"
+                               "  await app.init({ width: 400, height: 300, background: '#00ff00', preference: 'webgl' });\n"
+                               "  document.body.appendChild(app.canvas);\n"
+                               "  app.stage.addChild(new PIXI.Graphics().rect(150, 100, 100, 100).fill(0xff0000));\n"
+                               "})();\n")},
+      {"p5 2D", p5Scene("", "    p.loadPixels();\n"
+                            "    for (var y = 100; y < 200; y++) for (var x = 150; x < 250; x++)\n"
+                            "      p.pixels.set([255, 0, 0, 255], (y * 400 + x) * 4);\n"
+                            "    p.updatePixels();\n")},
+      {"p5 WEBGL", p5Scene(", p.WEBGL", "    p.noStroke(); p.fill(255, 0, 0); p.rect(-50, -50, 100, 100);\n")},
+      {"LittleJS 2D", engineScene("littlejsengine@1.20.0", "dist/littlejs.js",
+                                  "var OffscreenCanvas = function (width, height) {\n"
+                                  "  var canvas = document.createElement('canvas');\n"
+                                  "  canvas.width = width; canvas.height = height; return canvas; };\n",
+                                  "setGLEnable(false); setCanvasFixedSize(vec2(400, 300));\n"
+                                  "engineInit(function () { canvasClearColor = new Color(0, 1, 0);\n"
+                                  "    mainCanvas.style.cssText = 'position: absolute; left: 0; top: 0'; },\n"
+                                  "  function () {}, function () {},\n"
+                                  "  function () { drawRect(cameraPos, vec2(3, 3), new Color(1, 0, 0)); }, function () {});\n")},
+  };
+  for (const Case& c : cases) {
+    if (leftOut(c.name, c.script)) continue;
+    ScratchDir dir;
+    std::string output = runOnScreen(dir, c.script, GetParam(), 40);
+    EXPECT_EQ(output.find("exception info"), std::string::npos) << c.name << "\n" << output;
+    EXPECT_NE(output.find("morix: stopped after 40 frames, 0 alerts"), std::string::npos) << c.name << "\n" << output;
+    for (auto [x, top] : {std::pair{200, 150}, std::pair{160, 110}, std::pair{240, 190}})
+      EXPECT_EQ(screenPixel(dir.file("shot.png"), x, top), red) << c.name << " at " << x << "," << top;
+    for (auto [x, top] : {std::pair{20, 20}, std::pair{380, 280}, std::pair{100, 150}})
+      EXPECT_EQ(screenPixel(dir.file("shot.png"), x, top), green) << c.name << " at " << x << "," << top;
+    if (c.onlyRedAndGreen) EXPECT_EQ(pixelsOtherThan(dir.file("shot.png"), {red, green}), "") << c.name;
   }
 }
 

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <vector>
 #include <unistd.h>
 #include <string>
 #include <sys/stat.h>
@@ -36,8 +39,9 @@ TEST(JMIniFile, LinesAndEntries) {
       {"crlf and blanks", "\r\na=1\r\n\r\n\r\n  b = 2 \r\n\t\r\nc=3", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, 3},
       {"duplicates first wins", "k=1\nk=2\n", {{"k", "1"}}, 2},
       {"case sensitive", "Key=1", {{"key", nullptr}, {"Key", "1"}}, 1},
-      // Bytes from 0x80 count as blanks: this key is trimmed to nothing.
-      {"high bytes are blanks", "\xE4\xB8\xAD=\xE6\x96\x87", {{"\xE4\xB8\xAD", nullptr}, {"", nullptr}}, 1},
+      // UTF-8 text is text, at either end of a key or a value.
+      {"utf-8 text", "\xE4\xB8\xAD=\xE6\x96\x87\ncaf\xC3\xA9 = caf\xC3\xA9 \n",
+       {{"\xE4\xB8\xAD", "\xE6\x96\x87"}, {"caf\xC3\xA9", "caf\xC3\xA9"}, {"", nullptr}}, 2},
       {"value keeps inner blanks", "url = http://a b/ \n", {{"url", "http://a b/"}}, 1},
       {"empty", "", {{"a", nullptr}}, 0},
   };
@@ -108,6 +112,40 @@ TEST(FileUtil, ReadToStringStopsAtZeroByte) {
   EXPECT_EQ(readFileToString(dir.write("text", std::string("var a;\0tail", 11)).c_str()), "var a;");
   EXPECT_EQ(readFileToString(dir.file("none").c_str()), "");
   EXPECT_EQ(readFileToString(nullptr), "");
+}
+
+// The one reader of the program's files opens a file and refuses, without
+// blocking, what is not one.
+TEST(FileUtil, OpenToReadRefusesWhatIsNotAFileWithoutBlocking) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const ScratchDir&)> place;
+    int error; // 0: opens
+  };
+  std::vector<Case> cases = {
+      {"a file", [](const ScratchDir& d) { return d.write("f", "x"); }, 0},
+      {"nothing", [](const ScratchDir& d) { return d.file("f"); }, ENOENT},
+      {"a directory", [](const ScratchDir& d) { return std::filesystem::create_directories(d.file("f")), d.file("f"); }, EINVAL},
+      {"a named pipe", [](const ScratchDir& d) { return mkfifo(d.file("f").c_str(), 0666), d.file("f"); }, EINVAL},
+      {"a device", [](const ScratchDir& d) {
+         std::filesystem::create_symlink("/dev/zero", d.file("f"));
+         return d.file("f");
+       }, EINVAL},
+      {"a symlink loop", [](const ScratchDir& d) {
+         std::filesystem::create_symlink(d.file("f"), d.file("f"));
+         return d.file("f");
+       }, ELOOP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    std::string path = c.place(dir);
+    errno = 0;
+    int fd = openFileToRead(path.c_str());
+    EXPECT_EQ(fd >= 0 ? 0 : errno, c.error);
+    if (fd >= 0) close(fd);
+    EXPECT_EQ(readFileToString(path.c_str()), c.error ? "" : "x");
+  }
 }
 
 TEST(FileUtil, WriteReplacesThroughTemporaryFile) {

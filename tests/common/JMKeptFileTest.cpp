@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +47,12 @@ TEST(JMKeptFile, WhatStandsInThePlaceOfAFileIsKeptAsideOrNeverWrittenOver) {
          return d.file("f.json");
        },
        JMKeptFile::Read::Missing, true, true},
+      {"a named pipe",
+       [](const ScratchDir& d) {
+         mkfifo(d.file("f.json").c_str(), 0666);
+         return d.file("f.json");
+       },
+       JMKeptFile::Read::Missing, true, true},
       {"a file where the folder should be",
        [](const ScratchDir& d) { return d.write("plain", "x") + "/f.json"; }, JMKeptFile::Read::Missing, false,
        false},
@@ -59,6 +67,39 @@ TEST(JMKeptFile, WhatStandsInThePlaceOfAFileIsKeptAsideOrNeverWrittenOver) {
     if (c.read == JMKeptFile::Read::Whole) EXPECT_EQ(bytes, "[1]");
     EXPECT_EQ(file.write("[2]"), c.writes) << file.error();
     if (c.writes) EXPECT_EQ(ScratchDir::read(path), "[2]");
+    size_t beside = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      beside += entry.path().filename().string().find(".unreadable-") != std::string::npos;
+    EXPECT_EQ(beside, c.keptAside ? 1u : 0u);
+  }
+}
+
+// A lock or room file opens whatever stands in its place: what is not a
+// file is kept aside and a fresh file made, never waited on.
+TEST(JMKeptFile, WhatStandsInThePlaceOfALockIsKeptAsideForAFreshFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> place;
+    bool keptAside;
+  };
+  std::vector<Case> cases = {
+      {"nothing", [](const std::string&) {}, false},
+      {"a file", [](const std::string& path) { std::ofstream(path) << "x"; }, false},
+      {"a directory", [](const std::string& path) { fs::create_directories(path + "/inside"); }, true},
+      {"a symlink loop", [](const std::string& path) { fs::create_symlink(path, path); }, true},
+      {"a named pipe", [](const std::string& path) { mkfifo(path.c_str(), 0666); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    std::string path = dir.file("f.lock");
+    c.place(path);
+    JMKeptFile file(path, "The test lock");
+    int fd = file.openInPlace();
+    ASSERT_GE(fd, 0) << file.error();
+    struct stat info {};
+    EXPECT_TRUE(fstat(fd, &info) == 0 && S_ISREG(info.st_mode));
+    close(fd);
     size_t beside = 0;
     for (const auto& entry : fs::directory_iterator(dir.path()))
       beside += entry.path().filename().string().find(".unreadable-") != std::string::npos;

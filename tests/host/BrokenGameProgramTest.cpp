@@ -39,7 +39,7 @@ TEST(LogLevels, FourAndFiveAddNoAlertsOfTheGames) {
 // A small game on a machine with sound: level 2 writes the game's warning
 // and error and the stop line, nothing of the engine's; level 0 nothing at
 // all; the default adds the game's console.log and the engine's information,
-// never an error or a warning the game did not cause.
+// never an error or a warning the game did not cause, and sends nothing.
 class SmallGameLog : public testing::TestWithParam<const char*> {};
 
 TEST_P(SmallGameLog, LevelsWriteTheGamesLinesAndTheStopLine) {
@@ -64,9 +64,37 @@ TEST_P(SmallGameLog, LevelsWriteTheGamesLinesAndTheStopLine) {
   for (const char* line : {"\ngame says hello\n", "\nwarning: game warns\n", "\nerror: game errs\n"})
     EXPECT_EQ(countOf(byDefault, line), 1u) << line << byDefault;
   EXPECT_TRUE(byDefault.ends_with(stopLine)) << byDefault;
+  // The shipped bundle names no statistics service: its start event stays.
+  EXPECT_EQ(countOf(byDefault, "DataSDK--> no TQStatsServer: event /v2/sdk_init not sent"), 1u) << byDefault;
+  EXPECT_EQ(countOf(byDefault, "DataSDK--> event "), 0u) << byDefault;
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadModes, SmallGameLog, testing::Values("1", "2"));
+
+// A line said again and again is written once, with the count of its
+// repeats before the next other line: the game's, every frame's, the
+// program's own.
+TEST(RepeatedLines, AreWrittenOnceWithTheirCount) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.file("game"));
+  dir.write("game/main.js", "for (var i = 0; i < 50; i++) console.warn('same line');\n"
+                            "console.warn('another line');\n"
+                            "requestAnimationFrame(function frame() { console.warn('every frame'); "
+                            "requestAnimationFrame(frame); });\n");
+  int status = -1;
+  std::string output = runProgramOutput("ALSOFT_DRIVERS=null " MORIX_PROGRAM,
+                                        dir.file("game") + " --frames 30 --log-level 2 --cache " + dir.file("cache"),
+                                        status);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(countOf(output, "same line"), 1u) << output;
+  EXPECT_NE(output.find("same line\n  (the line above came 49 more times)\nwarning: another line\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(countOf(output, "warning: every frame"), 1u) << output;
+  EXPECT_NE(output.find("warning: every frame\n  (the line above came 29 more times)\nmorix: stopped after 30 frames"),
+            std::string::npos)
+      << output;
+}
 
 } // namespace
 } // namespace zelo::test

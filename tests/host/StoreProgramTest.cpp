@@ -344,16 +344,19 @@ TEST(StoreProgram, TwoInstancesOnOneCacheKeepEachOthersPurchases) {
 
 // Another instance holds the purchases' lock far past the wait, reading the
 // file as it takes the lock and writing its own purchase as it lets go; this
-// instance pays meanwhile. The holder lets go while this instance still
-// plays, or only once it is stopping.
+// instance pays meanwhile, and its purchase waits for its record. The
+// holder lets go while this instance still plays (the purchase is taken
+// then, and checked), or only once it is stopping (it is recorded as the
+// program goes, for the next start to check).
 TEST(StoreProgram, APurchaseMadeWhileAnotherInstanceHoldsTheLockIsKept) {
   struct Case {
     const char* name;
     const char* letGoWhen;
     int frames;
+    bool heard;
   };
-  for (const Case& c : {Case{"while it plays", "[alert] RESULT", 150},
-                        Case{"as it stops", "kept changes wait for the lock", 20}}) {
+  for (const Case& c : {Case{"while it plays", "is held by another instance", 150, true},
+                        Case{"as it stops", "kept changes wait for the lock", 20, false}}) {
     SCOPED_TRACE(c.name);
     Shop shop;
     std::filesystem::create_directories(shop.cache);
@@ -385,7 +388,7 @@ TEST(StoreProgram, APurchaseMadeWhileAnotherInstanceHoldsTheLockIsKept) {
         },
         status);
     letGo();
-    EXPECT_NE(output.find(result("onFailed", "gem.6", 1, "P1")), std::string::npos) << output;
+    EXPECT_EQ(countOf(output, result("onFailed", "gem.6", 1, "P1")), c.heard ? 1u : 0u) << output;
     EXPECT_EQ(leftOrders(shop.cache), (std::multiset<std::string>{"P0", "P1"})) << output;
   }
 }
@@ -685,6 +688,155 @@ TEST(StoreProgram, AnOrderPaidOnAFullDiskIsDeliveredOnceAfterDiskAndServerRecove
   output = shop.run(json::array(), 60);
   EXPECT_EQ(countOf(output, "[alert] RESULT "), 0u) << output;
   EXPECT_TRUE(postsOf(*server).empty());
+}
+
+// The cache folder mounted read-only over itself; empty when mounting is not
+// allowed here (it needs root).
+struct ReadOnlyFolder {
+  std::string folder;
+  explicit ReadOnlyFolder(const std::string& at) {
+    if (system(("mount --bind " + at + " " + at + " 2>/dev/null").c_str()) != 0) return;
+    folder = at;
+    EXPECT_EQ(system(("mount -o remount,bind,ro " + at).c_str()), 0);
+  }
+  void mend() {
+    if (!folder.empty()) EXPECT_EQ(system(("umount " + folder).c_str()), 0);
+    folder.clear();
+  }
+  ~ReadOnlyFolder() { mend(); }
+};
+
+// A purchase is taken only once its record is on disk. A game buys with the
+// receipt server down while the cache folder cannot take the record (a full
+// disk from the first start, so no room was ever kept; a read-only folder):
+// the purchase is refused before it is taken, nothing reaches the server
+// then or at the next start. Where a directory stands in the place of the
+// purchase file's lock, the lock file is kept aside like any other kept
+// file, the purchase is recorded and, at the next start with the server up,
+// delivered once.
+TEST(StoreProgram, APurchaseIsTakenOnlyOnceItsRecordIsOnDisk) {
+  struct Case {
+    const char* name;
+    bool taken;
+  };
+  for (const char* mode : {"1", "2"})
+    for (const Case& c : {Case{"full disk from the first start", false}, Case{"read-only folder", false},
+                          Case{"directory where the lock goes", true}}) {
+      SCOPED_TRACE(std::string(c.name) + ", thread mode " + mode);
+      Shop shop;
+      std::filesystem::create_directories(shop.cache);
+      std::unique_ptr<FullDisk> disk;
+      std::unique_ptr<ReadOnlyFolder> readOnly;
+      std::string name = c.name;
+      if (name == "full disk from the first start") {
+        disk = std::make_unique<FullDisk>(shop.cache);
+        if (disk->folder.empty()) GTEST_SKIP() << "a small disk cannot be mounted here (needs root)";
+        disk->fill();
+      } else if (name == "read-only folder") {
+        zelo::test::writeTree(shop.dir.file("game"), "main.js", "alert('PREPARED');");
+        ASSERT_NE(zelo::test::runMorix(shop.bundle, shop.dir.file("game"), shop.cache, 3).find("PREPARED"),
+                  std::string::npos);
+        readOnly = std::make_unique<ReadOnlyFolder>(shop.cache);
+        if (readOnly->folder.empty()) GTEST_SKIP() << "a folder cannot be mounted read-only here (needs root)";
+      } else {
+        std::filesystem::create_directories(shop.cache + "/store-transactions.json.lock/inside");
+      }
+      int port = freePort();
+      std::string later = "http://127.0.0.1:" + std::to_string(port) + "/ok";
+      auto play = [&](const json& orders) {
+        zelo::test::writeTree(shop.dir.file("game"), "main.js",
+                              replaced(storeGame("main.js"), "ORDERS", orders.dump()));
+        return zelo::test::runProgram(MORIX_PROGRAM, shop.dir.file("game") + " --bundle " + shop.bundle +
+                                                         " --cache " + shop.cache + " --thread-mode " + mode +
+                                                         " --frames 60");
+      };
+      std::string output = play(json::array({order(buy(purchase("gem.6", 1, "K1", later)))}));
+      EXPECT_EQ(countOf(output, result("onFailed", "gem.6", 1, "K1")), 1u) << output;
+      EXPECT_EQ(output.find("is refused before it is taken") == std::string::npos, c.taken) << output;
+      if (disk) disk->makeRoom();
+      if (readOnly) readOnly->mend();
+      EXPECT_EQ(leftOrders(shop.cache).count("K1"), c.taken ? 1u : 0u) << output;
+
+      zelo::test::PythonPeerProcess server(serverScript(), {"--port", std::to_string(port)});
+      ASSERT_EQ(server.port(), port);
+      output = play(json::array());
+      EXPECT_EQ(countOf(output, result("onSuccess", "gem.6", 1, "K1")), c.taken ? 1u : 0u) << output;
+      EXPECT_EQ(countOf(output, "[alert] RESULT "), c.taken ? 1u : 0u) << output;
+      EXPECT_EQ(postsOf(server, c.taken ? 1 : 0).size(), c.taken ? 1u : 0u);
+      EXPECT_EQ(leftOrders(shop.cache).count("K1"), 0u) << output;
+    }
+}
+
+// A game sets a key to a longer value every frame on a small disk that
+// fills up: at one frame the game itself fills it right after setItem, so
+// that nothing is left for the write at the end of that turn. Each value
+// setItem accepted is the one the next start reads; once the disk cannot
+// keep the next, setItem throws QuotaExceededError and the store answers
+// what it held.
+TEST(StoreProgram, AValueSetItemAcceptedIsKeptWhenTheDiskFillsMidRun) {
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    Shop shop;
+    FullDisk disk(shop.cache);
+    if (disk.folder.empty()) GTEST_SKIP() << "a small disk cannot be mounted here (needs root)";
+    zelo::test::writeTree(shop.dir.file("game"), "main.js",
+                          "var n = 0;\n"
+                          "function fill() {\n"
+                          "  var at = morixConfig.getStoragePath() + '/fill', files = 0;\n"
+                          "  [65536, 4096, 512].forEach(function (size) {\n"
+                          "    while (fs_writeFileSync(at + files, 'f'.repeat(size))) files++;\n"
+                          "  });\n"
+                          "  alert('FILLED');\n"
+                          "}\n"
+                          "function frame() {\n"
+                          "  n++;\n"
+                          "  try { localStorage.setItem('K', 'new' + n + ':' + 'x'.repeat(n * 500)); alert('SET ' + n); }\n"
+                          "  catch (e) { alert('THREW ' + e.name + ' at ' + n + ', reads ' + localStorage.getItem('K').split(':')[0]); }\n"
+                          "  if (n === 20) fill();\n"
+                          "  requestAnimationFrame(frame);\n"
+                          "}\n"
+                          "requestAnimationFrame(frame);\n");
+    std::string args = shop.dir.file("game") + " --bundle " + shop.bundle + " --cache " + shop.cache +
+                       " --thread-mode " + mode;
+    std::string output = zelo::test::runProgram(MORIX_PROGRAM, args + " --frames 90");
+    ASSERT_NE(output.find("[alert] FILLED"), std::string::npos) << output;
+    size_t lastSet = output.rfind("[alert] SET ");
+    ASSERT_NE(lastSet, std::string::npos) << output;
+    lastSet += std::string("[alert] SET ").size();
+    std::string accepted = "new" + output.substr(lastSet, output.find('\n', lastSet) - lastSet);
+    size_t threw = output.find("[alert] THREW QuotaExceededError");
+    ASSERT_NE(threw, std::string::npos) << output;
+    EXPECT_NE(output.find(", reads " + accepted + "\n", threw), std::string::npos) << output;
+
+    zelo::test::writeTree(shop.dir.file("game"), "main.js", "var k = localStorage.getItem('K'); alert('RESTART reads ' + k.split(':')[0] + ' of ' + k.length);");
+    output = zelo::test::runProgram(MORIX_PROGRAM, args + " --frames 3");
+    size_t length = accepted.size() + 1 + 500 * std::stoul(accepted.substr(3));
+    EXPECT_NE(output.find("[alert] RESTART reads " + accepted + " of " + std::to_string(length) + "\n"), std::string::npos)
+        << accepted << "\n" << output;
+  }
+}
+
+// A store once written, in a folder that can no longer be written (mounted
+// read-only): the room kept beside the store from before is no room, so
+// setItem throws QuotaExceededError, and the old value is read in that run
+// and at the next start.
+TEST(StoreProgram, ASetItemAReadOnlyFolderCannotKeepThrows) {
+  Shop shop;
+  std::string args = shop.dir.file("game") + " --bundle " + shop.bundle + " --cache " + shop.cache + " --frames 3";
+  zelo::test::writeTree(shop.dir.file("game"), "main.js", "localStorage.setItem('K', 'old'); alert('PREPARED');");
+  ASSERT_NE(zelo::test::runProgram(MORIX_PROGRAM, args).find("PREPARED"), std::string::npos);
+  ReadOnlyFolder readOnly(shop.cache);
+  if (readOnly.folder.empty()) GTEST_SKIP() << "a folder cannot be mounted read-only here (needs root)";
+  zelo::test::writeTree(shop.dir.file("game"), "main.js",
+                        "var thrown = 'nothing';\n"
+                        "try { localStorage.setItem('K', 'new'); } catch (e) { thrown = e.name; }\n"
+                        "alert('SET threw ' + thrown + ', reads ' + localStorage.getItem('K'));");
+  std::string output = zelo::test::runProgram(MORIX_PROGRAM, args);
+  EXPECT_NE(output.find("SET threw QuotaExceededError, reads old"), std::string::npos) << output;
+  readOnly.mend();
+  zelo::test::writeTree(shop.dir.file("game"), "main.js", "alert('RESTART reads ' + localStorage.getItem('K'));");
+  output = zelo::test::runProgram(MORIX_PROGRAM, args);
+  EXPECT_NE(output.find("RESTART reads old"), std::string::npos) << output;
 }
 
 // A verdict an earlier run wrote down but did not deliver is answered with

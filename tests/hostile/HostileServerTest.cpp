@@ -7,32 +7,52 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace zelo::test {
 namespace {
 
+// Round k (1 to 5) sends k requests its server never answers and one it
+// answers, at place k - 1 among them, and starts the next round once that
+// one loaded: the silent ones of every round are still held when the later
+// rounds run.
 const char* kStuckGame = R"JS(
-function get(name, url) {
+function get(name, url, done) {
   var request = new XMLHttpRequest();
   request.open('GET', url);
-  request.onload = function () { console.log('RESULT ' + name + ' load ' + request.status); };
+  request.onload = function () { console.log('RESULT ' + name + ' load ' + request.status); if (done) done(); };
   request.onerror = function () { console.log('RESULT ' + name + ' error ' + request.status); };
   request.send();
 }
-for (var i = 1; i <= 3; i++) get('stuck' + i, SERVER + '/never?' + i);
-get('healthy', SERVER + '/status/200');
+function round(k) {
+  if (k > SERVERS.length) return console.log('RESULT done');
+  for (var i = 0; i <= k; i++) {
+    if (i === k - 1) get('healthy ' + k, SERVERS[k - 1] + '/status/200', function () { round(k + 1); });
+    else get('stuck', SERVERS[k - 1] + '/never?' + i);
+  }
+}
+round(1);
 )JS";
 
-// Bound well under the default first-byte time-out: the healthy request
-// must not have waited for a stuck one to give up.
+// Bound well under the default time-outs: no healthy request waited for a
+// silent one to give up.
 TEST(HostileServers, AHealthyRequestNeverWaitsBehindStuckOnes) {
-  LoopbackHttpServer server;
-  ASSERT_TRUE(server.running());
+  std::vector<std::unique_ptr<LoopbackHttpServer>> servers;
+  std::string urls;
+  for (int k = 1; k <= 5; ++k) {
+    servers.push_back(std::make_unique<LoopbackHttpServer>());
+    ASSERT_TRUE(servers.back()->running());
+    urls += (urls.empty() ? "'" : ", '") + servers.back()->url("") + "'";
+  }
   ScratchDir game;
   ScratchDir cache;
-  writeGame(game, replacedText(kStuckGame, "SERVER", "'" + server.url("") + "'"));
-  MorixRun run = runMorixUntil({game.path(), "--cache", cache.path()}, "RESULT healthy ", std::chrono::seconds(40));
+  writeGame(game, replacedText(kStuckGame, "SERVERS", "[" + urls + "]"));
+  MorixRun run = runMorixUntil({game.path(), "--cache", cache.path()}, "RESULT done", std::chrono::seconds(40));
   ASSERT_TRUE(run.exited) << run.output;
-  EXPECT_TRUE(has(run, "RESULT healthy load 200")) << run.output;
+  for (int k = 1; k <= 5; ++k)
+    EXPECT_TRUE(has(run, "RESULT healthy " + std::to_string(k) + " load 200")) << k << run.output;
   EXPECT_FALSE(has(run, "RESULT stuck")) << run.output;
 }
 
@@ -71,6 +91,18 @@ TEST(HostileServers, ASilentHostNeverHoldsAnotherHostsRequests) {
   }
 }
 
+const char* kSilentGame = R"JS(
+function get(name, url) {
+  var request = new XMLHttpRequest();
+  request.open('GET', url);
+  request.onload = function () { console.log('RESULT ' + name + ' load ' + request.status); };
+  request.onerror = function () { console.log('RESULT ' + name + ' error ' + request.status); };
+  request.send();
+}
+for (var i = 1; i <= 3; i++) get('stuck' + i, SERVER + '/never?' + i);
+get('healthy', SERVER + '/status/200');
+)JS";
+
 TEST(HostileServers, SilentServersFailAtTheFirstByteTimeOut) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.running());
@@ -78,7 +110,7 @@ TEST(HostileServers, SilentServersFailAtTheFirstByteTimeOut) {
   ScratchDir game;
   ScratchDir cache;
   bundleWithConfig(bundle, "DownloadFirstByteTimeout=2");
-  writeGame(game, replacedText(kStuckGame, "SERVER", "'" + server.url("") + "'"));
+  writeGame(game, replacedText(kSilentGame, "SERVER", "'" + server.url("") + "'"));
   MorixRun run = runMorixUntil({game.path(), "--bundle", bundle.path(), "--cache", cache.path()}, "RESULT stuck3 ");
   ASSERT_TRUE(run.exited) << run.output;
   for (const char* name : {"stuck1", "stuck2", "stuck3"})

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace zelo::test {
@@ -141,6 +142,139 @@ TEST(HostileShader, CodeNestingPastTheBoundsFailsWithALogAndTheGameRunsOn) {
                                            "swizzles", "comma operators", "blocks", "if statements", "loops",
                                            "loops in blocks", "structures"});
 }
+
+// Every directive, each repeated line after line and each followed by every
+// expression production nested, and every expression and statement
+// production of the code nested: each as far as the length bound lets it
+// go. Each compiles or fails with a log, and the game runs on.
+const char* const kSearch = R"JS(
+var bound = 2 * 1024 * 1024 - 256;
+function fill(head, unit, tail, close) {
+  var n = Math.floor((bound - head.length - tail.length) / (unit.length + (close || '').length));
+  return head + rep(unit, n) + (close ? rep(close, n) : '') + tail;
+}
+var shaderMain = 'void main(){ gl_FragColor = vec4(1.0); }\n';
+var top = 'precision mediump float;\nuniform float u;\n#define X 1\n#define F(a) a\n#define H F\n';
+var directives = ['define Y', 'undef X', 'if', 'ifdef X', 'ifndef X', 'elif', 'else', 'endif', 'error', 'pragma',
+                  'extension all : warn', 'version 100', 'line', 'unknown', ''];
+var expressions = [['(', ')'], ['!', ''], ['~', ''], ['- ', ''], ['+ ', ''], ['1+', ''], ['1*', ''], ['1&&', ''],
+                   ['0||', ''], ['1?', ':1'], ['(1,', ')'], ['defined(X)&&', ''], ['(defined X&&', ')'], ['X+', ''],
+                   ['F(', ')'], ['F((', '))'], ['H(', ')']];
+var statements = [['(', ')'], ['- ', ''], ['f(', ')'], ['vec4(', ').x'], ['u+', ''], ['u>0.5?u:', ''], ['(x=u,', ')'],
+                  ['x+=', ''], ['F(', ')'], ['H(', ')']];
+var blocks = [['{', '}'], ['if(u>0.5)', ''], ['for(int i=0;i<2;i++)', ''], ['{x=u;', '}'], ['#if 1\n', '#endif\n'],
+              ['#ifdef X\n', '#endif\n'], ['#if 0\n', '#endif\n']];
+var cases = [];
+// Each directive meets a fifth of the productions, each production three
+// directives, turn by turn: the whole product takes minutes.
+directives.forEach(function (d, i) {
+  cases.push(['#' + d + ' lines', function () { return fill(top, '#' + d + ' 0\n', shaderMain); }]);
+  expressions.forEach(function (e, j) {
+    if ((i + j) % 5 === 0) cases.push(['#' + d + ' ' + e[0], function () { return fill(top + '#' + d + ' ', e[0], '1\n' + shaderMain, e[1]); }]);
+  });
+});
+cases.push(['#elif chain', function () { return fill(top + '#if 0\n', '#elif 0\n', '#endif\n' + shaderMain); }]);
+cases.push(['#if chain', function () { return fill(top, '#if 1\n#endif\n', shaderMain); }]);
+var code = top + 'float f(float a) { return a; }\nvoid main(){ float x = u;\n';
+statements.forEach(function (e) {
+  cases.push(['code ' + e[0], function () { return fill(code + 'x = ', e[0], 'u;\ngl_FragColor = vec4(x); }\n', e[1]); }]);
+});
+blocks.forEach(function (e) {
+  cases.push(['block ' + e[0], function () { return fill(code, e[0], 'x=u;\ngl_FragColor = vec4(x); }\n', e[1]); }]);
+});
+var kinds = {};
+// A share of the cases, so each run stays short under the sanitizers.
+cases = cases.filter(function (c, k) { return k % SHARES === SHARE; });
+cases.forEach(function (c) {
+  var text = c[1]();
+  if (text.length > bound + 256) throw new Error('case ' + c[0] + ' is past the bound');
+  var v = verdict(text);
+  kinds[v] = (kinds[v] || 0) + 1;
+  if (v === 'refused without a log') console.log('RESULT ' + c[0] + ' ' + v);
+});
+console.log('RESULT searched ' + cases.length + ': ' + JSON.stringify(kinds));
+console.log('RESULT done');
+)JS";
+
+// Texts the runtime's own checks once read in quadratic time or worse,
+// each large, with the answer a browser gives; and a font shorthand with a
+// long run of spaces, which keeps its family.
+const char* const kLongChecks = R"JS(
+var head = 'precision mediump float;\nuniform float u;\nvoid main(){ gl_FragColor = vec4(u); }\n';
+function layers(depth, n) {
+  var text = '';
+  for (var layer = 0; layer < depth; layer++)
+    for (var k = 0; k < n; k++) {
+      var body = '';
+      for (var j = 0; j < n; j++) body += layer ? 'S' + (layer - 1) + '_' + j + ' m' + j + ';' : 'float a' + j + ';';
+      text += 'struct S' + layer + '_' + k + ' {' + body + '};\n';
+    }
+  return 'precision mediump float;\n' + text + 'void main(){ gl_FragColor = vec4(1.0); }\n';
+}
+var checks = [
+  ['declarations that never end', head + rep('uniform float a\n', 20000), 'refused with a log'],
+  ['blank lines', head + rep('\n', 200000), 'compiles'],
+  ['comments left open', head + rep('/*a', 30000), 'refused with a log'],
+  ['four layers of structures', layers(4, 24), 'compiles'],
+  ['five layers of structures', layers(5, 8), 'refused with a log'],
+  ['a long word in a comment', '// ' + rep('_', 300) + '\n' + head, 'compiles'],
+  ['a long word in a comment left open', head + '/* ' + rep('_', 300), 'refused with a log'],
+  ['a long word in the code', head + 'float ' + rep('a', 300) + ';\n', 'refused with a log'],
+  ['constant lists nested deep in a false branch',
+   '#if 0\nconst float c = ' + rep('(1.0, ', 20000) + '1.0' + rep(')', 20000) + ';\n#endif\n' + head, 'compiles'],
+  ['a constant list', 'precision mediump float;\nconst float c = (1.0, 2.0);\nvoid main(){ gl_FragColor = vec4(c); }\n',
+   'compiles']
+];
+checks.forEach(function (c) { console.log('RESULT ' + c[0] + ': ' + verdict(c[1]) + ' (' + c[2] + ')'); });
+var ctx = document.createElement('canvas').getContext('2d');
+var font = 'bold 12px Noto' + rep(' ', 100000) + 'Sans';
+ctx.font = font;
+console.log('RESULT font taken ' + (ctx.font === font));
+console.log('RESULT done');
+)JS";
+
+TEST(HostileShader, LongTextsAreCheckedAsBrowsersAnswer) {
+  ScratchDir game;
+  writeGame(game, std::string(kHelpers) + kLongChecks);
+  MorixRun run = runMorixUntil({game.path()}, "RESULT done", std::chrono::seconds(60));
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* check : {"declarations that never end: refused with a log (refused with a log)",
+                            "blank lines: compiles (compiles)", "comments left open: refused with a log (refused",
+                            "four layers of structures: compiles (compiles)",
+                            "five layers of structures: refused with a log (refused",
+                            "a long word in a comment: compiles (compiles)",
+                            "a long word in a comment left open: refused with a log (refused",
+                            "a long word in the code: refused with a log (refused",
+                            "constant lists nested deep in a false branch: compiles (compiles)",
+                            "a constant list: compiles (compiles)", "font taken true"})
+    EXPECT_TRUE(has(run, std::string("RESULT ") + check)) << check << "\n" << run.output;
+}
+
+constexpr int kSearchShares = 4;
+
+// A thread mode and a share of the search's cases.
+class HostileShaderSearch : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(HostileShaderSearch, EveryDirectiveAndProductionAtTheLengthBoundEndsWithALog) {
+  auto [mode, share] = GetParam();
+  ScratchDir game;
+  writeGame(game, std::string(kHelpers) + "var SHARES = " + std::to_string(kSearchShares) + ", SHARE = " +
+                      std::to_string(share) + ";\n" + kSearch);
+  MorixRun run =
+      runMorixUntil({game.path(), "--thread-mode", std::to_string(mode)}, "RESULT done", std::chrono::seconds(120));
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(has(run, "RESULT searched")) << run.output;
+  EXPECT_FALSE(has(run, "without a log")) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(ModesAndShares, HostileShaderSearch,
+                         ::testing::Combine(::testing::Values(1, 2), ::testing::Range(0, kSearchShares)),
+                         [](const ::testing::TestParamInfo<HostileShaderSearch::ParamType>& info) {
+                           return "mode" + std::to_string(std::get<0>(info.param)) + "_share" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace
 } // namespace zelo::test

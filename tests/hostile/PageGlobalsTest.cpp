@@ -89,11 +89,149 @@ later(function () {
 }, 0);
 )JS";
 
+// Every member a page can take from a built-in, taken at once: each
+// function-valued own member of the language's constructors, their
+// prototypes and its namespaces, deleted, and the page's clock replaced;
+// "Proxy" and "document" given values of the page's. MOMENT is when: at the
+// page's top, in its first timer or in its load handler. The page's timers,
+// animation frames, events and error reports go on through the runtime's
+// own references, as its storage and the layers it loads later do.
+const char* const kEveryMemberTaken = R"JS(
+var log = console.log.bind(console), later = setTimeout, frame = requestAnimationFrame;
+var listen = addEventListener.bind(window);
+var send = dispatchEvent.bind(window), Ev = Event, TypeErr = TypeError, global = this, storage = null;
+var owners = [];
+['Object', 'Array', 'Function', 'String', 'Number', 'Boolean', 'Symbol', 'Date', 'RegExp', 'Promise', 'Map', 'Set',
+ 'WeakMap', 'WeakSet', 'Error', 'ArrayBuffer', 'DataView', 'Uint8Array', 'Float32Array'].forEach(function (name) {
+  owners.push(global[name], global[name].prototype);
+});
+owners.push(Math, JSON, Reflect);
+var taken = [];
+owners.forEach(function (owner) {
+  Object.getOwnPropertyNames(owner).forEach(function (name) {
+    var d = Object.getOwnPropertyDescriptor(owner, name);
+    if (name !== 'constructor' && d.configurable && typeof d.value === 'function') taken.push([owner, name]);
+  });
+});
+var waiting = 6;
+function result(line) {
+  log('RESULT ' + line);
+  if (--waiting === 0) log('RESULT done');
+}
+function takeEverything() {
+  var clock = performance;
+  storage = localStorage;
+  Proxy = function () { throw new TypeErr('page Proxy'); };
+  document = 1;
+  clock.now = 1;
+  for (var i = 0; i < taken.length; i++) delete taken[i][0][taken[i][1]];
+  log('RESULT taken ' + taken.length);
+}
+function check() {
+  later(function () { result('timer'); }, 5);
+  frame(function (t) { result('frame ' + (t >= 0)); });
+  listen('ping', function () { result('event'); });
+  send(new Ev('ping'));
+  onerror = function (message) { result('reported ' + message); return true; };
+  later(function () { throw new TypeErr('thrown here'); }, 1);
+  storage.setItem('k', 'v');
+  result('storage ' + storage.getItem('k'));
+  result('document ' + typeof document);
+}
+if (MOMENT === 'first') { takeEverything(); check(); }
+if (MOMENT === 'timer') later(function () { takeEverything(); check(); }, 0);
+if (MOMENT === 'onload') onload = function () { takeEverything(); check(); };
+)JS";
+
+TEST(PageGlobals, EveryMemberOfTheBuiltInsTakenLeavesTheRuntimeWorking) {
+  for (const char* moment : {"first", "timer", "onload"}) {
+    ScratchDir game, cache;
+    writeGame(game, std::string("var MOMENT = '") + moment + "';\n" + kEveryMemberTaken);
+    for (const char* mode : {"1", "2"}) {
+      SCOPED_TRACE(std::string(moment) + ", thread mode " + mode);
+      MorixRun run = runMorixUntil({game.path(), "--thread-mode", mode, "--cache", cache.path()}, "RESULT done",
+                                   std::chrono::seconds(30));
+      for (const char* line : {"RESULT taken", "RESULT timer", "RESULT frame true", "RESULT event",
+                               "RESULT reported TypeError: thrown here", "RESULT storage v", "RESULT document object", "RESULT done"})
+        EXPECT_TRUE(has(run, line)) << line << "\n" << run.output;
+    }
+  }
+}
+
+// What a page puts on Object.prototype or Array.prototype (a getter and
+// setter of "type", a setter of "length" that throws, enumerable junk, the
+// fields of a property's descriptor) and
+// a sloppy assignment to localStorage, each at the page's top: the
+// runtime's events, touches, requests, storage and error reports read and
+// write only what is their own, as a browser's do.
+const char* const kObjectPrototypeChanged = R"JS(
+var log = console.log.bind(console), later = setTimeout, waiting = 7;
+function result(line) {
+  log('RESULT ' + line);
+  if (--waiting === 0) log('RESULT done');
+}
+addEventListener('touchstart', function (e) { result('touch ' + e.type); });
+CHANGE;
+later(function () { result('timer'); }, 5);
+var x = new XMLHttpRequest();
+x.open('GET', 'main.js');
+x.onload = function () { result('xhr ' + (x.responseText.length > 100)); };
+x.send();
+fetch('main.js').then(function (r) { result('fetch ' + r.ok); });
+document.addEventListener('ping', function (e) { result('event ' + e.type); });
+document.dispatchEvent(new Event('ping'));
+localStorage.setItem('k', 'v');
+result('storage ' + localStorage.getItem('k'));
+onerror = function (message) { result('reported ' + message); return true; };
+later(function () { throw new TypeError('thrown here'); }, 1);
+)JS";
+
+TEST(PageGlobals, ChangesToTheSharedPrototypesLeaveTheRuntimeWorking) {
+  const char* const changes[] = {
+      "Object.defineProperty(Object.prototype, 'type', { get: function () { return 'x'; }, set: function () {}, "
+      "configurable: true })",
+      "Object.defineProperty(Object.prototype, 'length', { set: function () { throw new Error('page setter'); }, "
+      "configurable: true })",
+      "Object.prototype.junk = function () {}; Array.prototype.junk = function () {}",
+      // The fields of a property's descriptor, inherited by every descriptor written as a literal.
+      "Object.prototype.get = function () {}; Object.prototype.set = function () {}",
+      "Object.prototype.value = 1; Object.prototype.writable = true",
+      "window.localStorage = 1",
+  };
+  for (const char* change : changes) {
+    ScratchDir game, cache;
+    writeGame(game, replacedText(kObjectPrototypeChanged, "CHANGE", change));
+    game.write("taps.txt", "20 0 0 10 10\n22 1 0 10 10\n");
+    for (const char* mode : {"1", "2"}) {
+      SCOPED_TRACE(std::string(change) + ", thread mode " + mode);
+      MorixRun run = runMorixUntil({game.path(), "--headless", "--frames", "200", "--thread-mode", mode, "--cache",
+                                    cache.path(), "--input", game.file("taps.txt")},
+                                   "RESULT done", std::chrono::seconds(30));
+      for (const char* line : {"RESULT touch touchstart", "RESULT timer", "RESULT xhr true", "RESULT fetch true",
+                               "RESULT event ping", "RESULT storage v", "RESULT reported TypeError: thrown here",
+                               "RESULT done"})
+        EXPECT_TRUE(has(run, line)) << line << "\n" << run.output;
+    }
+  }
+}
+
 // A 3x2 PNG.
 const char kPicture[] =
     "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02\x08\x06\x00"
     "\x00\x00\x9d\x74\x66\x1a\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x86\x19\x90\x39\x00"
     "\x9b\x7e\x0b\xf5\x72\xb0\xb9\x3c\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+// A page that puts its own XMLHttpRequest in the global's place (a
+// logger, a mock) still has its script elements' files read and run.
+const char* const kOwnRequestClass = R"JS(
+var log = console.log.bind(console);
+XMLHttpRequest = function () { throw new Error('the page\'s own'); };
+window.extraRan = function () { log('RESULT script ran'); log('RESULT done'); };
+var script = document.createElement('script');
+script.src = 'extra.js';
+script.onload = function () { log('RESULT script load'); };
+document.body.appendChild(script);
+)JS";
 
 struct PageCase {
   const char* page;
@@ -106,11 +244,13 @@ TEST(PageGlobals, ReplacedBeforeALayerLoadsLeaveTheRuntimeWorking) {
       {kReplacedAtStart,
        {"RESULT timer", "RESULT frame true", "RESULT event", "RESULT xhr true", "RESULT image 3",
         "RESULT reported TypeError: thrown here"}},
+      {kOwnRequestClass, {"RESULT script ran"}},
   };
   for (const PageCase& page : cases) {
     ScratchDir game, cache;
     writeGame(game, page.page);
     game.write("pic.png", std::string(kPicture, sizeof kPicture - 1));
+    game.write("extra.js", "extraRan();\n");
     for (const char* mode : {"1", "2"}) {
       SCOPED_TRACE(std::string("thread mode ") + mode);
       MorixRun run = runMorixUntil({game.path(), "--thread-mode", mode, "--cache", cache.path()}, "RESULT done",

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -27,12 +28,25 @@ class MediaElementProgramTest : public ::testing::TestWithParam<int> {
 protected:
   void SetUp() override {
     std::filesystem::create_directories(dir.file("game"));
+    writeTones("tone", 0.3);
+  }
+  // A sine of the length as stem.wav, stem.ogg and stem.mp3.
+  void writeTones(const std::string& stem, double seconds) {
     test::SineSpec tone;
-    tone.seconds = 0.3;
-    write("tone.wav", test::makeSineWave(tone));
-    write("tone.ogg", test::makeSineOgg({tone}));
+    tone.seconds = seconds;
+    write(stem + ".wav", test::makeSineWave(tone));
+    write(stem + ".ogg", test::makeSineOgg({tone}));
     tone.rate = 44100;
-    write("tone.mp3", test::makeSineMp3(tone));
+    write(stem + ".mp3", test::makeSineMp3(tone));
+  }
+  // Bytes no decoder takes for media, the same for a seed.
+  static test::Bytes noiseBytes(size_t size, unsigned seed) {
+    test::Bytes bytes(size);
+    for (auto& byte : bytes) byte = static_cast<unsigned char>((seed = seed * 1103515245 + 12345) >> 16);
+    return bytes;
+  }
+  void copyBars() {
+    std::filesystem::copy_file(std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4", dir.file("game/bars.mp4"));
   }
   void write(const std::string& name, const test::Bytes& bytes) {
     dir.write("game/" + name, std::string(bytes.begin(), bytes.end()));
@@ -101,16 +115,15 @@ setTimeout(burst, 0);
 }
 
 // Sources with no playable media: each element ends in one "error" (code 4),
-// never plays, and its play() is refused.
+// never plays, and its play() is refused. (A play() asked before the src is
+// set is rejected by the load the src starts, as AbortError.)
 TEST_P(MediaElementProgramTest, SourcesWithoutPlayableMediaEndInOneError) {
-  test::Bytes noise(50000);
-  unsigned seed = 68;
-  for (auto& byte : noise) byte = static_cast<unsigned char>((seed = seed * 1103515245 + 12345) >> 16);
+  test::Bytes noise = noiseBytes(50000, 68);
   auto head = [this](const std::string& name, size_t bytes) {
     std::string whole = test::ScratchDir::read(dir.file("game/" + name));
     return test::Bytes(whole.begin(), whole.begin() + static_cast<long>(std::min(bytes, whole.size())));
   };
-  std::filesystem::copy_file(std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4", dir.file("game/bars.mp4"));
+  copyBars();
   const std::vector<std::pair<std::string, test::Bytes>> cases = {
       {"noise.mp3", noise}, {"noise.wav", noise}, {"noise.ogg", noise}, {"noise.mp4", noise},
       {"cut.mp3", head("tone.mp3", 300)}, {"cut.wav", head("tone.wav", 30)},
@@ -129,8 +142,8 @@ names.forEach(function (name) {
   ['error', 'canplaythrough', 'playing', 'ended'].forEach(function (type) {
     element.addEventListener(type, function () { seen.push(type); });
   });
-  element.play().then(function () { seen.push('resolved'); }, function (e) { seen.push('rejected ' + e.name); });
   element.src = name;
+  element.play().then(function () { seen.push('resolved'); }, function (e) { seen.push('rejected ' + e.name); });
   // Anything more that comes within a moment of the error counts too.
   element.addEventListener('error', function () {
     setTimeout(function () {
@@ -148,12 +161,100 @@ names.forEach(function (name) {
         << run.log;
 }
 
+// Many videos given files GStreamer cannot play (MP4s cut before their
+// index, noise), alone and after a good source, all at once: each load ends
+// in exactly one "error" and a refused play(), however the pipeline fails
+// (its demuxer's error may be swallowed while it starts).
+TEST_P(MediaElementProgramTest, EveryBadVideoLoadAnswersOnce) {
+  std::string bars = test::ScratchDir::read(std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4");
+  write("bars.mp4", test::Bytes(bars.begin(), bars.end()));
+  // The type box, then the media data of the clip, cut, with no index.
+  const size_t kTypeBox = 32, kData = 3316;
+  std::string names;
+  for (size_t cut : {64, 200, 700, 1500, 3000, 6000}) {
+    std::string file = bars.substr(0, kTypeBox) + bars.substr(kData, cut);
+    std::string name = "cut" + std::to_string(cut) + ".mp4";
+    write(name, test::Bytes(file.begin(), file.end()));
+    names += "'" + name + "',";
+  }
+  test::Bytes noise = noiseBytes(30000, 92);
+  write("noise.mp4", noise);
+  PageRun run = runPage("var names = [" + names + "'noise.mp4'];\n" + R"JS(
+var rounds = 4, cases = [], left, wrong = [];
+for (var r = 0; r < rounds; r++) names.forEach(function (name, i) { cases.push([name + '?' + r, (i + r) % 2 === 1]); });
+left = cases.length;
+function finish(text) {
+  if (text) wrong.push(text);
+  if (--left === 0) console.log('ANSWERS ' + cases.length + ' wrong ' + wrong.length + ' ' + wrong.join('; '));
+}
+cases.forEach(function (c) {
+  var video = document.createElement('video'), errors = 0, ready = 0, promise = 'pending';
+  video.muted = true;
+  function bad() {
+    video.addEventListener('error', function () { if (++errors === 1) setTimeout(report, 300); });
+    video.addEventListener('canplay', function () { ready++; });
+    video.src = c[0];
+    video.play().then(function () { promise = 'resolved'; }, function (e) { promise = e.name; });
+  }
+  function report() {
+    var text = c[0] + (c[1] ? ' after a good one' : '') + ': errors ' + errors + ' canplay ' + ready +
+               ' play() ' + promise + ' code ' + (video.error && video.error.code);
+    finish(errors === 1 && !ready && promise === 'NotSupportedError' && video.error.code === 4 ? '' : text);
+    video.src = '';
+  }
+  if (!c[1]) return bad();
+  video.addEventListener('canplay', bad, { once: true });
+  video.src = 'bars.mp4?' + c[0];
+});
+)JS",
+                        "ANSWERS");
+  EXPECT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(line(run.log, "ANSWERS"), "ANSWERS 28 wrong 0 ") << run.log;
+}
+
+// Six videos switched 25 times each between a good and a bad source at
+// intervals from 0 to 40 ms, so new sources land while GStreamer still sets
+// up the old one at every stage: the program never aborts, and each last
+// load answers once.
+TEST_P(MediaElementProgramTest, VideosSwitchedFastAnswerTheirLastSourceOnce) {
+  copyBars();
+  test::Bytes noise = noiseBytes(30000, 94);
+  write("noise.mp4", noise);
+  PageRun run = runPage(R"JS(
+var videos = 6, switches = 25, left = videos, wrong = [];
+for (var v = 0; v < videos; v++) (function (k) {
+  var video = document.createElement('video'), n = 0, loads = 0, answered = {};
+  video.muted = true;
+  function answer() { answered[loads] = (answered[loads] || 0) + 1; }
+  video.addEventListener('canplay', answer);
+  video.addEventListener('error', answer);
+  function next() {
+    if (n++ === switches) return settle(200);
+    loads++;
+    video.src = (n % 3 ? 'bars.mp4' : 'noise.mp4') + '?' + k + '-' + n;
+    video.play().catch(function () {});
+    setTimeout(next, (n * 7 + k * 3) % 40);
+  }
+  function settle(waits) {
+    if (!answered[loads] && waits) return setTimeout(function () { settle(waits - 1); }, 50);
+    if (answered[loads] !== 1) wrong.push(k + ': ' + answered[loads]);
+    video.src = '';
+    if (--left === 0) console.log('FAST ' + videos + ' wrong ' + wrong.length + ' ' + wrong.join('; '));
+  }
+  next();
+})(v);
+)JS",
+                        "FAST");
+  EXPECT_TRUE(run.finished) << "status " << run.status << "\n" << run.log;
+  EXPECT_EQ(line(run.log, "FAST"), "FAST 6 wrong 0 ") << run.log;
+}
+
 // An audio and a video element loaded and played to their end see the
 // events of the HTML media element in its order; a non-finite time is a
 // TypeError, a time past the end ends the element, and a video taken out of
 // the document pauses by the end of that task, unless it was put back.
 TEST_P(MediaElementProgramTest, AudioAndVideoFollowTheMediaElementRules) {
-  std::filesystem::copy_file(std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4", dir.file("game/bars.mp4"));
+  copyBars();
   PageRun run = runPage(R"JS(
 var left = 5;
 function done(text) { console.log('RULE ' + text); if (--left === 0) console.log('RULE done'); }
@@ -223,10 +324,8 @@ shown.src = 'bars.mp4';
 // a video place set before it is ready ends it at its end; and the events a
 // script's own call causes come after its task.
 TEST_P(MediaElementProgramTest, EachLoadHasItsOwnAnswersAndEventsComeAsTasks) {
-  std::filesystem::copy_file(std::string(MORIX_TEST_DATA_DIR) + "/media/bars.mp4", dir.file("game/bars.mp4"));
-  test::Bytes noise(40000);
-  unsigned seed = 82;
-  for (auto& byte : noise) byte = static_cast<unsigned char>((seed = seed * 1103515245 + 12345) >> 16);
+  copyBars();
+  test::Bytes noise = noiseBytes(40000, 82);
   write("noise.wav", noise);
   write("noise.mp4", noise);
   test::SineSpec tone;
@@ -341,6 +440,159 @@ early.play();
       {"video timing", "inside none late listener true order canplay canplaythrough play playing"}};
   for (const auto& [name, result] : expected)
     EXPECT_EQ(line(run.log, "LOAD " + name + ":"), "LOAD " + name + ": " + result) << run.log;
+}
+
+// Music that stops before the length its header gives (an MP3 cut in half,
+// whose tag counts the frames of the whole sound) ends where it stops:
+// "durationchange" before "ended", and its duration and time read where it
+// ended; an MP3 tag no file could fill is not believed at all (the length
+// comes from the bit rate, the encoder's padding with it). (One music
+// track plays at a time: the cases play one after the other.)
+TEST_P(MediaElementProgramTest, MediaCutShortIsAsLongAsItPlayed) {
+  test::SineSpec tone;
+  tone.seconds = 1.2;
+  tone.rate = 44100;
+  test::Bytes mp3 = test::makeSineMp3(tone);
+  write("half.mp3", test::Bytes(mp3.begin(), mp3.begin() + static_cast<long>(mp3.size() / 2)));
+  // The tag's frame count (after "Xing"/"Info" and its flags) claims four
+  // billion frames.
+  test::Bytes claims = mp3;
+  std::string head(mp3.begin(), mp3.begin() + 64);
+  size_t tag = std::min(head.find("Info"), head.find("Xing"));
+  ASSERT_NE(tag, std::string::npos);
+  for (size_t at = tag + 8; at < tag + 12; ++at) claims[at] = 0xff;
+  write("claims.mp3", claims);
+  PageRun run = runPage(R"JS(
+var cases = ['half.mp3', 'claims.mp3'];
+function next() {
+  var name = cases.shift();
+  if (!name) return console.log('CUT done');
+  var element = new Audio(), seen = [], stated;
+  element.muted = true;
+  ['durationchange', 'pause', 'ended'].forEach(function (type) {
+    element.addEventListener(type, function () { if (stated !== undefined) seen.push(type); });
+  });
+  element.addEventListener('canplay', function () {
+    stated = element.duration;
+    element.play();
+  }, { once: true });
+  element.addEventListener('ended', function () {
+    console.log('CUT ' + name + ' stated ' + stated.toFixed(1) + ' then ' + element.duration.toFixed(1) +
+                ' at ' + element.currentTime.toFixed(1) + ' ' + seen.join(' '));
+    next();
+  });
+  element.src = name;
+}
+next();
+)JS",
+                        "CUT done");
+  EXPECT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(line(run.log, "CUT half.mp3"), "CUT half.mp3 stated 1.2 then 0.6 at 0.6 durationchange pause ended")
+      << run.log;
+  EXPECT_EQ(line(run.log, "CUT claims.mp3"), "CUT claims.mp3 stated 1.3 then 1.3 at 1.3 pause ended") << run.log;
+}
+
+// The searcher of the media element's load rules: random sequences of src
+// (new, the same again, bad, empty), load(), play(), pause(), currentTime
+// and removal from the document, on audio and video elements at once.
+// After every call and event: paused unless a play() was asked since the
+// last load (and not paused since); at most one answer (ready or error)
+// per load. Once the calls are done: the last load has answered once,
+// every play() promise has settled, and an element still playing moves on.
+// A broken rule is printed with the seed that replays it.
+TEST_P(MediaElementProgramTest, RandomCallSequencesKeepTheLoadRules) {
+  writeTones("long", 2);
+  test::Bytes noise = noiseBytes(20000, 93);
+  write("noise.wav", noise);
+  write("noise.mp4", noise);
+  copyBars();
+  PageRun run = runPage("var MODE = " + std::to_string(GetParam()) + ";\n" + R"JS(
+var SOURCES = { audio: ['long.wav', 'long.ogg', 'long.mp3', 'noise.wav', 'missing.ogg'],
+                video: ['bars.mp4', 'noise.mp4', 'missing.mp4'] };
+var OPS = ['src', 'src', 'same', 'load', 'play', 'play', 'play', 'pause', 'time', 'remove', 'empty'];
+var runs = 24, left = runs, broken = [];
+function random(seed) {
+  return function (n) { seed = (seed * 1103515245 + 12345) & 0x7fffffff; return (seed >> 8) % n; };
+}
+function search(seed) {
+  var pick = random(seed), kind = seed % 2 ? 'video' : 'audio', steps = [], element = document.createElement(kind);
+  // given: a src was set (an empty one fails as a load of its own).
+  var loads = 0, answers = {}, playAsked = false, plays = [], wrong = '', given = false;
+  element.muted = true;
+  function fault(text) { if (!wrong) wrong = text + ' after ' + steps.join(' '); }
+  function check(where) {
+    if (!playAsked && !element.paused) fault('playing without a play() (' + where + ')');
+  }
+  function answered(type) {
+    answers[loads] = (answers[loads] || 0) + 1;
+    if (answers[loads] > 1) fault('load ' + loads + ' answered twice (' + type + ')');
+    check(type);
+  }
+  element.addEventListener(kind === 'video' ? 'canplay' : 'canplaythrough', function () { answered('ready'); });
+  element.addEventListener('error', function () { answered('error'); playAsked = false; });
+  element.addEventListener('ended', function () { playAsked = false; });
+  ['playing', 'pause', 'emptied', 'abort'].forEach(function (type) {
+    element.addEventListener(type, function () { check(type); });
+  });
+  function newLoad(hasSource) { loads += hasSource ? 1 : 0; answers[loads] = 0; playAsked = false; }
+  var actions = {
+    src: function () { given = true; newLoad(true); element.src = SOURCES[kind][pick(SOURCES[kind].length)] + '?' + pick(3); },
+    same: function () { if (element.src) { newLoad(true); element.src = element.src; } },
+    load: function () { newLoad(given); element.load(); },
+    empty: function () { given = true; newLoad(true); element.src = ''; },
+    play: function () {
+      var promise = { state: 'pending' };
+      plays.push(promise);
+      var result = element.play();
+      result.then(function () { promise.state = 'resolved'; }, function () { promise.state = 'rejected'; });
+      if (!element.error) playAsked = true;
+    },
+    pause: function () { element.pause(); playAsked = false; },
+    time: function () { element.currentTime = pick(30) / 10; },
+    remove: function () {
+      document.body.appendChild(element);
+      element.remove();
+      Promise.resolve().then(function () { playAsked = false; });
+    }
+  };
+  var count = 4 + pick(8);
+  function step() {
+    if (!count--) return setTimeout(settle, 100);
+    var op = OPS[pick(OPS.length)];
+    steps.push(op);
+    actions[op]();
+    check(op);
+    setTimeout(step, pick(4) * 40);
+  }
+  // The last load's answer (10 s at most), then a moment for late ones.
+  var waits = 200;
+  function settle() {
+    if (given && !answers[loads] && waits--) return setTimeout(settle, 50);
+    setTimeout(function () {
+      // Without a source ever given, a play() waits for one.
+      var pending = plays.filter(function (p) { return p.state === 'pending'; }).length;
+      if (pending && given) fault(pending + ' play() never settled');
+      if (given && answers[loads] !== 1) fault('last load answered ' + answers[loads] + ' times');
+      check('the end');
+      var moving = !element.paused && !element.ended && element.readyState === 4, from = element.currentTime;
+      setTimeout(function () {
+        if (moving && !element.paused && !element.ended && !(element.currentTime > from))
+          fault('plays but stays at ' + from);
+        if (wrong) broken.push(kind + ' seed ' + seed + ': ' + wrong);
+        element.pause();
+        element.src = '';
+        if (--left === 0) console.log('SEARCH ' + runs + ' broken ' + broken.length + ' ' + broken.join('; '));
+      }, 400);
+    }, 500);
+  }
+  step();
+}
+var base = 9200 + 1000 * MODE;
+for (var i = 0; i < runs; i++) search(base + i);
+)JS",
+                        "SEARCH");
+  EXPECT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(line(run.log, "SEARCH"), "SEARCH 24 broken 0 ") << run.log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MediaElementProgramTest, testing::Values(1, 2),

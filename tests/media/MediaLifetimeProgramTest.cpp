@@ -174,8 +174,11 @@ protected:
     int status = -1;
     std::string log = test::runProgramWatched(
         // Under AddressSanitizer freed blocks wait in its quarantine and
-        // would count as growth: a small one keeps the measure meaningful.
-        "ALSOFT_DRIVERS=null ASAN_OPTIONS=\"${ASAN_OPTIONS}:quarantine_size_mb=8\" exec " +
+        // its allocator keeps freed pages until told to give them back:
+        // both would count as growth, so a small quarantine and a prompt
+        // return keep the measure meaningful.
+        "ALSOFT_DRIVERS=null "
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS}:quarantine_size_mb=8:allocator_release_to_os_interval_ms=100\" exec " +
             std::string(MORIX_PROGRAM) + " " + args,
         [&](const std::string& written, pid_t pid) {
           for (size_t at; (at = written.find("LIFE SAMPLE ", sampledUpTo)) != std::string::npos &&

@@ -36,7 +36,7 @@ protected:
     std::string args = dir.file("game") + " --frames " + std::to_string(frames) + " --thread-mode " +
                        std::to_string(threadMode) + " --cache " + dir.file("cache");
     bool stopped = false;
-    std::string log = test::runProgramToMarker(MORIX_PROGRAM, args, until, stopped);
+    std::string log = test::everyLine(test::runProgramToMarker(MORIX_PROGRAM, args, until, stopped));
     if (!stopped) EXPECT_NE(log.find("morix: stopped after"), std::string::npos) << log;
     EXPECT_EQ(log.find("exception"), std::string::npos) << log;
     EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
@@ -186,7 +186,8 @@ TEST_F(VideoProgramTest, BrowserVideoPlaysLoopsSeeksAndReachesATexture) {
 }
 
 // Thread mode 1 hands the video image to the render side at once; a new
-// source starts over from ready state 0, the same source only pauses.
+// source starts over from ready state 0, and so does the same one again
+// (paused: it loads again, as in a browser).
 TEST_F(VideoProgramTest, ANewSourceStartsOverInThreadModeOne) {
   std::filesystem::copy_file(clipPath(), dir.file("game/again.mp4"));
   std::string log = runGame(std::string(kDrawVideo) + R"(
@@ -215,7 +216,7 @@ TEST_F(VideoProgramTest, ANewSourceStartsOverInThreadModeOne) {
   EXPECT_NE(at(log, "event canplay 1 4"), std::string::npos) << log;
   EXPECT_NE(at(log, "event reloaded 0"), std::string::npos) << log;
   EXPECT_NE(at(log, "event canplay 2 4"), std::string::npos) << log;
-  EXPECT_NE(at(log, "event same 4 true"), std::string::npos) << log;
+  EXPECT_NE(at(log, "event same 0 true"), std::string::npos) << log;
   for (const char* label : {"frame 1 bars ", "frame 2 bars "}) expectBars(log, label);
 }
 

@@ -68,6 +68,11 @@ TEST(WaveDecodeTest, RefusedFilesNameTheirFault) {
   // A chunk whose size runs past the end ends the scan before "data".
   Bytes hugeChunk = test::makeWave(1, 1, 8000, 16, pcmBytes(10), chunk("LIST", 4));
   setU32(hugeChunk, 40, 0xfffffff0u);
+  Bytes oneHertz = test::makeWave(1, 1, 1, 16, pcmBytes(100));
+  Bytes hugeRateEightChannels = test::makeWave(1, 8, 0x7fffffff, 16, pcmBytes(16000));
+  Bytes emptyData = test::makeWave(1, 2, 8000, 16, {});
+  Bytes trailer = chunk("LIST", 4);
+  emptyData.insert(emptyData.end(), trailer.begin(), trailer.end());
 
   struct Case {
     const char* name;
@@ -85,6 +90,10 @@ TEST(WaveDecodeTest, RefusedFilesNameTheirFault) {
       {"no data", noData, "JMWaveInfo::LoadData parse wav error"},
       {"empty data at end", emptyDataAtEnd, "JMWaveInfo::LoadData parse wav error"},
       {"huge chunk", hugeChunk, "JMWaveInfo::LoadData parse wav error"},
+      {"1 Hz", oneHertz, "JMWaveInfo::LoadData sample rate 1 Hz: only 3000 to 768000 Hz play"},
+      {"2^31-1 Hz, 8 channels", hugeRateEightChannels, "sample rate 2147483647 Hz: only 3000 to 768000 Hz play"},
+      {"one byte of data", test::makeWave(1, 1, 8000, 16, {0x40}), "the data holds no whole sample frame"},
+      {"empty data", emptyData, "the data holds no whole sample frame"},
   };
   for (const auto& c : cases) {
     test::LogCapture log;

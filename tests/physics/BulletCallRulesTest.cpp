@@ -4,7 +4,10 @@
 //   of call that changes a physics object is refused and nothing is freed,
 //   while the handler still fills its transform;
 // - after each call that runs Bullet code on a world, old manifold and
-//   contact point handles are refused; reads leave them valid.
+//   contact point handles are refused; reads leave them valid;
+// - a handle into storage a call moves (a wheel's vectors, an array's
+//   elements) given back to that call is read before the storage moves,
+//   and old element handles end with every call that changes the array.
 #include "PhysicsGame.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +52,29 @@ const CallCase kVolatileCases[] = {
     {"reads", "live"},
 };
 
+// Right values where the call read the storage before it moved; "ended"
+// where an old element handle is refused after its array changed.
+const CallCase kAliasingCases[] = {
+    {"addWheelOwnDirection", "0 -1 0"},
+    {"addWheelOwnAxle", "-1 0 0"},
+    {"addWheelOwnConnection", "1 2 3"},
+    {"addWheelOwnTransformOrigin", "1 1.399999976158142 3"},
+    {"pushBackOwnElement", "7 -0.5"},
+    {"pushBackOwnElementObjectSurface", "7 -0.5"},
+    {"rayFromOwnHitPoint", "2 -0.5"},
+    {"arrayCopiedIntoItself", "-0.5 2.5 5.5 8.5"},
+    {"bodyGivenItsOwnTransform", "4"},
+    {"allHitsPointsReplaced", "ended"},
+    {"allHitsNormalsReplaced", "ended"},
+    {"allConvexPointsReplaced", "ended"},
+    {"allConvexNormalsReplaced", "ended"},
+    {"arrayGrown", "ended"},
+    {"arrayCleared", "ended"},
+    {"arrayShrunk", "ended"},
+    {"arrayRefilledByRay", "ended"},
+    {"arrayOwnerDestroyed", "ended"},
+};
+
 // "name=answer" lines by name.
 std::map<std::string, std::string> answersOf(const std::string& block) {
   std::map<std::string, std::string> answers;
@@ -79,6 +105,11 @@ TEST_P(BulletCallRules, OldManifoldHandlesEndWithEachCallThatRunsBulletOnTheWorl
   GameRun run = runGame(readScript("volatile-handles.js"), GetParam(), 2);
   expectAnswers(run, "HANDLES", kVolatileCases);
   EXPECT_TRUE(run.saw("btPersistentManifold_getBody0_0: not a live handle")) << run.output;
+}
+
+TEST_P(BulletCallRules, StorageACallMovesIsReadBeforeItMovesAndItsOldHandlesEnd) {
+  GameRun run = runGame(readScript("aliasing.js"), GetParam(), 2);
+  expectAnswers(run, "ALIASING", kAliasingCases);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadModes, BulletCallRules, ::testing::Values(1, 2),

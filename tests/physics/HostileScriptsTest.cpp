@@ -18,6 +18,8 @@ const HostileCase kHostileCases[] = {
     {"characterOutsideWorld", "0,1,0", "ghost object is not in this world"},
     {"objectWithoutShape", "stepped", "has no collision shape"},
     {"compoundCycle", "1,1", "the child shape holds the compound"},
+    {"deepCompounds", "64,64,true/false/true/true,true", "compound shapes may nest at most 64 deep"},
+    {"stepTimes", "00000000,true,true", "the fixed time step must be above 0"},
     {"emptyMeshes", "0,0,true,0", "the mesh has no triangles"},
     {"emptyHullInStep", "true,0", "the convex hull has no points"},
     {"smallSweep", "true,5,0", "the broadphase holds as many objects as it was made for"},

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,13 +26,18 @@ void freeRegistryTestObject(void* object) {
   delete static_cast<RegistryTestObject*>(object);
 }
 
+// The object each handle ownNew answered was made as.
+std::map<int64_t, const void*> g_objects;
+
 int64_t ownNew(JMPhysicsRegistry& reg, PhysKind kind, RegistryTestObject** out = nullptr) {
   auto* object = new RegistryTestObject;
   if (out) *out = object;
-  return reg.addOwned(object, kind, &freeRegistryTestObject);
+  int64_t handle = reg.addOwned(object, kind, &freeRegistryTestObject);
+  g_objects[handle] = object;
+  return handle;
 }
 
-const void* at(int64_t handle) { return reinterpret_cast<const void*>(handle); }
+const void* at(int64_t handle) { return g_objects[handle]; }
 
 TEST(JMPhysicsRegistry, ABodyItsUsesAndItsWorldLeaveNothingOnceDestroyed) {
   JMPhysicsRegistry reg;
@@ -135,6 +143,34 @@ TEST(JMPhysicsRegistry, VolatileHandlesLeaveNoRecordOnceTheyExpire) {
   }
   EXPECT_TRUE(reg.destroy(owned, PhysKind::CollisionObject, "test"));
   EXPECT_EQ(reg.size(), 0u);
+}
+
+// A handle names its object by a slot and the slot's generation: a slot
+// used again for another object does not make an old handle live, and the
+// same object answers the same handle, also through its members.
+TEST(JMPhysicsRegistry, AnOldHandleNeverNamesTheObjectThatTookItsPlace) {
+  JMPhysicsRegistry reg;
+  reg.addFixedMember(PhysKind::Transform, PhysKind::CollisionObject, offsetof(RegistryTestObject, second));
+  RegistryTestObject* object = nullptr;
+  int64_t first = ownNew(reg, PhysKind::RigidBody, &object);
+  int64_t member = reg.addLive(object->second, PhysKind::Transform, object, PhysKind::CollisionObject);
+  EXPECT_EQ(reg.addLive(object->second, PhysKind::Transform, object, PhysKind::CollisionObject), member);
+  EXPECT_EQ(reg.handleFor(object, PhysKind::CollisionObject), first);
+  EXPECT_EQ(reg.handleFor(object->second, PhysKind::Transform), member);
+  EXPECT_EQ(reg.find(member, PhysKind::Transform, "test"), object->second);
+  EXPECT_EQ(reg.find(member, PhysKind::CollisionObject, "test"), nullptr);
+  EXPECT_TRUE(reg.destroy(first, PhysKind::CollisionObject, "test"));
+  std::vector<int64_t> later;
+  for (int i = 0; i < 100; ++i) later.push_back(ownNew(reg, PhysKind::RigidBody));
+  for (int64_t old : {first, member}) {
+    EXPECT_EQ(reg.find(old, PhysKind::Any, "test"), nullptr);
+    EXPECT_FALSE(reg.destroy(old, PhysKind::Any, "test"));
+    for (int64_t now : later) EXPECT_NE(old, now);
+  }
+  for (int64_t bad : {int64_t{-1}, int64_t{1} << 60, later[0] + (int64_t{1} << 24), later[0] + 1000}) {
+    EXPECT_EQ(reg.find(bad, PhysKind::Any, "test"), nullptr) << bad;
+  }
+  reg.releaseAll([](void*) {});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -93,6 +94,29 @@ inline std::string runProgramToMarker(const std::string& program, const std::str
                                       : runProgramUntil(program, args, marker);
   markerSeen = !marker.empty() && output.find(marker) != std::string::npos;
   return output;
+}
+
+// The output with each "  (the line above came N more times)" of the log
+// given back as the N lines it counts: for a test that counts what a game
+// said, not how the log wrote it.
+inline std::string everyLine(const std::string& output) {
+  static const std::string kCame = "  (the line above came ";
+  std::string out, previous;
+  size_t begin = 0;
+  while (begin < output.size()) {
+    size_t end = output.find('\n', begin);
+    size_t next = end == std::string::npos ? output.size() : end + 1;
+    std::string line = output.substr(begin, next - begin);
+    begin = next;
+    if (line.rfind(kCame, 0) == 0) {
+      unsigned long again = std::strtoul(line.c_str() + kCame.size(), nullptr, 10);
+      for (unsigned long i = 0; i < again; ++i) out += previous;
+      continue;
+    }
+    out += line;
+    previous = line;
+  }
+  return out;
 }
 
 } // namespace zelo::test

@@ -22,7 +22,8 @@ public:
 
   virtual ~IVideoPlayer() = default;
   virtual void setEmit(EmitFunc emit) = 0;
-  // The url it holds again only pauses it; its load keeps its number.
+  // The url it holds, ready, again: paused at its start, it answers
+  // ("loadedmetadata", "canplay") again under the new number.
   virtual void load(const char* url, uint64_t load) = 0;
   virtual void play() = 0;
   virtual void pause() = 0;

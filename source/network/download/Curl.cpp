@@ -3,6 +3,7 @@
 #include "JMBodyBudget.h"
 #include "JMDownloadSettings.h"
 #include "JMDownloadText.h"
+#include "JMKeptFile.h"
 #include "JMLog.h"
 
 #include <curl/curl.h>
@@ -74,13 +75,15 @@ void Curl::setCookieFile(const char* path) {
   m_cookieFile = path ? path : "";
   if (!m_cookieFile.empty()) {
     // libcurl rewrites the jar with the mode of the file it finds, so the
-    // file is made private before libcurl ever writes it.
-    int fd = open(m_cookieFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    // file is made private before libcurl ever writes it. libcurl's own
+    // blocking read finds a file: what else stands there is kept aside.
+    JMKeptFile file(m_cookieFile, "The cookie file");
+    int fd = file.openInPlace();
     if (fd >= 0) {
       fchmod(fd, 0600);
       close(fd);
     } else {
-      JM_LOG_WARN("Curl::setCookieFile cannot create %s", m_cookieFile.c_str());
+      JM_LOG_WARN("Curl::setCookieFile cannot create %s: %s", m_cookieFile.c_str(), file.error().c_str());
     }
   }
   if (!m_handle) return;

@@ -19,6 +19,9 @@ struct JMDownloadLane {
   std::atomic<double> runningSince{0};
   // The running download's host (hostKeyOf its URL); 0 when none.
   std::atomic<uint64_t> runningHost{0};
+  // The host of the download that joined the lane when it had none, until
+  // that download starts; 0 otherwise.
+  std::atomic<uint64_t> nextHost{0};
 
   // Scheme, host and port of a URL, as one number.
   static uint64_t hostKeyOf(const std::string& url) {
@@ -29,6 +32,11 @@ struct JMDownloadLane {
   }
 
   bool idle() const { return downloads.load(std::memory_order_relaxed) == 0; }
+  // Downloads queued and none started: what runs next may be a silent host's.
+  bool waiting() const {
+    return downloads.load(std::memory_order_relaxed) > 0 && runningSince.load(std::memory_order_relaxed) == 0;
+  }
+  bool serves(uint64_t host) const { return runningHost.load() == host || nextHost.load() == host; }
   bool blocked(double nowMs) const {
     double since = runningSince.load(std::memory_order_relaxed);
     return since > 0 && nowMs - since > kBlockedAfterMs;

@@ -5,6 +5,7 @@
 #include "JMDownloadConfigInstall.h"
 #include "JMDownloadSettings.h"
 #include "JMLog.h"
+#include "JMProgramStop.h"
 #include "_QuerySetCookieFile.h"
 #include "_QuerySetProxy.h"
 #include "_QueryWaitEmpty.h"
@@ -112,7 +113,7 @@ void JMDownloadMgr::processQuery(DownloadThread* thread) {
   while (thread->popData(popped)) {
     std::unique_ptr<_QueryBase> query(popped);
     if (!query) continue;
-    if (!usable || m_threadExit.load() || query->dropped()) {
+    if (!usable || m_threadExit.load() || query->dropped() || programStopping()) {
       query->discard();
       continue;
     }
@@ -137,7 +138,7 @@ bool JMDownloadMgr::isDiscarded(const DownloadGenerations& generations) const {
 }
 
 int JMDownloadMgr::onTransferProgress(unsigned int total, unsigned int received, _QueryDownload* query, float speed) {
-  if (!instance().load(std::memory_order_relaxed) || !query || query->stopRequested()) return 1;
+  if (!instance().load(std::memory_order_relaxed) || !query || query->stopRequested() || programStopping()) return 1;
   const DownloadProgressFn& progress = query->request().onProgress;
   return progress ? progress(total, received, speed) : 0;
 }
@@ -154,30 +155,33 @@ int JMDownloadMgr::rotateThread(int priority) {
 }
 
 // Thread: any, under the pool's mutex.
-int JMDownloadMgr::chooseThread(int priority, bool post, uint64_t host) {
+int JMDownloadMgr::chooseThread(int priority, bool post, uint64_t host, bool movingOff) {
   int sameHost = 0;
   int own = runningFor(host, &sameHost);
   if (sameHost >= kPerHost) return own;
   int preferred = post ? 0 : rotateThread(priority);
   double now = tmGetCurms();
-  if (!heldUp(static_cast<size_t>(preferred), now)) return preferred;
+  if (!heldUp(static_cast<size_t>(preferred), now, movingOff)) return preferred;
   int idle = idleThread(preferred);
   if (idle >= 0) return idle;
-  int free = leastLoadedThread(true);
+  int free = leastLoadedThread(true, movingOff);
   if (free >= 0) return free;
   if (static_cast<int>(m_threads.size()) < kMaxThreads) {
     JM_LOG_INFO("JMDownloadMgr::chooseThread every download thread is held up, starting thread %d",
                 static_cast<int>(m_threads.size()));
     return addThread();
   }
-  return own >= 0 ? own : leastLoadedThread(false);
+  return own >= 0 ? own : leastLoadedThread(false, false);
 }
 
 // Held up: running longer than a second, or just started on a host whose
-// downloads already hold up another thread (a silent host's next one).
-bool JMDownloadMgr::heldUp(size_t index, double now) const {
+// downloads already hold up another thread (a silent host's next one). For
+// downloads moved off a held-up thread, also a thread holding downloads it
+// has not started: what it runs first may be the silent host's too, and
+// behind it they would wait again.
+bool JMDownloadMgr::heldUp(size_t index, double now, bool unstartedHolds) const {
   const JMDownloadLane& lane = *m_lanes[index];
-  if (lane.blocked(now)) return true;
+  if (lane.blocked(now) || (unstartedHolds && lane.waiting())) return true;
   uint64_t host = lane.runningHost.load();
   if (host == 0) return false;
   for (const auto& other : m_lanes)
@@ -190,7 +194,7 @@ int JMDownloadMgr::runningFor(uint64_t host, int* count) const {
   *count = 0;
   for (size_t i = 0; i < m_lanes.size(); ++i) {
     const JMDownloadLane& lane = *m_lanes[i];
-    if (lane.runningHost.load() != host) continue;
+    if (!lane.serves(host)) continue;
     ++*count;
     if (best < 0 || lane.downloads.load() < m_lanes[static_cast<size_t>(best)]->downloads.load())
       best = static_cast<int>(i);
@@ -207,7 +211,7 @@ void JMDownloadMgr::handOffQueued(const std::shared_ptr<JMDownloadLane>& lane) {
   for (_QueryBase* query : waiting) {
     auto* download = static_cast<_QueryDownload*>(query);
     size_t to = static_cast<size_t>(
-        chooseThread(0, download->request().post, JMDownloadLane::hostKeyOf(download->request().url)));
+        chooseThread(0, download->request().post, JMDownloadLane::hostKeyOf(download->request().url), true));
     download->joinLane(m_lanes[to]);
     m_threads[to]->pushData(query);
   }
@@ -223,11 +227,11 @@ int JMDownloadMgr::idleThread(int preferred) const {
   return m_lanes[0]->idle() ? 0 : -1;
 }
 
-int JMDownloadMgr::leastLoadedThread(bool freeOnly) const {
+int JMDownloadMgr::leastLoadedThread(bool freeOnly, bool unstartedHolds) const {
   double now = tmGetCurms();
   int best = -1;
   for (size_t i = 0; i < m_lanes.size(); ++i) {
-    if (freeOnly && heldUp(i, now)) continue;
+    if (freeOnly && heldUp(i, now, unstartedHolds)) continue;
     if (best < 0 || m_lanes[i]->downloads.load() < m_lanes[static_cast<size_t>(best)]->downloads.load())
       best = static_cast<int>(i);
   }
@@ -236,10 +240,13 @@ int JMDownloadMgr::leastLoadedThread(bool freeOnly) const {
 
 void JMDownloadMgr::queueDownload(DownloadRequest request, int priority, bool post) {
   auto query = std::make_unique<_QueryDownload>(*this, currentGenerations(), std::move(request));
+  // A stopping program starts no download: the requester hears it failed.
+  if (programStopping()) return query->discard();
   {
     std::lock_guard<std::recursive_mutex> lock(m_poolMutex);
     if (!m_threads.empty()) {
-      size_t index = static_cast<size_t>(chooseThread(priority, post, JMDownloadLane::hostKeyOf(query->request().url)));
+      size_t index =
+          static_cast<size_t>(chooseThread(priority, post, JMDownloadLane::hostKeyOf(query->request().url), false));
       query->joinLane(m_lanes[index]);
       m_threads[index]->pushData(query.release());
       return;

@@ -125,13 +125,14 @@ private:
   void queueDownload(DownloadRequest request, int priority, bool post);
   DownloadGenerations currentGenerations() const;
   int rotateThread(int priority);
-  int chooseThread(int priority, bool post, uint64_t host);
-  // The least loaded thread running a download of host, or -1, and how
-  // many such threads there are.
+  // movingOff: for a download moved off a held-up thread.
+  int chooseThread(int priority, bool post, uint64_t host, bool movingOff);
+  // The least loaded thread running a download of host or about to, or -1,
+  // and how many such threads there are.
   int runningFor(uint64_t host, int* count) const;
-  bool heldUp(size_t index, double now) const;
+  bool heldUp(size_t index, double now, bool unstartedHolds) const;
   int idleThread(int preferred) const;
-  int leastLoadedThread(bool freeOnly) const;
+  int leastLoadedThread(bool freeOnly, bool unstartedHolds) const;
   int addThread();
   void processQuery(DownloadThread* thread);
   void startThreads(int n);

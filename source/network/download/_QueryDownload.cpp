@@ -18,7 +18,7 @@ _QueryDownload::~_QueryDownload() {
 void _QueryDownload::joinLane(std::shared_ptr<JMDownloadLane> lane) {
   if (m_lane) m_lane->downloads.fetch_sub(1);
   m_lane = std::move(lane);
-  if (m_lane) m_lane->downloads.fetch_add(1);
+  if (m_lane && m_lane->downloads.fetch_add(1) == 0) m_lane->nextHost = JMDownloadLane::hostKeyOf(m_request.url);
 }
 
 bool _QueryDownload::dropped() const {
@@ -49,6 +49,7 @@ bool _QueryDownload::run(Curl& curl) {
   curl.setProgress(this);
   if (m_lane) {
     m_lane->runningHost = JMDownloadLane::hostKeyOf(m_request.url);
+    m_lane->nextHost = 0;
     m_lane->runningSince = tmGetCurms();
   }
   bool toFile = !m_request.localFile.empty();

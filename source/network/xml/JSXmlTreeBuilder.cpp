@@ -18,9 +18,14 @@ namespace zelo {
 namespace {
 
 // Gives [build, node prototype, attribute prototype]. build(names, text,
-// shape) reads the layout JMXmlFlatTree describes.
-constexpr const char* kXmlTreeBuilderSource = R"JS((function () {
+// shape) reads the layout JMXmlFlatTree describes. It is made at the first
+// parse, when the page may have deleted or replaced the built-ins' members:
+// it cuts the text with the runtime's own copy of substring, taken before
+// the page ran, where there is one, and calls nothing else of theirs.
+constexpr const char* kXmlTreeBuilderSource = R"JS((function (global) {
   'use strict';
+  const own = global._morixPrimordials;
+  const substring = own ? own.StringPrototypeSubstring : Function.prototype.call.bind(String.prototype.substring);
   class XmlNode {
     #name; #value; #childNodes; #attributes;
     constructor(name, value, childNodes, attributes) {
@@ -49,7 +54,7 @@ constexpr const char* kXmlTreeBuilderSource = R"JS((function () {
     let at = 0, next = 1;
     function take() {
       const length = shape[next++];
-      return text.substring(at, at += length);
+      return substring(text, at, at += length);
     }
     function node() {
       const attributeCount = shape[next++], childCount = shape[next++];
@@ -57,14 +62,14 @@ constexpr const char* kXmlTreeBuilderSource = R"JS((function () {
       const attributes = [];
       for (let i = 0; i < attributeCount; ++i) {
         const attributeName = names[shape[next++]];
-        attributes.push(new XmlAttr(attributeName, take()));
+        attributes[i] = new XmlAttr(attributeName, take());
       }
       const childNodes = [];
-      for (let i = 0; i < childCount; ++i) childNodes.push(node());
+      for (let i = 0; i < childCount; ++i) childNodes[i] = node();
       return new XmlNode(name, value, childNodes, attributes);
     }
     const nodes = [];
-    for (let i = shape[0]; i > 0; --i) nodes.push(node());
+    for (let i = shape[0]; i > 0; --i) nodes[nodes.length] = node();
     return nodes;
   }
   return [build, XmlNode.prototype, XmlAttr.prototype];
@@ -143,8 +148,9 @@ JSObjectRef JSXmlTreeBuilder::makeBuilder(JSContextRef ctx) {
   JSStringRelease(source);
   JSObjectRef parts = nullptr;
   if (!exception && factory && JSValueIsObject(ctx, factory)) {
+    JSValueRef global = JSContextGetGlobalObject(ctx);
     JSValueRef made = JSObjectCallAsFunction(ctx, JSValueToObject(ctx, factory, nullptr), nullptr,
-                                             0, nullptr, &exception);
+                                             1, &global, &exception);
     if (!exception && made && JSValueIsObject(ctx, made)) parts = JSValueToObject(ctx, made, nullptr);
   }
   JSObjectRef function = parts ? xmlObjectAt(ctx, parts, 0) : nullptr;

@@ -49,6 +49,28 @@ using phys::registry;
 
 // ---- arguments -------------------------------------------------------------------
 
+// Vectors, quaternions, transforms and matrices: they hold no pointers.
+template <class T>
+inline constexpr bool isMathValue = [] {
+  if constexpr (Handled<T>) {
+    using B = Bare<T>;
+    return std::is_same_v<B, btQuadWord> || std::is_same_v<B, btVector3> ||
+           std::is_same_v<B, btVector4> || std::is_same_v<B, btQuaternion> ||
+           std::is_same_v<B, btTransform> || std::is_same_v<B, btMatrix3x3>;
+  } else {
+    return false;
+  }
+}();
+
+// A math value the call only reads is copied before Bullet runs: the
+// handle may name storage the call itself moves or frees (a vector of the
+// wheel whose array addWheel grows, an element of the array push_back
+// grows, an array a setter replaces), and Bullet reads its arguments after
+// it has changed that storage.
+template <class P>
+inline constexpr bool isCopiedIn =
+    std::is_reference_v<P> && std::is_const_v<std::remove_reference_t<P>> && isMathValue<P>;
+
 template <class P, class = void>
 struct Arg;
 
@@ -125,8 +147,10 @@ struct Args {
   }
 
 private:
+  // A call without arguments reads none of these.
   template <size_t... I>
-  static Held resolve(Reads& reads, bool& ok, const char* name, std::index_sequence<I...>) {
+  static Held resolve([[maybe_unused]] Reads& reads, [[maybe_unused]] bool& ok, [[maybe_unused]] const char* name,
+                      std::index_sequence<I...>) {
     return Held{Arg<P>::from(std::get<I>(reads), ok, name)...};
   }
 };
@@ -159,7 +183,7 @@ struct Arg<P, std::enable_if_t<std::is_pointer_v<P> && Handled<P>>> {
 
 // A reference to a Bullet object or value: a live handle is required.
 template <class P>
-struct Arg<P, std::enable_if_t<std::is_reference_v<P> && Handled<P>>> {
+struct Arg<P, std::enable_if_t<std::is_reference_v<P> && Handled<P> && !isCopiedIn<P>>> {
   using Script = int64_t;
   using Held = Bare<P>*;
   static Held from(int64_t h, bool& ok, const char* name) {
@@ -170,13 +194,19 @@ struct Arg<P, std::enable_if_t<std::is_reference_v<P> && Handled<P>>> {
   static P use(Held h) { return *h; }
 };
 
-// ---- what a row may do while Bullet runs ------------------------------------------
+template <class P>
+struct Arg<P, std::enable_if_t<isCopiedIn<P>>> {
+  using Script = int64_t;
+  using Held = Bare<P>;
+  static Held from(int64_t h, bool& ok, const char* name) {
+    const auto* value = registry().get<Bare<P>>(h, kKind<P>, name);
+    ok = ok && value;
+    return value ? *value : Held{};
+  }
+  static P use(const Held& h) { return h; }
+};
 
-template <class T>
-inline constexpr bool isMathValue =
-    std::is_same_v<Bare<T>, btQuadWord> || std::is_same_v<Bare<T>, btVector3> ||
-    std::is_same_v<Bare<T>, btVector4> || std::is_same_v<Bare<T>, btQuaternion> ||
-    std::is_same_v<Bare<T>, btTransform> || std::is_same_v<Bare<T>, btMatrix3x3>;
+// ---- what a row may do while Bullet runs ------------------------------------------
 
 // An argument the row cannot change Bullet's objects through.
 template <class P>
@@ -228,7 +258,7 @@ struct Res<void, Tag> {
 template <class Tag>
 struct Res<void*, Tag> {
   using Script = int64_t;
-  static int64_t to(void* r, const void*, PhysKind) { return phys::handleOf(r); }
+  static int64_t to(void* r, const void*, PhysKind) { return phys::numberOf(r); }
   static int64_t none() { return 0; }
 };
 
@@ -252,7 +282,7 @@ struct Res<R, Tag, std::enable_if_t<std::is_pointer_v<R> && Handled<R>>> {
   using Script = int64_t;
   static int64_t to(R r, const void* owner, PhysKind ownerKind) {
     if (!r) return 0;
-    if (registry().isLive(r, kKind<R>)) return phys::handleOf(r);
+    if (int64_t handle = registry().handleFor(r, kKind<R>)) return handle;
     if constexpr (std::is_same_v<Bare<R>, btBroadphaseProxy>) {
       return registry().addVolatile(r, kKind<R>);
     } else if constexpr (isPartOfItsOwner<Bare<R>>) {
@@ -415,7 +445,11 @@ struct Set {
     auto* object = registry().get<Self>(self, kKind<Self>, Tag::name);
     bool ok = object != nullptr;
     auto held = Arg<P>::from(value, ok, Tag::name);
-    if (ok) object->*MP = Arg<P>::use(held);
+    if (!ok) return;
+    object->*MP = Arg<P>::use(held);
+    // An array copied in has moved its elements (a record copied in may
+    // hold arrays): handles of them end.
+    if constexpr (std::is_class_v<T> && !isMathValue<T>) registry().touch();
   }
 };
 
@@ -452,7 +486,7 @@ private:
   // The new object keeps pointers to the objects it was built from.
   template <class A>
   static void useArgument(const void* user, const typename Arg<A>::Held& held) {
-    if constexpr (Handled<A> && (std::is_pointer_v<A> || std::is_reference_v<A>)) {
+    if constexpr (Handled<A> && !isCopiedIn<A> && (std::is_pointer_v<A> || std::is_reference_v<A>)) {
       if (held && isKeptByUsers(kKind<A>)) registry().addUse(user, held);
     }
   }

@@ -7,6 +7,7 @@
 #include "JMAxisSweep3.h"
 #include "JMFlatAdapters.h"
 #include "JMPhysicsChecks.h"
+#include "JMShapeNesting.h"
 
 #include "JMLog.h"
 
@@ -88,6 +89,7 @@ inline constexpr auto kAddChildShape = [](btCompoundShape* compound, const btTra
   if (!phys::childAllowed(compound, &child, "addChildShape")) return;
   registry().addUse(static_cast<btCollisionShape*>(compound), &child);
   compound->addChildShape(t, &child);
+  JMShapeNesting::getInstance().added(compound, &child);
 };
 
 // ---- Bullet's own preconditions ---------------------------------------------------
@@ -183,13 +185,14 @@ inline btAxisSweep3* newAxisSweep(const btVector3& worldMin, const btVector3& wo
 
 inline constexpr auto kRemoveChildShape = [](btCompoundShape* compound, int64_t index) {
   if (!phys::indexOk(static_cast<int32_t>(index), compound->getNumChildShapes(), "removeChildShapeByIndex")) return;
-  registry().removeUse(static_cast<btCollisionShape*>(compound),
-                       compound->getChildShape(static_cast<int>(index)));
+  btCollisionShape* child = compound->getChildShape(static_cast<int>(index));
+  registry().removeUse(static_cast<btCollisionShape*>(compound), child);
   compound->removeChildShapeByIndex(static_cast<int>(index));
+  JMShapeNesting::getInstance().removed(compound, child);
 };
 inline constexpr auto kGetChildShape = [](const btCompoundShape* compound, int64_t index) -> int64_t {
   if (!phys::indexOk(static_cast<int32_t>(index), compound->getNumChildShapes(), "getChildShape")) return 0;
-  return phys::handleOf(compound->getChildShape(static_cast<int>(index)));
+  return registry().handleFor(compound->getChildShape(static_cast<int>(index)), PhysKind::CollisionShape);
 };
 inline constexpr auto kUpdateChildTransform3 = [](btCompoundShape* compound, int64_t index,
                                                   const btTransform& t, bool recalculate) {

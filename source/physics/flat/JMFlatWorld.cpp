@@ -65,8 +65,9 @@ void removeAction(btDynamicsWorld* world, btActionInterface& action) {
 }
 
 int step(btDynamicsWorld* world, btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
-  if (registry().refuseWhileBusy("stepSimulation") || !actionsReady(world, "stepSimulation") ||
-      !phys::constraintsReady(world, "stepSimulation")) {
+  if (registry().refuseWhileBusy("stepSimulation") ||
+      !phys::stepTimesOk(world, timeStep, maxSubSteps, fixedTimeStep, "stepSimulation") ||
+      !actionsReady(world, "stepSimulation") || !phys::constraintsReady(world, "stepSimulation")) {
     return 0;
   }
   return runBusy([&] { return world->stepSimulation(timeStep, maxSubSteps, fixedTimeStep); });

@@ -1,6 +1,7 @@
 #include "JMMacroExpansion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,11 +27,17 @@ using Tokens = std::vector<Token>;
 // substituted and read again where the body names it, so a macro passing
 // its argument on to another one reads it again at every level: a chain of
 // such macros costs far more work than the tokens it leaves.
+//
+// An expansion that ends in a function-like macro's name calls it when a
+// parenthesis follows, in the text after it: tail names that macro, so a
+// call made through an alias is counted as one written out.
 struct Size {
   uint64_t tokens = 0;
   uint64_t characters = 0;
   uint64_t work = 0;
+  const std::string* tail = nullptr;
   void add(const Size& more) {
+    tail = more.tail;
     // Saturates just past the bounds: sums of doubling sizes never wrap.
     tokens = std::min(tokens + more.tokens, JMMacroExpansion::kMaxTokens + 1);
     characters = std::min(characters + more.characters, JMMacroExpansion::kMaxCharacters + 1);
@@ -68,7 +75,10 @@ std::vector<std::string> logicalLines(const std::string& source) {
     } else if (c == '\n') {
       lines.emplace_back();
     } else {
-      lines.back() += c;
+      size_t plain = source.find_first_of("\\/\n", i + 1);
+      if (plain == std::string::npos) plain = source.size();
+      lines.back().append(source, i, plain - i);
+      i = plain - 1;
     }
   }
   return lines;
@@ -76,10 +86,10 @@ std::vector<std::string> logicalLines(const std::string& source) {
 
 // Stops one token past the work bound: a line of more tokens is refused
 // before anything else is worked out, however it expands.
-Tokens tokensOf(const std::string& text, size_t from) {
+Tokens tokensOf(const std::string& text, size_t from, uint64_t most = JMMacroExpansion::kMaxWork) {
   Tokens tokens;
   size_t i = from;
-  while (i < text.size() && tokens.size() <= JMMacroExpansion::kMaxWork) {
+  while (i < text.size() && tokens.size() <= most) {
     char c = text[i];
     size_t start = i;
     if (std::isspace(static_cast<unsigned char>(c))) {
@@ -112,6 +122,7 @@ private:
                   const Macro& macro, const std::unordered_map<std::string, Size>* args);
   Size arguments(const Tokens& tokens, size_t& at, size_t end, const std::string& name, const Macro& macro,
                  const std::unordered_map<std::string, Size>* args);
+  bool calledThroughTail(const std::string& name) const;
   Size objectSize(const std::string& name, const Macro& macro);
   Size functionSize(const std::string& name, const Macro& macro, const std::vector<Size>& args);
   void define(const std::string& line, size_t at);
@@ -123,6 +134,8 @@ private:
   std::unordered_map<std::string, Macro> m_macros;
   std::unordered_set<std::string> m_active;
   std::unordered_map<std::string, Size> m_sizes;
+  // How many argument sizes each function-like macro was measured for.
+  std::unordered_map<std::string, size_t> m_sizesMet;
   Size m_total;
   uint64_t m_steps = 0;
   // Tokens of the text as written: each is read at least once.
@@ -156,7 +169,7 @@ std::string Measure::verdict() const {
   if (m_tooDeep) return "ERROR: the shader's macros nest deeper than " + std::to_string(kMaxDepth);
   if (m_steps > kMaxSteps) return "ERROR: the shader's macros are too complex to expand";
   if (m_longCondition)
-    return "ERROR: a #if expression of the shader is longer than " +
+    return "ERROR: a #if, #elif or #line expression of the shader is longer than " +
            std::to_string(JMMacroExpansion::kMaxConditionTokens) + " tokens";
   if (m_manyParameters)
     return "ERROR: a macro of the shader has more than " + std::to_string(JMMacroExpansion::kMaxParameters) +
@@ -176,16 +189,20 @@ std::string Measure::verdict() const {
 void Measure::count(const Tokens& tokens) { m_total.add(measure(tokens, 0, tokens.size(), nullptr)); }
 
 void Measure::directive(const std::string& line, size_t hash) {
-  Tokens tokens = tokensOf(line, hash + 1);
-  m_written += tokens.size();
+  Tokens tokens = tokensOf(line, hash + 1, 0);
   if (tokens.empty()) return;
-  const std::string& name = tokens[0].text;
+  const std::string name = tokens[0].text;
+  // An expression the front end evaluates is read no further than its bound.
+  bool evaluated = name == "if" || name == "elif" || name == "line";
+  tokens = tokensOf(line, hash + 1, evaluated ? JMMacroExpansion::kMaxConditionTokens + 1 : JMMacroExpansion::kMaxWork);
+  m_written += tokens.size();
   if (name == "define") {
     define(line, hash);
   } else if (name == "undef" && tokens.size() > 1) {
     m_macros.erase(tokens[1].text);
     m_sizes.clear();
-  } else if (name == "if" || name == "elif") {
+    m_sizesMet.clear();
+  } else if (evaluated) {
     condition(tokens);
   }
 }
@@ -235,6 +252,7 @@ void Measure::define(const std::string& line, size_t hash) {
   macro.body = tokensOf(line, at);
   m_macros[name] = std::move(macro);
   m_sizes.clear();
+  m_sizesMet.clear();
 }
 
 Size Measure::measure(const Tokens& tokens, size_t begin, size_t end,
@@ -244,6 +262,12 @@ Size Measure::measure(const Tokens& tokens, size_t begin, size_t end,
     if (++m_steps > kMaxSteps || m_tooDeep) return size;
     const Token& token = tokens[i];
     Size one{1, token.text.size(), 1};
+    if (token.text == "(" && size.tail && calledThroughTail(*size.tail)) {
+      size_t name = i - 1;
+      size.add(invocation(tokens, name, end, *size.tail, m_macros.at(*size.tail), args));
+      i = name;
+      continue;
+    }
     if (!token.word) {
       size.add(one);
       continue;
@@ -253,7 +277,7 @@ Size Measure::measure(const Tokens& tokens, size_t begin, size_t end,
       if (arg != args->end()) {
         // The expanded argument is read again here; expanding it was paid
         // once, where the call was made.
-        size.add(Size{arg->second.tokens, arg->second.characters, arg->second.tokens + 1});
+        size.add(Size{arg->second.tokens, arg->second.characters, arg->second.tokens + 1, arg->second.tail});
         continue;
       }
     }
@@ -271,9 +295,14 @@ Size Measure::measure(const Tokens& tokens, size_t begin, size_t end,
 
 // A function-like macro's name at tokens[at]: its expansion when a closed
 // argument list follows (at moves to its end), else the name alone.
+bool Measure::calledThroughTail(const std::string& name) const {
+  auto found = m_macros.find(name);
+  return found != m_macros.end() && found->second.function && !m_active.count(name);
+}
+
 Size Measure::invocation(const Tokens& tokens, size_t& at, size_t end, const std::string& name,
                          const Macro& macro, const std::unordered_map<std::string, Size>* args) {
-  Size alone{1, name.size(), 1};
+  Size alone{1, name.size(), 1, &m_macros.find(name)->first};
   if (at + 1 >= end || tokens[at + 1].text != "(") return alone;
   // Calls written inside arguments nest as deep as macros inside macros.
   if (++m_depth > kMaxDepth) {
@@ -287,7 +316,7 @@ Size Measure::invocation(const Tokens& tokens, size_t& at, size_t end, const std
 
 Size Measure::arguments(const Tokens& tokens, size_t& at, size_t end, const std::string& name,
                         const Macro& macro, const std::unordered_map<std::string, Size>* args) {
-  Size alone{1, name.size(), 1};
+  Size alone{1, name.size(), 1, &m_macros.find(name)->first};
   std::vector<Size> sizes;
   Size argumentWork;
   size_t argStart = at + 2;
@@ -304,9 +333,8 @@ Size Measure::arguments(const Tokens& tokens, size_t& at, size_t end, const std:
       argStart = i + 1;
       if (text == ")") {
         at = i;
-        Size size = functionSize(name, macro, sizes);
-        size.add(argumentWork);
-        return size;
+        argumentWork.add(functionSize(name, macro, sizes));
+        return argumentWork;
       }
     }
     if (text == ")") --nesting;
@@ -329,9 +357,32 @@ Size Measure::objectSize(const std::string& name, const Macro& macro) {
   return size;
 }
 
-Size Measure::functionSize(const std::string& name, const Macro& macro, const std::vector<Size>& args) {
+// An argument's size rounded up to twelve significant bits. A macro that
+// passes its argument to itself through an alias (F(x) as G(G(x)), G as F)
+// is called with a new size at each call of each level: twice as many sizes
+// a level, each measured on its own. A macro is measured for its exact
+// argument sizes until it has met kExactSizes of them, then for rounded
+// ones, which keeps the sizes it meets to a few thousand a power of two;
+// each such call errs on the large side by at most a 4096th.
+constexpr size_t kExactSizes = 64;
+
+uint64_t roundedUp(uint64_t value) {
+  int shift = std::max(0, static_cast<int>(std::bit_width(value)) - 12);
+  uint64_t step = uint64_t{1} << shift;
+  return (value + step - 1) / step * step;
+}
+
+Size Measure::functionSize(const std::string& name, const Macro& macro, const std::vector<Size>& exact) {
+  std::vector<Size> args = exact;
+  if (m_sizesMet[name] >= kExactSizes) {
+    for (Size& arg : args) {
+      arg.tokens = roundedUp(arg.tokens);
+      arg.characters = roundedUp(arg.characters);
+    }
+  }
   std::string key = name + "(";
-  for (const Size& arg : args) key += std::to_string(arg.tokens) + ":" + std::to_string(arg.characters) + ",";
+  for (const Size& arg : args)
+    key += std::to_string(arg.tokens) + ":" + std::to_string(arg.characters) + ":" + (arg.tail ? *arg.tail : "") + ",";
   auto known = m_sizes.find(key);
   if (known != m_sizes.end()) return known->second;
   if (++m_depth > kMaxDepth) {
@@ -345,6 +396,7 @@ Size Measure::functionSize(const std::string& name, const Macro& macro, const st
   m_active.erase(name);
   --m_depth;
   m_sizes[key] = size;
+  ++m_sizesMet[name];
   return size;
 }
 

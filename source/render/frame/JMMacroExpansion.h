@@ -27,7 +27,8 @@ public:
   // about a second for 260,000 such reads and four times as long for each
   // fourfold more; a text of plain tokens within kMaxTokens stays within it.
   static constexpr uint64_t kMaxWork = uint64_t{3} << 18;
-  // Bound of one #if or #elif expression, in the tokens its evaluator reads
+  // Bound of one #if, #elif or #line expression (every directive whose
+  // expression the front end evaluates), in the tokens its evaluator reads
   // as written and as expanded. The front end evaluates it recursively,
   // a call or more a token, and slower than linearly in its length.
   static constexpr uint64_t kMaxConditionTokens = 4096;

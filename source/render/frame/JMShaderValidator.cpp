@@ -1,5 +1,6 @@
 #include "JMShaderValidator.h"
 
+#include "JMDeepStackCall.h"
 #include "JMLog.h"
 #include "JMMacroExpansion.h"
 #include "JMShaderNesting.h"
@@ -9,6 +10,7 @@
 #include <glslang/Public/ShaderLang.h>
 
 #include <exception>
+#include <functional>
 #include <mutex>
 
 namespace zelo {
@@ -16,6 +18,23 @@ namespace zelo {
 namespace {
 
 constexpr int kEssl100 = 100;
+
+// The front end's preprocessor recurses as deep as a text nests or repeats,
+// measured (bytes of stack per level, and the most levels a text can reach):
+// - an #if, #elif or #line expression, 209 per parenthesis or unary
+//   operator, at most JMMacroExpansion::kMaxConditionTokens (4,096) of
+//   them: 0.9 MB;
+// - a chain of #elif lines, each skipped from within the one before it, 47
+//   per line, at most 262,144 lines of "#elif 0" in a text of 2 MiB, the
+//   length bound: 12.3 MB;
+// - macro calls in arguments, 1,456 per level, at most 1,000 levels
+//   (JMMacroExpansion): 1.5 MB.
+// Its parser keeps its own stack on the heap; our measures recurse far less.
+// The checks run on a stack five times as large as the deepest of these.
+constexpr size_t kCheckStack = size_t{64} << 20;
+
+// Runs a check on a stack of kCheckStack bytes; false when it could not run.
+bool onDeepStack(const std::function<void()>& work) { return JMDeepStackCall::run(kCheckStack, work); }
 
 void startFrontEnd() {
   static std::once_flag once;
@@ -54,6 +73,18 @@ std::string preprocessed(const std::string& source, EShLanguage stage, bool* ok 
 } // namespace
 
 std::string JMShaderValidator::check(const std::string& source, int32_t type) {
+  std::string result = "ERROR: the shader could not be checked";
+  onDeepStack([&] { result = checkHere(source, type); });
+  return result;
+}
+
+std::string JMShaderValidator::preprocess(const std::string& source, int32_t type) {
+  std::string result;
+  onDeepStack([&] { result = preprocessHere(source, type); });
+  return result;
+}
+
+std::string JMShaderValidator::checkHere(const std::string& source, int32_t type) {
   if (type != GL_VERTEX_SHADER && type != GL_FRAGMENT_SHADER) return "unknown shader type";
   std::string bound = JMMacroExpansion::check(source);
   if (!bound.empty()) return bound;
@@ -77,7 +108,7 @@ std::string JMShaderValidator::check(const std::string& source, int32_t type) {
   }
 }
 
-std::string JMShaderValidator::preprocess(const std::string& source, int32_t type) {
+std::string JMShaderValidator::preprocessHere(const std::string& source, int32_t type) {
   if (type != GL_VERTEX_SHADER && type != GL_FRAGMENT_SHADER) return std::string();
   if (!JMMacroExpansion::check(source).empty()) return std::string();
   try {

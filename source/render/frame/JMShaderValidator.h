@@ -3,7 +3,8 @@
 // before it reaches the driver: the driver below speaks a later language
 // version and accepts texts a WebGL implementation must refuse.
 //
-// Thread: script. The front end is set up once per process.
+// Thread: script. The front end is set up once per process; each check runs
+// on a thread of its own with a stack as deep as a text can make it recurse.
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,10 @@ public:
   // gone, macros expanded, the live #version and #extension directives
   // kept. Empty when the preprocessor refuses the text (check says why).
   static std::string preprocess(const std::string& source, int32_t type);
+
+private:
+  static std::string checkHere(const std::string& source, int32_t type);
+  static std::string preprocessHere(const std::string& source, int32_t type);
 };
 
 } // namespace zelo

@@ -215,6 +215,9 @@ void JSZeloGL::setRootCommandEncoder(int32_t id) { m_rootEncoderId = id; }
 JSObjectRef JSZeloGL::commandCodes() {
   JSContextRef ctx = currentJSContext();
   JSObjectRef codes = JSObjectMake(ctx, nullptr, nullptr);
+  // Of no prototype: with a member of the same name planted on
+  // Object.prototype, each opcode would be an assignment to that member.
+  JSObjectSetPrototype(ctx, codes, JSValueMakeNull(ctx));
   for (const JMGLCommandRow& row : kGLCommandRows) {
     JSStringRef name = JSStringCreateWithUTF8CString(row.name);
     JSObjectSetProperty(ctx, codes, name, JSValueMakeNumber(ctx, row.opcode),

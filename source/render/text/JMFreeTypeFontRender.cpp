@@ -1,5 +1,6 @@
 #include "JMFreeTypeFontRender.h"
 
+#include "JMFileUtil.h"
 #include "JMFontFamilyMatch.h"
 #include "JMLog.h"
 #include "JMTextUtil.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unistd.h>
 
 namespace zelo {
 
@@ -79,9 +81,14 @@ JMFreeTypeFontRender::~JMFreeTypeFontRender() {
   if (m_library) FT_Done_FreeType(m_library);
 }
 
+// FreeType opens the file again itself, with a blocking open: only once it
+// is known to be a file.
 FT_Face JMFreeTypeFontRender::loadFontFile(const char* path) {
   FT_Face face = nullptr;
-  if (!m_library || !path || FT_New_Face(m_library, path, 0, &face) != 0) return nullptr;
+  int fd = openFileToRead(path);
+  if (fd < 0) return nullptr;
+  close(fd);
+  if (!m_library || FT_New_Face(m_library, path, 0, &face) != 0) return nullptr;
   FT_Select_Charmap(face, FT_ENCODING_UNICODE);
   return face;
 }

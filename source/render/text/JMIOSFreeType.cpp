@@ -1,11 +1,11 @@
 #include "JMIOSFreeType.h"
 
 #include "JMEngineEnv.h"
+#include "JMKeptFile.h"
 #include "JMLog.h"
+#include "JMProgramStop.h"
 #include "JMSystemFontData.h"
 
-#include <cstdio>
-#include <unistd.h>
 
 namespace zelo {
 
@@ -15,23 +15,26 @@ std::string JMIOSFreeType::getIOSFontTTFPath() {
   return root + "ios.ttf";
 }
 
+// Written as a kept file (a temporary file renamed over the target), so a
+// cut-off write never leaves a broken font where the next start would load
+// it, and the temporary file a killed write leaves is removed by a later
+// write. What stands in the font's place and cannot be loaded is only a
+// copy of the system's font: it is kept aside, and the font written anew.
 std::string JMIOSFreeType::wirteIOSFontTTF() {
+  // A copy the next start makes as well: a stopping program does not hold
+  // its stop for it, neither before the write nor while it runs.
+  if (programStopping()) return "";
   std::vector<uint8_t> bytes = iosGetSystemFontData();
   JM_LOG_ERROR("wirteIOSFontTTF size=%d", static_cast<int>(bytes.size()));
   if (bytes.empty()) return "";
   std::string path = getIOSFontTTFPath();
-  // Written beside the target and renamed, so a cut-off write never leaves
-  // a broken font where the next start would load it.
-  std::string partial = path + ".part" + std::to_string(getpid());
-  FILE* file = fopen(partial.c_str(), "wb");
-  if (!file) return "";
-  bool whole = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  whole = fclose(file) == 0 && whole;
-  if (!whole || rename(partial.c_str(), path.c_str()) != 0) {
-    remove(partial.c_str());
-    return "";
-  }
-  return path;
+  JMKeptFile file(path, "The default font");
+  std::string data(bytes.begin(), bytes.end());
+  bytes = {};
+  if (file.write(data, programStopping) || (!programStopping() && file.keepAside() && file.write(data, programStopping)))
+    return path;
+  JM_LOG_ERROR("wirteIOSFontTTF cannot write %s: %s", path.c_str(), file.error().c_str());
+  return "";
 }
 
 } // namespace zelo

@@ -63,8 +63,8 @@ ZELO_JSC_RESULT(double, jsValueFromDouble(ctx, r))
 ZELO_JSC_RESULT(bool, jsValueFromBool(ctx, r))
 ZELO_JSC_RESULT(const char*, makeJSString(ctx, r))
 ZELO_JSC_RESULT(std::string, jsValueFromString(ctx, r))
-ZELO_JSC_RESULT(JSValueRef, r ? r : JSValueMakeUndefined(ctx))
-ZELO_JSC_RESULT(JSObjectRef, r ? r : JSValueMakeUndefined(ctx))
+ZELO_JSC_RESULT(JSValueRef, r ? r : jsUndefined(ctx))
+ZELO_JSC_RESULT(JSObjectRef, r ? r : jsUndefined(ctx))
 #undef ZELO_JSC_RESULT
 
 template <class T>
@@ -77,7 +77,7 @@ JSValueRef jscInvoke(JSContextRef ctx, const JSValueRef argv[], F&& fn,
   std::tuple<JSCParam<A>...> args{JSCArg<JSCParam<A>>::from(ctx, argv[I])...};
   if constexpr (std::is_void_v<R>) {
     std::apply(std::forward<F>(fn), std::move(args));
-    return JSValueMakeUndefined(ctx);
+    return jsUndefined(ctx);
   } else {
     return JSCResult<JSCParam<R>>::to(ctx, std::apply(std::forward<F>(fn), std::move(args)));
   }

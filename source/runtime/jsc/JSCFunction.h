@@ -17,7 +17,7 @@ public:
 
   JSValueRef call(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t argc,
                   const JSValueRef argv[], JSValueRef* exception) override {
-    if (!checkJSToCArgs(argc, sizeof...(A))) return JSValueMakeUndefined(ctx);
+    if (!checkJSToCArgs(argc, sizeof...(A))) return jsUndefined(ctx);
     JSNativeCallScope scope(exception);
     return jscInvoke<R, A...>(ctx, argv, m_function, std::index_sequence_for<A...>{});
   }

@@ -36,7 +36,7 @@ void JSCGlobal::addAdapter(const char* name, std::unique_ptr<IJSCFunction> adapt
       JSObjectMakeFunctionWithCallback(ctx, nameString, &JSObjectCallAsFunctionCallback);
   JSStringRelease(nameString);
   setGlobal(ctx, name, function);
-  m_functions[function] = std::move(adapter);
+  m_functions.set(function, std::move(adapter));
 }
 
 void JSCGlobal::addNumber(const char* name, int32_t value) {
@@ -51,13 +51,12 @@ JSValueRef JSCGlobal::JSObjectCallAsFunctionCallback(JSContextRef ctx, JSObjectR
                                                      JSObjectRef thisObject, size_t argc,
                                                      const JSValueRef argv[],
                                                      JSValueRef* exception) {
-  auto& functions = getInstance().m_functions;
-  auto found = functions.find(function);
-  if (found == functions.end()) {
+  IJSCFunction* adapter = getInstance().m_functions.find(function);
+  if (!adapter) {
     setJSException(ctx, exception, "JSCGlobal::JSObjectCallAsFunctionCallback can't find function");
     return nullptr;
   }
-  return found->second->call(ctx, function, thisObject, argc, argv, exception);
+  return adapter->call(ctx, function, thisObject, argc, argv, exception);
 }
 
 } // namespace zelo

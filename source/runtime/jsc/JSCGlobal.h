@@ -14,9 +14,9 @@
 // Thread: script, everything here.
 #include "JSCClass.h"
 #include "JSCFunction.h"
+#include "JSCFunctionTable.h"
 
 #include <memory>
-#include <unordered_map>
 
 namespace zelo {
 
@@ -44,7 +44,7 @@ public:
 private:
   JSCGlobal() = default;
 
-  std::unordered_map<JSObjectRef, std::unique_ptr<IJSCFunction>> m_functions;
+  JSCFunctionTable m_functions;
 };
 
 } // namespace zelo

@@ -18,7 +18,9 @@ void JSGameStart::gameRunning() {
   starting.store(true);
 }
 
-void JSGameStart::gameStarted() { starting.store(false); }
+void JSGameStart::startTurn() { starting.store(true); }
+
+void JSGameStart::turnEnded() { starting.store(false); }
 
 void JSGameStart::gameNotLoaded() { notLoaded.store(true); }
 

@@ -1,12 +1,15 @@
 #pragma once
 // How the game's own start went, for the program's exit status. The loader
-// says when it found no game, when the game's script is about to run and
-// when the page has loaded (its load handlers have run, which is where a
-// browser game starts); in between, an uncaught error is a failed start: a
-// script that does not parse, or one that threw. The first problem of the
-// run is the one kept. A game the loader could not load (its server out of
-// reach with nothing cached, its files not the ones its table lists) is a
-// problem only while no script of it has run.
+// says when it found no game and when the game's script is about to run;
+// the browser layer says when a turn runs a part of the game's start (its
+// load handlers, the frames and timers the start asked for). An uncaught
+// error in such a turn, its promise callbacks included, is a failed start:
+// a script that does not parse, or one that threw. Every turn ends a start
+// turn, so what runs in the turns between (a request's answer, input) is
+// never part of it. The first problem of the run is the one kept. A game
+// the loader could not load (its server out of reach with nothing cached,
+// its files not the ones its table lists) is a problem only while no script
+// of it has run.
 // Thread: the marks on the script thread; problem() from any thread.
 #include <atomic>
 
@@ -18,7 +21,11 @@ public:
 
   static void gameMissing();
   static void gameRunning();
-  static void gameStarted();
+  // The turn running now is one of the game's start.
+  static void startTurn();
+  // The outermost call into script has returned, its promise callbacks
+  // and the report of rejections no one handled with it.
+  static void turnEnded();
   static void gameNotLoaded();
   static void scriptFailed(bool unparsable);
   static Problem problem();

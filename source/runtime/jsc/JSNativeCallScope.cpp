@@ -1,6 +1,7 @@
 #include "JSNativeCallScope.h"
 
 #include "JSDeferredRelease.h"
+#include "JSGameStart.h"
 
 namespace zelo {
 
@@ -19,6 +20,7 @@ JSNativeCallScope::~JSNativeCallScope() {
   m_state.callPoolMark = m_savedCallMark;
   m_state.pendingException = m_savedException;
   --m_state.callDepth;
+  if (m_state.callDepth == 0) JSGameStart::turnEnded();
 }
 
 } // namespace zelo

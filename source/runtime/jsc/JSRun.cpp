@@ -38,6 +38,30 @@ std::string propertyText(JSContextRef ctx, JSObjectRef object, const char* name)
 void report(JSContextRef ctx, JSValueRef exception, bool callHandler, bool unparsable = false,
             const char* kind = "");
 
+// The thrown value as text. An error the page left no way to turn into text
+// (it deleted the prototypes' toString) reads as its name and message, as a
+// browser reports it.
+std::string thrownText(JSContextRef ctx, JSValueRef exception) {
+  // A page may have deleted the conversions (Error.prototype.toString,
+  // Object.prototype.toString): the error still reads as its name and
+  // message then.
+  JSValueRef failed = nullptr;
+  JSStringRef converted = JSValueToStringCopy(ctx, exception, &failed);
+  std::string text;
+  if (converted && !failed) {
+    size_t length = 0;
+    const char* chars = jsStringToCStr(converted, &length);
+    if (chars) text.assign(chars, length);
+  }
+  if (converted) JSStringRelease(converted);
+  if (!text.empty() || !JSValueIsObject(ctx, exception)) return text;
+  JSObjectRef object = JSValueToObject(ctx, exception, nullptr);
+  std::string message = propertyText(ctx, object, "message");
+  if (message == "undefined") return text;
+  std::string name = propertyText(ctx, object, "name");
+  return name == "undefined" || name.empty() ? message : name + ": " + message;
+}
+
 // Where an error was thrown; the file is "undefined" for script evaluated
 // without a source name.
 struct ErrorPlace {
@@ -74,7 +98,7 @@ void callOnError(JSContextRef ctx, JSValueRef exception, const std::string& mess
 void report(JSContextRef ctx, JSValueRef exception, bool callHandler, bool unparsable,
             const char* kind) {
   JSNativeCallScope scope(nullptr, JSNativeCallScope::Direction::IntoScript);
-  std::string message = kind + jsValueToStdString(ctx, exception);
+  std::string message = kind + thrownText(ctx, exception);
   ErrorPlace place;
   if (JSValueIsObject(ctx, exception)) {
     JSObjectRef object = JSValueToObject(ctx, exception, nullptr);

@@ -1,5 +1,6 @@
 #include "JSValueConvert.h"
 
+#include "JSImmediateValues.h"
 #include "JSTextCodec.h"
 #include "JSThreadState.h"
 #include "JMLog.h"
@@ -18,9 +19,22 @@ namespace zelo {
 
 namespace {
 
+// A number read without a call into the engine where its encoding is known.
+double readNumber(JSContextRef ctx, JSValueRef value) {
+  if (!JSImmediateValues::known()) JSImmediateValues::probe(ctx);
+  double d;
+  return JSImmediateValues::toNumber(value, d) ? d : JSValueToNumber(ctx, value, nullptr);
+}
+
+JSValueRef makeNumber(JSContextRef ctx, double value) {
+  if (!JSImmediateValues::known()) JSImmediateValues::probe(ctx);
+  JSValueRef made = JSImmediateValues::fromNumber(value);
+  return made ? made : JSValueMakeNumber(ctx, value);
+}
+
 double toNumber(JSContextRef ctx, JSValueRef value) {
   if (!value || !ctx) return 0;
-  double d = JSValueToNumber(ctx, value, nullptr);
+  double d = readNumber(ctx, value);
   return std::isnan(d) ? 0 : d;
 }
 
@@ -68,7 +82,7 @@ float jsValueToFloat(JSContextRef ctx, JSValueRef value) {
 
 double jsValueToDouble(JSContextRef ctx, JSValueRef value) {
   if (!value || !ctx) return 0;
-  return JSValueToNumber(ctx, value, nullptr);
+  return readNumber(ctx, value);
 }
 
 bool jsValueToBool(JSContextRef ctx, JSValueRef value) {
@@ -133,13 +147,18 @@ bool getJSArrayBufferData(JSContextRef ctx, JSValueRef value, void** bytes, size
   return true;
 }
 
-JSValueRef jsValueFromInt(JSContextRef ctx, int32_t value) { return JSValueMakeNumber(ctx, value); }
-JSValueRef jsValueFromUInt(JSContextRef ctx, uint32_t value) { return JSValueMakeNumber(ctx, value); }
+JSValueRef jsValueFromInt(JSContextRef ctx, int32_t value) { return makeNumber(ctx, value); }
+JSValueRef jsValueFromUInt(JSContextRef ctx, uint32_t value) { return makeNumber(ctx, value); }
 JSValueRef makeJSNumber(JSContextRef ctx, int64_t value) {
-  return JSValueMakeNumber(ctx, static_cast<double>(value));
+  return makeNumber(ctx, static_cast<double>(value));
 }
-JSValueRef jsValueFromFloat(JSContextRef ctx, float value) { return JSValueMakeNumber(ctx, value); }
-JSValueRef jsValueFromDouble(JSContextRef ctx, double value) { return JSValueMakeNumber(ctx, value); }
+JSValueRef jsValueFromFloat(JSContextRef ctx, float value) { return makeNumber(ctx, value); }
+JSValueRef jsValueFromDouble(JSContextRef ctx, double value) { return makeNumber(ctx, value); }
+
+JSValueRef jsUndefined(JSContextRef ctx) {
+  JSValueRef undefined = JSImmediateValues::undefined();
+  return undefined ? undefined : JSValueMakeUndefined(ctx);
+}
 JSValueRef jsValueFromBool(JSContextRef ctx, bool value) { return JSValueMakeBoolean(ctx, value); }
 
 JSValueRef makeJSString(JSContextRef ctx, const char* text) {

@@ -51,6 +51,8 @@ JSValueRef makeJSNumber(JSContextRef ctx, int64_t value);
 JSValueRef jsValueFromFloat(JSContextRef ctx, float value);
 JSValueRef jsValueFromDouble(JSContextRef ctx, double value);
 JSValueRef jsValueFromBool(JSContextRef ctx, bool value);
+// undefined, made with no call into the engine once its encoding is known.
+JSValueRef jsUndefined(JSContextRef ctx);
 // A null text gives the empty string.
 JSValueRef makeJSString(JSContextRef ctx, const char* text);
 // Well-formed UTF-8 without NUL bytes goes to the engine as it is, in a

@@ -21,7 +21,6 @@
 #include "perfBarData.h"
 #include "JSValueConvert.h"
 
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,6 +62,10 @@ constexpr int kStorageLockWaitMs = 250;
 // The last try as the script ends waits longer, though well within the
 // grace a step of the program's stop is given.
 constexpr int kStorageLastWaitMs = 400;
+// The room kept beside a store grows in these steps; no store file is
+// larger than the most (5 Mi characters of three bytes each, and quoting).
+constexpr size_t kStorageRoomBlock = 16 * 1024;
+constexpr double kStorageMostBytes = 64.0 * 1024 * 1024;
 
 template <typename Member, typename... Args>
 void forwardToDownloads(Member member, Args... args) {
@@ -119,7 +122,7 @@ void JSMorixConfig::defineJSClass() {
   c.addMethod("keepStorageAside", &C::keepStorageAside);
   c.addMethod("readStorageFile", &C::readStorageFile);
   c.addMethod("writeStorageFile", &C::writeStorageFile);
-  c.addMethod("getStorageRoom", &C::getStorageRoom);
+  c.addMethod("keepStorageRoom", &C::keepStorageRoom);
   c.addMethod("getTotalMem", &C::getTotalMem);
   c.addMethod("getUsedMem", &C::getUsedMem);
   c.addMethod("getAvalidMem", &C::getAvalidMem);
@@ -197,15 +200,25 @@ std::string JSMorixConfig::getStoragePath() {
 // A store file of the storage folder by its plain name; none for any other
 // name. As the script ends the engine may be gone: the folder is the one
 // taken for the last save.
-std::optional<JMKeptFile> JSMorixConfig::storageFile(const char* name) {
-  std::string file = name ? name : "";
+std::optional<JMKeptFile> JSMorixConfig::storageFile(const char* name, const char* roomName, double bytes) {
+  auto plain = [](const std::string& file) {
+    return !file.empty() && file != "." && file != ".." && file.find('/') == std::string::npos;
+  };
+  std::string file = name ? name : "", room = roomName ? roomName : "";
   std::string directory = getStoragePath();
   if (directory.empty()) directory = m_storageLastSaveDir;
-  if (directory.empty() || file.empty() || file == "." || file == ".." ||
-      file.find('/') != std::string::npos)
-    return std::nullopt;
+  if (directory.empty() || !plain(file) || (!room.empty() && !plain(room))) return std::nullopt;
   if (directory.back() != '/') directory += '/';
-  return JMKeptFile(directory + file, "localStorage: the store file");
+  if (room.empty() || !(bytes >= 0 && bytes <= kStorageMostBytes))
+    return JMKeptFile(directory + file, "localStorage: the store file");
+  // Room for the write of a temporary copy, a block more than it takes.
+  size_t roomBytes = (static_cast<size_t>(bytes) / kStorageRoomBlock + 2) * kStorageRoomBlock;
+  return JMKeptFile(directory + file, "localStorage: the store file", roomBytes, directory + room);
+}
+
+bool JSMorixConfig::keepStorageRoom(const char* roomName, double bytes) {
+  std::optional<JMKeptFile> file = storageFile(roomName, roomName, bytes);
+  return file && file->keepRoom();
 }
 
 bool JSMorixConfig::keepStorageAside(const char* name) {
@@ -222,23 +235,14 @@ JSValueRef JSMorixConfig::readStorageFile(const char* name) {
   return makeJSString(currentJSContext(), text.data(), text.size());
 }
 
-bool JSMorixConfig::writeStorageFile(const char* name, JSValueRef text) {
-  std::optional<JMKeptFile> file = storageFile(name);
+bool JSMorixConfig::writeStorageFile(const char* name, JSValueRef text, const char* roomName) {
   size_t length = 0;
   const char* bytes = jsValueToCStr(currentJSContext(), text, &length);
+  std::optional<JMKeptFile> file = storageFile(name, roomName, static_cast<double>(length));
   if (!file || !bytes) return false;
   if (file->write(std::string(bytes, length))) return true;
   JM_LOG_ERROR("localStorage: %s cannot be written: %s", file->path().c_str(), file->error().c_str());
   return false;
-}
-
-double JSMorixConfig::getStorageRoom() {
-  std::string directory = getStoragePath();
-  struct statvfs disk {};
-  if (directory.empty()) return -1;
-  if (access(directory.c_str(), W_OK) != 0) return 0; // a read-only folder, or no folder at all
-  if (statvfs(directory.c_str(), &disk) != 0) return -1;
-  return static_cast<double>(disk.f_bavail) * static_cast<double>(disk.f_frsize);
 }
 
 // Web Storage merges its store files under this lock: another process of

@@ -52,10 +52,13 @@ public:
   // moved, so that it stays and no write replaces it.
   JSValueRef readStorageFile(const char* name);
   // False when the file could not be written; what it held stays whole.
-  bool writeStorageFile(const char* name, JSValueRef text);
-  // Bytes the storage folder's disk can still take: 0 when the folder
-  // cannot be written, -1 when unknown.
-  double getStorageRoom();
+  // The room file roomName (kept by keepStorageRoom) is given up for the
+  // write when the disk is full, and kept again after it.
+  bool writeStorageFile(const char* name, JSValueRef text, const char* roomName);
+  // Keeps the disk space a write of a store file of bytes needs in the file
+  // roomName of the storage folder, so that no full disk refuses that write
+  // later: what setItem accepts is kept. False when the disk cannot give it.
+  bool keepStorageRoom(const char* roomName, double bytes);
   // Thread: script, as its context ends (the program's stop, a reload).
   static void runStorageLastSave();
   float getTotalMem();
@@ -116,7 +119,7 @@ public:
 private:
   JSMorixConfig();
   void storageLastSave();
-  std::optional<JMKeptFile> storageFile(const char* name);
+  std::optional<JMKeptFile> storageFile(const char* name, const char* roomName = nullptr, double bytes = 0);
 
   std::string m_guid;
   std::string m_deviceInfo;

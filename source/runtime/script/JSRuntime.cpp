@@ -79,7 +79,7 @@ void JSRuntime::defineJSClass(JSRuntime* instance) {
   // The loader's word on the game's start (the program's exit status).
   c.addMethod("_gameRunning", &JSRuntime::gameRunning);
   c.addMethod("_gameMissing", &JSRuntime::gameMissing);
-  c.addMethod("_gameStarted", &JSRuntime::gameStarted);
+  c.addMethod("_startTurn", &JSRuntime::startTurn);
   c.addMethod("_gameNotLoaded", &JSRuntime::gameNotLoaded);
   c.exportAsGlobalObject("morix", instance);
 }

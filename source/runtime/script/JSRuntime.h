@@ -66,7 +66,7 @@ public:
   void exit() {}
   void gameRunning() { JSGameStart::gameRunning(); }
   void gameMissing() { JSGameStart::gameMissing(); }
-  void gameStarted() { JSGameStart::gameStarted(); }
+  void startTurn() { JSGameStart::startTurn(); }
   void gameNotLoaded() { JSGameStart::gameNotLoaded(); }
 
 private:

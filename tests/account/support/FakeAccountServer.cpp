@@ -51,6 +51,10 @@ void FakeAccountServer::replyLate(const std::string& path, const JMJson& reply, 
           true);
 }
 
+void FakeAccountServer::replyTwice(const std::string& path, const JMJson& reply) {
+  control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"reply", reply}, {"twice", true}}.dump(), true);
+}
+
 void FakeAccountServer::replyRaw(const std::string& path, const std::string& body) {
   control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"raw", body}}.dump(), true);
 }

@@ -25,6 +25,8 @@ public:
   // The reply, sent delaySeconds after the request arrived.
   void replyLate(const std::string& path, const JMJson& reply, double delaySeconds);
   void replyRaw(const std::string& path, const std::string& body);
+  // Two whole answers on the connection of one request.
+  void replyTwice(const std::string& path, const JMJson& reply);
   void replyEmpty(const std::string& path);
   // No answer: the connection closes delaySeconds after the request came.
   void hangUp(const std::string& path, double delaySeconds);

@@ -61,6 +61,34 @@ TEST_F(GiftPageTest, AGiftIsClaimedAndCopied) {
   EXPECT_EQ(UILabel(page->cells()[0]->view().viewWithId("showL").widget()).text(), "礼包码：CODE-41");
 }
 
+// The claim in flight belongs to the gift: the page left and opened again
+// does not claim it a second time before the first claim answered.
+TEST_F(GiftPageTest, AClaimInFlightIsNotSentAgainFromANewPage) {
+  server().reply("Sdkdetail/card", JMJson::array({gift(41, false)}));
+  server().replyLate("Card/receive", {{"a", 0}, {"b", "已领完"}}, 1);
+  auto pumpUntil = [&](const std::function<bool()>& done) {
+    return waitUntil([&] {
+      harness().mainQueue().runPending();
+      return done();
+    });
+  };
+  auto first = std::make_shared<BXGiftVC>();
+  present(first);
+  ASSERT_TRUE(waitForRequests("Sdkdetail/card"));
+  first->cells()[0]->btn().sendActionsForControlEvents();
+  ASSERT_TRUE(pumpUntil([&] { return requestCount("Card/receive") == 1; }));
+  root().dismissViewControllerAnimated(false);
+  auto second = std::make_shared<BXGiftVC>();
+  present(second);
+  ASSERT_TRUE(pumpUntil([&] { return !second->cells().empty(); }));
+  EXPECT_TRUE(toasts().empty()) << "the first claim is still unanswered";
+  second->cells()[0]->btn().sendActionsForControlEvents();
+  ASSERT_TRUE(pumpUntil([&] { return toasts() == std::vector<std::string>{"已领完"}; }));
+  EXPECT_EQ(requestCount("Card/receive"), 1u);
+  second->cells()[0]->btn().sendActionsForControlEvents();
+  ASSERT_TRUE(waitForRequests("Card/receive", 2)) << "once answered, the gift may be claimed again";
+}
+
 TEST_F(GiftPageTest, TypeButtonsSendTheirTypeAndAnEmptyListHasNoHeight) {
   server().reply("Sdkdetail/card", JMJson::array({gift(1, false)}));
   auto page = std::make_shared<BXGiftVC>();

@@ -361,7 +361,9 @@ protected:
     }, 30);
   }
   // byEnter: the password field's Enter logs in instead of the button.
-  ::testing::AssertionResult logIn(bool byEnter = false);
+  // byEnter: Enter in the password field logs in; tabToPassword: Tab
+  // from the user name, not a click, takes the typing to the password.
+  ::testing::AssertionResult logIn(bool byEnter = false, bool tabToPassword = false);
   // Waits up to seconds for a request to path on the demo server.
   bool waitForRequest(const std::string& origin, const std::string& path, int seconds = 30) {
     for (int i = 0; i < seconds * 5; ++i) {
@@ -633,13 +635,16 @@ TEST_F(AccountDemo, TheGameOpensTheLoginWindowAgainstTheDemoServer) {
 
 // Logs in as player1 by the password card, closes the notice and picks the
 // main account: the game gets its Login text.
-::testing::AssertionResult AccountDemo::logIn(bool byEnter) {
+::testing::AssertionResult AccountDemo::logIn(bool byEnter, bool tabToPassword) {
   Pointer& pointer = *m_pointer;
   // The login window's places in the demo's 960x640 window.
   pointer.click(480, 183); // the password card's tab
   pointer.click(480, 249);
   pointer.type("player1");
-  pointer.click(480, 301);
+  if (tabToPassword)
+    pointer.press("Tab");
+  else
+    pointer.click(480, 301);
   pointer.type("secret1");
   if (byEnter)
     pointer.press("Return");
@@ -808,11 +813,12 @@ TEST_F(AccountDemo, AfterTheLoginTheGamesPayButtonOpensThePayCentreAndCoinsPay) 
 }
 
 // The pay centre's coupon entry opens the coupon chooser, which asks for
-// the coupons of the price; its close button brings the pay centre back,
-// whose coupon entry then opens a new chooser.
+// the coupons of the price; Escape, a click beside its panel and its close
+// button each bring the pay centre back, whose coupon entry then opens a
+// new chooser. (The login goes by Tab from the user name to the password.)
 TEST_F(AccountDemo, ThePayCentresCouponChooserOpensAndClosesByClicks) {
   ASSERT_TRUE(openWindow("AccountDemoCoupons.png"));
-  ASSERT_TRUE(logIn());
+  ASSERT_TRUE(logIn(false, true));
   ASSERT_TRUE(clickUntil(200, 240, [this](int seconds) { return waitForLog("accountdemo: Recharge: 6", seconds); }))
      ;
   ASSERT_TRUE(waitForLog("支付宝H5", 30));
@@ -820,11 +826,22 @@ TEST_F(AccountDemo, ThePayCentresCouponChooserOpensAndClosesByClicks) {
     return waitUntil([this] { return requests("/sdkapicoupon2/pay/getcoupons") == 1; }, seconds);
   })) << httpGet(m_server + "/_log");
   settle();
-  // "关闭" at the top right of the chooser's panel (360 wide, 10 from the
-  // left edge).
+  m_pointer->press("Escape");
+  settle();
+  ASSERT_TRUE(clickUntil(120, 167, [this](int seconds) {
+    return waitUntil([this] { return requests("/sdkapicoupon2/pay/getcoupons") == 2; }, seconds);
+  })) << "Escape closed the chooser\n" << httpGet(m_server + "/_log");
+  settle();
+  // Beside the panel (360 wide, 10 from the left edge).
+  ASSERT_TRUE(clickUntil(700, 400, [this](int seconds) {
+    m_pointer->click(120, 167);
+    return waitUntil([this] { return requests("/sdkapicoupon2/pay/getcoupons") == 3; }, seconds);
+  })) << "a click beside closed the chooser\n" << httpGet(m_server + "/_log");
+  settle();
+  // "关闭" at the top right of the chooser's panel.
   ASSERT_TRUE(clickUntil(340, 34, [this](int seconds) {
     m_pointer->click(120, 167);
-    return waitUntil([this] { return requests("/sdkapicoupon2/pay/getcoupons") == 2; }, seconds);
+    return waitUntil([this] { return requests("/sdkapicoupon2/pay/getcoupons") == 4; }, seconds);
   })) << httpGet(m_server + "/_log");
   settle();
   ASSERT_TRUE(stop(m_program, "AccountDemoCoupons.png"));

@@ -62,6 +62,35 @@ TEST_F(LoginCardsTest, CardsCheckTheirFieldsInOrder) {
   }
 }
 
+// Tab, as the window's key binding moves the focus, goes from each card's
+// field to the next one of that card, so typing after it lands there; the
+// screen's key catcher above the fields never takes the focus from them.
+TEST_F(LoginCardsTest, TabGoesFromFieldToFieldOfTheShownCard) {
+  BXLoginVC& vc = open();
+  struct Card {
+    int tag;
+    BXLoginPanel* panel;
+    const char* from;
+    const char* to;
+  };
+  const Card cards[] = {{10, &vc.phoneView(), "phoneF", "codeF"},
+                        {11, &vc.pwdView(), "nameF", "pwdF"},
+                        {12, &vc.randomView(), "nameF", "pwdF"}};
+  for (const Card& card : cards) {
+    SCOPED_TRACE(card.to);
+    vc.doTypeBtnClick(UIButton(vc.loginView().viewWithTag(card.tag).widget()));
+    advance(0.6);
+    GtkWidget* from = in(*card.panel, card.from).widget();
+    gtk_widget_grab_focus(from);
+    GtkWidget* window = gtk_widget_get_toplevel(from);
+    ASSERT_TRUE(GTK_IS_WINDOW(window));
+    g_signal_emit_by_name(window, "move-focus", GTK_DIR_TAB_FORWARD);
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(window)), in(*card.panel, card.to).widget());
+    g_signal_emit_by_name(window, "move-focus", GTK_DIR_TAB_BACKWARD);
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(window)), from);
+  }
+}
+
 TEST_F(LoginCardsTest, SmsCodeCountsDownThirtySeconds) {
   server().reply("Sdkhome/yzm", {{"a", 1}, {"b", "ok"}});
   BXLoginVC& vc = open();

@@ -41,6 +41,16 @@ protected:
     return opened && waitUntil([this] { return !account.server().lastRequest("pay/getPayWayios").is_null() &&
                                                account.platform().requestsInFlight() == 0; });
   }
+  // Opens the pay centre for 6 with only the web way (2) and taps pay:
+  // the web pay page is on top once the navigation holds it.
+  bool openWebPayPage() {
+    ways({{"code", 1}, {"data", {{{"z", 2}}}}});
+    account.server().reply("H5pay/pay", {{"z", 1}, {"c", account.server().url("/pages/pay")}});
+    if (!openPayCentre("6") || !click("payBtn")) return false;
+    bool shown = waitUntil([this] { return payNavigation() && payNavigation()->viewControllers().size() == 2; });
+    advance(0.3);
+    return shown;
+  }
   size_t requests(const std::string& path) {
     size_t count = 0;
     for (const JMJson& entry : account.server().log()) count += entry["path"] == "/sdkapicoupon2/" + path;

@@ -15,6 +15,24 @@ namespace {
 
 using test::PayScreens;
 
+// An Enter as the window hands it to the focused widget.
+void pressReturn(GtkWidget* window) {
+  GdkDisplay* display = gtk_widget_get_display(window);
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  event->key.time = GDK_CURRENT_TIME;
+  event->key.keyval = GDK_KEY_Return;
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), GDK_KEY_Return, &keys, &count)) {
+    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    g_free(keys);
+  }
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
 TEST_F(PayScreens, PayCentreShowsDiscountCoinsAndOnlyTheServersWays) {
   ways({{"code", 1}, {"discount", "0.9"}, {"ttb", 120}, {"djq", "3.5"}, {"data", {{{"z", 2}}, {{"z", 3}}, {{"z", 4}}}}});
   ASSERT_TRUE(openPayCentre("6"));
@@ -126,12 +144,7 @@ TEST_F(PayScreens, CouponChooserListsAndHandsBackTheChosenCoupon) {
 }
 
 TEST_F(PayScreens, WebPaymentIsPendingUntilTheThirdPollConfirmsIt) {
-  ways({{"code", 1}, {"data", {{{"z", 2}}}}});
-  account.server().reply("H5pay/pay", {{"z", 1}, {"c", account.server().url("/pages/pay")}});
-  ASSERT_TRUE(openPayCentre("6"));
-  ASSERT_TRUE(click("payBtn"));
-  ASSERT_TRUE(waitUntil([this] { return payNavigation() && payNavigation()->viewControllers().size() == 2; }));
-  advance(0.3);
+  ASSERT_TRUE(openWebPayPage());
   auto* page = dynamic_cast<BXWebPayVC*>(payNavigation()->topViewController());
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(waitUntil([&] { return !page->webView()->busy(); }, 15000));
@@ -187,6 +200,31 @@ TEST_F(PayScreens, NoticeWithoutCallbacksIgnoresItsButtons) {
   notice.doCancel();
   EXPECT_FALSE(notice.view().superview());
   EXPECT_EQ(handed, std::vector<std::string>{"error 支付失败"});
+}
+
+// Back from the pay page, an Enter meant for the page that comes as the
+// "支付中..." notice appears is not the notice's; a later Enter leaves the
+// notice, and the status poll, going on without the screen, tells the
+// game the payment the server confirms afterwards, once.
+TEST_F(PayScreens, TheNoticeTakesNoEarlyKeyAndAPaymentConfirmedAfterItIsToldPaid) {
+  ASSERT_TRUE(openWebPayPage());
+  JMAppActivation::post();
+  pump();
+  ASSERT_EQ(text("statusL"), "支付中...");
+  GtkWidget* window = gtk_widget_get_toplevel(find("BXPayNoticeCover").widget());
+  ASSERT_TRUE(GTK_IS_WINDOW(window));
+  pressReturn(window);
+  // A button pressed by a key clicks a quarter of a second later.
+  EXPECT_FALSE(waitUntil([this] { return !visible("statusL"); }, 500)) << "the early Enter was the page's";
+  advance(0.5);
+  pressReturn(window);
+  ASSERT_TRUE(waitUntil([this] { return !visible("statusL"); }));
+  EXPECT_EQ(reports, JMJson::array()) << "the poll still runs";
+  account.server().reply("Pay/getUserSuccess", {{"z", "1"}});
+  advance(2);
+  ASSERT_TRUE(waitUntil([this] { return !reports.empty(); }));
+  advance(60);
+  EXPECT_EQ(reports, JMJson::array({{"ok", "支付成功", "6"}}));
 }
 
 TEST_F(PayScreens, CoinTopUpShowsTheRefreshedBalance) {

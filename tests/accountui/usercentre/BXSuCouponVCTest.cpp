@@ -50,6 +50,34 @@ TEST_F(BXSuCouponVCTest, ClaimedCouponsTakeNoRoomAndClaimsCollapseOrEmptyTheList
   EXPECT_TRUE(requests("Sdkdetail/couponlists").empty()) << "the list is not requested again";
 }
 
+// The claim in flight belongs to the coupon, not to the screen: leaving the
+// list and opening it again does not claim the same coupon a second time
+// before the first claim answered; another coupon goes out at once.
+TEST_F(BXSuCouponVCTest, AClaimInFlightIsNotSentAgainFromANewScreen) {
+  auto first = open({coupon(1, "0"), coupon(2, "0")});
+  server().replyLate("Sdkdetail/getcoupon", {{"a", 1}}, 1.0);
+  server().clearLog();
+  first->tableView().selectRow(1);
+  ASSERT_TRUE(waitForRequest("Sdkdetail/getcoupon"));
+  root().dismissViewControllerAnimated(false);
+  advance(0.3);
+  auto second = open({coupon(1, "0"), coupon(2, "0")});
+  second->tableView().selectRow(1);
+  second->tableView().selectRow(0);
+  ASSERT_TRUE(waitUntil([&] { return second->heightForRow(0, 0) == 0; }));
+  std::vector<JMJson> claims = requests("Sdkdetail/getcoupon");
+  ASSERT_EQ(claims.size(), 2u);
+  EXPECT_EQ(claims[0]["params"]["cid"], 2);
+  EXPECT_EQ(claims[1]["params"]["cid"], 1);
+  server().reply("Sdkdetail/getcoupon", {{"a", 1}});
+  ASSERT_TRUE(waitUntil([&] {
+    if (second->heightForRow(0, 1) == 0) return true;
+    second->tableView().selectRow(1);
+    return false;
+  }));
+  EXPECT_EQ(requests("Sdkdetail/getcoupon").size(), 3u) << "once answered, the coupon may be claimed again";
+}
+
 TEST_F(BXSuCouponVCTest, HeldCouponsSwitchToTheUnusableTab) {
   auto vc = open({});
   server().reply("Sdkhome/mycoupon", {{"lists", {coupon(3, "1")}}, {"now_page", 1}, {"total_page", 1}});

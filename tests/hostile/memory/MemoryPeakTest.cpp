@@ -531,6 +531,46 @@ TEST_P(MemoryPeak, PastTheBudgetCallsFailAndThePeakStaysNearIdle) {
 INSTANTIATE_TEST_SUITE_P(Hostile, MemoryPeak, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A game that keeps about 40 MB of objects and, with CHURN set, drops a few
+// megabytes of them a frame, each a few frames after making it, as a scene
+// of spawned and removed objects does: young collections move those to the
+// old generation, which only a full collection empties.
+const char* const kKeptObjects = R"JS(
+var live = [];
+for (var i = 0; i < 300000; i++) live.push({ id: i, name: 'n' + i, values: [i, i + 1, i + 2] });
+var frame = 0, recent = [];
+function tick() {
+  if (++frame === 300) return console.log('RESULT done');
+  var made = [];
+  for (var j = 0; j < CHURN; j++) made.push({ frame: frame, name: 'c' + j, values: [j, frame] });
+  recent.push(made);
+  if (recent.length > 4) recent.shift();
+  requestAnimationFrame(tick);
+}
+requestAnimationFrame(tick);
+)JS";
+
+// The garbage adds less than twice what the kept objects cost; under the
+// engine's own growth, sized for a browser on this machine's memory, it
+// added three to five times as much.
+TEST(DroppedObjects, AGameThatDropsMegabytesAFrameHoldsNearWhatItKeeps) {
+  ScratchDir kept, churning;
+  writeGame(kept, std::string("var CHURN = 0;\n") + kKeptObjects);
+  writeGame(churning, std::string("var CHURN = 20000;\n") + kKeptObjects);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    long idle = idlePeakKB(mode);
+    PeakRun keeping = runMeasured(kept, "1024", mode);
+    PeakRun dropping = runMeasured(churning, "1024", mode);
+    ASSERT_TRUE(keeping.run.exited) << keeping.run.output;
+    ASSERT_TRUE(dropping.run.exited) << dropping.run.output;
+    ASSERT_GT(idle, 0);
+    long keeps = keeping.peakKB - idle;
+    EXPECT_LT(dropping.peakKB, keeping.peakKB + 2 * keeps)
+        << "idle peak " << idle << " KiB, keeping " << keeping.peakKB << " KiB";
+  }
+}
+
 // Contexts, each given up with loseContext after a 16 MiB upload, as an
 // engine's destroy does: each gives its memory back, to the budget, so
 // every upload fits a budget of a few of them, and to the system, so
@@ -734,9 +774,30 @@ function makeOne() {
 }
 )JS";
 
+// An environment variable the programs run here inherit, set for a scope.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) { setenv(name, value, 1); }
+  ~ScopedEnv() { unsetenv(m_name); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+  const char* m_name;
+};
+
+// The engine's concurrent compiler keeps the arguments of the call that set
+// off a compile until the compiled code is installed, a collection finding
+// them live; a canvas or context the runtime's frame end handed to a
+// function just compiled then outlives every collection before a refusal
+// (about one run in eight on a busy machine). The programs of the two tests
+// below run with compiles made at once, so what is checked is the
+// runtime's own part: the canvases standing in for the screen let go, a
+// collection made.
 TEST(DroppedContexts, TheOneDroppedLastIsCollectedBeforeTheBudgetRefusesAtEveryPace) {
   ScratchDir game;
   writeGame(game, std::string(kContextOfALargeTexture) + kDroppedPaces);
+  ScopedEnv compileAtOnce("JSC_useConcurrentJIT", "0");
   for (const char* mode : {"1", "2"}) {
     SCOPED_TRACE(std::string("thread mode ") + mode);
     PeakRun measured = runMeasured(game, "28", mode);
@@ -788,18 +849,6 @@ TEST(DroppedImages, TheOneDroppedLastGivesItsMemoryBackBeforeADecodeIsRefused) {
   }
 }
 
-// An environment variable the programs run here inherit, set for a scope.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) { setenv(name, value, 1); }
-  ~ScopedEnv() { unsetenv(m_name); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-  const char* m_name;
-};
-
 // A 2D canvas of 4.6 MiB, filled and read back, beside another, passes 8 MiB.
 const char* const kCanvasOfALargeSize = R"JS(
 function makeOne() {
@@ -812,12 +861,7 @@ function makeOne() {
 }
 )JS";
 
-// The engine's concurrent compiler keeps the arguments of the call that set
-// off a compile until the compiled code is installed, a collection finding
-// them live; a canvas the runtime's frame end handed to a function just
-// compiled then outlives every collection before a refusal. The program runs
-// with compiles made at once, so what is checked is the runtime's own part:
-// the canvases standing in for the screen let go, a collection made.
+// Run with compiles made at once, as the contexts above are.
 TEST(DroppedCanvases, TheOneDroppedLastIsCollectedBeforeTheBudgetRefusesAtEveryPace) {
   ScratchDir game;
   writeGame(game, std::string(kCanvasOfALargeSize) + kDroppedPaces);

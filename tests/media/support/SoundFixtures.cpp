@@ -120,7 +120,9 @@ Bytes makeWave(uint16_t format, int channels, int rate, int bits, const Bytes& p
   put16(out, format);
   put16(out, channels);
   put32(out, rate);
-  put32(out, rate * channels * bits / 8);
+  // A header may claim a byte rate past 32 bits (a hostile rate): it is cut
+  // to its low 32 as a file would hold it.
+  put32(out, static_cast<uint32_t>(int64_t{rate} * channels * bits / 8));
   put16(out, channels * bits / 8);
   put16(out, bits);
   out.insert(out.end(), chunksBeforeData.begin(), chunksBeforeData.end());

@@ -13,6 +13,7 @@ class WebSocketShimTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(peer.port(), 0);
+    ASSERT_TRUE(script.runBundleFile("scripts/runtimePrimordials.js"));
     ASSERT_TRUE(script.runBundleFile("scripts/runtimeNetwork.js"));
     ASSERT_TRUE(script.run("var seen = [];"
                            "function watch(ws) {"

@@ -10,6 +10,7 @@ namespace {
 // A script written for a browser's DOMParser, run over the bundle's wrapper.
 TEST(DOMParserShimTest, BrowserStyleScriptRunsUnchanged) {
   test::ScriptHarness script(test::defineXmlClasses);
+  ASSERT_TRUE(script.runBundleFile("scripts/runtimePrimordials.js"));
   ASSERT_TRUE(script.runBundleFile("scripts/runtimeNetwork.js"));
   ASSERT_TRUE(script.run(R"(
     var xml = '<?xml version="1.0"?><map w="2"><row><cell v="a"/>x<cell v="b"/></row>' +
@@ -33,6 +34,7 @@ TEST(DOMParserShimTest, BrowserStyleScriptRunsUnchanged) {
 TEST(DOMParserShimTest, ParseErrorsShowAsParsererror) {
   test::LogCapture log;
   test::ScriptHarness script(test::defineXmlClasses);
+  ASSERT_TRUE(script.runBundleFile("scripts/runtimePrimordials.js"));
   ASSERT_TRUE(script.runBundleFile("scripts/runtimeNetwork.js"));
   EXPECT_EQ(script.number("new DOMParser().parseFromString('<a><b></a', 'text/xml')"
                           ".getElementsByTagName('parsererror').length"),

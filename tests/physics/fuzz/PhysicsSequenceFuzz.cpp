@@ -7,9 +7,13 @@
 // Bullet. Now and then an argument is an object whose valueOf (or an
 // array whose element getter) calls back into the physics while the call
 // reads it: it destroys an object, takes a body out of its world or steps.
-// Every handle answered brings the handles of its parts into the pools
-// too (a body's transform, a transform's basis and origin), so they are
-// used after their owner went. An input that starts with "//" is a script run as it is: the
+// Both surfaces are called: the flat functions and the methods of
+// "zeloMorixBullet". Every handle answered brings the handles of its parts
+// into the pools too (a body's transform, a transform's basis and origin, a
+// vehicle's wheels and their vectors, the elements of a result array), so
+// they are used after their owner went; and now and then an argument is a
+// part of the call's own object, so a call is given storage it may move
+// itself (a wheel's vectors to addWheel, an array's element to push_back). An input that starts with "//" is a script run as it is: the
 // corpus keeps each fault found so far in that form. Whatever an input
 // made is freed after it, so the inputs to come start from the same heap.
 #include <algorithm>
@@ -110,7 +114,9 @@ private:
     if (first >= 248) return "F.step(" + std::to_string(next()) + ");\n";
     const Function& f = m_functions[(size_t{first} << 8 | next()) % m_functions.size()];
     std::vector<std::string> args;
-    for (size_t a = 1; a < f.words.size(); ++a) args.push_back(argument(f.words[a]));
+    for (size_t a = 1; a < f.words.size(); ++a) args.push_back(argument(f.words[a], a > 1));
+    // The first argument is the object the later ones may be parts of.
+    if (args.size() > 1) args[0] = "(F.self = " + args[0] + ")";
     std::string invoke = f.call + "(";
     for (size_t a = 0; a < args.size(); ++a) invoke += (a ? ", " : "") + args[a];
     invoke += ")";
@@ -126,19 +132,19 @@ private:
     return "try { " + line + " } catch (e) {}\n";
   }
 
-  std::string argument(const std::string& word) {
-    std::string plain = plainArgument(word);
+  std::string argument(const std::string& word, bool ownPart) {
+    std::string plain = plainArgument(word, ownPart);
     // One in sixteen arguments that convert by valueOf runs script code
     // of its own while the call reads it.
     if (word == "boolean" || word == "value" || (next() & 15) != 0) return plain;
     return "F.hostile(" + plain + ", " + std::to_string(next()) + ")";
   }
 
-  std::string plainArgument(std::string word) {
+  std::string plainArgument(std::string word, bool ownPart) {
     uint8_t b = next();
     if (!word.empty() && word.back() == '?') word.pop_back();
     PhysKind kind = kindNamed(word);
-    if (kind != PhysKind::Count) return handle(kind, b);
+    if (kind != PhysKind::Count) return handle(kind, b, ownPart);
     if (word == "number") return pick(kNumbers, b);
     if (word == "boolean") return b & 1 ? "true" : "false";
     if (word == "value") return withByte(pick(kValues, b));
@@ -153,8 +159,9 @@ private:
     return value;
   }
 
-  std::string handle(PhysKind kind, uint8_t b) {
+  std::string handle(PhysKind kind, uint8_t b, bool ownPart) {
     std::string at = std::to_string(next());
+    if (ownPart && b < 64) return "F.partOf(" + classesOf(kind) + ", " + at + ")";
     if (b < 200) return "F.pick(" + classesOf(kind) + ", " + at + ")";
     if (b < 216) return "F.gone(" + at + ")";
     if (b < 228) return "F.any(" + at + ")";
@@ -167,7 +174,7 @@ private:
 };
 
 const char* const kSequenceGame = R"JS(
-F.pools = {}; F.dead = []; F.made = {}; F.list = []; F.kinds = {};
+F.pools = {}; F.dead = []; F.made = {}; F.list = []; F.kinds = {}; F.parts = {};
 // Every handle an input is given is listed once, with its kind when known,
 // so the cleanup frees all the input made (up to a bound that keeps the
 // cleanup of a script's long loop within the time limit).
@@ -181,8 +188,8 @@ F.track = function (make, kind) {
   return function () { return F.keep(make.apply(null, arguments), kind); };
 };
 // Pools stay small; every handle is kept for the cleanup. The parts of
-// an object (handles into it, valid only while it lives) join the pools
-// with it.
+// an object (handles into it, valid only while it lives, or only until it
+// changes) join the pools with it, and are listed as its parts.
 F.put = function (kind, h) {
   if (typeof h !== 'number' || h === 0) return h;
   var pool = F.pools[kind] || (F.pools[kind] = []);
@@ -190,18 +197,64 @@ F.put = function (kind, h) {
   F.putParts(kind, h);
   return F.keep(h, kind);
 };
+F.part = function (owner, kind, h) {
+  if (typeof h !== 'number' || h === 0) return h;
+  var list = F.parts[owner] || (F.parts[owner] = []);
+  if (list.length < 32) list.push([kind, h]); else list[h % 32] = [kind, h];
+  return F.put(kind, h);
+};
+// A part of the call's own object (F.self) of one of the kinds, else any
+// handle of them.
+F.partOf = function (kinds, at) {
+  var fits = (F.parts[F.self] || []).filter(function (p) { return kinds.indexOf(p[0]) >= 0; });
+  return fits.length ? fits[at % fits.length][1] : F.pick(kinds, at);
+};
+F.transformParts = function (owner, t) {
+  F.part(owner, 'btMatrix3x3', btTransform_getBasis_0(t));
+  F.part(owner, 'btVector3', btTransform_getOrigin_0(t));
+};
+var WHEEL_VECTORS = ['m_wheelDirectionCS', 'm_wheelAxleCS', 'm_chassisConnectionPointCS'];
+var RAY_VECTORS = ['m_contactNormalWS', 'm_contactPointWS', 'm_hardPointWS', 'm_wheelDirectionWS', 'm_wheelAxleWS'];
+F.wheelParts = function (owner, w) {
+  if (!w) return;
+  F.part(owner, 'btWheelInfo', w);
+  WHEEL_VECTORS.forEach(function (m) { F.part(owner, 'btVector3', this['btWheelInfo_get_' + m + '_0'](w)); }, this);
+  var t = F.part(owner, 'btTransform', btWheelInfo_get_m_worldTransform_0(w));
+  if (t) F.transformParts(owner, t);
+  var ray = F.part(owner, 'RaycastInfo', btWheelInfo_get_m_raycastInfo_0(w));
+  if (ray) RAY_VECTORS.forEach(function (m) { F.part(owner, 'btVector3', this['RaycastInfo_get_' + m + '_0'](ray)); }, this);
+};
+// The first elements of a vector array, as the object surface answers
+// them: the elements themselves.
+F.arrayParts = function (owner, a) {
+  if (!a) return;
+  F.part(owner, 'tVector3Array', a);
+  for (var i = 0; i < Math.min(tVector3Array_size_0(a), 3); i++) F.part(owner, 'btVector3', B.tVector3Array_at(a, i));
+};
 F.putParts = function (kind, h) {
   if (F.inParts) return;
   F.inParts = true;
   try {
     if (kind === 'btTransform') {
-      F.put('btMatrix3x3', btTransform_getBasis_0(h));
-      F.put('btVector3', btTransform_getOrigin_0(h));
+      F.transformParts(h, h);
     } else if (OBJECTS.indexOf(kind) >= 0) {
-      var t = btCollisionObject_getWorldTransform_0(h);
-      F.put('btTransform', t);
-      F.put('btMatrix3x3', btTransform_getBasis_0(t));
-      F.put('btVector3', btTransform_getOrigin_0(t));
+      var t = F.part(h, 'btTransform', btCollisionObject_getWorldTransform_0(h));
+      F.transformParts(h, t);
+    } else if (kind === 'btRaycastVehicle') {
+      for (var i = 0; i < Math.min(btRaycastVehicle_getNumWheels_0(h), 3); i++) {
+        F.wheelParts(h, btRaycastVehicle_getWheelInfo_1(h, i));
+        F.part(h, 'btTransform', btRaycastVehicle_getWheelTransformWS_1(h, i));
+      }
+    } else if (kind === 'btWheelInfo') {
+      F.wheelParts(h, h);
+    } else if (kind === 'tVector3Array') {
+      F.arrayParts(h, h);
+    } else if (kind === 'AllHitsRayResultCallback') {
+      F.arrayParts(h, AllHitsRayResultCallback_get_m_hitPointWorld_0(h));
+      F.arrayParts(h, AllHitsRayResultCallback_get_m_hitNormalWorld_0(h));
+    } else if (kind === 'AllConvexResultCallback') {
+      F.arrayParts(h, AllConvexResultCallback_get_m_hitPointWorld_0(h));
+      F.arrayParts(h, AllConvexResultCallback_get_m_hitNormalWorld_0(h));
     }
   } catch (e) {}
   F.inParts = false;
@@ -265,7 +318,7 @@ var CFG = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
 var TUNING = btVehicleTuning_btVehicleTuning_0();
 // A small scene in the pools, so sequences start with something to break.
 F.setup = function () {
-  F.pools = {}; F.dead = []; F.made = {}; F.list = []; F.kinds = {};
+  F.pools = {}; F.dead = []; F.made = {}; F.list = []; F.kinds = {}; F.parts = {};
   var P = F.put;
   var world = P('btDiscreteDynamicsWorld', btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(
       P('btCollisionDispatcher', btCollisionDispatcher_btCollisionDispatcher_1(CFG)),
@@ -308,8 +361,14 @@ F.setup = function () {
       P('btDefaultVehicleRaycaster', btDefaultVehicleRaycaster_btDefaultVehicleRaycaster_1(world))));
   btRaycastVehicle_addWheel_7(car, V(1, 0, 1), V(0, -1, 0), V(-1, 0, 0), 0.6, 0.4, tuning, true);
   btDynamicsWorld_addAction_1(world, car);
+  F.putParts('btRaycastVehicle', car);
   P('ClosestRayResultCallback', ClosestRayResultCallback_ClosestRayResultCallback_2(V(0, 10, 0), V(0, -10, 0)));
-  P('AllHitsRayResultCallback', AllHitsRayResultCallback_AllHitsRayResultCallback_2(V(0, 10, 0), V(0, -10, 0)));
+  var hits = AllHitsRayResultCallback_AllHitsRayResultCallback_2(V(0, 10, 0), V(0, -10, 0));
+  btCollisionWorld_rayTest_3(world, V(0, 10, 0), V(0, -10, 0), hits);
+  P('AllHitsRayResultCallback', hits);
+  var sweep = AllConvexResultCallback_AllConvexResultCallback_2(V(0, 10, 0), V(0, -10, 0));
+  btCollisionWorld_convexSweepTest_5(world, ball, T(10), T(-10), sweep, 0);
+  P('AllConvexResultCallback', sweep);
   P('ClosestConvexResultCallback', ClosestConvexResultCallback_ClosestConvexResultCallback_2(V(0, 10, 0), V(0, -10, 0)));
   P('ConcreteContactResultCallback', ConcreteContactResultCallback_ConcreteContactResultCallback_0());
   P('btTransform', T(2));
@@ -336,7 +395,7 @@ F.cleanup = function () {
       }
     }
   }
-  F.pools = {}; F.dead = []; F.made = {}; F.list = []; F.kinds = {};
+  F.pools = {}; F.dead = []; F.made = {}; F.list = []; F.kinds = {}; F.parts = {};
 };
 this.__fuzz = F;
 function frame() { requestAnimationFrame(frame); }

@@ -34,7 +34,8 @@ B.btGeneric6DofSpring2Constraint_setLimit(c, 3, 7, -7);
 B.btGeneric6DofSpring2Constraint_setLimit(c, 0, 7, -7);
 B.btTypedConstraint_setParam(c, 5, 2, 0.5);
 return c;)");
-  auto* c = reinterpret_cast<btGeneric6DofSpring2Constraint*>(std::stoll(handle));
+  auto* c = phys::registry().get<btGeneric6DofSpring2Constraint>(
+      std::stoll(handle), PhysKind::Generic6DofSpring2Constraint, "test");
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->getOverrideNumSolverIterations(), 80);
   for (int axis = 0; axis < 5; ++axis) {

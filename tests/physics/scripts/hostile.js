@@ -124,6 +124,63 @@ var cases = {
     step(world, 2);
     return btCompoundShape_getNumChildShapes_0(a) + ',' + btCompoundShape_getNumChildShapes_0(b);
   },
+  // Compound shapes nest at most 64 deep however the tree grows: from the
+  // bottom, from the top, or under a compound other compounds hold. A
+  // child taken out makes room again. At the bound two such trees collide
+  // and take a ray.
+  deepCompounds: function () {
+    var t = btTransform_btTransform_0(), ball = btSphereShape_btSphereShape_1(0.5);
+    btTransform_setIdentity_0(t);
+    function add(parent, child) {
+      var n = btCompoundShape_getNumChildShapes_0(parent);
+      btCompoundShape_addChildShape_2(parent, t, child);
+      return btCompoundShape_getNumChildShapes_0(parent) > n;
+    }
+    function chain(levels) {
+      var top = ball, made = 0;
+      while (made < levels) {
+        var c = btCompoundShape_btCompoundShape_0();
+        if (!add(c, top)) break;
+        top = c;
+        made++;
+      }
+      return { top: top, made: made };
+    }
+    var low = chain(10000), high = chain(64);
+    var leaf = B.btCompoundShape_create(), down = 1;
+    while (down < 10000) {
+      var c = B.btCompoundShape_create();
+      B.btCompoundShape_addChildShape(c, t, ball);
+      if (!add(leaf, c)) break;
+      leaf = c;
+      down++;
+    }
+    var x = chain(20).top, y = btCompoundShape_btCompoundShape_0(), z = btCompoundShape_btCompoundShape_0();
+    add(y, x);
+    add(z, y);
+    var shared = [add(x, chain(30).top), add(x, chain(62).top)];
+    btCompoundShape_removeChildShapeByIndex_1(x, 1);
+    shared.push(add(y, chain(62).top), add(z, ball));
+    var world = newWorld();
+    btDiscreteDynamicsWorld_addRigidBody_1(world, body(1, low.top, 0));
+    btDiscreteDynamicsWorld_addRigidBody_1(world, body(1, high.top, 0.5));
+    step(world, 3);
+    var ray = ClosestRayResultCallback_ClosestRayResultCallback_2(vec(0, 10, 0), vec(0, -10, 0));
+    btCollisionWorld_rayTest_3(world, vec(0, 10, 0), vec(0, -10, 0), ray);
+    return [low.made, down, shared.join('/'), RayResultCallback_hasHit_0(ray)].join(',');
+  },
+  // A step whose substeps Bullet cannot count (it converts the count from
+  // a float) is refused and changes nothing; the world then steps as before.
+  stepTimes: function () {
+    var world = newWorld(), b = body(1, btSphereShape_btSphereShape_1(1), 10);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, b);
+    var bad = [[NaN, 1, 1 / 60], [Infinity, 1, 1 / 60], [Infinity, 0, 1], [1 / 60, 1, 0], [1 / 60, 1, -1],
+        [1 / 60, 1, NaN], [1 / 60, 1, Infinity], [1e30, 10, 1e-30]];
+    var counts = bad.map(function (a) { return btDiscreteDynamicsWorld_stepSimulation_3(world, a[0], a[1], a[2]); });
+    var still = bodyY(b) === 10;
+    step(world, 10);
+    return counts.join('') + ',' + still + ',' + (bodyY(b) < 10);
+  },
   emptyMeshes: function () {
     var mesh = btTriangleMesh_btTriangleMesh_0();
     var bvh = btBvhTriangleMeshShape_btBvhTriangleMeshShape_2(mesh, true);

@@ -41,6 +41,16 @@ std::string parameters(int count) {
   return list;
 }
 
+// F_i(x) calls F_(i-1) twice through its object-like alias H_(i-1).
+std::string aliasChain(int depth) {
+  std::string text = "#define F0(x) (x+1.0)\n#define H0 F0\n";
+  for (int i = 1; i <= depth; ++i) {
+    std::string below = "H" + std::to_string(i - 1), level = std::to_string(i);
+    text += "#define F" + level + "(x) " + below + "(" + below + "(x))\n#define H" + level + " F" + level + "\n";
+  }
+  return text + "void main() { gl_FragColor = vec4(H" + std::to_string(depth) + "(1.0)); }\n";
+}
+
 struct Case {
   const char* name;
   std::string source;
@@ -76,6 +86,15 @@ TEST(MacroExpansion, RefusesOnlyTextsThatExpandPastTheBounds) {
       {"more written tokens than the preprocessor may read",
        "void main() { " + repeated("{", 800000) + repeated("}", 800000) + " }\n", "token reads"},
       {"as many in a macro never used", "#define B " + repeated("{", 1600000) + "\n", "token reads"},
+      {"calls through aliases doubling 40 times", aliasChain(40), "macros"},
+      {"calls through aliases doubling 12 times", aliasChain(12), "macros"},
+      {"calls through aliases doubling 4 times", aliasChain(4), ""},
+      {"a call through a macro's result",
+       "#define D(x) (x+x)\n#define G(x) D\n#define Q(x) G(0)(G(0)(x))\n" + doubling(24, "Q(@)", "u"), "macros"},
+      {"a call through an argument", "#define D(x) (x+x)\n#define A(f, x) f(f(x))\n" + doubling(24, "A(D, @)", "u"),
+       "macros"},
+      {"a #line of deep parentheses", "#line " + repeated("(", 100000) + "1" + repeated(")", 100000) + "\n",
+       "longer than"},
       {"no macros", "precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0); }\n", ""},
   };
   for (const Case& c : cases) {

@@ -62,6 +62,18 @@ TEST(JSRunTest, WithoutAHandlerOnlyTheReportIsShown) {
   EXPECT_EQ(log.alerts()[1], "exception info: [plain text] at line undefined\n");
 }
 
+// A page that deleted the conversions of its values still reads its
+// errors by their name and message.
+TEST(JSRunTest, AnErrorWhoseConversionsAreDeletedReadsAsItsNameAndMessage) {
+  LogCapture log;
+  JSTestScript::runOnScriptThread([&](JSGlobalContextRef) {
+    evaluateJS("delete Error.prototype.toString; delete Object.prototype.toString; delete Object.prototype.valueOf;"
+               "throw new TypeError('taken');");
+  });
+  ASSERT_EQ(log.alerts().size(), 1u);
+  EXPECT_EQ(log.alerts()[0], "exception info: [TypeError: taken] at line 1\n");
+}
+
 TEST(JSRunTest, ThrowingHandlerIsNotCalledForItsOwnException) {
   LogCapture log;
   std::string calls;

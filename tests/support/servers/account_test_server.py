@@ -25,7 +25,8 @@ Control routes:
                  plain JSON; {"path": P, "empty": true} sends no body.
                  Any order may add "delay": SECONDS to answer that late;
                  {"path": P, "hang": SECONDS} closes the connection that
-                 late without answering.
+                 late without answering; {"path": P, "twice": true, "reply": V}
+                 sends two whole answers on the connection for one request.
   GET  /_log     JSON list of the requests seen: path, method, channel,
                  keys (in order), params (decoded) and "at" (arrival, in
                  seconds on the server's monotonic clock); POST /_clear
@@ -176,6 +177,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if order.get("empty"):
             return self.send_body(b"")
+        if order.get("twice"):
+            # two whole answers on one connection for one request
+            for _ in range(2):
+                if channel == "encoded":
+                    self.send_body(encode_wire(order["reply"]))
+                else:
+                    self.send_body(json.dumps(order["reply"], ensure_ascii=False).encode("utf-8"), "application/json")
+            self.close_connection = True
+            return
         if "gzip" in order:
             return self.send_body(gzip.compress(json.dumps(order["gzip"]).encode("utf-8")))
         if "raw" in order:

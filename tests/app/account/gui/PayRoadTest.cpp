@@ -10,6 +10,7 @@
 #include "JMPayAppStandIn.h"
 #include "PayScreensFixture.h"
 #include "PivraChannel.h"
+#include "QZVHelperBtn.h"
 
 #include <gtk/gtk.h>
 
@@ -83,6 +84,49 @@ TEST_F(PayScreens, FacadePayEntryWalksThroughCouponWebPageAndPoll) {
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0]["error"], 0) << results[0].dump();
   EXPECT_EQ(results[0]["orderId"], "agg-1");
+}
+
+// One pay centre per game: a second order while one is open is refused
+// and told once (a double tap on the game's button), the open one goes on;
+// a logout closes it with the coupon chooser it shows, its order told
+// cancelled once, sends nothing for the empty account, and leaves the
+// helper button hidden.
+TEST_F(PayScreens, OnePayCentreAtATimeAndALogoutClosesIt) {
+  BexoraSDK sdk{BexoraContext{account.platform(), nullptr, account.dir().path()}};
+  ways({{"code", 1}, {"discount", "0.9"}, {"ttb", 120}, {"data", {{{"z", 3}}}}});
+  JMJson told = JMJson::array();
+  auto order = [&](const std::string& role) {
+    sdk.loadToPayVCWithroleid(
+        JMPayOrder{role, "s1", "6", "ext", "Gems", "60 gems"},
+        [&told, role](const std::string& text, const std::string&) { told.push_back({role, "ok", text}); },
+        [&told, role](const std::string& text, long long code, const std::string&) {
+          told.push_back({role, "failed", text, code});
+        });
+  };
+  order("r1");
+  order("r2");
+  advance(0.3);
+  ASSERT_TRUE(waitUntil([this] { return text("realMoneyL") == "54平台币"; }));
+  EXPECT_EQ(told, JMJson::array({{"r2", "failed", BXNewPayVC::kBusy, 3}}));
+  EXPECT_EQ(requests("pay/getPayWayios"), 1u) << "one pay centre asked for its ways";
+  ASSERT_TRUE(click("couponsBtn"));
+  advance(0.3);
+  ASSERT_TRUE(visible("couponsView"));
+  QZVHelperBtn::show();
+  sdk.LoginOut();
+  advance(0.3);
+  pump();
+  EXPECT_EQ(told, JMJson::array({{"r2", "failed", BXNewPayVC::kBusy, 3}, {"r1", "failed", "取消充值", 1}}));
+  EXPECT_FALSE(BXNewPayVC::isOpen());
+  EXPECT_FALSE(visible("payBtn"));
+  EXPECT_FALSE(visible("couponsView")) << "the coupon chooser went with its pay centre";
+  ASSERT_TRUE(QZVHelperBtn::shared());
+  EXPECT_FALSE(gtk_widget_is_visible(QZVHelperBtn::shared()->button().widget())) << "no helper button after a logout";
+  order("r3");
+  advance(0.3);
+  EXPECT_EQ(told.back(), JMJson({"r3", "failed", "未登录", 3}));
+  EXPECT_EQ(requests("Ttbpaynew/ttbnew"), 0u);
+  QZVHelperBtn::discard();
 }
 
 TEST_F(PayScreens, AppPaymentGoesThroughTheStandInAndItsReturnAddress) {

@@ -50,9 +50,70 @@ expect('body client size', document.body.clientWidth + 'x' + document.body.clien
 expect('html box', document.documentElement.getBoundingClientRect().width, innerWidth);
 canvas.style.width = '100%';
 document.body.style.margin = '0';
-expect('style', canvas.style.width + document.documentElement.style.constructor.name, '100%Object');
+expect('style', canvas.style.width + document.documentElement.style.constructor.name, '100%CSSStyleDeclaration');
 expect('canvas listens', typeof canvas.addEventListener + typeof document.body.addEventListener, 'functionfunction');
 expect('visible', document.hidden + ' ' + document.visibilityState, 'false visible');
+
+// ---- the members engines touch first ----
+var div = document.createElement('div');
+expect('node classes', [canvas instanceof Element, canvas instanceof Node, canvas instanceof EventTarget,
+                        document instanceof Node, document instanceof Document, document instanceof Element,
+                        window instanceof Window, ({}) instanceof Window, div instanceof HTMLElement].join(),
+       'true,true,true,true,true,false,true,false,true');
+expect('node types', [Node.ELEMENT_NODE, canvas.ELEMENT_NODE, Node.DOCUMENT_NODE, document.nodeType].join(), '1,1,9,9');
+expectThrow('new Node', function () { return new Node(); }, 'TypeError');
+expect('contains', [document.body.contains(canvas), canvas.contains(canvas), canvas.contains(document.body),
+                    document.contains(canvas), document.body.contains(div), document.body.contains(null)].join(),
+       'true,true,false,true,false,false');
+expect('getElementsByTagName', document.getElementsByTagName('CANVAS')[0] === canvas &&
+       document.documentElement.getElementsByTagName('body')[0] === document.body, true);
+expect('getElementsByTagName all and none', document.getElementsByTagName('*').length + ' ' +
+       document.getElementsByTagName('main').length + ' ' + canvas.getElementsByTagName('*').length, '4 0 0');
+div.classList.add('a', 'b');
+div.classList.add('a');
+expect('classList add', div.className + ' ' + div.classList.length, 'a b 2');
+expect('classList toggle', [div.classList.toggle('c'), div.classList.toggle('a', true), div.classList.toggle('b')].join() +
+       ' ' + div.className, 'true,true,false a c');
+div.classList.remove('a', 'x');
+expect('classList remove and replace', div.classList.replace('c', 'd') + ' ' + div.classList.contains('d') + ' ' +
+       div.classList.item(0) + ' ' + div.classList.item(1), 'true true d null');
+div.className = 'e  f';
+expect('classList follows className', div.classList.contains('f') + ' ' + div.classList.length + ' ' + div.classList.value, 'true 2 e  f');
+expectThrow('classList empty token', function () { div.classList.add(''); }, 'SyntaxError');
+expectThrow('classList token with a space', function () { div.classList.toggle('g h'); }, 'InvalidCharacterError');
+div.setAttribute('data-player-name', 'Ann');
+div.dataset.levelNo = 3;
+expect('dataset', [div.dataset.playerName, div.getAttribute('data-level-no'), 'levelNo' in div.dataset,
+                   Object.keys(div.dataset).join('+'), div.dataset.missing].join(), 'Ann,3,true,playerName+levelNo,');
+delete div.dataset.playerName;
+expect('dataset delete', div.getAttribute('data-player-name'), null);
+expectThrow('dataset name with a dash and a small letter', function () { div.dataset['a-b'] = 1; }, 'SyntaxError');
+expect('no script running', document.currentScript, null);
+var scriptElement = document.createElement('script');
+scriptElement.src = 'current.js';
+var scriptRan = new Promise(function (resolve) {
+  scriptElement.onload = function () {
+    expect('the running script element', window.runningScript === scriptElement && document.currentScript === null, true);
+    resolve();
+  };
+  scriptElement.onerror = resolve;
+});
+document.head.appendChild(scriptElement);
+expect('window place', [window.top === window, parent === window, scrollX, scrollY, pageXOffset, pageYOffset, focus()].join(),
+       'true,true,0,0,0,0,');
+var errorEvent = new ErrorEvent('error', { message: 'm', lineno: 3, error: 'e' });
+var rejection = new PromiseRejectionEvent('unhandledrejection', { reason: 'r' });
+expect('error events', [errorEvent instanceof Event, errorEvent.message, errorEvent.filename, errorEvent.lineno,
+                        errorEvent.colno, errorEvent.error, rejection instanceof Event, rejection.reason].join(),
+       'true,m,,3,0,e,true,r');
+div.style.position = 'absolute';
+div.style.paddingLeft = '4px';
+var styles = [getComputedStyle(canvas), getComputedStyle(div)];
+expect('computed style', [styles[0].display, styles[0].position, styles[0].paddingLeft, styles[0].width,
+                          styles[1].display, styles[1].position, styles[1].paddingLeft, styles[1].borderTopWidth,
+                          styles[0].getPropertyValue('margin-top')].join(),
+       ['inline', 'static', '0px', innerWidth + 'px', 'block', 'absolute', '4px', '0px', '0px'].join());
+expectThrow('computed style of no element', function () { getComputedStyle(null); }, 'TypeError');
 
 // ---- globals ----
 expect('btoa', btoa('Hello, World!'), 'SGVsbG8sIFdvcmxkIQ==');
@@ -94,5 +155,7 @@ window.onload = function () {
   order.push('load ' + document.readyState);
   expect('page events', order.join(' | '), 'script loading | microtask | readystatechange interactive | ' +
          'DOMContentLoaded on document | DOMContentLoaded on window | readystatechange complete | load complete');
-  console.log('dom page: ' + (failures ? failures + ' checks failed' : 'all checks passed'));
+  scriptRan.then(function () {
+    console.log('dom page: ' + (failures ? failures + ' checks failed' : 'all checks passed'));
+  });
 };

@@ -10,6 +10,7 @@ window.onerror = function (message, source, line, column, error) {
               (error instanceof TypeError) + ' stack ' + /[^\/]*\.js:\d+:\d+/.exec(error.stack));
 };
 window.addEventListener('error', function (event) {
-  console.log('ERROR EVENT ' + event.filename.replace(/.*\//, '') + ':' + event.lineno + ':' + event.colno);
+  console.log('ERROR EVENT ' + event.filename.replace(/.*\//, '') + ':' + event.lineno + ':' + event.colno +
+              (event instanceof ErrorEvent ? ' ErrorEvent' : ''));
 });
 setTimeout(fail, 0);

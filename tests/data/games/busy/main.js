@@ -1,7 +1,9 @@
 // Every kind of work a stop may catch under way, all at once: sound decodes
-// of distinct URLs (Ogg, WAV, MP3), looping videos, a slow download, WebGL
-// frames drawn from element and vertex buffers with a video texture, and a
-// localStorage write each frame. DOWNLOAD is set by the test.
+// of distinct URLs (Ogg, WAV, MP3), looping videos, a slow download, a
+// request to a server that never answers every few frames, WebGL frames
+// drawn from element and vertex buffers with a video texture, a line of
+// text (whose first drawing on a fresh cache writes the default font), and
+// a localStorage write each frame. DOWNLOAD is set by the test.
 // GAME RUNNING once everything has started.
 var keep = [];
 var sounds = ['long.ogg', 'long.wav', 'tone.mp3'];
@@ -47,10 +49,19 @@ gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
 gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
 gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
 
+var SILENT = DOWNLOAD.replace(/\/blob\/.*$/, '/never');
+var text = document.createElement('canvas').getContext('2d');
+
 var frame = 0;
 function draw() {
   frame++;
   localStorage.setItem('frame', String(frame));
+  text.fillText('frame ' + frame, 4, 20);
+  if (frame % 5 === 1) {
+    var silent = new XMLHttpRequest();
+    silent.open('GET', SILENT + '?' + frame);
+    silent.send();
+  }
   if (keep[24].readyState >= 2) gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, keep[24]);
   gl.clearColor(frame % 2, 0.3, 0.6, 1);
   gl.clear(gl.COLOR_BUFFER_BIT);

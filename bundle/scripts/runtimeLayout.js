@@ -1,0 +1,473 @@
+// The page's boxes as CSS 2.1 places them, for canvases and the elements
+// that contain them: the inline style of each element, the box of every
+// static, relative, absolute and fixed element, the order the screen
+// paints them in and the element a point hits. Flow layout, transforms and
+// stylesheets stay out: every in-flow child starts at the top left of its
+// parent's content box. The document layer (runtimeDom.js) shows and
+// routes input by these answers; each answer is computed anew from the
+// document as it is now, so a change is seen at once.
+(function (global) {
+  'use strict';
+
+  var primordials = global._morixPrimordials;
+  var push = primordials.ArrayPrototypePush, forEach = primordials.ArrayPrototypeForEach;
+  var concat = primordials.ArrayPrototypeConcat, sort = primordials.ArrayPrototypeSort;
+  var filter = primordials.ArrayPrototypeFilter, map = primordials.ArrayPrototypeMap;
+  var join = primordials.ArrayPrototypeJoin, indexOf = primordials.ArrayPrototypeIndexOf;
+  var replace = primordials.StringPrototypeReplace, split = primordials.StringPrototypeSplit;
+  var trim = primordials.StringPrototypeTrim, lower = primordials.StringPrototypeToLowerCase;
+  var upper = primordials.StringPrototypeToUpperCase, exec = primordials.RegExpPrototypeExec;
+  var mapHas = primordials.MapPrototypeHas, mapGet = primordials.MapPrototypeGet;
+  var mapSet = primordials.MapPrototypeSet, mapDelete = primordials.MapPrototypeDelete;
+  var keys = primordials.ObjectKeys, create = primordials.ObjectCreate, hasOwn = primordials.ObjectPrototypeHasOwnProperty;
+  var defineProperty = primordials.DefineProperty, max = primordials.MathMax, min = primordials.MathMin;
+  // Whether text matches: the built-in exec, which reads no member a page can replace.
+  function matches(pattern, text) { return exec(pattern, text) !== null; }
+  // The words of a style value, its runs of white space between.
+  function words(text) { return filter(split(text, /\s+/), Boolean); }
+  // A table of names that answers only for its own entries.
+  function table(entries) {
+    var made = create(null);
+    forEach(keys(entries), function (key) { made[key] = entries[key]; });
+    return made;
+  }
+
+  // ---- inline style -----------------------------------------------------------------
+  var camelNames = create(null);
+  function camel(name) {
+    return camelNames[name] || (camelNames[name] = replace(name, /-([a-z])/g, function (m, c) { return upper(c); }));
+  }
+  function kebab(name) { return replace(name, /[A-Z]/g, function (c) { return '-' + lower(c); }); }
+  // The declarations of a style text, names lowercased; a later one wins
+  // unless an earlier one of the name is !important.
+  function parseDeclarations(text) {
+    var found = create(null), re = /([a-zA-Z-]+)\s*:\s*([^;]*)/g, m;
+    while ((m = exec(re, String(text)))) {
+      var name = lower(m[1]), value = trim(m[2]);
+      var important = matches(/!\s*important$/i, value);
+      if (important) value = trim(replace(value, /!\s*important$/i, ''));
+      if (found[name] && found[name].important && !important) continue;
+      found[name] = { value: value, important: important };
+    }
+    return found;
+  }
+  // An element's style object: its properties by their camel-case names,
+  // cssText and the style attribute write them all, and the methods a
+  // browser's declaration has.
+  function CSSStyleDeclaration() {}
+  function priorities(style) {
+    if (!hasOwn(style, '_priorities')) defineProperty(style, '_priorities', { value: create(null) });
+    return style._priorities;
+  }
+  function propertyValue(style, name) {
+    var value = style[camel(lower(String(name)))];
+    return value === undefined || value === null ? '' : String(value);
+  }
+  function propertyPriority(style, name) { return priorities(style)[lower(String(name))] || ''; }
+  function removeProperty(style, name) {
+    name = lower(String(name));
+    var old = propertyValue(style, name);
+    delete style[camel(name)];
+    delete priorities(style)[name];
+    return old;
+  }
+  function hidden(value) { return { value: value, enumerable: false, writable: true, configurable: true }; }
+  primordials.DefineProperties(CSSStyleDeclaration.prototype, {
+    setProperty: hidden(function (name, value, priority) {
+      name = lower(String(name));
+      if (value === null || value === undefined || value === '') return removeProperty(this, name);
+      this[camel(name)] = String(value);
+      priorities(this)[name] = lower(String(priority || '')) === 'important' ? 'important' : '';
+    }),
+    getPropertyValue: hidden(function (name) { return propertyValue(this, name); }),
+    getPropertyPriority: hidden(function (name) { return propertyPriority(this, name); }),
+    removeProperty: hidden(function (name) { return removeProperty(this, name); }),
+    cssText: {
+      enumerable: false, configurable: true,
+      get: function () {
+        var style = this;
+        var set = filter(keys(style), function (key) { return typeof style[key] === 'string' && style[key] !== ''; });
+        return join(map(set, function (key) {
+          var name = kebab(key), priority = propertyPriority(style, name);
+          return name + ': ' + style[key] + (priority ? ' !important' : '') + ';';
+        }), ' ');
+      },
+      set: function (text) {
+        var style = this;
+        forEach(keys(style), function (key) { if (typeof style[key] === 'string') delete style[key]; });
+        var declared = parseDeclarations(text === null || text === undefined ? '' : text);
+        forEach(keys(declared), function (name) {
+          if (declared[name].value === '') return removeProperty(style, name);
+          style[camel(name)] = declared[name].value;
+          priorities(style)[name] = declared[name].important ? 'important' : '';
+        });
+      }
+    }
+  });
+
+  // A style property as the page set it, trimmed and lowercased, '' when
+  // unset.
+  function styleOf(element, name) {
+    var style = element.style, value = style ? style[camel(name)] : undefined;
+    if (value === undefined || value === null) return '';
+    return lower(trim(replace(String(value), /!\s*important$/i, '')));
+  }
+
+  // A length in CSS pixels: px (a bare 0 too), a percentage of along
+  // (NaN when along is not known), vw and vh; NaN for anything else, auto
+  // among it, as a browser drops a length with no unit.
+  function cssLength(value, along) {
+    var m = exec(/^([-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:e[-+]?[0-9]+)?)(px|%|vw|vh)?$/, value);
+    if (!m) return NaN;
+    var n = Number(m[1]);
+    if (!m[2]) return n === 0 ? 0 : NaN;
+    if (m[2] === '%') return n * along / 100;
+    if (m[2] === 'vw') return n * global.innerWidth / 100;
+    if (m[2] === 'vh') return n * global.innerHeight / 100;
+    return n;
+  }
+  function given(value) { return value === value; }
+  // The four sides of margin or padding: the side's own property, else its
+  // word of the shorthand; percentages of the containing block's width.
+  var SIDES = ['top', 'right', 'bottom', 'left'];
+  function shorthandWord(list, side) {
+    var at = indexOf(SIDES, side), n = list.length;
+    if (!n) return '';
+    if (n === 1) return list[0];
+    if (n === 2) return list[at % 2];
+    if (n === 3) return list[at === 3 ? 1 : at];
+    return list[at];
+  }
+  function sides(element, property, along) {
+    var shorthand = words(styleOf(element, property)), out = create(null);
+    forEach(SIDES, function (side) {
+      var own = styleOf(element, property + '-' + side);
+      var n = cssLength(own || shorthandWord(shorthand, side), along);
+      out[side] = given(n) ? n : 0;
+    });
+    return out;
+  }
+  // Border widths count where the side's border has a style other than
+  // none or hidden, as in a browser.
+  var BORDER_WIDTHS = table({ thin: 1, medium: 3, thick: 5 });
+  var BORDER_STYLES = /^(dotted|dashed|solid|double|groove|ridge|inset|outset)$/;
+  function borderWord(text, test) {
+    var found = filter(words(text), test);
+    return found.length ? found[0] : '';
+  }
+  function isWidth(word) { return BORDER_WIDTHS[word] !== undefined || given(cssLength(word, NaN)); }
+  function isStyle(word) { return matches(BORDER_STYLES, word) || word === 'none' || word === 'hidden'; }
+  function borders(element) {
+    var all = styleOf(element, 'border'), widths = words(styleOf(element, 'border-width'));
+    var styles = words(styleOf(element, 'border-style')), out = create(null);
+    forEach(SIDES, function (side) {
+      var own = styleOf(element, 'border-' + side);
+      var style = styleOf(element, 'border-' + side + '-style') || borderWord(own, isStyle) ||
+                  shorthandWord(styles, side) || borderWord(all, isStyle);
+      var width = styleOf(element, 'border-' + side + '-width') || borderWord(own, isWidth) ||
+                  shorthandWord(widths, side) || borderWord(all, isWidth) || 'medium';
+      var n = BORDER_WIDTHS[width] !== undefined ? BORDER_WIDTHS[width] : cssLength(width, NaN);
+      out[side] = matches(BORDER_STYLES, style) && n > 0 ? n : 0;
+    });
+    return out;
+  }
+
+  // ---- boxes ------------------------------------------------------------------------------
+  function rect(left, top, width, height) {
+    return { x: left, y: top, left: left, top: top, right: left + width, bottom: top + height,
+             width: width, height: height };
+  }
+  function inset(r, by) {
+    return rect(r.left + by.left, r.top + by.top, max(0, r.width - by.left - by.right),
+                max(0, r.height - by.top - by.bottom));
+  }
+  var POSITIONS = table({ absolute: 'absolute', fixed: 'fixed', relative: 'relative', sticky: 'relative' });
+  function positionOf(element) { return POSITIONS[styleOf(element, 'position')] || 'static'; }
+  function outOfFlow(element) { var p = positionOf(element); return p === 'absolute' || p === 'fixed'; }
+  function isCanvas(element) { return element._isCanvas === true; }
+  // The hidden attribute hides as the browser's own stylesheet does, under
+  // a display the page set.
+  function displayOf(element) {
+    var display = styleOf(element, 'display');
+    var attributes = element._attributes;
+    if (!display && (element.hidden === true || (attributes && hasOwn(attributes, 'hidden'))))
+      return 'none';
+    return display;
+  }
+  function element(node) { return node && node.nodeType === 1 ? node : null; }
+  // A canvas's own size in CSS pixels. On a high-density screen a canvas too
+  // large for the screen in points (a page that sized it by
+  // devicePixelRatio and left its style alone) is taken as sized in device
+  // pixels.
+  function intrinsicSize(canvas) {
+    var scale = global.devicePixelRatio || 1, width = canvas.width, height = canvas.height;
+    if (scale !== 1 && !(width <= global.innerWidth + 1 && height <= global.innerHeight + 1))
+      return { width: width / scale, height: height / scale };
+    return { width: width, height: height };
+  }
+  // An in-flow canvas sits on a line's baseline, and the line's strut of
+  // the default 16px font reaches this far below it.
+  var STRUT_DESCENT = 4;
+
+  // One pass over the document: each element's boxes are computed once and
+  // kept for the pass. An element's record holds its border, padding and
+  // content boxes, and whether its content box has a height its children's
+  // percentages may use.
+  function Layout(root) {
+    this.root = root;
+    this.records = new Map();
+  }
+  // The pass and its records are the runtime's own: nothing the page puts
+  // on Object.prototype stands above them.
+  primordials.ObjectSetPrototypeOf(Layout.prototype, null);
+  Layout.prototype.viewport = function () { return rect(0, 0, global.innerWidth, global.innerHeight); };
+  // The box the element's position is taken from: the content box of its
+  // parent, the padding box of its nearest positioned ancestor, or the
+  // viewport.
+  Layout.prototype.containingBlock = function (el, position) {
+    var parent = element(el.parentNode);
+    if (position === 'fixed' || !parent) return { box: this.viewport(), definite: true };
+    if (position !== 'absolute') {
+      var own = this.record(parent);
+      return own ? { box: own.content, definite: own.definite } : { box: this.viewport(), definite: true };
+    }
+    for (var at = parent; at; at = element(at.parentNode)) {
+      if (at === this.root || positionOf(at) === 'static') continue;
+      var positioned = this.record(at);
+      if (positioned) return { box: positioned.padding, definite: true };
+    }
+    return { box: this.viewport(), definite: true };
+  };
+  // The boxes of an element, or null when it has none (display none, on it
+  // or a parent).
+  Layout.prototype.record = function (el) {
+    if (mapHas(this.records, el)) return mapGet(this.records, el);
+    var made = this.make(el);
+    mapSet(this.records, el, made);
+    if (made && made.pending) {
+      this.finishHeight(el, made);
+      // A box held by its bottom moves up by the height its children give
+      // it: they are placed again from where it ends up.
+      if (made.placed.bottomAnchored) this.forgetInside(el);
+    }
+    return made;
+  };
+  Layout.prototype.forgetInside = function (el) {
+    var self = this;
+    forEach(el.childNodes, function (child) {
+      if (!element(child)) return;
+      mapDelete(self.records, child);
+      self.forgetInside(child);
+    });
+  };
+  Layout.prototype.make = function (el) {
+    if (el === this.root) {
+      var view = this.viewport();
+      return { border: view, padding: view, content: view, definite: false, position: 'static' };
+    }
+    var parent = element(el.parentNode);
+    if (displayOf(el) === 'none' || (parent && !this.record(parent))) return null;
+    var position = positionOf(el), block = this.containingBlock(el, position), cb = block.box;
+    var margin = sides(el, 'margin', cb.width), padding = sides(el, 'padding', cb.width), border = borders(el);
+    var extraX = padding.left + padding.right + border.left + border.right;
+    var extraY = padding.top + padding.bottom + border.top + border.bottom;
+    var out = position === 'absolute' || position === 'fixed';
+    var borderBox = styleOf(el, 'box-sizing') === 'border-box';
+    var width = cssLength(styleOf(el, 'width'), cb.width);
+    var height = cssLength(styleOf(el, 'height'), out || block.definite ? cb.height : NaN);
+    if (borderBox) {
+      if (given(width)) width = max(0, width - extraX);
+      if (given(height)) height = max(0, height - extraY);
+    }
+    var left = cssLength(styleOf(el, 'left'), cb.width), right = cssLength(styleOf(el, 'right'), cb.width);
+    var top = cssLength(styleOf(el, 'top'), cb.height), bottom = cssLength(styleOf(el, 'bottom'), cb.height);
+    var definite = given(height);
+    if (isCanvas(el)) {
+      var own = intrinsicSize(el);
+      if (!given(width) && !given(height)) { width = own.width; height = own.height; }
+      else if (!given(width)) width = own.height ? height * own.width / own.height : own.width;
+      else if (!given(height)) height = own.width ? width * own.height / own.width : own.height;
+    } else {
+      if (!given(width)) {
+        var room = cb.width - margin.left - margin.right - extraX;
+        if (!out || (given(left) && given(right))) width = out ? room - left - right : room;
+        else width = min(max(room - (given(left) ? left : 0), 0), this.preferredWidth(el));
+        width = max(0, width);
+      }
+      if (!given(height) && out && given(top) && given(bottom)) {
+        height = max(0, cb.height - top - bottom - margin.top - margin.bottom - extraY);
+        definite = true;
+      }
+    }
+    var outerWidth = width + extraX, outerHeight = given(height) ? height + extraY : 0;
+    var start = parent ? this.record(parent).content : this.viewport();
+    var x = start.left + margin.left, y = start.top + margin.top;
+    if (out) {
+      if (given(left)) x = cb.left + left + margin.left;
+      else if (given(right)) x = cb.right - right - margin.right - outerWidth;
+      if (given(top)) y = cb.top + top + margin.top;
+      else if (given(bottom)) y = cb.bottom - bottom - margin.bottom;
+    }
+    // A relative box is drawn shifted from the place it keeps in the flow.
+    var shift = { x: 0, y: 0 };
+    if (position === 'relative') {
+      shift.x = given(left) ? left : given(right) ? -right : 0;
+      shift.y = given(top) ? top : given(bottom) ? -bottom : 0;
+    }
+    var made = { position: position, margin: margin, definite: definite, pending: !given(height), shift: shift,
+                 placed: { x: x + shift.x, y: y + shift.y, bottomAnchored: out && !given(top) && given(bottom) },
+                 sides: { padding: padding, border: border }, outerWidth: outerWidth,
+                 border: null, padding: null, content: null };
+    this.place(made, outerHeight);
+    return made;
+  };
+  Layout.prototype.place = function (made, outerHeight) {
+    var p = made.placed, y = p.bottomAnchored ? p.y - outerHeight : p.y;
+    made.border = rect(p.x, y, made.outerWidth, outerHeight);
+    made.padding = inset(made.border, made.sides.border);
+    made.content = inset(made.padding, made.sides.padding);
+  };
+  // An auto height is its in-flow children's: each starts at the top of
+  // the content box and an in-flow canvas's line reaches past its bottom.
+  Layout.prototype.finishHeight = function (el, made) {
+    var top = made.content.top, height = 0, self = this;
+    forEach(el.childNodes, function (child) {
+      if (!element(child) || outOfFlow(child)) return;
+      var own = self.record(child);
+      if (!own) return;
+      var inline = isCanvas(child) && !matches(/^(block|flex|grid|table)$/, displayOf(child));
+      var bottom = own.border.bottom - own.shift.y + own.margin.bottom;
+      height = max(height, bottom - top + (inline ? STRUT_DESCENT : 0));
+    });
+    var s = made.sides, extraY = s.padding.top + s.padding.bottom + s.border.top + s.border.bottom;
+    made.pending = false;
+    this.place(made, height + extraY);
+  };
+  // The width an out-of-flow box shrinks to: its widest in-flow child's,
+  // as far as it is known without the box's own.
+  Layout.prototype.preferredWidth = function (el) {
+    var widest = 0, self = this;
+    forEach(el.childNodes, function (child) {
+      if (!element(child) || outOfFlow(child) || displayOf(child) === 'none') return;
+      var margin = sides(child, 'margin', 0), padding = sides(child, 'padding', 0), border = borders(child);
+      var width = cssLength(styleOf(child, 'width'), NaN);
+      if (!given(width)) {
+        var height = cssLength(styleOf(child, 'height'), NaN);
+        if (isCanvas(child)) {
+          var own = intrinsicSize(child);
+          width = given(height) && own.height ? height * own.width / own.height : own.width;
+        } else width = self.preferredWidth(child);
+      }
+      widest = max(widest, width + margin.left + margin.right + padding.left + padding.right +
+                                border.left + border.right);
+    });
+    return widest;
+  };
+
+  // ---- stacking and hits ---------------------------------------------------------------
+  function zIndexOf(el) {
+    var z = styleOf(el, 'z-index');
+    return matches(/^[-+]?[0-9]+$/, z) ? parseInt(z, 10) : null;
+  }
+  function opacityValue(el) {
+    var m = exec(/^([-+]?[0-9.]+(?:e[-+]?[0-9]+)?)(%?)$/, styleOf(el, 'opacity'));
+    var n = m ? Number(m[1]) / (m[2] ? 100 : 1) : NaN;
+    return n === n ? min(1, max(0, n)) : 1;
+  }
+  // The canvas's opacity times its parents'.
+  function opacityOf(el) {
+    var opacity = 1;
+    for (var at = el; element(at); at = at.parentNode) opacity *= opacityValue(at);
+    return opacity;
+  }
+  // An inherited property: the nearest value set on the element or a parent.
+  function inherited(el, name, initial) {
+    for (var at = el; element(at); at = at.parentNode) {
+      var value = styleOf(at, name);
+      if (value && value !== 'inherit') return value;
+    }
+    return initial;
+  }
+  function isVisible(el) { return inherited(el, 'visibility', 'visible') === 'visible'; }
+  function takesHits(el) { return isVisible(el) && inherited(el, 'pointer-events', 'auto') !== 'none'; }
+
+  // The elements that take part: canvases, the elements that hold one,
+  // and the root.
+  function holdsCanvas(el, memo) {
+    if (mapHas(memo, el)) return mapGet(memo, el);
+    var holds = isCanvas(el);
+    for (var i = 0; !holds && i < el.childNodes.length; i++)
+      holds = !!element(el.childNodes[i]) && holdsCanvas(el.childNodes[i], memo);
+    mapSet(memo, el, holds);
+    return holds;
+  }
+  function makesContext(el, position) {
+    return (position !== 'static' && zIndexOf(el) !== null) || position === 'fixed' || opacityValue(el) < 1;
+  }
+  // The paint order of a stacking context, bottom first, as CSS 2.1's
+  // appendix E gives it: the context's own element, contexts of negative
+  // z-index, in-flow block-level then inline-level elements, positioned
+  // elements and contexts of z-index 0 or auto in tree order, then
+  // contexts of positive z-index; z-index counts only on positioned boxes.
+  Layout.prototype.paintContext = function (el, out, memo) {
+    var lists = { negative: [], block: [], inline: [], layered: [], positive: [] }, self = this;
+    function visit(node, flow) {
+      if (!element(node) || !holdsCanvas(node, memo) || !self.record(node)) return;
+      var position = positionOf(node);
+      if (makesContext(node, position)) {
+        var z = position === 'static' ? 0 : zIndexOf(node) || 0;
+        push(z < 0 ? lists.negative : z > 0 ? lists.positive : lists.layered, { context: node, z: z });
+        return;
+      }
+      if (position !== 'static') {
+        var own = { context: null, element: node, block: [], inline: [] };
+        push(lists.layered, own);
+        forEach(node.childNodes, function (child) { visit(child, own); });
+        return;
+      }
+      var block = !isCanvas(node) || matches(/^(block|flex|grid|table)$/, displayOf(node));
+      push(block ? flow.block : flow.inline, node);
+      forEach(node.childNodes, function (child) { visit(child, flow); });
+    }
+    push(out, el);
+    forEach(el.childNodes, function (child) { visit(child, lists); });
+    function byZ(a, b) { return a.z - b.z; }
+    function add(inner) { push(out, inner); }
+    function paint(one) {
+      if (one.context) return self.paintContext(one.context, out, memo);
+      push(out, one.element);
+      forEach(concat(one.block, one.inline), add);
+    }
+    forEach(sort(lists.negative, byZ), paint);
+    forEach(concat(lists.block, lists.inline), add);
+    forEach(lists.layered, paint);
+    forEach(sort(lists.positive, byZ), paint);
+    return out;
+  };
+  Layout.prototype.paintOrder = function () { return this.paintContext(this.root, [], new Map()); };
+  // The topmost element at (x, y) in CSS pixels that takes pointer events;
+  // the root covers the viewport.
+  Layout.prototype.hitTest = function (x, y, order) {
+    order = order || this.paintOrder();
+    for (var i = order.length - 1; i > 0; i--) {
+      var box = this.record(order[i]).border;
+      if (x >= box.left && x < box.right && y >= box.top && y < box.bottom && takesHits(order[i])) return order[i];
+    }
+    return this.root;
+  };
+
+  defineProperty(global, '_morixLayout', {
+    value: {
+      Style: CSSStyleDeclaration,
+      styleOf: styleOf,
+      camel: camel,
+      inherited: inherited,
+      isVisible: isVisible,
+      opacityOf: opacityOf,
+      matches: matches,
+      table: table,
+      // One pass over the document under root (its html element).
+      pass: function (root) { return new Layout(root); }
+    }
+  });
+})(this);

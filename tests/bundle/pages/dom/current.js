@@ -1,0 +1,2 @@
+// Run by the dom page through a script element.
+window.runningScript = document.currentScript;
