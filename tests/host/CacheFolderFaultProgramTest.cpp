@@ -142,6 +142,11 @@ TEST(CacheFolderFaultProgram, EveryFileARunLeavesSpoiledInEveryWayStillStartsAnd
   for (const char* kept : {"store-transactions.json", "notifications.json", "device-uuid", "ios.ttf"})
     EXPECT_NE(std::find(files.begin(), files.end(), kept), files.end()) << kept;
 
+  // The other user reads the bundle and walks to its folder: opened once, while
+  // no program runs (a walk over folders the running ones write in would race
+  // their temporary files).
+  if (root) ASSERT_EQ(system(("chmod -R a+rX " + dir.path()).c_str()), 0);
+
   struct Cell {
     std::string name, cache;
     std::future<std::string> output;
@@ -154,10 +159,8 @@ TEST(CacheFolderFaultProgram, EveryFileARunLeavesSpoiledInEveryWayStillStartsAnd
     std::string path = cache + "/" + file;
     spoil.make(path);
     bool other = spoil.asOtherUser;
-    if (other && root) {
-      EXPECT_EQ(system(("chmod -R a+rX " + dir.path() + " && chown -R 65534 " + cache + " && chown 0 " + path +
-                        " && chmod 600 " + path).c_str()), 0);
-    }
+    if (other && root)
+      EXPECT_EQ(system(("chown -R 65534 " + cache + " && chown 0 " + path + " && chmod 600 " + path).c_str()), 0);
     return Cell{file + " replaced by " + spoil.name, cache,
                 std::async(std::launch::async, [&run, cache, other] { return run(cache, other); })};
   };
