@@ -67,6 +67,314 @@
     return object;
   };
 
+  // Making a new array, typed array, buffer or promise, the language's own
+  // slice, splice, map, filter, concat, subarray and then ask the receiver's
+  // constructor for its Symbol.species, a getter the page may replace; a
+  // regular expression's test calls whatever exec the page put in its place;
+  // a map's iterator is the page's to change. The runtime's copies of these
+  // ask nothing of the page.
+  var reflectApply = Reflect.apply, isArray = Array.isArray, ObjectMade = Object, ArrayMade = Array;
+  var ArrayBufferMade = ArrayBuffer, Uint8 = Uint8Array;
+  var trunc = Math.trunc, max = Math.max, min = Math.min, mapForEach = uncurry(Map.prototype.forEach);
+  var TypedArrayPrototype = Object.getPrototypeOf(Uint8Array.prototype);
+  function getterOf(owner, name) { return uncurry(describe(owner, name).get); }
+  var tagOf = getterOf(TypedArrayPrototype, Symbol.toStringTag), viewLength = getterOf(TypedArrayPrototype, 'length');
+  var viewBuffer = getterOf(TypedArrayPrototype, 'buffer'), viewOffset = getterOf(TypedArrayPrototype, 'byteOffset');
+  var bufferLength = getterOf(ArrayBuffer.prototype, 'byteLength'), typedSet = uncurry(TypedArrayPrototype.set);
+  var regExpExec = uncurry(RegExp.prototype.exec);
+  var typedMakers = create(null);
+  var typedNames = ['Int8Array', 'Uint8Array', 'Uint8ClampedArray', 'Int16Array', 'Uint16Array', 'Int32Array',
+                    'Uint32Array', 'Float16Array', 'Float32Array', 'Float64Array', 'BigInt64Array', 'BigUint64Array'];
+  for (i = 0; i < typedNames.length; i++) if (global[typedNames[i]]) typedMakers[typedNames[i]] = global[typedNames[i]];
+
+  function lengthOf(list) { var n = +list.length; return n > 0 ? trunc(n) : 0; }
+  // An index as slice and splice take it: from the end when negative, within 0..length.
+  function relative(at, length, fallback) {
+    if (at === undefined) return fallback;
+    var n = trunc(+at) || 0;
+    return n < 0 ? max(length + n, 0) : min(n, length);
+  }
+  function copied(list, from, to) {
+    var made = [], n = 0;
+    for (; from < to; from++, n++) if (from in list) made[n] = list[from];
+    made.length = n;
+    return made;
+  }
+  primordials.ArrayPrototypeSlice = function (list, start, end) {
+    var object = ObjectMade(list), length = lengthOf(object);
+    return copied(object, relative(start, length, 0), relative(end, length, length));
+  };
+  primordials.ArrayPrototypeSplice = function (list, start, count) {
+    var length = lengthOf(list), from = relative(start, length, 0);
+    var removing = arguments.length < 2 ? 0 : arguments.length < 3 ? length - from
+                 : min(max(trunc(+count) || 0, 0), length - from);
+    var removed = copied(list, from, from + removing), tail = copied(list, from + removing, length);
+    list.length = from;
+    var at = from;
+    for (var a = 3; a < arguments.length; a++) list[at++] = arguments[a];
+    for (var t = 0; t < tail.length; t++) list[at++] = tail[t];
+    return removed;
+  };
+  function needsFunction(fn, what) {
+    if (typeof fn !== 'function') throw new TypeError('Array.prototype.' + what + ' callback must be a function');
+  }
+  primordials.ArrayPrototypeMap = function (list, fn, self) {
+    var object = ObjectMade(list), length = lengthOf(object), made = new ArrayMade(length);
+    needsFunction(fn, 'map');
+    for (var k = 0; k < length; k++) if (k in object) made[k] = reflectApply(fn, self, [object[k], k, object]);
+    return made;
+  };
+  primordials.ArrayPrototypeFilter = function (list, fn, self) {
+    var object = ObjectMade(list), length = lengthOf(object), made = [], n = 0;
+    needsFunction(fn, 'filter');
+    for (var k = 0; k < length; k++) {
+      if (!(k in object)) continue;
+      var value = object[k];
+      if (reflectApply(fn, self, [value, k, object])) made[n++] = value;
+    }
+    return made;
+  };
+  primordials.ArrayPrototypeConcat = function (list) {
+    var made = [], n = 0;
+    for (var a = 0; a < arguments.length; a++) {
+      var item = a === 0 ? ObjectMade(list) : arguments[a];
+      if (!isArray(item)) { made[n++] = item; continue; }
+      for (var k = 0, length = lengthOf(item); k < length; k++, n++) if (k in item) made[n] = item[k];
+    }
+    made.length = n;
+    return made;
+  };
+  primordials.TypedArrayPrototypeSubarray = function (view, begin, end) {
+    var Made = typedMakers[tagOf(view)], length = viewLength(view);
+    var from = relative(begin, length, 0), to = relative(end, length, length);
+    return new Made(viewBuffer(view), viewOffset(view) + from * Made.BYTES_PER_ELEMENT, max(to - from, 0));
+  };
+  primordials.TypedArrayPrototypeSlice = function (view, begin, end) {
+    var part = primordials.TypedArrayPrototypeSubarray(view, begin, end);
+    var made = new typedMakers[tagOf(view)](viewLength(part));
+    typedSet(made, part);
+    return made;
+  };
+  primordials.ArrayBufferPrototypeSlice = function (buffer, begin, end) {
+    var length = bufferLength(buffer), from = relative(begin, length, 0), to = relative(end, length, length);
+    var count = max(to - from, 0), made = new ArrayBufferMade(count);
+    typedSet(new Uint8(made), new Uint8(buffer, from, count));
+    return made;
+  };
+  // An async function's await takes a promise of the language's own as it
+  // is, without asking its constructor for a species; the handlers run in
+  // the same turn of the microtask queue as then would run them.
+  primordials.PromisePrototypeThen = async function (promise, onFulfilled, onRejected) {
+    var value;
+    try {
+      value = await promise;
+    } catch (e) {
+      if (typeof onRejected !== 'function') throw e;
+      return onRejected(e);
+    }
+    return typeof onFulfilled === 'function' ? onFulfilled(value) : value;
+  };
+  primordials.RegExpPrototypeTest = function (pattern, text) { return regExpExec(pattern, text) !== null; };
+
+  // The string methods given a regular expression call its Symbol.replace,
+  // split or match, which read its flags, call its exec and make new
+  // expressions through its constructor's species: each a member the page may
+  // replace on RegExp.prototype. The runtime's replace, split and match of a
+  // regular expression run the language's own algorithm over the built-in
+  // exec instead, which reads the expression's own state only.
+  var RegExpPrototype = RegExp.prototype, RegExpMade = RegExp, StringMade = String;
+  var sourceOf = getterOf(RegExpPrototype, 'source'), stringSlice = uncurry(String.prototype.slice);
+  var stringIndexOf = uncurry(String.prototype.indexOf), charCodeAt = uncurry(String.prototype.charCodeAt);
+  function flagReader(name) {
+    var flag = describe(RegExpPrototype, name);
+    return flag && flag.get ? uncurry(flag.get) : function () { return false; };
+  }
+  var isGlobal = flagReader('global'), isUnicode = flagReader('unicode'), isUnicodeSets = flagReader('unicodeSets');
+  // The flags a split's copy of an expression keeps: those that change what it matches.
+  var matchingFlags = [['i', flagReader('ignoreCase')], ['m', flagReader('multiline')], ['s', flagReader('dotAll')],
+                       ['u', isUnicode], ['v', isUnicodeSets]];
+  function unicodeOf(pattern) { return isUnicode(pattern) || isUnicodeSets(pattern); }
+  function isRegExp(value) {
+    if (typeof value !== 'object' || value === null) return false;
+    try { sourceOf(value); return true; } catch (e) { return false; }
+  }
+  // The index after the code point at index in a unicode expression, else after the code unit.
+  function advanced(text, index, unicode) {
+    if (!unicode || index + 1 >= text.length) return index + 1;
+    var first = charCodeAt(text, index), second = charCodeAt(text, index + 1);
+    return first >= 0xD800 && first <= 0xDBFF && second >= 0xDC00 && second <= 0xDFFF ? index + 2 : index + 1;
+  }
+  // Every match of a global expression from the start, else the one match (or none).
+  function matchesOf(pattern, text, global) {
+    if (!global) {
+      var one = regExpExec(pattern, text);
+      return one === null ? [] : [one];
+    }
+    var found = [], unicode = unicodeOf(pattern), match;
+    pattern.lastIndex = 0;
+    while ((match = regExpExec(pattern, text)) !== null) {
+      found[found.length] = match;
+      if (StringMade(match[0]) === '') pattern.lastIndex = advanced(text, trunc(pattern.lastIndex) || 0, unicode);
+    }
+    return found;
+  }
+  // What a replacement text's $ patterns stand for.
+  function substituted(template, matched, position, text, captures, groups) {
+    if (stringIndexOf(template, '$') < 0) return template;
+    var out = '', i = 0, n = template.length, count = captures.length;
+    while (i < n) {
+      var c = template[i], d = template[i + 1];
+      if (c !== '$' || d === undefined) { out += c; i++; continue; }
+      if (d === '$') { out += '$'; i += 2; continue; }
+      if (d === '&') { out += matched; i += 2; continue; }
+      if (d === '`') { out += stringSlice(text, 0, position); i += 2; continue; }
+      if (d === "'") { out += stringSlice(text, min(position + matched.length, text.length)); i += 2; continue; }
+      if (d >= '0' && d <= '9') {
+        var e = template[i + 2], two = e !== undefined && e >= '0' && e <= '9' ? +(d + e) : 0, at = +d, width = 2;
+        if (two >= 1 && two <= count) { at = two; width = 3; }
+        if (at >= 1 && at <= count) {
+          out += captures[at - 1] === undefined ? '' : captures[at - 1];
+          i += width;
+          continue;
+        }
+        out += '$'; i++; continue;
+      }
+      if (d === '<' && groups !== undefined) {
+        var close = stringIndexOf(template, '>', i + 2);
+        if (close >= 0) {
+          var named = groups[stringSlice(template, i + 2, close)];
+          out += named === undefined ? '' : StringMade(named);
+          i = close + 1;
+          continue;
+        }
+      }
+      out += '$'; i++;
+    }
+    return out;
+  }
+  function regExpReplace(text, pattern, by) {
+    var found = matchesOf(pattern, text, isGlobal(pattern)), out = '', next = 0, calls = typeof by === 'function';
+    if (!calls) by = StringMade(by);
+    for (var r = 0; r < found.length; r++) {
+      var match = found[r], matched = StringMade(match[0]);
+      var position = max(min(trunc(match.index) || 0, text.length), 0), captures = [];
+      for (var k = 1; k < match.length; k++) captures[k - 1] = match[k] === undefined ? undefined : StringMade(match[k]);
+      var groups = match.groups, replacement;
+      if (calls) {
+        var args = [matched];
+        for (k = 0; k < captures.length; k++) args[args.length] = captures[k];
+        args[args.length] = position;
+        args[args.length] = text;
+        if (groups !== undefined) args[args.length] = groups;
+        replacement = StringMade(reflectApply(by, undefined, args));
+      } else {
+        replacement = substituted(by, matched, position, text, captures, groups);
+      }
+      if (position >= next) {
+        out += stringSlice(text, next, position) + replacement;
+        next = position + matched.length;
+      }
+    }
+    return next >= text.length ? out : out + stringSlice(text, next);
+  }
+  // Splitting walks a global copy of the expression, kept per source and
+  // flags (the runtime's own expressions are few); it calls nothing of the
+  // page's, so no other split can come between its steps.
+  var splitters = create(null);
+  function splitterOf(pattern) {
+    var copyFlags = 'g', key, made;
+    for (var f = 0; f < matchingFlags.length; f++) if (matchingFlags[f][1](pattern)) copyFlags += matchingFlags[f][0];
+    key = copyFlags + '/' + sourceOf(pattern);
+    made = splitters[key];
+    if (!made) made = splitters[key] = new RegExpMade(sourceOf(pattern), copyFlags);
+    return made;
+  }
+  function regExpSplit(text, pattern, limit) {
+    var most = limit === undefined ? 4294967295 : limit >>> 0, parts = [];
+    if (most === 0) return parts;
+    var splitter = splitterOf(pattern), size = text.length;
+    if (size === 0) {
+      splitter.lastIndex = 0;
+      var whole = regExpExec(splitter, text);
+      return whole !== null && whole.index === 0 ? parts : [text];
+    }
+    var unicode = unicodeOf(pattern), p = 0, q = 0;
+    while (q < size) {
+      splitter.lastIndex = q;
+      var match = regExpExec(splitter, text);
+      if (match === null || match.index >= size) break;
+      var at = match.index, end = min(splitter.lastIndex, size);
+      if (end === p) { q = advanced(text, at, unicode); continue; }
+      parts[parts.length] = stringSlice(text, p, at);
+      if (parts.length === most) return parts;
+      for (var k = 1; k < match.length; k++) {
+        parts[parts.length] = match[k];
+        if (parts.length === most) return parts;
+      }
+      p = end;
+      q = p;
+    }
+    parts[parts.length] = stringSlice(text, p, size);
+    return parts;
+  }
+  function regExpMatch(text, pattern) {
+    if (!isGlobal(pattern)) return regExpExec(pattern, text);
+    var found = matchesOf(pattern, text, true), all = [];
+    for (var r = 0; r < found.length; r++) all[r] = StringMade(found[r][0]);
+    return all.length ? all : null;
+  }
+  // On a long text the language's own methods are much faster, and they are
+  // safe where every member they may consult is still the language's own:
+  // looking that up costs a few microseconds, repaid only past a few
+  // kilobytes.
+  var LONG_TEXT = 4096;
+  var consulted = [], originals = [];
+  var regExpKeys = ownNames(RegExpPrototype), regExpSymbolKeys = Object.getOwnPropertySymbols(RegExpPrototype);
+  for (i = 0; i < regExpSymbolKeys.length; i++) regExpKeys[regExpKeys.length] = regExpSymbolKeys[i];
+  for (i = 0; i < regExpKeys.length; i++) consulted[consulted.length] = [RegExpPrototype, regExpKeys[i]];
+  consulted[consulted.length] = [RegExpMade, Symbol.species];
+  for (i = 0; i < consulted.length; i++) {
+    var member = describe(consulted[i][0], consulted[i][1]);
+    originals[i] = member.get || member.value;
+  }
+  function regExpIntact() {
+    for (var c = 0; c < consulted.length; c++) {
+      var now = describe(consulted[c][0], consulted[c][1]);
+      if (!now || (now.get || now.value) !== originals[c]) return false;
+    }
+    return true;
+  }
+  function withRegExp(method, ours) {
+    return function (text, pattern, more) {
+      if (!isRegExp(pattern)) return method(text, pattern, more);
+      if (text === null || text === undefined) return method(text, pattern, more);
+      text = StringMade(text);
+      if (text.length > LONG_TEXT && regExpIntact()) return method(text, pattern, more);
+      return ours(text, pattern, more);
+    };
+  }
+  primordials.StringPrototypeReplace = withRegExp(primordials.StringPrototypeReplace, regExpReplace);
+  primordials.StringPrototypeSplit = withRegExp(primordials.StringPrototypeSplit, regExpSplit);
+  primordials.StringPrototypeMatch = withRegExp(primordials.StringPrototypeMatch, regExpMatch);
+  // A typed array of Kind holding a list's values, read by index: made from
+  // the list itself, it would walk the list's iterator.
+  primordials.TypedArrayOfList = function (Kind, list) {
+    var length = lengthOf(list), made = new Kind(length);
+    for (var k = 0; k < length; k++) made[k] = list[k];
+    return made;
+  };
+  // A map's keys and its [key, value] pairs as arrays, in the map's order.
+  primordials.MapKeyList = function (map) {
+    var list = [];
+    mapForEach(map, function (value, key) { list[list.length] = key; });
+    return list;
+  };
+  primordials.MapEntryList = function (map) {
+    var list = [];
+    mapForEach(map, function (value, key) { list[list.length] = [key, value]; });
+    return list;
+  };
+
   Object.freeze(primordials);
   Object.defineProperty(global, '_morixPrimordials', { value: primordials });
 })(this);

@@ -410,7 +410,7 @@
   function headerList(headers, pick) {
     var list = [];
     headers.forEach(function (value, name) { primordials.ArrayPrototypePush(list, pick(name, value)); });
-    return list[Symbol.iterator]();
+    return primordials.ArrayPrototypeValues(list);
   }
   Headers.prototype.entries = function () { return headerList(this, function (n, v) { return [n, v]; }); };
   Headers.prototype.keys = function () { return headerList(this, function (n) { return n; }); };

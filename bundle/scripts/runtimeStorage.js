@@ -173,7 +173,7 @@
       if (value === null) primordials.MapPrototypeDelete(items, key);
       else primordials.MapPrototypeSet(items, key, value);
     });
-    return this.files.save(primordials.ArrayFrom(primordials.MapPrototypeEntries(items))) ? items : null;
+    return this.files.save(primordials.MapEntryList(items)) ? items : null;
   };
   Store.prototype.save = function () {
     if (!this.pending) return;
@@ -263,7 +263,7 @@
   var S = Storage.prototype;
   S.key = function (index) {
     needs(1, arguments, 'key');
-    var keys = primordials.ArrayFrom(primordials.MapPrototypeKeys(storeOf(this).items)), at = Number(index) >>> 0;
+    var keys = primordials.MapKeyList(storeOf(this).items), at = Number(index) >>> 0;
     return at < keys.length ? keys[at] : null;
   };
   S.getItem = function (key) {
@@ -301,7 +301,7 @@
         if (typeof name === 'string') store.remove(name);
         return true;
       },
-      ownKeys: function () { return primordials.ArrayFrom(primordials.MapPrototypeKeys(store.items)); },
+      ownKeys: function () { return primordials.MapKeyList(store.items); },
       getOwnPropertyDescriptor: function (target, name) {
         if (!primordials.MapPrototypeHas(store.items, name)) return undefined;
         return { value: primordials.MapPrototypeGet(store.items, name), writable: true, enumerable: true, configurable: true };

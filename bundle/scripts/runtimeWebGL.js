@@ -50,7 +50,7 @@
   var StringPrototypeSplit = primordials.StringPrototypeSplit;
   var StringPrototypeToLowerCase = primordials.StringPrototypeToLowerCase;
   var StringPrototypeTrim = primordials.StringPrototypeTrim;
-  var TypedArrayPrototypeSet = primordials.TypedArrayPrototypeSet;
+  var TypedArrayOfList = primordials.TypedArrayOfList, TypedArrayPrototypeSet = primordials.TypedArrayPrototypeSet;
   var TypedArrayPrototypeSlice = primordials.TypedArrayPrototypeSlice;
   var TypedArrayPrototypeSubarray = primordials.TypedArrayPrototypeSubarray;
   var ArrayBufferPrototypeTransfer = primordials.ArrayBufferPrototypeTransfer;
@@ -930,8 +930,8 @@
   P.flush = function () { emit(OP.flush); };
 
   // ---- getParameter -----------------------------------------------------------------
-  function ints(list) { return new Int32Array(list); }
-  function floats(list) { return new Float32Array(list); }
+  function ints(list) { return TypedArrayOfList(Int32Array, list); }
+  function floats(list) { return TypedArrayOfList(Float32Array, list); }
   function uint(v) { return v >>> 0; }
   P.getParameter = function (pname) {
     var s = this._state, unit = s.units[s.activeTexture], a = this._attributes;
@@ -1213,7 +1213,7 @@
     emit(OP.createTexture, name);
     emit(OP.bindTexture, target, name);
     ArrayPrototypeForEach((cube ? cubeFaces : [GL.TEXTURE_2D]), function (face) {
-      emitBlock(OP.texImage2DData, [face, 0, GL.RGBA, 1, 1, 0, GL.RGBA, GL.UNSIGNED_BYTE], new Uint8Array([0, 0, 0, 255]));
+      emitBlock(OP.texImage2DData, [face, 0, GL.RGBA, 1, 1, 0, GL.RGBA, GL.UNSIGNED_BYTE], TypedArrayOfList(Uint8Array, [0, 0, 0, 255]));
     });
     return name;
   };
@@ -2171,8 +2171,8 @@
     var values = zelogl.queryGL(shape[1] ? 10 : 9, p._id, location._id, shape[0]);
     if (shape[1] === 2) values = ArrayPrototypeMap(values, function (v) { return v !== 0; });
     if (shape[0] === 1) return values.length ? values[0] : null;
-    if (shape[1] === 0) return new Float32Array(values);
-    if (shape[1] === 1) return new Int32Array(values);
+    if (shape[1] === 0) return TypedArrayOfList(Float32Array, values);
+    if (shape[1] === 1) return TypedArrayOfList(Int32Array, values);
     return values;
   };
   // A location stays valid until its program links again.
@@ -2247,7 +2247,7 @@
   defineScalarUniforms('i', 'i', [OP.uniform1i, OP.uniform2i, OP.uniform3i, OP.uniform4i]);
   function arrayOf(v, Type) {
     if (v instanceof Type) return v;
-    if (ArrayIsArray(v)) return new Type(v);
+    if (ArrayIsArray(v)) return TypedArrayOfList(Type, v);
     return null;
   }
   P._uniformVector = function (l, v, kind, count, op) {
@@ -2746,7 +2746,7 @@
       case GL.VERTEX_ATTRIB_ARRAY_STRIDE: return at.stride;
       case GL.VERTEX_ATTRIB_ARRAY_TYPE: return at.type;
       case GL.VERTEX_ATTRIB_ARRAY_NORMALIZED: return at.normalized;
-      case GL.CURRENT_VERTEX_ATTRIB: return new Float32Array(this._state.attribValues[i]);
+      case GL.CURRENT_VERTEX_ATTRIB: return TypedArrayOfList(Float32Array, this._state.attribValues[i]);
       case 0x88FE: if (this._extensions.ANGLE_instanced_arrays) return at.divisor;
       // falls through
       default: return this._fail(GL.INVALID_ENUM);

@@ -23,6 +23,13 @@ namespace {
 // delete calls take, so every call reaches the paths a game's frame does.
 const char* const kWebGLScene = R"JS(
 var canvases = [], nextCanvas = 0;
+// Filled by index: a typed array made from a list walks the list's
+// iterator, which the page has replaced.
+function typed(Kind, values) {
+  var made = new Kind(values.length);
+  for (var i = 0; i < values.length; i++) made[i] = values[i];
+  return made;
+}
 for (var c = 0; c < 40; c++) {
   canvases[c] = document.createElement('canvas');
   canvases[c].width = 8; canvases[c].height = 8;
@@ -59,12 +66,12 @@ function scene() {
   gl.attachShader(s.spareProgram, s.spareShader);
   s.b = gl.createBuffer();
   gl.bindBuffer(GLC.ARRAY_BUFFER, s.b);
-  gl.bufferData(GLC.ARRAY_BUFFER, new Float32Array([-1, -1, 3, -1, -1, 3, 0, 0]), GLC.STATIC_DRAW);
+  gl.bufferData(GLC.ARRAY_BUFFER, typed(Float32Array, [-1, -1, 3, -1, -1, 3, 0, 0]), GLC.STATIC_DRAW);
   gl.enableVertexAttribArray(0);
   gl.vertexAttribPointer(0, 2, GLC.FLOAT, false, 0, 0);
   s.e = gl.createBuffer();
   gl.bindBuffer(GLC.ELEMENT_ARRAY_BUFFER, s.e);
-  gl.bufferData(GLC.ELEMENT_ARRAY_BUFFER, new Uint16Array([0, 1, 2, 2]), GLC.STATIC_DRAW);
+  gl.bufferData(GLC.ELEMENT_ARRAY_BUFFER, typed(Uint16Array, [0, 1, 2, 2]), GLC.STATIC_DRAW);
   s.t = gl.createTexture();
   gl.bindTexture(GLC.TEXTURE_2D, s.t);
   gl.texImage2D(GLC.TEXTURE_2D, 0, GLC.RGBA, 2, 2, 0, GLC.RGBA, GLC.UNSIGNED_BYTE, new Uint8Array(16));
@@ -99,12 +106,12 @@ function digest() {
   }
   var s = scene(), gl = s.gl;
   gl.texImage2D(GLC.TEXTURE_2D, 0, GLC.RGBA, 2, 2, 0, GLC.RGBA, GLC.UNSIGNED_BYTE,
-                new Uint8Array([200, 100, 50, 255, 200, 100, 50, 255, 10, 20, 30, 255, 10, 20, 30, 255]));
+                typed(Uint8Array, [200, 100, 50, 255, 200, 100, 50, 255, 10, 20, 30, 255, 10, 20, 30, 255]));
   gl.texParameteri(GLC.TEXTURE_2D, GLC.TEXTURE_MIN_FILTER, GLC.NEAREST);
   gl.texParameteri(GLC.TEXTURE_2D, GLC.TEXTURE_MAG_FILTER, GLC.NEAREST);
   gl.texParameteri(GLC.TEXTURE_2D, GLC.TEXTURE_WRAP_S, GLC.CLAMP_TO_EDGE);
   gl.texParameteri(GLC.TEXTURE_2D, GLC.TEXTURE_WRAP_T, GLC.CLAMP_TO_EDGE);
-  gl.texSubImage2D(GLC.TEXTURE_2D, 0, 1, 1, 1, 1, GLC.RGBA, GLC.UNSIGNED_BYTE, new Uint8Array([0, 255, 0, 255]));
+  gl.texSubImage2D(GLC.TEXTURE_2D, 0, 1, 1, 1, 1, GLC.RGBA, GLC.UNSIGNED_BYTE, typed(Uint8Array, [0, 255, 0, 255]));
   gl.uniform1i(s.sampler, 0);
   gl.uniform4fv(s.loc, [1, 1, 1, 1, 1, 0.5, 1, 1]);
   gl.uniformMatrix4fv(s.matrix, false, new Float32Array(16));
@@ -143,7 +150,7 @@ function digest() {
   gl.texImage2D(GLC.TEXTURE_2D, 0, GLC.RGBA, GLC.RGBA, GLC.UNSIGNED_BYTE, other.gl.canvas);
   gl.texParameteri(GLC.TEXTURE_2D, GLC.TEXTURE_WRAP_T, GLC.REPEAT);
   gl.bindBuffer(GLC.ARRAY_BUFFER, s.b);
-  gl.bufferSubData(GLC.ARRAY_BUFFER, 24, new Float32Array([0.25, 0.25]));
+  gl.bufferSubData(GLC.ARRAY_BUFFER, 24, typed(Float32Array, [0.25, 0.25]));
   gl.vertexAttrib4fv(1, [0.5, 0.5, 0, 1]);
   var instanced = gl.getExtension('ANGLE_instanced_arrays');
   instanced.drawArraysInstancedANGLE(GLC.TRIANGLES, 0, 3, 2);
@@ -171,7 +178,7 @@ function digest() {
 // they are back, each printing what it drew and read.
 const char* const kWebGLSubjects = R"JS(
 var at = null;
-function quad() { return new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]); }
+function quad() { return typed(Float32Array, [0, 0, 1, 0, 0, 1, 1, 1]); }
 var contextArgs = {
   activeTexture: function () { return [GLC.TEXTURE1]; },
   attachShader: function () { return [at.spareProgram, at.fs]; },
@@ -186,7 +193,7 @@ var contextArgs = {
   blendFunc: function () { return [GLC.SRC_ALPHA, GLC.ONE_MINUS_SRC_ALPHA]; },
   blendFuncSeparate: function () { return [GLC.SRC_ALPHA, GLC.ONE_MINUS_SRC_ALPHA, GLC.ONE, GLC.ZERO]; },
   bufferData: function () { return [GLC.ARRAY_BUFFER, quad(), GLC.DYNAMIC_DRAW]; },
-  bufferSubData: function () { return [GLC.ARRAY_BUFFER, 8, new Float32Array([0.5, 0.5])]; },
+  bufferSubData: function () { return [GLC.ARRAY_BUFFER, 8, typed(Float32Array, [0.5, 0.5])]; },
   checkFramebufferStatus: function () { return [GLC.FRAMEBUFFER]; },
   clear: function () { return [GLC.COLOR_BUFFER_BIT | GLC.DEPTH_BUFFER_BIT]; },
   clearColor: function () { return [0, 0, 1, 1]; },

@@ -10,7 +10,9 @@
 // sequence on fresh subjects with the built-ins intact and again with every
 // function member of the built-ins deleted (the language's constructors,
 // their prototypes and namespaces, the typed arrays, performance.now,
-// EventTarget.prototype) and, on Object.prototype, a getter for "type",
+// EventTarget.prototype), the members the language looks up for itself
+// (Symbol-keyed ones, species, a regular expression's exec and flags)
+// replaced by ones that throw, and, on Object.prototype, a getter for "type",
 // setters that keep nothing for common field names and enumerable junk;
 // then it lets a few frames, timers, taps and a pointer event pass with
 // them taken, puts them back and prints each call whose outcome differs,
@@ -41,7 +43,7 @@ inline const char* surfaceProbeScript() {
   var protoOf = Object.getPrototypeOf, define = Object.defineProperty, create = Object.create;
   var OP = Object.prototype, print = console.log, con = console, frame = requestAnimationFrame;
   var later = setTimeout, every = setInterval, stopEvery = clearInterval;
-  var promiseThen = Promise.prototype.then, PromiseMade = Promise;
+  var PromiseMade = Promise;
   var Ev = Event, dispatchOn = EventTarget.prototype.dispatchEvent, Float32 = Float32Array, doc = document, charCodeAt = String.prototype.charCodeAt;
   function out(line) { RA(print, con, [line]); }
   function add(list, item) { list[list.length] = item; }
@@ -55,16 +57,28 @@ inline const char* surfaceProbeScript() {
   for (var m = 0; m < made.length; m++) { add(owners, global[made[m]]); add(owners, global[made[m]].prototype); }
   var clock = performance;
   for (var c = clock; c && c !== OP; c = protoOf(c)) add(owners, c);
-  var taken = [];
+  // Each function member with a name is deleted. The members the language
+  // looks up for itself are put back as the page's own, a function or getter
+  // that throws: the Symbol-keyed ones (an array's iterator, a constructor's
+  // species, a regular expression's replace and split) and a regular
+  // expression's exec and flags, which the language calls where they stand
+  // and falls back from when they are gone.
+  var taken = [], ownSymbols = Object.getOwnPropertySymbols, RegExpPrototype = RegExp.prototype;
+  function lookedUp(owner, key, d) {
+    if (typeof key === 'symbol') return typeof d.value === 'function' || !!d.get;
+    return owner === RegExpPrototype && (key === 'exec' || !!d.get);
+  }
   for (var o = 0; o < owners.length; o++) {
-    var names = ownNames(owners[o]);
+    var names = ownNames(owners[o]), symbols = ownSymbols(owners[o]);
+    for (var y = 0; y < symbols.length; y++) add(names, symbols[y]);
     for (var n = 0; n < names.length; n++) {
-      var d = describe(owners[o], names[n]);
-      if (names[n] === 'constructor' || !d.configurable || typeof d.value !== 'function') continue;
+      var d = describe(owners[o], names[n]), replaced = lookedUp(owners[o], names[n], d);
+      if (names[n] === 'constructor' || !d.configurable || (typeof d.value !== 'function' && !replaced)) continue;
       if (owners[o] === clock || protoOf(clock) === owners[o]) { if (names[n] !== 'now') continue; }
-      add(taken, [owners[o], names[n], d]);
+      add(taken, [owners[o], names[n], d, replaced]);
     }
   }
+  function pageThrows() { throw new Error('the page replaced this'); }
   // The built-ins' own members are left out: taken, the page has none to call.
   function isOwner(holder) {
     for (var i = 0; i < owners.length; i++) if (owners[i] === holder) return true;
@@ -83,7 +97,12 @@ inline const char* surfaceProbeScript() {
   for (var f = 0; f < fields.length; f++)
     add(poisons, [OP, fields[f], { get: function () {}, set: function () {}, configurable: true }]);
   function takeAll() {
-    for (var i = 0; i < taken.length; i++) delete taken[i][0][taken[i][1]];
+    for (var i = 0; i < taken.length; i++) {
+      var was = taken[i][2];
+      if (!taken[i][3]) delete taken[i][0][taken[i][1]];
+      else if (was.get) define(taken[i][0], taken[i][1], { get: pageThrows, configurable: true });
+      else define(taken[i][0], taken[i][1], { value: pageThrows, writable: true, configurable: true });
+    }
     for (i = 0; i < poisons.length; i++) define(poisons[i][0], poisons[i][1], poisons[i][2]);
   }
   function restoreAll() {
@@ -173,8 +192,12 @@ inline const char* surfaceProbeScript() {
   // What a promise settles to is recorded under its call's label once it
   // settles, within the frames each run is given.
   function settled(value, label, record) {
-    RA(promiseThen, value, [function (made) { record(label + ' settled', 'fulfilled ' + describedValue(made)); },
-                            function (e) { record(label + ' settled', 'rejected ' + describedError(e)); }]);
+    // Awaited, which asks the promise's constructor for no species.
+    (async function () {
+      var made;
+      try { made = await value; } catch (e) { record(label + ' settled', 'rejected ' + describedError(e)); return; }
+      record(label + ' settled', 'fulfilled ' + describedValue(made));
+    })();
   }
   function describedValue(value) {
     if (typeof value === 'boolean' || (typeof value === 'string' && value.length <= 32)) return typeof value + ' ' + value;
