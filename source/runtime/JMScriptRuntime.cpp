@@ -13,6 +13,7 @@
 #include "JMHeapTrim.h"
 #include "JMOrderResManager.h"
 #include "JMPerfHUD.h"
+#include "JMProgramStop.h"
 #include "JMWorkerThread.h"
 #include "JSCClassResetList.h"
 #include "JSCGlobal.h"
@@ -246,6 +247,13 @@ void JMScriptRuntime::runStartScripts() {
   // runtime's own scripts.
   evaluateFile("scripts/runtimePrimordials.js", false);
   evaluateFile("scripts/runtimeInit.js", false);
+  // A stop that came while the program set up its native parts starts no
+  // game: its start could hold the stop past its grace, and there is
+  // nothing of it to keep yet.
+  if (programStopping()) {
+    JM_LOG_INFO("the program is stopping: the game is not started");
+    return;
+  }
   evaluateFile(m_startScript, true);
   evaluateJS("gc();gc();gc();", nullptr);
 }

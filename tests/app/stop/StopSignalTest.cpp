@@ -4,6 +4,7 @@
 // every thread done before the program's objects go.
 #include "BusyGame.h"
 #include "MorixRun.h"
+#include "ProgramRun.h"
 #include "servers/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,41 @@ TEST(StopSignals, EndTheProgramWhateverTheScriptDoes) {
     if (c.script == resting) {
       EXPECT_EQ(run.exitCode, 0) << run.output;
     }
+  }
+}
+
+// A stop that comes while the program sets up its native parts, before any
+// script has run, starts no game: a game whose start takes seconds is
+// never run and the stop ends cleanly, in both thread modes.
+TEST(StopSignals, AStopBeforeTheScriptsStartStartsNoGame) {
+  ScratchDir game;
+  writeGame(game, "console.log('GAME STARTED'); var t = Date.now(); while (Date.now() - t < 3000) {}");
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    // The signal goes as the native start begins; a run where a slow reader
+    // sent it only once the scripts had started is tried again.
+    bool stoppedEarly = false;
+    for (int attempt = 0; attempt < 5 && !stoppedEarly; ++attempt) {
+      ScratchDir cache;
+      bool sent = false;
+      int status = -1;
+      std::string output = runProgramWatched(
+          std::string("exec ") + MORIX_PROGRAM + " " + game.path() + " --thread-mode " + std::to_string(mode) +
+              " --frames 600 --cache " + cache.path(),
+          [&](const std::string& written, pid_t pid) {
+            if (sent || written.find("onGLReady") == std::string::npos) return;
+            sent = true;
+            stoppedEarly = written.find("Start js") == std::string::npos;
+            kill(pid, SIGTERM);
+          },
+          status);
+      if (!stoppedEarly) continue;
+      EXPECT_EQ(output.find("GAME STARTED"), std::string::npos) << output;
+      EXPECT_EQ(output.find("the stop did not finish"), std::string::npos) << output;
+      ASSERT_TRUE(WIFEXITED(status)) << output;
+      EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    }
+    EXPECT_TRUE(stoppedEarly) << "no signal came before the scripts started";
   }
 }
 
