@@ -339,9 +339,13 @@ void BXNewPayVC::popAction() {
   if (m_centre) m_centre->backButton();
 }
 
-// The coupon chooser it presents goes with it (a logout closes both).
+// The coupon chooser it presents and the pages pushed over it (the web
+// pay page a logout finds on top) go with it: the pay centre is the root
+// of its navigation, which closes whole.
 void BXNewPayVC::close() {
   if (presentedViewController()) dismissViewControllerAnimated(false);
+  if (UINavigationController* nav = navigationController(); nav && nav->viewControllers().size() > 1)
+    nav->popToRootViewControllerAnimated(false);
   hiddenLeftBtn();
   showProgress(false);
   BXBaseVC::popAction();

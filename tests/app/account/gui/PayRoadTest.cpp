@@ -129,6 +129,25 @@ TEST_F(PayScreens, OnePayCentreAtATimeAndALogoutClosesIt) {
   QZVHelperBtn::discard();
 }
 
+// A logout while the web pay page of the order is on top closes the page
+// and its pay centre together: no pay screen is left over the game, the
+// order is told cancelled once, and nothing more is asked for it.
+TEST_F(PayScreens, ALogoutWithTheWebPayPageOnTopLeavesNoPayScreen) {
+  BexoraSDK sdk{BexoraContext{account.platform(), nullptr, account.dir().path()}};
+  ASSERT_TRUE(openWebPayPage());
+  account.server().clearLog();
+  sdk.LoginOut();
+  advance(0.3);
+  pump();
+  EXPECT_FALSE(BXNewPayVC::isOpen());
+  EXPECT_FALSE(visible("payBtn")) << "the pay centre went with its web pay page";
+  EXPECT_EQ(reports, JMJson::array({{"failed", "取消充值", "1", "6"}}));
+  advance(10);
+  EXPECT_EQ(reports.size(), 1u);
+  for (const JMJson& entry : account.server().log())
+    EXPECT_EQ(entry["path"], "/sdkapicoupon2/login/logout") << "nothing is asked for the order after the logout";
+}
+
 TEST_F(PayScreens, AppPaymentGoesThroughTheStandInAndItsReturnAddress) {
   ways({{"code", 1}, {"data", {{{"z", 5}}}}});
   account.server().reply("Alipayapp/apppayios", {{"z", 1}, {"c", "signed-order"}});
