@@ -95,8 +95,11 @@ public:
   static const char* kWaysMissing;
   static const char* kChecking;
   static const char* kUnpaid;
-  // Reads of the balances after a lost debit answer, one every 2 s.
-  static constexpr int kBalanceReads = 5;
+  // Reads of the balances after a lost debit answer, one every 2 s: for as
+  // long as a web payment's status is asked for, since a server that took
+  // the debit late may show it only after a while, and a second debit
+  // offered before it shows would be taken too.
+  static constexpr int kBalanceReads = JMPayStatusPoll::kFirstCount;
 
 private:
   void loaded(const JMJson& reply);

@@ -330,6 +330,30 @@ TEST(JMPayCentre, AnAnswerAfterTheCloseIsTheReport) {
   }
 }
 
+// A server that took the debit whose answer was lost may show it only a
+// while later: the balances are read for as long as a web payment's status
+// is asked for, and one that falls on a late read is still the payment.
+TEST(JMPayCentre, ADebitTheServerTookLateIsFoundByALaterReadAndNotOfferedAgain) {
+  for (const DebitWay& way : kDebitWays) {
+    SCOPED_TRACE(way.path);
+    CentreRig rig("6", waysWithBalance(way, way.before));
+    rig.harness.server().hangUp(way.path, 0.05);
+    rig.centre->doPay();
+    rig.answer();
+    for (int read = 0; read < 20 && rig.clock.tick; ++read) {
+      std::function<void()> tick = rig.clock.tick;
+      tick();
+      rig.answer();
+    }
+    EXPECT_EQ(rig.centre->orderState(), JMPayCentre::OrderState::InDoubt) << "40 s on, still in doubt";
+    EXPECT_FALSE(rig.view.payEnabled);
+    rig.harness.server().reply("pay/getPayWayios", waysWithBalance(way, way.paid));
+    rig.runOut();
+    EXPECT_EQ(rig.sent(way.path), 1u);
+    EXPECT_EQ(rig.reports, JMJson::array({{"ok", "支付成功", "6"}}));
+  }
+}
+
 // A debit whose answer is lost (the server may have taken it) leaves the
 // order in doubt: no second debit until the balances were read again; a
 // balance that fell by the amount is the payment, told once; one that did
