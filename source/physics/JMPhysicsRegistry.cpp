@@ -90,7 +90,10 @@ void JMPhysicsRegistry::freeSlot(uint32_t slot) {
   s.used = false;
   s.object = nullptr;
   s.generation = static_cast<uint32_t>((s.generation + 1) & kGenerationMask);
-  m_freeSlots.push_back(slot);
+  // A slot that has handed out every generation is retired: its next use
+  // would answer a handle an old one may still hold. One slot in 65,536
+  // uses is all this costs.
+  if (s.generation != 0) m_freeSlots.push_back(slot);
 }
 
 int64_t JMPhysicsRegistry::handleOfSlot(uint32_t slot) const {

@@ -20,7 +20,8 @@
 // body's transform, that transform's origin) below the slot's object. A
 // check is an index into the table and a comparison, whatever the number
 // of objects; an entry that ends frees its slot, whose next use has another
-// generation, so an old handle never names a new object. One object of one
+// generation (a slot whose generations have all been used is never used
+// again), so an old handle never names a new object. One object of one
 // kind has one slot while it is handed out: the same object answers the
 // same handle.
 // Thread: script, everything here.

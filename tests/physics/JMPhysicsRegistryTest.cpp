@@ -148,6 +148,22 @@ TEST(JMPhysicsRegistry, VolatileHandlesLeaveNoRecordOnceTheyExpire) {
 // A handle names its object by a slot and the slot's generation: a slot
 // used again for another object does not make an old handle live, and the
 // same object answers the same handle, also through its members.
+// A page that makes and destroys one object over and over runs a slot
+// through every generation: the handle it kept from the first round is
+// still refused, whatever the slot held since.
+TEST(JMPhysicsRegistry, AHandleKeptThroughEveryGenerationOfItsSlotNamesNothing) {
+  JMPhysicsRegistry reg;
+  int64_t kept = ownNew(reg, PhysKind::RigidBody);
+  ASSERT_TRUE(reg.destroy(kept, PhysKind::CollisionObject, "test"));
+  for (int round = 0; round < 70000; ++round) {
+    int64_t made = ownNew(reg, PhysKind::RigidBody);
+    ASSERT_NE(made, kept) << "round " << round;
+    EXPECT_EQ(reg.find(kept, PhysKind::Any, "test"), nullptr);
+    ASSERT_TRUE(reg.destroy(made, PhysKind::CollisionObject, "test"));
+  }
+  reg.releaseAll([](void*) {});
+}
+
 TEST(JMPhysicsRegistry, AnOldHandleNeverNamesTheObjectThatTookItsPlace) {
   JMPhysicsRegistry reg;
   reg.addFixedMember(PhysKind::Transform, PhysKind::CollisionObject, offsetof(RegistryTestObject, second));
