@@ -226,6 +226,14 @@ var checks = [
    'compiles']
 ];
 checks.forEach(function (c) { console.log('RESULT ' + c[0] + ': ' + verdict(c[1]) + ' (' + c[2] + ')'); });
+// A chain of macros doubling ten times, called through a name pasted
+// together: refused before the front end's preprocessor expands it.
+var pasted = 'precision mediump float;\nuniform float u;\n#define CAT(a, b) a##b\n#define F0(x) (x+1.0)\n';
+for (var i = 1; i <= 10; i++) pasted += '#define F' + i + '(x) F' + (i - 1) + '(F' + (i - 1) + '(x))\n';
+var pastedShader = gl.createShader(gl.FRAGMENT_SHADER);
+gl.shaderSource(pastedShader, pasted + 'void main(){ gl_FragColor = vec4(CAT(F, 10)(u)); }\n');
+gl.compileShader(pastedShader);
+console.log('RESULT a call through a pasted name: ' + gl.getShaderInfoLog(pastedShader));
 var ctx = document.createElement('canvas').getContext('2d');
 var font = 'bold 12px Noto' + rep(' ', 100000) + 'Sans';
 ctx.font = font;
@@ -247,7 +255,8 @@ TEST(HostileShader, LongTextsAreCheckedAsBrowsersAnswer) {
                             "a long word in a comment left open: refused with a log (refused",
                             "a long word in the code: refused with a log (refused",
                             "constant lists nested deep in a false branch: compiles (compiles)",
-                            "a constant list: compiles (compiles)", "font taken true"})
+                            "a constant list: compiles (compiles)", "font taken true",
+                            "a call through a pasted name: ERROR: a macro of the shader pastes tokens with ##"})
     EXPECT_TRUE(has(run, std::string("RESULT ") + check)) << check << "\n" << run.output;
 }
 

@@ -53,6 +53,9 @@ struct Macro {
   bool function = false;
   std::vector<std::string> params;
   Tokens body;
+  // Its body pastes tokens (##): what it expands to may name any macro,
+  // which the measure cannot follow. GLSL ES has no token pasting.
+  bool pastes = false;
 };
 
 bool wordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -144,6 +147,7 @@ private:
   bool m_tooDeep = false;
   bool m_longCondition = false;
   bool m_manyParameters = false;
+  bool m_pasting = false;
 };
 
 std::string Measure::run(const std::string& source) {
@@ -171,6 +175,7 @@ std::string Measure::verdict() const {
   if (m_longCondition)
     return "ERROR: a #if, #elif or #line expression of the shader is longer than " +
            std::to_string(JMMacroExpansion::kMaxConditionTokens) + " tokens";
+  if (m_pasting) return "ERROR: a macro of the shader pastes tokens with ##, which GLSL ES does not allow";
   if (m_manyParameters)
     return "ERROR: a macro of the shader has more than " + std::to_string(JMMacroExpansion::kMaxParameters) +
            " parameters";
@@ -250,6 +255,7 @@ void Measure::define(const std::string& line, size_t hash) {
     at = close + 1;
   }
   macro.body = tokensOf(line, at);
+  macro.pastes = line.find("##", at) != std::string::npos;
   m_macros[name] = std::move(macro);
   m_sizes.clear();
   m_sizesMet.clear();
@@ -343,6 +349,10 @@ Size Measure::arguments(const Tokens& tokens, size_t& at, size_t end, const std:
 }
 
 Size Measure::objectSize(const std::string& name, const Macro& macro) {
+  if (macro.pastes) {
+    m_pasting = true;
+    return Size{};
+  }
   auto known = m_sizes.find(name);
   if (known != m_sizes.end()) return known->second;
   if (++m_depth > kMaxDepth) {
@@ -373,6 +383,10 @@ uint64_t roundedUp(uint64_t value) {
 }
 
 Size Measure::functionSize(const std::string& name, const Macro& macro, const std::vector<Size>& exact) {
+  if (macro.pastes) {
+    m_pasting = true;
+    return Size{};
+  }
   std::vector<Size> args = exact;
   if (m_sizesMet[name] >= kExactSizes) {
     for (Size& arg : args) {

@@ -9,7 +9,10 @@
 // The measure follows the preprocessor closely enough to bound it: object-
 // and function-like macros, #undef, arguments expanded before they are
 // substituted, a macro not expanded inside itself. Conditional sections are
-// all counted, which only errs on the large side.
+// all counted, which only errs on the large side. A macro that pastes tokens
+// (##, which GLSL ES does not have) is refused where it is expanded: the
+// name it makes may call any macro, and the front end's preprocessor
+// expands that call whatever it costs.
 //
 // Thread: any.
 #include <cstdint>

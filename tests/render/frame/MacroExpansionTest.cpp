@@ -51,6 +51,17 @@ std::string aliasChain(int depth) {
   return text + "void main() { gl_FragColor = vec4(H" + std::to_string(depth) + "(1.0)); }\n";
 }
 
+// The doubling chain F_i(x) = F_(i-1)(F_(i-1)(x)) called through a name
+// pasted together from two tokens.
+std::string pastedCall(int depth) {
+  std::string text = "#define CAT(a, b) a##b\n#define F0(x) (x+1.0)\n";
+  for (int i = 1; i <= depth; ++i) {
+    std::string below = "F" + std::to_string(i - 1);
+    text += "#define F" + std::to_string(i) + "(x) " + below + "(" + below + "(x))\n";
+  }
+  return text + "void main() { gl_FragColor = vec4(CAT(F, " + std::to_string(depth) + ")(1.0)); }\n";
+}
+
 struct Case {
   const char* name;
   std::string source;
@@ -93,6 +104,8 @@ TEST(MacroExpansion, RefusesOnlyTextsThatExpandPastTheBounds) {
        "#define D(x) (x+x)\n#define G(x) D\n#define Q(x) G(0)(G(0)(x))\n" + doubling(24, "Q(@)", "u"), "macros"},
       {"a call through an argument", "#define D(x) (x+x)\n#define A(f, x) f(f(x))\n" + doubling(24, "A(D, @)", "u"),
        "macros"},
+      {"a call through a name pasted together", pastedCall(40), "pastes tokens"},
+      {"a pasting macro never used", "#define CAT(a, b) a##b\nvoid main() { gl_FragColor = vec4(1.0); }\n", ""},
       {"a #line of deep parentheses", "#line " + repeated("(", 100000) + "1" + repeated(")", 100000) + "\n",
        "longer than"},
       {"no macros", "precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0); }\n", ""},
