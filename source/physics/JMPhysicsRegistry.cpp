@@ -19,6 +19,7 @@ constexpr int kGenerationBits = 16;
 constexpr int kMemberBits = 4;
 constexpr int kMaxMembers = 3;
 constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
+static_assert(JMPhysicsRegistry::kMaxSlots == kSlotMask);
 constexpr uint64_t kGenerationMask = (uint64_t{1} << kGenerationBits) - 1;
 constexpr int kPathShift = kSlotBits + kGenerationBits;
 constexpr int kHandleBits = kPathShift + kMemberBits * kMaxMembers;
@@ -32,6 +33,8 @@ std::unordered_set<std::string>& loggedRefusals() {
 }
 
 } // namespace
+
+JMPhysicsRegistry::JMPhysicsRegistry(uint32_t slotLimit) : m_slotLimit(slotLimit < kMaxSlots ? slotLimit : kMaxSlots) {}
 
 JMPhysicsRegistry& JMPhysicsRegistry::getInstance() {
   static JMPhysicsRegistry registry;
@@ -164,8 +167,9 @@ int64_t JMPhysicsRegistry::add(const void* object, Entry entry) {
       return handleOfSlot(slot);
     }
   }
-  if (entry.origin != Origin::Owned && m_freeSlots.empty() && m_slots.size() >= kSlotMask) {
+  if (m_freeSlots.empty() && m_slots.size() >= m_slotLimit) {
     logRefusal("handle", "too many physics handles", 0);
+    if (entry.origin == Origin::Owned) refuseOwned(object, entry.deleter);
     return 0;
   }
   entry.slot = takeSlot(object, entry.kind);
@@ -188,6 +192,14 @@ void JMPhysicsRegistry::touch() {
     eraseEntries(it->second, [this](const Entry& e) { return !valid(e); });
     if (it->second.unused()) m_records.erase(it);
   }
+}
+
+// A new object no handle can name is not kept: what it was built from is
+// free of it again, and it is freed.
+void JMPhysicsRegistry::refuseOwned(const void* object, Deleter deleter) {
+  dropUses(object);
+  eraseIfUnused(object);
+  if (deleter) deleter(const_cast<void*>(object));
 }
 
 int64_t JMPhysicsRegistry::addOwned(void* object, PhysKind kind, Deleter deleter) {

@@ -45,6 +45,10 @@ public:
 
   static JMPhysicsRegistry& getInstance();
 
+  // A handle names one of at most 2^24 - 1 slots; fewer can be asked for.
+  static constexpr uint32_t kMaxSlots = (uint32_t{1} << 24) - 1;
+  explicit JMPhysicsRegistry(uint32_t slotLimit = kMaxSlots);
+
   // A new object the script owns; `deleter` frees it the way it was made.
   int64_t addOwned(void* object, PhysKind kind, Deleter deleter);
   // An object or member that `owner` (a handle of `ownerKind`) keeps; valid
@@ -233,12 +237,14 @@ private:
   void forgetChildren(const void* owner);
   void freeOwned(uintptr_t address, Entry entry);
   void logRefusal(const char* method, const char* why, int64_t handle) const;
+  void refuseOwned(const void* object, Deleter deleter);
 
   std::unordered_map<uintptr_t, Record> m_records;
   std::vector<FixedMember> m_fixedMembers;
   std::vector<Slot> m_slots;
   // Freed slots, oldest first: a slot is used again as late as can be.
   std::deque<uint32_t> m_freeSlots;
+  uint32_t m_slotLimit;
   // Addresses handed out as volatile since the last change.
   std::vector<uintptr_t> m_volatile;
   uint64_t m_epoch = 1;

@@ -164,6 +164,25 @@ TEST(JMPhysicsRegistry, AHandleKeptThroughEveryGenerationOfItsSlotNamesNothing) 
   reg.releaseAll([](void*) {});
 }
 
+// Past the slots a handle can name, a new object is refused and freed (its
+// parts no longer held by it); existing handles are untouched, and a slot
+// freed makes room again.
+TEST(JMPhysicsRegistry, ANewObjectNoHandleCanNameIsRefusedAndFreed) {
+  JMPhysicsRegistry reg(4);
+  std::vector<int64_t> made;
+  RegistryTestObject* part = nullptr;
+  for (int i = 0; i < 4; ++i) made.push_back(ownNew(reg, PhysKind::RigidBody, i == 0 ? &part : nullptr));
+  int frees = g_registryTestFrees;
+  auto* extra = new RegistryTestObject;
+  reg.addUse(extra, part);
+  EXPECT_EQ(reg.addOwned(extra, PhysKind::RigidBody, &freeRegistryTestObject), 0);
+  EXPECT_EQ(g_registryTestFrees, frees + 1);
+  for (int64_t handle : made) EXPECT_EQ(reg.find(handle, PhysKind::Any, "test"), at(handle));
+  EXPECT_TRUE(reg.destroy(made[0], PhysKind::CollisionObject, "test")) << "no longer in use by the refused one";
+  EXPECT_NE(ownNew(reg, PhysKind::RigidBody), 0);
+  reg.releaseAll([](void*) {});
+}
+
 TEST(JMPhysicsRegistry, AnOldHandleNeverNamesTheObjectThatTookItsPlace) {
   JMPhysicsRegistry reg;
   reg.addFixedMember(PhysKind::Transform, PhysKind::CollisionObject, offsetof(RegistryTestObject, second));
