@@ -97,7 +97,7 @@ TEST(HostileSockets, ManyOpenSocketsShareOneThread) {
 
 // Sockets that take every descriptor the program may open: the first use
 // of Image meets a layer file that cannot be read; once they are closed,
-// the next use loads it. The sockets open one after another on the network
+// a later use loads it. The sockets open one after another on the network
 // thread, so a busy machine may take a while: every descriptor is taken
 // once one of them is refused.
 const char* kDescriptorsTaken = R"JS(
@@ -112,10 +112,14 @@ for (var i = 0; i < 300; i++) {
   var during = typeof Image;
   sockets.forEach(function (socket) { socket.close(); });
   sockets = [];
-  setTimeout(function () {
-    var image = typeof Image === 'function' && new Image();
-    console.log('RESULT image during ' + during + ', after ' + typeof Image + ' ' + (image instanceof Image));
-  }, 1500);
+  // Their descriptors come back as the network thread closes them: a
+  // loaded machine may take seconds.
+  var after = 0;
+  (function whenLoaded() {
+    if (typeof Image !== 'function' && (after += 50) < 20000) return setTimeout(whenLoaded, 50);
+    var loaded = typeof Image === 'function', image = loaded && new Image();
+    console.log('RESULT image during ' + during + ', after ' + typeof Image + ' ' + (loaded && image instanceof Image));
+  })();
 })();
 )JS";
 
