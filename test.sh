@@ -80,10 +80,20 @@ failed_cases() { # ctest-log number
     END { print list }' "$1"
 }
 
+# Whether ctest test NUMBER failed because the leak checker itself broke
+# down as a program ended (its tracer crashed): a fault of the sanitizer,
+# not of the test.
+leak_checker_broke() { # ctest-log number
+  awk -v number="$2" '
+    / Test +#[0-9]+: / { inside = ($0 ~ ("Test +#" number ": ") && $0 ~ /Failed|Exception|Timeout/); next }
+    inside && /LeakSanitizer has encountered a fatal error/ { found = 1 }
+    END { exit !found }' "$1"
+}
+
 # Runs the failed tests of the last ctest run in DIR that carry the label
-# "realtime" once more (of a program of many cases, only the cases that
-# failed); counts those that pass in RERUN_PASSED and names every rerun in
-# RERUNS.
+# "realtime", or that failed because the leak checker broke down, once
+# more (of a program of many cases, only the cases that failed); counts
+# those that pass in RERUN_PASSED and names every rerun in RERUNS.
 rerun_realtime() { # name build-dir ctest-log ctest-args...
   local name=$1 dir=$2 ctest_log=$3
   shift 3
@@ -96,10 +106,14 @@ rerun_realtime() { # name build-dir ctest-log ctest-args...
   realtime=$(ctest --test-dir "$dir" -N -L realtime "$@" | sed -nE 's/^ *Test +#([0-9]+):.*/\1/p')
   local number test_name
   while IFS=: read -r number test_name; do
-    grep -qx "$number" <<<"$realtime" || continue
+    local why="real-time test"
+    if ! grep -qx "$number" <<<"$realtime"; then
+      leak_checker_broke "$ctest_log" "$number" || continue
+      why="test whose leak checker broke down"
+    fi
     local cases
     cases=$(failed_cases "$ctest_log" "$number")
-    echo "=== ctest: $name: running the real-time test $test_name once more${cases:+ ($cases)} ==="
+    echo "=== ctest: $name: running the $why $test_name once more${cases:+ ($cases)} ==="
     # The number is the test's place in the whole list; ctest counts -I
     # within the tests the label options leave, so they are not given.
     if MORIX_RERUN_CASES=$cases ctest --test-dir "$dir" --output-on-failure --timeout 600 -I "0,0,0,$number"; then
