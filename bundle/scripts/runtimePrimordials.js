@@ -49,6 +49,13 @@
   // Beside the built-ins, the runtime's own way to define a property: it
   // reads only the descriptor's own fields, so that a get, set or value a
   // page puts on Object.prototype never joins a descriptor the runtime wrote.
+  var reflectApply = Reflect.apply, isArray = Array.isArray, arrayPush = Array.prototype.push;
+  // The arguments after the first, as a list of the runtime's own.
+  function restOf(args) {
+    var made = [];
+    for (var a = 1; a < args.length; a++) append(made, args[a]);
+    return made;
+  }
   var FIELDS = ['value', 'writable', 'get', 'set', 'enumerable', 'configurable'];
   var hasOwn = uncurry(Object.prototype.hasOwnProperty), defineProperty = Object.defineProperty;
   var create = Object.create, keys = Object.keys;
@@ -67,13 +74,61 @@
     return object;
   };
 
+  // Every defining operation of the runtime's takes its descriptors so:
+  // the runtime writes its descriptors as literals.
+  var reflectDefine = Reflect.defineProperty, objectCreate = Object.create;
+  primordials.ObjectDefineProperty = primordials.DefineProperty;
+  primordials.ObjectDefineProperties = primordials.DefineProperties;
+  primordials.ReflectDefineProperty = function (object, name, descriptor) {
+    return reflectDefine(object, name, ownFields(descriptor));
+  };
+  primordials.ObjectCreate = function (prototype, descriptors) {
+    var made = objectCreate(prototype);
+    return descriptors === undefined ? made : primordials.DefineProperties(made, descriptors);
+  };
+
+  // An assignment looks its name up along the object's prototypes: a
+  // setter a page put there (at an index of Array.prototype, under a field's
+  // name on Object.prototype) takes the write, and a read-only member of a
+  // prototype the page froze refuses it. The runtime's writes into its own
+  // lists, records and objects go through these instead, which consult
+  // nothing but the object itself: a name the object has is assigned as
+  // before (its own setter runs), any other is defined on it as the plain
+  // assignment would have made it.
+  function put(object, name, value) {
+    if (hasOwn(object, name)) object[name] = value;
+    else defineProperty(object, name, { __proto__: null, value: value, writable: true, enumerable: true, configurable: true });
+    return value;
+  }
+  primordials.Put = put;
+  // A runtime class that extends another: its prototype made from the
+  // parent's with its own "constructor", defined.
+  primordials.Extend = function (made, parent) {
+    var prototype = create(parent === null ? null : parent.prototype);
+    defineProperty(prototype, 'constructor', { __proto__: null, value: made, writable: true, configurable: true });
+    made.prototype = prototype;
+    return prototype;
+  };
+  // A list's item appended by definition: an array looks an index it does
+  // not have up on Array.prototype and Object.prototype as any name.
+  function append(list, item) {
+    var at = list.length;
+    defineProperty(list, at, { __proto__: null, value: item, writable: true, enumerable: true, configurable: true });
+    return at + 1;
+  }
+  primordials.ArrayPrototypePush = function (list) {
+    if (!isArray(list)) return reflectApply(arrayPush, list, restOf(arguments));
+    for (var a = 1; a < arguments.length; a++) append(list, arguments[a]);
+    return list.length;
+  };
+
   // Making a new array, typed array, buffer or promise, the language's own
   // slice, splice, map, filter, concat, subarray and then ask the receiver's
   // constructor for its Symbol.species, a getter the page may replace; a
   // regular expression's test calls whatever exec the page put in its place;
   // a map's iterator is the page's to change. The runtime's copies of these
   // ask nothing of the page.
-  var reflectApply = Reflect.apply, isArray = Array.isArray, ObjectMade = Object, ArrayMade = Array;
+  var ObjectMade = Object, ArrayMade = Array;
   var ArrayBufferMade = ArrayBuffer, Uint8 = Uint8Array;
   var trunc = Math.trunc, max = Math.max, min = Math.min, mapForEach = uncurry(Map.prototype.forEach);
   var TypedArrayPrototype = Object.getPrototypeOf(Uint8Array.prototype);
@@ -96,7 +151,7 @@
   }
   function copied(list, from, to) {
     var made = [], n = 0;
-    for (; from < to; from++, n++) if (from in list) made[n] = list[from];
+    for (; from < to; from++, n++) if (from in list) put(made, n, list[from]);
     made.length = n;
     return made;
   }
@@ -111,8 +166,8 @@
     var removed = copied(list, from, from + removing), tail = copied(list, from + removing, length);
     list.length = from;
     var at = from;
-    for (var a = 3; a < arguments.length; a++) list[at++] = arguments[a];
-    for (var t = 0; t < tail.length; t++) list[at++] = tail[t];
+    for (var a = 3; a < arguments.length; a++) put(list, at++, arguments[a]);
+    for (var t = 0; t < tail.length; t++) put(list, at++, tail[t]);
     return removed;
   };
   function needsFunction(fn, what) {
@@ -121,7 +176,7 @@
   primordials.ArrayPrototypeMap = function (list, fn, self) {
     var object = ObjectMade(list), length = lengthOf(object), made = new ArrayMade(length);
     needsFunction(fn, 'map');
-    for (var k = 0; k < length; k++) if (k in object) made[k] = reflectApply(fn, self, [object[k], k, object]);
+    for (var k = 0; k < length; k++) if (k in object) put(made, k, reflectApply(fn, self, [object[k], k, object]));
     return made;
   };
   primordials.ArrayPrototypeFilter = function (list, fn, self) {
@@ -130,7 +185,7 @@
     for (var k = 0; k < length; k++) {
       if (!(k in object)) continue;
       var value = object[k];
-      if (reflectApply(fn, self, [value, k, object])) made[n++] = value;
+      if (reflectApply(fn, self, [value, k, object])) put(made, n++, value);
     }
     return made;
   };
@@ -138,8 +193,8 @@
     var made = [], n = 0;
     for (var a = 0; a < arguments.length; a++) {
       var item = a === 0 ? ObjectMade(list) : arguments[a];
-      if (!isArray(item)) { made[n++] = item; continue; }
-      for (var k = 0, length = lengthOf(item); k < length; k++, n++) if (k in item) made[n] = item[k];
+      if (!isArray(item)) { put(made, n++, item); continue; }
+      for (var k = 0, length = lengthOf(item); k < length; k++, n++) if (k in item) put(made, n, item[k]);
     }
     made.length = n;
     return made;
@@ -213,7 +268,7 @@
     var found = [], unicode = unicodeOf(pattern), match;
     pattern.lastIndex = 0;
     while ((match = regExpExec(pattern, text)) !== null) {
-      found[found.length] = match;
+      append(found, match);
       if (StringMade(match[0]) === '') pattern.lastIndex = advanced(text, trunc(pattern.lastIndex) || 0, unicode);
     }
     return found;
@@ -258,14 +313,14 @@
     for (var r = 0; r < found.length; r++) {
       var match = found[r], matched = StringMade(match[0]);
       var position = max(min(trunc(match.index) || 0, text.length), 0), captures = [];
-      for (var k = 1; k < match.length; k++) captures[k - 1] = match[k] === undefined ? undefined : StringMade(match[k]);
+      for (var k = 1; k < match.length; k++) append(captures, match[k] === undefined ? undefined : StringMade(match[k]));
       var groups = match.groups, replacement;
       if (calls) {
         var args = [matched];
-        for (k = 0; k < captures.length; k++) args[args.length] = captures[k];
-        args[args.length] = position;
-        args[args.length] = text;
-        if (groups !== undefined) args[args.length] = groups;
+        for (k = 0; k < captures.length; k++) append(args, captures[k]);
+        append(args, position);
+        append(args, text);
+        if (groups !== undefined) append(args, groups);
         replacement = StringMade(reflectApply(by, undefined, args));
       } else {
         replacement = substituted(by, matched, position, text, captures, groups);
@@ -305,22 +360,22 @@
       if (match === null || match.index >= size) break;
       var at = match.index, end = min(splitter.lastIndex, size);
       if (end === p) { q = advanced(text, at, unicode); continue; }
-      parts[parts.length] = stringSlice(text, p, at);
+      append(parts, stringSlice(text, p, at));
       if (parts.length === most) return parts;
       for (var k = 1; k < match.length; k++) {
-        parts[parts.length] = match[k];
+        append(parts, match[k]);
         if (parts.length === most) return parts;
       }
       p = end;
       q = p;
     }
-    parts[parts.length] = stringSlice(text, p, size);
+    append(parts, stringSlice(text, p, size));
     return parts;
   }
   function regExpMatch(text, pattern) {
     if (!isGlobal(pattern)) return regExpExec(pattern, text);
     var found = matchesOf(pattern, text, true), all = [];
-    for (var r = 0; r < found.length; r++) all[r] = StringMade(found[r][0]);
+    for (var r = 0; r < found.length; r++) append(all, StringMade(found[r][0]));
     return all.length ? all : null;
   }
   // On a long text the language's own methods are much faster, and they are
@@ -366,12 +421,12 @@
   // A map's keys and its [key, value] pairs as arrays, in the map's order.
   primordials.MapKeyList = function (map) {
     var list = [];
-    mapForEach(map, function (value, key) { list[list.length] = key; });
+    mapForEach(map, function (value, key) { append(list, key); });
     return list;
   };
   primordials.MapEntryList = function (map) {
     var list = [];
-    mapForEach(map, function (value, key) { list[list.length] = [key, value]; });
+    mapForEach(map, function (value, key) { append(list, [key, value]); });
     return list;
   };
 
