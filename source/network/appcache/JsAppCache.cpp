@@ -15,6 +15,7 @@
 #include "JMServerFileCache.h"
 #include "JSCClass.h"
 #include "JSFileSystemValues.h"
+#include "JSOwnProperty.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
 
@@ -42,9 +43,7 @@ std::string readText(const std::filesystem::path& path) {
 }
 
 void setProperty(JSContextRef ctx, JSObjectRef object, const char* name, JSValueRef value) {
-  JSStringRef key = JSStringCreateWithUTF8CString(name);
-  JSObjectSetProperty(ctx, object, key, value, kJSPropertyAttributeNone, nullptr);
-  JSStringRelease(key);
+  setOwnProperty(ctx, object, name, value);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "JSScriptError.h"
 
+#include "JSOwnProperty.h"
 #include "JSThrow.h"
 #include "JSTlsData.h"
 
@@ -28,12 +29,9 @@ void throwScriptError(const char* constructorName, const char* message, const ch
   JSObjectRef error = ctor ? JSObjectCallAsConstructor(ctx, ctor, 1, &argument, nullptr) : nullptr;
   if (!error) error = JSObjectMakeError(ctx, 1, &argument, nullptr);
   if (name) {
-    JSStringRef key = JSStringCreateWithUTF8CString("name");
     JSStringRef nameText = JSStringCreateWithUTF8CString(name);
-    JSObjectSetProperty(ctx, error, key, JSValueMakeString(ctx, nameText), kJSPropertyAttributeNone,
-                        nullptr);
+    setOwnProperty(ctx, error, "name", JSValueMakeString(ctx, nameText));
     JSStringRelease(nameText);
-    JSStringRelease(key);
   }
   *exception = error;
 }

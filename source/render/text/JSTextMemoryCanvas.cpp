@@ -3,6 +3,7 @@
 #include "JMFsSandbox.h"
 #include "JMLog.h"
 #include "JSCClass.h"
+#include "JSOwnProperty.h"
 #include "JSTextBitmapInfo.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
@@ -26,10 +27,7 @@ JSValueRef numbersObject(std::initializer_list<TextCanvasNumber> numbers) {
   JSContextRef ctx = currentJSContext();
   JSObjectRef object = JSObjectMake(ctx, nullptr, nullptr);
   for (const TextCanvasNumber& number : numbers) {
-    JSStringRef name = JSStringCreateWithUTF8CString(number.name);
-    JSObjectSetProperty(ctx, object, name, JSValueMakeNumber(ctx, number.value),
-                        kJSPropertyAttributeNone, nullptr);
-    JSStringRelease(name);
+    setOwnProperty(ctx, object, number.name, JSValueMakeNumber(ctx, number.value));
   }
   return object;
 }

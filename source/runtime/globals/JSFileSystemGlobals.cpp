@@ -7,6 +7,7 @@
 #include "JSCGlobal.h"
 #include "JSFileSystemValues.h"
 #include "JSMemoryFunctions.h"
+#include "JSOwnProperty.h"
 #include "JSThrow.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
@@ -130,9 +131,7 @@ JSValueRef jsFsLstatSync(const char* path) {
   JSGlobalContextRef ctx = currentJSContext();
   JSObjectRef status = JSObjectMake(ctx, nullptr, nullptr);
   auto set = [&](const char* name, JSValueRef value) {
-    JSStringRef key = JSStringCreateWithUTF8CString(name);
-    JSObjectSetProperty(ctx, status, key, value, kJSPropertyAttributeNone, nullptr);
-    JSStringRelease(key);
+    setOwnProperty(ctx, status, name, value);
   };
   set("isDirectory", JSValueMakeBoolean(ctx, isDirectory));
   set("isFile", JSValueMakeBoolean(ctx, !isDirectory));
