@@ -43,69 +43,72 @@
   function XMLHttpRequest() {
     primordials.FunctionPrototypeCall(EventTarget, this);
     var self = this;
-    this._native = new _XMLHttpRequest();
-    this._method = 'GET';
-    this._url = '';
-    this._serial = 0;
-    this._sending = false;
-    this._quiet = false;
-    this.readyState = 0;
-    this.status = 0;
-    this.statusText = '';
-    this.response = null;
-    this.responseText = '';
-    this._textCharge = null;
-    this.responseType = '';
-    this.responseURL = '';
-    this.timeout = 0;
-    this.withCredentials = false;
-    this.upload = new EventTarget();
+    primordials.Put(this, '_native', new _XMLHttpRequest());
+    primordials.Put(this, '_method', 'GET');
+    primordials.Put(this, '_url', '');
+    primordials.Put(this, '_serial', 0);
+    primordials.Put(this, '_sending', false);
+    primordials.Put(this, '_quiet', false);
+    primordials.Put(this, '_refused', false);
+    primordials.Put(this, '_held', false);
+    primordials.Put(this, '_code', undefined);
+    primordials.Put(this, 'readyState', 0);
+    primordials.Put(this, 'status', 0);
+    primordials.Put(this, 'statusText', '');
+    primordials.Put(this, 'response', null);
+    primordials.Put(this, 'responseText', '');
+    primordials.Put(this, '_textCharge', null);
+    primordials.Put(this, 'responseType', '');
+    primordials.Put(this, 'responseURL', '');
+    primordials.Put(this, 'timeout', 0);
+    primordials.Put(this, 'withCredentials', false);
+    primordials.Put(this, 'upload', new EventTarget());
     this._native.set_onreadystatechange(function (state) {
       self.readyState = state;
       if (!self._quiet) dispatch(self, makeEvent('readystatechange', {}));
     });
   }
-  XMLHttpRequest.prototype = primordials.ObjectCreate(EventTarget.prototype);
-  XMLHttpRequest.prototype.constructor = XMLHttpRequest;
+  primordials.Extend(XMLHttpRequest, EventTarget);
   primordials.ArrayPrototypeForEach(['UNSENT', 'OPENED', 'HEADERS_RECEIVED', 'LOADING', 'DONE'], function (name, value) {
-    XMLHttpRequest[name] = XMLHttpRequest.prototype[name] = value;
+    primordials.Put(XMLHttpRequest, name, value);
+    primordials.Put(XMLHttpRequest.prototype, name, value);
   });
-  XMLHttpRequest.prototype._setState = function (state) { this._native._changeState(state); };
-  XMLHttpRequest.prototype._reset = function (state) {
-    this._quiet = true;
+  primordials.Put(XMLHttpRequest.prototype, '_setState', function (state) { this._native._changeState(state); });
+  primordials.Put(XMLHttpRequest.prototype, '_reset', function (state) {
+    primordials.Put(this, '_quiet', true);
     this._native._changeState(state);
-    this._quiet = false;
-  };
-  XMLHttpRequest.prototype.open = function (method, url, async) {
+    primordials.Put(this, '_quiet', false);
+  });
+  primordials.Put(XMLHttpRequest.prototype, 'open', function (method, url, async) {
     if (arguments.length < 2)
       throw new TypeError("Failed to execute 'open' on 'XMLHttpRequest': 2 arguments required");
     this._serial++;
-    this._sending = false;
-    this._method = primordials.StringPrototypeToUpperCase(String(method));
-    this._url = absoluteUrl(url);
+    primordials.Put(this, '_sending', false);
+    primordials.Put(this, '_method', primordials.StringPrototypeToUpperCase(String(method)));
+    primordials.Put(this, '_url', absoluteUrl(url));
     this.status = 0;
     this.statusText = '';
     this.response = null;
     this.responseText = '';
-    this._textCharge = null;
+    primordials.Put(this, '_textCharge', null);
     this.responseURL = '';
     this._native._open(String(method), this._url, async !== false);
     // A method the native request refuses leaves it unopened: the request
     // opens here all the same and fails when it is sent.
-    this._refused = this._native.get_readyState() !== 1;
+    primordials.Put(this, '_refused', this._native.get_readyState() !== 1);
     if (this._refused) this._setState(1);
-  };
-  XMLHttpRequest.prototype.setRequestHeader = function (name, value) {
+  });
+  primordials.Put(XMLHttpRequest.prototype, 'setRequestHeader', function (name, value) {
     this._native.setRequestHeader(String(name), String(value));
-  };
-  XMLHttpRequest.prototype.getResponseHeader = function () { return null; };
-  XMLHttpRequest.prototype.getAllResponseHeaders = function () { return ''; };
-  XMLHttpRequest.prototype.overrideMimeType = function () {};
-  XMLHttpRequest.prototype.abort = function () {
+  });
+  primordials.Put(XMLHttpRequest.prototype, 'getResponseHeader', function () { return null; });
+  primordials.Put(XMLHttpRequest.prototype, 'getAllResponseHeaders', function () { return ''; });
+  primordials.Put(XMLHttpRequest.prototype, 'overrideMimeType', function () {});
+  primordials.Put(XMLHttpRequest.prototype, 'abort', function () {
     var self = this;
     this._serial++;
     if (this._sending) {
-      this._sending = false;
+      primordials.Put(this, '_sending', false);
       this.status = 0;
       this.statusText = '';
       inTurn([
@@ -117,11 +120,11 @@
     } else if (this.readyState === 4) {
       this._reset(0);
     }
-  };
-  XMLHttpRequest.prototype._binary = function () {
+  });
+  primordials.Put(XMLHttpRequest.prototype, '_binary', function () {
     return this.responseType === 'arraybuffer' || this.responseType === 'blob';
-  };
-  XMLHttpRequest.prototype._setResponse = function (data) {
+  });
+  primordials.Put(XMLHttpRequest.prototype, '_setResponse', function (data) {
     if (this._binary()) {
       var bytes = data instanceof ArrayBuffer || (this._held && data) ? data : new ArrayBuffer(0);
       // A blob holds the answer's block itself: no second copy of the body.
@@ -136,11 +139,11 @@
       this.response = text;
     }
     return text.length;
-  };
+  });
   // An answer: HEADERS_RECEIVED, LOADING and DONE in turn, then "load".
-  XMLHttpRequest.prototype._answer = function (status, data) {
+  primordials.Put(XMLHttpRequest.prototype, '_answer', function (status, data) {
     var self = this, size = 0;
-    this._sending = false;
+    primordials.Put(this, '_sending', false);
     this.status = status;
     this.statusText = STATUS_TEXT[status] || '';
     this.responseURL = this._url;
@@ -152,10 +155,10 @@
       function () { dispatch(self, progressEvent('load', size)); },
       function () { dispatch(self, progressEvent('loadend', size)); }
     ]);
-  };
-  XMLHttpRequest.prototype._fail = function () {
+  });
+  primordials.Put(XMLHttpRequest.prototype, '_fail', function () {
     var self = this;
-    this._sending = false;
+    primordials.Put(this, '_sending', false);
     this.status = 0;
     this.statusText = '';
     this.response = this._binary() || this.responseType === 'json' ? null : '';
@@ -164,15 +167,15 @@
       function () { dispatch(self, progressEvent('error', 0)); },
       function () { dispatch(self, progressEvent('loadend', 0)); }
     ]);
-  };
-  XMLHttpRequest.prototype.send = function (body) {
+  });
+  primordials.Put(XMLHttpRequest.prototype, 'send', function (body) {
     if (this.readyState !== 1 || this._sending) {
       var error = new Error("Failed to execute 'send' on 'XMLHttpRequest': The object's state must be OPENED.");
       error.name = 'InvalidStateError';
       throw error;
     }
     var self = this, serial = this._serial;
-    this._sending = true;
+    primordials.Put(this, '_sending', true);
     dispatch(this, progressEvent('loadstart', 0));
     if (primordials.RegExpPrototypeTest(/^blob:/i, this._url)) return later(function () { if (serial === self._serial) self._readBlob(); });
     var local = location.protocol === 'file:' && primordials.RegExpPrototypeTest(/^file:/i, this._url);
@@ -190,11 +193,11 @@
     // request holds the string.
     this._native.setPostCB(function (data, charge) {
       if (serial !== self._serial) return;
-      self._textCharge = charge || null;
+      primordials.Put(self, '_textCharge', charge || null);
       self._answer(200, data);
     }, function (code, status) {
       if (serial !== self._serial) return;
-      self._code = code;
+      primordials.Put(self, '_code', code);
       if (status) self._answer(status, null);
       else self._fail();
     });
@@ -205,24 +208,24 @@
     });
     if (this._method === 'GET') this._native.getData(this._url);
     else this._native.postData(this._url, body === undefined || body === null ? '' : bodyOf(body));
-  };
+  });
   // An object URL's Blob; a revoked URL, or another method than GET, is a
   // network error as in a browser.
-  XMLHttpRequest.prototype._readBlob = function () {
+  primordials.Put(XMLHttpRequest.prototype, '_readBlob', function () {
     var blob = global._morixObjectUrl(this._url);
     if (!blob || this._method !== 'GET') return this._fail();
     if (this._binary()) return this._answer(200, primordials.ArrayBufferPrototypeSlice(blob._bytes, 0));
     var text = textOf(blob._bytes);
     if (!text) {
-      this._code = 23;
+      primordials.Put(this, '_code', 23);
       return this._fail();
     }
-    this._textCharge = text[1];
+    primordials.Put(this, '_textCharge', text[1]);
     this._answer(200, text[0]);
-  };
+  });
   // A local file through the file resources. A file that cannot be read
   // ends with code 1; an empty one as not found without a code.
-  XMLHttpRequest.prototype._readLocal = function (serial) {
+  primordials.Put(XMLHttpRequest.prototype, '_readLocal', function (serial) {
     var self = this, binary = this._binary();
     var reader = new FileReader();
     reader.onload = function () { if (serial === self._serial) self._answerRead(reader); };
@@ -237,7 +240,7 @@
     var file = new File('file://' + path);
     if (binary) reader.readAsArrayBuffer(file);
     else reader.readAsText(file);
-  };
+  });
   // A served game's own files (below its directory, without a query) load
   // through the file resources as the game's other files do: from the
   // cache when it holds the listed version, so they answer offline too.
@@ -245,7 +248,7 @@
     var base = global._morixGameBase;
     return typeof base === 'string' && primordials.StringPrototypeIndexOf(url, base) === 0 && !primordials.RegExpPrototypeTest(/[?#]/, url);
   }
-  XMLHttpRequest.prototype._readGameFile = function (serial) {
+  primordials.Put(XMLHttpRequest.prototype, '_readGameFile', function (serial) {
     var self = this, reader = new FileReader();
     reader.onload = function () { if (serial === self._serial) self._answerRead(reader); };
     // No server reached and nothing kept: not found. A transfer the server
@@ -263,17 +266,17 @@
     };
     if (this._binary()) reader.readAsArrayBuffer(new File(this._url));
     else reader.readAsText(new File(this._url));
-  };
+  });
   // A file reader's answer: its text comes with the charge the reader holds
   // for it, held by this request from now on.
-  XMLHttpRequest.prototype._answerRead = function (reader) {
-    this._textCharge = reader._textCharge;
+  primordials.Put(XMLHttpRequest.prototype, '_answerRead', function (reader) {
+    primordials.Put(this, '_textCharge', reader._textCharge);
     this._answer(200, reader.result);
-  };
-  XMLHttpRequest.prototype._failRead = function (reader) {
-    this._code = reader.getErrorCode();
+  });
+  primordials.Put(XMLHttpRequest.prototype, '_failRead', function (reader) {
+    primordials.Put(this, '_code', reader.getErrorCode());
     this._fail();
-  };
+  });
   function bodyOf(body) {
     if (body instanceof ArrayBuffer || primordials.ArrayBufferIsView(body)) return body;
     if (body instanceof Blob) return body._bytes;
@@ -293,7 +296,7 @@
   function chargedText(bytes, holder, method, owner) {
     var made = textOf(bytes);
     if (!made) throw tooLarge(method, owner);
-    holder._textCharge = made[1];
+    primordials.Put(holder, '_textCharge', made[1]);
     return made[0];
   }
   // The same, as a promise: a fetched body's text is made away from the
@@ -324,7 +327,7 @@
       if (!id) return resolve(chargedText(bytes, holder, method, owner));
       textsAwaited[id] = function (made) {
         if (!made) return reject(tooLarge(method, owner));
-        holder._textCharge = made[1];
+        primordials.Put(holder, '_textCharge', made[1]);
         resolve(made[0]);
       };
     });
@@ -344,40 +347,40 @@
     var all = new Uint8Array(size);
     var at = 0;
     primordials.ArrayPrototypeForEach(chunks, function (bytes) { primordials.TypedArrayPrototypeSet(all, bytes, at); at += bytes.length; });
-    this._bytes = all.buffer;
-    this.size = size;
+    primordials.Put(this, '_bytes', all.buffer);
+    primordials.Put(this, 'size', size);
     Event._own(this, 'type', options && options.type ? primordials.StringPrototypeToLowerCase(String(options.type)) : '');
   }
   // A Blob over bytes no one else holds, taken without a copy.
   function blobHolding(bytes, type) {
     var blob = primordials.ObjectCreate(Blob.prototype);
-    blob._bytes = bytes;
+    primordials.Put(blob, '_bytes', bytes);
     blob.size = bytes.byteLength;
     Event._own(blob, 'type', primordials.StringPrototypeToLowerCase(String(type)));
     return blob;
   }
-  Blob.prototype.arrayBuffer = function () { return primordials.PromiseResolve(primordials.ArrayBufferPrototypeSlice(this._bytes, 0)); };
-  Blob.prototype.bytes = function () { return primordials.PromiseResolve(new Uint8Array(primordials.ArrayBufferPrototypeSlice(this._bytes, 0))); };
-  Blob.prototype.text = function () {
+  primordials.Put(Blob.prototype, 'arrayBuffer', function () { return primordials.PromiseResolve(primordials.ArrayBufferPrototypeSlice(this._bytes, 0)); });
+  primordials.Put(Blob.prototype, 'bytes', function () { return primordials.PromiseResolve(new Uint8Array(primordials.ArrayBufferPrototypeSlice(this._bytes, 0))); });
+  primordials.Put(Blob.prototype, 'text', function () {
     var self = this;
     return new Promise(function (resolve) { resolve(chargedText(self._bytes, self, 'text', 'Blob')); });
-  };
-  Blob.prototype.slice = function (start, end, type) {
+  });
+  primordials.Put(Blob.prototype, 'slice', function (start, end, type) {
     return new Blob([primordials.ArrayBufferPrototypeSlice(this._bytes, start || 0, end === undefined ? this.size : end)], { type: type });
-  };
+  });
   global.Blob = Blob;
   primordials.DefineProperty(global, '_morixBlobHolding', { value: blobHolding });
 
   // Object URLs: "blob:<origin>/<n>" names a Blob until it is revoked.
   var objectUrls = primordials.ObjectCreate(null);
   var nextObjectUrl = 1;
-  URL.createObjectURL = function (blob) {
+  primordials.Put(URL, 'createObjectURL', function (blob) {
     if (!(blob instanceof Blob)) throw new TypeError('URL.createObjectURL: the argument is not a Blob');
     var url = 'blob:' + (location ? location.origin : 'null') + '/' + nextObjectUrl++;
     objectUrls[url] = blob;
     return url;
-  };
-  URL.revokeObjectURL = function (url) { delete objectUrls[String(url)]; };
+  });
+  primordials.Put(URL, 'revokeObjectURL', function (url) { delete objectUrls[String(url)]; });
   // For the layer's loaders: the Blob an object URL names, or null.
   primordials.DefineProperty(global, '_morixObjectUrl', { value: function (url) { return objectUrls[String(url)] || null; } });
 
@@ -385,59 +388,59 @@
   // A thin layer over XMLHttpRequest. A response's headers are empty: the
   // native request hands none over.
   function Headers(init) {
-    this._map = primordials.ObjectCreate(null);
+    primordials.Put(this, '_map', primordials.ObjectCreate(null));
     if (init instanceof Headers) init.forEach(function (value, name) { this.append(name, value); }, this);
     else if (primordials.ArrayIsArray(init)) primordials.ArrayPrototypeForEach(init, function (pair) { this.append(pair[0], pair[1]); }, this);
     else if (init) primordials.ArrayPrototypeForEach(primordials.ObjectKeys(init), function (name) { this.append(name, init[name]); }, this);
   }
-  Headers.prototype.append = function (name, value) {
+  primordials.Put(Headers.prototype, 'append', function (name, value) {
     var key = primordials.StringPrototypeToLowerCase(String(name));
     value = String(value);
     this._map[key] = key in this._map ? this._map[key] + ', ' + value : value;
-  };
-  Headers.prototype.set = function (name, value) { this._map[primordials.StringPrototypeToLowerCase(String(name))] = String(value); };
-  Headers.prototype.get = function (name) {
+  });
+  primordials.Put(Headers.prototype, 'set', function (name, value) { this._map[primordials.StringPrototypeToLowerCase(String(name))] = String(value); });
+  primordials.Put(Headers.prototype, 'get', function (name) {
     var key = primordials.StringPrototypeToLowerCase(String(name));
     return key in this._map ? this._map[key] : null;
-  };
-  Headers.prototype.has = function (name) { return primordials.StringPrototypeToLowerCase(String(name)) in this._map; };
-  Headers.prototype['delete'] = function (name) { delete this._map[primordials.StringPrototypeToLowerCase(String(name))]; };
-  Headers.prototype.forEach = function (fn, thisArg) {
+  });
+  primordials.Put(Headers.prototype, 'has', function (name) { return primordials.StringPrototypeToLowerCase(String(name)) in this._map; });
+  primordials.Put(Headers.prototype, 'delete', function (name) { delete this._map[primordials.StringPrototypeToLowerCase(String(name))]; });
+  primordials.Put(Headers.prototype, 'forEach', function (fn, thisArg) {
     primordials.ArrayPrototypeForEach(primordials.ArrayPrototypeSort(primordials.ObjectKeys(this._map)), function (key) {
       primordials.FunctionPrototypeCall(fn, thisArg, this._map[key], key, this);
     }, this);
-  };
+  });
   function headerList(headers, pick) {
     var list = [];
     headers.forEach(function (value, name) { primordials.ArrayPrototypePush(list, pick(name, value)); });
     return primordials.ArrayPrototypeValues(list);
   }
-  Headers.prototype.entries = function () { return headerList(this, function (n, v) { return [n, v]; }); };
-  Headers.prototype.keys = function () { return headerList(this, function (n) { return n; }); };
-  Headers.prototype.values = function () { return headerList(this, function (n, v) { return v; }); };
+  primordials.Put(Headers.prototype, 'entries', function () { return headerList(this, function (n, v) { return [n, v]; }); });
+  primordials.Put(Headers.prototype, 'keys', function () { return headerList(this, function (n) { return n; }); });
+  primordials.Put(Headers.prototype, 'values', function () { return headerList(this, function (n, v) { return v; }); });
   Headers.prototype[Symbol.iterator] = Headers.prototype.entries;
   global.Headers = Headers;
 
   function Request(input, init) {
     init = init || {};
     var from = input instanceof Request ? input : null;
-    this.url = from ? from.url : absoluteUrl(input);
-    this.method = primordials.StringPrototypeToUpperCase(String(init.method || (from ? from.method : 'GET')));
-    this.headers = new Headers(init.headers || (from ? from.headers : undefined));
-    this._body = init.body !== undefined ? init.body : from ? from._body : null;
+    primordials.Put(this, 'url', from ? from.url : absoluteUrl(input));
+    primordials.Put(this, 'method', primordials.StringPrototypeToUpperCase(String(init.method || (from ? from.method : 'GET'))));
+    primordials.Put(this, 'headers', new Headers(init.headers || (from ? from.headers : undefined)));
+    primordials.Put(this, '_body', init.body !== undefined ? init.body : from ? from._body : null);
   }
   global.Request = Request;
 
   function Response(body, init) {
     init = init || {};
-    this.status = init.status === undefined ? 200 : Number(init.status);
-    this.statusText = init.statusText === undefined ? '' : String(init.statusText);
-    this.ok = this.status >= 200 && this.status <= 299;
-    this.headers = new Headers(init.headers);
-    this.url = '';
-    this.redirected = false;
-    this._bytes = body === undefined || body === null ? new ArrayBuffer(0) : bytesOf(body).buffer;
-    this.bodyUsed = false;
+    primordials.Put(this, 'status', init.status === undefined ? 200 : Number(init.status));
+    primordials.Put(this, 'statusText', init.statusText === undefined ? '' : String(init.statusText));
+    primordials.Put(this, 'ok', this.status >= 200 && this.status <= 299);
+    primordials.Put(this, 'headers', new Headers(init.headers));
+    primordials.Put(this, 'url', '');
+    primordials.Put(this, 'redirected', false);
+    primordials.Put(this, '_bytes', body === undefined || body === null ? new ArrayBuffer(0) : bytesOf(body).buffer);
+    primordials.Put(this, 'bodyUsed', false);
   }
   // A fetched body comes held (see _morixHeldBytes) until it is read: as
   // text its bytes go before the string is joined.
@@ -448,46 +451,54 @@
   // A body is read once, as in a browser, and handed over as it is: a
   // fetched body is the block the request was charged for, and it stays
   // charged while the script holds what it was read into.
-  Response.prototype._take = function (method) {
+  primordials.Put(Response.prototype, '_take', function (method) {
     if (this.bodyUsed)
       return primordials.PromiseReject(new TypeError("Failed to execute '" + method + "' on 'Response': body stream already read"));
     this.bodyUsed = true;
     var bytes = this._bytes;
-    this._bytes = null;
+    primordials.Put(this, '_bytes', null);
     return primordials.PromiseResolve(bytes);
-  };
-  Response.prototype.text = function () {
+  });
+  primordials.Put(Response.prototype, 'text', function () {
     var self = this;
     return thenSettled(this._take('text'), function (bytes) { return chargedTextLater(bytes, self, 'text', 'Response'); });
-  };
-  Response.prototype.json = function () {
+  });
+  primordials.Put(Response.prototype, 'json', function () {
     var self = this;
     return thenSettled(this._take('json'), function (bytes) {
       return thenSettled(chargedTextLater(bytes, self, 'json', 'Response'), function (text) {
         var value = primordials.JSONParse(text);
-        self._textCharge = null;
+        primordials.Put(self, '_textCharge', null);
         return value;
       });
     });
-  };
-  Response.prototype.arrayBuffer = function () { return primordials.PromisePrototypeThen(this._take('arrayBuffer'), bufferOf); };
-  Response.prototype.bytes = function () {
+  });
+  primordials.Put(Response.prototype, 'arrayBuffer', function () { return primordials.PromisePrototypeThen(this._take('arrayBuffer'), bufferOf); });
+  primordials.Put(Response.prototype, 'bytes', function () {
     return primordials.PromisePrototypeThen(this._take('bytes'), function (bytes) { return new Uint8Array(bufferOf(bytes)); });
-  };
-  Response.prototype.blob = function () {
+  });
+  primordials.Put(Response.prototype, 'blob', function () {
     var type = this.headers.get('content-type') || '';
     return primordials.PromisePrototypeThen(this._take('blob'), function (bytes) { return blobHolding(bufferOf(bytes), type); });
-  };
-  Response.prototype.clone = function () {
+  });
+  primordials.Put(Response.prototype, 'clone', function () {
     if (this.bodyUsed) throw new TypeError("Failed to execute 'clone' on 'Response': Response body is already used");
-    this._bytes = bufferOf(this._bytes);
+    primordials.Put(this, '_bytes', bufferOf(this._bytes));
     var copy = new Response(this._bytes, { status: this.status, statusText: this.statusText, headers: this.headers });
     copy.url = this.url;
     copy.redirected = this.redirected;
     return copy;
-  };
+  });
   global.Response = Response;
 
+  // fetch makes its requests with the methods this layer defined and hears
+  // them through listeners of its own: a page's XMLHttpRequest.prototype.send
+  // (a mock that never answers, a logging hook) neither stops nor sees them,
+  // as in a browser, where fetch is not made of XMLHttpRequest.
+  var call = primordials.FunctionPrototypeCall, listen = EventTarget._listen;
+  var openRequest = XMLHttpRequest.prototype.open, sendRequest = XMLHttpRequest.prototype.send;
+  var setHeader = XMLHttpRequest.prototype.setRequestHeader, abortRequest = XMLHttpRequest.prototype.abort;
+  var eachHeader = Headers.prototype.forEach;
   global.fetch = function (input, init) {
     return new Promise(function (resolve, reject) {
       var request = new Request(input, init);
@@ -495,26 +506,26 @@
       if (signal && signal.aborted) return reject(signal.reason);
       var xhr = new XMLHttpRequest();
       if (signal) {
-        primordials.FunctionPrototypeCall(EventTarget._listen, signal, 'abort', function () {
-          xhr.abort();
+        call(listen, signal, 'abort', function () {
+          call(abortRequest, xhr);
           reject(signal.reason);
         });
       }
-      xhr.open(request.method, request.url);
-      request.headers.forEach(function (value, name) { xhr.setRequestHeader(name, value); });
+      call(openRequest, xhr, request.method, request.url);
+      call(eachHeader, request.headers, function (value, name) { call(setHeader, xhr, name, value); });
       xhr.responseType = 'arraybuffer';
-      xhr._held = true;
-      xhr.onload = function () {
+      primordials.Put(xhr, '_held', true);
+      call(listen, xhr, 'load', function () {
         var response = new Response(null, { status: xhr.status, statusText: xhr.statusText });
-        response._bytes = xhr.response || new ArrayBuffer(0);
+        primordials.Put(response, '_bytes', xhr.response || new ArrayBuffer(0));
         response.url = xhr.responseURL;
         resolve(response);
-      };
-      xhr.onerror = function () {
+      });
+      call(listen, xhr, 'error', function () {
         reject(new TypeError('Failed to fetch ' + request.url +
                             (xhr._code === undefined ? '' : ' (code ' + xhr._code + ')')));
-      };
-      xhr.send(request._body);
+      });
+      call(sendRequest, xhr, request._body);
     });
   };
 })(this);
