@@ -51,9 +51,9 @@
     defineProperty(event, 'isTrusted', { value: true, enumerable: true, configurable: false });
     return event;
   }
-  Event.prototype.preventDefault = function () { if (this.cancelable) this.defaultPrevented = true; };
-  Event.prototype.stopPropagation = function () { this._stopped = this._stopped || 1; };
-  Event.prototype.stopImmediatePropagation = function () { this._stopped = 2; };
+  primordials.Put(Event.prototype, 'preventDefault', function () { if (this.cancelable) this.defaultPrevented = true; });
+  primordials.Put(Event.prototype, 'stopPropagation', function () { primordials.Put(this, '_stopped', this._stopped || 1); });
+  primordials.Put(Event.prototype, 'stopImmediatePropagation', function () { primordials.Put(this, '_stopped', 2); });
   global.Event = Event;
 
   function makeEvent(type, fields) {
@@ -63,22 +63,22 @@
   }
 
   function EventTarget() { own(this, '_listeners', create(null)); }
-  EventTarget.prototype.addEventListener = function (type, listener, options) {
+  primordials.Put(EventTarget.prototype, 'addEventListener', function (type, listener, options) {
     if (typeof listener !== 'function' && !(listener && typeof listener.handleEvent === 'function')) return;
     var list = this._listeners[type] || (this._listeners[type] = []);
     for (var i = 0; i < list.length; i++) if (!list[i].handler && list[i].fn === listener) return;
     if (typeof this['on' + type] === 'function' && !primordials.ArrayPrototypeSome(list, function (e) { return e.handler; }))
       push(list, { handler: true, fn: null, once: false, removed: false });
     push(list, { handler: false, fn: listener, once: !!(options && options.once), removed: false });
-  };
-  EventTarget.prototype.removeEventListener = function (type, listener) {
+  });
+  primordials.Put(EventTarget.prototype, 'removeEventListener', function (type, listener) {
     var list = this._listeners[type];
     if (!list) return;
     for (var i = 0; i < list.length; i++) {
       if (!list[i].handler && list[i].fn === listener) { list[i].removed = true; primordials.ArrayPrototypeSplice(list, i, 1); return; }
     }
-  };
-  EventTarget.prototype._eventParent = function () { return null; };
+  });
+  primordials.Put(EventTarget.prototype, '_eventParent', function () { return null; });
   // window.onerror takes the parts of the error, not the event, and a
   // true answer cancels the report.
   function callHandler(target, handler, event) {
@@ -103,7 +103,7 @@
   // Runs the listeners of one target; the runtime calls it, and its
   // handler's part, only through these references.
   function invoke(event) {
-    event.currentTarget = this;
+    primordials.Put(event, 'currentTarget', this);
     var list = primordials.ArrayPrototypeSlice(this._listeners[event.type] || []), handlerPlaced = false;
     for (var i = 0; i < list.length && event._stopped < 2; i++) {
       var entry = list[i];
@@ -134,32 +134,32 @@
     }
     return null;
   }
-  EventTarget.prototype._invoke = invoke;
-  EventTarget.prototype._invokeHandler = invokeHandler;
+  primordials.Put(EventTarget.prototype, '_invoke', invoke);
+  primordials.Put(EventTarget.prototype, '_invokeHandler', invokeHandler);
   // The target an event bubbles to next: none where the page took the way.
   function eventParent(at) {
     var parentOf = at._eventParent;
     return typeof parentOf === 'function' ? call(parentOf, at) : null;
   }
-  EventTarget.prototype.dispatchEvent = function (event) {
-    event.target = this;
-    event._stopped = 0;
+  primordials.Put(EventTarget.prototype, 'dispatchEvent', function (event) {
+    primordials.Put(event, 'target', this);
+    primordials.Put(event, '_stopped', 0);
     for (var at = this; at; at = event.bubbles ? eventParent(at) : null) {
-      event.eventPhase = at === this ? 2 : 3;
+      primordials.Put(event, 'eventPhase', at === this ? 2 : 3);
       call(invoke, at, event);
       if (event._stopped) break;
     }
-    event.currentTarget = null;
-    event.eventPhase = 0;
+    primordials.Put(event, 'currentTarget', null);
+    primordials.Put(event, 'eventPhase', 0);
     return !event.defaultPrevented;
-  };
+  });
   global.EventTarget = EventTarget;
   // The runtime's own, whatever the page makes of the public names.
   var dispatch = EventTarget.prototype.dispatchEvent, addListener = EventTarget.prototype.addEventListener;
   var removeListener = EventTarget.prototype.removeEventListener;
   defineProperty(EventTarget.prototype, '_removeListener', { value: removeListener });
 
-  window._listeners = create(null);
+  primordials.Put(window, '_listeners', create(null));
   ['addEventListener', 'removeEventListener', 'dispatchEvent', '_invoke', '_invokeHandler', '_eventParent'].forEach(function (name) {
     window[name] = windowMethod(name, EventTarget.prototype[name]);
   });
@@ -176,14 +176,13 @@
     call(Event, this, type, init);
     own(this, 'detail', init && init.detail !== undefined ? init.detail : null);
   }
-  CustomEvent.prototype = Object.create(Event.prototype);
-  CustomEvent.prototype.constructor = CustomEvent;
-  CustomEvent.prototype.initCustomEvent = function (type, bubbles, cancelable, detail) {
+  primordials.Extend(CustomEvent, Event);
+  primordials.Put(CustomEvent.prototype, 'initCustomEvent', function (type, bubbles, cancelable, detail) {
     this.type = String(type);
     this.bubbles = !!bubbles;
     this.cancelable = !!cancelable;
     this.detail = detail === undefined ? null : detail;
-  };
+  });
   global.CustomEvent = CustomEvent;
 
   // ---- error events -------------------------------------------------------------
@@ -197,15 +196,13 @@
     call(Event, this, type, init);
     initFields(this, init, { message: '', filename: '', lineno: 0, colno: 0, error: undefined });
   }
-  ErrorEvent.prototype = create(Event.prototype);
-  ErrorEvent.prototype.constructor = ErrorEvent;
+  primordials.Extend(ErrorEvent, Event);
   global.ErrorEvent = ErrorEvent;
   function PromiseRejectionEvent(type, init) {
     call(Event, this, type, init);
     initFields(this, init, { promise: undefined, reason: undefined });
   }
-  PromiseRejectionEvent.prototype = create(Event.prototype);
-  PromiseRejectionEvent.prototype.constructor = PromiseRejectionEvent;
+  primordials.Extend(PromiseRejectionEvent, Event);
   global.PromiseRejectionEvent = PromiseRejectionEvent;
 
   // ---- aborting -------------------------------------------------------------
@@ -217,31 +214,30 @@
   }
   function AbortSignal() {
     call(EventTarget, this);
-    this.aborted = false;
-    this.reason = undefined;
-    this.onabort = null;
+    primordials.Put(this, 'aborted', false);
+    primordials.Put(this, 'reason', undefined);
+    primordials.Put(this, 'onabort', null);
   }
-  AbortSignal.prototype = Object.create(EventTarget.prototype);
-  AbortSignal.prototype.constructor = AbortSignal;
-  AbortSignal.prototype.throwIfAborted = function () { if (this.aborted) throw this.reason; };
-  AbortSignal.prototype._abort = function (reason) {
+  primordials.Extend(AbortSignal, EventTarget);
+  primordials.Put(AbortSignal.prototype, 'throwIfAborted', function () { if (this.aborted) throw this.reason; });
+  primordials.Put(AbortSignal.prototype, '_abort', function (reason) {
     if (this.aborted) return;
     this.aborted = true;
     this.reason = reason === undefined ? abortError('AbortError', 'signal is aborted without reason') : reason;
     call(dispatch, this, new Event('abort'));
-  };
-  AbortSignal.abort = function (reason) {
+  });
+  primordials.Put(AbortSignal, 'abort', function (reason) {
     var signal = new AbortSignal();
     signal._abort(reason);
     return signal;
-  };
-  AbortSignal.timeout = function (ms) {
+  });
+  primordials.Put(AbortSignal, 'timeout', function (ms) {
     var signal = new AbortSignal();
     setTimeout(function () { signal._abort(abortError('TimeoutError', 'signal timed out')); }, ms);
     return signal;
-  };
-  function AbortController() { this.signal = new AbortSignal(); }
-  AbortController.prototype.abort = function (reason) { this.signal._abort(reason); };
+  });
+  function AbortController() { primordials.Put(this, 'signal', new AbortSignal()); }
+  primordials.Put(AbortController.prototype, 'abort', function (reason) { this.signal._abort(reason); });
   global.AbortSignal = AbortSignal;
   global.AbortController = AbortController;
 
@@ -553,35 +549,34 @@
   var mediaLists = [];
   function MediaQueryList(query) {
     call(EventTarget, this);
-    this.media = query;
-    this._onchange = null;
-    this._matched = mediaMatches(query);
+    primordials.Put(this, 'media', query);
+    primordials.Put(this, '_onchange', null);
+    primordials.Put(this, '_matched', mediaMatches(query));
   }
-  MediaQueryList.prototype = Object.create(EventTarget.prototype);
-  MediaQueryList.prototype.constructor = MediaQueryList;
-  MediaQueryList.prototype._watch = function () {
+  primordials.Extend(MediaQueryList, EventTarget);
+  primordials.Put(MediaQueryList.prototype, '_watch', function () {
     if (primordials.ArrayPrototypeIndexOf(mediaLists, this) < 0) push(mediaLists, this);
-  };
+  });
   primordials.DefineProperties(MediaQueryList.prototype, {
     matches: { get: function () { return mediaMatches(this.media); } },
     onchange: {
       get: function () { return this._onchange; },
-      set: function (fn) { this._onchange = fn; this._watch(); }
+      set: function (fn) { primordials.Put(this, '_onchange', fn); this._watch(); }
     }
   });
-  MediaQueryList.prototype.addEventListener = function (type, fn, options) {
+  primordials.Put(MediaQueryList.prototype, 'addEventListener', function (type, fn, options) {
     call(addListener, this, type, fn, options);
     this._watch();
-  };
-  MediaQueryList.prototype.addListener = function (fn) { call(MediaQueryList.prototype.addEventListener, this, 'change', fn); };
-  MediaQueryList.prototype.removeListener = function (fn) { call(removeListener, this, 'change', fn); };
+  });
+  primordials.Put(MediaQueryList.prototype, 'addListener', function (fn) { call(MediaQueryList.prototype.addEventListener, this, 'change', fn); });
+  primordials.Put(MediaQueryList.prototype, 'removeListener', function (fn) { call(removeListener, this, 'change', fn); });
   global.MediaQueryList = MediaQueryList;
   global.matchMedia = function (query) { return new MediaQueryList(String(query)); };
   window.addEventListener('resize', function () {
     primordials.ArrayPrototypeForEach(mediaLists, function (list) {
       var matched = mediaMatches(list.media);
       if (matched === list._matched) return;
-      list._matched = matched;
+      primordials.Put(list, '_matched', matched);
       call(dispatch, list, makeEvent('change', { matches: matched, media: list.media }));
     });
   });
@@ -623,7 +618,7 @@
     if (entersHistory) history._push(morix.presetUrl);
     if (!samePage) return reloadJS();
     var old = location.href, moved = parseUrl(target);
-    location._href = moved.href;
+    primordials.Put(location, '_href', moved.href);
     location.hash = moved.hash;
     if (old !== moved.href)
       call(dispatch, window, makeEvent('hashchange', { oldURL: old, newURL: moved.href }));
@@ -655,8 +650,7 @@
   // its prototype), the top of its page as one in no frame, never scrolled;
   // focus and blur change nothing, the window's focus being the player's.
   function Window() { throw new TypeError('Illegal constructor'); }
-  Window.prototype = Object.create(EventTarget.prototype);
-  Window.prototype.constructor = Window;
+  primordials.Extend(Window, EventTarget);
   primordials.DefineProperty(Window, Symbol.hasInstance, { value: function (value) { return value === window; } });
   global.Window = Window;
   global.top = global.parent = global.frames = window;
