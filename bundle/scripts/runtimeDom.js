@@ -40,8 +40,7 @@
     return error;
   }
   function inherit(Child, Parent) {
-    Child.prototype = create(Parent.prototype);
-    Child.prototype.constructor = Child;
+    primordials.Extend(Child, Parent);
   }
   function screenBox() {
     var width = global.innerWidth, height = global.innerHeight;
@@ -81,11 +80,11 @@
     assign(this, KEYBOARD_FIELDS, init);
   }
   inherit(KeyboardEvent, Event);
-  KeyboardEvent.prototype.getModifierState = function (name) { return !!this[MODIFIER_FIELDS[name]]; };
-  KeyboardEvent.DOM_KEY_LOCATION_STANDARD = 0;
-  KeyboardEvent.DOM_KEY_LOCATION_LEFT = 1;
-  KeyboardEvent.DOM_KEY_LOCATION_RIGHT = 2;
-  KeyboardEvent.DOM_KEY_LOCATION_NUMPAD = 3;
+  primordials.Put(KeyboardEvent.prototype, 'getModifierState', function (name) { return !!this[MODIFIER_FIELDS[name]]; });
+  primordials.Put(KeyboardEvent, 'DOM_KEY_LOCATION_STANDARD', 0);
+  primordials.Put(KeyboardEvent, 'DOM_KEY_LOCATION_LEFT', 1);
+  primordials.Put(KeyboardEvent, 'DOM_KEY_LOCATION_RIGHT', 2);
+  primordials.Put(KeyboardEvent, 'DOM_KEY_LOCATION_NUMPAD', 3);
 
   function MouseEvent(type, init) {
     primordials.FunctionPrototypeCall(Event, this, type, init);
@@ -152,35 +151,36 @@
     offsetWidth: screenSide('width'),
     offsetHeight: screenSide('height')
   });
-  E.ontouchstart = null;
-  E._eventParent = function () { return this.parentNode || document; };
-  E.getBoundingClientRect = screenBox;
-  E.getRootNode = function () { return document; };
-  E.focus = E.blur = function () {};
+  primordials.Put(E, 'ontouchstart', null);
+  primordials.Put(E, '_eventParent', function () { return this.parentNode || document; });
+  primordials.Put(E, 'getBoundingClientRect', screenBox);
+  primordials.Put(E, 'getRootNode', function () { return document; });
+  primordials.Put(E, 'focus', function () {});
+  primordials.Put(E, 'blur', E.focus);
 
   function attributeField(name) {
     return name === 'id' ? 'id' : name === 'class' ? 'className' : null;
   }
-  E.setAttribute = function (name, value) {
+  primordials.Put(E, 'setAttribute', function (name, value) {
     name = lower(String(name));
     var field = attributeField(name);
     if (field) this[field] = String(value);
     else this._attributes[name] = String(value);
     if (name === 'style' && this.style instanceof layout.Style) this.style.cssText = String(value);
-  };
-  E.getAttribute = function (name) {
+  });
+  primordials.Put(E, 'getAttribute', function (name) {
     name = lower(String(name));
     var field = attributeField(name);
     if (field) return this[field] || null;
     return name in this._attributes ? this._attributes[name] : null;
-  };
-  E.removeAttribute = function (name) {
+  });
+  primordials.Put(E, 'removeAttribute', function (name) {
     name = lower(String(name));
     var field = attributeField(name);
     if (field) this[field] = '';
     else delete this._attributes[name];
     if (name === 'style' && this.style instanceof layout.Style) this.style.cssText = '';
-  };
+  });
 
   function detach(node) {
     var parent = node.parentNode;
@@ -211,17 +211,17 @@
     if (inDocument(parent)) noteConnected(node);
     return node;
   }
-  E.appendChild = function (node) { return insert(this, node, null, 'appendChild'); };
-  E.insertBefore = function (node, before) { return insert(this, node, before || null, 'insertBefore'); };
-  E.removeChild = function (node) {
+  primordials.Put(E, 'appendChild', function (node) { return insert(this, node, null, 'appendChild'); });
+  primordials.Put(E, 'insertBefore', function (node, before) { return insert(this, node, before || null, 'insertBefore'); });
+  primordials.Put(E, 'removeChild', function (node) {
     if (!node || node.parentNode !== this)
       throw domError('NotFoundError', "Failed to execute 'removeChild' on 'Node': The node to " +
                      'be removed is not a child of this node.');
     detach(node);
     return node;
-  };
-  E.remove = function () { detach(this); };
-  E.replaceChild = function (node, old) {
+  });
+  primordials.Put(E, 'remove', function () { detach(this); });
+  primordials.Put(E, 'replaceChild', function (node, old) {
     if (!old || old.parentNode !== this)
       throw domError('NotFoundError', "Failed to execute 'replaceChild' on 'Node': The node to " +
                      'be replaced is not a child of this node.');
@@ -229,23 +229,23 @@
     insert(this, node, old, 'replaceChild');
     detach(old);
     return old;
-  };
+  });
   // The nodes of append, prepend and replaceWith; text arguments are left
   // out, as the page keeps no text nodes.
   function nodeArguments(args) {
     return filter(args, function (node) { return typeof node !== 'string'; });
   }
-  E.append = function () {
+  primordials.Put(E, 'append', function () {
     var parent = this;
     forEach(nodeArguments(arguments), function (node) { insert(parent, node, null, 'append'); });
-  };
-  E.prepend = function () {
+  });
+  primordials.Put(E, 'prepend', function () {
     var parent = this, first = this.childNodes[0] || null;
     forEach(nodeArguments(arguments), function (node) {
       if (node !== first) insert(parent, node, first, 'prepend');
     });
-  };
-  E.replaceWith = function () {
+  });
+  primordials.Put(E, 'replaceWith', function () {
     var parent = this.parentNode, self = this, kept = false;
     if (!(parent instanceof HTMLElement)) return;
     forEach(nodeArguments(arguments), function (node) {
@@ -253,7 +253,7 @@
       else insert(parent, node, self, 'replaceWith');
     });
     if (!kept) detach(this);
-  };
+  });
 
   // The first canvas made, the first that made a WebGL context and the
   // first 2D canvas that drew stand in for a page that never puts one into
@@ -284,13 +284,13 @@
   // in the order of the scripts added.
   function HTMLScriptElement() {
     primordials.FunctionPrototypeCall(HTMLElement, this, 'script');
-    this._forceAsync = true;
+    primordials.Put(this, '_forceAsync', true);
   }
   inherit(HTMLScriptElement, HTMLElement);
   primordials.DefineProperty(HTMLScriptElement.prototype, 'async', {
     get: function () { return this._forceAsync || 'async' in this._attributes; },
     set: function (on) {
-      this._forceAsync = false;
+      primordials.Put(this, '_forceAsync', false);
       if (on) this.setAttribute('async', '');
       else this.removeAttribute('async');
     }
@@ -312,7 +312,7 @@
   document.URL = global.location.href;
   // With no <base> element, relative URLs resolve against the page's own.
   defineProperty(document, 'baseURI', { enumerable: true, get: function () { return location.href; } });
-  document._eventParent = function () { return window; };
+  primordials.Put(document, '_eventParent', function () { return window; });
   var html = new HTMLElement('html');
   var head = new HTMLElement('head');
   var body = new HTMLElement('body');
@@ -334,8 +334,9 @@
   document.createElementNS = function (namespace, name) {
     if (namespace === HTML_NS) return document.createElement(name);
     var element = new HTMLElement(name);
-    element.tagName = element.nodeName = String(name);
-    element.namespaceURI = namespace === null ? null : String(namespace);
+    primordials.Put(element, 'tagName', String(name));
+    primordials.Put(element, 'nodeName', element.tagName);
+    primordials.Put(element, 'namespaceURI', namespace === null ? null : String(namespace));
     return element;
   };
   function findId(node, id) {
@@ -383,7 +384,7 @@
   function runScriptElement(element) {
     var src = element.src || element.getAttribute('src');
     if (!src || element._scriptStarted || !inDocument(element)) return;
-    element._scriptStarted = true;
+    primordials.Put(element, '_scriptStarted', true);
     var url = EventTarget._page.absoluteUrl(src);
     var place = element.async === false ? { run: null } : null;
     if (place) push(inOrder, place);
@@ -476,7 +477,7 @@
     kind = String(kind);
     if (kind !== 'webgl' && kind !== 'experimental-webgl') return null;
     if (!this._context) {
-      this._context = layers.use('webgl')(this, options);
+      primordials.Put(this, '_context', layers.use('webgl')(this, options));
       standIn('firstWebGLCanvas', this);
     }
     return this._context;
@@ -511,7 +512,7 @@
     });
   }
   function makeCanvas(canvas) {
-    canvas._isCanvas = true;
+    primordials.Put(canvas, '_isCanvas', true);
     sizeProperty(canvas, 'width', 300);
     sizeProperty(canvas, 'height', 150);
     defineProperties(canvas, {
@@ -530,8 +531,8 @@
     });
     canvas.getContext = getContext;
     canvas.getBoundingClientRect = function () { return canvasBox(canvas); };
-    canvas._pixels = function () { return this._context2d ? this._context2d._pixels() : null; };
-    canvas._readPixels = readCanvasPixels;
+    primordials.Put(canvas, '_pixels', function () { return this._context2d ? this._context2d._pixels() : null; });
+    primordials.Put(canvas, '_readPixels', readCanvasPixels);
     canvas.toDataURL = toDataURL;
     canvas.toBlob = toBlob;
     return canvas;
@@ -642,8 +643,8 @@
     })(root);
     return found;
   }
-  E.querySelectorAll = function (selector) { return selectAll(this, selector, false); };
-  E.querySelector = function (selector) { return selectAll(this, selector, true)[0] || null; };
+  primordials.Put(E, 'querySelectorAll', function (selector) { return selectAll(this, selector, false); });
+  primordials.Put(E, 'querySelector', function (selector) { return selectAll(this, selector, true)[0] || null; });
   document.querySelectorAll = function (selector) { return selectAll(document, selector, false); };
   document.querySelector = function (selector) { return selectAll(document, selector, true)[0] || null; };
 
@@ -663,10 +664,10 @@
   primordials.ObjectSetPrototypeOf(HTMLElement.prototype, Element.prototype);
   primordials.ObjectSetPrototypeOf(document, Document.prototype);
 
-  Node.prototype.contains = function (other) {
+  primordials.Put(Node.prototype, 'contains', function (other) {
     for (var at = other; at; at = at.parentNode) if (at === this) return true;
     return false;
-  };
+  });
   // The elements below root, in document order, whose tag is the name ("*": every one).
   function elementsByTagName(root, name) {
     var wanted = upper(String(name)), found = [];
@@ -679,8 +680,8 @@
     })(root);
     return found;
   }
-  Element.prototype.getElementsByTagName = function (name) { return elementsByTagName(this, name); };
-  Document.prototype.getElementsByTagName = function (name) { return elementsByTagName(this, name); };
+  primordials.Put(Element.prototype, 'getElementsByTagName', function (name) { return elementsByTagName(this, name); });
+  primordials.Put(Document.prototype, 'getElementsByTagName', function (name) { return elementsByTagName(this, name); });
 
   // classList: the class attribute as a list of tokens, read and written
   // through className.
@@ -960,9 +961,9 @@
     return inDocument(element) || element === keptStandIn('firstCanvas') ||
            element === keptStandIn('firstWebGLCanvas') || element === keptStandIn('first2DDrawn');
   }
-  E.setPointerCapture = function (pointerId) { capture.set(this, pointerId); };
-  E.releasePointerCapture = function (pointerId) { capture.release(this, pointerId); };
-  E.hasPointerCapture = function (pointerId) { return capture.has(this, pointerId); };
+  primordials.Put(E, 'setPointerCapture', function (pointerId) { capture.set(this, pointerId); });
+  primordials.Put(E, 'releasePointerCapture', function (pointerId) { capture.release(this, pointerId); });
+  primordials.Put(E, 'hasPointerCapture', function (pointerId) { return capture.has(this, pointerId); });
   // The element a pointer event of the pointer goes to: the capturing
   // one, else the one at its point.
   function routed(pointerId, x, y) {
