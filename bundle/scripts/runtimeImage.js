@@ -22,36 +22,35 @@
   function Image(width, height) {
     primordials.FunctionPrototypeCall(Base, this);
     if (!this._listeners) this._listeners = primordials.ObjectCreate(null);
-    this.tagName = 'IMG';
-    this.nodeName = 'IMG';
-    this.style = {};
-    this.crossOrigin = null;
-    this.alt = '';
-    this._src = '';
-    this._width = width === undefined ? -1 : width | 0;
-    this._height = height === undefined ? -1 : height | 0;
-    this._complete = true;
-    this._loaded = false;
-    this._waiters = [];
-    this._native = null;
+    primordials.Put(this, 'tagName', 'IMG');
+    primordials.Put(this, 'nodeName', 'IMG');
+    primordials.Put(this, 'style', {});
+    primordials.Put(this, 'crossOrigin', null);
+    primordials.Put(this, 'alt', '');
+    primordials.Put(this, '_src', '');
+    primordials.Put(this, '_width', width === undefined ? -1 : width | 0);
+    primordials.Put(this, '_height', height === undefined ? -1 : height | 0);
+    primordials.Put(this, '_complete', true);
+    primordials.Put(this, '_loaded', false);
+    primordials.Put(this, '_waiters', []);
+    primordials.Put(this, '_native', null);
   }
-  Image.prototype = primordials.ObjectCreate(Base.prototype);
-  Image.prototype.constructor = Image;
+  primordials.Extend(Image, Base);
 
   function native(image) {
     if (image._native) return image._native;
     var n = new morixImage();
     n.onload = function () { settle(image, true); };
-    n.onerror = function (code) { image._errorCode = code; settle(image, false); };
-    image._native = n;
+    n.onerror = function (code) { primordials.Put(image, '_errorCode', code); settle(image, false); };
+    primordials.Put(image, '_native', n);
     return n;
   }
 
   function settle(image, ok) {
-    image._complete = true;
-    image._loaded = ok;
+    primordials.Put(image, '_complete', true);
+    primordials.Put(image, '_loaded', ok);
     var waiters = image._waiters;
-    image._waiters = [];
+    primordials.Put(image, '_waiters', []);
     primordials.FunctionPrototypeCall(EventTarget._dispatch, image, event(ok ? 'load' : 'error', image));
     for (var i = 0; i < waiters.length; i++) waiters[i](ok);
   }
@@ -78,11 +77,11 @@
       get: function () { return this._src; },
       set: function (value) {
         var url = String(value);
-        this._srcAttribute = url;
+        primordials.Put(this, '_srcAttribute', url);
         url = absoluteUrl(url);
-        this._src = url;
-        this._complete = false;
-        this._loaded = false;
+        primordials.Put(this, '_src', url);
+        primordials.Put(this, '_complete', false);
+        primordials.Put(this, '_loaded', false);
         var n = native(this);
         var self = this;
         if (primordials.StringPrototypeSubstring(url, 0, 5) === 'data:') {
@@ -103,15 +102,15 @@
     naturalHeight: { get: function () { return this._loaded ? this._native.height : 0; } },
     width: {
       get: function () { return this._width >= 0 ? this._width : this.naturalWidth; },
-      set: function (v) { this._width = v | 0; }
+      set: function (v) { primordials.Put(this, '_width', v | 0); }
     },
     height: {
       get: function () { return this._height >= 0 ? this._height : this.naturalHeight; },
-      set: function (v) { this._height = v | 0; }
+      set: function (v) { primordials.Put(this, '_height', v | 0); }
     }
   });
 
-  Image.prototype.decode = function () {
+  primordials.Put(Image.prototype, 'decode', function () {
     var self = this;
     return new Promise(function (resolve, reject) {
       if (self._complete) {
@@ -120,22 +119,22 @@
       }
       primordials.ArrayPrototypePush(self._waiters, function (ok) { if (ok) resolve(); else reject(new Error('EncodingError')); });
     });
-  };
-  Image.prototype.getAttribute = function (name) {
+  });
+  primordials.Put(Image.prototype, 'getAttribute', function (name) {
     if (name === 'src') return this._srcAttribute === undefined ? null : this._srcAttribute;
     return this[name];
-  };
-  Image.prototype.setAttribute = function (name, value) { this[name] = value; };
+  });
+  primordials.Put(Image.prototype, 'setAttribute', function (name, value) { this[name] = value; });
 
   // For the WebGL context: the engine image id when the upload can read the
   // engine's pixels as they are, else -1.
-  Image.prototype._morixImageId = function (pixelStore) {
+  primordials.Put(Image.prototype, '_morixImageId', function (pixelStore) {
     if (!this._loaded) return -1;
     if (pixelStore && pixelStore[UNPACK_PREMULTIPLY_ALPHA_WEBGL]) return -1;
     return this._native.morixImgId;
-  };
+  });
   // A copy of the pixels, premultiplied when the unpack state says so.
-  Image.prototype._pixels = function (gl) {
+  primordials.Put(Image.prototype, '_pixels', function (gl) {
     if (!this._loaded) return null;
     var w = this._native.width, h = this._native.height;
     var buffer = this._native.getImageData(0, 0, w, h);
@@ -152,7 +151,7 @@
       }
     }
     return { width: w, height: h, data: data };
-  };
+  });
 
   global.Image = Image;
   if (!global.HTMLImageElement) global.HTMLImageElement = Image;
@@ -165,13 +164,13 @@
     var bitmap = primordials.ObjectCreate(ImageBitmap.prototype);
     bitmap.width = width;
     bitmap.height = height;
-    bitmap._data = data;
+    primordials.Put(bitmap, '_data', data);
     return bitmap;
   }
-  ImageBitmap.prototype.close = function () { this.width = 0; this.height = 0; this._data = null; };
-  ImageBitmap.prototype._pixels = function () {
+  primordials.Put(ImageBitmap.prototype, 'close', function () { this.width = 0; this.height = 0; primordials.Put(this, '_data', null); });
+  primordials.Put(ImageBitmap.prototype, '_pixels', function () {
     return this._data ? { width: this.width, height: this.height, data: this._data } : null;
-  };
+  });
   // WebGL uploads a bitmap as it is: the unpack flip and premultiply flags
   // are not for it.
   primordials.DefineProperty(ImageBitmap.prototype, '_uploadAsIs', { value: true });
