@@ -26,8 +26,7 @@
   if (!global.HTMLMediaElement) {
     var Element = Base;
     var MediaElement = function HTMLMediaElement() { apply(Element, this, arguments); };
-    MediaElement.prototype = create(Element.prototype);
-    MediaElement.prototype.constructor = MediaElement;
+    primordials.Extend(MediaElement, Element);
     Base = MediaElement;
   }
 
@@ -66,7 +65,8 @@
   function addMediaMembers(Element) {
     each([READY, NETWORK], function (table) {
       each(primordials.ObjectKeys(table), function (name) {
-        Element[name] = Element.prototype[name] = table[name];
+        primordials.Put(Element, name, table[name]);
+        primordials.Put(Element.prototype, name, table[name]);
       });
     });
     defineProperty(Element.prototype, 'buffered', {
@@ -88,10 +88,10 @@
   }
   function deliverQueued(element) {
     var queue = element._queuedEvents;
-    element._queuedEvents = [];
+    primordials.Put(element, '_queuedEvents', []);
     for (var i = 0; i < queue.length; i++) dispatch(element, mediaEvent(element, queue[i]));
   }
-  function newLoad(element) { element._queuedEvents = []; }
+  function newLoad(element) { primordials.Put(element, '_queuedEvents', []); }
   // The first steps of the HTML media element's load algorithm, which a new
   // source, the same source set again and load() all run: the old load's
   // queued events are dropped; "abort" if the element was loading or idle
@@ -120,13 +120,13 @@
   // "loadstart" once a load begins: in the page's next task, or before the
   // load's first answer if that comes sooner.
   function startLoad(element) {
-    element._loadstartDue = true;
+    primordials.Put(element, '_loadstartDue', true);
     setTimeout(function () { loadStarted(element); }, 0);
   }
   function loadStarted(element) {
     deliverQueued(element);
     if (!element._loadstartDue) return;
-    element._loadstartDue = false;
+    primordials.Put(element, '_loadstartDue', false);
     dispatch(element, mediaEvent(element, 'loadstart'));
   }
   // A time set by a script: a finite number of seconds, else a TypeError.
@@ -156,11 +156,11 @@
   }
   // The state every media element keeps, its own from the start.
   function mediaFields(element) {
-    element._queuedEvents = [];
-    element._loads = 0;
-    element._loadstartDue = false;
-    element._ticker = null;
-    element._heldTime = undefined;
+    primordials.Put(element, '_queuedEvents', []);
+    primordials.Put(element, '_loads', 0);
+    primordials.Put(element, '_loadstartDue', false);
+    primordials.Put(element, '_ticker', null);
+    primordials.Put(element, '_heldTime', undefined);
   }
   function mediaEvent(element, type) {
     return {
@@ -176,21 +176,21 @@
     mediaFields(this);
     var self = this;
     var native = new MorixAudio();
-    this._native = native;
-    this._waiting = [];
-    this._srcGiven = false;
-    this._toldDuration = undefined;
-    this.tagName = 'AUDIO';
-    this.nodeName = 'AUDIO';
+    primordials.Put(this, '_native', native);
+    primordials.Put(this, '_waiting', []);
+    primordials.Put(this, '_srcGiven', false);
+    primordials.Put(this, '_toldDuration', undefined);
+    primordials.Put(this, 'tagName', 'AUDIO');
+    primordials.Put(this, 'nodeName', 'AUDIO');
     if (!ownMember(this, 'style')) this.style = {};
-    this.preload = 'auto';
-    this.paused = true;
-    this.ended = false;
-    this.error = null;
-    this.readyState = 0;
-    this.networkState = 0;
-    this._rate = 1;
-    this.defaultPlaybackRate = 1;
+    primordials.Put(this, 'preload', 'auto');
+    primordials.Put(this, 'paused', true);
+    primordials.Put(this, 'ended', false);
+    primordials.Put(this, 'error', null);
+    primordials.Put(this, 'readyState', 0);
+    primordials.Put(this, 'networkState', 0);
+    primordials.Put(this, '_rate', 1);
+    primordials.Put(this, 'defaultPlaybackRate', 1);
     native.addEventListener('canplaythrough', function () { self._ready(); });
     // Another element took the one music track: this one stopped there.
     native.addEventListener('pause', function () {
@@ -206,7 +206,7 @@
       // it played.
       var length = self.duration;
       if (length !== self._toldDuration) {
-        self._toldDuration = length;
+        primordials.Put(self, '_toldDuration', length);
         dispatch(self, mediaEvent(self, 'durationchange'));
       }
       self._tick(false);
@@ -219,20 +219,19 @@
     // browsers report a missing or undecodable file; status keeps the cause.
     native.addEventListener('error', function (code) { self._fail(code); });
   }
-  HTMLAudioElement.prototype = create(Base.prototype);
-  HTMLAudioElement.prototype.constructor = HTMLAudioElement;
+  primordials.Extend(HTMLAudioElement, Base);
   var proto = HTMLAudioElement.prototype;
 
   // Settles the promises of play() calls made before the source was ready.
   function settle(element, ok) {
     if (!ok) return rejectPlays(element, 'NotSupportedError', 'The element has no supported sources.');
     var waiting = element._waiting;
-    element._waiting = [];
+    primordials.Put(element, '_waiting', []);
     for (var i = 0; i < waiting.length; i++) waiting[i].resolve();
   }
   function rejectPlays(element, name, message) {
     var waiting = element._waiting;
-    element._waiting = [];
+    primordials.Put(element, '_waiting', []);
     for (var i = 0; i < waiting.length; i++) waiting[i].reject(domError(name, message));
   }
   // Whether a handler of the load's answer started another load, whose own
@@ -242,16 +241,16 @@
   function rejectPausedPlays(element) {
     rejectPlays(element, 'AbortError', 'The play() request was interrupted by a call to pause().');
   }
-  proto._settle = function (ok) { settle(this, ok); };
+  primordials.Put(proto, '_settle', function (ok) { settle(this, ok); });
   // "timeupdate" about four times a second while playing, as browsers do.
-  proto._tick = function (on) {
+  primordials.Put(proto, '_tick', function (on) {
     if (this._ticker) clearInterval(this._ticker);
     this._ticker = null;
     var self = this;
     if (on) this._ticker = setInterval(function () { dispatch(self, mediaEvent(self, 'timeupdate')); }, 250);
-  };
-  proto._onRemoved = pauseOnRemoval;
-  proto._fail = function (code) {
+  });
+  primordials.Put(proto, '_onRemoved', pauseOnRemoval);
+  primordials.Put(proto, '_fail', function (code) {
     var load = this._loads;
     loadStarted(this);
     if (reloadedSince(this, load)) return;
@@ -262,9 +261,9 @@
     this.paused = true;
     dispatch(this, mediaEvent(this, 'error'));
     if (!reloadedSince(this, load)) this._settle(false);
-  };
+  });
   var kReadyEvents = ['durationchange', 'loadedmetadata', 'loadeddata', 'canplay', 'canplaythrough'];
-  proto._ready = function () {
+  primordials.Put(proto, '_ready', function () {
     var load = this._loads;
     loadStarted(this);
     if (reloadedSince(this, load)) return;
@@ -278,16 +277,16 @@
     if (reloadedSince(this, load)) return;
     this._settle(true);
     if (playAsked && !this.paused) dispatch(this, mediaEvent(this, 'playing'));
-  };
+  });
   // The load algorithm's start, then the element's part: nothing of the old
   // source's time or readiness is left.
-  proto._restart = function () {
+  primordials.Put(proto, '_restart', function () {
     restartLoad(this);
     this._heldTime = undefined;
     this.paused = true;
     this.readyState = 0;
     this.networkState = this.src ? 2 : 0;
-  };
+  });
 
   defineProperty(proto, 'src', {
     get: function () { return this._native.src; },
@@ -296,20 +295,20 @@
       // Nothing asked of the old source carries over to the new one.
       this._native.pause();
       this._native.src = url;
-      this._srcGiven = true;
+      primordials.Put(this, '_srcGiven', true);
       this._restart();
       this._startLoad();
     }
   });
   // A src set empty fails as a source of no media, as in a browser; an
   // element never given one stays empty.
-  proto._startLoad = function () {
+  primordials.Put(proto, '_startLoad', function () {
     var url = this.src, self = this, load = this._loads;
     if (!url && !this._srcGiven) return;
     if (url) startLoad(this);
     if (!url || !supported(url))
       setTimeout(function () { if (!reloadedSince(self, load)) self._fail(0); }, 0);
-  };
+  });
   defineProperty(proto, 'currentSrc', { get: function () { return this._native.src; } });
   // A source the element plays: an mp3, wav or ogg file.
   function supported(url) { return test(/\.(mp3|wav|ogg)$/i, split(url, '?')[0]); }
@@ -322,11 +321,11 @@
   // A time just set, or the time a paused element starts playing from,
   // reads as such until the page's current task is done, as a browser's
   // official position does, though the output mixes on.
-  proto._holdTime = function (time) {
+  primordials.Put(proto, '_holdTime', function (time) {
     var self = this;
-    if (this._heldTime === undefined) setTimeout(function () { self._heldTime = undefined; }, 0);
+    if (this._heldTime === undefined) setTimeout(function () { primordials.Put(self, '_heldTime', undefined); }, 0);
     this._heldTime = time;
-  };
+  });
   defineProperty(proto, 'currentTime', {
     get: function () { return this._heldTime !== undefined ? this._heldTime : this._native.currentTime; },
     set: function (value) {
@@ -351,7 +350,7 @@
         throw domError('NotSupportedError', what + 'The provided playback rate (' + rate +
                        ') is not in the supported playback range.');
       if (rate === this._rate) return;
-      this._rate = rate;
+      primordials.Put(this, '_rate', rate);
       this._native.playbackRate = rate;
       setTimeout(function () { dispatch(self, mediaEvent(self, 'ratechange')); }, 0);
     }
@@ -364,7 +363,7 @@
     }
   });
 
-  proto.play = function () {
+  primordials.Put(proto, 'play', function () {
     var self = this;
     if ((this.src && !supported(this.src)) || (this.error && this.error.code === 4)) {
       return rejected(domError('NotSupportedError', 'The element has no supported sources.'));
@@ -383,8 +382,8 @@
     return new Promise(function (resolve, reject) {
       push(self._waiting, { resolve: resolve, reject: reject });
     });
-  };
-  proto._endAt = function () {
+  });
+  primordials.Put(proto, '_endAt', function () {
     var wasPlaying = !this.paused;
     this._native.stop();
     this._tick(false);
@@ -392,32 +391,32 @@
     this.ended = true;
     if (wasPlaying) queueEvent(this, 'pause');
     queueEvent(this, 'ended');
-  };
-  proto.pause = function () {
+  });
+  primordials.Put(proto, 'pause', function () {
     rejectPausedPlays(this);
     if (this.paused) return;
     // Paused, the element is where its output stopped.
-    this._heldTime = undefined;
+    primordials.Put(this, '_heldTime', undefined);
     this.paused = true;
     this._tick(false);
     this._native.pause();
     queueEvent(this, 'pause');
-  };
-  proto.load = function () {
+  });
+  primordials.Put(proto, 'load', function () {
     this._restart();
     if (this.src) this._native.load();
     this._startLoad();
-  };
-  proto.canPlayType = function (type) {
+  });
+  primordials.Put(proto, 'canPlayType', function (type) {
     return test(/^audio\/(mpeg|mp3|wav|x-wav|wave|ogg)/i, String(type)) ? 'maybe' : '';
-  };
-  proto.cloneNode = function () {
+  });
+  primordials.Put(proto, 'cloneNode', function () {
     var copy = new HTMLAudioElement();
     copy.volume = this.volume;
     copy.loop = this.loop;
     if (this.src) copy.src = this.src;
     return copy;
-  };
+  });
 
   function Audio(src) {
     var element = new HTMLAudioElement();
