@@ -35,35 +35,34 @@
     media.mediaFields(this);
     var self = this;
     var native = new MorixVideo();
-    this._native = native;
-    this._waiting = [];
-    this._playAsked = false;
-    this._volume = 1;
-    this._muted = false;
-    this._loading = false;
-    this._hasData = false;
-    this._hasSrc = false;
-    this._frameCallbacks = [];
-    this._nextFrameCallback = 0;
-    this._watchingFrames = false;
-    this._lastPresented = undefined;
-    this._lastMediaTime = undefined;
-    this.tagName = 'VIDEO';
-    this.nodeName = 'VIDEO';
+    primordials.Put(this, '_native', native);
+    primordials.Put(this, '_waiting', []);
+    primordials.Put(this, '_playAsked', false);
+    primordials.Put(this, '_volume', 1);
+    primordials.Put(this, '_muted', false);
+    primordials.Put(this, '_loading', false);
+    primordials.Put(this, '_hasData', false);
+    primordials.Put(this, '_hasSrc', false);
+    primordials.Put(this, '_frameCallbacks', []);
+    primordials.Put(this, '_nextFrameCallback', 0);
+    primordials.Put(this, '_watchingFrames', false);
+    primordials.Put(this, '_lastPresented', undefined);
+    primordials.Put(this, '_lastMediaTime', undefined);
+    primordials.Put(this, 'tagName', 'VIDEO');
+    primordials.Put(this, 'nodeName', 'VIDEO');
     if (!ownMember(this, 'style')) this.style = {};
-    this.preload = 'auto';
-    this.playsInline = true;
-    this.crossOrigin = null;
-    this.ended = false;
-    this.error = null;
+    primordials.Put(this, 'preload', 'auto');
+    primordials.Put(this, 'playsInline', true);
+    primordials.Put(this, 'crossOrigin', null);
+    primordials.Put(this, 'ended', false);
+    primordials.Put(this, 'error', null);
     for (var i = 0; i < EVENTS.length; i++) native.addEvent(EVENTS[i]);
     native._setDispatchEventFunc(function (name) { self._onNative(name); });
   }
-  HTMLVideoElement.prototype = create(Base.prototype);
-  HTMLVideoElement.prototype.constructor = HTMLVideoElement;
+  primordials.Extend(HTMLVideoElement, Base);
   var proto = HTMLVideoElement.prototype;
 
-  proto._onNative = function (name) {
+  primordials.Put(proto, '_onNative', function (name) {
     var load = this._loads;
     media.deliverQueued(this);
     // A handler of an event delivered just now started another load.
@@ -104,32 +103,32 @@
     }
     dispatch(this, videoEvent(this, name));
     if (name === 'error' && !media.reloadedSince(this, load)) this._settle(false);
-  };
+  });
 
-  proto._settle = function (ok) { media.settle(this, ok); };
+  primordials.Put(proto, '_settle', function (ok) { media.settle(this, ok); });
   // "timeupdate" about four times a second while playing, as for audio.
-  proto._tick = function (on) {
+  primordials.Put(proto, '_tick', function (on) {
     if (this._ticker) clearInterval(this._ticker);
     this._ticker = null;
     var self = this;
     if (on) this._ticker = setInterval(function () { dispatch(self, videoEvent(self, 'timeupdate')); }, 250);
-  };
-  proto._onRemoved = media.pauseOnRemoval;
+  });
+  primordials.Put(proto, '_onRemoved', media.pauseOnRemoval);
 
   // ---- the source: src, its attribute, or a <source> child ----------------------
   var BOOLEAN_ATTRIBUTES = { __proto__: null, loop: 'loop', muted: 'muted', autoplay: 'autoplay', playsinline: 'playsInline' };
-  proto.setAttribute = function (name, value) {
+  primordials.Put(proto, 'setAttribute', function (name, value) {
     call(Base.prototype.setAttribute, this, name, value);
     name = toLowerCase(String(name));
     if (name === 'src') this.src = String(value);
     else if (BOOLEAN_ATTRIBUTES[name]) this[BOOLEAN_ATTRIBUTES[name]] = true;
-  };
-  proto.removeAttribute = function (name) {
+  });
+  primordials.Put(proto, 'removeAttribute', function (name) {
     call(Base.prototype.removeAttribute, this, name);
     name = toLowerCase(String(name));
     if (name === 'src') this._hasSrc = false;
     else if (BOOLEAN_ATTRIBUTES[name]) this[BOOLEAN_ATTRIBUTES[name]] = false;
-  };
+  });
   function sourceOf(element) {
     var children = element.childNodes || [];
     for (var i = 0; i < children.length; i++) {
@@ -143,11 +142,11 @@
   }
   // Without a src, the first playable <source> child is the source, chosen
   // when a child arrives at an element that has none yet, or at load().
-  proto._chooseSource = function () {
+  primordials.Put(proto, '_chooseSource', function () {
     if (this._hasSrc) return;
     var url = sourceOf(this);
     if (url !== null) this._setSource(url);
-  };
+  });
   each(['appendChild', 'insertBefore'], function (name) {
     proto[name] = function (node) {
       var result = apply(Base.prototype[name], this, arguments);
@@ -159,7 +158,7 @@
   // ---- frame callbacks --------------------------------------------------------------
   // Each callback runs once, at the first display frame after the player
   // has shown a new picture of the clip; the metadata are that picture's.
-  proto.requestVideoFrameCallback = function (callback) {
+  primordials.Put(proto, 'requestVideoFrameCallback', function (callback) {
     if (typeof callback !== 'function')
       throw new TypeError("Failed to execute 'requestVideoFrameCallback' on 'HTMLVideoElement': " +
                           "parameter 1 is not of type 'Function'.");
@@ -167,11 +166,11 @@
     push(this._frameCallbacks, { id: id, callback: callback });
     if (!this._watchingFrames) this._watchFrames();
     return id;
-  };
-  proto.cancelVideoFrameCallback = function (id) {
-    this._frameCallbacks = primordials.ArrayPrototypeFilter(this._frameCallbacks, function (entry) { return entry.id !== id; });
-  };
-  proto._watchFrames = function () {
+  });
+  primordials.Put(proto, 'cancelVideoFrameCallback', function (id) {
+    primordials.Put(this, '_frameCallbacks', primordials.ArrayPrototypeFilter(this._frameCallbacks, function (entry) { return entry.id !== id; }));
+  });
+  primordials.Put(proto, '_watchFrames', function () {
     var self = this;
     this._watchingFrames = true;
     requestAnimationFrame(function (now) {
@@ -197,19 +196,19 @@
       self._watchingFrames = false;
       if (self._frameCallbacks.length) self._watchFrames();
     });
-  };
+  });
 
   defineProperty(proto, 'src', {
     get: function () { return this._native.src; },
     set: function (url) {
-      this._hasSrc = true;
+      primordials.Put(this, '_hasSrc', true);
       this._setSource(url);
     }
   });
   // A source, the same one again or load() starts over at once, as in a
   // browser, even while the player still holds the old source until the
   // new file has arrived: paused, and not ready until the load answers.
-  proto._setSource = function (url) {
+  primordials.Put(proto, '_setSource', function (url) {
     url = absoluteUrl(url);
     media.restartLoad(this);
     this._playAsked = false;
@@ -222,7 +221,7 @@
     var self = this, load = this._loads;
     if (!url && this._hasSrc)
       setTimeout(function () { if (!media.reloadedSince(self, load)) self._onNative('error'); }, 0);
-  };
+  });
   defineProperty(proto, 'networkState', {
     get: function () {
       if (this.error) return 3;
@@ -243,14 +242,14 @@
     get: function () { return this._volume; },
     set: function (value) {
       value = Number(value);
-      this._volume = value > 1 ? 1 : value >= 0 ? value : 0;
+      primordials.Put(this, '_volume', value > 1 ? 1 : value >= 0 ? value : 0);
       if (!this._muted) this._native.volume = this._volume;
     }
   });
   defineProperty(proto, 'muted', {
     get: function () { return this._muted; },
     set: function (value) {
-      this._muted = !!value;
+      primordials.Put(this, '_muted', !!value);
       this._native.volume = this._muted ? 0 : this._volume;
     }
   });
@@ -265,7 +264,7 @@
       this._native.currentTime = ends ? end : time;
       media.seekEvents(this);
       if (!ends) return;
-      this._playAsked = false;
+      primordials.Put(this, '_playAsked', false);
       this._native.pause();
       this._tick(false);
       this.ended = true;
@@ -289,7 +288,7 @@
     });
   });
 
-  proto.play = function () {
+  primordials.Put(proto, 'play', function () {
     var self = this;
     if (this.error) return primordials.PromiseReject(media.domError('NotSupportedError', 'The element has no supported sources.'));
     var wasPaused = this.paused;
@@ -301,33 +300,33 @@
       if (wasPaused) queueEvent(this, 'playing');
       return primordials.PromiseResolve();
     }
-    this._playAsked = true;
+    primordials.Put(this, '_playAsked', true);
     return new Promise(function (resolve, reject) {
       push(self._waiting, { resolve: resolve, reject: reject });
     });
-  };
-  proto.pause = function () {
+  });
+  primordials.Put(proto, 'pause', function () {
     media.rejectPausedPlays(this);
     var wasPlaying = !this.paused;
-    this._playAsked = false;
+    primordials.Put(this, '_playAsked', false);
     this._native.pause();
     this._tick(false);
     if (wasPlaying) queueEvent(this, 'pause');
-  };
+  });
   // Without a source left (src emptied, its attribute removed, no <source>
   // child), load() empties the element and lets its player go.
-  proto.load = function () {
+  primordials.Put(proto, 'load', function () {
     var url = this._hasSrc ? this._native.src : sourceOf(this);
     this._setSource(url === null ? '' : url);
-  };
-  proto.canPlayType = function (type) {
+  });
+  primordials.Put(proto, 'canPlayType', function (type) {
     var base = toLowerCase(primordials.StringPrototypeTrim(primordials.StringPrototypeSplit(String(type), ';')[0]));
     return this._native.canPlayType(base) ? 'maybe' : '';
-  };
+  });
   // The frame the engine uploads for texImage2D / texSubImage2D.
-  proto._morixImageId = function () {
+  primordials.Put(proto, '_morixImageId', function () {
     return this.readyState === 4 ? this._native.morixImgId : -1;
-  };
+  });
 
   media.addMediaMembers(HTMLVideoElement);
   global.HTMLVideoElement = HTMLVideoElement;
