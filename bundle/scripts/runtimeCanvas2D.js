@@ -279,21 +279,24 @@
   };
 
   function CanvasRenderingContext2D(canvas) {
-    this.canvas = canvas;
-    this._state = new State();
-    this._stack = [];
-    this._store = null;
-    this._storeWidth = 0;
-    this._storeHeight = 0;
-    this._straight = null;
-    this._dirtyTop = this._dirtyLeft = Infinity;
-    this._dirtyBottom = this._dirtyRight = -Infinity;
-    this._path = new PathBuilder();
+    primordials.Put(this, 'canvas', canvas);
+    primordials.Put(this, '_state', new State());
+    primordials.Put(this, '_stack', []);
+    primordials.Put(this, '_store', null);
+    primordials.Put(this, '_storeWidth', 0);
+    primordials.Put(this, '_storeHeight', 0);
+    primordials.Put(this, '_straight', null);
+    primordials.Put(this, '_dirtyTop', Infinity);
+    primordials.Put(this, '_dirtyLeft', Infinity);
+    primordials.Put(this, '_dirtyBottom', -Infinity);
+    primordials.Put(this, '_dirtyRight', -Infinity);
+    primordials.Put(this, '_path', new PathBuilder());
     // What the page's calls may read before anything set it.
-    this._askedWidth = this._askedHeight = 0;
-    this._unbacked = false;
-    this._changed = false;
-    this._lineDash = null;
+    primordials.Put(this, '_askedWidth', 0);
+    primordials.Put(this, '_askedHeight', 0);
+    primordials.Put(this, '_unbacked', false);
+    primordials.Put(this, '_changed', false);
+    primordials.Put(this, '_lineDash', null);
   }
   var P = CanvasRenderingContext2D.prototype;
   global.CanvasRenderingContext2D = CanvasRenderingContext2D;
@@ -361,19 +364,19 @@
   });
 
   // ---- state ----------------------------------------------------------------
-  P.save = function () { ArrayPrototypePush(this._stack, this._state.copy()); };
-  P.restore = function () { if (this._stack.length) this._state = ArrayPrototypePop(this._stack); };
+  primordials.Put(P, 'save', function () { ArrayPrototypePush(this._stack, this._state.copy()); });
+  primordials.Put(P, 'restore', function () { if (this._stack.length) this._state = ArrayPrototypePop(this._stack); });
   // The transform is the affine matrix [a b c d e f]: x' = a x + c y + e,
   // y' = b x + d y + f. Calls with a non-finite argument change nothing.
-  P.transform = function (a, b, c, d, e, f) {
+  primordials.Put(P, 'transform', function (a, b, c, d, e, f) {
     var m = numbers([a, b, c, d, e, f]);
     if (!finiteArguments(m)) return;
     var t = this._state.transform;
     this._state.transform = [t[0] * m[0] + t[2] * m[1], t[1] * m[0] + t[3] * m[1],
                              t[0] * m[2] + t[2] * m[3], t[1] * m[2] + t[3] * m[3],
                              t[0] * m[4] + t[2] * m[5] + t[4], t[1] * m[4] + t[3] * m[5] + t[5]];
-  };
-  P.setTransform = function (a, b, c, d, e, f) {
+  });
+  primordials.Put(P, 'setTransform', function (a, b, c, d, e, f) {
     if (arguments.length === 0) return this.resetTransform();
     if (a && typeof a === 'object') {
       var o = a;
@@ -383,15 +386,15 @@
     }
     var m = numbers([a, b, c, d, e, f]);
     if (finiteArguments(m)) this._state.transform = m;
-  };
-  P.resetTransform = function () { this._state.transform = [1, 0, 0, 1, 0, 0]; };
-  P.getTransform = function () { return matrixObject(this._state.transform); };
-  P.translate = function (x, y) { this.transform(1, 0, 0, 1, x, y); };
-  P.scale = function (x, y) { this.transform(x, 0, 0, y, 0, 0); };
-  P.rotate = function (angle) {
+  });
+  primordials.Put(P, 'resetTransform', function () { this._state.transform = [1, 0, 0, 1, 0, 0]; });
+  primordials.Put(P, 'getTransform', function () { return matrixObject(this._state.transform); });
+  primordials.Put(P, 'translate', function (x, y) { this.transform(1, 0, 0, 1, x, y); });
+  primordials.Put(P, 'scale', function (x, y) { this.transform(x, 0, 0, y, 0, 0); });
+  primordials.Put(P, 'rotate', function (angle) {
     angle = Number(angle);
     if (isFinite(angle)) this.transform(MathCos(angle), MathSin(angle), -MathSin(angle), MathCos(angle), 0, 0);
-  };
+  });
   // A 2D matrix as getTransform answers it: the page's DOMMatrix when there
   // is one, else an object with its members.
   function matrixObject(t) {
@@ -417,28 +420,28 @@
   // A canvas past the largest size, or whose pixels the memory budget has no
   // room for, has none, as in a browser: it draws nothing, reads as empty
   // (toDataURL gives "data:,") and getImageData throws.
-  P._ensureStore = function () {
+  primordials.Put(P, '_ensureStore', function () {
     var w = MathMax(0, this.canvas.width | 0), h = MathMax(0, this.canvas.height | 0);
     if (this._store && w === this._askedWidth && h === this._askedHeight) return;
-    this._askedWidth = w;
-    this._askedHeight = h;
-    this._store = null;
-    this._straight = null;
-    this._store = global._morixCanvasPixels(w, h);
-    this._unbacked = !this._store;
+    primordials.Put(this, '_askedWidth', w);
+    primordials.Put(this, '_askedHeight', h);
+    primordials.Put(this, '_store', null);
+    primordials.Put(this, '_straight', null);
+    primordials.Put(this, '_store', global._morixCanvasPixels(w, h));
+    primordials.Put(this, '_unbacked', !this._store);
     if (this._unbacked) {
       console.warn('canvas: no pixels for a ' + w + 'x' + h + ' canvas (past the largest canvas or the memory budget)');
-      this._store = new Uint8Array(0);
+      primordials.Put(this, '_store', new Uint8Array(0));
       w = h = 0;
     }
-    this._storeWidth = w;
-    this._storeHeight = h;
-  };
-  P._side = function (which) {
+    primordials.Put(this, '_storeWidth', w);
+    primordials.Put(this, '_storeHeight', h);
+  });
+  primordials.Put(P, '_side', function (which) {
     this._ensureStore();
     return which ? this._storeHeight : this._storeWidth;
-  };
-  P._pixelsStore = function (top, bottom, left, right) {
+  });
+  primordials.Put(P, '_pixelsStore', function (top, bottom, left, right) {
     this._ensureStore();
     var w = this._storeWidth, h = this._storeHeight;
     top = top === undefined ? 0 : MathMax(0, MathFloor(top));
@@ -446,46 +449,46 @@
     left = left === undefined ? 0 : MathMax(0, MathFloor(left));
     right = right === undefined ? w : MathMin(w, MathCeil(right));
     if (top < bottom && left < right) {
-      this._dirtyTop = MathMin(this._dirtyTop, top);
-      this._dirtyBottom = MathMax(this._dirtyBottom, bottom);
-      this._dirtyLeft = MathMin(this._dirtyLeft, left);
-      this._dirtyRight = MathMax(this._dirtyRight, right);
+      primordials.Put(this, '_dirtyTop', MathMin(this._dirtyTop, top));
+      primordials.Put(this, '_dirtyBottom', MathMax(this._dirtyBottom, bottom));
+      primordials.Put(this, '_dirtyLeft', MathMin(this._dirtyLeft, left));
+      primordials.Put(this, '_dirtyRight', MathMax(this._dirtyRight, right));
     }
-    this._changed = true;
+    primordials.Put(this, '_changed', true);
     global._morixCanvasDrew(this.canvas);
     return this._store;
-  };
+  });
   // Setting the canvas's width or height clears its pixels and puts the
   // context's state back to the start, as in a browser.
-  P._reset = function () {
-    this._store = null;
-    this._straight = null;
-    this._changed = true;
-    this._state = new State();
-    this._stack = [];
+  primordials.Put(P, '_reset', function () {
+    primordials.Put(this, '_store', null);
+    primordials.Put(this, '_straight', null);
+    primordials.Put(this, '_changed', true);
+    primordials.Put(this, '_state', new State());
+    primordials.Put(this, '_stack', []);
     this._path.release();
-    this._path = new PathBuilder();
-  };
+    primordials.Put(this, '_path', new PathBuilder());
+  });
   // The clip's coverage at pixel index i (1 where nothing clips).
-  P._clipMask = function () {
+  primordials.Put(P, '_clipMask', function () {
     var clip = this._state.clip;
     return clip && clip.length === this._side(0) * this._side(1) ? clip : null;
-  };
+  });
   // The canvas as drawImage reads it: its own premultiplied pixels.
-  P._ownPixels = function () {
+  primordials.Put(P, '_ownPixels', function () {
     var w = this._side(0), h = this._side(1);
     return { width: w, height: h, data: this._store, premultiplied: true };
-  };
+  });
   // The canvas as texImage2D takes it: straight (unpremultiplied) RGBA, the
   // rows drawn since the last call converted again.
-  P._pixels = function () {
+  primordials.Put(P, '_pixels', function () {
     var w = this._side(0), h = this._side(1);
     if (!this._straight) {
-      this._straight = global._morixCanvasPixels(w, h);
+      primordials.Put(this, '_straight', global._morixCanvasPixels(w, h));
       if (!this._straight) return { width: 0, height: 0, data: new Uint8Array(0) };
       this._dirtyTop = this._dirtyLeft = 0;
-      this._dirtyBottom = h;
-      this._dirtyRight = w;
+      primordials.Put(this, '_dirtyBottom', h);
+      primordials.Put(this, '_dirtyRight', w);
     }
     var src = this._store, out = this._straight;
     var words = new Uint32Array(src.buffer, src.byteOffset, src.length >> 2);
@@ -495,12 +498,12 @@
     this._dirtyTop = this._dirtyLeft = Infinity;
     this._dirtyBottom = this._dirtyRight = -Infinity;
     return { width: w, height: h, data: this._straight };
-  };
+  });
 
   // The canvas's own pixels under a source rectangle, copied (charged), for a
   // drawImage of the canvas onto itself, which draws what was there before;
   // null when there are none or the budget has no room for them.
-  P._copyOfOwn = function (sx, sy, sw, sh) {
+  primordials.Put(P, '_copyOfOwn', function (sx, sy, sw, sh) {
     var w = this._storeWidth, h = this._storeHeight;
     var left = MathMax(0, MathFloor(sx)), top = MathMax(0, MathFloor(sy));
     var right = MathMin(w, MathCeil(sx + sw)), bottom = MathMin(h, MathCeil(sy + sh));
@@ -511,12 +514,12 @@
       TypedArrayPrototypeSet(data, TypedArrayPrototypeSubarray(this._store, (row * w + left) * 4, (row * w + right) * 4),
                              (row - top) * (right - left) * 4);
     return { width: right - left, height: bottom - top, data: data, premultiplied: true, left: left, top: top };
-  };
+  });
 
   // Source-over of a premultiplied text bitmap at (left, top), its alpha
   // scaled by k and cut by the clip; paint (optional, with its colour)
   // colours each canvas pixel in place of the bitmap's own colour.
-  P._blend = function (bitmap, left, top, k, paint, colour) {
+  primordials.Put(P, '_blend', function (bitmap, left, top, k, paint, colour) {
     var src = bitmap.data, bw = bitmap.width, bh = bitmap.height;
     var dst = this._pixelsStore(top, top + bh, left, left + bw), w = this._storeWidth, h = this._storeHeight, clip = this._clipMask();
     var x0 = MathMax(0, -left), y0 = MathMax(0, -top);
@@ -537,18 +540,18 @@
         dst[d + 3] = MathRound(sa + dst[d + 3] * rest);
       }
     }
-  };
+  });
 
   // A rectangle in canvas pixels through the (axis-aligned) transform,
   // cut to the canvas: {x0, y0, x1, y1}, empty when x0 >= x1 or y0 >= y1.
-  P._pixelRect = function (x, y, w, h) {
+  primordials.Put(P, '_pixelRect', function (x, y, w, h) {
     var t = this._state.transform, width = this._side(0), height = this._side(1);
     var ax = t[0] * x + t[4], ay = t[3] * y + t[5], bx = ax + t[0] * w, by = ay + t[3] * h;
     return { x0: MathMax(0, MathRound(MathMin(ax, bx))), x1: MathMin(width, MathRound(MathMax(ax, bx))),
              y0: MathMax(0, MathRound(MathMin(ay, by))), y1: MathMin(height, MathRound(MathMax(ay, by))) };
-  };
+  });
 
-  P.clearRect = function (x, y, w, h) {
+  primordials.Put(P, 'clearRect', function (x, y, w, h) {
     if (!finiteArguments([x, y, w, h])) return;
     if (!axisAligned(this._state.transform) || this._clipMask()) {
       var store = this._pixelsStore();
@@ -561,10 +564,10 @@
     var r = this._pixelRect(x, y, w, h), sw = this._storeWidth;
     store = this._pixelsStore(r.y0, r.y1, r.x0, r.x1);
     for (var row = r.y0; row < r.y1; row++) TypedArrayPrototypeFill(store, 0, (row * sw + r.x0) * 4, (row * sw + r.x1) * 4);
-  };
+  });
 
   // A solid rectangle in the fill colour, drawn source-over.
-  P.fillRect = function (x, y, w, h) {
+  primordials.Put(P, 'fillRect', function (x, y, w, h) {
     if (!isFinite(x) || !isFinite(y) || !isFinite(w) || !isFinite(h)) return;
     if (this._state.fillGradient || !axisAligned(this._state.transform) || this._clipMask()) {
       var colour = [0, 0, 0, 0], paint = this._paint('fill', colour);
@@ -590,11 +593,11 @@
         store[d + 3] = MathRound(pa + store[d + 3] * rest);
       }
     }
-  };
+  });
 
   // ImageData's straight pixels replace the canvas's at (dx, dy), outside
   // the transform, optionally only those of the dirty rectangle.
-  P.putImageData = function (image, dx, dy, dirtyX, dirtyY, dirtyW, dirtyH) {
+  primordials.Put(P, 'putImageData', function (image, dx, dy, dirtyX, dirtyY, dirtyW, dirtyH) {
     if (!image || !image.data || !(image.width >= 0) || !(image.height >= 0))
       throw new TypeError("putImageData: the first argument is not an ImageData");
     var iw = image.width | 0, ih = image.height | 0, src = image.data;
@@ -620,10 +623,10 @@
         store[d + 3] = a;
       }
     }
-  };
+  });
 
   // Reads only the asked rectangle, unpremultiplied as it is copied.
-  P.getImageData = function (x, y, w, h) {
+  primordials.Put(P, 'getImageData', function (x, y, w, h) {
     var sw = this._side(0), sh = this._side(1);
     if (this._unbacked) throw new RangeError('getImageData: the canvas has no pixels');
     var image = new ImageData(MathAbs(w | 0), MathAbs(h | 0)), src = this._store, out = image.data;
@@ -641,11 +644,11 @@
       }
     }
     return image;
-  };
-  P.createImageData = function (w, h) {
+  });
+  primordials.Put(P, 'createImageData', function (w, h) {
     if (w && typeof w === 'object') return new ImageData(w.width, w.height);
     return new ImageData(MathAbs(w | 0), MathAbs(h | 0));
-  };
+  });
 
   // ---- images -----------------------------------------------------------------
   // An image or canvas drawn source-over through the transform, each
@@ -664,7 +667,7 @@
     if (source && typeof source._pixels === 'function') return source._pixels();
     throw new TypeError('drawImage: the source is not an image or canvas');
   }
-  P.drawImage = function (source) {
+  primordials.Put(P, 'drawImage', function (source) {
     var n = arguments.length;
     if (n !== 3 && n !== 5 && n !== 9) throw new TypeError('drawImage: 3, 5 or 9 arguments, not ' + n);
     if (global.HTMLVideoElement && source instanceof global.HTMLVideoElement) {
@@ -678,7 +681,7 @@
                                      : [0, 0, image.width, image.height, a[0], a[1], image.width, image.height];
     if (!finiteArguments(rect)) return;
     this._drawPixels(image, rect);
-  };
+  });
   // Reads an image's straight pixels premultiplied at (u, v), in source
   // pixels, into out: the pixel under the point or, smoothed, the four
   // around it weighted; neighbours are taken from inside the source
@@ -725,7 +728,7 @@
     store[d + 2] = MathRound(colour[2] * k + store[d + 2] * rest);
     store[d + 3] = MathRound(alpha + store[d + 3] * rest);
   }
-  P._drawPixels = function (image, rect) {
+  primordials.Put(P, '_drawPixels', function (image, rect) {
     var sx = rect[0], sy = rect[1], sw = rect[2], sh = rect[3], dx = rect[4], dy = rect[5], dw = rect[6], dh = rect[7];
     if (!sw || !sh || !dw || !dh) return;
     if (sw < 0) { sx += sw; sw = -sw; }
@@ -760,12 +763,12 @@
         sourceOver(store, at * 4, c, clip ? k * clip[at] : k);
       }
     }
-  };
+  });
   // Source pixels inside box [left, top, right, bottom] drawn through the
   // matrix m (source pixels to canvas pixels): each canvas pixel whose
   // centre maps into the box takes the sample there, weighted by k and the
   // clip; paint (optional, with its colour) colours the pixel instead.
-  P._mapPixels = function (sample, box, m, k, paint, colour) {
+  primordials.Put(P, '_mapPixels', function (sample, box, m, k, paint, colour) {
     var det = m[0] * m[3] - m[1] * m[2];
     if (!det || k <= 0) return;
     var w = this._side(0), h = this._side(1), clip = this._clipMask();
@@ -792,7 +795,7 @@
         sourceOver(store, at * 4, c, f);
       }
     }
-  };
+  });
 
   // ---- text -----------------------------------------------------------------
   // How far below the point given the baseline lies, by textBaseline.
@@ -815,7 +818,7 @@
   // Advances and ink from the font's unhinted outlines, as browsers give
   // them: fractional, and the ink box of this very text, measured from the
   // point the text would be drawn at under textAlign and textBaseline.
-  P.measureText = function (text) {
+  primordials.Put(P, 'measureText', function (text) {
     ensureDefaultFont();
     var s = this._state, font = s.font, m = lineMetrics(font);
     textCanvas.font = font.native;
@@ -828,13 +831,13 @@
       emHeightAscent: emAscent - dy, emHeightDescent: font.size - emAscent + dy,
       alphabeticBaseline: -dy, hangingBaseline: emAscent * 0.8 - dy, ideographicBaseline: emAscent - font.size - dy
     };
-  };
+  });
 
   // Where a line's text bitmap goes: the user-space point of its top left
   // corner, the scales it is rendered at (the transform's along each axis,
   // times the squeeze that maxWidth asks for across) and, under a transform
   // that only scales up and moves, its top left corner in canvas pixels.
-  P._place = function (text, x, y, maxWidth) {
+  primordials.Put(P, '_place', function (text, x, y, maxWidth) {
     var s = this._state, t = s.transform, font = s.font, m = lineMetrics(font);
     textCanvas.font = font.native;
     var width = textCanvas.measureText(text).width;
@@ -847,7 +850,7 @@
       x: x, top: top, upright: upright, unitX: unitX, unitY: unitY, scaleX: unitX * squeeze, scaleY: unitY,
       left: MathRound(t[0] * x + t[4]), topPixel: MathRound(t[3] * top + t[5])
     };
-  };
+  });
 
   // Synthetic bold: the glyphs grown on every side by a 48th of their size
   // (a whole pixel at least), which widens each stroke by a 24th.
@@ -856,7 +859,7 @@
   }
   // The text's bitmap, its glyphs grown by grow pixels on every side (the
   // bitmap is larger by that much, and its top left further out).
-  P._render = function (text, place, colour, grow) {
+  primordials.Put(P, '_render', function (text, place, colour, grow) {
     textCanvas.font = this._state.font.native;
     var scaled = place.scaleX !== 1 || place.scaleY !== 1;
     if (scaled) textCanvas.scale(place.scaleX, place.scaleY);
@@ -864,10 +867,10 @@
     if (scaled) textCanvas.scale(1, 1);
     // The pixels are copied now: the next line overwrites the shared buffer.
     return { width: bitmap.width, height: bitmap.height, data: new Uint8Array(bitmap.data), grow: grow };
-  };
+  });
   // A premultiplied text bitmap drawn at its place, weighted by k, in its
   // own colour or, given a paint, in the paint's.
-  P._drawText = function (bitmap, place, k, paint, colour) {
+  primordials.Put(P, '_drawText', function (bitmap, place, k, paint, colour) {
     var grow = bitmap.grow;
     if (place.upright) return this._blend(bitmap, place.left - grow, place.topPixel - grow, k, paint, colour);
     var t = this._state.transform, ax = 1 / place.unitX, ay = 1 / place.unitY;
@@ -875,32 +878,32 @@
     var m = [t[0] * ax, t[1] * ax, t[2] * ay, t[3] * ay, t[0] * ox + t[2] * oy + t[4], t[1] * ox + t[3] * oy + t[5]];
     var box = [0, 0, bitmap.width, bitmap.height];
     this._mapPixels(sampler(bitmap, 0, 0, bitmap.width, bitmap.height, true, true), box, m, k, paint, colour);
-  };
+  });
   // The style's paint for text: a gradient paints the glyphs' coverage,
   // a colour draws them in it.
-  P._textPaint = function (which) {
+  primordials.Put(P, '_textPaint', function (which) {
     var s = this._state, gradient = s[which + 'Gradient'];
     if (!gradient) return { colour: nativeColour(s[which]), k: s[which].a * s.globalAlpha, paint: null };
     var colour = [0, 0, 0, 0], paint = gradientPaint(gradient, s.transform, colour);
     return paint ? { colour: 0xffffff, k: s.globalAlpha, paint: paint, paintColour: colour } : null;
-  };
-  P._textPlace = function (text, x, y, maxWidth) {
+  });
+  primordials.Put(P, '_textPlace', function (text, x, y, maxWidth) {
     if (!ensureDefaultFont() || !finiteArguments([x, y])) return null;
     var place = this._place(text, +x, +y, maxWidth);
     return place.scaleX > 0 && place.scaleY > 0 ? place : null;
-  };
+  });
 
-  P.fillText = function (text, x, y, maxWidth) {
+  primordials.Put(P, 'fillText', function (text, x, y, maxWidth) {
     text = singleLine(text);
     var place = text && this._textPlace(text, x, y, maxWidth), style = place && this._textPaint('fill');
     if (!style) return;
     var bitmap = this._render(text, place, style.colour, boldGrowth(this._state.font, place));
     this._drawText(bitmap, place, style.k, style.paint, style.paintColour);
-  };
+  });
 
   // The outline: the glyphs grown by the stroke, less the glyphs themselves
   // (bold or not: the stroke is what shows).
-  P.strokeText = function (text, x, y, maxWidth) {
+  primordials.Put(P, 'strokeText', function (text, x, y, maxWidth) {
     text = singleLine(text);
     var place = text && this._textPlace(text, x, y, maxWidth), style = place && this._textPaint('stroke');
     if (!style) return;
@@ -917,7 +920,7 @@
       }
     }
     this._drawText(grown, place, style.k, style.paint, style.paintColour);
-  };
+  });
 
   // ---- gradients ------------------------------------------------------------
   function domError(name, message) {
@@ -933,13 +936,13 @@
   // kind 'linear' (x0, y0, x1, y1) or 'radial' (x0, y0, r0, x1, y1, r1),
   // in the user space of the drawing that uses it.
   function CanvasGradient(kind, geometry) {
-    this._kind = kind;
-    this._geometry = geometry;
-    this._stops = [];
-    this._table = null;
+    primordials.Put(this, '_kind', kind);
+    primordials.Put(this, '_geometry', geometry);
+    primordials.Put(this, '_stops', []);
+    primordials.Put(this, '_table', null);
   }
   global.CanvasGradient = CanvasGradient;
-  CanvasGradient.prototype.addColorStop = function (offset, colour) {
+  primordials.Put(CanvasGradient.prototype, 'addColorStop', function (offset, colour) {
     offset = Number(offset);
     if (!(offset >= 0 && offset <= 1)) throw domError('IndexSizeError', 'addColorStop: the offset ' + offset + ' is outside 0 to 1');
     var c = parseColour(colour);
@@ -947,11 +950,11 @@
     var at = this._stops.length;
     while (at > 0 && this._stops[at - 1].offset > offset) at--;
     ArrayPrototypeSplice(this._stops, at, 0, { offset: offset, colour: c });
-    this._table = null;
-  };
+    primordials.Put(this, '_table', null);
+  });
   var kGradientSteps = 1024;
   // The premultiplied colours from t = 0 to 1, interpolated unpremultiplied.
-  CanvasGradient.prototype._colours = function () {
+  primordials.Put(CanvasGradient.prototype, '_colours', function () {
     if (this._table) return this._table;
     var stops = this._stops, table = new Float32Array((kGradientSteps + 1) * 4), k = 0;
     for (var i = 0; i <= kGradientSteps; i++) {
@@ -967,9 +970,9 @@
       table[i * 4 + 3] = 255 * alpha;
     }
     return (this._table = table);
-  };
+  });
   // The gradient's t at a user-space point; NaN where it paints nothing.
-  CanvasGradient.prototype._position = function (px, py) {
+  primordials.Put(CanvasGradient.prototype, '_position', function (px, py) {
     var g = this._geometry;
     if (this._kind === 'linear') {
       var dx = g[2] - g[0], dy = g[3] - g[1], length2 = dx * dx + dy * dy;
@@ -987,7 +990,7 @@
     var root = MathSqrt(disc), t1 = (b + root) / a, t2 = (b - root) / a;
     var high = MathMax(t1, t2), low = MathMin(t1, t2);
     return g[2] + high * dr >= 0 ? high : g[2] + low * dr >= 0 ? low : NaN;
-  };
+  });
   // A paint for a fill or stroke: out gets the premultiplied colour at a
   // canvas pixel's centre; false when the style paints nothing.
   function gradientPaint(gradient, transform, out) {
@@ -1008,17 +1011,17 @@
     out[0] = c.r * c.a; out[1] = c.g * c.a; out[2] = c.b * c.a; out[3] = 255 * c.a;
     return function () { return true; };
   }
-  P.createLinearGradient = function (x0, y0, x1, y1) {
+  primordials.Put(P, 'createLinearGradient', function (x0, y0, x1, y1) {
     var g = numbers([x0, y0, x1, y1]);
     if (!finiteArguments(g)) throw new TypeError('createLinearGradient: every argument must be a finite number');
     return new CanvasGradient('linear', g);
-  };
-  P.createRadialGradient = function (x0, y0, r0, x1, y1, r1) {
+  });
+  primordials.Put(P, 'createRadialGradient', function (x0, y0, r0, x1, y1, r1) {
     var g = numbers([x0, y0, r0, x1, y1, r1]);
     if (!finiteArguments(g)) throw new TypeError('createRadialGradient: every argument must be a finite number');
     if (g[2] < 0 || g[5] < 0) throw domError('IndexSizeError', 'createRadialGradient: a radius is negative');
     return new CanvasGradient('radial', g);
-  };
+  });
 
   // ---- paths ----------------------------------------------------------------
   // Subpaths as flat lists of canvas-pixel coordinates: points go through
@@ -1080,29 +1083,29 @@
     return MathMax(1, MathMin(2048, MathCeil(MathAbs(sweep) / step)));
   }
 
-  P.beginPath = function () {
+  primordials.Put(P, 'beginPath', function () {
     this._path.release();
-    this._path = new PathBuilder();
-  };
-  P.moveTo = function (x, y) {
+    primordials.Put(this, '_path', new PathBuilder());
+  });
+  primordials.Put(P, 'moveTo', function (x, y) {
     if (!finiteArguments([x, y])) return;
     var p = device(this._state.transform, +x, +y);
     this._path.start(p[0], p[1]);
-  };
-  P.lineTo = function (x, y) {
+  });
+  primordials.Put(P, 'lineTo', function (x, y) {
     if (!finiteArguments([x, y])) return;
     var p = device(this._state.transform, +x, +y);
     this._path.add(p[0], p[1]);
-  };
-  P.closePath = function () {
+  });
+  primordials.Put(P, 'closePath', function () {
     var path = this._path;
     if (!path.current) return;
     path.current.closed = true;
     var p = path.current.points;
     path.start(p[0], p[1]);
-  };
+  });
   // A curve of control points given in user space, flattened in pixels.
-  P._curve = function (controls, at) {
+  primordials.Put(P, '_curve', function (controls, at) {
     if (!finiteArguments(controls)) return;
     var t = this._state.transform, path = this._path;
     if (!path.current) { var s = device(t, controls[0], controls[1]); path.start(s[0], s[1]); }
@@ -1112,7 +1115,7 @@
     for (i = 1; i < points.length; i++) length += MathHypot(points[i][0] - points[i - 1][0], points[i][1] - points[i - 1][1]);
     var steps = curveSteps(length);
     for (i = 1; i <= steps; i++) { var q = at(points, i / steps); path.add(q[0], q[1]); }
-  };
+  });
   function quadraticAt(p, u) {
     var v = 1 - u;
     return [v * v * p[0][0] + 2 * v * u * p[1][0] + u * u * p[2][0], v * v * p[0][1] + 2 * v * u * p[1][1] + u * u * p[2][1]];
@@ -1121,9 +1124,9 @@
     var v = 1 - u, a = v * v * v, b = 3 * v * v * u, c = 3 * v * u * u, d = u * u * u;
     return [a * p[0][0] + b * p[1][0] + c * p[2][0] + d * p[3][0], a * p[0][1] + b * p[1][1] + c * p[2][1] + d * p[3][1]];
   }
-  P.quadraticCurveTo = function (cx, cy, x, y) { this._curve([+cx, +cy, +x, +y], quadraticAt); };
-  P.bezierCurveTo = function (c1x, c1y, c2x, c2y, x, y) { this._curve([+c1x, +c1y, +c2x, +c2y, +x, +y], cubicAt); };
-  P.ellipse = function (x, y, rx, ry, rotation, start, end, anticlockwise) {
+  primordials.Put(P, 'quadraticCurveTo', function (cx, cy, x, y) { this._curve([+cx, +cy, +x, +y], quadraticAt); });
+  primordials.Put(P, 'bezierCurveTo', function (c1x, c1y, c2x, c2y, x, y) { this._curve([+c1x, +c1y, +c2x, +c2y, +x, +y], cubicAt); });
+  primordials.Put(P, 'ellipse', function (x, y, rx, ry, rotation, start, end, anticlockwise) {
     var a = numbers([x, y, rx, ry, rotation, start, end]);
     if (!finiteArguments(a)) return;
     if (a[2] < 0 || a[3] < 0) throw domError('IndexSizeError', 'ellipse: the radius is negative');
@@ -1143,12 +1146,12 @@
       var p = device(t, a[0] + ex * cos - ey * sin, a[1] + ex * sin + ey * cos);
       this._path.add(p[0], p[1]);
     }
-  };
-  P.arc = function (x, y, r, start, end, anticlockwise) {
+  });
+  primordials.Put(P, 'arc', function (x, y, r, start, end, anticlockwise) {
     if (Number(r) < 0) throw domError('IndexSizeError', 'arc: the radius is negative');
     this.ellipse(x, y, r, r, 0, start, end, anticlockwise);
-  };
-  P.rect = function (x, y, w, h) {
+  });
+  primordials.Put(P, 'rect', function (x, y, w, h) {
     if (!finiteArguments([x, y, w, h])) return;
     x = +x; y = +y; w = +w; h = +h;
     this.moveTo(x, y);
@@ -1156,13 +1159,13 @@
     this.lineTo(x + w, y + h);
     this.lineTo(x, y + h);
     this.closePath();
-  };
+  });
 
   // ---- scan conversion ---------------------------------------------------------
   var kSubRows = 16;
   // Polygons (flat coordinate lists, each closed) painted source-over with
   // exact horizontal coverage on 16 sub-rows a pixel; nonzero or evenodd.
-  P._fillPolygons = function (polygons, evenOdd, paint, colour) {
+  primordials.Put(P, '_fillPolygons', function (polygons, evenOdd, paint, colour) {
     var k = this._state.globalAlpha, top = Infinity, bottom = -Infinity;
     if (k <= 0) return;
     for (var at = 0; at < polygons.length; at++) {
@@ -1174,7 +1177,7 @@
     this._coverPolygons(polygons, evenOdd, function (i, coverage) {
       if (paint(i % w, (i - i % w) / w)) sourceOver(store, i * 4, colour, coverage * k);
     });
-  };
+  });
   // Calls visit(pixel index, coverage) for every pixel the polygons cover,
   // the coverage already cut by the clip.
   //
@@ -1183,7 +1186,7 @@
   // between the order changes only where edges cross. So a path costs what
   // its edges' heights cost, whatever their number, and each row is swept
   // only between the spans it has.
-  P._coverPolygons = function (polygons, evenOdd, visit) {
+  primordials.Put(P, '_coverPolygons', function (polygons, evenOdd, visit) {
     var w = this._side(0), h = this._side(1), clip = this._clipMask();
     var table = new EdgeTable(polygons, h);
     if (!table.count) return;
@@ -1193,7 +1196,7 @@
       active.addSpans(evenOdd, row);
       if ((sample + 1) % kSubRows === 0) row.sweep((sample + 1) / kSubRows - 1, clip, visit);
     }
-  };
+  });
   // The polygons' edges that cross a sample line (the middle of a sub-row,
   // numbered from the canvas's top): where each starts, its slope, its
   // winding direction and the end of the sample lines it crosses; heads
@@ -1722,44 +1725,44 @@
 
   // ---- filling and stroking ------------------------------------------------------
   // The paint of the fill or stroke style, or null when it paints nothing.
-  P._paint = function (which, colour) {
+  primordials.Put(P, '_paint', function (which, colour) {
     var s = this._state, gradient = s[which + 'Gradient'];
     return gradient ? gradientPaint(gradient, s.transform, colour) : colourPaint(s[which], colour);
-  };
-  P._filledSubpaths = function () {
+  });
+  primordials.Put(P, '_filledSubpaths', function () {
     var subpaths = this._path.drawn(), out = [];
     for (var i = 0; i < subpaths.length; i++) if (subpaths[i].points.length >= 6) ArrayPrototypePush(out, subpaths[i].points);
     return out;
-  };
-  P.fill = function (rule) {
+  });
+  primordials.Put(P, 'fill', function (rule) {
     if (rule && typeof rule === 'object') { warnOnce('fill of a Path2D'); return; }
     var colour = [0, 0, 0, 0], paint = this._paint('fill', colour);
     if (paint) this._fillPolygons(this._filledSubpaths(), rule === 'evenodd', paint, colour);
-  };
-  P._strokeSubpaths = function (subpaths) {
+  });
+  primordials.Put(P, '_strokeSubpaths', function (subpaths) {
     var s = this._state, half = s.lineWidth * deviceScale(s.transform) / 2, pieces = [];
     for (var i = 0; i < subpaths.length; i++) strokePieces(subpaths[i], half, s, pieces);
     var colour = [0, 0, 0, 0], paint = this._paint('stroke', colour);
     if (paint && pieces.length) this._fillPolygons(pieces, false, paint, colour);
-  };
-  P.stroke = function (path) {
+  });
+  primordials.Put(P, 'stroke', function (path) {
     if (path && typeof path === 'object') { warnOnce('stroke of a Path2D'); return; }
     this._strokeSubpaths(this._path.drawn());
-  };
+  });
   // A rectangle as its own closed subpath, leaving the current path alone.
-  P._rectSubpath = function (x, y, w, h) {
+  primordials.Put(P, '_rectSubpath', function (x, y, w, h) {
     var saved = this._path;
-    this._path = new PathBuilder();
+    primordials.Put(this, '_path', new PathBuilder());
     this.rect(x, y, w, h);
     var subpath = this._path.subpaths[0];
-    this._path = saved;
+    primordials.Put(this, '_path', saved);
     return subpath;
-  };
-  P.strokeRect = function (x, y, w, h) {
+  });
+  primordials.Put(P, 'strokeRect', function (x, y, w, h) {
     if (!finiteArguments([x, y, w, h])) return;
     this._strokeSubpaths([this._rectSubpath(x, y, w, h)]);
-  };
-  P.isPointInPath = function (x, y, rule) {
+  });
+  primordials.Put(P, 'isPointInPath', function (x, y, rule) {
     if (x && typeof x === 'object') { warnOnce('isPointInPath of a Path2D'); return false; }
     var winding = 0, polygons = this._filledSubpaths();
     var p = device(this._state.transform, +x, +y);
@@ -1772,32 +1775,32 @@
       }
     }
     return rule === 'evenodd' ? (winding & 1) === 1 : winding !== 0;
-  };
+  });
 
   // ---- drawing calls that draw nothing here -----------------------------------
   // The clip becomes its coverage by the current path, within the clip
   // it was.
-  P.clip = function (rule) {
+  primordials.Put(P, 'clip', function (rule) {
     if (rule && typeof rule === 'object') { warnOnce('clip of a Path2D'); return; }
     var w = this._side(0), h = this._side(1);
     var mask = new Float32Array(w * h);
     this._coverPolygons(this._filledSubpaths(), rule === 'evenodd', function (i, coverage) { mask[i] = coverage; });
     this._state.clip = mask;
-  };
+  });
 
   function notDrawn(name) { P[name] = function () { warnOnce(name); }; }
   notDrawn('arcTo');
   notDrawn('drawFocusIfNeeded');
-  P.setLineDash = function (segments) {
-    this._lineDash = numbers(ArrayPrototypeSlice(segments || []));
+  primordials.Put(P, 'setLineDash', function (segments) {
+    primordials.Put(this, '_lineDash', numbers(ArrayPrototypeSlice(segments || [])));
     if (this._lineDash.length) warnOnce('setLineDash');
-  };
-  P.getLineDash = function () { return this._lineDash ? ArrayPrototypeSlice(this._lineDash) : []; };
-  P.isPointInStroke = function () { warnOnce('isPointInStroke'); return false; };
-  P.createPattern = function () {
+  });
+  primordials.Put(P, 'getLineDash', function () { return this._lineDash ? ArrayPrototypeSlice(this._lineDash) : []; });
+  primordials.Put(P, 'isPointInStroke', function () { warnOnce('isPointInStroke'); return false; });
+  primordials.Put(P, 'createPattern', function () {
     warnOnce('createPattern');
     return null;
-  };
+  });
 
   // ---- the screen -------------------------------------------------------------------
   // A 2D canvas the screen shows reaches it through a WebGL context of its
@@ -1843,7 +1846,7 @@
     var gl = this.gl, w = context._storeWidth, h = context._storeHeight;
     if (this.drawn && !context._changed) return gl;
     this.drawn = true;
-    context._changed = false;
+    primordials.Put(context, '_changed', false);
     var store = context._store;
     if (!store || !w || !h) {
       gl.clearColor(0, 0, 0, 0);
@@ -1889,10 +1892,10 @@
     if (!ownMember(canvas, '_context2d')) {
       sizeAccessor(canvas, 'width');
       sizeAccessor(canvas, 'height');
-      canvas._context2d = new CanvasRenderingContext2D(canvas);
+      primordials.Put(canvas, '_context2d', new CanvasRenderingContext2D(canvas));
     }
     return canvas._context2d;
   }
-  make2D._present = present;
+  primordials.Put(make2D, '_present', present);
   global._morixLayers.provide('2d', make2D);
 })(this);
