@@ -267,13 +267,12 @@
   function illegal() { throw new TypeError('Illegal constructor'); }
   function defineClass(name, init) {
     var cls = function () { illegal(); };
-    cls.prototype = ObjectCreate(WebGLObject.prototype);
-    cls.prototype.constructor = cls;
+    primordials.Extend(cls, WebGLObject);
     ObjectDefineProperty(cls.prototype, Symbol.toStringTag, { value: name });
     ObjectDefineProperty(cls, 'name', { value: name });
     defineMember(cls, '_make', function (ctx, arg) {
       var o = ObjectCreate(cls.prototype);
-      o._ctx = ctx; o._id = takeId(); o._deleted = false;
+      o._ctx = ctx; primordials.Put(o, '_id', takeId()); o._deleted = false;
       if (init) FunctionPrototypeCall(init, o, arg);
       if (ctx && ctx._ledger) ctx._ledger.objects[o._id] = cls;
       return o;
@@ -281,7 +280,7 @@
     // What a lost context makes: an object of no context, never valid.
     defineMember(cls, '_makeInvalid', function (arg) {
       var o = ObjectCreate(cls.prototype);
-      o._ctx = null; o._id = 0; o._deleted = true;
+      o._ctx = null; primordials.Put(o, '_id', 0); o._deleted = true;
       if (init) FunctionPrototypeCall(init, o, arg);
       return o;
     });
@@ -310,30 +309,30 @@
   // them at all, and a context the page drops is free to be collected.
   ObjectDefineProperty(WebGLObject.prototype, '_ctx', {
     get: function () { var c = this._owner; return c && c._generation === this._gen ? c : null; },
-    set: function (ctx) { this._owner = ctx; this._gen = ctx ? ctx._generation : 0; }
+    set: function (ctx) { primordials.Put(this, '_owner', ctx); primordials.Put(this, '_gen', ctx ? ctx._generation : 0); }
   });
   ObjectDefineProperty(WebGLObject.prototype, '_deleted', {
     get: function () { return this._gone || this._ctx === null; },
-    set: function (gone) { this._gone = gone; }
+    set: function (gone) { primordials.Put(this, '_gone', gone); }
   });
   global.WebGLObject = WebGLObject;
   var WebGLBuffer = defineClass('WebGLBuffer', function () {
-    this._size = 0; this._usage = GL.STATIC_DRAW; this._target = 0; this._bytes = null; this._largest = null;
+    primordials.Put(this, '_size', 0); primordials.Put(this, '_usage', GL.STATIC_DRAW); primordials.Put(this, '_target', 0); primordials.Put(this, '_bytes', null); primordials.Put(this, '_largest', null);
   });
-  var WebGLTexture = defineClass('WebGLTexture', function () { this._target = 0; this._levels = ObjectCreate(null); this._params = ObjectCreate(null); });
-  var WebGLFramebuffer = defineClass('WebGLFramebuffer', function () { this._attachments = ObjectCreate(null); this._bound = false; this._completeAt = -1; this._complete = false; });
+  var WebGLTexture = defineClass('WebGLTexture', function () { primordials.Put(this, '_target', 0); primordials.Put(this, '_levels', ObjectCreate(null)); primordials.Put(this, '_params', ObjectCreate(null)); });
+  var WebGLFramebuffer = defineClass('WebGLFramebuffer', function () { primordials.Put(this, '_attachments', ObjectCreate(null)); primordials.Put(this, '_bound', false); primordials.Put(this, '_completeAt', -1); primordials.Put(this, '_complete', false); });
   var WebGLRenderbuffer = defineClass('WebGLRenderbuffer', function () {
-    this._width = 0; this._height = 0; this._format = GL.RGBA4; this._bound = false;
+    primordials.Put(this, '_width', 0); primordials.Put(this, '_height', 0); primordials.Put(this, '_format', GL.RGBA4); primordials.Put(this, '_bound', false);
   });
   var WebGLShader = defineClass('WebGLShader', function (type) {
-    this._type = type; this._source = ''; this._compiled = false; this._log = ''; this._attached = 0;
+    primordials.Put(this, '_type', type); primordials.Put(this, '_source', ''); primordials.Put(this, '_compiled', false); primordials.Put(this, '_log', ''); primordials.Put(this, '_attached', 0);
   });
   var WebGLProgram = defineClass('WebGLProgram', function () {
-    this._shaders = []; this._bound = ObjectCreate(null); this._linked = false; this._vs = ''; this._fs = '';
-    this._uniforms = ObjectCreate(null); this._attribs = ObjectCreate(null); this._uniformList = []; this._attribList = [];
-    this._locations = ObjectCreate(null); this._log = ''; this._validated = false;
+    primordials.Put(this, '_shaders', []); primordials.Put(this, '_bound', ObjectCreate(null)); primordials.Put(this, '_linked', false); primordials.Put(this, '_vs', ''); primordials.Put(this, '_fs', '');
+    primordials.Put(this, '_uniforms', ObjectCreate(null)); primordials.Put(this, '_attribs', ObjectCreate(null)); primordials.Put(this, '_uniformList', []); primordials.Put(this, '_attribList', []);
+    primordials.Put(this, '_locations', ObjectCreate(null)); primordials.Put(this, '_log', ''); primordials.Put(this, '_validated', false);
   });
-  var WebGLVertexArrayObjectOES = defineClass('WebGLVertexArrayObjectOES', function () { this._state = null; });
+  var WebGLVertexArrayObjectOES = defineClass('WebGLVertexArrayObjectOES', function () { primordials.Put(this, '_state', null); });
   var WebGLUniformLocation = defineClass('WebGLUniformLocation', null);
   function plainClass(name, fields) {
     var cls = function () { illegal(); };
@@ -349,7 +348,7 @@
   var WebGLActiveInfo = plainClass('WebGLActiveInfo', ['name', 'size', 'type']);
   var WebGLShaderPrecisionFormat = plainClass('WebGLShaderPrecisionFormat', ['rangeMin', 'rangeMax', 'precision']);
   global.WebGLContextEvent = function WebGLContextEvent(type, init) {
-    this.type = type; this.statusMessage = (init && init.statusMessage) || '';
+    primordials.Put(this, 'type', type); this.statusMessage = (init && init.statusMessage) || '';
   };
 
   function release(object) {
@@ -559,16 +558,16 @@
       requestAnimationFrame(function () { morix.callMethod(-1, false, 'MorixPage', 'shown', '[]'); });
     });
   }
-  P._touchDrawingBuffer = function () {
+  primordials.Put(P, '_touchDrawingBuffer', function () {
     if (this._state.framebuffer) return;
     if (this.canvas._isCanvas) global._morixCanvasDrew(this.canvas);
-    this._drewOnce = true;
+    primordials.Put(this, '_drewOnce', true);
     if (!this._onScreen) return;
     noteScreenDrawn();
     if (this._attributes.preserveDrawingBuffer) return;
     if (this._drawnFrame !== -1 && this._drawnFrame < framesShown()) this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
-    this._drawnFrame = framesShown();
-  };
+    primordials.Put(this, '_drawnFrame', framesShown());
+  });
   // A page that gives no attributes gets the defaults, whatever it planted
   // on Object.prototype; one it gives is read as a browser reads it.
   var noOptions = ObjectFreeze(ObjectCreate(null));
@@ -579,35 +578,35 @@
     current = null;
     freeDropped();
     var gl = ObjectCreate(P);
-    gl._ledger = { objects: ObjectCreate(null), drawing: null };
-    gl._generation = 1;
+    primordials.Put(gl, '_ledger', { objects: ObjectCreate(null), drawing: null });
+    primordials.Put(gl, '_generation', 1);
     ledgers[++ledgerSerial] = gl._ledger;
     ledgerCount++;
-    gl._dropToken = global._morixDropToken(ledgerSerial);
+    primordials.Put(gl, '_dropToken', global._morixDropToken(ledgerSerial));
     collectWhenIdle = true;
     var o = options || noOptions;
     gl.canvas = canvas;
-    gl._attributes = {
+    primordials.Put(gl, '_attributes', {
       alpha: o.alpha === undefined ? true : !!o.alpha, depth: o.depth === undefined ? true : !!o.depth,
       stencil: !!o.stencil, antialias: false,
       premultipliedAlpha: o.premultipliedAlpha === undefined ? true : !!o.premultipliedAlpha,
       preserveDrawingBuffer: !!o.preserveDrawingBuffer,
       failIfMajorPerformanceCaveat: !!o.failIfMajorPerformanceCaveat
-    };
-    gl._width = bufferSide(canvas.width, 0);
-    gl._height = bufferSide(canvas.height, 1);
+    });
+    primordials.Put(gl, '_width', bufferSide(canvas.width, 0));
+    primordials.Put(gl, '_height', bufferSide(canvas.height, 1));
     makeRoom(gl._width * gl._height * 8);
-    gl._error = 0;
-    gl._glDirty = false;
-    gl._lost = false;
-    gl._extensions = ObjectCreate(null);
-    gl._state = initialState(gl._width, gl._height);
-    gl._drawing = null;
+    primordials.Put(gl, '_error', 0);
+    primordials.Put(gl, '_glDirty', false);
+    primordials.Put(gl, '_lost', false);
+    primordials.Put(gl, '_extensions', ObjectCreate(null));
+    primordials.Put(gl, '_state', initialState(gl._width, gl._height));
+    primordials.Put(gl, '_drawing', null);
     gl._makeDrawingBuffer();
-    gl._shownAt = -1; gl._screenLayer = -1;
-    gl._drewOnce = false;
-    gl._lostReported = false; gl._restorable = false; gl._restoreAsked = false; gl._drawBuffer = 0; gl._scratchFramebuffer = 0;
-    gl._black2D = 0; gl._blackCube = 0; gl._drawnFrame = -1;
+    primordials.Put(gl, '_shownAt', -1); primordials.Put(gl, '_screenLayer', -1);
+    primordials.Put(gl, '_drewOnce', false);
+    primordials.Put(gl, '_lostReported', false); primordials.Put(gl, '_restorable', false); primordials.Put(gl, '_restoreAsked', false); primordials.Put(gl, '_drawBuffer', 0); primordials.Put(gl, '_scratchFramebuffer', 0);
+    primordials.Put(gl, '_black2D', 0); primordials.Put(gl, '_blackCube', 0); primordials.Put(gl, '_drawnFrame', -1);
     ArrayPrototypeForEach(ObjectKeys(gl), function (key) {
       if (StringPrototypeCharAt(key, 0) === '_') ObjectDefineProperty(gl, key, { enumerable: false });
     });
@@ -620,7 +619,7 @@
   // Every context draws into a framebuffer of its own, with its own vertex
   // array, so that its state never leaks into another context's; the
   // screen shows a copy of one of them after each frame.
-  P._makeDrawingBuffer = function () {
+  primordials.Put(P, '_makeDrawingBuffer', function () {
     var a = this._attributes;
     var d = { fbo: takeId(), color: takeId(), depth: 0, vao: takeId() };
     emit(OP.createFramebuffer, d.fbo); emit(OP.createRenderbuffer, d.color); emit(OP.createVertexArray, d.vao);
@@ -639,12 +638,12 @@
       emit(OP.framebufferRenderbuffer, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, d.depth);
     }
     emit(OP.bindRenderbuffer, GL.RENDERBUFFER, 0);
-    this._drawing = d;
+    primordials.Put(this, '_drawing', d);
     this._ledger.drawing = { fbo: d.fbo, color: d.color, depth: d.depth, vao: d.vao };
     current = null;
-  };
-  P._framebufferId = function (fb) { return fb ? fb._id : this._drawing ? this._drawing.fbo : 0; };
-  P._vaoId = function (vao) { return vao ? vao._id : this._drawing ? this._drawing.vao : 0; };
+  });
+  primordials.Put(P, '_framebufferId', function (fb) { return fb ? fb._id : this._drawing ? this._drawing.fbo : 0; });
+  primordials.Put(P, '_vaoId', function (vao) { return vao ? vao._id : this._drawing ? this._drawing.vao : 0; });
 
   // Puts this context's state into GL after another context ran.
   function switchTo(gl) {
@@ -728,44 +727,44 @@
   // ---- errors ----------------------------------------------------------------------------
   // The layer's own errors come first; GL's are asked for only when the
   // script asks and commands ran since the last time.
-  P._fail = function (code) { if (!this._error) this._error = code; };
-  P.getError = function () {
+  primordials.Put(P, '_fail', function (code) { if (!this._error) this._error = code; });
+  primordials.Put(P, 'getError', function () {
     if (this._lost) return this._lostReported ? 0 : (this._lostReported = true, GL.CONTEXT_LOST_WEBGL);
     var e = this._error;
-    if (e) { this._error = 0; return e; }
+    if (e) { primordials.Put(this, '_error', 0); return e; }
     if (!this._glDirty) return 0;
-    this._glDirty = false;
+    primordials.Put(this, '_glDirty', false);
     return zelogl.queryGL(0, 0, 0, 0)[0] || 0;
-  };
+  });
   function oneOf(value, list) {
     for (var i = 0; i < list.length; i++) if (list[i] === value) return true;
     return false;
   }
-  P._own = function (object, cls) {
+  primordials.Put(P, '_own', function (object, cls) {
     if (object === null || object === undefined) return true;
     if (!(object instanceof cls)) throw new TypeError('Argument is not a ' + cls.name);
     if (object._ctx !== this) { this._fail(GL.INVALID_OPERATION); return false; }
     return true;
-  };
-  P._live = function (object, cls) {
+  });
+  primordials.Put(P, '_live', function (object, cls) {
     if (!this._own(object, cls)) return false;
     if (object && object._deleted) { this._fail(GL.INVALID_VALUE); return false; }
     return true;
-  };
+  });
   // Arguments of a WebGL object type take that type or null.
   function typeOf(object, cls) {
     if (object !== null && object !== undefined && !(object instanceof cls)) throw new TypeError('Argument is not a ' + cls.name);
   }
   function isBadFloat(v) { return typeof v !== 'number' || v !== v; }
 
-  P.getContextAttributes = function () {
+  primordials.Put(P, 'getContextAttributes', function () {
     if (this._lost) return null;
     var a = this._attributes;
     return { alpha: a.alpha, depth: a.depth, stencil: a.stencil, antialias: a.antialias,
              premultipliedAlpha: a.premultipliedAlpha, preserveDrawingBuffer: a.preserveDrawingBuffer,
              failIfMajorPerformanceCaveat: a.failIfMajorPerformanceCaveat };
-  };
-  P.isContextLost = function () { return this._lost; };
+  });
+  primordials.Put(P, 'isContextLost', function () { return this._lost; });
 
   // ---- state ----------------------------------------------------------------------
   var capabilities = [GL.BLEND, GL.CULL_FACE, GL.DEPTH_TEST, GL.DITHER, GL.POLYGON_OFFSET_FILL,
@@ -777,96 +776,96 @@
   var compareFuncs = [GL.NEVER, GL.LESS, GL.EQUAL, GL.LEQUAL, GL.GREATER, GL.NOTEQUAL, GL.GEQUAL, GL.ALWAYS];
   var stencilOps = [GL.ZERO, GL.KEEP, GL.REPLACE, GL.INCR, GL.DECR, GL.INVERT, GL.INCR_WRAP, GL.DECR_WRAP];
   var faces = [GL.FRONT, GL.BACK, GL.FRONT_AND_BACK];
-  P._blendEquations = function () {
+  primordials.Put(P, '_blendEquations', function () {
     return this._extensions.EXT_blend_minmax ? [GL.FUNC_ADD, GL.FUNC_SUBTRACT, GL.FUNC_REVERSE_SUBTRACT, 0x8007, 0x8008]
       : [GL.FUNC_ADD, GL.FUNC_SUBTRACT, GL.FUNC_REVERSE_SUBTRACT];
-  };
+  });
   // WebGL forbids constant colour and constant alpha together.
   function constantClash(a, b) {
     var colour = [GL.CONSTANT_COLOR, GL.ONE_MINUS_CONSTANT_COLOR], alpha = [GL.CONSTANT_ALPHA, GL.ONE_MINUS_CONSTANT_ALPHA];
     return (oneOf(a, colour) && oneOf(b, alpha)) || (oneOf(a, alpha) && oneOf(b, colour));
   }
 
-  P.activeTexture = function (t) {
+  primordials.Put(P, 'activeTexture', function (t) {
     // The enum as the interface converts it: a text or a fraction names no
     // unit, where it once left the context with none to bind to.
     var unit = (t >>> 0) - GL.TEXTURE0;
     if (unit < 0 || unit >= this._state.units.length) return this._fail(GL.INVALID_ENUM);
     this._state.activeTexture = unit; emit(OP.activeTexture, GL.TEXTURE0 + unit);
-  };
-  P.blendColor = function (r, g, b, a) {
+  });
+  primordials.Put(P, 'blendColor', function (r, g, b, a) {
     this._state.blendColor = [clamp01(r), clamp01(g), clamp01(b), clamp01(a)]; emitF(OP.blendColor, r, g, b, a);
-  };
+  });
   function clamp01(v) { v = +v; return v < 0 ? 0 : v > 1 ? 1 : v; }
-  P.blendEquation = function (m) { this.blendEquationSeparate(m, m); };
-  P.blendEquationSeparate = function (c, a) {
+  primordials.Put(P, 'blendEquation', function (m) { this.blendEquationSeparate(m, m); });
+  primordials.Put(P, 'blendEquationSeparate', function (c, a) {
     var ok = this._blendEquations();
     if (!oneOf(c, ok) || !oneOf(a, ok)) return this._fail(GL.INVALID_ENUM);
     this._state.blendEquation = [c, a]; emit(OP.blendEquationSeparate, c, a);
-  };
-  P.blendFunc = function (s, d) { this.blendFuncSeparate(s, d, s, d); };
-  P.blendFuncSeparate = function (sc, dc, sa, da) {
+  });
+  primordials.Put(P, 'blendFunc', function (s, d) { this.blendFuncSeparate(s, d, s, d); });
+  primordials.Put(P, 'blendFuncSeparate', function (sc, dc, sa, da) {
     if (!oneOf(sc, blendFactors) || !oneOf(dc, blendFactors) || !oneOf(sa, blendFactors) ||
         !oneOf(da, blendFactors)) return this._fail(GL.INVALID_ENUM);
     if (constantClash(sc, dc)) return this._fail(GL.INVALID_OPERATION);
     this._state.blendFunc = [sc, dc, sa, da]; emit(OP.blendFuncSeparate, sc, dc, sa, da);
-  };
-  P.clear = function (mask) {
+  });
+  primordials.Put(P, 'clear', function (mask) {
     if (mask & ~(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT)) return this._fail(GL.INVALID_VALUE);
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
     this._touchDrawingBuffer();
     emit(OP.clear, mask);
-  };
-  P.clearColor = function (r, g, b, a) {
+  });
+  primordials.Put(P, 'clearColor', function (r, g, b, a) {
     this._state.clearColor = [clamp01(r), clamp01(g), clamp01(b), clamp01(a)]; emitF(OP.clearColor, r, g, b, a);
-  };
-  P.clearDepth = function (d) { this._state.clearDepth = clamp01(d); emitF(OP.clearDepth, d); };
-  P.clearStencil = function (s) { this._state.clearStencil = s | 0; emit(OP.clearStencil, s | 0); };
-  P.colorMask = function (r, g, b, a) {
+  });
+  primordials.Put(P, 'clearDepth', function (d) { this._state.clearDepth = clamp01(d); emitF(OP.clearDepth, d); });
+  primordials.Put(P, 'clearStencil', function (s) { this._state.clearStencil = s | 0; emit(OP.clearStencil, s | 0); });
+  primordials.Put(P, 'colorMask', function (r, g, b, a) {
     this._state.colorMask = [!!r, !!g, !!b, !!a]; emit(OP.colorMask, r ? 1 : 0, g ? 1 : 0, b ? 1 : 0, a ? 1 : 0);
-  };
-  P.cullFace = function (m) {
+  });
+  primordials.Put(P, 'cullFace', function (m) {
     if (!oneOf(m, faces)) return this._fail(GL.INVALID_ENUM);
     this._state.cullFace = m; emit(OP.cullFace, m);
-  };
-  P.depthFunc = function (f) {
+  });
+  primordials.Put(P, 'depthFunc', function (f) {
     if (!oneOf(f, compareFuncs)) return this._fail(GL.INVALID_ENUM);
     this._state.depthFunc = f; emit(OP.depthFunc, f);
-  };
-  P.depthMask = function (f) { this._state.depthMask = !!f; emit(OP.depthMask, f ? 1 : 0); };
-  P.depthRange = function (n, f) {
+  });
+  primordials.Put(P, 'depthMask', function (f) { this._state.depthMask = !!f; emit(OP.depthMask, f ? 1 : 0); });
+  primordials.Put(P, 'depthRange', function (n, f) {
     if (n > f) return this._fail(GL.INVALID_OPERATION);
     n = clamp01(n); f = clamp01(f);
     this._state.depthRange = [n, f]; emitF(OP.depthRange, n, f);
-  };
-  P.disable = function (cap) {
+  });
+  primordials.Put(P, 'disable', function (cap) {
     if (!oneOf(cap, capabilities)) return this._fail(GL.INVALID_ENUM);
     this._state.enabled[cap] = false; emit(OP.disable, cap);
-  };
-  P.enable = function (cap) {
+  });
+  primordials.Put(P, 'enable', function (cap) {
     if (!oneOf(cap, capabilities)) return this._fail(GL.INVALID_ENUM);
     this._state.enabled[cap] = true; emit(OP.enable, cap);
-  };
-  P.isEnabled = function (cap) {
+  });
+  primordials.Put(P, 'isEnabled', function (cap) {
     if (!oneOf(cap, capabilities)) { this._fail(GL.INVALID_ENUM); return false; }
     return !!this._state.enabled[cap];
-  };
-  P.frontFace = function (m) {
+  });
+  primordials.Put(P, 'frontFace', function (m) {
     if (m !== GL.CW && m !== GL.CCW) return this._fail(GL.INVALID_ENUM);
     this._state.frontFace = m; emit(OP.frontFace, m);
-  };
-  P.hint = function (t, m) {
+  });
+  primordials.Put(P, 'hint', function (t, m) {
     if (!oneOf(m, [GL.DONT_CARE, GL.FASTEST, GL.NICEST])) return this._fail(GL.INVALID_ENUM);
     if (t === GL.GENERATE_MIPMAP_HINT) this._state.hint = m;
     else if (t === 0x8B8B && this._extensions.OES_standard_derivatives) this._state.derivativeHint = m;
     else return this._fail(GL.INVALID_ENUM);
     emit(OP.hint, t, m);
-  };
-  P.lineWidth = function (w) {
+  });
+  primordials.Put(P, 'lineWidth', function (w) {
     if (isBadFloat(w) || w <= 0) return this._fail(GL.INVALID_VALUE);
     this._state.lineWidth = w; emitF(OP.lineWidth, w);
-  };
-  P.pixelStorei = function (p, v) {
+  });
+  primordials.Put(P, 'pixelStorei', function (p, v) {
     var s = this._state;
     switch (p) {
       case GL.PACK_ALIGNMENT: case GL.UNPACK_ALIGNMENT:
@@ -881,59 +880,59 @@
         s.colorspace = v; return;
       default: return this._fail(GL.INVALID_ENUM);
     }
-  };
-  P.polygonOffset = function (f, u) { this._state.polygonOffset = [+f, +u]; emitF(OP.polygonOffset, f, u); };
-  P.sampleCoverage = function (v, inv) {
+  });
+  primordials.Put(P, 'polygonOffset', function (f, u) { this._state.polygonOffset = [+f, +u]; emitF(OP.polygonOffset, f, u); });
+  primordials.Put(P, 'sampleCoverage', function (v, inv) {
     this._state.sampleCoverage = [clamp01(v), !!inv];
     if (encoder.op(OP.sampleCoverage, 2)) { encoder.f(v); encoder.i(inv ? 1 : 0); }
-  };
+  });
   function rectangleBad(w, h) { return w < 0 || h < 0; }
-  P.scissor = function (x, y, w, h) {
+  primordials.Put(P, 'scissor', function (x, y, w, h) {
     if (rectangleBad(w, h)) return this._fail(GL.INVALID_VALUE);
     this._state.scissor = [x | 0, y | 0, w | 0, h | 0]; emit(OP.scissor, x, y, w, h);
-  };
-  P.viewport = function (x, y, w, h) {
+  });
+  primordials.Put(P, 'viewport', function (x, y, w, h) {
     if (rectangleBad(w, h)) return this._fail(GL.INVALID_VALUE);
     var most = limit(GL.MAX_VIEWPORT_DIMS);
     this._state.viewport = [x | 0, y | 0, MathMin(w | 0, most[0]), MathMin(h | 0, most[1])];
     emit(OP.viewport, x, y, w, h);
-  };
-  P._stencilFaces = function (face) {
+  });
+  primordials.Put(P, '_stencilFaces', function (face) {
     var s = this._state;
     if (face === GL.FRONT) return [s.stencilFront];
     if (face === GL.BACK) return [s.stencilBack];
     if (face === GL.FRONT_AND_BACK) return [s.stencilFront, s.stencilBack];
     return null;
-  };
-  P.stencilFunc = function (f, r, m) { this.stencilFuncSeparate(GL.FRONT_AND_BACK, f, r, m); };
-  P.stencilFuncSeparate = function (face, f, r, m) {
+  });
+  primordials.Put(P, 'stencilFunc', function (f, r, m) { this.stencilFuncSeparate(GL.FRONT_AND_BACK, f, r, m); });
+  primordials.Put(P, 'stencilFuncSeparate', function (face, f, r, m) {
     var list = this._stencilFaces(face);
     if (!list || !oneOf(f, compareFuncs)) return this._fail(GL.INVALID_ENUM);
     ArrayPrototypeForEach(list, function (st) { st.func = f; st.ref = r | 0; st.mask = m | 0; });
     emit(OP.stencilFuncSeparate, face, f, r, m);
-  };
-  P.stencilMask = function (m) { this.stencilMaskSeparate(GL.FRONT_AND_BACK, m); };
-  P.stencilMaskSeparate = function (face, m) {
+  });
+  primordials.Put(P, 'stencilMask', function (m) { this.stencilMaskSeparate(GL.FRONT_AND_BACK, m); });
+  primordials.Put(P, 'stencilMaskSeparate', function (face, m) {
     var list = this._stencilFaces(face);
     if (!list) return this._fail(GL.INVALID_ENUM);
     ArrayPrototypeForEach(list, function (st) { st.write = m | 0; });
     emit(OP.stencilMaskSeparate, face, m);
-  };
-  P.stencilOp = function (a, b, c) { this.stencilOpSeparate(GL.FRONT_AND_BACK, a, b, c); };
-  P.stencilOpSeparate = function (face, a, b, c) {
+  });
+  primordials.Put(P, 'stencilOp', function (a, b, c) { this.stencilOpSeparate(GL.FRONT_AND_BACK, a, b, c); });
+  primordials.Put(P, 'stencilOpSeparate', function (face, a, b, c) {
     var list = this._stencilFaces(face);
     if (!list || !oneOf(a, stencilOps) || !oneOf(b, stencilOps) || !oneOf(c, stencilOps)) return this._fail(GL.INVALID_ENUM);
     ArrayPrototypeForEach(list, function (st) { st.fail = a; st.zfail = b; st.zpass = c; });
     emit(OP.stencilOpSeparate, face, a, b, c);
-  };
-  P.finish = function () { emit(OP.finish); };
-  P.flush = function () { emit(OP.flush); };
+  });
+  primordials.Put(P, 'finish', function () { emit(OP.finish); });
+  primordials.Put(P, 'flush', function () { emit(OP.flush); });
 
   // ---- getParameter -----------------------------------------------------------------
   function ints(list) { return TypedArrayOfList(Int32Array, list); }
   function floats(list) { return TypedArrayOfList(Float32Array, list); }
   function uint(v) { return v >>> 0; }
-  P.getParameter = function (pname) {
+  primordials.Put(P, 'getParameter', function (pname) {
     var s = this._state, unit = s.units[s.activeTexture], a = this._attributes;
     var st = s.stencilFront, sb = s.stencilBack;
     switch (pname) {
@@ -1019,10 +1018,10 @@
       default: return this._fail(GL.INVALID_ENUM);
     }
     void a;
-  };
+  });
   // Bits of the bound framebuffer: the drawing buffer's by its attributes,
   // a framebuffer object's from GL.
-  P._bits = function (pname) {
+  primordials.Put(P, '_bits', function (pname) {
     var a = this._attributes;
     if (this._state.framebuffer) return zelogl.queryGL(1, pname, 0, 0)[0] | 0;
     switch (pname) {
@@ -1031,7 +1030,7 @@
       case GL.STENCIL_BITS: return a.stencil ? 8 : 0;
       default: return 8;
     }
-  };
+  });
 
   // ---- buffers ---------------------------------------------------------------------------
   function bytesOf(data) {
@@ -1046,17 +1045,17 @@
     return out;
   }
   var usages = [GL.STREAM_DRAW, GL.STATIC_DRAW, GL.DYNAMIC_DRAW];
-  P.createBuffer = function () { var b = WebGLBuffer._make(this); emit(OP.createBuffer, b._id); return b; };
-  P.deleteBuffer = function (b) {
+  primordials.Put(P, 'createBuffer', function () { var b = WebGLBuffer._make(this); emit(OP.createBuffer, b._id); return b; });
+  primordials.Put(P, 'deleteBuffer', function (b) {
     if (!this._own(b, WebGLBuffer) || !b || b._deleted) return;
     var s = this._state, va = this._vertexArray();
     if (s.arrayBuffer === b) s.arrayBuffer = null;
     if (va.elementBuffer === b) va.elementBuffer = null;
     ArrayPrototypeForEach(va.attribs, function (at) { if (at.buffer === b) at.buffer = null; });
     emit(OP.deleteBuffer, b._id); release(b);
-  };
-  P.isBuffer = function (b) { typeOf(arguments[0], WebGLBuffer); return b instanceof WebGLBuffer && b._ctx === this && !b._deleted && b._target !== 0; };
-  P.bindBuffer = function (target, b) {
+  });
+  primordials.Put(P, 'isBuffer', function (b) { typeOf(arguments[0], WebGLBuffer); return b instanceof WebGLBuffer && b._ctx === this && !b._deleted && b._target !== 0; });
+  primordials.Put(P, 'bindBuffer', function (target, b) {
     if (!this._own(b, WebGLBuffer)) return;
     if (target !== GL.ARRAY_BUFFER && target !== GL.ELEMENT_ARRAY_BUFFER) return this._fail(GL.INVALID_ENUM);
     if (b && b._deleted) return;
@@ -1065,13 +1064,13 @@
     if (target === GL.ARRAY_BUFFER) this._state.arrayBuffer = b || null;
     else this._vertexArray().elementBuffer = b || null;
     emit(OP.bindBuffer, target, id(b));
-  };
-  P._bound = function (target) {
+  });
+  primordials.Put(P, '_bound', function (target) {
     if (target === GL.ARRAY_BUFFER) return this._state.arrayBuffer;
     if (target === GL.ELEMENT_ARRAY_BUFFER) return this._vertexArray().elementBuffer;
     return undefined;
-  };
-  P.bufferData = function (target, data, usage) {
+  });
+  primordials.Put(P, 'bufferData', function (target, data, usage) {
     var b = this._bound(target);
     if (b === undefined || !oneOf(usage, usages)) return this._fail(GL.INVALID_ENUM);
     if (!b) return this._fail(GL.INVALID_OPERATION);
@@ -1080,9 +1079,9 @@
       data = Number(data) || 0;
       if (data < 0) return this._fail(GL.INVALID_VALUE);
       data = MathFloor(data);
-      b._size = data; b._usage = usage;
-      b._bytes = target === GL.ELEMENT_ARRAY_BUFFER ? new Uint8Array(data) : null;
-      b._largest = null;
+      primordials.Put(b, '_size', data); primordials.Put(b, '_usage', usage);
+      primordials.Put(b, '_bytes', target === GL.ELEMENT_ARRAY_BUFFER ? new Uint8Array(data) : null);
+      primordials.Put(b, '_largest', null);
       makeRoom(data);
       emit(OP.bufferDataSize, target, data, usage);
       return;
@@ -1090,13 +1089,13 @@
     if (data === null || data === undefined) return this._fail(GL.INVALID_VALUE);
     var bytes = bytesOf(data);
     if (!bytes) throw new TypeError('bufferData: data is not an ArrayBuffer or view');
-    b._size = bytes.length; b._usage = usage;
-    b._bytes = target === GL.ELEMENT_ARRAY_BUFFER ? new Uint8Array(bytes) : null;
-    b._largest = null;
+    primordials.Put(b, '_size', bytes.length); primordials.Put(b, '_usage', usage);
+    primordials.Put(b, '_bytes', target === GL.ELEMENT_ARRAY_BUFFER ? new Uint8Array(bytes) : null);
+    primordials.Put(b, '_largest', null);
     makeRoom(bytes.length * 2);
     emitBlock(OP.bufferData, [target, usage], bytes);
-  };
-  P.bufferSubData = function (target, offset, data) {
+  });
+  primordials.Put(P, 'bufferSubData', function (target, offset, data) {
     var b = this._bound(target);
     if (b === undefined) return this._fail(GL.INVALID_ENUM);
     if (!b) return this._fail(GL.INVALID_OPERATION);
@@ -1104,28 +1103,28 @@
     var bytes = bytesOf(data);
     if (!bytes) throw new TypeError('bufferSubData: data is not an ArrayBuffer or view');
     if (offset < 0 || offset + bytes.length > b._size) return this._fail(GL.INVALID_VALUE);
-    if (b._bytes) { TypedArrayPrototypeSet(b._bytes, bytes, offset); b._largest = null; }
+    if (b._bytes) { TypedArrayPrototypeSet(b._bytes, bytes, offset); primordials.Put(b, '_largest', null); }
     emitBlock(OP.bufferSubData, [target, offset], bytes);
-  };
-  P.getBufferParameter = function (target, pname) {
+  });
+  primordials.Put(P, 'getBufferParameter', function (target, pname) {
     var b = this._bound(target);
     if (b === undefined || (pname !== GL.BUFFER_SIZE && pname !== GL.BUFFER_USAGE)) return this._fail(GL.INVALID_ENUM);
     if (!b) return this._fail(GL.INVALID_OPERATION);
     return pname === GL.BUFFER_SIZE ? b._size : b._usage;
-  };
+  });
 
   // ---- textures ---------------------------------------------------------------------------
   var cubeFaces = [GL.TEXTURE_CUBE_MAP_POSITIVE_X, GL.TEXTURE_CUBE_MAP_NEGATIVE_X, GL.TEXTURE_CUBE_MAP_POSITIVE_Y,
                    GL.TEXTURE_CUBE_MAP_NEGATIVE_Y, GL.TEXTURE_CUBE_MAP_POSITIVE_Z, GL.TEXTURE_CUBE_MAP_NEGATIVE_Z];
-  P.createTexture = function () { var t = WebGLTexture._make(this); emit(OP.createTexture, t._id); return t; };
-  P.deleteTexture = function (t) {
+  primordials.Put(P, 'createTexture', function () { var t = WebGLTexture._make(this); emit(OP.createTexture, t._id); return t; });
+  primordials.Put(P, 'deleteTexture', function (t) {
     if (!this._own(t, WebGLTexture) || !t || t._deleted) return;
     ArrayPrototypeForEach(this._state.units, function (u) { if (u[2] === t) u[2] = null; if (u.cube === t) u.cube = null; });
     this._detachEverywhere(t);
     emit(OP.deleteTexture, t._id); release(t);
-  };
-  P.isTexture = function (t) { typeOf(arguments[0], WebGLTexture); return t instanceof WebGLTexture && t._ctx === this && !t._deleted && t._target !== 0; };
-  P.bindTexture = function (target, t) {
+  });
+  primordials.Put(P, 'isTexture', function (t) { typeOf(arguments[0], WebGLTexture); return t instanceof WebGLTexture && t._ctx === this && !t._deleted && t._target !== 0; });
+  primordials.Put(P, 'bindTexture', function (target, t) {
     if (!this._own(t, WebGLTexture)) return;
     if (target !== GL.TEXTURE_2D && target !== GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
     if (t && t._deleted) return;
@@ -1133,20 +1132,20 @@
     if (t) t._target = target;
     this._state.units[this._state.activeTexture][target === GL.TEXTURE_2D ? 2 : 'cube'] = t || null;
     emit(OP.bindTexture, target, id(t));
-  };
-  P._boundTexture = function (target) {
+  });
+  primordials.Put(P, '_boundTexture', function (target) {
     var unit = this._state.units[this._state.activeTexture];
     if (target === GL.TEXTURE_2D) return unit[2];
     if (target === GL.TEXTURE_CUBE_MAP || oneOf(target, cubeFaces)) return unit.cube;
     return undefined;
-  };
+  });
   var texParameters = ObjectCreate(null);
   texParameters[GL.TEXTURE_MAG_FILTER] = [GL.NEAREST, GL.LINEAR];
   texParameters[GL.TEXTURE_MIN_FILTER] = [GL.NEAREST, GL.LINEAR, GL.NEAREST_MIPMAP_NEAREST, GL.LINEAR_MIPMAP_NEAREST,
                                           GL.NEAREST_MIPMAP_LINEAR, GL.LINEAR_MIPMAP_LINEAR];
   texParameters[GL.TEXTURE_WRAP_S] = [GL.REPEAT, GL.CLAMP_TO_EDGE, GL.MIRRORED_REPEAT];
   texParameters[GL.TEXTURE_WRAP_T] = texParameters[GL.TEXTURE_WRAP_S];
-  P._texParameterCheck = function (target, pname, value) {
+  primordials.Put(P, '_texParameterCheck', function (target, pname, value) {
     if (target !== GL.TEXTURE_2D && target !== GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM), false;
     var t = this._boundTexture(target);
     if (pname === 0x84FE && this._extensions.EXT_texture_filter_anisotropic) {
@@ -1157,17 +1156,17 @@
     if (!texParameters[pname] || !oneOf(value, texParameters[pname])) return this._fail(GL.INVALID_ENUM), false;
     if (!t) return this._fail(GL.INVALID_OPERATION), false;
     return true;
-  };
-  P.texParameteri = function (target, pname, v) {
+  });
+  primordials.Put(P, 'texParameteri', function (target, pname, v) {
     if (!this._texParameterCheck(target, pname, v)) return;
     this._boundTexture(target)._params[pname] = v;
     emit(OP.texParameteri, target, pname, v);
-  };
-  P.texParameterf = function (target, pname, v) {
+  });
+  primordials.Put(P, 'texParameterf', function (target, pname, v) {
     if (!this._texParameterCheck(target, pname, pname === 0x84FE ? v : MathFloor(v))) return;
     this._boundTexture(target)._params[pname] = pname === 0x84FE ? v : MathFloor(v);
     if (encoder.op(OP.texParameterf, 3)) { encoder.i(target); encoder.i(pname); encoder.f(v); }
-  };
+  });
   // WebGL 1 samples a texture whose size is not a power of two as black
   // unless it clamps to the edge and does not use mipmaps; GL ES 3 would
   // sample it.
@@ -1182,7 +1181,7 @@
   // Binds black stand-ins on the units whose textures WebGL samples as
   // black; answers the units to put back after the draw.
   var noUnitsSwapped = ObjectFreeze([]), noUnits = ObjectFreeze(ObjectCreate(null));
-  P._standInBlack = function () {
+  primordials.Put(P, '_standInBlack', function () {
     var p = this._state.program, swapped = noUnitsSwapped;
     if (!p || !p._samplerSlots) return swapped;
     var units = p._units || noUnits;
@@ -1197,16 +1196,16 @@
     }
     if (swapped.length) emit(OP.activeTexture, GL.TEXTURE0 + this._state.activeTexture);
     return swapped;
-  };
-  P._restoreUnits = function (swapped) {
+  });
+  primordials.Put(P, '_restoreUnits', function (swapped) {
     for (var i = 0; i < swapped.length; i++) {
       var unit = parseInt(swapped[i], 10), cube = RegExpPrototypeTest(/cube/, swapped[i]);
       emit(OP.activeTexture, GL.TEXTURE0 + unit);
       emit(OP.bindTexture, cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D, id(cube ? this._state.units[unit].cube : this._state.units[unit][2]));
     }
     if (swapped.length) emit(OP.activeTexture, GL.TEXTURE0 + this._state.activeTexture);
-  };
-  P._blackTexture = function (cube) {
+  });
+  primordials.Put(P, '_blackTexture', function (cube) {
     var key = cube ? '_blackCube' : '_black2D';
     if (this[key]) return this[key];
     var name = this[key] = takeId(), target = cube ? GL.TEXTURE_CUBE_MAP : GL.TEXTURE_2D;
@@ -1216,16 +1215,16 @@
       emitBlock(OP.texImage2DData, [face, 0, GL.RGBA, 1, 1, 0, GL.RGBA, GL.UNSIGNED_BYTE], TypedArrayOfList(Uint8Array, [0, 0, 0, 255]));
     });
     return name;
-  };
-  P.getTexParameter = function (target, pname) {
+  });
+  primordials.Put(P, 'getTexParameter', function (target, pname) {
     if (target !== GL.TEXTURE_2D && target !== GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
     var anisotropy = pname === 0x84FE && this._extensions.EXT_texture_filter_anisotropic;
     if (!texParameters[pname] && !anisotropy) return this._fail(GL.INVALID_ENUM);
     if (!this._boundTexture(target)) return this._fail(GL.INVALID_OPERATION);
     return zelogl.queryGL(anisotropy ? 12 : 3, target, pname, 0)[0];
-  };
+  });
   function isPowerOfTwo(v) { return v > 0 && (v & (v - 1)) === 0; }
-  P.generateMipmap = function (target) {
+  primordials.Put(P, 'generateMipmap', function (target) {
     var t = this._boundTexture(target);
     if (t === undefined || oneOf(target, cubeFaces)) return this._fail(GL.INVALID_ENUM);
     if (!t) return this._fail(GL.INVALID_OPERATION);
@@ -1234,7 +1233,7 @@
       return this._fail(GL.INVALID_OPERATION);
     if (target === GL.TEXTURE_CUBE_MAP && base.width !== base.height) return this._fail(GL.INVALID_OPERATION);
     emit(OP.generateMipmap, target);
-  };
+  });
 
   var formats = [GL.ALPHA, GL.RGB, GL.RGBA, GL.LUMINANCE, GL.LUMINANCE_ALPHA];
   var formatsWithDepth = ArrayPrototypeConcat(formats, [GL.DEPTH_COMPONENT, GL.DEPTH_STENCIL]);
@@ -1242,7 +1241,7 @@
   channels[GL.ALPHA] = 1; channels[GL.LUMINANCE] = 1; channels[GL.LUMINANCE_ALPHA] = 2;
   channels[GL.RGB] = 3; channels[GL.RGBA] = 4; channels[GL.DEPTH_COMPONENT] = 1; channels[GL.DEPTH_STENCIL] = 1;
   // Bytes per pixel of a format and type pair; 0 when the pair is not allowed.
-  P._pixelSize = function (format, type) {
+  primordials.Put(P, '_pixelSize', function (format, type) {
     var ext = this._extensions;
     if (format === GL.DEPTH_COMPONENT || format === GL.DEPTH_STENCIL) {
       if (!ext.WEBGL_depth_texture) return 0;
@@ -1260,16 +1259,16 @@
       case 0x8D61: return ext.OES_texture_half_float ? 2 * channels[format] : 0;
       default: return 0;
     }
-  };
-  P._typeKnown = function (type) {
+  });
+  primordials.Put(P, '_typeKnown', function (type) {
     return oneOf(type, [GL.UNSIGNED_BYTE, GL.UNSIGNED_SHORT_5_6_5, GL.UNSIGNED_SHORT_4_4_4_4,
                         GL.UNSIGNED_SHORT_5_5_5_1]) ||
       (type === GL.FLOAT && this._extensions.OES_texture_float) ||
       (type === 0x8D61 && this._extensions.OES_texture_half_float) ||
       ((type === GL.UNSIGNED_SHORT || type === GL.UNSIGNED_INT || type === 0x84FA) && this._extensions.WEBGL_depth_texture);
-  };
+  });
   // Checks shared by texImage2D and its relatives; the texture or null.
-  P._textureTarget = function (target, level, width, height, sub) {
+  primordials.Put(P, '_textureTarget', function (target, level, width, height, sub) {
     var t = this._boundTexture(target);
     if (t === undefined || target === GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
     var cube = target !== GL.TEXTURE_2D;
@@ -1282,7 +1281,7 @@
     }
     if (!t) return this._fail(GL.INVALID_OPERATION);
     return t;
-  };
+  });
   // An engine-backed image (Image, video) the engine uploads by its id, or
   // -1 when its pixels must be read here (premultiplied on upload, say).
   function engineImage(source, gl) {
@@ -1292,7 +1291,7 @@
     return source._morixImageId(store);
   }
   // Uploads an engine image by its id after the checks a pixel upload gets.
-  P._uploadEngineImage = function (target, level, internalformat, format, type, source, imageId) {
+  primordials.Put(P, '_uploadEngineImage', function (target, level, internalformat, format, type, source, imageId) {
     var size = sourceSize(source), width = size[0], height = size[1];
     var t = this._textureTarget(target, level, width, height);
     if (!t) return;
@@ -1302,7 +1301,7 @@
     t._levels[target + ':' + level] = { width: width, height: height, format: format, type: type };
     shapesChanged();
     emit(OP.texImage2DImage, target, level, internalformat, format, type, imageId);
-  };
+  });
   // Straight RGBA pixels of a DOM-like source (ImageData, a WebGL or 2D
   // canvas, an image of the engine read back); null for an element that has
   // no pixels yet (WebGL answers INVALID_VALUE).
@@ -1382,7 +1381,7 @@
   // The drawing buffer as straight rows from the top, charged to the memory
   // budget; none (0x0) when the budget has no room for it or its read-back,
   // never a blank picture in its place.
-  P._canvasPixels = function () {
+  primordials.Put(P, '_canvasPixels', function () {
     var w = this._width, h = this._height, block = global._morixChargedBuffer(w * h * 4);
     var none = { width: 0, height: 0, data: new Uint8Array(0) };
     if (!block) return none;
@@ -1399,14 +1398,14 @@
     if (bytes.length < w * h * 4) return none;
     for (var y = 0; y < h; y++) TypedArrayPrototypeSet(rows, TypedArrayPrototypeSubarray(bytes, y * w * 4, (y + 1) * w * 4), (h - 1 - y) * w * 4);
     return { width: w, height: h, data: rows };
-  };
+  });
   // Bytes a client upload of width x height needs under the unpack alignment.
-  P._uploadSize = function (width, height, pixelSize) {
+  primordials.Put(P, '_uploadSize', function (width, height, pixelSize) {
     if (width === 0 || height === 0) return 0;
     var row = width * pixelSize, align = this._state.unpack;
     var padded = MathCeil(row / align) * align;
     return padded * (height - 1) + row;
-  };
+  });
   function premultiplied(bytes, format, type) {
     if (type === GL.UNSIGNED_SHORT_4_4_4_4 || type === GL.UNSIGNED_SHORT_5_5_5_1) return premultipliedPacked(bytes, type);
     if (type !== GL.UNSIGNED_BYTE || (format !== GL.RGBA && format !== GL.LUMINANCE_ALPHA)) return bytes;
@@ -1433,12 +1432,12 @@
   }
   // An upload from a source the unpack flags are not for (an ImageBitmap):
   // the flip is off for it alone.
-  P._emitUpload = function (asIs, op, words, bytes) {
+  primordials.Put(P, '_emitUpload', function (asIs, op, words, bytes) {
     var flipped = asIs && this._state.flipY;
     if (flipped) emit(OP.pixelStorei, GL.UNPACK_FLIP_Y_WEBGL, 0);
     if (!sharedUpload(bytes) || !emitShared(sharedOps[op], words, bytes)) emitBlock(op, words, bytes);
     if (flipped) emit(OP.pixelStorei, GL.UNPACK_FLIP_Y_WEBGL, 1);
-  };
+  });
   // An upload this large is not copied into the stream: its command names
   // the script's own bytes through a shared buffer, and the script waits
   // while the commands before it and it run, so the budget charges the
@@ -1463,7 +1462,7 @@
     webglPlus.updateArrayBufferRef(uploadRef.id, false, kNoBytes);
     return true;
   }
-  P.texImage2D = function (target, level, internalformat, a, b, c, d, e, f) {
+  primordials.Put(P, 'texImage2D', function (target, level, internalformat, a, b, c, d, e, f) {
     var width, height, border, format, type, pixels, fromSource = arguments.length < 9;
     var asIs = fromSource && !!(c && memberOf(c, '_uploadAsIs'));
     if (fromSource) {
@@ -1505,14 +1504,14 @@
     shapesChanged();
     makeRoom(this._uploadSize(width, height, size) + (sharedUpload(bytes) ? 0 : bytes.length));
     this._emitUpload(asIs, OP.texImage2DData, [target, level, internalformat, width, height, border, format, type], bytes);
-  };
+  });
   function typeMatchesArray(type, view) {
     if (type === GL.UNSIGNED_BYTE) return view instanceof Uint8Array || view instanceof Uint8ClampedArray;
     if (type === GL.FLOAT) return view instanceof Float32Array;
     if (type === GL.UNSIGNED_INT) return view instanceof Uint32Array;
     return view instanceof Uint16Array;
   }
-  P.texSubImage2D = function (target, level, x, y, a, b, c, d, e) {
+  primordials.Put(P, 'texSubImage2D', function (target, level, x, y, a, b, c, d, e) {
     var width, height, format, type, pixels, fromSource = arguments.length < 9;
     var asIs = fromSource && !!(c && memberOf(c, '_uploadAsIs'));
     if (fromSource) {
@@ -1560,18 +1559,18 @@
     if (this._state.premultiply && !fromSource) bytes = premultiplied(bytes, format, type);
     if (width === 0 || height === 0) return;
     this._emitUpload(asIs, OP.texSubImage2DData, [target, level, x, y, width, height, format, type], bytes);
-  };
-  P.compressedTexImage2D = function (target, level, internalformat, width, height, border, data) {
+  });
+  primordials.Put(P, 'compressedTexImage2D', function (target, level, internalformat, width, height, border, data) {
     if (this._boundTexture(target) === undefined || target === GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
     if (data === null || data === undefined) return this._fail(GL.INVALID_VALUE);
     return this._fail(GL.INVALID_ENUM);
-  };
-  P.compressedTexSubImage2D = function (target, level, x, y, width, height, format, data) {
+  });
+  primordials.Put(P, 'compressedTexSubImage2D', function (target, level, x, y, width, height, format, data) {
     if (this._boundTexture(target) === undefined || target === GL.TEXTURE_CUBE_MAP) return this._fail(GL.INVALID_ENUM);
     if (data === null || data === undefined) return this._fail(GL.INVALID_VALUE);
     return this._fail(GL.INVALID_ENUM);
-  };
-  P._readFormat = function () {
+  });
+  primordials.Put(P, '_readFormat', function () {
     var fb = this._state.framebuffer;
     if (!fb) return this._attributes.alpha ? GL.RGBA : GL.RGB;
     var color = fb._attachments[GL.COLOR_ATTACHMENT0];
@@ -1579,18 +1578,18 @@
     if (!color.info.texture) return color.object._format;
     var level = color.object._levels[color.info.target + ':' + color.info.level];
     return level ? level.format : 0;
-  };
-  P._copiesOntoItself = function (t, target, level) {
+  });
+  primordials.Put(P, '_copiesOntoItself', function (t, target, level) {
     var fb = this._state.framebuffer, at = fb && fb._attachments[GL.COLOR_ATTACHMENT0];
     return !!at && at.object === t && at.info.target === target && at.info.level === level;
-  };
+  });
   // A copy into a format with alpha needs a framebuffer with alpha.
-  P._readCovers = function (format) {
+  primordials.Put(P, '_readCovers', function (format) {
     var read = this._readFormat();
     if (format !== GL.RGBA && format !== GL.ALPHA && format !== GL.LUMINANCE_ALPHA) return true;
     return read === GL.RGBA || read === 0x8058 || read === GL.RGBA4 || read === GL.RGB5_A1;
-  };
-  P.copyTexImage2D = function (target, level, fmt, x, y, w, h, border) {
+  });
+  primordials.Put(P, 'copyTexImage2D', function (target, level, fmt, x, y, w, h, border) {
     var t = this._textureTarget(target, level, w, h);
     if (!t) return;
     if (this._copiesOntoItself(t, target, level)) return this._fail(GL.INVALID_OPERATION);
@@ -1608,14 +1607,14 @@
     }
     emitBlock(OP.texImage2DData, [target, level, fmt, w, h, 0, fmt, GL.UNSIGNED_BYTE], new Uint8Array(0));
     this._copyInside(target, level, 0, 0, x, y, w, h, size);
-  };
+  });
   // Copies the part of a rectangle that lies inside the framebuffer.
-  P._copyInside = function (target, level, xo, yo, x, y, w, h, size) {
+  primordials.Put(P, '_copyInside', function (target, level, xo, yo, x, y, w, h, size) {
     var x0 = MathMax(x, 0), y0 = MathMax(y, 0), x1 = MathMin(x + w, size[0]), y1 = MathMin(y + h, size[1]);
     if (x1 <= x0 || y1 <= y0) return;
     emit(OP.copyTexSubImage2D, target, level, xo + x0 - x, yo + y0 - y, x0, y0, x1 - x0, y1 - y0);
-  };
-  P.copyTexSubImage2D = function (target, level, xo, yo, x, y, w, h) {
+  });
+  primordials.Put(P, 'copyTexSubImage2D', function (target, level, xo, yo, x, y, w, h) {
     var t = this._textureTarget(target, level, w, h, true);
     if (!t) return;
     if (this._copiesOntoItself(t, target, level)) return this._fail(GL.INVALID_OPERATION);
@@ -1632,7 +1631,7 @@
                 new Uint8Array(this._uploadSize(w, h, bytes)));
     }
     this._copyInside(target, level, xo, yo, x, y, w, h, size);
-  };
+  });
 
   // ---- framebuffers and renderbuffers -----------------------------------------------------
   var renderbufferFormats = ObjectCreate(null);
@@ -1640,24 +1639,24 @@
   renderbufferFormats[GL.DEPTH_COMPONENT16] = 1; renderbufferFormats[GL.STENCIL_INDEX8] = 1;
   renderbufferFormats[GL.DEPTH_STENCIL] = 1;
   var attachmentPoints = [GL.COLOR_ATTACHMENT0, GL.DEPTH_ATTACHMENT, GL.STENCIL_ATTACHMENT, GL.DEPTH_STENCIL_ATTACHMENT];
-  P.createFramebuffer = function () { var f = WebGLFramebuffer._make(this); emit(OP.createFramebuffer, f._id); return f; };
-  P.deleteFramebuffer = function (f) {
+  primordials.Put(P, 'createFramebuffer', function () { var f = WebGLFramebuffer._make(this); emit(OP.createFramebuffer, f._id); return f; });
+  primordials.Put(P, 'deleteFramebuffer', function (f) {
     if (!this._own(f, WebGLFramebuffer) || !f || f._deleted) return;
     if (this._state.framebuffer === f) {
       this._state.framebuffer = null;
       emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(null));
     }
     emit(OP.deleteFramebuffer, f._id); release(f);
-  };
-  P.isFramebuffer = function (f) { typeOf(arguments[0], WebGLFramebuffer); return f instanceof WebGLFramebuffer && f._ctx === this && !f._deleted && f._bound; };
-  P.bindFramebuffer = function (target, f) {
+  });
+  primordials.Put(P, 'isFramebuffer', function (f) { typeOf(arguments[0], WebGLFramebuffer); return f instanceof WebGLFramebuffer && f._ctx === this && !f._deleted && f._bound; });
+  primordials.Put(P, 'bindFramebuffer', function (target, f) {
     if (!this._own(f, WebGLFramebuffer)) return;
     if (target !== GL.FRAMEBUFFER) return this._fail(GL.INVALID_ENUM);
     if (f && f._deleted) return;
     if (f) f._bound = true;
     this._state.framebuffer = f || null;
     emit(OP.bindFramebuffer, target, this._framebufferId(f));
-  };
+  });
   // WebGL 1 keeps the depth, stencil and depth-stencil points apart: more
   // than one of them makes a framebuffer unsupported, a format that does not
   // fit its point makes it incomplete, and the driver below (whose depth and
@@ -1691,7 +1690,7 @@
     var shape = attachmentShape(a[set[0]]);
     if (!shape || fitsPoint(set[0], shape)) attachToDriver(set[0], a[set[0]]);
   }
-  P._attach = function (target, attachment, object, info) {
+  primordials.Put(P, '_attach', function (target, attachment, object, info) {
     if (target !== GL.FRAMEBUFFER || !oneOf(attachment, attachmentPoints)) return this._fail(GL.INVALID_ENUM);
     var fb = this._state.framebuffer;
     if (!fb) return this._fail(GL.INVALID_OPERATION);
@@ -1700,8 +1699,8 @@
     shapesChanged();
     if (attachment === GL.COLOR_ATTACHMENT0) attachToDriver(attachment, fb._attachments[attachment]);
     else syncDepthStencil(fb);
-  };
-  P.framebufferTexture2D = function (target, attachment, textarget, t, level) {
+  });
+  primordials.Put(P, 'framebufferTexture2D', function (target, attachment, textarget, t, level) {
     if (!this._own(t, WebGLTexture)) return;
     if (textarget !== GL.TEXTURE_2D && !oneOf(textarget, cubeFaces)) return this._fail(GL.INVALID_ENUM);
     if (t && t._deleted) return this._fail(GL.INVALID_OPERATION);
@@ -1712,15 +1711,15 @@
                  format: level0 ? level0.format : 0, type: level0 ? level0.type : 0,
                  width: level0 ? level0.width : 0, height: level0 ? level0.height : 0, levels: t ? t._levels : null };
     this._attach(target, attachment, t, info);
-  };
-  P.framebufferRenderbuffer = function (target, attachment, rbtarget, r) {
+  });
+  primordials.Put(P, 'framebufferRenderbuffer', function (target, attachment, rbtarget, r) {
     if (!this._own(r, WebGLRenderbuffer)) return;
     if (rbtarget !== GL.RENDERBUFFER) return this._fail(GL.INVALID_ENUM);
     if (r && r._deleted) return this._fail(GL.INVALID_OPERATION);
     this._attach(target, attachment, r, { texture: false });
-  };
+  });
   // Completeness by WebGL's rules, which are stricter than GL's.
-  P._framebufferStatus = function () {
+  primordials.Put(P, '_framebufferStatus', function () {
     var fb = this._state.framebuffer;
     if (!fb) return GL.FRAMEBUFFER_COMPLETE;
     var a = fb._attachments, sizes = [], bad = false;
@@ -1736,27 +1735,27 @@
     if (!sizes.length) return GL.FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
     if (ArrayPrototypeSome(sizes, function (size) { return size !== sizes[0]; })) return GL.FRAMEBUFFER_INCOMPLETE_DIMENSIONS;
     return GL.FRAMEBUFFER_COMPLETE;
-  };
+  });
   // A framebuffer's completeness changes only with its attachments and their
   // sizes and formats; draws ask for it every time.
   var shapeEpoch = 0;
   function shapesChanged() { shapeEpoch++; }
-  P._framebufferComplete = function () {
+  primordials.Put(P, '_framebufferComplete', function () {
     var fb = this._state.framebuffer;
     if (!fb) return true;
     if (fb._completeAt !== shapeEpoch) {
-      fb._complete = this._framebufferStatus() === GL.FRAMEBUFFER_COMPLETE;
-      fb._completeAt = shapeEpoch;
+      primordials.Put(fb, '_complete', this._framebufferStatus() === GL.FRAMEBUFFER_COMPLETE);
+      primordials.Put(fb, '_completeAt', shapeEpoch);
     }
     return fb._complete;
-  };
-  P.checkFramebufferStatus = function (target) {
+  });
+  primordials.Put(P, 'checkFramebufferStatus', function (target) {
     if (target !== GL.FRAMEBUFFER) { this._fail(GL.INVALID_ENUM); return 0; }
     var status = this._framebufferStatus();
     if (status !== GL.FRAMEBUFFER_COMPLETE || !this._state.framebuffer) return status;
     return zelogl.queryGL(6, target, 0, 0)[0];
-  };
-  P.getFramebufferAttachmentParameter = function (target, attachment, pname) {
+  });
+  primordials.Put(P, 'getFramebufferAttachmentParameter', function (target, attachment, pname) {
     if (target !== GL.FRAMEBUFFER || !oneOf(attachment, attachmentPoints)) return this._fail(GL.INVALID_ENUM);
     var fb = this._state.framebuffer;
     if (!fb) return this._fail(GL.INVALID_OPERATION);
@@ -1769,8 +1768,8 @@
     if (at.info.texture && pname === GL.FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE)
       return at.info.target === GL.TEXTURE_2D ? 0 : at.info.target;
     return this._fail(GL.INVALID_ENUM);
-  };
-  P._detachEverywhere = function (object) {
+  });
+  primordials.Put(P, '_detachEverywhere', function (object) {
     var fb = this._state.framebuffer;
     if (!fb) return;
     var depthOrStencil = false;
@@ -1781,41 +1780,41 @@
       depthOrStencil = depthOrStencil || Number(p) !== GL.COLOR_ATTACHMENT0;
     }
     if (depthOrStencil) syncDepthStencil(fb);
-  };
-  P.createRenderbuffer = function () { var r = WebGLRenderbuffer._make(this); emit(OP.createRenderbuffer, r._id); return r; };
-  P.deleteRenderbuffer = function (r) {
+  });
+  primordials.Put(P, 'createRenderbuffer', function () { var r = WebGLRenderbuffer._make(this); emit(OP.createRenderbuffer, r._id); return r; });
+  primordials.Put(P, 'deleteRenderbuffer', function (r) {
     if (!this._own(r, WebGLRenderbuffer) || !r || r._deleted) return;
     if (this._state.renderbuffer === r) this._state.renderbuffer = null;
     this._detachEverywhere(r);
     emit(OP.deleteRenderbuffer, r._id); release(r);
-  };
-  P.isRenderbuffer = function (r) { typeOf(arguments[0], WebGLRenderbuffer); return r instanceof WebGLRenderbuffer && r._ctx === this && !r._deleted && r._bound; };
-  P.bindRenderbuffer = function (target, r) {
+  });
+  primordials.Put(P, 'isRenderbuffer', function (r) { typeOf(arguments[0], WebGLRenderbuffer); return r instanceof WebGLRenderbuffer && r._ctx === this && !r._deleted && r._bound; });
+  primordials.Put(P, 'bindRenderbuffer', function (target, r) {
     if (!this._own(r, WebGLRenderbuffer)) return;
     if (target !== GL.RENDERBUFFER) return this._fail(GL.INVALID_ENUM);
     if (r && r._deleted) return;
     if (r) r._bound = true;
     this._state.renderbuffer = r || null;
     emit(OP.bindRenderbuffer, target, id(r));
-  };
-  P.renderbufferStorage = function (target, fmt, w, h) {
+  });
+  primordials.Put(P, 'renderbufferStorage', function (target, fmt, w, h) {
     if (target !== GL.RENDERBUFFER || !renderbufferFormats[fmt]) return this._fail(GL.INVALID_ENUM);
     var r = this._state.renderbuffer;
     if (!r) return this._fail(GL.INVALID_OPERATION);
     var most = limit(GL.MAX_RENDERBUFFER_SIZE);
     if (w < 0 || h < 0 || w > most || h > most) return this._fail(GL.INVALID_VALUE);
-    r._width = w; r._height = h; r._format = fmt;
+    primordials.Put(r, '_width', w); primordials.Put(r, '_height', h); primordials.Put(r, '_format', fmt);
     shapesChanged();
     makeRoom(w * h * 4);
     // GL ES has no unsized depth-stencil renderbuffer format.
     emit(OP.renderbufferStorage, target, fmt === GL.DEPTH_STENCIL ? 0x88F0 : fmt, w, h);
     if (w && h) this._zeroRenderbuffer(r);
-  };
+  });
   // WebGL hands out renderbuffers cleared: a framebuffer of the layer's own
   // clears it, and the context's state is put back.
-  P._zeroRenderbuffer = function (r) {
+  primordials.Put(P, '_zeroRenderbuffer', function (r) {
     var s = this._state, f = r._format;
-    if (!this._scratchFramebuffer) { this._scratchFramebuffer = takeId(); emit(OP.createFramebuffer, this._scratchFramebuffer); }
+    if (!this._scratchFramebuffer) { primordials.Put(this, '_scratchFramebuffer', takeId()); emit(OP.createFramebuffer, this._scratchFramebuffer); }
     var point = f === GL.DEPTH_COMPONENT16 ? GL.DEPTH_ATTACHMENT : f === GL.STENCIL_INDEX8 ? GL.STENCIL_ATTACHMENT
       : f === GL.DEPTH_STENCIL ? GL.DEPTH_STENCIL_ATTACHMENT : GL.COLOR_ATTACHMENT0;
     var mask = point === GL.COLOR_ATTACHMENT0 ? GL.COLOR_BUFFER_BIT : point === GL.DEPTH_ATTACHMENT ? GL.DEPTH_BUFFER_BIT
@@ -1825,10 +1824,10 @@
     this._clearToZero(mask);
     emit(OP.framebufferRenderbuffer, GL.FRAMEBUFFER, point, GL.RENDERBUFFER, 0);
     emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(s.framebuffer));
-  };
+  });
   // Clears the bound framebuffer to zeros (depth to 1), then puts the
   // context's masks, clear values and scissor test back.
-  P._clearToZero = function (mask) {
+  primordials.Put(P, '_clearToZero', function (mask) {
     var s = this._state;
     emit(OP.disable, GL.SCISSOR_TEST);
     emit(OP.colorMask, 1, 1, 1, 1); emit(OP.depthMask, 1); emit(OP.stencilMaskSeparate, GL.FRONT_AND_BACK, -1);
@@ -1840,8 +1839,8 @@
     emit(OP.stencilMaskSeparate, GL.FRONT, s.stencilFront.write); emit(OP.stencilMaskSeparate, GL.BACK, s.stencilBack.write);
     emitF(OP.clearColor, s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]);
     emitF(OP.clearDepth, s.clearDepth); emit(OP.clearStencil, s.clearStencil);
-  };
-  P.getRenderbufferParameter = function (target, pname) {
+  });
+  primordials.Put(P, 'getRenderbufferParameter', function (target, pname) {
     if (target !== GL.RENDERBUFFER) return this._fail(GL.INVALID_ENUM);
     var r = this._state.renderbuffer;
     if (!r) return this._fail(GL.INVALID_OPERATION);
@@ -1854,26 +1853,26 @@
         return zelogl.queryGL(4, target, pname, 0)[0] | 0;
       default: return this._fail(GL.INVALID_ENUM);
     }
-  };
+  });
 
   // ---- shaders and programs --------------------------------------------------------------
-  P.createShader = function (type) {
+  primordials.Put(P, 'createShader', function (type) {
     if (type !== GL.VERTEX_SHADER && type !== GL.FRAGMENT_SHADER) return this._fail(GL.INVALID_ENUM);
     var s = WebGLShader._make(this, type); emit(OP.createShader, s._id, type); return s;
-  };
-  P.deleteShader = function (s) {
+  });
+  primordials.Put(P, 'deleteShader', function (s) {
     if (!this._own(s, WebGLShader) || !s || s._deleted || s._flagged) return;
-    s._flagged = true;
+    primordials.Put(s, '_flagged', true);
     if (!s._attached) releaseShader(s);
-  };
-  P.isShader = function (s) { typeOf(arguments[0], WebGLShader); return s instanceof WebGLShader && s._ctx === this && !s._deleted; };
-  P.shaderSource = function (s, source) {
+  });
+  primordials.Put(P, 'isShader', function (s) { typeOf(arguments[0], WebGLShader); return s instanceof WebGLShader && s._ctx === this && !s._deleted; });
+  primordials.Put(P, 'shaderSource', function (s, source) {
     if (!this._live(s, WebGLShader) || !s) return s ? undefined : this._fail(GL.INVALID_VALUE);
     source = String(source);
     // A text past the length bound is kept unread: its compile refuses it.
     if (source.length <= shaderBounds.sourceLength && !validCharacters(source)) return this._fail(GL.INVALID_VALUE);
-    s._source = source;
-  };
+    primordials.Put(s, '_source', source);
+  });
   // GLSL ES 1.00 takes ASCII only, apart from comments; a backslash only
   // in a directive, which it may continue onto the next line.
   function validCharacters(source) {
@@ -1891,23 +1890,23 @@
     });
   }
   function validName(name) { return !RegExpPrototypeTest(/[^\x20-\x7E]|[$@`'"\\]/, name); }
-  P.getShaderSource = function (s) {
+  primordials.Put(P, 'getShaderSource', function (s) {
     if (!this._live(s, WebGLShader) || !s) return s ? null : this._fail(GL.INVALID_VALUE);
     return s._source;
-  };
-  P.compileShader = function (s) {
+  });
+  primordials.Put(P, 'compileShader', function (s) {
     if (!this._live(s, WebGLShader) || !s) return s ? undefined : this._fail(GL.INVALID_VALUE);
     var text = glslForDriver(s._source, s._type, this._extensions);
-    s._compiledSource = text.source;
-    s._log = text.error || '';
-    s._compiled = !text.error && zelogl.getShaderParameter(text.source, s._type, GL.COMPILE_STATUS) === 1;
+    primordials.Put(s, '_compiledSource', text.source);
+    primordials.Put(s, '_log', text.error || '');
+    primordials.Put(s, '_compiled', !text.error && zelogl.getShaderParameter(text.source, s._type, GL.COMPILE_STATUS) === 1);
     if (!s._compiled && !s._log) s._log = zelogl.getShaderInfoLogEx(text.source, s._type) || 'compile failed';
     // A refused text never reaches the driver: its macros may expand past
     // any bound there.
     emitBlock(OP.shaderSource, [s._id], utf8(text.error ? '' : atFullPrecision(text.source)));
     emit(OP.compileShader, s._id);
-  };
-  P.getShaderParameter = function (s, pname) {
+  });
+  primordials.Put(P, 'getShaderParameter', function (s, pname) {
     if (!this._own(s, WebGLShader) || !s) return s ? null : this._fail(GL.INVALID_VALUE);
     switch (pname) {
       case GL.SHADER_TYPE: return s._type;
@@ -1915,43 +1914,43 @@
       case GL.COMPILE_STATUS: return s._compiled;
       default: return this._fail(GL.INVALID_ENUM);
     }
-  };
-  P.getShaderInfoLog = function (s) {
+  });
+  primordials.Put(P, 'getShaderInfoLog', function (s) {
     if (!this._own(s, WebGLShader) || !s) return s ? null : this._fail(GL.INVALID_VALUE);
     return s._log;
-  };
+  });
   var precisions = [GL.LOW_FLOAT, GL.MEDIUM_FLOAT, GL.HIGH_FLOAT, GL.LOW_INT, GL.MEDIUM_INT, GL.HIGH_INT];
-  P.getShaderPrecisionFormat = function (shaderType, precisionType) {
+  primordials.Put(P, 'getShaderPrecisionFormat', function (shaderType, precisionType) {
     if ((shaderType !== GL.VERTEX_SHADER && shaderType !== GL.FRAGMENT_SHADER) || !oneOf(precisionType, precisions))
       return this._fail(GL.INVALID_ENUM);
     return WebGLShaderPrecisionFormat._make(zelogl.getShaderPrecisionFormat(shaderType, precisionType));
-  };
-  P.createProgram = function () { var p = WebGLProgram._make(this); emit(OP.createProgram, p._id); return p; };
-  P.deleteProgram = function (p) {
+  });
+  primordials.Put(P, 'createProgram', function () { var p = WebGLProgram._make(this); emit(OP.createProgram, p._id); return p; });
+  primordials.Put(P, 'deleteProgram', function (p) {
     if (!this._own(p, WebGLProgram) || !p || p._deleted) return;
-    p._flagged = true;
+    primordials.Put(p, '_flagged', true);
     if (this._state.program !== p) { p._deleted = true; this._releaseProgram(p); }
-  };
+  });
   // The ids of a program's uniform locations go back with it.
-  P._releaseProgram = function (p) {
+  primordials.Put(P, '_releaseProgram', function (p) {
     forget(p);
     emit(OP.deleteProgram, p._id);
     for (var k in p._locations) ArrayPrototypePush(freeIds, p._locations[k]);
-    p._locations = ObjectCreate(null);
+    primordials.Put(p, '_locations', ObjectCreate(null));
     ArrayPrototypeForEach(p._shaders, function (s) { if (--s._attached === 0 && s._flagged) releaseShader(s); });
-    p._shaders = [];
+    primordials.Put(p, '_shaders', []);
     ArrayPrototypePush(freeIds, p._id);
-  };
-  P.isProgram = function (p) { typeOf(arguments[0], WebGLProgram); return p instanceof WebGLProgram && p._ctx === this && !p._deleted; };
-  P.attachShader = function (p, s) {
+  });
+  primordials.Put(P, 'isProgram', function (p) { typeOf(arguments[0], WebGLProgram); return p instanceof WebGLProgram && p._ctx === this && !p._deleted; });
+  primordials.Put(P, 'attachShader', function (p, s) {
     if (!this._live(p, WebGLProgram) || !this._live(s, WebGLShader)) return;
     if (!p || !s) return this._fail(GL.INVALID_VALUE);
     for (var i = 0; i < p._shaders.length; i++)
       if (p._shaders[i] === s || p._shaders[i]._type === s._type) return this._fail(GL.INVALID_OPERATION);
     ArrayPrototypePush(p._shaders, s); s._attached++;
     emit(OP.attachShader, p._id, s._id);
-  };
-  P.detachShader = function (p, s) {
+  });
+  primordials.Put(P, 'detachShader', function (p, s) {
     if (!this._live(p, WebGLProgram) || !this._own(s, WebGLShader)) return;
     if (!p || !s) return this._fail(GL.INVALID_VALUE);
     var i = ArrayPrototypeIndexOf(p._shaders, s);
@@ -1959,12 +1958,12 @@
     ArrayPrototypeSplice(p._shaders, i, 1);
     emit(OP.detachShader, p._id, s._id);
     if (--s._attached === 0 && s._flagged) releaseShader(s);
-  };
-  P.getAttachedShaders = function (p) {
+  });
+  primordials.Put(P, 'getAttachedShaders', function (p) {
     if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
     return ArrayPrototypeSlice(p._shaders);
-  };
-  P.bindAttribLocation = function (p, index, name) {
+  });
+  primordials.Put(P, 'bindAttribLocation', function (p, index, name) {
     if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
     name = String(name);
     if (index >= limit(GL.MAX_VERTEX_ATTRIBS) || index < 0) return this._fail(GL.INVALID_VALUE);
@@ -1973,50 +1972,50 @@
     if (!validName(name)) return this._fail(GL.INVALID_VALUE);
     p._bound[name] = index;
     emitBlock(OP.bindAttribLocation, [p._id, index], utf8(driverName(name)));
-  };
+  });
   // The program links on the GL side later; what the script may ask about it
   // is asked now of a program built from the same texts. Every active
   // attribute is bound to the location that program gave it, so the two
   // agree.
   // A failed link of the program in use leaves its last executable drawing
   // (the attributes it reads are kept for the draw checks).
-  P.linkProgram = function (p) {
+  primordials.Put(P, 'linkProgram', function (p) {
     this._link(p);
     if (!p || !(p instanceof WebGLProgram) || p._ctx !== this || p._deleted) return;
     if (p._linked) p._executable = { attribs: p._attribs };
     else if (this._state.program !== p) p._executable = null;
-  };
-  P._link = function (p) {
+  });
+  primordials.Put(P, '_link', function (p) {
     if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
     var vs = null, fs = null;
     ArrayPrototypeForEach(p._shaders, function (s) { if (s._type === GL.VERTEX_SHADER) vs = s; else fs = s; });
-    p._uniforms = ObjectCreate(null); p._attribs = ObjectCreate(null); p._uniformList = []; p._attribList = []; p._samplers = []; p._samplerSlots = []; p._units = ObjectCreate(null);
+    primordials.Put(p, '_uniforms', ObjectCreate(null)); primordials.Put(p, '_attribs', ObjectCreate(null)); primordials.Put(p, '_uniformList', []); primordials.Put(p, '_attribList', []); primordials.Put(p, '_samplers', []); primordials.Put(p, '_samplerSlots', []); primordials.Put(p, '_units', ObjectCreate(null));
     for (var k in p._locations) ArrayPrototypePush(freeIds, p._locations[k]);
-    p._locations = ObjectCreate(null);
-    p._link = (p._link || 0) + 1;
-    p._linked = false; p._log = '';
+    primordials.Put(p, '_locations', ObjectCreate(null));
+    primordials.Put(p, '_link', (p._link || 0) + 1);
+    primordials.Put(p, '_linked', false); primordials.Put(p, '_log', '');
     if (!vs || !fs || !vs._compiled || !fs._compiled) {
-      p._log = 'a vertex and a fragment shader, both compiled, are needed';
+      primordials.Put(p, '_log', 'a vertex and a fragment shader, both compiled, are needed');
       emit(OP.linkProgram, p._id);
       return;
     }
-    p._vs = vs._compiledSource; p._fs = fs._compiledSource;
+    primordials.Put(p, '_vs', vs._compiledSource); primordials.Put(p, '_fs', fs._compiledSource);
     var refusal = rowsOf('varying', p._vs, GL.MAX_VARYING_VECTORS) || nameClash(p._vs, p._fs);
     if (refusal) {
-      p._log = refusal;
+      primordials.Put(p, '_log', refusal);
       emit(OP.linkProgram, p._id);
       return;
     }
     var boundText = '';
     for (var n in p._bound) boundText += '#define __bound_' + StringPrototypeReplace(n, /\W/g, '_') + ' ' + p._bound[n] + '\n';
     void boundText;
-    p._linked = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.LINK_STATUS) === 1;
+    primordials.Put(p, '_linked', zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.LINK_STATUS) === 1);
     if (p._linked) this._readProgram(p);
     if (!p._linked) p._log = zelogl.getProgramInfoLogEx(p._vs, p._fs, '') || 'link failed';
     emit(OP.linkProgram, p._id);
     if (this._state.program === p && p._linked) emit(OP.useProgram, p._id);
-  };
-  P._readProgram = function (p) {
+  });
+  primordials.Put(P, '_readProgram', function (p) {
     var count = zelogl.getProgramParameterEx(p._vs, p._fs, '', GL.ACTIVE_ATTRIBUTES);
     var used = ObjectCreate(null), i;
     for (i = 0; i < count; i++) {
@@ -2034,7 +2033,7 @@
       var at = p._attribs[name];
       if (at.location < 0) continue;
       for (i = 0; i < columns(at.type) * at.size; i++) {
-        if (used[at.location + i] || at.location + i >= max) { p._linked = false; return; }
+        if (used[at.location + i] || at.location + i >= max) { primordials.Put(p, '_linked', false); return; }
         used[at.location + i] = true;
       }
     }
@@ -2047,7 +2046,7 @@
         for (i = 0; i < need; i++) if (used[start + i]) free = false;
         if (free) break;
       }
-      if (start + need > max) { p._linked = false; return; }
+      if (start + need > max) { primordials.Put(p, '_linked', false); return; }
       at.location = start;
       for (i = 0; i < need; i++) used[start + i] = true;
       emitBlock(OP.bindAttribLocation, [p._id, start], utf8(driverName(name)));
@@ -2069,13 +2068,13 @@
         for (var e = 1; e < u.size; e++) p._uniforms[base + '[' + e + ']'] = { name: base + '[' + e + ']', type: u.type, size: u.size - e, base: base, element: e };
       }
     }
-  };
-  P.validateProgram = function (p) {
+  });
+  primordials.Put(P, 'validateProgram', function (p) {
     if (!this._live(p, WebGLProgram) || !p) return p ? undefined : this._fail(GL.INVALID_VALUE);
-    p._validated = p._linked;
+    primordials.Put(p, '_validated', p._linked);
     emit(OP.validateProgram, p._id);
-  };
-  P.getProgramParameter = function (p, pname) {
+  });
+  primordials.Put(P, 'getProgramParameter', function (p, pname) {
     if (!this._own(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
     switch (pname) {
       case GL.LINK_STATUS: return p._linked;
@@ -2086,32 +2085,32 @@
       case GL.ACTIVE_UNIFORMS: return p._uniformList.length;
       default: return this._fail(GL.INVALID_ENUM);
     }
-  };
-  P.getProgramInfoLog = function (p) {
+  });
+  primordials.Put(P, 'getProgramInfoLog', function (p) {
     if (!this._own(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
     return p._log;
-  };
-  P.getActiveAttrib = function (p, i) {
+  });
+  primordials.Put(P, 'getActiveAttrib', function (p, i) {
     if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
     i = i >>> 0;
     if (i >= p._attribList.length) return this._fail(GL.INVALID_VALUE);
     return p._attribList[i];
-  };
-  P.getActiveUniform = function (p, i) {
+  });
+  primordials.Put(P, 'getActiveUniform', function (p, i) {
     if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
     i = i >>> 0;
     if (i >= p._uniformList.length) return this._fail(GL.INVALID_VALUE);
     return p._uniformList[i];
-  };
-  P.getAttribLocation = function (p, name) {
+  });
+  primordials.Put(P, 'getAttribLocation', function (p, name) {
     if (!this._live(p, WebGLProgram) || !p) return p ? -1 : (this._fail(GL.INVALID_VALUE), -1);
     name = String(name);
     if (name.length > 256 || !validName(name)) { this._fail(GL.INVALID_VALUE); return -1; }
     if (!p._linked) { this._fail(GL.INVALID_OPERATION); return -1; }
     return name in p._attribs ? p._attribs[name].location : -1;
-  };
+  });
   // One location object per (program, name), released with the program.
-  P.getUniformLocation = function (p, name) {
+  primordials.Put(P, 'getUniformLocation', function (p, name) {
     if (!this._live(p, WebGLProgram) || !p) return p ? null : this._fail(GL.INVALID_VALUE);
     name = String(name);
     if (name.length > 256 || !validName(name)) return this._fail(GL.INVALID_VALUE);
@@ -2125,18 +2124,18 @@
       emitBlock(OP.getUniformLocation, [p._id, locationId], utf8(driverName(name)));
     }
     var location = ObjectCreate(WebGLUniformLocation.prototype);
-    location._ctx = this; location._id = locationId; location._program = p; location._entry = entry;
-    location._link = p._link;
+    location._ctx = this; primordials.Put(location, '_id', locationId); primordials.Put(location, '_program', p); primordials.Put(location, '_entry', entry);
+    primordials.Put(location, '_link', p._link);
     return location;
-  };
-  P.useProgram = function (p) {
+  });
+  primordials.Put(P, 'useProgram', function (p) {
     if (!this._live(p, WebGLProgram)) return;
     if (p && !p._linked) return this._fail(GL.INVALID_OPERATION);
     var old = this._state.program;
     this._state.program = p || null;
     emit(OP.useProgram, id(p));
     if (old && old !== p && old._flagged && !old._deleted) { old._deleted = true; this._releaseProgram(old); }
-  };
+  });
   // The components of a uniform's type and their kind (0 float, 1 int, 2
   // bool); undefined for another type. A switch, not a table: it is asked
   // at every uniform call.
@@ -2162,7 +2161,7 @@
       default: return undefined;
     }
   }
-  P.getUniform = function (p, location) {
+  primordials.Put(P, 'getUniform', function (p, location) {
     if (!this._live(p, WebGLProgram) || !this._own(location, WebGLUniformLocation)) return null;
     if (!p || !location) return this._fail(GL.INVALID_VALUE);
     if (!p._linked || !isLocationOf(p, location)) return this._fail(GL.INVALID_OPERATION);
@@ -2174,14 +2173,14 @@
     if (shape[1] === 0) return TypedArrayOfList(Float32Array, values);
     if (shape[1] === 1) return TypedArrayOfList(Int32Array, values);
     return values;
-  };
+  });
   // A location stays valid until its program links again.
   function isLocationOf(p, location) { return location._program === p && location._link === p._link; }
 
   // ---- uniforms --------------------------------------------------------------------------
   // The location's id, or 0 when nothing is to be written: null is a quiet
   // no-op, a location of another program an error.
-  P._uniformTarget = function (l, kind, count) {
+  primordials.Put(P, '_uniformTarget', function (l, kind, count) {
     if (l === null || l === undefined) return 0;
     if (!this._own(l, WebGLUniformLocation)) return 0;
     var p = this._state.program;
@@ -2197,7 +2196,7 @@
     if (kind === 'm' && count * count !== shape[0]) return this._fail(GL.INVALID_OPERATION), 0;
     if (sampler && kind === 'f') return this._fail(GL.INVALID_OPERATION), 0;
     return l._id;
-  };
+  });
   function defineScalarUniforms(kind, base, ops) {
     ArrayPrototypeForEach([1, 2, 3, 4], function (count) {
       var floats = kind === 'f';
@@ -2227,12 +2226,12 @@
     });
   }
   // The texture units a program's samplers read, for the feedback check.
-  P._samplerUnits = function (l, values) {
+  primordials.Put(P, '_samplerUnits', function (l, values) {
     var units = l._program._units || (l._program._units = ObjectCreate(null));
     for (var i = 0; i < values.length; i++) units[l._entry.base + '[' + ((l._entry.element || 0) + i) + ']'] = values[i];
-  };
+  });
   // True when the bound framebuffer's colour texture is one the program reads.
-  P._feedbackLoop = function () {
+  primordials.Put(P, '_feedbackLoop', function () {
     var fb = this._state.framebuffer, p = this._state.program;
     var at = fb && fb._attachments[GL.COLOR_ATTACHMENT0];
     if (!at || !at.info.texture || !p) return false;
@@ -2242,7 +2241,7 @@
       if (bound && (bound[2] === at.object || bound.cube === at.object)) return true;
     }
     return false;
-  };
+  });
   defineScalarUniforms('f', 'f', [OP.uniform1f, OP.uniform2f, OP.uniform3f, OP.uniform4f]);
   defineScalarUniforms('i', 'i', [OP.uniform1i, OP.uniform2i, OP.uniform3i, OP.uniform4i]);
   function arrayOf(v, Type) {
@@ -2250,7 +2249,7 @@
     if (ArrayIsArray(v)) return TypedArrayOfList(Type, v);
     return null;
   }
-  P._uniformVector = function (l, v, kind, count, op) {
+  primordials.Put(P, '_uniformVector', function (l, v, kind, count, op) {
     if (l === null || l === undefined) {
       if (!arrayOf(v, kind === 'f' ? Float32Array : Int32Array)) throw new TypeError('uniform: not an array');
       return;
@@ -2269,7 +2268,7 @@
         if (values[i] < 0 || values[i] >= limit(GL.MAX_COMBINED_TEXTURE_IMAGE_UNITS)) return this._fail(GL.INVALID_VALUE);
     }
     emitValues(op, values, target);
-  };
+  });
   ArrayPrototypeForEach([1, 2, 3, 4], function (count) {
     var floats = OP['uniform' + count + 'fv'], ints = OP['uniform' + count + 'iv'];
     P['uniform' + count + 'fv'] = function (l, v) { this._uniformVector(l, v, 'f', count, floats); };
@@ -2684,22 +2683,22 @@
       default: return undefined;
     }
   }
-  P._vertexArray = function () { var vao = this._state.vao; return vao ? vao._state : this._state.defaultVao; };
+  primordials.Put(P, '_vertexArray', function () { var vao = this._state.vao; return vao ? vao._state : this._state.defaultVao; });
   // The index as the interface converts it (unsigned), or -1 after an error.
-  P._attribIndex = function (i) {
+  primordials.Put(P, '_attribIndex', function (i) {
     i = i >>> 0;
     if (i >= limit(GL.MAX_VERTEX_ATTRIBS)) return this._fail(GL.INVALID_VALUE), -1;
     return i;
-  };
-  P.enableVertexAttribArray = function (i) {
+  });
+  primordials.Put(P, 'enableVertexAttribArray', function (i) {
     if ((i = this._attribIndex(i)) < 0) return;
     this._vertexArray().attribs[i].enabled = true; emit(OP.enableVertexAttribArray, i);
-  };
-  P.disableVertexAttribArray = function (i) {
+  });
+  primordials.Put(P, 'disableVertexAttribArray', function (i) {
     if ((i = this._attribIndex(i)) < 0) return;
     this._vertexArray().attribs[i].enabled = false; emit(OP.disableVertexAttribArray, i);
-  };
-  P.vertexAttribPointer = function (i, size, type, normalized, stride, offset) {
+  });
+  primordials.Put(P, 'vertexAttribPointer', function (i, size, type, normalized, stride, offset) {
     if ((i = this._attribIndex(i)) < 0) return;
     if (size < 1 || size > 4 || stride < 0 || stride > 255 || offset < 0) return this._fail(GL.INVALID_VALUE);
     type = type >>> 0;
@@ -2711,7 +2710,7 @@
     var at = this._vertexArray().attribs[i];
     at.buffer = b; at.size = size; at.type = type; at.normalized = !!normalized; at.stride = stride; at.offset = offset;
     emit(OP.vertexAttribPointer, i, size, type, normalized ? 1 : 0, stride, offset);
-  };
+  });
   function defineAttribSetters() {
     ArrayPrototypeForEach([1, 2, 3, 4], function (count) {
       P['vertexAttrib' + count + 'f'] = function (i) {
@@ -2732,11 +2731,11 @@
     });
   }
   defineAttribSetters();
-  P._setAttrib = function (i, v) {
+  primordials.Put(P, '_setAttrib', function (i, v) {
     this._state.attribValues[i] = v;
     if (encoder.op(OP.vertexAttrib4f, 5)) { encoder.i(i); encoder.f(v[0]); encoder.f(v[1]); encoder.f(v[2]); encoder.f(v[3]); }
-  };
-  P.getVertexAttrib = function (i, pname) {
+  });
+  primordials.Put(P, 'getVertexAttrib', function (i, pname) {
     if ((i = this._attribIndex(i)) < 0) return null;
     var at = this._vertexArray().attribs[i];
     switch (pname) {
@@ -2751,16 +2750,16 @@
       // falls through
       default: return this._fail(GL.INVALID_ENUM);
     }
-  };
-  P.getVertexAttribOffset = function (i, pname) {
+  });
+  primordials.Put(P, 'getVertexAttribOffset', function (i, pname) {
     if ((i = this._attribIndex(i)) < 0) return 0;
     if (pname !== GL.VERTEX_ATTRIB_ARRAY_POINTER) { this._fail(GL.INVALID_ENUM); return 0; }
     return this._vertexArray().attribs[i].offset;
-  };
+  });
   var drawModes = [GL.POINTS, GL.LINES, GL.LINE_LOOP, GL.LINE_STRIP, GL.TRIANGLES, GL.TRIANGLE_STRIP, GL.TRIANGLE_FAN];
   // WebGL's checks before a draw: a usable program and framebuffer, and
   // every attribute the program reads backed by enough buffer.
-  P._drawable = function (vertices, instances) {
+  primordials.Put(P, '_drawable', function (vertices, instances) {
     var p = this._state.program, front = this._state.stencilFront, back = this._state.stencilBack;
     if (!p || !p._executable) return this._fail(GL.INVALID_OPERATION), false;
     // WebGL keeps one stencil reference, value mask and write mask for both faces.
@@ -2791,36 +2790,36 @@
     // Only an instanced draw needs an attribute that steps per vertex.
     if (!plain && !anyPlain && anyRead) return this._fail(GL.INVALID_OPERATION), false;
     return true;
-  };
+  });
   // A stencil reference as GL clamps it; references are integers already.
   function clampByte(v) { return v < 0 ? 0 : v > 0xFF ? 0xFF : v; }
-  P._checkDrawArrays = function (mode, first, count, instances) {
+  primordials.Put(P, '_checkDrawArrays', function (mode, first, count, instances) {
     mode = mode >>> 0;
     if (!oneOf(mode, drawModes)) return this._fail(GL.INVALID_ENUM), false;
     if (first < 0 || count < 0 || instances < 0) return this._fail(GL.INVALID_VALUE), false;
     if (first + count > 0x7FFFFFFF) return this._fail(GL.INVALID_OPERATION), false;
     if (!this._drawable(count ? first + count : 0, instances)) return false;
     return count > 0 && instances !== 0;
-  };
+  });
   // The command target draws only while some array buffer is bound; the
   // attributes' own buffers were given to GL with their pointers.
-  P._withArrayBuffer = function (draw) {
+  primordials.Put(P, '_withArrayBuffer', function (draw) {
     this._touchDrawingBuffer();
     var swapped = this._standInBlack();
     this._withBoundBuffer(draw);
     this._restoreUnits(swapped);
-  };
-  P._withBoundBuffer = function (draw) {
+  });
+  primordials.Put(P, '_withBoundBuffer', function (draw) {
     if (this._state.arrayBuffer) { draw(); return; }
-    if (!this._drawBuffer) { this._drawBuffer = takeId(); emit(OP.createBuffer, this._drawBuffer); }
+    if (!this._drawBuffer) { primordials.Put(this, '_drawBuffer', takeId()); emit(OP.createBuffer, this._drawBuffer); }
     emit(OP.bindBuffer, GL.ARRAY_BUFFER, this._drawBuffer);
     draw();
     emit(OP.bindBuffer, GL.ARRAY_BUFFER, 0);
-  };
-  P.drawArrays = function (mode, first, count) {
+  });
+  primordials.Put(P, 'drawArrays', function (mode, first, count) {
     if (this._checkDrawArrays(mode, first, count)) this._withArrayBuffer(function () { emit(OP.drawArrays, mode, first, count); });
-  };
-  P._checkDrawElements = function (mode, count, type, offset, instances) {
+  });
+  primordials.Put(P, '_checkDrawElements', function (mode, count, type, offset, instances) {
     mode = mode >>> 0;
     if (!oneOf(mode, drawModes)) return this._fail(GL.INVALID_ENUM), false;
     var size = type === GL.UNSIGNED_BYTE ? 1 : type === GL.UNSIGNED_SHORT ? 2
@@ -2833,7 +2832,7 @@
     if (offset + count * size > b._size) return this._fail(GL.INVALID_OPERATION), false;
     if (!this._drawable(largestIndex(b, offset, count, size) + 1, instances)) return false;
     return count > 0 && instances !== 0;
-  };
+  });
   // The largest index of a range, scanned once until the buffer's data
   // changes: a game draws the same ranges every frame.
   function largestIndex(b, offset, count, size) {
@@ -2852,18 +2851,18 @@
     MapPrototypeSet(known.ranges, offset, known.last);
     return most;
   }
-  P.drawElements = function (mode, count, type, offset) {
+  primordials.Put(P, 'drawElements', function (mode, count, type, offset) {
     if (this._checkDrawElements(mode, count, type, offset)) {
       this._touchDrawingBuffer();
       var swapped = this._standInBlack();
       emit(OP.drawElements, mode, count, type, offset);
       this._restoreUnits(swapped);
     }
-  };
+  });
 
   // ---- read-back -------------------------------------------------------------------------
   var readTypes = [GL.UNSIGNED_BYTE, GL.UNSIGNED_SHORT_5_6_5, GL.UNSIGNED_SHORT_4_4_4_4, GL.UNSIGNED_SHORT_5_5_5_1, GL.FLOAT];
-  P._framebufferSize = function () {
+  primordials.Put(P, '_framebufferSize', function () {
     var fb = this._state.framebuffer;
     if (!fb) return [this._width, this._height];
     var at = fb._attachments[GL.COLOR_ATTACHMENT0];
@@ -2873,8 +2872,8 @@
       return level ? [level.width, level.height] : [0, 0];
     }
     return [at.object._width, at.object._height];
-  };
-  P.readPixels = function (x, y, width, height, format, type, pixels) {
+  });
+  primordials.Put(P, 'readPixels', function (x, y, width, height, format, type, pixels) {
     if (pixels === null || pixels === undefined) return this._fail(GL.INVALID_VALUE);
     if (!ArrayBufferIsView(pixels)) throw new TypeError('readPixels: pixels is not an ArrayBufferView');
     if (!oneOf(format, [GL.ALPHA, GL.RGB, GL.RGBA]) || !oneOf(type, readTypes)) return this._fail(GL.INVALID_ENUM);
@@ -2896,7 +2895,7 @@
     for (var r = 0; r < y1 - y0 && (r + 1) * inRow <= bytes.length; r++) {
       TypedArrayPrototypeSet(out, TypedArrayPrototypeSubarray(bytes, r * inRow, (r + 1) * inRow), (y0 - y + r) * stride + (x0 - x) * 4);
     }
-  };
+  });
 
   // ---- extensions ------------------------------------------------------------------------
   // Each extension is offered when the GL below has what it maps to: ES 3
@@ -2909,11 +2908,11 @@
         createVertexArrayOES: function () {
           if (gl._lost) {
             var invalid = WebGLVertexArrayObjectOES._makeInvalid();
-            invalid._state = vertexArrayState(limit(GL.MAX_VERTEX_ATTRIBS));
+            primordials.Put(invalid, '_state', vertexArrayState(limit(GL.MAX_VERTEX_ATTRIBS)));
             return invalid;
           }
           var vao = WebGLVertexArrayObjectOES._make(gl);
-          vao._state = vertexArrayState(limit(GL.MAX_VERTEX_ATTRIBS));
+          primordials.Put(vao, '_state', vertexArrayState(limit(GL.MAX_VERTEX_ATTRIBS)));
           use(gl); emit(OP.createVertexArray, vao._id); return vao;
         },
         deleteVertexArrayOES: function (vao) {
@@ -2979,7 +2978,7 @@
       return {
         loseContext: function () {
           if (gl._lost) return gl._fail(GL.INVALID_OPERATION);
-          gl._lost = true; gl._lostReported = false; gl._restorable = true; gl._restoreAsked = false;
+          primordials.Put(gl, '_lost', true); primordials.Put(gl, '_lostReported', false); primordials.Put(gl, '_restorable', true); primordials.Put(gl, '_restoreAsked', false);
           // The screen keeps showing the drawing buffer of its context.
           var keepDrawing = gl._onScreen;
           // Made before the loss, an object belongs to no context after the restore.
@@ -2996,11 +2995,11 @@
         },
         restoreContext: function () {
           if (!gl._lost || gl._restoreAsked) return gl._fail(GL.INVALID_OPERATION);
-          gl._restoreAsked = true;
+          primordials.Put(gl, '_restoreAsked', true);
           setTimeout(function () {
             if (!gl._restorable) return;
-            gl._lost = false; gl._error = 0;
-            gl._state = initialState(gl._width, gl._height);
+            primordials.Put(gl, '_lost', false); primordials.Put(gl, '_error', 0);
+            primordials.Put(gl, '_state', initialState(gl._width, gl._height));
             current = null;
             // A restored context starts from a cleared drawing buffer, the
             // screen's kept one included.
@@ -3029,18 +3028,18 @@
     void gl;
     return event;
   }
-  P.getSupportedExtensions = function () {
+  primordials.Put(P, 'getSupportedExtensions', function () {
     if (this._lost) return null;
     return ArrayPrototypeFilter(ObjectKeys(extensionMakers), function (n) { return extensionMakers[n].ok(); });
-  };
-  P.getExtension = function (name) {
+  });
+  primordials.Put(P, 'getExtension', function (name) {
     name = String(name);
     var found = null;
     ArrayPrototypeForEach(ObjectKeys(extensionMakers), function (n) { if (StringPrototypeToLowerCase(n) === StringPrototypeToLowerCase(name)) found = n; });
     if (!found || !extensionMakers[found].ok()) return null;
     if (!this._extensions[found]) this._extensions[found] = extensionMakers[found].make(this);
     return this._extensions[found];
-  };
+  });
 
   // ---- every method runs against its own context's GL state -------------------------------
   function use(gl) { if (current !== gl) switchTo(gl); }
@@ -3084,10 +3083,10 @@
   // The page's canvases (runtimeDom.js) get their contexts from makeContext
   // and tell a context when it is resized and which contexts the screen
   // shows.
-  P._resize = function (width, height) {
+  primordials.Put(P, '_resize', function (width, height) {
     width = bufferSide(width, 0); height = bufferSide(height, 1);
     if (width === this._width && height === this._height) return;
-    this._width = width; this._height = height;
+    primordials.Put(this, '_width', width); primordials.Put(this, '_height', height);
     // A lost context's drawing buffer is made anew at the restore.
     if (!this._drawing) return;
     use(this);
@@ -3106,7 +3105,7 @@
     if (bound) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(null));
     this._clearToZero(GL.COLOR_BUFFER_BIT | GL.DEPTH_BUFFER_BIT | GL.STENCIL_BUFFER_BIT);
     if (bound) emit(OP.bindFramebuffer, GL.FRAMEBUFFER, this._framebufferId(bound));
-  };
+  });
   // The contexts the screen shows, bottom first, each with its canvas's
   // box in CSS pixels, which the screen's pixels scale, and its opacity
   // (1 when it is not a number from 0 to 1). The layers are
@@ -3115,7 +3114,7 @@
   // layer keeps no list of them, so one the page dropped is free to go.
   var shownLayers = '', showings = 0;
   ObjectDefineProperty(P, '_onScreen', { get: function () { return this._shownAt === showings; } });
-  P._isScreen = function () { return this._onScreen && this._screenLayer === 0; };
+  primordials.Put(P, '_isScreen', function () { return this._onScreen && this._screenLayer === 0; });
   defineMember(makeContext, '_showLayers', function (shown) {
     if (!encoder) return;
     var scale = global.devicePixelRatio || 1, placed = [], screen = null;
@@ -3123,8 +3122,8 @@
     ArrayPrototypeForEach(shown, function (one) {
       var gl = one.gl, box = one.box, opacity = one.opacity;
       if (!gl._drawing) return;
-      gl._shownAt = showings;
-      gl._screenLayer = placed.length;
+      primordials.Put(gl, '_shownAt', showings);
+      primordials.Put(gl, '_screenLayer', placed.length);
       if (!screen) screen = gl;
       if (gl._drewOnce) noteScreenDrawn();
       ArrayPrototypePush(placed, [gl._drawing.fbo, gl._width, gl._height, MathRound(box.left * scale),
