@@ -14,25 +14,25 @@
 
   function makeEvent(type, target, fields) {
     var event = { type: type, target: target, currentTarget: target, defaultPrevented: false };
-    primordials.ArrayPrototypeForEach(primordials.ObjectKeys(fields), function (key) { event[key] = fields[key]; });
-    event.preventDefault = function () { event.defaultPrevented = true; };
-    event.stopPropagation = function () {};
+    primordials.ArrayPrototypeForEach(primordials.ObjectKeys(fields), function (key) { primordials.Put(event, key, fields[key]); });
+    primordials.Put(event, 'preventDefault', function () { event.defaultPrevented = true; });
+    primordials.Put(event, 'stopPropagation', function () {});
     return event;
   }
 
   function addListenerSupport(proto) {
-    proto.addEventListener = function (type, listener) {
+    primordials.Put(proto, 'addEventListener', function (type, listener) {
       if (typeof listener !== 'function' && !(listener && listener.handleEvent)) return;
       var list = this._listeners[type] || (this._listeners[type] = []);
       if (indexOf(list, listener) < 0) push(list, listener);
-    };
-    proto.removeEventListener = function (type, listener) {
+    });
+    primordials.Put(proto, 'removeEventListener', function (type, listener) {
       var list = this._listeners[type];
       if (!list) return;
       var at = indexOf(list, listener);
       if (at >= 0) primordials.ArrayPrototypeSplice(list, at, 1);
-    };
-    proto.dispatchEvent = function (event) {
+    });
+    primordials.Put(proto, 'dispatchEvent', function (event) {
       var handler = this['on' + event.type];
       if (typeof handler === 'function') call(handler, this, event);
       var list = primordials.ArrayPrototypeSlice(this._listeners[event.type] || []);
@@ -41,7 +41,7 @@
         else list[i].handleEvent(event);
       }
       return !event.defaultPrevented;
-    };
+    });
   }
 
   // Runs fn after the current script turn, as a browser's queued task would.
@@ -61,25 +61,25 @@
       if (arguments.length < 1)
         throw new TypeError("Failed to construct 'WebSocket': 1 argument required");
       var self = this;
-      this._listeners = create(null);
-      this._url = String(url);
-      this._opened = false;
-      this._closed = false;
-      this._binaryType = 'blob';
-      this.onopen = null;
-      this.onmessage = null;
-      this.onerror = null;
-      this.onclose = null;
+      primordials.Put(this, '_listeners', create(null));
+      primordials.Put(this, '_url', String(url));
+      primordials.Put(this, '_opened', false);
+      primordials.Put(this, '_closed', false);
+      primordials.Put(this, '_binaryType', 'blob');
+      primordials.Put(this, 'onopen', null);
+      primordials.Put(this, 'onmessage', null);
+      primordials.Put(this, 'onerror', null);
+      primordials.Put(this, 'onclose', null);
       var native = this._native = new global.MorixWebSocket(this._url);
       native.onopen = function () {
-        self._opened = true;
+        primordials.Put(self, '_opened', true);
         self.dispatchEvent(makeEvent('open', self, {}));
       };
-      native._onmessage = function (data) {
+      primordials.Put(native, '_onmessage', function (data) {
         if (typeof data !== 'string' && self._binaryType === 'blob' && typeof global.Blob === 'function')
           data = new global.Blob([data]);
         self.dispatchEvent(makeEvent('message', self, { data: data, origin: self._origin(), lastEventId: '' }));
-      };
+      });
       // The native object reports a failed or broken connection as an error
       // only; a browser follows it with a close. Its closeCode is the code
       // that ended the connection.
@@ -93,30 +93,30 @@
       };
     };
 
-    WebSocket.prototype._origin = function () {
+    primordials.Put(WebSocket.prototype, '_origin', function () {
       var match = primordials.RegExpPrototypeExec(/^(wss?):\/\/(?:[^@\/]*@)?([^\/?#]*)/i, this._url);
       return match ? primordials.StringPrototypeToLowerCase(match[1]) + '://' + match[2] : '';
-    };
-    WebSocket.prototype._fireClose = function (code, reason, wasClean) {
+    });
+    primordials.Put(WebSocket.prototype, '_fireClose', function (code, reason, wasClean) {
       if (this._closed) return;
-      this._closed = true;
+      primordials.Put(this, '_closed', true);
       this.dispatchEvent(makeEvent('close', this, { code: code, reason: reason, wasClean: wasClean }));
-    };
-    WebSocket.prototype.send = function (data) {
+    });
+    primordials.Put(WebSocket.prototype, 'send', function (data) {
       if (this.readyState === CONNECTING)
         throw new Error("Failed to execute 'send' on 'WebSocket': Still in CONNECTING state.");
       if (this.readyState !== OPEN) return;
       if (data instanceof ArrayBuffer || primordials.ArrayBufferIsView(data)) this._native.send(data);
       else this._native.send(String(data));
-    };
-    WebSocket.prototype.close = function (code, reason) {
+    });
+    primordials.Put(WebSocket.prototype, 'close', function (code, reason) {
       if (this._closed || this._native.readyState !== OPEN) return;
       var self = this;
-      this._closing = true;
+      primordials.Put(this, '_closing', true);
       this._native.close();
       // The native object calls no handler for a close the script asked for.
       later(function () { self._fireClose(code === undefined ? 1005 : code, reason || '', true); });
-    };
+    });
     addListenerSupport(WebSocket.prototype);
 
     defineProperties(WebSocket.prototype, {
@@ -136,7 +136,7 @@
         get: function () { return this._binaryType; },
         set: function (type) {
           if (type === 'blob' || type === 'arraybuffer') {
-            this._binaryType = type;
+            primordials.Put(this, '_binaryType', type);
             this._native.binaryType = type;
           }
         }
@@ -158,40 +158,40 @@
 
     // One wrapper per native node, made when first reached.
     var XmlNode = function XmlNode(native, parent, index) {
-      this._native = native;
-      this._parent = parent;
-      this._index = index;
-      this._children = null;
-      this._attributes = null;
+      primordials.Put(this, '_native', native);
+      primordials.Put(this, '_parent', parent);
+      primordials.Put(this, '_index', index);
+      primordials.Put(this, '_children', null);
+      primordials.Put(this, '_attributes', null);
     };
-    XmlNode.prototype._isText = function () { return this._native.nodeName === '#cdata-section'; };
-    XmlNode.prototype._kids = function () {
+    primordials.Put(XmlNode.prototype, '_isText', function () { return this._native.nodeName === '#cdata-section'; });
+    primordials.Put(XmlNode.prototype, '_kids', function () {
       if (!this._children) {
         var natives = this._native.childNodes, kids = [];
         for (var i = 0; i < natives.length; ++i) push(kids, new XmlNode(natives[i], this, i));
-        this._children = kids;
+        primordials.Put(this, '_children', kids);
       }
       return this._children;
-    };
-    XmlNode.prototype._attrs = function () {
+    });
+    primordials.Put(XmlNode.prototype, '_attrs', function () {
       if (!this._attributes) {
         var natives = this._isText() ? [] : this._native.attributes, attrs = [];
         for (var i = 0; i < natives.length; ++i) {
           var name = natives[i].nodeName, value = natives[i].nodeValue;
           push(attrs, { name: name, value: value, nodeName: name, nodeValue: value, localName: name });
         }
-        this._attributes = attrs;
+        primordials.Put(this, '_attributes', attrs);
       }
       return this._attributes;
-    };
-    XmlNode.prototype.getAttribute = function (name) {
+    });
+    primordials.Put(XmlNode.prototype, 'getAttribute', function (name) {
       var attrs = this._attrs();
       for (var i = 0; i < attrs.length; ++i) if (attrs[i].name === name) return attrs[i].value;
       return null;
-    };
-    XmlNode.prototype.hasAttribute = function (name) { return this.getAttribute(name) !== null; };
-    XmlNode.prototype.hasChildNodes = function () { return this._kids().length > 0; };
-    XmlNode.prototype.getElementsByTagName = function (name) {
+    });
+    primordials.Put(XmlNode.prototype, 'hasAttribute', function (name) { return this.getAttribute(name) !== null; });
+    primordials.Put(XmlNode.prototype, 'hasChildNodes', function () { return this._kids().length > 0; });
+    primordials.Put(XmlNode.prototype, 'getElementsByTagName', function (name) {
       var found = [];
       (function collect(node) {
         var kids = node._kids();
@@ -202,7 +202,7 @@
         }
       })(this);
       return found;
-    };
+    });
     function elementsOf(list) {
       return primordials.ArrayPrototypeFilter(list, function (node) { return node.nodeType === ELEMENT_NODE; });
     }
@@ -238,12 +238,12 @@
 
     // A failed parse gives a document whose root is <parsererror>, as in a browser.
     var ParserError = function ParserError(parent) {
-      this._native = { nodeName: 'parsererror', nodeValue: '', childNodes: [], attributes: [] };
-      this._parent = parent;
-      this._index = 0;
-      this._attributes = null;
-      this._children = [new XmlNode({ nodeName: '#cdata-section', nodeValue: 'XML parse error',
-                                      childNodes: [], attributes: [] }, this, 0)];
+      primordials.Put(this, '_native', { nodeName: 'parsererror', nodeValue: '', childNodes: [], attributes: [] });
+      primordials.Put(this, '_parent', parent);
+      primordials.Put(this, '_index', 0);
+      primordials.Put(this, '_attributes', null);
+      primordials.Put(this, '_children', [new XmlNode({ nodeName: '#cdata-section', nodeValue: 'XML parse error',
+                                      childNodes: [], attributes: [] }, this, 0)]);
     };
     ParserError.prototype = create(XmlNode.prototype);
 
@@ -265,12 +265,12 @@
       if (!(this instanceof DOMParser))
         throw new TypeError("Failed to construct 'DOMParser': Please use the 'new' operator");
     };
-    DOMParser.prototype.parseFromString = function (text, type) {
+    primordials.Put(DOMParser.prototype, 'parseFromString', function (text, type) {
       text = String(text);
       var native = new global._DOMParser().parseFromString(text, String(type || 'text/xml'));
       var failed = native.childNodes.length === 0 && primordials.RegExpPrototypeTest(/\S/, text);
       return new XmlDocument(native, failed);
-    };
+    });
     global.DOMParser = DOMParser;
   }
 })(typeof window !== 'undefined' ? window : this);
