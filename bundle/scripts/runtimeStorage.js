@@ -58,14 +58,14 @@
   // moved aside by the read, and one that cannot even be moved is "stuck":
   // left as it is and never written over.
   function SlotFiles(directory, name) {
-    this.directory = directory;
-    this.names = [name + '.0', name + '.1'];
-    this.paths = [directory + this.names[0], directory + this.names[1]];
-    this.room = name + '.room';
-    this.stuck = [false, false];
-    this.generation = 0;
-    this.next = 0;
-    this.seed = null;
+    primordials.Put(this, 'directory', directory);
+    primordials.Put(this, 'names', [name + '.0', name + '.1']);
+    primordials.Put(this, 'paths', [directory + this.names[0], directory + this.names[1]]);
+    primordials.Put(this, 'room', name + '.room');
+    primordials.Put(this, 'stuck', [false, false]);
+    primordials.Put(this, 'generation', 0);
+    primordials.Put(this, 'next', 0);
+    primordials.Put(this, 'seed', null);
   }
   // The store's records are the runtime's own: nothing the page puts on
   // Object.prototype stands above them.
@@ -73,7 +73,7 @@
   var DAMAGED = {};
   // null for a slot never written; DAMAGED for one that is there but does
   // not check (random bytes, cut short, emptied).
-  SlotFiles.prototype.readSlot = function (i) {
+  primordials.Put(SlotFiles.prototype, 'readSlot', function (i) {
     var text = morixConfig.readStorageFile(this.names[i]);
     this.stuck[i] = text === false;
     if (typeof text !== 'string') return null;
@@ -86,12 +86,12 @@
     } catch (e) {
       return DAMAGED;
     }
-  };
+  });
   // A store with no whole slot yet (never written, or its first write cut
   // short) starts from its seed store, when it has one. A slot that does not
   // check is renamed aside (and logged), never written over: the player's
   // items in it may still be recovered by hand.
-  SlotFiles.prototype.load = function () {
+  primordials.Put(SlotFiles.prototype, 'load', function () {
     var newest = null;
     for (var i = 0; i < 2; i++) {
       var slot = this.readSlot(i);
@@ -104,10 +104,10 @@
     this.generation = newest ? newest.generation : 0;
     if (!newest && this.seed) return this.seed.load();
     return newest && primordials.ArrayIsArray(newest.entries) ? newest.entries : [];
-  };
+  });
   // False when the slot could not be written; the other one still holds
   // the last whole state.
-  SlotFiles.prototype.save = function (entries) {
+  primordials.Put(SlotFiles.prototype, 'save', function (entries) {
     var body = primordials.JSONStringify(entries);
     var generation = this.generation + 1;
     if (this.stuck[this.next]) this.next = 1 - this.next;
@@ -117,7 +117,7 @@
     this.generation = generation;
     this.next = 1 - this.next;
     return true;
-  };
+  });
 
   // ---- a store -------------------------------------------------------------------------
   function itemsOf(entries) {
@@ -128,22 +128,22 @@
     return items;
   }
   function Store(files) {
-    this.files = files;
-    this.pending = false;
+    primordials.Put(this, 'files', files);
+    primordials.Put(this, 'pending', false);
     // Another process held the store at the last try.
-    this.waiting = false;
+    primordials.Put(this, 'waiting', false);
     // This turn's changes: a key's new value, or null for a removed key.
-    this.changes = new Map();
-    this.cleared = false;
+    primordials.Put(this, 'changes', new Map());
+    primordials.Put(this, 'cleared', false);
     // The last write failed: the changes wait in memory for the next try.
-    this.failing = false;
+    primordials.Put(this, 'failing', false);
     // The size of store file the room beside it is known to take; a write
     // may have used the room up.
-    this.roomFor = 0;
+    primordials.Put(this, 'roomFor', 0);
     this.take(files ? itemsOf(files.load()) : new Map());
   }
   primordials.ObjectSetPrototypeOf(Store.prototype, null);
-  Store.prototype.take = function (items) {
+  primordials.Put(Store.prototype, 'take', function (items) {
     this.items = items;
     this.used = 0;
     this.bytes = 2;
@@ -151,8 +151,8 @@
       this.used += key.length + value.length;
       this.bytes += entryBytes(key, value);
     }, this);
-  };
-  Store.prototype.changed = function (key, value) {
+  });
+  primordials.Put(Store.prototype, 'changed', function (key, value) {
     if (!this.files) return;
     if (key === undefined) {
       primordials.MapPrototypeClear(this.changes);
@@ -164,9 +164,9 @@
     this.pending = true;
     var store = this;
     primordials.PromisePrototypeThen(primordials.PromiseResolve(), function () { store.save(); });
-  };
+  });
   // Runs under the storage lock. null when the write failed.
-  Store.prototype.merge = function () {
+  primordials.Put(Store.prototype, 'merge', function () {
     var items = itemsOf(this.files.load());
     if (this.cleared) primordials.MapPrototypeClear(items);
     primordials.MapPrototypeForEach(this.changes, function (value, key) {
@@ -174,8 +174,8 @@
       else primordials.MapPrototypeSet(items, key, value);
     });
     return this.files.save(primordials.MapEntryList(items)) ? items : null;
-  };
-  Store.prototype.save = function () {
+  });
+  primordials.Put(Store.prototype, 'save', function () {
     if (!this.pending) return;
     var store = this;
     // Only the first try waits a moment for the lock: the later ones come
@@ -209,8 +209,8 @@
     primordials.MapPrototypeClear(this.changes);
     this.cleared = false;
     if (merged instanceof Map) this.take(merged);
-  };
-  Store.prototype.set = function (key, value) {
+  });
+  primordials.Put(Store.prototype, 'set', function (key, value) {
     var had = primordials.MapPrototypeHas(this.items, key);
     var before = had ? key.length + primordials.MapPrototypeGet(this.items, key).length : 0;
     var used = this.used - before + key.length + value.length;
@@ -222,31 +222,31 @@
     this.used = used;
     this.bytes = bytes;
     this.changed(key, value);
-  };
+  });
   // The disk has given the room a slot file of bytes needs, and the last
   // write did not fail (or its changes are written now).
-  Store.prototype.canKeep = function (bytes) {
+  primordials.Put(Store.prototype, 'canKeep', function (bytes) {
     if (this.failing) this.save();
     if (this.failing) return false;
     if (bytes <= this.roomFor) return true;
     if (!morixConfig.keepStorageRoom(this.files.room, bytes + SLOT_HEADER_BYTES)) return false;
     this.roomFor = bytes;
     return true;
-  };
-  Store.prototype.remove = function (key) {
+  });
+  primordials.Put(Store.prototype, 'remove', function (key) {
     if (!primordials.MapPrototypeHas(this.items, key)) return;
     this.bytes -= entryBytes(key, primordials.MapPrototypeGet(this.items, key));
     this.used -= key.length + primordials.MapPrototypeGet(this.items, key).length;
     primordials.MapPrototypeDelete(this.items, key);
     this.changed(key, null);
-  };
-  Store.prototype.clear = function () {
+  });
+  primordials.Put(Store.prototype, 'clear', function () {
     if (!this.items.size) return;
     primordials.MapPrototypeClear(this.items);
     this.used = 0;
     this.bytes = 2;
     this.changed();
-  };
+  });
 
   // ---- Storage ---------------------------------------------------------------------------
   function Storage() { throw new TypeError('Illegal constructor'); }
@@ -261,25 +261,25 @@
                           (count > 1 ? 's' : '') + ' required, but only ' + args.length + ' present.');
   }
   var S = Storage.prototype;
-  S.key = function (index) {
+  primordials.Put(S, 'key', function (index) {
     needs(1, arguments, 'key');
     var keys = primordials.MapKeyList(storeOf(this).items), at = Number(index) >>> 0;
     return at < keys.length ? keys[at] : null;
-  };
-  S.getItem = function (key) {
+  });
+  primordials.Put(S, 'getItem', function (key) {
     needs(1, arguments, 'getItem');
     var value = primordials.MapPrototypeGet(storeOf(this).items, String(key));
     return value === undefined ? null : value;
-  };
-  S.setItem = function (key, value) {
+  });
+  primordials.Put(S, 'setItem', function (key, value) {
     needs(2, arguments, 'setItem');
     storeOf(this).set(String(key), String(value));
-  };
-  S.removeItem = function (key) {
+  });
+  primordials.Put(S, 'removeItem', function (key) {
     needs(1, arguments, 'removeItem');
     storeOf(this).remove(String(key));
-  };
-  S.clear = function () { storeOf(this).clear(); };
+  });
+  primordials.Put(S, 'clear', function () { storeOf(this).clear(); });
   primordials.DefineProperty(S, 'length', { get: function () { return storeOf(this).items.size; } });
 
   // Items read and written as properties too, as scripts often do.
