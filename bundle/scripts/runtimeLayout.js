@@ -214,17 +214,17 @@
   // content boxes, and whether its content box has a height its children's
   // percentages may use.
   function Layout(root) {
-    this.root = root;
-    this.records = new Map();
+    primordials.Put(this, 'root', root);
+    primordials.Put(this, 'records', new Map());
   }
   // The pass and its records are the runtime's own: nothing the page puts
   // on Object.prototype stands above them.
   primordials.ObjectSetPrototypeOf(Layout.prototype, null);
-  Layout.prototype.viewport = function () { return rect(0, 0, global.innerWidth, global.innerHeight); };
+  primordials.Put(Layout.prototype, 'viewport', function () { return rect(0, 0, global.innerWidth, global.innerHeight); });
   // The box the element's position is taken from: the content box of its
   // parent, the padding box of its nearest positioned ancestor, or the
   // viewport.
-  Layout.prototype.containingBlock = function (el, position) {
+  primordials.Put(Layout.prototype, 'containingBlock', function (el, position) {
     var parent = element(el.parentNode);
     if (position === 'fixed' || !parent) return { box: this.viewport(), definite: true };
     if (position !== 'absolute') {
@@ -237,10 +237,10 @@
       if (positioned) return { box: positioned.padding, definite: true };
     }
     return { box: this.viewport(), definite: true };
-  };
+  });
   // The boxes of an element, or null when it has none (display none, on it
   // or a parent).
-  Layout.prototype.record = function (el) {
+  primordials.Put(Layout.prototype, 'record', function (el) {
     if (mapHas(this.records, el)) return mapGet(this.records, el);
     var made = this.make(el);
     mapSet(this.records, el, made);
@@ -251,16 +251,16 @@
       if (made.placed.bottomAnchored) this.forgetInside(el);
     }
     return made;
-  };
-  Layout.prototype.forgetInside = function (el) {
+  });
+  primordials.Put(Layout.prototype, 'forgetInside', function (el) {
     var self = this;
     forEach(el.childNodes, function (child) {
       if (!element(child)) return;
       mapDelete(self.records, child);
       self.forgetInside(child);
     });
-  };
-  Layout.prototype.make = function (el) {
+  });
+  primordials.Put(Layout.prototype, 'make', function (el) {
     if (el === this.root) {
       var view = this.viewport();
       return { border: view, padding: view, content: view, definite: false, position: 'static' };
@@ -320,16 +320,16 @@
                  border: null, padding: null, content: null };
     this.place(made, outerHeight);
     return made;
-  };
-  Layout.prototype.place = function (made, outerHeight) {
+  });
+  primordials.Put(Layout.prototype, 'place', function (made, outerHeight) {
     var p = made.placed, y = p.bottomAnchored ? p.y - outerHeight : p.y;
     made.border = rect(p.x, y, made.outerWidth, outerHeight);
     made.padding = inset(made.border, made.sides.border);
     made.content = inset(made.padding, made.sides.padding);
-  };
+  });
   // An auto height is its in-flow children's: each starts at the top of
   // the content box and an in-flow canvas's line reaches past its bottom.
-  Layout.prototype.finishHeight = function (el, made) {
+  primordials.Put(Layout.prototype, 'finishHeight', function (el, made) {
     var top = made.content.top, height = 0, self = this;
     forEach(el.childNodes, function (child) {
       if (!element(child) || outOfFlow(child)) return;
@@ -342,10 +342,10 @@
     var s = made.sides, extraY = s.padding.top + s.padding.bottom + s.border.top + s.border.bottom;
     made.pending = false;
     this.place(made, height + extraY);
-  };
+  });
   // The width an out-of-flow box shrinks to: its widest in-flow child's,
   // as far as it is known without the box's own.
-  Layout.prototype.preferredWidth = function (el) {
+  primordials.Put(Layout.prototype, 'preferredWidth', function (el) {
     var widest = 0, self = this;
     forEach(el.childNodes, function (child) {
       if (!element(child) || outOfFlow(child) || displayOf(child) === 'none') return;
@@ -362,7 +362,7 @@
                                 border.left + border.right);
     });
     return widest;
-  };
+  });
 
   // ---- stacking and hits ---------------------------------------------------------------
   function zIndexOf(el) {
@@ -409,7 +409,7 @@
   // z-index, in-flow block-level then inline-level elements, positioned
   // elements and contexts of z-index 0 or auto in tree order, then
   // contexts of positive z-index; z-index counts only on positioned boxes.
-  Layout.prototype.paintContext = function (el, out, memo) {
+  primordials.Put(Layout.prototype, 'paintContext', function (el, out, memo) {
     var lists = { negative: [], block: [], inline: [], layered: [], positive: [] }, self = this;
     function visit(node, flow) {
       if (!element(node) || !holdsCanvas(node, memo) || !self.record(node)) return;
@@ -443,18 +443,18 @@
     forEach(lists.layered, paint);
     forEach(sort(lists.positive, byZ), paint);
     return out;
-  };
-  Layout.prototype.paintOrder = function () { return this.paintContext(this.root, [], new Map()); };
+  });
+  primordials.Put(Layout.prototype, 'paintOrder', function () { return this.paintContext(this.root, [], new Map()); });
   // The topmost element at (x, y) in CSS pixels that takes pointer events;
   // the root covers the viewport.
-  Layout.prototype.hitTest = function (x, y, order) {
+  primordials.Put(Layout.prototype, 'hitTest', function (x, y, order) {
     order = order || this.paintOrder();
     for (var i = order.length - 1; i > 0; i--) {
       var box = this.record(order[i]).border;
       if (x >= box.left && x < box.right && y >= box.top && y < box.bottom && takesHits(order[i])) return order[i];
     }
     return this.root;
-  };
+  });
 
   defineProperty(global, '_morixLayout', {
     value: {
