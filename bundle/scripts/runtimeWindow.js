@@ -25,8 +25,8 @@
     for (var at = element; at; at = at.parentNode) if (at === document) return true;
     return false;
   }
-  HTMLElement.prototype.focus = function () { focused = this; };
-  HTMLElement.prototype.blur = function () { if (focused === this) focused = null; };
+  primordials.Put(HTMLElement.prototype, 'focus', function () { focused = this; });
+  primordials.Put(HTMLElement.prototype, 'blur', function () { if (focused === this) focused = null; });
   primordials.DefineProperty(document, 'activeElement', {
     configurable: true, enumerable: true,
     get: function () { return focused && inPage(focused) ? focused : document.body; }
@@ -87,16 +87,15 @@
   // ---- the wheel -----------------------------------------------------------------
   function WheelEvent(type, init) {
     call(MouseEvent, this, type, init);
-    this.deltaX = init && init.deltaX || 0;
-    this.deltaY = init && init.deltaY || 0;
-    this.deltaZ = init && init.deltaZ || 0;
-    this.deltaMode = init && init.deltaMode || 0;
+    primordials.Put(this, 'deltaX', init && init.deltaX || 0);
+    primordials.Put(this, 'deltaY', init && init.deltaY || 0);
+    primordials.Put(this, 'deltaZ', init && init.deltaZ || 0);
+    primordials.Put(this, 'deltaMode', init && init.deltaMode || 0);
   }
-  WheelEvent.prototype = Object.create(MouseEvent.prototype);
-  WheelEvent.prototype.constructor = WheelEvent;
-  WheelEvent.DOM_DELTA_PIXEL = 0;
-  WheelEvent.DOM_DELTA_LINE = 1;
-  WheelEvent.DOM_DELTA_PAGE = 2;
+  primordials.Extend(WheelEvent, MouseEvent);
+  primordials.Put(WheelEvent, 'DOM_DELTA_PIXEL', 0);
+  primordials.Put(WheelEvent, 'DOM_DELTA_LINE', 1);
+  primordials.Put(WheelEvent, 'DOM_DELTA_PAGE', 2);
   global.WheelEvent = WheelEvent;
 
   // A turn of the wheel in pixels: wheel, then the older mousewheel (120 a
@@ -176,8 +175,8 @@
     tellWindow('fullscreen:', on);
     return primordials.PromiseResolve();
   }
-  HTMLElement.prototype.requestFullscreen = function () { return ask(this, true); };
-  HTMLElement.prototype.webkitRequestFullscreen = HTMLElement.prototype.requestFullscreen;
+  primordials.Put(HTMLElement.prototype, 'requestFullscreen', function () { return ask(this, true); });
+  primordials.Put(HTMLElement.prototype, 'webkitRequestFullscreen', HTMLElement.prototype.requestFullscreen);
   document.exitFullscreen = function () { return ask(fullscreen, false); };
   document.webkitExitFullscreen = document.exitFullscreen;
   document.fullscreenEnabled = document.webkitFullscreenEnabled = true;
