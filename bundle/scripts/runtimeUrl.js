@@ -95,21 +95,21 @@
       parts = resolveUrl(baseUrl._special ? primordials.StringPrototypeReplace(text, /\\/g, '/') : text, baseUrl._parts());
     }
     if (!parts) throw new TypeError("Failed to construct 'URL': Invalid URL");
-    this.protocol = parts.protocol;
-    this.username = parts.username;
-    this.password = parts.password;
-    this.hostname = parts.hostname;
-    this.port = parts.port;
-    this.pathname = parts.pathname;
-    this.search = parts.search;
-    this.hash = parts.hash;
-    this._special = parts.special;
+    primordials.Put(this, 'protocol', parts.protocol);
+    primordials.Put(this, 'username', parts.username);
+    primordials.Put(this, 'password', parts.password);
+    primordials.Put(this, 'hostname', parts.hostname);
+    primordials.Put(this, 'port', parts.port);
+    primordials.Put(this, 'pathname', parts.pathname);
+    primordials.Put(this, 'search', parts.search);
+    primordials.Put(this, 'hash', parts.hash);
+    primordials.Put(this, '_special', parts.special);
   }
-  URL.prototype._parts = function () {
+  primordials.Put(URL.prototype, '_parts', function () {
     return { protocol: this.protocol, username: this.username, password: this.password,
              hostname: this.hostname, port: this.port, pathname: this.pathname,
              search: this.search, hash: this.hash, special: this._special };
-  };
+  });
   primordials.DefineProperties(URL.prototype, {
     host: { get: function () { return this.hostname + (this.port ? ':' + this.port : ''); } },
     origin: {
@@ -125,6 +125,7 @@
       }
     }
   });
-  URL.prototype.toString = URL.prototype.toJSON = function () { return this.href; };
+  primordials.Put(URL.prototype, 'toString', function () { return this.href; });
+  primordials.Put(URL.prototype, 'toJSON', URL.prototype.toString);
   global.URL = URL;
 })(this);
