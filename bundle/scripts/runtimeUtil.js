@@ -61,9 +61,9 @@
 
   // ---- UTF-8 ----------------------------------------------------------------
   function TextEncoder() {}
-  TextEncoder.prototype.encoding = 'utf-8';
+  primordials.Put(TextEncoder.prototype, 'encoding', 'utf-8');
   // Lone surrogates become U+FFFD, as in a browser.
-  TextEncoder.prototype.encode = function (text) {
+  primordials.Put(TextEncoder.prototype, 'encode', function (text) {
     text = text === undefined ? '' : String(text);
     var bytes = new Uint8Array(text.length * 3);
     var n = 0;
@@ -95,7 +95,7 @@
       }
     }
     return primordials.TypedArrayPrototypeSlice(bytes, 0, n);
-  };
+  });
 
   var UTF8_LABELS = ['utf-8', 'utf8', 'unicode-1-1-utf-8'];
   function TextDecoder(label, options) {
@@ -103,10 +103,10 @@
     if (primordials.ArrayPrototypeIndexOf(UTF8_LABELS, label) < 0)
       throw new RangeError("Failed to construct 'TextDecoder': The encoding label provided ('" +
                            label + "') is invalid or not supported.");
-    this.fatal = !!(options && options.fatal);
-    this.ignoreBOM = !!(options && options.ignoreBOM);
+    primordials.Put(this, 'fatal', !!(options && options.fatal));
+    primordials.Put(this, 'ignoreBOM', !!(options && options.ignoreBOM));
   }
-  TextDecoder.prototype.encoding = 'utf-8';
+  primordials.Put(TextDecoder.prototype, 'encoding', 'utf-8');
   function bytesOf(input) {
     if (input === undefined || input === null) return new Uint8Array(0);
     if (input instanceof ArrayBuffer) return new Uint8Array(input);
@@ -116,7 +116,7 @@
   }
   // A malformed sequence becomes one U+FFFD per maximal subpart, as the
   // encoding standard asks; fatal decoders throw instead.
-  TextDecoder.prototype.decode = function (input) {
+  primordials.Put(TextDecoder.prototype, 'decode', function (input) {
     var bytes = bytesOf(input);
     var fatal = this.fatal;
     var units = [], out = '';
@@ -170,7 +170,7 @@
       }
     }
     return out + apply(fromCharCode, null, units);
-  };
+  });
   global.TextEncoder = TextEncoder;
   global.TextDecoder = TextDecoder;
 
