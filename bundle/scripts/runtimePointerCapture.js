@@ -25,23 +25,23 @@
   // lostpointercapture; connected(element) tells whether an element is in
   // the document.
   function PointerCapture(fire, connected) {
-    this.fire = fire;
-    this.connected = connected;
-    this.pointers = new Map();
+    primordials.Put(this, 'fire', fire);
+    primordials.Put(this, 'connected', connected);
+    primordials.Put(this, 'pointers', new Map());
   }
   var P = PointerCapture.prototype;
   // The runtime's own: nothing the page puts on Object.prototype stands above it.
   primordials.ObjectSetPrototypeOf(P, null);
   // A pointer is active from its first event (the mouse for good, a finger
   // until it lifts); buttons says whether it presses (a finger always does).
-  P.active = function (id, buttons, where) {
+  primordials.Put(P, 'active', function (id, buttons, where) {
     var pointer = mapGet(this.pointers, id);
     if (!pointer) mapSet(this.pointers, id, pointer = { id: id, pending: null, override: null, buttons: 0, where: null });
     pointer.buttons = buttons;
     pointer.where = where;
     return pointer;
-  };
-  P.ended = function (id) { mapDelete(this.pointers, id); };
+  });
+  primordials.Put(P, 'ended', function (id) { mapDelete(this.pointers, id); });
 
   // The steps a script's setPointerCapture, releasePointerCapture and
   // hasPointerCapture take.
@@ -51,24 +51,24 @@
       throw domException('NotFoundError', "Failed to execute '" + what + "' on 'Element': No active pointer with the given id is found.");
     return pointer;
   }
-  P.set = function (element, id) {
+  primordials.Put(P, 'set', function (element, id) {
     var pointer = pointerNamed(this, id, 'setPointerCapture');
     if (!this.connected(element))
       throw domException('InvalidStateError', "Failed to execute 'setPointerCapture' on 'Element': InvalidStateError");
     if (pointer.buttons) pointer.pending = element;
-  };
-  P.release = function (element, id) {
+  });
+  primordials.Put(P, 'release', function (element, id) {
     var pointer = pointerNamed(this, id, 'releasePointerCapture');
     if (pointer.pending === element) pointer.pending = null;
-  };
-  P.has = function (element, id) {
+  });
+  primordials.Put(P, 'has', function (element, id) {
     var pointer = mapGet(this.pointers, Number(id));
     return !!pointer && pointer.pending === element;
-  };
+  });
 
   // Process pending pointer capture. A capturing element taken out of the
   // document loses the pointer, told at the document.
-  P.process = function (pointer) {
+  primordials.Put(P, 'process', function (pointer) {
     if (pointer.pending && !this.connected(pointer.pending)) pointer.pending = null;
     var had = pointer.override, taking = pointer.pending;
     if (had && had !== taking) {
@@ -77,22 +77,22 @@
     }
     if (taking && taking !== had) this.fire(taking, 'gotpointercapture', pointer);
     pointer.override = taking;
-  };
+  });
   // Where a pointer event of the pointer goes: the capturing element once
   // the pending capture is processed, else hit(), the element at its point.
-  P.target = function (id, hit) {
+  primordials.Put(P, 'target', function (id, hit) {
     var pointer = mapGet(this.pointers, id);
     if (!pointer) return hit();
     this.process(pointer);
     return pointer.override || hit();
-  };
+  });
   // After a pointerup or pointercancel has been sent.
-  P.releaseImplicitly = function (id) {
+  primordials.Put(P, 'releaseImplicitly', function (id) {
     var pointer = mapGet(this.pointers, id);
     if (!pointer) return;
     pointer.pending = null;
     this.process(pointer);
-  };
+  });
 
   primordials.DefineProperty(global, '_morixPointerCapture', {
     value: function (fire, connected) { return new PointerCapture(fire, connected); }
