@@ -108,6 +108,19 @@ bool characterInWorld(const btKinematicCharacterController& character,
   return refuseCall(method, "the character's ghost object is not in this world");
 }
 
+bool ghostsHoldNoPairs(btOverlappingPairCache& cache, const char* method) {
+  const btBroadphasePair* pairs = cache.getOverlappingPairArrayPtr();
+  auto isGhost = [](const btBroadphaseProxy* proxy) {
+    return proxy && btGhostObject::upcast(static_cast<btCollisionObject*>(proxy->m_clientObject));
+  };
+  for (int i = 0; i < cache.getNumOverlappingPairs(); ++i) {
+    if (isGhost(pairs[i].m_pProxy0) || isGhost(pairs[i].m_pProxy1)) {
+      return refuseCall(method, "a ghost object holds pairs of this cache: it would keep them after they end");
+    }
+  }
+  return true;
+}
+
 bool actionsReady(btDynamicsWorld* world, const char* method) {
   btDiscreteDynamicsWorld* discrete = discreteWorld(static_cast<btCollisionWorld*>(world));
   if (!discrete) return true;

@@ -13,6 +13,7 @@ class btCompoundShape;
 class btDynamicsWorld;
 class btGImpactShapeInterface;
 class btKinematicCharacterController;
+class btOverlappingPairCache;
 class btStridingMeshInterface;
 class btVector3;
 
@@ -37,6 +38,11 @@ bool boundable(const btGImpactShapeInterface& shape, const char* method);
 // broadphase entry, which only a member of the same world has.
 bool characterInWorld(const btKinematicCharacterController& character,
                       const btCollisionWorld* world, const char* method);
+// A ghost learns of its pairs ending only through its cache's ghost pair
+// callback: without one, it would go on listing bodies that left the world
+// and were freed. So the callback may go only while no ghost is in one of
+// the cache's pairs.
+bool ghostsHoldNoPairs(btOverlappingPairCache& cache, const char* method);
 // Every character a step would move is in the world.
 bool actionsReady(btDynamicsWorld* world, const char* method);
 // Every body a constraint of the world joins is in that world (or is

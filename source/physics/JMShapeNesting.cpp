@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,15 @@ namespace {
 const btCompoundShape* asCompound(const btCollisionShape* shape) {
   if (!shape || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return nullptr;
   return static_cast<const btCompoundShape*>(shape);
+}
+
+const char* holdsCompound() { return "the child shape holds the compound"; }
+
+const char* tooLarge() {
+  static const std::string text = "Bullet would visit more than " +
+                                  std::to_string(JMShapeNesting::kMaxVisited) +
+                                  " shapes through the compound (a child counts once per place it is held in)";
+  return text.c_str();
 }
 
 const char* tooDeep() {
@@ -35,37 +45,77 @@ int JMShapeNesting::heightOf(const btCollisionShape* shape) const {
   return found == m_nodes.end() ? 1 : found->second.height;
 }
 
-const char* JMShapeNesting::raise(const btCompoundShape* compound, int height,
-                                  const btCollisionShape* child, Heights& raised) const {
-  std::vector<std::pair<const btCompoundShape*, int>> pending{{compound, height}};
-  while (!pending.empty()) {
-    auto [shape, h] = pending.back();
-    pending.pop_back();
-    auto seen = raised.find(shape);
-    int now = seen != raised.end() ? seen->second : heightOf(shape);
-    if (h <= now) continue;
-    if (shape == child) return "the child shape holds the compound";
-    if (h > kMaxNesting) return tooDeep();
-    raised[shape] = h;
+int64_t JMShapeNesting::visitedOf(const btCollisionShape* shape) const {
+  auto found = asCompound(shape) ? m_nodes.find(shape) : m_nodes.end();
+  return found == m_nodes.end() ? 1 : found->second.visited;
+}
+
+std::vector<const btCompoundShape*> JMShapeNesting::withHolders(const btCompoundShape* compound) const {
+  std::vector<const btCompoundShape*> found{compound};
+  std::unordered_set<const btCompoundShape*> seen{compound};
+  for (size_t at = 0; at < found.size(); ++at) {
+    auto node = m_nodes.find(found[at]);
+    if (node == m_nodes.end()) continue;
+    for (const btCompoundShape* parent : node->second.parents) {
+      if (seen.insert(parent).second) found.push_back(parent);
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [this](auto* a, auto* b) { return heightOf(a) < heightOf(b); });
+  return found;
+}
+
+const char* JMShapeNesting::grow(const btCompoundShape* compound, const btCollisionShape* child,
+                                 std::vector<Change>& changes) const {
+  if (child == compound) return holdsCompound();
+  std::vector<const btCompoundShape*> shapes = withHolders(compound);
+  // What each compound gains, through every place it holds the one below.
+  std::unordered_map<const btCompoundShape*, Change> gains;
+  gains[compound] = {compound, heightOf(child) + 1, visitedOf(child)};
+  for (const btCompoundShape* shape : shapes) {
+    if (shape == child) return holdsCompound();
+    Change gain = gains[shape];
+    Change now{shape, std::max(heightOf(shape), gain.height), visitedOf(shape) + gain.visited};
+    if (now.height > kMaxNesting) return tooDeep();
+    if (now.visited > kMaxVisited) return tooLarge();
+    changes.push_back(now);
     auto node = m_nodes.find(shape);
     if (node == m_nodes.end()) continue;
-    for (const btCompoundShape* parent : node->second.parents) pending.emplace_back(parent, h + 1);
+    for (const btCompoundShape* parent : node->second.parents) {
+      Change& up = gains[parent];
+      up.height = std::max(up.height, now.height + 1);
+      // Past the bound is refused however far past: the count stays small.
+      up.visited = std::min(up.visited + gain.visited, kMaxVisited + 1);
+    }
   }
   return nullptr;
 }
 
 const char* JMShapeNesting::refusal(const btCompoundShape* compound,
                                     const btCollisionShape* child) const {
-  if (child == compound) return "the child shape holds the compound";
-  Heights raised;
-  return raise(compound, heightOf(child) + 1, child, raised);
+  std::vector<Change> changes;
+  return grow(compound, child, changes);
 }
 
 void JMShapeNesting::added(const btCompoundShape* compound, const btCollisionShape* child) {
-  Heights raised;
-  if (raise(compound, heightOf(child) + 1, child, raised)) return;
-  for (auto [shape, h] : raised) m_nodes[shape].height = h;
+  std::vector<Change> changes;
+  if (grow(compound, child, changes)) return;
+  for (const Change& change : changes) {
+    Node& node = m_nodes[change.compound];
+    node.height = change.height;
+    node.visited = change.visited;
+  }
   if (const btCompoundShape* inner = asCompound(child)) m_nodes[inner].parents.push_back(compound);
+}
+
+void JMShapeNesting::shrink(const btCompoundShape* compound, int64_t visited) {
+  std::unordered_map<const btCompoundShape*, int64_t> losses{{compound, visited}};
+  for (const btCompoundShape* shape : withHolders(compound)) {
+    auto node = m_nodes.find(shape);
+    if (node == m_nodes.end()) continue;
+    int64_t loss = losses[shape];
+    node->second.visited -= loss;
+    for (const btCompoundShape* parent : node->second.parents) losses[parent] += loss;
+  }
 }
 
 int JMShapeNesting::heightFromChildren(const btCompoundShape* compound) const {
@@ -91,6 +141,7 @@ void JMShapeNesting::lowerFrom(const btCompoundShape* compound) {
 }
 
 void JMShapeNesting::removed(const btCompoundShape* compound, const btCollisionShape* child) {
+  shrink(compound, visitedOf(child));
   if (const btCompoundShape* inner = asCompound(child)) {
     auto node = m_nodes.find(inner);
     if (node != m_nodes.end()) {

@@ -36,6 +36,9 @@ const HostileCase kHostileCases[] = {
     {"vehicleParts", "0,0,0,0,0.25,0,0", "needs a chassis and a raycaster"},
     {"bodyWithoutShapeBounds", "7,7", "has no collision shape"},
     {"continuousDispatch", "1", "only 1 (discrete) is supported"},
+    {"ghostCallbackOutlivesWorld", "true", "btGhostPairCallback___destroy___0: still in use"},
+    {"ghostCallbackClearedUnderPairs", "3,0,0", "a ghost object holds pairs of this cache"},
+    {"sharedChildCompounds", "14,1", "shapes through the compound"},
     {"pairCacheAsItsOwnCallback", "stepped", "btOverlappingPairCache_setInternalGhostPairCallback_1: not a live handle of the right kind"},
 };
 

@@ -27,12 +27,13 @@
 // before it end with it (kChangesWorld below).
 //
 // Results: a reference into an object is answered as a live handle owned
-// by that object; a pointer as the handle of the live object it points to
+// by the object that holds it (JMPartHolder.h); a pointer as the handle of the live object it points to
 // (0 for one the script destroyed, see Res below); a Bullet value returned
 // by value lands in the function's own scratch object (one per function,
 // kept for the process).
 // Thread: script.
 #include "JMFlatKinds.h"
+#include "JMPartHolder.h"
 #include "JMScriptMatrix.h"
 #include "JMPhysicsAccess.h"
 
@@ -237,6 +238,12 @@ inline constexpr bool kChangesWorld =
 
 // ---- results ---------------------------------------------------------------------
 
+// A part `asked` answered, tied to the object that holds it.
+inline int64_t livePart(const void* part, PhysKind kind, const void* asked, PhysKind askedKind) {
+  JMPartHolder holder = holderOf(part, kind, asked, askedKind);
+  return registry().addLive(part, kind, holder.object, holder.kind);
+}
+
 template <class R, class Tag, class = void>
 struct Res {
   // Scalars, integers and booleans cross as they are (by value, also when
@@ -266,7 +273,7 @@ template <class R, class Tag>
 struct Res<R, Tag, std::enable_if_t<std::is_reference_v<R> && Handled<R>>> {
   using Script = int64_t;
   static int64_t to(R r, const void* owner, PhysKind ownerKind) {
-    return registry().addLive(&r, kKind<R>, owner, ownerKind);
+    return livePart(&r, kKind<R>, owner, ownerKind);
   }
   static int64_t none() { return 0; }
 };
@@ -286,7 +293,7 @@ struct Res<R, Tag, std::enable_if_t<std::is_pointer_v<R> && Handled<R>>> {
     if constexpr (std::is_same_v<Bare<R>, btBroadphaseProxy>) {
       return registry().addVolatile(r, kKind<R>);
     } else if constexpr (isPartOfItsOwner<Bare<R>>) {
-      return registry().addLive(r, kKind<R>, owner, ownerKind);
+      return livePart(r, kKind<R>, owner, ownerKind);
     } else {
       return 0;
     }

@@ -77,9 +77,11 @@ inline constexpr auto kSetMotionState = [](btRigidBody* body, btMotionState& sta
   body->setMotionState(&state);
 };
 // Only a ghost pair callback: a pair cache as its own (or another's)
-// callback adds each pair to itself again, for ever.
+// callback adds each pair to itself again, for ever. Another ghost pair
+// callback does the same work as the one it replaces.
 inline constexpr auto kSetGhostPairCallback = [](btOverlappingPairCache* cache,
                                                  btGhostPairCallback* callback) {
+  if (!callback && !phys::ghostsHoldNoPairs(*cache, "btOverlappingPairCache_setInternalGhostPairCallback_1")) return;
   registry().dropUses(cache);
   registry().addUse(cache, callback);
   cache->setInternalGhostPairCallback(callback);

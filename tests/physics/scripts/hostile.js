@@ -400,6 +400,96 @@ var cases = {
     step(world, 2);
     return 'stepped';
   },
+  // A level restart that keeps the broadphase: the pair cache the world
+  // answered is the broadphase's, so the callback it keeps outlives the
+  // world and its destroy is refused until the cache lets go of it.
+  ghostCallbackOutlivesWorld: function () {
+    var cfg = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
+    var dispatcher = btCollisionDispatcher_btCollisionDispatcher_1(cfg);
+    var broadphase = btDbvtBroadphase_btDbvtBroadphase_0();
+    var solver = btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0();
+    var first = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(dispatcher, broadphase, solver, cfg);
+    var callback = btGhostPairCallback_btGhostPairCallback_0();
+    btOverlappingPairCache_setInternalGhostPairCallback_1(btCollisionWorld_getPairCache_0(first), callback);
+    btCollisionWorld___destroy___0(first);
+    btGhostPairCallback___destroy___0(callback);
+    var second = btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(dispatcher, broadphase, solver, cfg);
+    var s = btSphereShape_btSphereShape_1(1), a = body(1, s, 0), b = body(1, s, 0.5);
+    btDiscreteDynamicsWorld_addRigidBody_1(second, a);
+    btDiscreteDynamicsWorld_addRigidBody_1(second, b);
+    step(second, 2);
+    var moved = bodyY(b) !== 0.5;
+    // A new callback frees the old one of its cache.
+    var next = btGhostPairCallback_btGhostPairCallback_0();
+    btOverlappingPairCache_setInternalGhostPairCallback_1(btDynamicsWorld_getPairCache_0(second), next);
+    btGhostPairCallback___destroy___0(callback);
+    btGhostPairCallback___destroy___0(callback);
+    return moved;
+  },
+  // A ghost's pairs end only through its cache's ghost callback: the
+  // callback is not cleared while a ghost holds pairs of the cache.
+  ghostCallbackClearedUnderPairs: function () {
+    var broadphase = btDbvtBroadphase_btDbvtBroadphase_0();
+    var world = newWorld(broadphase);
+    var cache = btDbvtBroadphase_getOverlappingPairCache_0(broadphase);
+    btOverlappingPairCache_setInternalGhostPairCallback_1(cache, btGhostPairCallback_btGhostPairCallback_0());
+    var capsule = btCapsuleShape_btCapsuleShape_2(0.5, 1);
+    var ghost = btPairCachingGhostObject_btPairCachingGhostObject_0();
+    btPairCachingGhostObject_setCollisionShape_1(ghost, capsule);
+    btPairCachingGhostObject_setCollisionFlags_1(ghost, 16);
+    var character = btKinematicCharacterController_btKinematicCharacterController_4(ghost, capsule, 0.35, vec(0, 1, 0));
+    btDiscreteDynamicsWorld_addCollisionObject_3(world, ghost, 32, -1);
+    btDiscreteDynamicsWorld_addAction_1(world, character);
+    var bodies = [];
+    for (var i = 0; i < 3; i++) {
+      bodies.push(body(0, btBoxShape_btBoxShape_1(vec(0.4, 0.4, 0.4)), 0.3 * i));
+      btDiscreteDynamicsWorld_addRigidBody_1(world, bodies[i]);
+    }
+    step(world, 1);
+    var held = btPairCachingGhostObject_getNumOverlappingObjects_0(ghost);
+    B.btOverlappingPairCache_setInternalGhostPairCallback(cache, 0);
+    btOverlappingPairCache_setInternalGhostPairCallback_1(btCollisionWorld_getPairCache_0(world), 0);
+    bodies.forEach(function (b) { btDiscreteDynamicsWorld_removeRigidBody_1(world, b); btRigidBody___destroy___0(b); });
+    var left = btPairCachingGhostObject_getNumOverlappingObjects_0(ghost);
+    step(world, 3);
+    btKinematicCharacterController_playerStep_2(character, world, 1 / 60);
+    // With no ghost in a pair the callback may go; the ghost then learns of
+    // no pair at all.
+    btCollisionWorld_removeCollisionObject_1(world, ghost);
+    btOverlappingPairCache_setInternalGhostPairCallback_1(cache, 0);
+    btDiscreteDynamicsWorld_addCollisionObject_3(world, ghost, 32, -1);
+    var late = body(0, btBoxShape_btBoxShape_1(vec(0.4, 0.4, 0.4)), 0);
+    btDiscreteDynamicsWorld_addRigidBody_1(world, late);
+    step(world, 1);
+    var unseen = btPairCachingGhostObject_getNumOverlappingObjects_0(ghost);
+    btDiscreteDynamicsWorld_removeRigidBody_1(world, late);
+    btRigidBody___destroy___0(late);
+    step(world, 1);
+    return held + ',' + left + ',' + unseen;
+  },
+  // Compounds that hold the level below twice: the shapes Bullet visits
+  // double per level, and the child that would pass the bound is refused.
+  sharedChildCompounds: function () {
+    var t = btTransform_btTransform_0(), ball = btSphereShape_btSphereShape_1(0.5);
+    btTransform_setIdentity_0(t);
+    var c = btCompoundShape_btCompoundShape_0(), level = 0;
+    btCompoundShape_addChildShape_2(c, t, ball);
+    btCompoundShape_addChildShape_2(c, t, ball);
+    while (level < 30 && btCompoundShape_getNumChildShapes_0(c) === 2) {
+      var up = btCompoundShape_btCompoundShape_0();
+      btCompoundShape_addChildShape_2(up, t, c);
+      btCompoundShape_addChildShape_2(up, t, c);
+      c = up;
+      level++;
+    }
+    // The level that reached the bound is used as a game would, away from the ball.
+    var world = newWorld();
+    btDiscreteDynamicsWorld_addRigidBody_1(world, body(0, c, 0));
+    btDiscreteDynamicsWorld_addRigidBody_1(world, body(1, ball, 5));
+    step(world, 1);
+    btCollisionShape_setLocalScaling_1(c, vec(1.5, 1.5, 1.5));
+    return level + ',' + btCompoundShape_getNumChildShapes_0(c);
+  },
   bodyWithoutShapeBounds: function () {
     var b = btRigidBody_btRigidBody_1(btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_3(1, 0, 0));
     var min = vec(7, 7, 7), max = vec(7, 7, 7);
