@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -16,17 +17,21 @@ constexpr int kMaxDepth = 1000;
 // Token visits the measure may make; real shaders need a few per token.
 constexpr uint64_t kMaxSteps = uint64_t{8} << 20;
 
+// A token is a view into the logical line it was read from; the lines
+// live as long as the measure.
 struct Token {
-  std::string text;
+  std::string_view text;
   bool word = false;
+  // Whitespace or a comment comes before it on its line.
+  bool spaced = false;
 };
 using Tokens = std::vector<Token>;
 
-// What a text expands to, and the preprocessor's work to get there: the
-// tokens it reads, rescans included. An argument is expanded before it is
-// substituted and read again where the body names it, so a macro passing
-// its argument on to another one reads it again at every level: a chain of
-// such macros costs far more work than the tokens it leaves.
+uint64_t saturated(uint64_t sum, uint64_t bound) { return std::min(sum, bound + 1); }
+
+// What a text expands to, and what the preprocessor stores on the way: the
+// tokens of the arguments of every call in it, each as written and as
+// expanded.
 //
 // An expansion that ends in a function-like macro's name calls it when a
 // parenthesis follows, in the text after it: tail names that macro, so a
@@ -34,32 +39,35 @@ using Tokens = std::vector<Token>;
 struct Size {
   uint64_t tokens = 0;
   uint64_t characters = 0;
-  uint64_t work = 0;
-  const std::string* tail = nullptr;
+  uint64_t stored = 0;
+  std::string_view tail;
   void add(const Size& more) {
     tail = more.tail;
     // Saturates just past the bounds: sums of doubling sizes never wrap.
-    tokens = std::min(tokens + more.tokens, JMMacroExpansion::kMaxTokens + 1);
-    characters = std::min(characters + more.characters, JMMacroExpansion::kMaxCharacters + 1);
-    work = std::min(work + more.work, JMMacroExpansion::kMaxWork + 1);
+    tokens = saturated(tokens + more.tokens, JMMacroExpansion::kMaxTokens);
+    characters = saturated(characters + more.characters, JMMacroExpansion::kMaxCharacters);
+    stored = saturated(stored + more.stored, JMMacroExpansion::kMaxArgumentTokens);
   }
   bool over() const {
     return tokens > JMMacroExpansion::kMaxTokens || characters > JMMacroExpansion::kMaxCharacters ||
-           work > JMMacroExpansion::kMaxWork;
+           stored > JMMacroExpansion::kMaxArgumentTokens;
   }
 };
 
 struct Macro {
   bool function = false;
-  std::vector<std::string> params;
+  std::vector<std::string_view> params;
   Tokens body;
   // Its body pastes tokens (##): what it expands to may name any macro,
   // which the measure cannot follow. GLSL ES has no token pasting.
   bool pastes = false;
 };
 
+using Arguments = std::unordered_map<std::string_view, Size>;
+
 bool wordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool wordPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)); }
 
 // Comments become one space and continued lines one line, as the
 // preprocessor reads them before anything else.
@@ -87,62 +95,77 @@ std::vector<std::string> logicalLines(const std::string& source) {
   return lines;
 }
 
-// Stops one token past the work bound: a line of more tokens is refused
-// before anything else is worked out, however it expands.
-Tokens tokensOf(const std::string& text, size_t from, uint64_t most = JMMacroExpansion::kMaxWork) {
+// Stops one token past most: a line of more tokens is refused before
+// anything else is worked out, however it expands.
+Tokens tokensOf(std::string_view text, size_t from, uint64_t most = JMMacroExpansion::kMaxWrittenTokens) {
   Tokens tokens;
   size_t i = from;
+  bool spaced = false;
   while (i < text.size() && tokens.size() <= most) {
     char c = text[i];
     size_t start = i;
     if (std::isspace(static_cast<unsigned char>(c))) {
+      spaced = true;
       ++i;
       continue;
     }
-    if (wordStart(c)) {
+    bool word = wordStart(c);
+    if (word) {
       while (i < text.size() && wordPart(text[i])) ++i;
-      tokens.push_back({text.substr(start, i - start), true});
-    } else if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < text.size() &&
-                                                               std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+    } else if (digit(c) || (c == '.' && i + 1 < text.size() && digit(text[i + 1]))) {
       while (i < text.size() && (wordPart(text[i]) || text[i] == '.')) ++i;
-      tokens.push_back({text.substr(start, i - start), false});
     } else {
-      tokens.push_back({std::string(1, c), false});
       ++i;
     }
+    tokens.push_back({text.substr(start, i - start), word, spaced});
+    spaced = false;
   }
   return tokens;
 }
 
+// What the preprocessor stores of a #define's body: each token, and a
+// space before each but the first that follows whitespace.
+uint64_t storedOfBody(const Tokens& body) {
+  uint64_t stored = body.size();
+  for (size_t i = 1; i < body.size(); ++i) stored += body[i].spaced ? 1 : 0;
+  return stored;
+}
+
 class Measure {
 public:
-  std::string run(const std::string& source);
+  JMMacroExpansion::Cost run(const std::string& source);
 
 private:
-  Size measure(const Tokens& tokens, size_t begin, size_t end,
-               const std::unordered_map<std::string, Size>* args);
-  Size invocation(const Tokens& tokens, size_t& at, size_t end, const std::string& name,
-                  const Macro& macro, const std::unordered_map<std::string, Size>* args);
-  Size arguments(const Tokens& tokens, size_t& at, size_t end, const std::string& name, const Macro& macro,
-                 const std::unordered_map<std::string, Size>* args);
-  bool calledThroughTail(const std::string& name) const;
-  Size objectSize(const std::string& name, const Macro& macro);
-  Size functionSize(const std::string& name, const Macro& macro, const std::vector<Size>& args);
-  void define(const std::string& line, size_t at);
-  void directive(const std::string& line, size_t hash);
+  Size measure(const Tokens& tokens, size_t begin, size_t end, const Arguments* args);
+  Size invocation(const Tokens& tokens, size_t& at, size_t end, std::string_view name, const Macro& macro,
+                  const Arguments* args);
+  Size arguments(const Tokens& tokens, size_t& at, size_t end, std::string_view name, const Macro& macro,
+                 const Arguments* args);
+  bool calledThroughTail(std::string_view name) const;
+  Size objectSize(std::string_view name, const Macro& macro);
+  Size functionSize(std::string_view name, const Macro& macro, const std::vector<Size>& args);
+  void define(std::string_view line, size_t at);
+  void directive(std::string_view line, size_t hash);
   void count(const Tokens& tokens);
   void condition(const Tokens& tokens);
+  void forget();
   std::string verdict() const;
+  std::string sizeVerdict() const;
 
-  std::unordered_map<std::string, Macro> m_macros;
-  std::unordered_set<std::string> m_active;
+  std::vector<std::string> m_lines;
+  std::unordered_map<std::string_view, Macro> m_macros;
+  std::unordered_set<std::string_view> m_active;
   std::unordered_map<std::string, Size> m_sizes;
   // How many argument sizes each function-like macro was measured for.
-  std::unordered_map<std::string, size_t> m_sizesMet;
+  std::unordered_map<std::string_view, size_t> m_sizesMet;
   Size m_total;
   uint64_t m_steps = 0;
   // Tokens of the text as written: each is read at least once.
   uint64_t m_written = 0;
+  // Tokens of #define bodies, as the preprocessor stores them.
+  uint64_t m_bodies = 0;
+  // Macros expanded: a text with none owes its size to no macro.
+  uint64_t m_expansions = 0;
   int m_depth = 0;
   bool m_tooDeep = false;
   bool m_longCondition = false;
@@ -150,9 +173,10 @@ private:
   bool m_pasting = false;
 };
 
-std::string Measure::run(const std::string& source) {
+JMMacroExpansion::Cost Measure::run(const std::string& source) {
+  m_lines = logicalLines(source);
   Tokens text;
-  for (const std::string& line : logicalLines(source)) {
+  for (const std::string& line : m_lines) {
     size_t first = line.find_first_not_of(" \t\r\f\v");
     if (first != std::string::npos && line[first] == '#') {
       count(text);
@@ -161,12 +185,17 @@ std::string Measure::run(const std::string& source) {
     } else {
       Tokens tokens = tokensOf(line, 0);
       m_written += tokens.size();
-      text.insert(text.end(), std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
+      text.insert(text.end(), tokens.begin(), tokens.end());
     }
-    if (!verdict().empty()) return verdict();
+    if (!verdict().empty()) break;
   }
-  count(text);
-  return verdict();
+  if (verdict().empty()) count(text);
+  JMMacroExpansion::Cost cost;
+  cost.refusal = verdict();
+  cost.expandedTokens = m_total.tokens;
+  cost.argumentTokens = m_total.stored;
+  cost.storedTokens = m_bodies + m_total.stored;
+  return cost;
 }
 
 std::string Measure::verdict() const {
@@ -179,34 +208,48 @@ std::string Measure::verdict() const {
   if (m_manyParameters)
     return "ERROR: a macro of the shader has more than " + std::to_string(JMMacroExpansion::kMaxParameters) +
            " parameters";
+  if (m_written > JMMacroExpansion::kMaxWrittenTokens)
+    return "ERROR: the shader has more than " + std::to_string(JMMacroExpansion::kMaxWrittenTokens) +
+           " tokens as written";
+  return sizeVerdict();
+}
+
+// The bounds of the text as expanded: a text of no macro at all is too
+// long of itself.
+std::string Measure::sizeVerdict() const {
+  std::string whose = m_expansions ? "the shader's macros expand to" : "the shader has";
   if (m_total.tokens > JMMacroExpansion::kMaxTokens)
-    return "ERROR: the shader's macros expand to more than " + std::to_string(JMMacroExpansion::kMaxTokens) +
-           " tokens";
+    return "ERROR: " + whose + " more than " + std::to_string(JMMacroExpansion::kMaxTokens) + " tokens";
   if (m_total.characters > JMMacroExpansion::kMaxCharacters)
-    return "ERROR: the shader's macros expand to more than " +
-           std::to_string(JMMacroExpansion::kMaxCharacters) + " characters";
-  if (m_total.work > JMMacroExpansion::kMaxWork || m_written > JMMacroExpansion::kMaxWork)
-    return "ERROR: the shader's macros take more than " + std::to_string(JMMacroExpansion::kMaxWork) +
-           " token reads to expand";
+    return "ERROR: " + whose + " more than " + std::to_string(JMMacroExpansion::kMaxCharacters) + " characters";
+  if (m_total.stored > JMMacroExpansion::kMaxArgumentTokens)
+    return "ERROR: the shader's macro calls store more than " +
+           std::to_string(JMMacroExpansion::kMaxArgumentTokens) +
+           " argument tokens (a call inside an argument is collected again at each level it lies in)";
   return std::string();
 }
 
 void Measure::count(const Tokens& tokens) { m_total.add(measure(tokens, 0, tokens.size(), nullptr)); }
 
-void Measure::directive(const std::string& line, size_t hash) {
+void Measure::forget() {
+  m_sizes.clear();
+  m_sizesMet.clear();
+}
+
+void Measure::directive(std::string_view line, size_t hash) {
   Tokens tokens = tokensOf(line, hash + 1, 0);
   if (tokens.empty()) return;
-  const std::string name = tokens[0].text;
+  const std::string_view name = tokens[0].text;
+  // A definition counts its own tokens, read once.
+  if (name == "define") return define(line, hash);
   // An expression the front end evaluates is read no further than its bound.
   bool evaluated = name == "if" || name == "elif" || name == "line";
-  tokens = tokensOf(line, hash + 1, evaluated ? JMMacroExpansion::kMaxConditionTokens + 1 : JMMacroExpansion::kMaxWork);
+  tokens = tokensOf(line, hash + 1, evaluated ? JMMacroExpansion::kMaxConditionTokens + 1
+                                              : JMMacroExpansion::kMaxWrittenTokens);
   m_written += tokens.size();
-  if (name == "define") {
-    define(line, hash);
-  } else if (name == "undef" && tokens.size() > 1) {
+  if (name == "undef" && tokens.size() > 1) {
     m_macros.erase(tokens[1].text);
-    m_sizes.clear();
-    m_sizesMet.clear();
+    forget();
   } else if (evaluated) {
     condition(tokens);
   }
@@ -233,13 +276,14 @@ void Measure::condition(const Tokens& tokens) {
   if (tokens.size() - 1 + size.tokens > JMMacroExpansion::kMaxConditionTokens) m_longCondition = true;
 }
 
-void Measure::define(const std::string& line, size_t hash) {
+void Measure::define(std::string_view line, size_t hash) {
   size_t at = line.find("define", hash) + 6;
   while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
   size_t start = at;
   while (at < line.size() && wordPart(line[at])) ++at;
   if (at == start) return;
-  std::string name = line.substr(start, at - start);
+  std::string_view name = line.substr(start, at - start);
+  m_written += 2;
   Macro macro;
   // A parenthesis right after the name, with no space, makes a function.
   if (at < line.size() && line[at] == '(') {
@@ -255,22 +299,22 @@ void Measure::define(const std::string& line, size_t hash) {
     at = close + 1;
   }
   macro.body = tokensOf(line, at);
+  m_written += macro.params.size() + macro.body.size();
+  m_bodies += storedOfBody(macro.body);
   macro.pastes = line.find("##", at) != std::string::npos;
   m_macros[name] = std::move(macro);
-  m_sizes.clear();
-  m_sizesMet.clear();
+  forget();
 }
 
-Size Measure::measure(const Tokens& tokens, size_t begin, size_t end,
-                      const std::unordered_map<std::string, Size>* args) {
+Size Measure::measure(const Tokens& tokens, size_t begin, size_t end, const Arguments* args) {
   Size size;
   for (size_t i = begin; i < end && !size.over(); ++i) {
     if (++m_steps > kMaxSteps || m_tooDeep) return size;
     const Token& token = tokens[i];
-    Size one{1, token.text.size(), 1};
-    if (token.text == "(" && size.tail && calledThroughTail(*size.tail)) {
+    Size one{1, token.text.size(), 0, {}};
+    if (token.text == "(" && !size.tail.empty() && calledThroughTail(size.tail)) {
       size_t name = i - 1;
-      size.add(invocation(tokens, name, end, *size.tail, m_macros.at(*size.tail), args));
+      size.add(invocation(tokens, name, end, size.tail, m_macros.at(size.tail), args));
       i = name;
       continue;
     }
@@ -281,9 +325,9 @@ Size Measure::measure(const Tokens& tokens, size_t begin, size_t end,
     if (args) {
       auto arg = args->find(token.text);
       if (arg != args->end()) {
-        // The expanded argument is read again here; expanding it was paid
-        // once, where the call was made.
-        size.add(Size{arg->second.tokens, arg->second.characters, arg->second.tokens + 1, arg->second.tail});
+        // The expanded argument is read again here; what it stores was
+        // paid where the call was made.
+        size.add(Size{arg->second.tokens, arg->second.characters, 0, arg->second.tail});
         continue;
       }
     }
@@ -299,16 +343,16 @@ Size Measure::measure(const Tokens& tokens, size_t begin, size_t end,
   return size;
 }
 
-// A function-like macro's name at tokens[at]: its expansion when a closed
-// argument list follows (at moves to its end), else the name alone.
-bool Measure::calledThroughTail(const std::string& name) const {
+bool Measure::calledThroughTail(std::string_view name) const {
   auto found = m_macros.find(name);
   return found != m_macros.end() && found->second.function && !m_active.count(name);
 }
 
-Size Measure::invocation(const Tokens& tokens, size_t& at, size_t end, const std::string& name,
-                         const Macro& macro, const std::unordered_map<std::string, Size>* args) {
-  Size alone{1, name.size(), 1, &m_macros.find(name)->first};
+// A function-like macro's name at tokens[at]: its expansion when a closed
+// argument list follows (at moves to its end), else the name alone.
+Size Measure::invocation(const Tokens& tokens, size_t& at, size_t end, std::string_view name,
+                         const Macro& macro, const Arguments* args) {
+  Size alone{1, name.size(), 0, m_macros.find(name)->first};
   if (at + 1 >= end || tokens[at + 1].text != "(") return alone;
   // Calls written inside arguments nest as deep as macros inside macros.
   if (++m_depth > kMaxDepth) {
@@ -320,40 +364,47 @@ Size Measure::invocation(const Tokens& tokens, size_t& at, size_t end, const std
   return size;
 }
 
-Size Measure::arguments(const Tokens& tokens, size_t& at, size_t end, const std::string& name,
-                        const Macro& macro, const std::unordered_map<std::string, Size>* args) {
-  Size alone{1, name.size(), 1, &m_macros.find(name)->first};
+// The preprocessor collects each argument's tokens as it reads them (a
+// parameter of the enclosing macro brings its expanded argument), then
+// expands the argument into a list of its own before substituting it.
+Size Measure::arguments(const Tokens& tokens, size_t& at, size_t end, std::string_view name, const Macro& macro,
+                        const Arguments* args) {
+  Size alone{1, name.size(), 0, m_macros.find(name)->first};
   std::vector<Size> sizes;
-  Size argumentWork;
+  uint64_t stored = 0;
   size_t argStart = at + 2;
   int nesting = 0;
   for (size_t i = at + 2; i < end; ++i) {
     if (++m_steps > kMaxSteps) return alone;
-    const std::string& text = tokens[i].text;
-    if (text == "(") ++nesting;
-    if ((text == "," && nesting == 0) || (text == ")" && nesting == 0)) {
+    const Token& token = tokens[i];
+    if (token.text == "(") ++nesting;
+    if ((token.text == "," || token.text == ")") && nesting == 0) {
       sizes.push_back(measure(tokens, argStart, i, args));
-      // Each argument is read as written, then expanded.
-      argumentWork.work =
-          std::min(argumentWork.work + (i - argStart) + sizes.back().work, JMMacroExpansion::kMaxWork + 1);
+      stored += sizes.back().tokens + sizes.back().stored;
       argStart = i + 1;
-      if (text == ")") {
+      if (token.text == ")") {
         at = i;
-        argumentWork.add(functionSize(name, macro, sizes));
-        return argumentWork;
+        ++m_expansions;
+        Size size = functionSize(name, macro, sizes);
+        size.add(Size{0, 0, saturated(stored, JMMacroExpansion::kMaxArgumentTokens), size.tail});
+        return size;
       }
+      continue;
     }
-    if (text == ")") --nesting;
+    if (token.text == ")") --nesting;
+    auto arg = args && token.word ? args->find(token.text) : Arguments::const_iterator{};
+    stored += args && token.word && arg != args->end() ? arg->second.tokens : 1;
   }
   return alone;
 }
 
-Size Measure::objectSize(const std::string& name, const Macro& macro) {
+Size Measure::objectSize(std::string_view name, const Macro& macro) {
   if (macro.pastes) {
     m_pasting = true;
     return Size{};
   }
-  auto known = m_sizes.find(name);
+  ++m_expansions;
+  auto known = m_sizes.find(std::string(name));
   if (known != m_sizes.end()) return known->second;
   if (++m_depth > kMaxDepth) {
     m_tooDeep = true;
@@ -363,7 +414,7 @@ Size Measure::objectSize(const std::string& name, const Macro& macro) {
   Size size = measure(macro.body, 0, macro.body.size(), nullptr);
   m_active.erase(name);
   --m_depth;
-  m_sizes[name] = size;
+  m_sizes[std::string(name)] = size;
   return size;
 }
 
@@ -382,7 +433,7 @@ uint64_t roundedUp(uint64_t value) {
   return (value + step - 1) / step * step;
 }
 
-Size Measure::functionSize(const std::string& name, const Macro& macro, const std::vector<Size>& exact) {
+Size Measure::functionSize(std::string_view name, const Macro& macro, const std::vector<Size>& exact) {
   if (macro.pastes) {
     m_pasting = true;
     return Size{};
@@ -394,16 +445,16 @@ Size Measure::functionSize(const std::string& name, const Macro& macro, const st
       arg.characters = roundedUp(arg.characters);
     }
   }
-  std::string key = name + "(";
+  std::string key = std::string(name) + "(";
   for (const Size& arg : args)
-    key += std::to_string(arg.tokens) + ":" + std::to_string(arg.characters) + ":" + (arg.tail ? *arg.tail : "") + ",";
+    key += std::to_string(arg.tokens) + ":" + std::to_string(arg.characters) + ":" + std::string(arg.tail) + ",";
   auto known = m_sizes.find(key);
   if (known != m_sizes.end()) return known->second;
   if (++m_depth > kMaxDepth) {
     m_tooDeep = true;
     return Size{};
   }
-  std::unordered_map<std::string, Size> bound;
+  Arguments bound;
   for (size_t i = 0; i < macro.params.size(); ++i) bound[macro.params[i]] = i < args.size() ? args[i] : Size{};
   m_active.insert(name);
   Size size = measure(macro.body, 0, macro.body.size(), &bound);
@@ -416,6 +467,8 @@ Size Measure::functionSize(const std::string& name, const Macro& macro, const st
 
 } // namespace
 
-std::string JMMacroExpansion::check(const std::string& source) { return Measure().run(source); }
+JMMacroExpansion::Cost JMMacroExpansion::measure(const std::string& source) { return Measure().run(source); }
+
+std::string JMMacroExpansion::check(const std::string& source) { return measure(source).refusal; }
 
 } // namespace zelo

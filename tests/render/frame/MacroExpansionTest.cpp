@@ -95,10 +95,10 @@ TEST(MacroExpansion, RefusesOnlyTextsThatExpandPastTheBounds) {
       {"calls nested in arguments", "#define F(x) x\nfloat f() { return " + repeated("F(", 100000) + "1.0" +
                                         repeated(")", 100000) + "; }\n", "too complex"},
       {"more written tokens than the preprocessor may read",
-       "void main() { " + repeated("{", 800000) + repeated("}", 800000) + " }\n", "token reads"},
-      {"as many in a macro never used", "#define B " + repeated("{", 1600000) + "\n", "token reads"},
+       "void main() { " + repeated("{", 800000) + repeated("}", 800000) + " }\n", "tokens as written"},
+      {"as many in a macro never used", "#define B " + repeated("{", 1600000) + "\n", "tokens as written"},
       {"calls through aliases doubling 40 times", aliasChain(40), "macros"},
-      {"calls through aliases doubling 12 times", aliasChain(12), "macros"},
+      {"calls through aliases doubling 12 times", aliasChain(12), "macro"},
       {"calls through aliases doubling 4 times", aliasChain(4), ""},
       {"a call through a macro's result",
        "#define D(x) (x+x)\n#define G(x) D\n#define Q(x) G(0)(G(0)(x))\n" + doubling(24, "Q(@)", "u"), "macros"},
