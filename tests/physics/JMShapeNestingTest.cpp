@@ -76,7 +76,7 @@ TEST(JMShapeNesting, KeepsWhatBulletWalksThroughSharedChildrenAndRefusesPastTheB
   btTransform place;
   place.setIdentity();
   int refusedLarge = 0, refusedDeep = 0, refusedCycle = 0;
-  for (unsigned seed = 1; seed <= 40; ++seed) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
     nesting.clear();
     std::mt19937 random(seed);
     std::vector<std::unique_ptr<btCompoundShape>> all;

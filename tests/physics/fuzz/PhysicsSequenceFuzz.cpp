@@ -13,7 +13,13 @@
 // vehicle's wheels and their vectors, the elements of a result array), so
 // they are used after their owner went; and now and then an argument is a
 // part of the call's own object, so a call is given storage it may move
-// itself (a wheel's vectors to addWheel, an array's element to push_back). An input that starts with "//" is a script run as it is: the
+// itself (a wheel's vectors to addWheel, an array's element to push_back).
+// Populations too, not one world: worlds made, destroyed and made again on
+// the parts they share (a level restart on one broadphase), a second world
+// on a broadphase in use, the ghost pair callback set, replaced and cleared
+// through any getter of the pair cache while ghosts and bodies depend on
+// it, the parts destroyed in any order, compounds that hold a child twice
+// at every level. An input that starts with "//" is a script run as it is: the
 // corpus keeps each fault found so far in that form. Whatever an input
 // made is freed after it, so the inputs to come start from the same heap.
 #include <algorithm>
@@ -112,6 +118,10 @@ private:
   std::string call() {
     uint8_t first = next();
     if (first >= 248) return "F.step(" + std::to_string(next()) + ");\n";
+    if (first >= 240) {
+      std::string what = std::to_string(first - 240), at = std::to_string(next());
+      return "try { F.population(" + what + ", " + at + ", " + std::to_string(next()) + "); } catch (e) {}\n";
+    }
     const Function& f = m_functions[(size_t{first} << 8 | next()) % m_functions.size()];
     std::vector<std::string> args;
     for (size_t a = 1; a < f.words.size(); ++a) args.push_back(argument(f.words[a], a > 1));
@@ -313,6 +323,113 @@ F.step = function (at) {
   var worlds = F.pools.btDiscreteDynamicsWorld || [];
   for (var i = 0; i < worlds.length; i++) btDiscreteDynamicsWorld_stepSimulation_3(worlds[i], 1 / 60, 2, 1 / 120);
 };
+// ---- populations: objects made, destroyed and made again around shared parts ----
+// The dispatcher, broadphase and solver each world was made on.
+F.worldParts = {};
+F.newWorld = function (dispatcher, broadphase, solver) {
+  var w = F.put('btDiscreteDynamicsWorld', btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(dispatcher, broadphase, solver, CFG));
+  if (w) {
+    F.worldParts[w] = [dispatcher, broadphase, solver];
+    btDiscreteDynamicsWorld_setGravity_1(w, V(0, -10, 0));
+  }
+  return w;
+};
+// The world's pair cache through one of the getters that answer it.
+F.cacheOf = function (w, at) {
+  var broadphase = (F.worldParts[w] || [0, 0])[1];
+  var ways = [function () { return btCollisionWorld_getPairCache_0(w); },
+              function () { return btDynamicsWorld_getPairCache_0(w); },
+              function () { return btDiscreteDynamicsWorld_getPairCache_0(w); },
+              function () { return btDbvtBroadphase_getOverlappingPairCache_0(broadphase); },
+              function () { return B.btDbvtBroadphase_getOverlappingPairCache(broadphase); }];
+  return F.put('btOverlappingPairCache', ways[at % ways.length]());
+};
+F.callbacks = [];
+F.setCallback = function (w, at) {
+  var callback = at & 1 ? F.put('btGhostPairCallback', btGhostPairCallback_btGhostPairCallback_0()) : 0;
+  btOverlappingPairCache_setInternalGhostPairCallback_1(F.cacheOf(w, at >> 1), callback);
+  if (callback) F.callbacks.push(callback);
+  return callback;
+};
+// Bodies (new, at the ghost's place, or from the pools) join a world.
+F.populate = function (w, at) {
+  for (var i = 0; i < (at & 3) + 1; i++) {
+    var b = at & 4 ? F.pick(OBJECTS, at + i) : F.put('btRigidBody', btRigidBody_btRigidBody_1(F.keep(
+        btRigidBodyConstructionInfo_btRigidBodyConstructionInfo_4(0, F.put('btDefaultMotionState',
+            btDefaultMotionState_btDefaultMotionState_1(T(0.3 * i))), F.pick(['btBoxShape', 'btSphereShape'], i), V(0, 0, 0)))));
+    btDiscreteDynamicsWorld_addRigidBody_1(w, b);
+    btCollisionWorld_addCollisionObject_1(w, b);
+  }
+};
+F.leave = function (w, at) {
+  (F.pools.btRigidBody || []).forEach(function (b, i) {
+    if ((at >> (i & 7)) & 1) return;
+    btDiscreteDynamicsWorld_removeRigidBody_1(w, b);
+    if (at & 128) btRigidBody___destroy___0(b);
+  });
+};
+F.population = function (what, at, more) {
+  var worlds = F.pools.btDiscreteDynamicsWorld || [];
+  var w = worlds.length ? worlds[at % worlds.length] : 0, parts = F.worldParts[w];
+  if (what === 0 && parts) {
+    // A level restart: the world and what the level made go, the parts
+    // stay and carry the next level, whose callback is set before or after
+    // its bodies.
+    F.leave(w, more);
+    (F.pools.btKinematicCharacterController || []).forEach(function (a) { btDynamicsWorld_removeAction_1(w, a); });
+    btCollisionWorld___destroy___0(w);
+    F.dead.push(w);
+    if (more & 1) F.callbacks.forEach(function (c) { btGhostPairCallback___destroy___0(c); });
+    var next = F.newWorld(parts[0], parts[1], parts[2]);
+    if (more & 2) F.setCallback(next, more >> 2);
+    F.populate(next, more >> 3);
+    if (!(more & 2)) F.setCallback(next, more >> 2);
+  } else if (what === 1) {
+    // A second world on the broadphase (or dispatcher) of a world.
+    var bp = parts && (more & 1) ? parts[1] : F.pick(['btDbvtBroadphase', 'btAxisSweep3'], more);
+    var d = parts && (more & 2) ? parts[0] : F.pick(['btCollisionDispatcher'], more);
+    F.newWorld(d, bp, F.put('btSequentialImpulseConstraintSolver', btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0()));
+  } else if (what === 2) {
+    // The callback set, replaced or cleared; the one replaced destroyed.
+    var old = F.callbacks.length ? F.callbacks[more % F.callbacks.length] : 0;
+    F.setCallback(w, more);
+    if (more & 64) btGhostPairCallback___destroy___0(old);
+  } else if (what === 3) {
+    // A ghost with its character joins the world, among bodies.
+    var ghost = F.pick(['btPairCachingGhostObject'], more);
+    btDiscreteDynamicsWorld_addCollisionObject_3(w, ghost, 32, -1);
+    btDynamicsWorld_addAction_1(w, F.pick(['btKinematicCharacterController'], more));
+    F.populate(w, more >> 1);
+    F.step(more);
+  } else if (what === 4) {
+    // Bodies leave the world (and are destroyed) while the ghost may hold
+    // pairs of them, the callback cleared first or not.
+    if (more & 1) btOverlappingPairCache_setInternalGhostPairCallback_1(F.cacheOf(w, more >> 1), 0);
+    F.leave(w, more | 128);
+    F.step(more);
+  } else if (what === 5) {
+    // The shared parts destroyed in any order.
+    var order = [function () { btCollisionWorld___destroy___0(w); },
+                 function () { if (parts) btBroadphaseInterface___destroy___0(parts[1]); },
+                 function () { F.callbacks.forEach(function (c) { btGhostPairCallback___destroy___0(c); }); },
+                 function () { if (parts) btDispatcher___destroy___0(parts[0]); }];
+    for (var i = 0; i < order.length; i++) order[(more + i * (1 + (more >> 2 & 1) * 2)) % order.length]();
+  } else if (what === 6) {
+    // Compounds that hold a child twice at every level.
+    var c = F.pick(['btCompoundShape', 'btSphereShape', 'btBoxShape'], more);
+    for (var level = 0; level < (more & 31); level++) {
+      var up = F.put('btCompoundShape', btCompoundShape_btCompoundShape_0());
+      btCompoundShape_addChildShape_2(up, T(0), c);
+      btCompoundShape_addChildShape_2(up, T(0.1), c);
+      c = up;
+    }
+  } else {
+    // A world of new parts, as the next level might start.
+    F.newWorld(F.put('btCollisionDispatcher', btCollisionDispatcher_btCollisionDispatcher_1(CFG)),
+        F.put('btDbvtBroadphase', btDbvtBroadphase_btDbvtBroadphase_0()),
+        F.put('btSequentialImpulseConstraintSolver', btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0()));
+  }
+};
 var CFG = btDefaultCollisionConfiguration_btDefaultCollisionConfiguration_0();
 // A tuning has no destroy: one for the whole run.
 var TUNING = btVehicleTuning_btVehicleTuning_0();
@@ -320,11 +437,10 @@ var TUNING = btVehicleTuning_btVehicleTuning_0();
 F.setup = function () {
   F.pools = {}; F.dead = []; F.made = {}; F.list = []; F.kinds = {}; F.parts = {};
   var P = F.put;
-  var world = P('btDiscreteDynamicsWorld', btDiscreteDynamicsWorld_btDiscreteDynamicsWorld_4(
-      P('btCollisionDispatcher', btCollisionDispatcher_btCollisionDispatcher_1(CFG)),
+  F.worldParts = {}; F.callbacks = [];
+  var world = F.newWorld(P('btCollisionDispatcher', btCollisionDispatcher_btCollisionDispatcher_1(CFG)),
       P('btDbvtBroadphase', btDbvtBroadphase_btDbvtBroadphase_0()),
-      P('btSequentialImpulseConstraintSolver', btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0()), CFG));
-  btDiscreteDynamicsWorld_setGravity_1(world, V(0, -10, 0));
+      P('btSequentialImpulseConstraintSolver', btSequentialImpulseConstraintSolver_btSequentialImpulseConstraintSolver_0()));
   P('btAxisSweep3', btAxisSweep3_btAxisSweep3_3(V(-10, -10, -10), V(10, 10, 10), 8));
   P('btCollisionDispatcher', btCollisionDispatcher_btCollisionDispatcher_1(CFG));
   var box = P('btBoxShape', btBoxShape_btBoxShape_1(V(5, 1, 5)));
@@ -353,8 +469,9 @@ F.setup = function () {
       1, P('btDefaultMotionState', btDefaultMotionState_btDefaultMotionState_1(T(0.5))), compound, V(1, 1, 1)))));
   btDiscreteDynamicsWorld_addRigidBody_1(world, lump);
   P('btDispatcherInfo', btCollisionWorld_getDispatchInfo_0(world));
+  F.callbacks.push(P('btGhostPairCallback', btGhostPairCallback_btGhostPairCallback_0()));
   btOverlappingPairCache_setInternalGhostPairCallback_1(P('btOverlappingPairCache', btCollisionWorld_getPairCache_0(world)),
-      P('btGhostPairCallback', btGhostPairCallback_btGhostPairCallback_0()));
+      F.callbacks[0]);
   btCollisionWorld_addCollisionObject_1(world, ghost);
   var tuning = P('btVehicleTuning', TUNING);
   var car = P('btRaycastVehicle', btRaycastVehicle_btRaycastVehicle_3(tuning, b,
@@ -396,6 +513,7 @@ F.cleanup = function () {
     }
   }
   F.pools = {}; F.dead = []; F.made = {}; F.list = []; F.kinds = {}; F.parts = {};
+  F.worldParts = {}; F.callbacks = [];
 };
 this.__fuzz = F;
 function frame() { requestAnimationFrame(frame); }
