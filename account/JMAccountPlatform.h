@@ -6,6 +6,7 @@
 #include "BXLoginAPI.h"
 #include "BXPayAPI.h"
 #include "DecodeGzipBase64.h"
+#include "JMAccountDebits.h"
 #include "JMAccountHttp.h"
 #include "NetWorkManager.h"
 #include "QZVFormNetTool.h"
@@ -25,6 +26,8 @@ public:
   QZVFormNetTool& plain() { return m_plain; }
   BXLoginAPI& login() { return m_login; }
   BXPayAPI& pay() { return m_pay; }
+  // The debits of the account's balances under way, whichever pay centre sent them.
+  JMAccountDebits& debits() { return m_debits; }
   // Requests sent whose reply has not been handled yet.
   size_t requestsInFlight() const { return m_http.inFlight(); }
 
@@ -36,6 +39,7 @@ private:
   QZVFormNetTool m_plain;
   BXLoginAPI m_login;
   BXPayAPI m_pay;
+  JMAccountDebits m_debits;
 };
 
 } // namespace zelo

@@ -35,9 +35,21 @@ void NetWorkManager::PostForObject(const std::string& path, const JMJson& params
 
 // The claim is held from the send until its answer or failure runs, or
 // until both are dropped unrun.
+// In flight: the claim itself, one that covers it, or one it covers.
+bool NetWorkManager::claimInFlight(const std::string& claim) const {
+  for (size_t bar = claim.find('|');; bar = claim.find('|', bar + 1)) {
+    if (m_claims->count(claim.substr(0, bar)) != 0) return true;
+    if (bar == std::string::npos) break;
+  }
+  std::string under = claim + "|";
+  auto next = m_claims->lower_bound(under);
+  return next != m_claims->end() && next->compare(0, under.size(), under) == 0;
+}
+
 bool NetWorkManager::PostClaim(const std::string& claim, const std::string& path, const JMJson& params,
                                std::function<void(const JMJson&)> answered, std::function<void()> unreachable) {
-  if (!m_claims->insert(claim).second) return false;
+  if (claimInFlight(claim)) return false;
+  m_claims->insert(claim);
   std::weak_ptr<std::set<std::string>> claims = m_claims;
   auto held = std::make_shared<std::shared_ptr<void>>(nullptr, [claims, claim](void*) {
     if (auto alive = claims.lock()) alive->erase(claim);

@@ -30,11 +30,14 @@ public:
                      std::function<void()> unreachable);
 
   // PostForObject for a request that claims something once (a coupon, a
-  // gift): while a claim of the same text is in flight, whichever screen
-  // sent it, nothing is sent, neither callback runs, and false comes back.
+  // gift): while a claim covering the same thing is in flight, whichever
+  // screen or door sent it, nothing is sent, neither callback runs, and
+  // false comes back. A claim's text names what it covers, and it covers
+  // everything named under it ("a|b" covers "a|b|c": all of a game's
+  // coupons cover each one of them).
   bool PostClaim(const std::string& claim, const std::string& path, const JMJson& params,
                  std::function<void(const JMJson&)> answered, std::function<void()> unreachable);
-  bool claimInFlight(const std::string& claim) const { return m_claims->count(claim) != 0; }
+  bool claimInFlight(const std::string& claim) const;
 
   const std::string& baseAddress() const { return m_baseAddress; }
 

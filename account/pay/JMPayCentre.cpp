@@ -32,6 +32,8 @@ const char* JMPayCentre::kServerError = "服务器错误";
 const char* JMPayCentre::kWaysMissing = "支付方式未加载，正在重新获取";
 const char* JMPayCentre::kChecking = "正在确认支付结果";
 const char* JMPayCentre::kUnpaid = "未扣款，请重新支付";
+const char* JMPayCentre::kDebitHeld = "上一笔订单正在确认，请稍后再支付";
+const char* JMPayCentre::kBalanceMoved = "余额已更新，请确认后再支付";
 
 JMPayCentre::JMPayCentre(Services services, JMPayOrderContext context)
     : m_services(std::move(services)),
@@ -86,8 +88,23 @@ void JMPayCentre::load() {
   m_waysLoading = true;
   auto self = shared_from_this();
   m_services.encoded.PostForObject(
-      "pay/getPayWayios", waysParams(), [self](const JMJson& reply) { self->loaded(reply); },
+      "pay/getPayWayios", waysParams(),
+      [self, ground = readGround()](const JMJson& reply) { self->loaded(reply, ground); },
       [self] { self->waysFailed(kServerError); });
+}
+
+JMPayCentre::ReadGround JMPayCentre::readGround() const {
+  return ReadGround{m_services.debits.moves(userName()), !m_services.debits.unsettled(userName())};
+}
+
+// Balances read while a debit of the account was unsettled, or with one
+// sent or settled since, may or may not show it: no debit is judged
+// against them.
+void JMPayCentre::takeBalances(const JMPayWays& read, ReadGround ground) {
+  m_ways.balances = read.balances;
+  ReadGround now = readGround();
+  bool steady = ground.steady && now.steady && ground.moves == now.moves;
+  m_steadyRead = steady ? std::optional<unsigned long>(now.moves) : std::nullopt;
 }
 
 JMJson JMPayCentre::waysParams() const {
@@ -112,13 +129,14 @@ void JMPayCentre::waysFailed(const std::string& message) {
   }
 }
 
-void JMPayCentre::loaded(const JMJson& reply) {
+void JMPayCentre::loaded(const JMJson& reply, ReadGround ground) {
   if (m_closed) return;
   JMPayWays ways = JMPayWays::fromReply(reply);
   if (!ways.accepted) return waysFailed(ways.message);
   m_waysLoading = false;
   if (m_view) m_view->showProgress(false);
   m_ways = std::move(ways);
+  takeBalances(m_ways, ground);
   m_waysKnown = true;
   m_discount = m_ways.discount;
   recomputeRealMoney();
@@ -182,13 +200,54 @@ void JMPayCentre::doPay() {
   switch (m_payStyle) {
     case JMPayWays::kWxH5: return goToPayWithType("wx", "微信支付");
     case JMPayWays::kAlipayH5: return goToPayWithType("zfb", "支付宝支付");
-    case JMPayWays::kPtb: return goToPtbPay();
-    case JMPayWays::kDjq: return goToDebit(false);
+    case JMPayWays::kPtb: return mayDebit() ? goToPtbPay() : void();
+    case JMPayWays::kDjq: return mayDebit() ? goToDebit(false) : void();
     case JMPayWays::kAlipayApp: return goToAlipayAppPay();
     case JMPayWays::kGFWxH5: return goToGFWxPay();
-    case JMPayWays::kStars: return goToDebit(true);
+    case JMPayWays::kStars: return mayDebit() ? goToDebit(true) : void();
     default: return;
   }
+}
+
+// A debit goes out only when no other debit of the account is unsettled
+// (the new order waits: the player pays again once the other is settled)
+// and against balances read since the last one settled, so that a lost
+// answer can be judged by the balance alone.
+bool JMPayCentre::mayDebit() {
+  JMAccountDebits& debits = m_services.debits;
+  std::string user = userName();
+  if (debits.unsettled(user)) {
+    if (m_view) m_view->showToast(kDebitHeld);
+    return false;
+  }
+  if (m_steadyRead != debits.moves(user)) {
+    if (m_view) m_view->showToast(kBalanceMoved);
+    refreshBalances();
+    return false;
+  }
+  m_debitHold = debits.hold(user);
+  return m_debitHold != nullptr;
+}
+
+void JMPayCentre::refreshBalances() {
+  auto self = shared_from_this();
+  m_services.encoded.PostForObject(
+      "pay/getPayWayios", waysParams(),
+      [self, ground = readGround()](const JMJson& reply) {
+        JMPayWays read = JMPayWays::fromReply(reply);
+        if (!read.accepted || self->m_closed) return;
+        self->takeBalances(read, ground);
+        self->changed();
+      },
+      [] {});
+}
+
+// With a refusal, or a balance read unchanged, nothing was taken and the
+// balances held are still the account's.
+void JMPayCentre::settleDebit(bool balancesKnown) {
+  if (!m_debitHold) return;
+  m_debitHold.reset();
+  if (balancesKnown) m_steadyRead = m_services.debits.moves(m_debit.user);
 }
 
 BXPayOrder JMPayCentre::webOrder(JMOptText payType) {
@@ -239,6 +298,7 @@ void JMPayCentre::orderRefused(const std::string& text) {
 // if the pay centre then closes without a payment, so a later payment of
 // the same order is what it hears.
 void JMPayCentre::reopen(const std::string& toast, Refusal refusal) {
+  settleDebit(true);
   m_orderState = OrderState::Open;
   m_refusal = std::move(refusal);
   setPayEnabled(true);
@@ -379,7 +439,10 @@ void JMPayCentre::sendBalanceRead(std::function<void(bool paid)> answered) {
       [answered] { answered(false); });
 }
 
-// Paid when the balance the debit draws on fell by its amount or more.
+// Paid when the balance the debit draws on fell by exactly its amount:
+// nothing else this program does moves it meanwhile. The same balance is
+// no payment yet; any other move was made elsewhere (another device on
+// the account) and tells nothing of this debit.
 void JMPayCentre::balanceRead(const JMJson& reply, const std::function<void(bool paid)>& answered) {
   JMPayWays ways = JMPayWays::fromReply(reply);
   const std::string& after = ways.balanceOf(m_debit.style);
@@ -388,14 +451,14 @@ void JMPayCentre::balanceRead(const JMJson& reply, const std::function<void(bool
   std::optional<std::string> positive = JMPayMoney::calculateMoney("0", m_debit.amount, "-");
   bool amountKnown = positive && positive->front() == '-';
   if (!ways.accepted || !beyond || !amountKnown) return answered(false);
-  bool paid = beyond->front() != '-';
-  if (!paid) keepBalances(ways);
-  answered(paid);
+  if (*beyond == "0") return answered(true);
+  m_balanceTold = *fell == "0";
+  if (m_balanceTold) keepBalances(ways);
+  answered(false);
 }
 
 // The balances read are the ground of the next debit's check.
 void JMPayCentre::keepBalances(const JMPayWays& read) {
-  m_balanceTold = true;
   m_ways.balances = read.balances;
   if (!m_closed) changed();
 }
@@ -430,14 +493,11 @@ void JMPayCentre::holdWhileAway() {
 
 void JMPayCentre::payWithFree() { showNoticeOfState(JMPayNoticeState{std::nullopt, "支付成功", "支付成功"}); }
 
-// A failure shown while the status poll still runs is told when the poll
-// ends, unless it confirms the payment first.
-void JMPayCentre::noticeTapped(const std::optional<JMPayError>& error, const std::string& status) {
+// The notice shows what the centre holds: its buttons close as every
+// other door does.
+void JMPayCentre::noticeTapped(const std::optional<JMPayError>&, const std::string&) {
   if (m_view) m_view->hideNotice();
-  popAction();
-  if (!error) return reportSuccess(status);
-  if (m_poll.running()) return;
-  reportFailure(status, "1");
+  backButton();
 }
 
 void JMPayCentre::noticeGoToGame(const std::optional<JMPayError>& error, const std::string& status) {
@@ -450,13 +510,23 @@ void JMPayCentre::noticeGoToApply(const std::optional<JMPayError>& error, const 
   if (view) view->openAddress(m_services.session.iosWapBoxUrl.value_or(""));
 }
 
+// The order's last outcome, whatever closes the screen: a notice of a
+// confirmed or free order is a payment; a failure shown while the status
+// poll still runs is told when the poll ends, unless it confirms the
+// payment first.
 void JMPayCentre::backButton() {
   bool waiting = m_inFlight > 0 || m_poll.running() || m_check.running();
   popAction();
+  if (noticeSaysPaid()) return reportSuccess(m_notice.payStatus);
   // A request still under way reports its own outcome when it answers.
   if (waiting) return;
+  if (m_orderState == OrderState::Settled) return reportFailure(m_notice.payStatus, "1");
   if (m_refusal) return reportFailure(m_refusal->text, m_refusal->code);
   reportFailure("取消充值", "1");
+}
+
+bool JMPayCentre::noticeSaysPaid() const {
+  return m_orderState == OrderState::Settled && !m_notice.payStatus.empty() && !m_notice.payError;
 }
 
 void JMPayCentre::popAction() {
@@ -475,12 +545,14 @@ void JMPayCentre::popAction() {
 }
 
 void JMPayCentre::reportSuccess(const std::string& text) {
+  settleDebit(false);
   if (m_reported) return;
   m_reported = true;
   if (m_context.success) m_context.success(text, m_context.order.money);
 }
 
 void JMPayCentre::reportFailure(const std::string& text, const std::string& code) {
+  settleDebit(false);
   if (m_reported) return;
   m_reported = true;
   if (m_context.failure) m_context.failure(text, code, m_context.order.money);

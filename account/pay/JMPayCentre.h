@@ -9,10 +9,15 @@
 // payment the provider's app reports as done still waits for the server's
 // confirmation. A debit whose answer was lost leaves the order in doubt:
 // no second debit is offered until the balances were read again, and a
-// balance that fell by the amount is the payment. A status poll or a
-// balance check still running when the pay centre closes runs to its end
-// before a failure is reported. Thread: main.
+// balance that fell by exactly the amount is the payment. While a debit of
+// the account is unsettled, in this pay centre or another, no other debit of
+// the account is sent (JMAccountDebits), so nothing this program does moves
+// the balance meanwhile. A status poll or a balance check still running
+// when the pay centre closes runs to its end before a failure is reported;
+// whatever closes the pay centre, a payment it confirmed is told as paid.
+// Thread: main.
 #include "BXPayAPI.h"
+#include "JMAccountDebits.h"
 #include "BXPayPlug.h"
 #include "IPayCentreView.h"
 #include "JMPayOrderContext.h"
@@ -40,6 +45,7 @@ public:
     NetWorkManager& encoded;
     ShareVale& session;
     BXPayPlug& plug;
+    JMAccountDebits& debits;
     JMPayStatusPoll::Repeat repeat;
     std::function<std::string()> orderNumber;
   };
@@ -61,7 +67,10 @@ public:
   // The notice's buttons.
   void noticeGoToGame(const std::optional<JMPayError>& error, const std::string& status);
   void noticeGoToApply(const std::optional<JMPayError>& error, const std::string& status);
-  // The back button: closes and reports the cancellation.
+  // Every door that closes the pay centre (its back button, a logout):
+  // closes and reports the order's last outcome, paid when the notice
+  // shows a confirmed or free order, a cancellation when nothing was
+  // under way; a request still under way reports when it ends.
   void backButton();
   // Closes without reporting.
   void popAction();
@@ -95,6 +104,8 @@ public:
   static const char* kWaysMissing;
   static const char* kChecking;
   static const char* kUnpaid;
+  static const char* kDebitHeld;
+  static const char* kBalanceMoved;
   // Reads of the balances after a lost debit answer, one every 2 s: for as
   // long as a web payment's status is asked for, since a server that took
   // the debit late may show it only after a while, and a second debit
@@ -102,7 +113,19 @@ public:
   static constexpr int kBalanceReads = JMPayStatusPoll::kFirstCount;
 
 private:
-  void loaded(const JMJson& reply);
+  // What the balances were read under: the account's moves when the read
+  // was sent, and whether a debit was unsettled then.
+  struct ReadGround {
+    unsigned long moves = 0;
+    bool steady = false;
+  };
+  ReadGround readGround() const;
+  void loaded(const JMJson& reply, ReadGround ground);
+  void takeBalances(const JMPayWays& read, ReadGround ground);
+  bool mayDebit();
+  void refreshBalances();
+  void settleDebit(bool balancesKnown);
+  bool noticeSaysPaid() const;
   void waysFailed(const std::string& message);
   void recomputeRealMoney();
   std::string discountParameter() const;
@@ -161,6 +184,11 @@ private:
   JMPayStatusPoll m_poll;
   JMPayStatusPoll m_check;
   Debit m_debit;
+  // Held from a debit's request until its outcome is known.
+  JMAccountDebits::Hold m_debitHold;
+  // The account's moves the shown balances were read at, when nothing
+  // was unsettled then or since; a debit is judged against them only then.
+  std::optional<unsigned long> m_steadyRead;
   // A read of the balances after the lost answer told the order unpaid.
   bool m_balanceTold = false;
   std::shared_ptr<JMPayCentre> m_away;

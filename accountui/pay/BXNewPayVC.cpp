@@ -138,7 +138,7 @@ bool BXNewPayVC::loadToPayVCWithroleid(const JMPayOrder& order, JMPayOrderContex
   JMAccountPlatform& account = *host.account();
   pay->m_centre = std::make_shared<JMPayCentre>(
       JMPayCentre::Services{account.pay(), account.encoded(), account.session(), BXPayPlug::sharedInstance(),
-                            JMPayScreens::repeatOnClock(), [] { return URLEncode::getOrderNumber(); }},
+                            account.debits(), JMPayScreens::repeatOnClock(), [] { return URLEncode::getOrderNumber(); }},
       JMPayOrderContext(order, std::move(success), std::move(faild)));
   shown() = pay;
   auto nav = std::make_shared<BXBaseNav>(pay);

@@ -24,12 +24,14 @@ void BXSuCentreAPI::encoded(const char* path, const JMJson& params, Reply reply,
   m_platform->encoded().PostForObject(path, params, std::move(reply), std::move(failed));
 }
 
-// A claim of what (the account's coupon, its game's coupons) goes out once
-// until answered, whichever screen asks again meanwhile.
-void BXSuCentreAPI::claim(const char* path, const std::string& what, const JMJson& params, Reply reply,
-                          Unreachable failed) {
+// A claim of the account's coupons of its game (one coupon, or all of
+// them) goes out once until answered, whichever screen or door asks for any
+// of them meanwhile: claiming all covers each one.
+void BXSuCentreAPI::claimCoupons(const char* path, const std::optional<std::string>& coupon, const JMJson& params,
+                                 Reply reply, Unreachable failed) {
   if (!m_platform || !m_platform->session().loggedIn()) return failed();
-  std::string key = std::string(path) + "|" + m_platform->session().userName().value_or("") + "|" + what;
+  std::string key = "coupons|" + m_platform->session().userName().value_or("") + "|" +
+                    config(&ShareVale::gameID).value_or("") + (coupon ? "|" + *coupon : "");
   m_platform->encoded().PostClaim(key, path, params, std::move(reply), std::move(failed));
 }
 
@@ -101,15 +103,14 @@ void BXSuCentreAPI::claimCoupon(const JMJson& cid, Reply reply, Unreachable fail
   JMJson params = JMJson::object();
   if (!cid.is_null()) params["cid"] = cid;
   put(params, "username", value(&ShareVale::userName));
-  claim("Sdkdetail/getcoupon", cid.dump(), params, std::move(reply), std::move(failed));
+  claimCoupons("Sdkdetail/getcoupon", cid.dump(), params, std::move(reply), std::move(failed));
 }
 
 void BXSuCentreAPI::claimAllCoupons(Reply reply, Unreachable failed) {
   JMJson params = JMJson::object();
   put(params, "gid", config(&ShareVale::gameID));
   put(params, "username", value(&ShareVale::userName));
-  claim("Sdkdetail/getcouponall", config(&ShareVale::gameID).value_or(""), params, std::move(reply),
-        std::move(failed));
+  claimCoupons("Sdkdetail/getcouponall", std::nullopt, params, std::move(reply), std::move(failed));
 }
 
 void BXSuCentreAPI::messages(int page, Reply reply, Unreachable failed) {

@@ -6,7 +6,8 @@
 // came; the screens read the status and message keys. An encoded reply that
 // did not decode arrives as an empty object. Thread: main; callbacks run on
 // the main queue. Without an account platform (none set up yet) every
-// request fails at once. A claim already in flight is not sent again.
+// request fails at once. A claim covering a coupon already claimed in
+// flight is not sent.
 #include "JMAccountPlatform.h"
 
 #include <functional>
@@ -46,7 +47,8 @@ public:
 private:
   void encoded(const char* path, const JMJson& params, Reply reply, Unreachable failed);
   void plain(const std::string& path, const JMJson& params, Reply reply, Unreachable failed);
-  void claim(const char* path, const std::string& what, const JMJson& params, Reply reply, Unreachable failed);
+  void claimCoupons(const char* path, const std::optional<std::string>& coupon, const JMJson& params, Reply reply,
+                    Unreachable failed);
 
   // The session's value, or nothing without a platform.
   JMOptText value(JMOptText (ShareVale::*getter)() const);

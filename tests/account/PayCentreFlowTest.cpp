@@ -68,8 +68,8 @@ struct CentreRig {
     open(price, scriptWays, reachable);
   }
   // A new order on a harness that several rigs share, one after another.
-  CentreRig(AccountHarness& shared, const JMJson& ways) : harness(shared) {
-    open("6", [&ways](test::FakeAccountServer& server) { server.reply("pay/getPayWayios", ways); }, true);
+  CentreRig(AccountHarness& shared, const JMJson& ways, const std::string& price = "6") : harness(shared) {
+    open(price, [&ways](test::FakeAccountServer& server) { server.reply("pay/getPayWayios", ways); }, true);
   }
   void open(const std::string& price, const std::function<void(test::FakeAccountServer&)>& scriptWays,
             bool reachable) {
@@ -83,7 +83,8 @@ struct CentreRig {
         });
     centre = std::make_shared<JMPayCentre>(JMPayCentre::Services{harness.platform().pay(), harness.platform().encoded(),
                                                                  harness.session(), BXPayPlug::sharedInstance(),
-                                                                 clock.repeat(), [] { return std::string("ON-9"); }},
+                                                                 harness.platform().debits(), clock.repeat(),
+                                                                 [] { return std::string("ON-9"); }},
                                            std::move(context));
     centre->attach(&view);
     centre->load();
@@ -125,6 +126,9 @@ struct DebitWay {
 const DebitWay kDebitWays[] = {{JMPayWays::kPtb, 3, "Ttbpaynew/ttbnew", "ttb", "120", "66"},
                                {JMPayWays::kDjq, 4, "Ttbpaynew/djqpay", "djq", "10.5", "4.5"},
                                {JMPayWays::kStars, 10, "Ttbpaynew/starcoinpay", "xingbi", "8", "2"}};
+
+// The account's balances at the server before an order; debits take from them.
+const JMJson kWallet = {{"ttb", "120"}, {"djq", "10.5"}, {"xingbi", "8"}};
 
 JMJson waysWithBalance(const DebitWay& way, const std::string& balance) {
   JMJson ways = {{"code", 1}, {"discount", "0.9"}, {"data", {{{"z", way.code}}, {{"z", 2}}}}};
@@ -525,6 +529,7 @@ TEST(JMPayCentre, EveryOrderWayServerAndPlayerKeepsOneDebitAndOneReport) {
         SCOPED_TRACE(std::string(way->path) + ", " + serverNames[static_cast<int>(server)] + ", " +
                      playerNames[static_cast<int>(player)]);
         test::FakeAccountServer& peer = harness.server();
+        peer.setWallet(kWallet);
         CentreRig rig(harness, waysWithBalance(*way, way->before));
         ASSERT_EQ(rig.centre->selectedStyle(), way->style);
         bool taken = server == Server::Answer || server == Server::Twice || (!isWeb && server == Server::Late);
@@ -534,7 +539,7 @@ TEST(JMPayCentre, EveryOrderWayServerAndPlayerKeepsOneDebitAndOneReport) {
           case Server::Answer: peer.reply(way->path, accept); break;
           case Server::Refuse: peer.reply(way->path, refuse); break;
           case Server::Close:
-          case Server::Late: peer.hangUp(way->path, 0.02); break;
+          case Server::Late: peer.hangUp(way->path, 0.02, server == Server::Late); break;
           case Server::Twice: peer.replyTwice(way->path, accept); break;
         }
         peer.reply("pay/getPayWayios", waysWithBalance(*way, taken ? way->paid : way->before));
@@ -570,6 +575,9 @@ TEST(JMPayCentre, EveryOrderWayServerAndPlayerKeepsOneDebitAndOneReport) {
                        (player == Player::LogoutAfter && (isWeb ? taken : server == Server::Late));
         EXPECT_EQ(rig.reports[0][0], paid && !unknown ? "ok" : "failed") << rig.reports.dump();
         if (unknown && !isWeb) EXPECT_EQ(rig.reports[0][2], "501");
+        size_t debits = peer.wallet()["debits"].size();
+        EXPECT_LE(debits, 1u) << "one debit per order at the server";
+        if (!isWeb && rig.reports[0][0] == "ok") EXPECT_EQ(debits, 1u) << "a success only for a debited order";
         if (next) EXPECT_EQ(next->reports, JMJson::array({{"failed", "取消充值", "1", "6"}}));
         for (const JMJson& entry : peer.log()) {
           std::string path = entry["path"].get<std::string>().substr(std::string("/sdkapicoupon2/").size());
@@ -582,6 +590,142 @@ TEST(JMPayCentre, EveryOrderWayServerAndPlayerKeepsOneDebitAndOneReport) {
     }
   }
 }
+
+// The orders of one account side by side: a first order left in each state
+// a pay centre can leave it in (paid, in doubt with its debit taken or not,
+// refused, confirmed or free with its notice up) and closed by each door
+// (the notice's button, the back button, a logout), and a second order of
+// the same account paid each way: by the game's next pay centre once the
+// first closed, by a second pay centre while the first is open, or by
+// another program on the account. Checked at the server's wallet for each
+// order: at most one debit, one report, a success only for an order the
+// server debited (or confirmed), and a debited order told a failure only
+// as unknown ("501", a doubt the balance could not settle). One run per way
+// of the first order.
+class JMPayCentreSecondOrder : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(JMPayCentreSecondOrder, OfTheAccountKeepsEachOrderOneDebitAndOneReport) {
+  enum class First { Paid, DoubtTaken, DoubtNotTaken, Refused, Confirmed, Free };
+  enum class Second { NextAfterClose, Alongside, OtherProgram };
+  enum class Door { Notice, Back, Logout };
+  const char* firstNames[] = {"paid", "in doubt, taken", "in doubt, not taken", "refused", "confirmed", "free"};
+  const char* secondNames[] = {"next after the close", "alongside", "another program"};
+  const char* doorNames[] = {"notice", "back", "logout"};
+  const DebitWay web{JMPayWays::kAlipayH5, 2, "H5pay/pay", "ttb", "120", "120"};
+  const DebitWay* ways[] = {&kDebitWays[0], &kDebitWays[1], &web};
+  // The second order costs 12: the wallet tells its debits from the first's by their amounts.
+  const std::map<std::string, std::pair<std::string, std::string>> amounts = {
+      {"Ttbpaynew/ttbnew", {"54", "108"}}, {"Ttbpaynew/djqpay", {"6", "12"}}};
+  const JMJson wallet = {{"ttb", "500"}, {"djq", "50"}, {"xingbi", "50"}};
+  const JMJson webAccept = {{"z", 1}, {"c", "http://127.0.0.1/pages/pay"}};
+  const JMJson debitAccept = {{"z", 1}, {"c", "支付成功"}};
+  AccountHarness harness;
+  AccountHarness otherProgram(harness.server());
+  otherProgram.session().setUserName("ann");
+  test::FakeAccountServer& peer = harness.server();
+  {
+    const DebitWay* wayA = ways[GetParam()];
+    bool webA = wayA == &web;
+    for (First first : {First::Paid, First::DoubtTaken, First::DoubtNotTaken, First::Refused, First::Confirmed,
+                        First::Free}) {
+      bool notice = first == First::Confirmed || first == First::Free;
+      if (webA ? !(notice || first == First::Refused) : notice) continue;
+      for (Second second : {Second::NextAfterClose, Second::Alongside, Second::OtherProgram}) {
+        for (const DebitWay* wayB : ways) {
+          bool webB = wayB == &web;
+          for (Door door : {Door::Notice, Door::Back, Door::Logout}) {
+            if (door == Door::Notice && !notice) continue;
+            SCOPED_TRACE(std::string(wayA->path) + " " + firstNames[static_cast<int>(first)] + ", then " +
+                         wayB->path + " " + secondNames[static_cast<int>(second)] + ", closed by " +
+                         doorNames[static_cast<int>(door)]);
+            peer.setWallet(wallet);
+            CentreRig a(harness, waysWithBalance(*wayA, "0"));
+            switch (first) {
+              case First::Paid: peer.reply(wayA->path, debitAccept); break;
+              case First::DoubtTaken:
+              case First::DoubtNotTaken: peer.hangUp(wayA->path, 0.02, first == First::DoubtTaken); break;
+              case First::Refused:
+                peer.reply(wayA->path,
+                           webA ? JMJson{{"z", 0}, {"b", "下单失败"}} : JMJson{{"z", 3}, {"c", "余额不足"}});
+                break;
+              case First::Confirmed: peer.reply(wayA->path, webAccept); break;
+              case First::Free: peer.reply(wayA->path, {{"z", 11}}); break;
+            }
+            peer.reply("Pay/getUserSuccess", first == First::Confirmed ? JMJson{{"z", "1"}} : JMJson::object());
+            a.centre->doPay();
+            a.answer();
+            if (first == First::Confirmed) {
+              a.centre->webPayReturned();
+              a.clock.tick();
+              a.answer();
+            }
+            ASSERT_EQ(a.view.noticeShown && a.centre->notice().statusText == "支付成功", notice);
+            auto closeFirst = [&] {
+              const JMPayNoticeState& shown = a.centre->notice();
+              if (door == Door::Notice) return a.centre->noticeGoToGame(shown.payError, shown.payStatus);
+              if (door == Door::Logout) harness.session().setUserName("");
+              a.centre->backButton();
+              harness.session().setUserName("ann"); // and logs in again
+            };
+            peer.reply(wayB->path, webB ? webAccept : debitAccept);
+            peer.reply("Pay/getUserSuccess", {{"z", "1"}});
+            if (second == Second::NextAfterClose) closeFirst();
+            CentreRig b(second == Second::OtherProgram ? otherProgram : harness, waysWithBalance(*wayB, "0"), "12");
+            auto payB = [&b] {
+              if (b.view.closed || b.view.pushes > 0) return;
+              b.centre->doPay();
+              b.answer();
+            };
+            payB();
+            if (second != Second::NextAfterClose) closeFirst();
+            a.runOut();
+            payB(); // held until the first settled,
+            payB(); // then against balances read since
+            if (b.view.pushes > 0 && !b.view.closed) {
+              b.centre->webPayReturned();
+              b.clock.tick();
+              b.answer();
+              b.centre->noticeGoToGame(b.centre->notice().payError, b.centre->notice().payStatus);
+            }
+            if (!b.view.closed) b.centre->backButton();
+            a.runOut();
+            b.runOut();
+            std::weak_ptr<JMPayCentre> orderA = a.centre, orderB = b.centre;
+            a.centre.reset();
+            b.centre.reset();
+
+            JMJson taken = peer.wallet()["debits"];
+            auto debitsOf = [&](const DebitWay& way, bool second) {
+              size_t count = 0;
+              auto amount = amounts.find(way.path);
+              for (const JMJson& debit : taken) {
+                count += amount != amounts.end() && debit["path"] == std::string("/sdkapicoupon2/") + way.path &&
+                         debit["amount"] == (second ? amount->second.second : amount->second.first);
+              }
+              return count;
+            };
+            size_t debitsA = debitsOf(*wayA, false), debitsB = debitsOf(*wayB, true);
+            EXPECT_LE(debitsA, 1u) << taken.dump();
+            EXPECT_LE(debitsB, 1u) << taken.dump();
+            EXPECT_EQ(taken.size(), debitsA + debitsB) << "no debit the orders did not ask for: " << taken.dump();
+            bool paidA = webA ? notice : debitsA == 1;
+            bool paidB = webB ? b.view.pushes > 0 : debitsB == 1;
+            for (auto [reports, paid] : {std::pair{a.reports, paidA}, std::pair{b.reports, paidB}}) {
+              ASSERT_EQ(reports.size(), 1u) << a.reports.dump() << " " << b.reports.dump();
+              if (reports[0][0] == "ok") EXPECT_TRUE(paid) << "a success only for a debited order: " << reports.dump();
+              else if (paid) EXPECT_EQ(reports[0][2], "501") << "a debited order told a failure: " << reports.dump();
+            }
+            if (notice) EXPECT_EQ(a.reports[0][0], "ok") << "a confirmed order is told paid whatever closes it";
+            EXPECT_EQ(b.reports[0][0], "ok") << "the second order is paid once the first settled";
+            EXPECT_TRUE(orderA.expired() && orderB.expired()) << "nothing holds an order once it was told";
+          }
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayOfTheFirst, JMPayCentreSecondOrder, ::testing::Values(0u, 1u, 2u));
 
 } // namespace
 } // namespace zelo

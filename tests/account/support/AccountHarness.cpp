@@ -4,8 +4,14 @@ namespace zelo::test {
 
 AccountHarness::AccountHarness(bool reachable, JMMainQueue* queue) {
   if (queue) m_queue = queue;
-  m_server = std::make_unique<FakeAccountServer>();
-  std::string base = reachable ? m_server->base() : "http://127.0.0.1:1/sdkapicoupon2/";
+  m_ownServer = std::make_unique<FakeAccountServer>();
+  m_server = m_ownServer.get();
+  setUp(reachable ? m_server->base() : "http://127.0.0.1:1/sdkapicoupon2/");
+}
+
+AccountHarness::AccountHarness(FakeAccountServer& shared) : m_server(&shared) { setUp(shared.base()); }
+
+void AccountHarness::setUp(const std::string& base) {
   m_dir.write("BX.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
                           "<key>BEXORA_APPKEY</key><string>key-1</string>"
                           "<key>BEXORA_GAMEID</key><string>g7</string>"

@@ -27,6 +27,8 @@ public:
   // queue: the main queue replies arrive on (a screen host's); the
   // harness's own when null.
   explicit AccountHarness(bool reachable = true, JMMainQueue* queue = nullptr);
+  // A second program on the same server (another device on the account).
+  explicit AccountHarness(FakeAccountServer& shared);
 
   FakeAccountServer& server() { return *m_server; }
   JMAccountPlatform& platform() { return *m_platform; }
@@ -44,7 +46,10 @@ public:
 
 private:
   ScratchDir m_dir;
-  std::unique_ptr<FakeAccountServer> m_server;
+  void setUp(const std::string& base);
+
+  std::unique_ptr<FakeAccountServer> m_ownServer;
+  FakeAccountServer* m_server = nullptr;
   JMMainQueue m_mainQueue;
   JMMainQueue* m_queue = &m_mainQueue;
   std::unique_ptr<JMAccountPlatform> m_platform;

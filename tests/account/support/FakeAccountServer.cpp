@@ -63,9 +63,13 @@ void FakeAccountServer::replyEmpty(const std::string& path) {
   control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"empty", true}}.dump(), true);
 }
 
-void FakeAccountServer::hangUp(const std::string& path, double delaySeconds) {
-  control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"hang", delaySeconds}}.dump(), true);
+void FakeAccountServer::hangUp(const std::string& path, double delaySeconds, bool take) {
+  control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"hang", delaySeconds}, {"take", take}}.dump(), true);
 }
+
+void FakeAccountServer::setWallet(const JMJson& balances) { control("/_wallet", balances.dump(), true); }
+
+JMJson FakeAccountServer::wallet() { return JMJson::parse(control("/_wallet", "", false), nullptr, false); }
 
 void FakeAccountServer::replyGzipJson(const std::string& path, const JMJson& value) {
   control("/_reply", JMJson{{"path", "/sdkapicoupon2/" + path}, {"gzip", value}}.dump(), true);

@@ -29,9 +29,16 @@ public:
   void replyTwice(const std::string& path, const JMJson& reply);
   void replyEmpty(const std::string& path);
   // No answer: the connection closes delaySeconds after the request came.
-  void hangUp(const std::string& path, double delaySeconds);
+  // With a wallet, take false: the server never took the debit.
+  void hangUp(const std::string& path, double delaySeconds, bool take = true);
   // A gzip body of plain JSON.
   void replyGzipJson(const std::string& path, const JMJson& value);
+
+  // Gives the account balances that debits take from and the pay ways
+  // answer ({"ttb": "120", "djq": "10.5", "xingbi": "8"}).
+  void setWallet(const JMJson& balances);
+  // The balances now and "debits": every debit taken.
+  JMJson wallet();
 
   JMJson log();
   // The pages asked for under /pages/, with their Referer header.

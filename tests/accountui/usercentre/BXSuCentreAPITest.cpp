@@ -67,6 +67,49 @@ TEST(BXSuCentreAPI, EveryRequestSendsItsKeysInOrderFromTheSession) {
   }
 }
 
+// One claim in flight per coupon, whichever door asks: claiming all of the
+// game's coupons covers each of them, so it is not sent while a single
+// claim is unanswered, nor a single one while it is; claims of two coupons
+// go side by side. A claim not sent tells nothing; once the first answered
+// the door is open again.
+TEST(BXSuCentreAPI, AClaimCoveringACouponAlreadyInFlightIsNotSent) {
+  AccountHarness harness;
+  harness.session().setUserName("ann");
+  BXSuCentreAPI api(&harness.platform());
+  enum class Claim { Coupon11, Coupon12, All };
+  auto send = [&api](Claim claim, bool& answered) {
+    auto reply = [&answered](const JMJson&) { answered = true; };
+    auto failed = [&answered] { answered = true; };
+    if (claim == Claim::All) return api.claimAllCoupons(reply, failed);
+    api.claimCoupon(claim == Claim::Coupon11 ? 11 : 12, reply, failed);
+  };
+  const struct {
+    Claim first, then;
+    bool sent;
+  } rows[] = {{Claim::Coupon11, Claim::All, false},     {Claim::All, Claim::Coupon11, false},
+              {Claim::Coupon11, Claim::Coupon11, false}, {Claim::All, Claim::All, false},
+              {Claim::Coupon11, Claim::Coupon12, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.first) * 10 + static_cast<int>(row.then));
+    harness.server().replyLate("Sdkdetail/getcoupon", {{"a", 1}}, 0.3);
+    harness.server().replyLate("Sdkdetail/getcouponall", {{"a", 1}}, 0.3);
+    harness.server().clearLog();
+    bool firstAnswered = false, thenAnswered = false;
+    send(row.first, firstAnswered);
+    send(row.then, thenAnswered);
+    ASSERT_TRUE(harness.waitFor(firstAnswered));
+    ASSERT_TRUE(harness.settle());
+    size_t claims = 0;
+    for (const JMJson& entry : harness.server().log())
+      claims += entry["path"].get<std::string>().find("Sdkdetail/getcoupon") != std::string::npos;
+    EXPECT_EQ(claims, row.sent ? 2u : 1u);
+    EXPECT_EQ(thenAnswered, row.sent);
+    bool again = false;
+    send(row.then, again);
+    EXPECT_TRUE(harness.waitFor(again));
+  }
+}
+
 TEST(BXSuCentreAPI, AMissingSessionValueLeavesItsKeyOutAndAClosedPortIsUnreachable) {
   AccountHarness closed(false);
   BXSuCentreAPI api(&closed.platform());

@@ -36,10 +36,20 @@ Control routes:
   GET  /pages/NAME  a small static HTML page; GET /_pages lists the pages
                  asked for with their Referer header.
   POST /v2/...   statistics events: the JSON body is logged (channel "stats").
+  POST /_wallet  {"ttb": "120", "djq": "10.5", "xingbi": "8"} gives the
+                 account a wallet (off until then): a debit (Ttbpaynew/ttbnew,
+                 djqpay, starcoinpay) takes its amount "b" from its balance
+                 when it arrives, unless its scripted reply refuses it
+                 ("z" other than 1) or its order says "take": false (a debit
+                 the server never took, its connection closed all the same);
+                 pay/getPayWayios answers these balances in place of the
+                 scripted ones. GET /_wallet: the balances and "debits", the
+                 list of debits taken (path, amount, user, order).
 Unscripted account paths answer what "<base>*" was given, else {} on their channel.
 """
 import argparse
 import base64
+import decimal
 import gzip
 import http.server
 import json
@@ -53,6 +63,8 @@ _lock = threading.Lock()
 _log = []
 _replies = {}
 _pages = []
+_wallet = None
+_debit_balances = {"Ttbpaynew/ttbnew": "ttb", "Ttbpaynew/djqpay": "djq", "Ttbpaynew/starcoinpay": "xingbi"}
 
 
 def decode_wire(body):
@@ -112,6 +124,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with _lock:
                 body = json.dumps(_log, ensure_ascii=False).encode("utf-8")
             return self.send_body(body, "application/json")
+        if url.path == "/_wallet":
+            with _lock:
+                body = json.dumps(_wallet, ensure_ascii=False).encode("utf-8")
+            return self.send_body(body, "application/json")
         if url.path == "/_pages":
             with _lock:
                 body = json.dumps(_pages, ensure_ascii=False).encode("utf-8")
@@ -131,6 +147,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             order = json.loads(body)
             with _lock:
                 _replies[order["path"]] = order
+            return self.send_body(b"{}", "application/json")
+        if url.path == "/_wallet":
+            global _wallet
+            with _lock:
+                _wallet = dict(json.loads(body), debits=[])
             return self.send_body(b"{}", "application/json")
         if url.path == "/_clear":
             with _lock:
@@ -169,6 +190,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with _lock:
             order = _replies.get(path) or next(
                 (o for p, o in _replies.items() if p.endswith("/*") and path.startswith(p[:-1])), {"reply": {}})
+            if _wallet is not None:
+                order = self.through_wallet(path, dict(pairs), order)
         if order.get("delay"):
             time.sleep(float(order["delay"]))
         if "hang" in order:
@@ -193,6 +216,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if channel == "encoded":
             return self.send_body(encode_wire(order["reply"]))
         return self.send_body(json.dumps(order["reply"], ensure_ascii=False).encode("utf-8"), "application/json")
+
+
+    def through_wallet(self, path, params, order):
+        """Takes a debit from the wallet, or answers its balances (under _lock)."""
+        kind = next((k for p, k in _debit_balances.items() if path.endswith("/" + p)), None)
+        reply = order.get("reply")
+        refused = isinstance(reply, dict) and str(reply.get("z", 1)) != "1"
+        if kind and order.get("take", True) and not refused:
+            left = decimal.Decimal(str(_wallet[kind])) - decimal.Decimal(str(params.get("b") or 0))
+            _wallet[kind] = format(left.normalize(), "f")
+            _wallet["debits"].append({"path": path, "amount": params.get("b"), "user": params.get("f"),
+                                      "order": params.get("x")})
+        if path.endswith("/pay/getPayWayios") and isinstance(reply, dict):
+            order = dict(order, reply=dict(reply, **{k: _wallet[k] for k in _debit_balances.values() if k in _wallet}))
+        return order
 
 
 def load_replies(name, origin):

@@ -129,6 +129,37 @@ TEST_F(PayScreens, OnePayCentreAtATimeAndALogoutClosesIt) {
   QZVHelperBtn::discard();
 }
 
+// The notice of an order the server confirmed, or needed no payment for,
+// waits for its button; a logout closes it instead (the game's server
+// kicked the player): the order is told paid, once, as its button would.
+TEST_F(PayScreens, ALogoutClosingTheNoticeOfAPaidOrderTellsItPaid) {
+  BexoraSDK sdk{BexoraContext{account.platform(), nullptr, account.dir().path()}};
+  for (bool free : {true, false}) {
+    SCOPED_TRACE(free ? "free" : "confirmed");
+    reports = JMJson::array();
+    account.session().setUserName("ann");
+    if (free) {
+      ways({{"code", 1}, {"data", {{{"z", 2}}}}});
+      account.server().reply("H5pay/pay", {{"z", 11}});
+      ASSERT_TRUE(openPayCentre("6"));
+      ASSERT_TRUE(click("payBtn"));
+    } else {
+      account.server().reply("Pay/getUserSuccess", {{"z", "1"}});
+      ASSERT_TRUE(openWebPayPage());
+      JMAppActivation::post();
+    }
+    advance(0.3);
+    ASSERT_TRUE(waitUntil([this] { pump(); return text("statusL") == "支付成功"; }));
+    EXPECT_EQ(reports, JMJson::array()) << "the notice waits for its button";
+    sdk.LoginOut();
+    advance(0.3);
+    pump();
+    EXPECT_FALSE(BXNewPayVC::isOpen());
+    EXPECT_EQ(reports, JMJson::array({{"ok", "支付成功", "6"}}));
+    account.server().reply("Pay/getUserSuccess", JMJson::object());
+  }
+}
+
 // A logout while the web pay page of the order is on top closes the page
 // and its pay centre together: no pay screen is left over the game, the
 // order is told cancelled once, and nothing more is asked for it.
