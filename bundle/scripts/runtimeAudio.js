@@ -162,13 +162,8 @@
     primordials.Put(element, '_ticker', null);
     primordials.Put(element, '_heldTime', undefined);
   }
-  function mediaEvent(element, type) {
-    return {
-      type: type, target: element, currentTarget: element, defaultPrevented: false,
-      timeStamp: EventTarget._now(),
-      preventDefault: function () {}, stopPropagation: function () {}
-    };
-  }
+  function mediaEvent(element, type) { return EventTarget._newEvent(type); }
+
 
   function HTMLAudioElement() {
     call(Base, this);

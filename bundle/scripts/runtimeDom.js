@@ -2,7 +2,7 @@
 // element classes engines test with instanceof, the page's load and
 // visibility events, and input delivered to the canvas as a browser does.
 // It is the surface engines use, not a DOM: elements keep their children
-// and a few attributes, and every element's box is the screen.
+// and a few attributes, and their boxes come from the layout.
 (function (global) {
   'use strict';
 
@@ -41,10 +41,6 @@
   }
   function inherit(Child, Parent) {
     primordials.Extend(Child, Parent);
-  }
-  function screenBox() {
-    var width = global.innerWidth, height = global.innerHeight;
-    return { x: 0, y: 0, left: 0, top: 0, right: width, bottom: height, width: width, height: height };
   }
 
   // ---- input event classes ---------------------------------------------------
@@ -135,25 +131,16 @@
   }
   inherit(HTMLElement, EventTarget);
   var E = HTMLElement.prototype;
-  // Every element takes the screen's box; writes of the sizes are ignored.
-  function screenSide(side) {
-    return { get: function () { return screenBox()[side]; }, set: function () {} };
-  }
   defineProperties(E, {
     children: { get: function () { return this.childNodes; } },
     parentElement: {
       get: function () { return this.parentNode instanceof HTMLElement ? this.parentNode : null; }
     },
     ownerDocument: { get: function () { return document; } },
-    isConnected: { get: function () { return inDocument(this); } },
-    clientWidth: screenSide('width'),
-    clientHeight: screenSide('height'),
-    offsetWidth: screenSide('width'),
-    offsetHeight: screenSide('height')
+    isConnected: { get: function () { return inDocument(this); } }
   });
   primordials.Put(E, 'ontouchstart', null);
   primordials.Put(E, '_eventParent', function () { return this.parentNode || document; });
-  primordials.Put(E, 'getBoundingClientRect', screenBox);
   primordials.Put(E, 'getRootNode', function () { return document; });
   primordials.Put(E, 'focus', function () {});
   primordials.Put(E, 'blur', E.focus);
@@ -312,7 +299,9 @@
   document.URL = global.location.href;
   // With no <base> element, relative URLs resolve against the page's own.
   defineProperty(document, 'baseURI', { enumerable: true, get: function () { return location.href; } });
-  primordials.Put(document, '_eventParent', function () { return window; });
+  // A load event of an element (an image, a script) stops at the document,
+  // so that the window's load listeners hear only the page's own.
+  primordials.Put(document, '_eventParent', function (event) { return event && event.type === 'load' ? null : window; });
   var html = new HTMLElement('html');
   var head = new HTMLElement('head');
   var body = new HTMLElement('body');
@@ -362,14 +351,14 @@
   // its opacity times its parents'. A page with no such canvas, and no
   // canvas it ever put into the document, is shown its first canvas that
   // made a WebGL context, else its first 2D canvas that drew.
-  var layers = global._morixLayers;
+  var layers = global._morixLayers, putCanvasInDocument = false;
   function inDocument(node) {
     for (; node; node = node.parentNode) if (node === document) return true;
     return false;
   }
   function noteConnected(node) {
     if (node.tagName === 'SCRIPT') runScriptElement(node);
-    if (node._isCanvas) node._wasInDocument = true;
+    if (node._isCanvas) node._wasInDocument = putCanvasInDocument = true;
     for (var i = 0; i < node.childNodes.length; i++) noteConnected(node.childNodes[i]);
   }
   // A script element with a source runs its file once it is in the
@@ -482,55 +471,67 @@
     }
     return this._context;
   }
-  // A canvas in the document measures its CSS box, as in a browser (none
-  // while it has no box), so a page that sizes its drawing buffer from
-  // clientWidth/clientHeight gets one pixel per CSS pixel of it; one
-  // outside the document (a game that draws without adding it) measures
-  // the screen, which it stands in for.
-  function measured(canvas, measure, screenSide) {
+  // Every element in the document measures its boxes from the layout, as
+  // in a browser: none (zero, and a rect at the top left) while it has no
+  // box. The root's client size is the viewport's. A canvas outside the
+  // document (a game that draws without adding it) measures the screen,
+  // which it stands in for, and its rect is its own size at the top left;
+  // any other element outside the document measures nothing.
+  var NO_BOX = { x: 0, y: 0, left: 0, top: 0, right: 0, bottom: 0, width: 0, height: 0 };
+  function recordOf(element) { return inDocument(element) ? layout.pass(html).record(element) : null; }
+  function copyRect(box) {
+    return { x: box.x, y: box.y, left: box.left, top: box.top, right: box.right, bottom: box.bottom,
+             width: box.width, height: box.height };
+  }
+  function measured(measure, screenSide, rootSide) {
     return {
       configurable: true, enumerable: true,
       get: function () {
-        if (!inDocument(canvas)) return screenSide ? round(global[screenSide]) : 0;
-        var own = layout.pass(html).record(canvas);
-        return own ? round(measure(own)) : 0;
+        if (rootSide && this === html) return round(global[rootSide]);
+        if (!inDocument(this)) return screenSide && this._isCanvas ? round(global[screenSide]) : 0;
+        var own = layout.pass(html).record(this);
+        return own ? round(measure(own, this)) : 0;
       },
       set: function () {}
     };
   }
-  function offsetParentOf(canvas) {
-    for (var at = canvas.parentNode; at instanceof HTMLElement; at = at.parentNode)
+  function offsetParentOf(element) {
+    for (var at = element.parentNode; at instanceof HTMLElement; at = at.parentNode)
       if (at === body || !matches(/^(|static)$/, styleOf(at, 'position'))) return at;
     return null;
   }
   // From the padding box of the offset parent, or from the page's top left
   // when that is the body.
-  function offset(canvas, side) {
-    return measured(canvas, function (own) {
-      var parent = offsetParentOf(canvas), from = parent && parent !== body && layout.pass(html).record(parent);
+  function offset(side) {
+    return measured(function (own, element) {
+      var parent = offsetParentOf(element), from = parent && parent !== body && layout.pass(html).record(parent);
       return own.border[side] - (from ? from.padding[side] : 0);
     });
   }
+  defineProperties(E, {
+    clientWidth: measured(function (own) { return own.padding.width; }, 'innerWidth', 'innerWidth'),
+    clientHeight: measured(function (own) { return own.padding.height; }, 'innerHeight', 'innerHeight'),
+    clientLeft: measured(function (own) { return own.padding.left - own.border.left; }),
+    clientTop: measured(function (own) { return own.padding.top - own.border.top; }),
+    offsetWidth: measured(function (own) { return own.border.width; }, 'innerWidth'),
+    offsetHeight: measured(function (own) { return own.border.height; }, 'innerHeight'),
+    offsetLeft: offset('left'),
+    offsetTop: offset('top'),
+    offsetParent: {
+      configurable: true, enumerable: true,
+      get: function () { return recordOf(this) ? offsetParentOf(this) : null; }
+    }
+  });
+  primordials.Put(E, 'getBoundingClientRect', function () {
+    if (this._isCanvas && !inDocument(this)) return copyRect(canvasBox(this));
+    var own = recordOf(this);
+    return copyRect(own ? own.border : NO_BOX);
+  });
   function makeCanvas(canvas) {
     primordials.Put(canvas, '_isCanvas', true);
     sizeProperty(canvas, 'width', 300);
     sizeProperty(canvas, 'height', 150);
-    defineProperties(canvas, {
-      clientWidth: measured(canvas, function (own) { return own.padding.width; }, 'innerWidth'),
-      clientHeight: measured(canvas, function (own) { return own.padding.height; }, 'innerHeight'),
-      clientLeft: measured(canvas, function (own) { return own.padding.left - own.border.left; }),
-      clientTop: measured(canvas, function (own) { return own.padding.top - own.border.top; }),
-      offsetWidth: measured(canvas, function (own) { return own.border.width; }, 'innerWidth'),
-      offsetHeight: measured(canvas, function (own) { return own.border.height; }, 'innerHeight'),
-      offsetLeft: offset(canvas, 'left'),
-      offsetTop: offset(canvas, 'top'),
-      offsetParent: {
-        configurable: true, enumerable: true,
-        get: function () { return inDocument(canvas) && layout.pass(html).record(canvas) ? offsetParentOf(canvas) : null; }
-      }
-    });
     canvas.getContext = getContext;
-    canvas.getBoundingClientRect = function () { return canvasBox(canvas); };
     primordials.Put(canvas, '_pixels', function () { return this._context2d ? this._context2d._pixels() : null; });
     primordials.Put(canvas, '_readPixels', readCanvasPixels);
     canvas.toDataURL = toDataURL;
@@ -876,21 +877,16 @@
 
   // ---- input ----------------------------------------------------------------------------
   // Input goes to the element a point (in CSS pixels) hits, as the layout
-  // stacks the page now. A page that shows no canvas of its document has
-  // its input go to the last canvas in the page, else to the first canvas
-  // made (a game that draws without adding it), else the body.
+  // stacks the page now, whatever it shows: a hidden canvas takes no
+  // input. Only a page that never put a canvas into its document has its
+  // input go to the canvas that stands in for the screen (the first that
+  // made a WebGL context, else the first 2D canvas that drew, else the
+  // first made), else the body.
   function inputTarget(x, y) {
-    var pass = layout.pass(html), hit = x === undefined ? null : pass.hitTest(x, y);
-    if (hit && (hit._isCanvas || shownCanvases(pass).length)) return hit;
-    var shown = shownNow(pass), found = null;
-    if (shown.length) return shown[shown.length - 1];
-    (function walk(node) {
-      for (var i = 0; i < node.childNodes.length; i++) {
-        if (node.childNodes[i] instanceof HTMLCanvasElement) found = node.childNodes[i];
-        walk(node.childNodes[i]);
-      }
-    })(html);
-    return found || keptStandIn('firstCanvas') || body;
+    if (x === undefined) return body;
+    if (putCanvasInDocument) return layout.pass(html).hitTest(x, y);
+    var shown = shownNow(null);
+    return shown.length ? shown[shown.length - 1] : keptStandIn('firstCanvas') || body;
   }
   document.elementFromPoint = function (x, y) {
     x = Number(x); y = Number(y);
@@ -977,7 +973,8 @@
   // events mousemove, mousedown, mouseup and click, unless the page called
   // preventDefault on one of that finger's pointer or touch events. The
   // window's left button, also given as a finger for games that take
-  // touches only, is left out here: it comes as the mouse below.
+  // touches only, is left out here: it comes as the mouse below, and as a
+  // finger to a page written for touch screens.
   var TOUCH_POINTER_BASE = 2;
   var TAP_SLOP = 10;
   var POINTER_OF = table({ touchstart: 'pointerdown', touchmove: 'pointermove', touchend: 'pointerup' });
@@ -1113,6 +1110,7 @@
         dispatch(target, mouseEvent(name, x, y, max(changed, 0), buttons, moved, detail));
       },
       function () { if (pointerType === 'pointerup') capture.releaseImplicitly(MOUSE_POINTER); },
+      function () { leftButtonAsFinger(name, button, held, target, x, y); },
       function () {
         if (!clicked) return;
         dispatch(clicked, mouseEvent(button ? 'auxclick' : 'click', x, y, button, buttons, null, detail));
@@ -1121,6 +1119,37 @@
     ]);
   }
   morix.setMouseEvtFunction(onMouse);
+  // A page written for touch screens, which listens for touches and for no
+  // pointer or mouse event where the left button goes down, gets that
+  // button as its first finger too, as a phone simulator gives it: the
+  // press, the moves while it is held and the release come, after the
+  // mouse's own events, as touchstart, touchmove and touchend of finger 0
+  // at the element pressed. Any other page gets the mouse alone.
+  var MOUSE_LISTENED = ['pointerdown', 'pointerup', 'mousedown', 'mouseup', 'click'];
+  var TOUCH_LISTENED = ['touchstart', 'touchend'];
+  var mouseFinger = null;
+  function listened(target, types) {
+    for (var at = target; at; at = at === window ? null : at._eventParent ? at._eventParent() : null) {
+      for (var i = 0; i < types.length; i++) {
+        var list = at._listeners && at._listeners[types[i]];
+        if ((list && list.length) || typeof at['on' + types[i]] === 'function') return true;
+      }
+    }
+    return false;
+  }
+  function leftButtonAsFinger(name, button, held, target, x, y) {
+    if (name === 'mousedown' && button === 0 && !held && !mouseFinger && target &&
+        listened(target, TOUCH_LISTENED) && !listened(target, MOUSE_LISTENED))
+      mouseFinger = { target: target };
+    if (!mouseFinger || (name !== 'mousemove' && button !== 0)) return;
+    var type = name === 'mousedown' ? 'touchstart' : name === 'mousemove' ? 'touchmove' : 'touchend';
+    var touch = new Touch({ identifier: 0, target: mouseFinger.target, clientX: x, clientY: y, screenX: x, screenY: y });
+    var list = type === 'touchend' ? [] : [touch], at = mouseFinger.target;
+    if (type === 'touchend') mouseFinger = null;
+    dispatch(at, trusted(new TouchEvent(type, withModifiers({
+      bubbles: true, cancelable: true, touches: list, targetTouches: list, changedTouches: [touch]
+    }))));
+  }
   // What the window's keys, wheel and double clicks (runtimeWindow.js) share
   // with the touches and the mouse; clicked hears of each click.
   var pointer = {

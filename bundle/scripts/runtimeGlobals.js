@@ -20,29 +20,48 @@
   global.globalThis = window;
 
   // ---- events -----------------------------------------------------------
-  // Listeners run in the order they were added, the on<type> handler among
-  // them where it was set: before the listeners added while it was there,
-  // else after all.
+  // Every event the runtime fires, and every one the page dispatches, goes
+  // through dispatch below, as the DOM standard dispatches: the path runs
+  // from the target up its _eventParent() chain (an element, its parents,
+  // the document, the window); the capture listeners run from the window
+  // down, then the target's own (its capture listeners first), then, for an
+  // event that bubbles, the other listeners back up. stopPropagation ends
+  // the path after the current target's listeners, stopImmediatePropagation
+  // at once. A listener is one per type, callback and capture; "once" ones
+  // are removed before they run, "passive" ones cannot cancel, one removed
+  // while the event is dispatched does not run, one added does not run for
+  // it. The on<type> handler is a bubble listener placed where it was set:
+  // before the listeners added while it was there, else after all.
   // A listener's exception is reported at once as an uncaught error is
   // (morix.onerror, the window's "error" event, the engine's alert) and
-  // never stops what follows: the other listeners, the bubbling along
-  // _eventParent(), and the caller's next event.
+  // never stops what follows: the other listeners, the rest of the path
+  // and the caller's next event.
   // An event's fields are its own from the start, so that what the page
   // puts on Object.prototype (a setter of "type") never takes their writes.
   function own(object, name, value) {
     defineProperty(object, name, { value: value, writable: true, enumerable: true, configurable: true });
   }
+  var NONE = 0, CAPTURING_PHASE = 1, AT_TARGET = 2, BUBBLING_PHASE = 3, put = primordials.Put;
+  // The dispatch's own state of an event, out of the page's sight: the stop
+  // (1 the path, 2 the listeners too), the path while it is dispatched,
+  // whether a passive listener runs, whether it is being dispatched.
+  function hiddenState(event) {
+    if (primordials.ObjectPrototypeHasOwnProperty(event, '_stopped')) return;
+    forEachHidden(function (name, initial) { defineProperty(event, name, { value: initial, writable: true }); });
+  }
+  function forEachHidden(fn) { fn('_stopped', 0); fn('_path', null); fn('_passive', false); fn('_dispatching', false); }
   function Event(type, init) {
     if (arguments.length < 1) throw new TypeError("Failed to construct 'Event': 1 argument required");
     own(this, 'type', String(type));
     own(this, 'bubbles', !!(init && init.bubbles));
     own(this, 'cancelable', !!(init && init.cancelable));
+    own(this, 'composed', !!(init && init.composed));
     own(this, 'defaultPrevented', false);
     own(this, 'target', null);
     own(this, 'currentTarget', null);
-    own(this, 'eventPhase', 0);
+    own(this, 'eventPhase', NONE);
     own(this, 'timeStamp', tmGetCurms() - timeOrigin);
-    defineProperty(this, '_stopped', { value: 0, writable: true });
+    hiddenState(this);
     defineProperty(this, 'isTrusted', { value: false, enumerable: true, configurable: true });
   }
   defineProperty(Event, '_own', { value: own });
@@ -51,9 +70,35 @@
     defineProperty(event, 'isTrusted', { value: true, enumerable: true, configurable: false });
     return event;
   }
-  primordials.Put(Event.prototype, 'preventDefault', function () { if (this.cancelable) this.defaultPrevented = true; });
-  primordials.Put(Event.prototype, 'stopPropagation', function () { primordials.Put(this, '_stopped', this._stopped || 1); });
-  primordials.Put(Event.prototype, 'stopImmediatePropagation', function () { primordials.Put(this, '_stopped', 2); });
+  function method(fn) { return { value: fn, writable: true, enumerable: true, configurable: true }; }
+  primordials.DefineProperties(Event.prototype, {
+    preventDefault: method(function () { if (this.cancelable && !this._passive) this.defaultPrevented = true; }),
+    stopPropagation: method(function () { this._stopped = this._stopped || 1; }),
+    stopImmediatePropagation: method(function () { this._stopped = 2; }),
+    composedPath: method(function () { return this._path ? primordials.ArrayPrototypeSlice(this._path) : []; }),
+    initEvent: method(function (type, bubbles, cancelable) {
+      if (this._dispatching) return;
+      this.type = String(type);
+      this.bubbles = !!bubbles;
+      this.cancelable = !!cancelable;
+    }),
+    cancelBubble: {
+      enumerable: true, configurable: true,
+      get: function () { return this._stopped > 0; },
+      set: function (on) { if (on) this.stopPropagation(); }
+    },
+    returnValue: {
+      enumerable: true, configurable: true,
+      get: function () { return !this.defaultPrevented; },
+      set: function (value) { if (!value) this.preventDefault(); }
+    },
+    srcElement: { enumerable: true, configurable: true, get: function () { return this.target; } }
+  });
+  primordials.ArrayPrototypeForEach([['NONE', NONE], ['CAPTURING_PHASE', CAPTURING_PHASE], ['AT_TARGET', AT_TARGET],
+                                     ['BUBBLING_PHASE', BUBBLING_PHASE]], function (pair) {
+    defineProperty(Event, pair[0], { value: pair[1], enumerable: true });
+    defineProperty(Event.prototype, pair[0], { value: pair[1], enumerable: true });
+  });
   global.Event = Event;
 
   function makeEvent(type, fields) {
@@ -62,20 +107,56 @@
     return event;
   }
 
+  // The options of addEventListener and removeEventListener: a boolean is
+  // the capture flag. Touch and wheel listeners of the window, the document,
+  // its html and body are passive unless the page says otherwise, as the
+  // DOM standard has it.
+  var PASSIVE_BY_DEFAULT = create(null);
+  PASSIVE_BY_DEFAULT.touchstart = PASSIVE_BY_DEFAULT.touchmove = PASSIVE_BY_DEFAULT.wheel = PASSIVE_BY_DEFAULT.mousewheel = true;
+  function capturing(options) { return typeof options === 'boolean' ? options : !!(options && options.capture); }
+  function passiveByDefault(target, type) {
+    if (!PASSIVE_BY_DEFAULT[type]) return false;
+    return target === window || target.nodeType === 9 ||
+           (target.nodeType === 1 && (target.tagName === 'HTML' || target.tagName === 'BODY'));
+  }
+  function listenersOf(target, type) {
+    var all = target._listeners;
+    return all ? all[type] : undefined;
+  }
   function EventTarget() { own(this, '_listeners', create(null)); }
   primordials.Put(EventTarget.prototype, 'addEventListener', function (type, listener, options) {
     if (typeof listener !== 'function' && !(listener && typeof listener.handleEvent === 'function')) return;
+    type = String(type);
+    var capture = capturing(options), object = options !== null && typeof options === 'object';
+    var signal = object ? options.signal : undefined;
+    if (signal && signal.aborted) return;
     var list = this._listeners[type] || (this._listeners[type] = []);
-    for (var i = 0; i < list.length; i++) if (!list[i].handler && list[i].fn === listener) return;
+    for (var i = 0; i < list.length; i++) if (!list[i].handler && list[i].fn === listener && list[i].capture === capture) return;
     if (typeof this['on' + type] === 'function' && !primordials.ArrayPrototypeSome(list, function (e) { return e.handler; }))
-      push(list, { handler: true, fn: null, once: false, removed: false });
-    push(list, { handler: false, fn: listener, once: !!(options && options.once), removed: false });
+      push(list, listenerEntry(true, null, false, false, false));
+    var passive = object && options.passive !== undefined ? !!options.passive : passiveByDefault(this, type);
+    push(list, listenerEntry(false, listener, capture, object && !!options.once, passive));
+    if (signal && typeof signal.addEventListener === 'function') {
+      var target = this;
+      call(addListener, signal, 'abort', function () { call(removeListener, target, type, listener, capture); });
+    }
   });
-  primordials.Put(EventTarget.prototype, 'removeEventListener', function (type, listener) {
-    var list = this._listeners[type];
+  function listenerEntry(handler, fn, capture, once, passive) {
+    var entry = create(null);
+    entry.handler = handler; entry.fn = fn; entry.capture = capture; entry.once = once; entry.passive = passive;
+    entry.removed = false;
+    return entry;
+  }
+  primordials.Put(EventTarget.prototype, 'removeEventListener', function (type, listener, options) {
+    var list = listenersOf(this, String(type)), capture = capturing(options);
     if (!list) return;
     for (var i = 0; i < list.length; i++) {
-      if (!list[i].handler && list[i].fn === listener) { list[i].removed = true; primordials.ArrayPrototypeSplice(list, i, 1); return; }
+      var entry = list[i];
+      if (!entry.handler && entry.fn === listener && entry.capture === capture) {
+        entry.removed = true;
+        primordials.ArrayPrototypeSplice(list, i, 1);
+        return;
+      }
     }
   });
   primordials.Put(EventTarget.prototype, '_eventParent', function () { return null; });
@@ -100,28 +181,34 @@
       reporting--;
     }
   }
-  // Runs the listeners of one target; the runtime calls it, and its
+  function callListener(target, entry, event) {
+    if (entry.once) call(removeListener, target, event.type, entry.fn, entry.capture);
+    event._passive = entry.passive;
+    try {
+      if (typeof entry.fn === 'function') call(entry.fn, target, event);
+      else entry.fn.handleEvent(event);
+    } catch (e) {
+      reportListenerError(e);
+    } finally {
+      event._passive = false;
+    }
+  }
+  // Runs the listeners of one target for one pass: the capture listeners,
+  // or the others with the on<type> handler; the runtime calls it, and its
   // handler's part, only through these references.
-  function invoke(event) {
-    primordials.Put(event, 'currentTarget', this);
-    var list = primordials.ArrayPrototypeSlice(this._listeners[event.type] || []), handlerPlaced = false;
+  function invoke(event, capture) {
+    var list = primordials.ArrayPrototypeSlice(listenersOf(this, event.type) || []), handlerPlaced = false;
     for (var i = 0; i < list.length && event._stopped < 2; i++) {
       var entry = list[i];
-      if (entry.removed) continue;
+      if (entry.removed || entry.capture !== !!capture) continue;
       if (entry.handler) {
         handlerPlaced = true;
         call(invokeHandler, this, event);
-        continue;
-      }
-      if (entry.once) call(removeListener, this, event.type, entry.fn);
-      try {
-        if (typeof entry.fn === 'function') call(entry.fn, this, event);
-        else entry.fn.handleEvent(event);
-      } catch (e) {
-        reportListenerError(e);
+      } else {
+        callListener(this, entry, event);
       }
     }
-    if (!handlerPlaced) call(invokeHandler, this, event);
+    if (!handlerPlaced && !capture) call(invokeHandler, this, event);
     return null;
   }
   function invokeHandler(event) {
@@ -136,21 +223,51 @@
   }
   primordials.Put(EventTarget.prototype, '_invoke', invoke);
   primordials.Put(EventTarget.prototype, '_invokeHandler', invokeHandler);
-  // The target an event bubbles to next: none where the page took the way.
-  function eventParent(at) {
+  // The target an event goes to next: none where the page took the way.
+  function eventParent(at, event) {
     var parentOf = at._eventParent;
-    return typeof parentOf === 'function' ? call(parentOf, at) : null;
+    return typeof parentOf === 'function' ? call(parentOf, at, event) : null;
+  }
+  function eventPath(target, event) {
+    var path = [target];
+    for (var at = eventParent(target, event); at && primordials.ArrayPrototypeIndexOf(path, at) < 0; at = eventParent(at, event))
+      push(path, at);
+    return path;
+  }
+  function invokeAt(at, event, phase, capture) {
+    if (event._stopped) return;
+    put(event, 'currentTarget', at);
+    put(event, 'eventPhase', phase);
+    call(invoke, at, event, capture);
+  }
+  function invalidState(message) {
+    if (typeof DOMException === 'function') return new DOMException(message, 'InvalidStateError');
+    var error = new Error(message);
+    error.name = 'InvalidStateError';
+    return error;
   }
   primordials.Put(EventTarget.prototype, 'dispatchEvent', function (event) {
-    primordials.Put(event, 'target', this);
-    primordials.Put(event, '_stopped', 0);
-    for (var at = this; at; at = event.bubbles ? eventParent(at) : null) {
-      primordials.Put(event, 'eventPhase', at === this ? 2 : 3);
-      call(invoke, at, event);
-      if (event._stopped) break;
+    if (event === null || typeof event !== 'object')
+      throw new TypeError("Failed to execute 'dispatchEvent' on 'EventTarget': parameter 1 is not of type 'Event'.");
+    hiddenState(event);
+    if (event._dispatching)
+      throw invalidState("Failed to execute 'dispatchEvent' on 'EventTarget': The event is already being dispatched.");
+    var path = eventPath(this, event), last = path.length - 1, i;
+    event._dispatching = true;
+    event._path = path;
+    put(event, 'target', this);
+    try {
+      for (i = last; i > 0; i--) invokeAt(path[i], event, CAPTURING_PHASE, true);
+      invokeAt(this, event, AT_TARGET, true);
+      invokeAt(this, event, AT_TARGET, false);
+      for (i = 1; i <= last && event.bubbles; i++) invokeAt(path[i], event, BUBBLING_PHASE, false);
+    } finally {
+      put(event, 'currentTarget', null);
+      put(event, 'eventPhase', NONE);
+      event._path = null;
+      event._stopped = 0;
+      event._dispatching = false;
     }
-    primordials.Put(event, 'currentTarget', null);
-    primordials.Put(event, 'eventPhase', 0);
     return !event.defaultPrevented;
   });
   global.EventTarget = EventTarget;
@@ -679,6 +796,8 @@
   primordials.DefineProperty(EventTarget, '_trusted', { value: trusted });
   primordials.DefineProperty(EventTarget, '_now', { value: now });
   primordials.DefineProperty(EventTarget, '_dispatch', { value: dispatch });
+  // The runtime's Event, for the layers loaded after the page may have replaced the global one.
+  primordials.DefineProperty(EventTarget, '_newEvent', { value: function (type, init) { return new Event(type, init); } });
   primordials.DefineProperty(EventTarget, '_listen', { value: addListener });
   // What the request layer shares with this one.
   primordials.DefineProperty(EventTarget, '_page', {

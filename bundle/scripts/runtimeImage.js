@@ -13,11 +13,8 @@
   var UNPACK_PREMULTIPLY_ALPHA_WEBGL = 0x9241;
   var Base = global.HTMLImageElement || EventTarget;
 
-  function event(type, target) {
-    return { type: type, target: target, currentTarget: target, defaultPrevented: false,
-             timeStamp: EventTarget._now(), preventDefault: function () {},
-             stopPropagation: function () {} };
-  }
+  function event(type) { return EventTarget._newEvent(type); }
+
 
   function Image(width, height) {
     primordials.FunctionPrototypeCall(Base, this);

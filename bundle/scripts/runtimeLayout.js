@@ -1,11 +1,11 @@
-// The page's boxes as CSS 2.1 places them, for canvases and the elements
-// that contain them: the inline style of each element, the box of every
-// static, relative, absolute and fixed element, the order the screen
-// paints them in and the element a point hits. Flow layout, transforms and
-// stylesheets stay out: every in-flow child starts at the top left of its
-// parent's content box. The document layer (runtimeDom.js) shows and
-// routes input by these answers; each answer is computed anew from the
-// document as it is now, so a change is seen at once.
+// The page's boxes as CSS 2.1 places them: the inline style of each
+// element, the box of every static, relative, absolute and fixed element,
+// the order the screen paints canvases in and the element a point hits.
+// Flow layout, transforms and stylesheets stay out: every in-flow child
+// starts at the top left of its parent's content box. The document layer
+// (runtimeDom.js) shows, measures and routes input by these answers; each
+// pass is made anew from the document as it is now, so a change is seen
+// at once, and answers every question from the same boxes.
 (function (global) {
   'use strict';
 
@@ -209,99 +209,170 @@
   // the default 16px font reaches this far below it.
   var STRUT_DESCENT = 4;
 
-  // One pass over the document: each element's boxes are computed once and
-  // kept for the pass. An element's record holds its border, padding and
-  // content boxes, and whether its content box has a height its children's
-  // percentages may use.
+  // One pass over the document: every element's boxes are computed once,
+  // parents before children, before any question is answered, so that an
+  // answer never depends on what was asked first. An element's record
+  // holds its border, padding and content boxes, and whether its content
+  // box has a height its children's percentages may use. An absolute or
+  // fixed box is placed once its containing block has its final height, as
+  // CSS 2.1 places it. Elements outside the document are laid out on their
+  // own against the viewport when asked (a canvas that stands in for the
+  // screen).
   function Layout(root) {
     primordials.Put(this, 'root', root);
     primordials.Put(this, 'records', new Map());
+    // The absolute and fixed boxes that wait for their containing block.
+    primordials.Put(this, 'waiting', new Map());
+    this.lay(root);
+    this.layWaiting(root);
   }
   // The pass and its records are the runtime's own: nothing the page puts
   // on Object.prototype stands above them.
   primordials.ObjectSetPrototypeOf(Layout.prototype, null);
   primordials.Put(Layout.prototype, 'viewport', function () { return rect(0, 0, global.innerWidth, global.innerHeight); });
+  // The element that lays an out-of-flow box once it is done: for an
+  // absolute box its nearest positioned ancestor, whose padding box holds
+  // it; else the top of its tree (the root), whose box is the viewport.
+  primordials.Put(Layout.prototype, 'containerOf', function (el, position) {
+    var top = el;
+    for (var at = element(el.parentNode); at; at = element(at.parentNode)) {
+      top = at;
+      if (position === 'absolute' && at !== this.root && element(at.parentNode) && positionOf(at) !== 'static') return at;
+    }
+    return top;
+  });
   // The box the element's position is taken from: the content box of its
   // parent, the padding box of its nearest positioned ancestor, or the
   // viewport.
   primordials.Put(Layout.prototype, 'containingBlock', function (el, position) {
     var parent = element(el.parentNode);
-    if (position === 'fixed' || !parent) return { box: this.viewport(), definite: true };
-    if (position !== 'absolute') {
+    if (!parent) return { box: this.viewport(), definite: true };
+    if (position !== 'absolute' && position !== 'fixed') {
       var own = this.record(parent);
       return own ? { box: own.content, definite: own.definite } : { box: this.viewport(), definite: true };
     }
-    for (var at = parent; at; at = element(at.parentNode)) {
-      if (at === this.root || positionOf(at) === 'static') continue;
-      var positioned = this.record(at);
-      if (positioned) return { box: positioned.padding, definite: true };
-    }
-    return { box: this.viewport(), definite: true };
+    var holder = this.containerOf(el, position);
+    if (position === 'fixed' || !element(holder.parentNode)) return { box: this.viewport(), definite: true };
+    return { box: this.record(holder).padding, definite: true };
   });
   // The boxes of an element, or null when it has none (display none, on it
-  // or a parent).
+  // or a parent, or inside a canvas, whose content is not shown).
   primordials.Put(Layout.prototype, 'record', function (el) {
     if (mapHas(this.records, el)) return mapGet(this.records, el);
-    var made = this.make(el);
-    mapSet(this.records, el, made);
-    if (made && made.pending) {
-      this.finishHeight(el, made);
-      // A box held by its bottom moves up by the height its children give
-      // it: they are placed again from where it ends up.
-      if (made.placed.bottomAnchored) this.forgetInside(el);
-    }
-    return made;
+    var top = el;
+    while (element(top.parentNode)) top = top.parentNode;
+    if (top === this.root) return null;
+    this.lay(top);
+    this.layWaiting(top);
+    return mapHas(this.records, el) ? mapGet(this.records, el) : null;
   });
-  primordials.Put(Layout.prototype, 'forgetInside', function (el) {
+  primordials.Put(Layout.prototype, 'keep', function (el, made) {
+    mapSet(this.records, el, made);
+    if (made) return;
     var self = this;
+    forEach(el.childNodes, function (child) { if (element(child)) self.keep(child, null); });
+  });
+  // The element and its in-flow descendants; the out-of-flow ones wait for
+  // their containing block, which lays them once it is done.
+  primordials.Put(Layout.prototype, 'lay', function (el) {
+    var made = this.make(el), self = this;
+    this.keep(el, made);
+    if (!made) return;
     forEach(el.childNodes, function (child) {
       if (!element(child)) return;
-      mapDelete(self.records, child);
-      self.forgetInside(child);
+      if (isCanvas(el)) return self.keep(child, null);
+      if (!outOfFlow(child)) return self.lay(child);
+      var holder = self.containerOf(child, positionOf(child));
+      var list = mapGet(self.waiting, holder);
+      if (!list) mapSet(self.waiting, holder, list = []);
+      push(list, child);
     });
+    if (made.pending) this.finishHeight(el, made);
+    if (element(el.parentNode) && positionOf(el) !== 'static') this.layWaiting(el);
   });
+  primordials.Put(Layout.prototype, 'layWaiting', function (holder) {
+    var list = mapGet(this.waiting, holder);
+    if (!list) return;
+    // Those laid meanwhile (a fixed box inside another) join the list.
+    for (var i = 0; i < list.length; i++) this.lay(list[i]);
+    mapDelete(this.waiting, holder);
+  });
+  // A length of a side, or NaN for auto: margins may be auto.
+  function isAuto(element, property, side) {
+    var own = styleOf(element, property + '-' + side);
+    return (own || shorthandWord(words(styleOf(element, property)), side)) === 'auto';
+  }
+  // The auto margins of one axis, as CSS 2.1 resolves them where the box's
+  // size and both offsets are given: shared equally when both are auto
+  // (horizontally never below zero at the start side), else the auto one
+  // takes what is left.
+  function resolveAutoMargins(margin, start, end, autoStart, autoEnd, room, clampStart) {
+    if (autoStart && autoEnd) {
+      var half = room / 2;
+      if (clampStart && half < 0) half = 0;
+      margin[start] = half;
+      margin[end] = room - half;
+    } else if (autoStart) {
+      margin[start] = room;
+    } else if (autoEnd) {
+      margin[end] = room;
+    }
+  }
   primordials.Put(Layout.prototype, 'make', function (el) {
     if (el === this.root) {
       var view = this.viewport();
-      return { border: view, padding: view, content: view, definite: false, position: 'static' };
+      return { border: view, padding: view, content: view, definite: false, position: 'static',
+               margin: sides(el, 'margin', 0), shift: { x: 0, y: 0 }, pending: false };
     }
+    if (displayOf(el) === 'none') return null;
     var parent = element(el.parentNode);
-    if (displayOf(el) === 'none' || (parent && !this.record(parent))) return null;
     var position = positionOf(el), block = this.containingBlock(el, position), cb = block.box;
     var margin = sides(el, 'margin', cb.width), padding = sides(el, 'padding', cb.width), border = borders(el);
     var extraX = padding.left + padding.right + border.left + border.right;
     var extraY = padding.top + padding.bottom + border.top + border.bottom;
     var out = position === 'absolute' || position === 'fixed';
+    // A percentage of a height the containing block does not fix is auto.
+    var along = out || block.definite ? cb.height : NaN;
     var borderBox = styleOf(el, 'box-sizing') === 'border-box';
     var width = cssLength(styleOf(el, 'width'), cb.width);
-    var height = cssLength(styleOf(el, 'height'), out || block.definite ? cb.height : NaN);
+    var height = cssLength(styleOf(el, 'height'), along);
     if (borderBox) {
       if (given(width)) width = max(0, width - extraX);
       if (given(height)) height = max(0, height - extraY);
     }
     var left = cssLength(styleOf(el, 'left'), cb.width), right = cssLength(styleOf(el, 'right'), cb.width);
-    var top = cssLength(styleOf(el, 'top'), cb.height), bottom = cssLength(styleOf(el, 'bottom'), cb.height);
-    var definite = given(height);
+    var top = cssLength(styleOf(el, 'top'), along), bottom = cssLength(styleOf(el, 'bottom'), along);
+    var start = parent ? this.record(parent).content : this.viewport();
+    var staticX = start.left, staticY = start.top;
+    var widthGiven = given(width) || isCanvas(el), definite = given(height);
     if (isCanvas(el)) {
       var own = intrinsicSize(el);
       if (!given(width) && !given(height)) { width = own.width; height = own.height; }
       else if (!given(width)) width = own.height ? height * own.width / own.height : own.width;
       else if (!given(height)) height = own.width ? width * own.height / own.width : own.height;
-    } else {
-      if (!given(width)) {
-        var room = cb.width - margin.left - margin.right - extraX;
-        if (!out || (given(left) && given(right))) width = out ? room - left - right : room;
-        else width = min(max(room - (given(left) ? left : 0), 0), this.preferredWidth(el));
-        width = max(0, width);
-      }
-      if (!given(height) && out && given(top) && given(bottom)) {
-        height = max(0, cb.height - top - bottom - margin.top - margin.bottom - extraY);
-        definite = true;
-      }
+    } else if (!given(width)) {
+      if (!out) width = cb.width - margin.left - margin.right - extraX;
+      else if (given(left) && given(right)) width = cb.width - left - right - margin.left - margin.right - extraX;
+      else width = this.shrinkToFit(el, cb.width - margin.left - margin.right - extraX -
+                                        (given(left) ? left : given(right) ? right : staticX - cb.left));
+      width = max(0, width);
+    }
+    if (!given(height) && out && given(top) && given(bottom) && !isCanvas(el)) {
+      height = max(0, cb.height - top - bottom - margin.top - margin.bottom - extraY);
+      definite = true;
     }
     var outerWidth = width + extraX, outerHeight = given(height) ? height + extraY : 0;
-    var start = parent ? this.record(parent).content : this.viewport();
-    var x = start.left + margin.left, y = start.top + margin.top;
+    var blockLevel = !isCanvas(el) || matches(/^(block|flex|grid|table)$/, displayOf(el));
+    var autoLeft = isAuto(el, 'margin', 'left'), autoRight = isAuto(el, 'margin', 'right');
+    if (widthGiven && (out ? given(left) && given(right) : blockLevel)) {
+      var roomX = cb.width - outerWidth - margin.left - margin.right - (out ? left + right : 0);
+      resolveAutoMargins(margin, 'left', 'right', autoLeft, autoRight, out || roomX > 0 ? roomX : 0, out);
+    }
+    if (out && given(height) && given(top) && given(bottom)) {
+      var roomY = cb.height - outerHeight - margin.top - margin.bottom - top - bottom;
+      resolveAutoMargins(margin, 'top', 'bottom', isAuto(el, 'margin', 'top'), isAuto(el, 'margin', 'bottom'), roomY, false);
+    }
+    var x = staticX + margin.left, y = staticY + margin.top;
     if (out) {
       if (given(left)) x = cb.left + left + margin.left;
       else if (given(right)) x = cb.right - right - margin.right - outerWidth;
@@ -329,6 +400,8 @@
   });
   // An auto height is its in-flow children's: each starts at the top of
   // the content box and an in-flow canvas's line reaches past its bottom.
+  // A box held by its bottom then moves up by that height, and what is
+  // laid inside it with it.
   primordials.Put(Layout.prototype, 'finishHeight', function (el, made) {
     var top = made.content.top, height = 0, self = this;
     forEach(el.childNodes, function (child) {
@@ -340,8 +413,27 @@
       height = max(height, bottom - top + (inline ? STRUT_DESCENT : 0));
     });
     var s = made.sides, extraY = s.padding.top + s.padding.bottom + s.border.top + s.border.bottom;
+    var before = made.border.top;
     made.pending = false;
     this.place(made, height + extraY);
+    if (made.border.top !== before) this.moveInside(el, made.border.top - before);
+  });
+  primordials.Put(Layout.prototype, 'moveInside', function (el, dy) {
+    var self = this;
+    forEach(el.childNodes, function (child) {
+      var own = element(child) && mapGet(self.records, child);
+      if (!own) return;
+      own.placed.y += dy;
+      forEach(['border', 'padding', 'content'], function (box) { own[box] = rect(own[box].left, own[box].top + dy, own[box].width, own[box].height); });
+      self.moveInside(child, dy);
+    });
+  });
+  // CSS 2.1's shrink-to-fit width: min(max(preferred minimum, available),
+  // preferred). With no text to break, a box's preferred minimum width is
+  // its preferred width.
+  primordials.Put(Layout.prototype, 'shrinkToFit', function (el, available) {
+    var preferred = this.preferredWidth(el), minimum = preferred;
+    return min(max(minimum, available), preferred);
   });
   // The width an out-of-flow box shrinks to: its widest in-flow child's,
   // as far as it is known without the box's own.

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,19 +18,31 @@ std::string gamePath(const char* name) { return std::string(MORIX_TEST_DATA_DIR)
 
 using zelo::test::eventLines;
 
-class BrowserWindow : public testing::TestWithParam<int> {};
+// The mousebuttons page in the window, in the thread mode of the case.
+class BrowserWindow : public testing::TestWithParam<int> {
+protected:
+  BrowserWindow()
+      : m_program(gamePath("mousebuttons") + " --window --size 200x150 --frames 100000 --thread-mode " +
+                  std::to_string(GetParam())) {}
+  // Once the page says it is ready, the window it is shown in.
+  void waitForTheWindow() {
+    ASSERT_TRUE(m_program.started());
+    ASSERT_TRUE(m_program.waitFor("READY")) << m_program.output();
+    m_shown = std::make_unique<zelo::test::ProgramWindow>();
+    ASSERT_TRUE(m_shown->ok());
+  }
+  BackgroundProgram m_program;
+  std::unique_ptr<zelo::test::ProgramWindow> m_shown;
+};
 
 // Each button of the window's mouse reaches the page as a desktop
 // browser's: pointer events of pointerType "mouse", mouse events, then a
 // click for the left button, an auxclick for the others, the context menu
 // on the right button's press, and no touches.
 TEST_P(BrowserWindow, EachMouseButtonArrivesAsADesktopBrowsersMouse) {
-  BackgroundProgram program(gamePath("mousebuttons") + " --window --size 200x150 --frames 100000 "
-                            "--thread-mode " + std::to_string(GetParam()));
-  ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitFor("READY")) << program.output();
-  zelo::test::ProgramWindow shown;
-  ASSERT_TRUE(shown.ok());
+  ASSERT_NO_FATAL_FAILURE(waitForTheWindow());
+  BackgroundProgram& program = m_program;
+  const zelo::test::ProgramWindow& shown = *m_shown;
   struct Row {
     unsigned button; // the display server's
     int x, y;
@@ -51,6 +64,20 @@ TEST_P(BrowserWindow, EachMouseButtonArrivesAsADesktopBrowsersMouse) {
         << "button " << row.button;
     seen = lines.size();
   }
+}
+
+// An element written for touch screens, with no pointer or mouse listener
+// on its way to the window, gets the left button as the first finger, as a
+// phone simulator gives it; the other buttons give it nothing.
+TEST_P(BrowserWindow, APadThatTakesTouchesAloneGetsTheLeftButtonAsItsFirstFinger) {
+  ASSERT_NO_FATAL_FAILURE(waitForTheWindow());
+  BackgroundProgram& program = m_program;
+  const zelo::test::ProgramWindow& shown = *m_shown;
+  zelo::test::clickAt(shown, 170, 120, 3);
+  zelo::test::clickAt(shown, 180, 130, 1);
+  ASSERT_TRUE(program.waitFor("EV pad touchend")) << program.output();
+  EXPECT_EQ(eventLines(program.output()),
+            (std::vector<std::string>{"pad touchstart 0 180,130 held 1", "pad touchend 0 180,130 held 0"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BrowserWindow, testing::Values(1, 2));

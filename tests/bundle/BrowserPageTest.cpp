@@ -645,6 +645,22 @@ TEST_P(BrowserPage, WhatAPointHitsIsWhatTheScreenShowsThere) {
   EXPECT_GT(canvasHits, 48 * 30) << "the pages hit too few canvases to tell";
 }
 
+// The table of listener orders and stops over the path window, document,
+// html, body, a div and a canvas (pages/dispatch), and two real taps
+// through the same path: the second is stopped in the document's capture
+// listener and never reaches the canvas.
+TEST_P(BrowserPage, EventsRunTheirListenersInTheOrderAndWithTheStopsOfTheDomStandard) {
+  ScratchDir dir;
+  dir.write("taps", "5 0 0 100 100\n7 1 0 100 100\n10 0 0 200 200\n12 1 0 200 200\n");
+  std::string output = runProgram(MORIX_PROGRAM, pageArguments("dispatch", GetParam(), 20, dir.file("cache")) +
+                                                     " --size 480x320 --input " + dir.file("taps"));
+  size_t failed = output.find("DISPATCH FAIL");
+  EXPECT_EQ(failed, std::string::npos) << output.substr(failed == std::string::npos ? 0 : failed, 400);
+  EXPECT_NE(output.find("DISPATCH checked 20 failed 0"), std::string::npos) << output;
+  EXPECT_NE(output.find("TAP 1 W-CAP D-CAP TGT D-BUB W-BUB"), std::string::npos) << output;
+  EXPECT_NE(output.find("TAP 2 W-CAP D-CAP\n"), std::string::npos) << output;
+}
+
 // Fingers go down, move and lift at random (up to three at once) over a
 // page that captures and lets go of them at random (pages/capture), which
 // checks each pointer event against Pointer Events' capture rules.

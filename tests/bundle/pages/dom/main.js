@@ -46,7 +46,12 @@ expectThrow('a parent into its child', function () { canvas.appendChild(document
 var box = canvas.getBoundingClientRect();
 expect('canvas box', [box.left, box.top, box.width, box.height].join(), [0, 0, innerWidth, innerHeight].join());
 expect('canvas client size', canvas.clientWidth + 'x' + canvas.clientHeight, innerWidth + 'x' + innerHeight);
-expect('body client size', document.body.clientWidth + 'x' + document.body.clientHeight, innerWidth + 'x' + innerHeight);
+// The body holds the canvas on a line, whose descent reaches 4px below it;
+// the root's client size is the viewport's; an element outside the page has no box.
+expect('body client size', document.body.clientWidth + 'x' + document.body.clientHeight, innerWidth + 'x' + (innerHeight + 4));
+expect('root client size', document.documentElement.clientWidth + 'x' + document.documentElement.clientHeight,
+       innerWidth + 'x' + innerHeight);
+expect('detached div', [overlay.clientWidth, overlay.getBoundingClientRect().width].join(), '0,0');
 expect('html box', document.documentElement.getBoundingClientRect().width, innerWidth);
 canvas.style.width = '100%';
 document.body.style.margin = '0';
