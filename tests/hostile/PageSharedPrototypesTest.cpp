@@ -6,7 +6,7 @@
 // frozen (the language's, the runtime's classes already made), as hardening
 // libraries do. Each is done at the page's first line, in its load handler or
 // after its fifth frame; then, through its own saved references, the page
-// asks for timers, animation frames, an event, a request and a fetch, an
+// asks for timers, animation frames, a touch, an event, a request and a fetch, an
 // image, storage, a WebGL clear read back, text drawn and measured on a 2D
 // canvas, and an audio element, and every answer must be the one the runtime
 // gives with the prototypes intact.
@@ -54,7 +54,7 @@ var define = Object.defineProperty, freeze = Object.freeze, describe = Object.ge
 var ownNames = Object.getOwnPropertyNames, hasOwn = Object.prototype.hasOwnProperty, JS = JSON.stringify;
 var U8 = Uint8Array;
 var OP = Object.prototype, AP = Array.prototype;
-var res = { timer: '-', xhr: '-', fetch: '-', img: '-', storage: '-', gl: '-', text: '-', audio: '-', evt: '-' };
+var res = { timer: '-', touch: '-', xhr: '-', fetch: '-', img: '-', storage: '-', gl: '-', text: '-', audio: '-', evt: '-' };
 var canvasGL = document.createElement('canvas'), canvas2D = document.createElement('canvas');
 canvasGL.width = canvasGL.height = 8; canvas2D.width = canvas2D.height = 32;
 function listen(target, type, fn) { RA(AEL, target, [type, fn]); }
@@ -91,6 +91,7 @@ function change() {
 }
 function checks() {
   sT(function () { res.timer = 'ok'; }, 20);
+  listen(G, 'touchstart', function (e) { res.touch = e.touches.length === 1 ? 'ok' : 'bad ' + e.touches.length; });
   tryit('xhr', function () {
     var x = new G.XMLHttpRequest();
     x.open('GET', 'main.js');
@@ -150,7 +151,7 @@ if (WHEN === 'onload') listen(G, 'load', function () { begin(); reportAt = frame
 
 // As the runtime answers with the prototypes intact (the first case).
 const char* const kEveryCheckOk =
-    R"(SEARCH {"timer":"ok","xhr":"ok","fetch":"ok","img":"ok","storage":"ok","gl":"ok","text":"ok","audio":"ok",)"
+    R"(SEARCH {"timer":"ok","touch":"ok","xhr":"ok","fetch":"ok","img":"ok","storage":"ok","gl":"ok","text":"ok","audio":"ok",)"
     R"("evt":"ok"})";
 
 TEST(PageSharedPrototypes, AccessorsAndFreezesOnTheSharedPrototypesLeaveEveryAnswerAsIntact) {
@@ -169,7 +170,10 @@ TEST(PageSharedPrototypes, AccessorsAndFreezesOnTheSharedPrototypesLeaveEveryAns
       writeGame(game, std::string("var KIND = '") + kind + "', WHEN = '" + when + "', NAMES = " + nameList + ";\n" +
                           kSearchPage);
       game.write("pic.png", threeByTwoPng());
-      MorixRun morix = runMorixUntil({game.path(), "--headless", "--thread-mode", mode, "--cache", cache.path()},
+      // A touch after every moment's change, before every report.
+      game.write("taps.txt", "30 0 0 100 100\n32 1 0 100 100\n");
+      MorixRun morix = runMorixUntil({game.path(), "--headless", "--thread-mode", mode, "--cache", cache.path(),
+                                      "--input", game.file("taps.txt")},
                                      "SEARCH ", std::chrono::seconds(60));
       std::smatch line;
       ASSERT_TRUE(std::regex_search(morix.output, line, std::regex("SEARCH [^\\n]*"))) << morix.output;
