@@ -906,7 +906,11 @@
   // The modifier keys held, as the window's keys (runtimeWindow.js) last
   // told them; mouse, wheel and touch events carry them.
   var held = { ctrlKey: false, shiftKey: false, altKey: false, metaKey: false };
-  function withModifiers(init) {
+  // An event's init is a record of the runtime's own, without prototypes:
+  // the fields written into it later are not looked up on Object.prototype.
+  function withModifiers(fields) {
+    var init = { __proto__: null }, names = primordials.ObjectKeys(fields);
+    for (var i = 0; i < names.length; i++) init[names[i]] = fields[names[i]];
     init.ctrlKey = held.ctrlKey; init.shiftKey = held.shiftKey;
     init.altKey = held.altKey; init.metaKey = held.metaKey;
     return init;

@@ -86,7 +86,7 @@
   function members(name, owner, names) {
     var layer = layers[name];
     each(names, function (key) {
-      var member = { owner: owner, name: key, before: describe(owner, key) };
+      var member = { owner: owner, name: key, before: describe(owner, key), getter: null };
       var enumerable = member.before ? member.before.enumerable : key.charAt(0) !== '_';
       member.getter = function () { return load(layer) ? owner[key] : undefined; };
       push(layer.members, member);

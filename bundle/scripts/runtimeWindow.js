@@ -51,14 +51,14 @@
   }
   function keyInit(key, code, keyCode, flags) {
     return {
-      bubbles: true, cancelable: true, key: key, code: code, location: keyLocation(code),
+      __proto__: null, bubbles: true, cancelable: true, key: key, code: code, location: keyLocation(code),
       repeat: (flags & 16) !== 0, keyCode: keyCode, which: keyCode, shiftKey: (flags & 1) !== 0,
       ctrlKey: (flags & 2) !== 0, altKey: (flags & 4) !== 0, metaKey: (flags & 8) !== 0
     };
   }
   // The modifiers held after a key: the flags say which were held before
   // it, the key itself may be one.
-  var MODIFIER_OF = { Shift: 'shiftKey', Control: 'ctrlKey', Alt: 'altKey', Meta: 'metaKey' };
+  var MODIFIER_OF = { __proto__: null, Shift: 'shiftKey', Control: 'ctrlKey', Alt: 'altKey', Meta: 'metaKey' };
   function noteModifiers(type, key, init) {
     var held = pointer.modifiers;
     primordials.ArrayPrototypeForEach(['shiftKey', 'ctrlKey', 'altKey', 'metaKey'], function (name) { held[name] = init[name]; });
@@ -111,8 +111,9 @@
     });
     if (!dispatch(target, pointer.trusted(new WheelEvent('wheel', init)))) return;
     var legacy = pointer.trusted(new MouseEvent('mousewheel', init));
-    legacy.wheelDeltaX = -across * NOTCH_DELTA / NOTCH_PIXELS;
-    legacy.wheelDeltaY = legacy.wheelDelta = -down * NOTCH_DELTA / NOTCH_PIXELS;
+    primordials.Put(legacy, 'wheelDeltaX', -across * NOTCH_DELTA / NOTCH_PIXELS);
+    primordials.Put(legacy, 'wheelDeltaY', -down * NOTCH_DELTA / NOTCH_PIXELS);
+    primordials.Put(legacy, 'wheelDelta', legacy.wheelDeltaY);
     dispatch(target, legacy);
   }
 

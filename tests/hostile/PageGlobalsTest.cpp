@@ -7,6 +7,7 @@
 // images working through its own references: the runtime's code that runs
 // for them later uses the values it took at start.
 #include "MorixRun.h"
+#include "ThreeByTwoPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -215,12 +216,6 @@ TEST(PageGlobals, ChangesToTheSharedPrototypesLeaveTheRuntimeWorking) {
   }
 }
 
-// A 3x2 PNG.
-const char kPicture[] =
-    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02\x08\x06\x00"
-    "\x00\x00\x9d\x74\x66\x1a\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x86\x19\x90\x39\x00"
-    "\x9b\x7e\x0b\xf5\x72\xb0\xb9\x3c\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
-
 // A page that puts its own XMLHttpRequest in the global's place (a
 // logger, a mock) still has its script elements' files read and run.
 const char* const kOwnRequestClass = R"JS(
@@ -249,7 +244,7 @@ TEST(PageGlobals, ReplacedBeforeALayerLoadsLeaveTheRuntimeWorking) {
   for (const PageCase& page : cases) {
     ScratchDir game, cache;
     writeGame(game, page.page);
-    game.write("pic.png", std::string(kPicture, sizeof kPicture - 1));
+    game.write("pic.png", threeByTwoPng());
     game.write("extra.js", "extraRan();\n");
     for (const char* mode : {"1", "2"}) {
       SCOPED_TRACE(std::string("thread mode ") + mode);

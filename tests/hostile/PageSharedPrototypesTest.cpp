@@ -1,0 +1,187 @@
+// A searcher over what a page can do to the prototypes every object shares:
+// an accessor (a getter answering undefined, a setter that throws or keeps
+// nothing) on Object.prototype for every name the runtime's scripts assign,
+// read from the scripts themselves, and at every index of Array.prototype and
+// Object.prototype that the runtime's lists reach; or every prototype present
+// frozen (the language's, the runtime's classes already made), as hardening
+// libraries do. Each is done at the page's first line, in its load handler or
+// after its fifth frame; then, through its own saved references, the page
+// asks for timers, animation frames, a touch, an event, a request and a fetch, an
+// image, storage, a WebGL clear read back, text drawn and measured on a 2D
+// canvas, and an audio element, and every answer must be the one the runtime
+// gives with the prototypes intact.
+#include "MorixRun.h"
+#include "ThreeByTwoPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace zelo::test {
+namespace {
+
+// Every property name the runtime's scripts write: an assignment to a
+// member (x.name = ...), by a quoted key (x['name'] = ...) or through the
+// runtime's own defining write (Put(x, 'name', ...)).
+std::set<std::string> namesTheRuntimeAssigns() {
+  std::set<std::string> names;
+  const std::regex member(R"(\.([A-Za-z_$][\w$]*)\s*=[^=])"), quoted(R"(\[\s*'([A-Za-z_$][\w$]*)'\s*\]\s*=[^=])"),
+      put(R"(Put\([^,()]+,\s*'([A-Za-z_$][\w$]*)')");
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(MORIX_BUNDLE_DIR) + "/scripts")) {
+    if (entry.path().extension() != ".js") continue;
+    const std::string text = ScratchDir::read(entry.path().string());
+    for (const std::regex* pattern : {&member, &quoted, &put})
+      for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it) names.insert((*it)[1]);
+  }
+  return names;
+}
+
+std::string jsList(const std::set<std::string>& names) {
+  std::string list = "[";
+  for (const std::string& name : names) list += (list.size() > 1 ? ",'" : "'") + name + "'";
+  return list + "]";
+}
+
+// KIND is what the page does, WHEN when; NAMES the runtime's assigned names.
+const char* const kSearchPage = R"JS(
+var G = this, out = console.log.bind(console), sT = setTimeout, rAF = requestAnimationFrame, RA = Reflect.apply;
+var PT = Promise.prototype.then, AEL = EventTarget.prototype.addEventListener;
+var DE = EventTarget.prototype.dispatchEvent;
+var define = Object.defineProperty, freeze = Object.freeze, describe = Object.getOwnPropertyDescriptor;
+var ownNames = Object.getOwnPropertyNames, hasOwn = Object.prototype.hasOwnProperty, JS = JSON.stringify;
+var U8 = Uint8Array;
+var OP = Object.prototype, AP = Array.prototype;
+var res = { timer: '-', touch: '-', xhr: '-', fetch: '-', img: '-', storage: '-', gl: '-', text: '-', audio: '-', evt: '-' };
+var canvasGL = document.createElement('canvas'), canvas2D = document.createElement('canvas');
+canvasGL.width = canvasGL.height = 8; canvas2D.width = canvas2D.height = 32;
+function listen(target, type, fn) { RA(AEL, target, [type, fn]); }
+function tryit(name, f) { try { f(); } catch (e) { res[name] = 'threw ' + e; } }
+function pageThrows() { throw new Error('the page\'s setter'); }
+function accessors(owner, names, set) {
+  for (var i = 0; i < names.length; i++) {
+    if (RA(hasOwn, owner, [names[i]])) continue;
+    define(owner, names[i], { get: function () { return undefined; }, set: set, configurable: true });
+  }
+}
+var INDICES = [];
+for (var k = 0; k < 64; k++) INDICES[k] = String(k);
+// Every prototype present on the global's own data members, the language's
+// and the runtime's: names the runtime makes at first use are left alone.
+function freezeAll() {
+  var names = ownNames(G), seen = [];
+  for (var i = 0; i < names.length; i++) {
+    var d = describe(G, names[i]);
+    if (!d || !RA(hasOwn, d, ['value']) || typeof d.value !== 'function') continue;
+    var p = d.value.prototype;
+    if (p && typeof p === 'object') seen[seen.length] = p;
+  }
+  seen[seen.length] = Object.getPrototypeOf(Uint8Array.prototype);
+  for (i = 0; i < seen.length; i++) freeze(seen[i]);
+}
+function change() {
+  if (KIND === 'intact') return;
+  if (KIND === 'frozen') return freezeAll();
+  var set = KIND === 'throwing' ? pageThrows : function () {};
+  accessors(OP, NAMES, set);
+  accessors(OP, INDICES, set);
+  accessors(AP, INDICES, set);
+}
+function checks() {
+  sT(function () { res.timer = 'ok'; }, 20);
+  listen(G, 'touchstart', function (e) { res.touch = e.touches.length === 1 ? 'ok' : 'bad ' + e.touches.length; });
+  tryit('xhr', function () {
+    var x = new G.XMLHttpRequest();
+    x.open('GET', 'main.js');
+    listen(x, 'load', function () {
+      res.xhr = x.status === 200 && x.responseText.length > 100 ? 'ok' : 'bad ' + x.status;
+    });
+    listen(x, 'error', function () { res.xhr = 'error'; });
+    x.send();
+  });
+  tryit('fetch', function () {
+    RA(PT, G.fetch('main.js'), [function (r) { res.fetch = r.ok && r.status === 200 ? 'ok' : 'bad ' + r.status; },
+                                function (e) { res.fetch = 'rejected ' + e; }]);
+  });
+  tryit('img', function () {
+    var im = new G.Image();
+    listen(im, 'load', function () { res.img = im.width === 3 && im.height === 2 ? 'ok' : 'bad ' + im.width; });
+    listen(im, 'error', function () { res.img = 'error'; });
+    im.src = 'pic.png';
+  });
+  tryit('storage', function () {
+    var ls = G.localStorage;
+    ls.setItem('k', 'v1');
+    res.storage = ls.getItem('k') === 'v1' ? 'ok' : 'bad';
+  });
+  tryit('gl', function () {
+    var gl = canvasGL.getContext('webgl'), a = new U8(4);
+    gl.clearColor(0, 1, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT);
+    gl.readPixels(1, 1, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, a);
+    res.gl = a[1] === 255 && a[0] === 0 ? 'ok' : 'bad ' + a[0] + ',' + a[1];
+  });
+  tryit('text', function () {
+    var c = canvas2D.getContext('2d');
+    c.font = '20px sans-serif'; c.fillStyle = '#ff0000'; c.clearRect(0, 0, 32, 32); c.fillText('WW', 2, 22);
+    var w = c.measureText('WW').width, d = c.getImageData(0, 0, 32, 32).data, red = 0;
+    for (var i = 0; i < 4096; i += 4) if (d[i] > 128) red++;
+    res.text = w > 10 && red > 5 ? 'ok' : 'bad w=' + w + ' red=' + red;
+  });
+  tryit('audio', function () { var a = new G.Audio(); a.volume = 0.5; res.audio = a.volume === 0.5 ? 'ok' : 'bad'; });
+  tryit('evt', function () {
+    var got = 0;
+    listen(G, 'pagex', function () { got++; });
+    RA(DE, G, [new G.Event('pagex')]);
+    res.evt = got === 1 ? 'ok' : 'bad ' + got;
+  });
+}
+function begin() { tryit('change', change); checks(); }
+var frame = 0, reportAt = -1;
+(function tick() {
+  ++frame;
+  if (frame === 5 && WHEN === 'frame') { begin(); reportAt = frame + 40; }
+  if (frame === reportAt) out('SEARCH ' + JS(res));
+  rAF(tick);
+})();
+if (WHEN === 'first') { begin(); reportAt = 40; }
+if (WHEN === 'onload') listen(G, 'load', function () { begin(); reportAt = frame + 40; });
+)JS";
+
+// As the runtime answers with the prototypes intact (the first case).
+const char* const kEveryCheckOk =
+    R"(SEARCH {"timer":"ok","touch":"ok","xhr":"ok","fetch":"ok","img":"ok","storage":"ok","gl":"ok","text":"ok","audio":"ok",)"
+    R"("evt":"ok"})";
+
+TEST(PageSharedPrototypes, AccessorsAndFreezesOnTheSharedPrototypesLeaveEveryAnswerAsIntact) {
+  const std::set<std::string> names = namesTheRuntimeAssigns();
+  ASSERT_GT(names.size(), 500u) << "the scripts' assigned names were not read";
+  const std::string nameList = jsList(names);
+  int run = 0;
+  for (const char* kind : {"intact", "throwing", "swallowing", "frozen"}) {
+    for (const char* when : {"first", "onload", "frame"}) {
+      // The answers with the prototypes intact are the same at every moment.
+      if (std::string(kind) == "intact" && std::string(when) != "first") continue;
+      // Both thread modes over the whole table, alternating, keep it to one run a case.
+      const std::string mode = run++ % 2 ? "2" : "1";
+      SCOPED_TRACE(std::string(kind) + " at " + when + ", thread mode " + mode);
+      ScratchDir game, cache;
+      writeGame(game, std::string("var KIND = '") + kind + "', WHEN = '" + when + "', NAMES = " + nameList + ";\n" +
+                          kSearchPage);
+      game.write("pic.png", threeByTwoPng());
+      // A touch after every moment's change, before every report.
+      game.write("taps.txt", "30 0 0 100 100\n32 1 0 100 100\n");
+      MorixRun morix = runMorixUntil({game.path(), "--headless", "--thread-mode", mode, "--cache", cache.path(),
+                                      "--input", game.file("taps.txt")},
+                                     "SEARCH ", std::chrono::seconds(60));
+      std::smatch line;
+      ASSERT_TRUE(std::regex_search(morix.output, line, std::regex("SEARCH [^\\n]*"))) << morix.output;
+      EXPECT_EQ(line.str(), kEveryCheckOk) << morix.output;
+      EXPECT_FALSE(std::regex_search(morix.output, std::regex("exception info: [^\\n]*scripts/"))) << morix.output;
+    }
+  }
+}
+
+} // namespace
+} // namespace zelo::test
