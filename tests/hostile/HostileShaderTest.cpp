@@ -25,8 +25,10 @@ function verdict(text) {
   gl.shaderSource(s, text);
   gl.compileShader(s);
   var ok = gl.getShaderParameter(s, gl.COMPILE_STATUS);
-  return ok ? 'compiles' : /ERROR/.test(gl.getShaderInfoLog(s)) ? 'refused with a log' : 'refused without a log';
+  lastLog = String(gl.getShaderInfoLog(s));
+  return ok ? 'compiles' : /ERROR|error/.test(lastLog) ? 'refused with a log' : 'refused without a log';
 }
+var lastLog = '';
 )JS";
 
 // After the cases, a plain program still links.
@@ -146,7 +148,9 @@ TEST(HostileShader, CodeNestingPastTheBoundsFailsWithALogAndTheGameRunsOn) {
 // Every directive, each repeated line after line and each followed by every
 // expression production nested, and every expression and statement
 // production of the code nested: each as far as the length bound lets it
-// go. Each compiles or fails with a log, and the game runs on.
+// go; calls nested in arguments through every shape of macro, long macro
+// bodies, and texts of no macro at all. Each compiles or fails with a log
+// naming what it refuses, and the game runs on.
 const char* const kSearch = R"JS(
 var bound = 2 * 1024 * 1024 - 256;
 function fill(head, unit, tail, close) {
@@ -182,6 +186,41 @@ statements.forEach(function (e) {
 blocks.forEach(function (e) {
   cases.push(['block ' + e[0], function () { return fill(code, e[0], 'x=u;\ngl_FragColor = vec4(x); }\n', e[1]); }]);
 });
+var plainTop = 'precision mediump float;\nuniform float u;\n';
+// Calls nested in arguments through each shape of macro, doubling in
+// depth: shallow ones compile, deep ones are refused with a log naming the
+// macros, and none takes the front end past its bounds. (The driver reads
+// a call nested in the arguments of a call made through an alias as a
+// function of the alias's name, which the front end expands: those
+// compile or are refused, with a log.)
+var shapes = [['passed on', '#define F(a) a\n', 'F('], ['unused', '#define K(a) u\n', 'K('],
+              ['in parentheses', '#define F(a) (a)\n', 'F('], ['two parameters', '#define F(a, b) a + b\n', 'F(u, '],
+              ['through a second macro', '#define F(a) a\n#define G(a) F(a)\n', 'G('],
+              ['through an alias', '#define F(a) a\n#define H F\n', 'H('],
+              ['alternating two macros', '#define F(a) a\n#define B(d) d\n', 'B(F(']];
+shapes.forEach(function (shape) {
+  for (var depth = 16; depth <= 4096; depth *= 4) (function (depth) {
+    cases.push(['macros nested ' + shape[0] + ' ' + depth, function () {
+      return plainTop + shape[1] + 'void main(){ gl_FragColor = vec4(' + rep(shape[2], depth) + 'u' +
+             rep(')', depth * (shape[2].split('(').length - 1)) + '); }\n';
+    }, depth === 16 && shape[0] !== 'through an alias' ? 'compiles' : null]);
+  })(depth);
+});
+// Long #define bodies, used or not: a megabyte never used compiles, used
+// it expands past the bound, and one-character tokens without spaces at
+// the length bound pass the bound of written tokens.
+var longBody = top + '#define B ' + rep('u ', 1 << 19) + '\n';
+cases.push(['a long body', function () { return longBody + shaderMain; }, 'compiles']);
+cases.push(['a long body used', function () { return longBody + 'void main(){ gl_FragColor = vec4(B); }\n'; }]);
+cases.push(['a long body of one-character tokens', function () { return fill(top + '#define B ', 'u+', 'u\n' + shaderMain); }]);
+// Texts of no macro at all, at the length bound: a refusal names the text,
+// never macros it does not have.
+var plainCode = plainTop + 'void main(){ float x = u;\n';
+[['statements', 'x+=u;', ''], ['empty statements', ';', ''], ['a sum', 'u+', ''], ['blocks', '{', '}'],
+ ['parentheses', '(', ')']].forEach(function (p) {
+  cases.push(['plain ' + p[0], function () { return fill(plainCode + 'x = ', p[1], 'u;\ngl_FragColor = vec4(x); }\n', p[2]); },
+              null, true]);
+});
 var kinds = {};
 // A share of the cases, so each run stays short under the sanitizers.
 cases = cases.filter(function (c, k) { return k % SHARES === SHARE; });
@@ -191,8 +230,12 @@ cases.forEach(function (c) {
   var v = verdict(text);
   kinds[v] = (kinds[v] || 0) + 1;
   if (v === 'refused without a log') console.log('RESULT ' + c[0] + ' ' + v);
+  if (c[2] && v !== c[2]) console.log('RESULT ' + c[0] + ' not as expected: ' + v + ' ' + lastLog);
+  if (c[3] && /macro/.test(lastLog)) console.log('RESULT ' + c[0] + ' blames macros: ' + lastLog);
 });
 console.log('RESULT searched ' + cases.length + ': ' + JSON.stringify(kinds));
+// The driver has compiled every shader before the run is stopped.
+gl.getError();
 console.log('RESULT done');
 )JS";
 
@@ -276,6 +319,8 @@ TEST_P(HostileShaderSearch, EveryDirectiveAndProductionAtTheLengthBoundEndsWithA
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(has(run, "RESULT searched")) << run.output;
   EXPECT_FALSE(has(run, "without a log")) << run.output;
+  EXPECT_FALSE(has(run, "not as expected")) << run.output;
+  EXPECT_FALSE(has(run, "blames macros")) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesAndShares, HostileShaderSearch,
