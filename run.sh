@@ -8,8 +8,9 @@
 #   ./run.sh ARGS...         morix ARGS... (see: build/app/morix --help)
 set -euo pipefail
 cd "$(dirname "$0")"
-# What the build does is told in a few lines (tools/build-progress.awk).
-./build.sh | awk -f tools/build-progress.awk >&2
+# What the build does is told in a few lines as it goes
+# (tools/show-build-progress.sh).
+tools/show-build-progress.sh ./build.sh >&2
 if [[ "${1:-}" == --account-demo ]]; then
   shift
   exec tools/account-demo.sh "$@"

@@ -35,8 +35,23 @@ if ((${#missing[@]} == 0)); then
 fi
 
 echo "Installing missing packages: ${missing[*]}"
+# What went wrong is told last, with what to do, on the same stream as the
+# line above (apt's own errors too), so it is what a reader sees last.
+by_hand="apt-get install -y --no-install-recommends ${missing[*]}"
 sudo_cmd=()
-if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "morix: the missing packages cannot be installed: this is not root and there is no sudo. As root run: $by_hand, then build again"
+    exit 1
+  fi
+  sudo_cmd=(sudo)
+  by_hand="sudo $by_hand"
+fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+status=0
+{ "${sudo_cmd[@]}" apt-get update -q && "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; } 2>&1 ||
+  status=$?
+if ((status != 0)); then
+  echo "morix: installing the missing packages failed (apt-get exit status $status; its errors are above). Fix what they say, or run $by_hand yourself, then build again"
+  exit "$status"
+fi
