@@ -28,6 +28,10 @@ std::unique_ptr<JMIniFile> JMIniFile::loadFile(const char* path) {
 }
 
 JMIniFile::JMIniFile(std::string text) : m_text(std::move(text)) {
+  // The byte-order mark Windows editors put before UTF-8 text is not part
+  // of the first key.
+  static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+  if (m_text.rfind(kByteOrderMark, 0) == 0) m_text.erase(0, sizeof kByteOrderMark - 1);
   m_textLength = static_cast<int32_t>(m_text.size());
   m_cursor = m_textLength > 0 ? m_text.c_str() : nullptr;
   m_remaining = m_textLength;

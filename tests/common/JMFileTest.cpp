@@ -44,6 +44,10 @@ TEST(JMIniFile, LinesAndEntries) {
        {{"\xE4\xB8\xAD", "\xE6\x96\x87"}, {"caf\xC3\xA9", "caf\xC3\xA9"}, {"", nullptr}}, 2},
       {"value keeps inner blanks", "url = http://a b/ \n", {{"url", "http://a b/"}}, 1},
       {"empty", "", {{"a", nullptr}}, 0},
+      // A byte-order mark (as Windows editors write UTF-8) starts no key;
+      // one further on is text.
+      {"byte-order mark", "\xEF\xBB\xBFgameID=g\r\nb=\xEF\xBB\xBF\n", {{"gameID", "g"}, {"b", "\xEF\xBB\xBF"}}, 2},
+      {"byte-order mark alone", "\xEF\xBB\xBF", {{"", nullptr}}, 0},
   };
   for (const IniCase& c : cases) {
     JMIniFile ini(c.text);
