@@ -151,6 +151,7 @@ public:
     case zelo::JSGameStart::kScriptUnparsable: return zelo::kExitScriptUnparsable;
     case zelo::JSGameStart::kThrewAtStart: return zelo::kExitThrewAtStart;
     case zelo::JSGameStart::kNotLoaded: return zelo::kExitNotLoaded;
+    case zelo::JSGameStart::kNotStarted: return zelo::kExitNotStarted;
     case zelo::JSGameStart::kNone: break;
     }
     return m_cause;
@@ -159,6 +160,17 @@ public:
 private:
   zelo::ProgramExit m_cause = zelo::kExitOk;
 };
+
+// A run that ended before its game had started says how far the game got:
+// what its start would have done was never seen.
+void tellUnstartedGame() {
+  if (zelo::JSGameStart::problem() != zelo::JSGameStart::kNotStarted) return;
+  if (zelo::JSGameStart::stage() == zelo::JSGameStart::kLoading)
+    zelo::writeProgramLine("morix: the run ended before the game had started: its script had not come yet");
+  else
+    zelo::writeProgramLine("morix: the run ended before the game had started: its page was still loading the "
+                           "scripts and images it asked for, and its load event had not fired");
+}
 
 } // namespace
 
@@ -367,7 +379,8 @@ int main(int argc, char** argv) {
   for (const auto& repeat : zelo::JSErrorTally::instance().repeats())
     zelo::writeProgramLine("morix: this script error came %llu times: %s",
                            static_cast<unsigned long long>(repeat.count), repeat.text.c_str());
-  zelo::writeProgramLine("morix: stopped after %d frames, %zu alerts", frames, alerts);
+  tellUnstartedGame();
+  zelo::writeProgramLine("morix: stopped after %d frames, %zu %s", frames, alerts, alerts == 1 ? "alert" : "alerts");
   zelo::flushStderrRepeats();
   return problems.status();
 }

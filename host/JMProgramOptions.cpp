@@ -141,7 +141,8 @@ const char* const kProgramUsage =
     "                    write every Nth frame as DIR/frame-NNNNNN.png\n"
     "  --memory-budget MB\n"
     "                    memory the game may hold in textures, buffers and\n"
-    "                    read-back blocks (default: half the machine's)\n"
+    "                    read-back blocks (default: MemoryBudgetMB of the\n"
+    "                    bundle's config.ini, else half the machine's memory)\n"
     "  --input FILE      touch records to send, one a line:\n"
     "                    FRAME ACTION ID X Y [ID X Y ...]\n"
     "  --keyboard-height PT\n"
@@ -158,7 +159,9 @@ const char* const kProgramUsage =
     "  frames and timers without a delay they asked for; a timer with a delay\n"
     "  is after the start); 7 a screenshot cannot be written; 8 a served game\n"
     "  could not be loaded (its server out of reach with nothing cached, or\n"
-    "  its files unlike their file table) and never ran\n";
+    "  its files unlike their file table) and never ran; 9 the run ended\n"
+    "  before the game had started (its script, or the scripts and images its\n"
+    "  page asked for before its load event, had not all come)\n";
 
 JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
                                      const std::string& defaultBundle,

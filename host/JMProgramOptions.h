@@ -19,9 +19,10 @@ enum ProgramExit : int {
   kExitBadAddress = 3,       // the start address is malformed
   kExitNoGame = 4,           // no game at the start address
   kExitScriptUnparsable = 5, // the game's script does not parse
-  kExitThrewAtStart = 6,     // the game threw before its load handlers had run
+  kExitThrewAtStart = 6,     // the game threw as it started
   kExitScreenshot = 7,       // a screenshot asked for cannot be written
   kExitNotLoaded = 8,        // a served game that could not be loaded and never ran
+  kExitNotStarted = 9,       // the run ended before the game's page had loaded
 };
 
 struct JMProgramOptions {

@@ -24,10 +24,23 @@ var substring = primordials.StringPrototypeSubstring;
 // settings (resource key, cookie file) to what the page loads.
 var url = morix.presetUrl;
 if (url) morix.setHref(url);
+// From here until the page's load event the game has not started: a run
+// that ends between says so.
+morix._gameLoading();
 
 // The scripts a game's directory may start from, in the order they are
 // tried, local and served alike.
 var kEntryNames = ['index.js', 'main.js'];
+
+// An address naming a web page (…/game/index.html, as a browser shows it)
+// names its folder's game: the HTML itself is not read, the folder's entry
+// script starts.
+function scriptNamed(base, file) {
+  if (!primordials.RegExpPrototypeTest(/\.html?$/i, file)) return file;
+  console.log('apploader: ' + base + file + ' is a web page, which is not read; starting its folder ' + base +
+              ' (its ' + kEntryNames.join(' or ') + ')');
+  return '';
+}
 
 function readAsset(name) {
   return morix.readFileFromAsset(name, 'utf8');
@@ -47,7 +60,7 @@ function runGame(name, text) {
 
 function loadLocal(href) {
   var base = href.substring(0, href.lastIndexOf('/') + 1);
-  var file = href.substring(base.length);
+  var file = scriptNamed(base, href.substring(base.length));
   var names = file ? [file] : kEntryNames;
   for (var i = 0; i < names.length; i++) {
     var text = readAsset('game/' + names[i]);
@@ -66,13 +79,15 @@ function loadLocal(href) {
 
 // A served game file through the file resources: from the app cache when
 // it holds the file with the listed checksum, else downloaded (and kept).
+// done(text), or done(null, HTTP status, what went wrong, error code).
 function readGameFile(href, done) {
   var reader = new FileReader();
+  // The loader tells what went wrong itself, and only what needs acting on.
+  reader.setIgnoreError(true);
   reader.onload = function () { done(reader.result); };
   reader.onerror = function (reason) {
-    console.error('apploader: ' + href + ' ' + reason + ' (code ' + reader.getErrorCode() +
-                  ', status ' + reader.getHttpCode() + ')');
-    done(null, reader.getHttpCode());
+    done(null, reader.getHttpCode(), reason + ' (code ' + reader.getErrorCode() + ', status ' + reader.getHttpCode() + ')',
+         reader.getErrorCode());
   };
   reader.readAsText(new File(href));
 }
@@ -135,7 +150,7 @@ function stageUpdate(cache, base, entry, table, cached, done) {
         running--;
         if (data === null)
           return fail(url + ' not fetched (status ' + status + (code ? ', code ' + code : '') + ')',
-                      notFetched(url, status));
+                      notFetched(url, status, code));
         var why = cache._stageFile(url, data);
         if (why) return fail(url + ' ' + why, primordials.RegExpPrototypeTest(/^checksum /, why) ? kFilesUnlisted : kNotKept);
         pump();
@@ -153,8 +168,13 @@ var kRetrySeconds = [2, 4, 8, 15, 30];
 var kServerGone = 'its server cannot be reached. It will start as soon as the server is back.';
 var kFilesUnlisted = 'its files do not match their file table. It will start as soon as the server serves them whole.';
 var kNotKept = 'its files cannot be kept on this device. It will start as soon as they can be.';
-// A server that answered, but not with the file, is not a lost server.
-function notFetched(url, status) {
+// A server that answered, but not with the file, is not a lost server, and
+// neither is one that cut its answer short (the transfer's code 18).
+var kCutShort = 18;
+function notFetched(url, status, code) {
+  if (code === kCutShort)
+    return 'its server cut its answer for ' + pathOf(url) + ' short (the connection closed before the whole file came). ' +
+           'It will start as soon as the server serves it whole.';
   if (status === 404 || status === 410)
     return pathOf(url) + ' was not found on its server (HTTP ' + status + '). It will start as soon as the server has it.';
   if (status >= 400)
@@ -175,7 +195,7 @@ function retryLater(base, attempt, again, why) {
 function loadRemote(href) {
   var path = pathOf(href);
   var base = path.substring(0, path.lastIndexOf('/') + 1);
-  var entry = path.substring(base.length);
+  var entry = scriptNamed(base, path.substring(base.length));
   var cache = new AppCache(base);
   cache.setResourceID('appurl', base);
   window.appCache = cache;
@@ -199,12 +219,17 @@ function loadRemote(href) {
     return kept.length ? kept : kEntryNames;
   }
   function readEntry(names, i) {
-    readGameFile(base + names[i], function (text, status) {
+    readGameFile(base + names[i], function (text, status, why, code) {
       if (text !== null) return runGame(base + names[i], text);
-      if (status === 404 && i + 1 < names.length) return readEntry(names, i + 1);
+      // A folder without the first name is the usual case, nothing to act on.
+      if (status === 404 && i + 1 < names.length) {
+        console.log('apploader: ' + base + names[i] + ' is not on the server; trying ' + names[i + 1]);
+        return readEntry(names, i + 1);
+      }
+      console.error('apploader: ' + base + names[i] + ' ' + why);
       if (status === 404 && attempt === 0) morix._gameMissing();
       started = false;
-      retryLater(base, attempt, load, notFetched(base + names[i], status));
+      retryLater(base, attempt, load, notFetched(base + names[i], status, code));
     });
   }
   function start() {
@@ -214,13 +239,14 @@ function loadRemote(href) {
   }
   function load(count) {
     attempt = count;
-    fetchBytes(base + 'filetable.txt', function (data, status) {
+    fetchBytes(base + 'filetable.txt', function (data, status, code) {
       var table = data === null ? null : new TextDecoder().decode(data);
-      // No answer at all: with nothing cached, the game's files would only
-      // wait on the same silent server again.
+      // No answer at all (or one cut short): with nothing cached, the
+      // game's files would only wait on the same server again.
       if (data === null && !status && !cached) {
-        console.error('apploader: no answer from ' + base + 'filetable.txt; no version of the game is cached yet');
-        return retryLater(base, attempt, load, kServerGone);
+        console.error('apploader: ' + (code === kCutShort ? 'an answer cut short' : 'no answer') + ' from ' + base +
+                      'filetable.txt; no version of the game is cached yet');
+        return retryLater(base, attempt, load, notFetched(base + 'filetable.txt', status, code));
       }
       if (!isFileTable(table)) {
         console.log('apploader: no usable file table from the server (status ' + status +

@@ -291,7 +291,6 @@
   var document = new EventTarget();
   document.nodeType = 9;
   document.nodeName = '#document';
-  document.readyState = 'loading';
   document.hidden = false;
   document.visibilityState = 'visible';
   document.ontouchstart = null;
@@ -377,9 +376,19 @@
     var url = EventTarget._page.absoluteUrl(src);
     var place = element.async === false ? { run: null } : null;
     if (place) push(inOrder, place);
+    // Inserted before the page's load event, it delays it until it has run
+    // or failed, its own "load" or "error" fired.
+    var loadEventWaits = EventTarget._delayLoadEvent();
     function ready(run) {
-      if (!place) return run();
-      place.run = run;
+      var ran = function () {
+        try {
+          run();
+        } finally {
+          loadEventWaits();
+        }
+      };
+      if (!place) return ran();
+      place.run = ran;
       while (inOrder.length && inOrder[0].run) shift(inOrder).run();
     }
     var Request = layers.use('request'), request = new Request();
@@ -827,33 +836,8 @@
   global.Document = Document;
   global.getComputedStyle = getComputedStyle;
 
-  // ---- page load and visibility ---------------------------------------------------------
-  // The loader calls _finishLoading once the game's first script has run:
-  // "interactive" with DOMContentLoaded, then "complete" with window's load,
-  // on the next turn as in a browser.
-  function setReadyState(state) {
-    document.readyState = state;
-    dispatch(document, new Event('readystatechange'));
-  }
-  var loadingFinished = false;
-  defineProperty(document, '_finishLoading', {
-    value: function () {
-      if (loadingFinished) return;
-      loadingFinished = true;
-      // Its handlers are part of the game's start, as the script is.
-      setTimeout(function () {
-        global._morixStartAsking(true);
-        inTurn([
-          function () { setReadyState('interactive'); },
-          function () { dispatch(document, new Event('DOMContentLoaded', { bubbles: true })); },
-          function () { setReadyState('complete'); },
-          function () { dispatch(window, new Event('load')); }
-        ]);
-        global._morixStartAsking(false);
-      }, 0);
-    }
-  });
-
+  // ---- visibility ------------------------------------------------------------------------
+  // The page's load events are the load sequence's (runtimeLoadSequence.js).
   function setHidden(hidden) {
     if (document.hidden === hidden) return;
     document.hidden = hidden;

@@ -467,6 +467,24 @@
   // the same start.
   var startAsking = false;
   defineProperty(global, '_morixStartAsking', { value: function (on) { startAsking = !!on; } });
+  // A task of the start itself (the page's load events), whatever turn
+  // queues it: it runs in a start turn, and what it asks for without a
+  // delay is part of the start too.
+  defineProperty(global, '_morixStartTask', {
+    value: function (fn) {
+      var was = startAsking;
+      startAsking = true;
+      addTimer(function () {
+        startAsking = true;
+        try {
+          fn();
+        } finally {
+          startAsking = false;
+        }
+      }, 0, [], false);
+      startAsking = was;
+    }
+  });
   defineProperty(global, '_morixLater', {
     value: function (fn) {
       var was = startAsking;
@@ -709,16 +727,17 @@
     if (url) location.href = url.href;
     return location;
   }
-  // A served address whose last segment names no script is the folder it
-  // names, with its slash, as a browser has it after the server's redirect:
-  // the page's relative addresses resolve inside that folder. The query and
+  // A served address whose last segment names no script and no web page
+  // (an index.html, whose folder's game starts) is the folder it names,
+  // with its slash, as a browser has it after the server's redirect: the
+  // page's relative addresses resolve inside that folder. The query and
   // fragment stay.
   function pageAddress(href) {
     if (!matches(/^https?:\/\/[^\/]+\/./i, href)) return href;
     var cut = primordials.StringPrototypeSearch(href, /[?#]/);
     var path = cut < 0 ? href : substring(href, 0, cut);
     var last = substring(path, primordials.StringPrototypeLastIndexOf(path, '/') + 1);
-    if (!last || matches(/\.js$/i, last)) return href;
+    if (!last || matches(/\.js$/i, last) || matches(/\.html?$/i, last)) return href;
     console.log('page: ' + path + ' names no script; the page is the folder ' + path + '/');
     morix.setHref(path + '/' + substring(href, path.length));
     return morix.presetUrl;

@@ -30,6 +30,7 @@
     primordials.Put(this, '_complete', true);
     primordials.Put(this, '_loaded', false);
     primordials.Put(this, '_waiters', []);
+    primordials.Put(this, '_loadEventWaits', null);
     primordials.Put(this, '_native', null);
   }
   primordials.Extend(Image, Base);
@@ -46,10 +47,15 @@
   function settle(image, ok) {
     primordials.Put(image, '_complete', true);
     primordials.Put(image, '_loaded', ok);
-    var waiters = image._waiters;
+    var waiters = image._waiters, loadEventWaits = image._loadEventWaits;
     primordials.Put(image, '_waiters', []);
-    primordials.FunctionPrototypeCall(EventTarget._dispatch, image, event(ok ? 'load' : 'error', image));
-    for (var i = 0; i < waiters.length; i++) waiters[i](ok);
+    primordials.Put(image, '_loadEventWaits', null);
+    try {
+      primordials.FunctionPrototypeCall(EventTarget._dispatch, image, event(ok ? 'load' : 'error', image));
+      for (var i = 0; i < waiters.length; i++) waiters[i](ok);
+    } finally {
+      if (loadEventWaits) loadEventWaits();
+    }
   }
 
   // Relative URLs resolve against the page, as a browser's do.
@@ -79,6 +85,10 @@
         primordials.Put(this, '_src', url);
         primordials.Put(this, '_complete', false);
         primordials.Put(this, '_loaded', false);
+        // A load started before the page's load event delays it until this
+        // image's own "load" or "error" has fired; a new source keeps the
+        // wait.
+        if (!this._loadEventWaits) primordials.Put(this, '_loadEventWaits', EventTarget._delayLoadEvent());
         var n = native(this);
         var self = this;
         if (primordials.StringPrototypeSubstring(url, 0, 5) === 'data:') {

@@ -216,6 +216,8 @@ _morixLayers.run('scripts/runtimeGlobals.js');
 _morixLayers.run('scripts/runtimeLayout.js');
 _morixLayers.run('scripts/runtimePointerCapture.js');
 _morixLayers.run('scripts/runtimeDom.js');
+// readyState, DOMContentLoaded and load, and what delays the load event.
+_morixLayers.run('scripts/runtimeLoadSequence.js');
 // The window: its keyboard, wheel, double clicks, context menu, title,
 // full screen and cursor.
 _morixLayers.run('scripts/runtimeWindow.js');

@@ -140,8 +140,13 @@ void JMServerFileCache::loadAppFileTable() {
   std::string text;
   JMKeptFile::Read read = file.read(text);
   JM_LOG_INFO("read index:%s", path.c_str());
+  // None kept yet is how every game starts, nothing to act on.
+  if (read == JMKeptFile::Read::Missing) {
+    JM_LOG_INFO("no file table kept yet at %s", path.c_str());
+    return;
+  }
   if (read != JMKeptFile::Read::Whole) {
-    JM_LOG_WARN("read DCC file table failed");
+    JM_LOG_WARN("the kept file table %s cannot be read", path.c_str());
     return;
   }
   if (!JMFileTable::isTableText(text)) {

@@ -31,7 +31,7 @@ TEST(LogLevels, FourAndFiveAddNoAlertsOfTheGames) {
                                                              dir.file("cache") + " --log-level " + level,
                                           status);
     EXPECT_EQ(countOf(output, "[alert] "), 1u) << output;
-    EXPECT_EQ(countOf(output, "morix: stopped after 20 frames, 1 alerts"), 1u) << output;
+    EXPECT_EQ(countOf(output, "morix: stopped after 20 frames, 1 alert"), 1u) << output;
     EXPECT_EQ(countOf(output, "\nstart\n"), 1u) << output;
   }
 }

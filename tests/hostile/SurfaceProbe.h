@@ -347,7 +347,7 @@ inline SurfaceProbeRun runSurfaceProbe(const std::string& subjectsJs, const std:
   const std::string& output = probe.run.output;
   probe.done = has(probe.run, "PROBE done");
   std::regex differs("PROBE differs [^\\n]*"), thrown("exception info: [^\\n]*scripts/[^\\n]*"),
-      alerts("stopped after \\d+ frames, (\\d+) alerts");
+      alerts("stopped after \\d+ frames, (\\d+) alerts?");
   for (std::sregex_iterator it(output.begin(), output.end(), differs), end; it != end; ++it)
     probe.differences.push_back(it->str());
   for (std::sregex_iterator it(output.begin(), output.end(), thrown), end; it != end; ++it)

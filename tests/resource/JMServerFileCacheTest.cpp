@@ -92,7 +92,7 @@ TEST_F(ServerFileCacheTest, OpensTheAppTree) {
   EXPECT_EQ(cache->getCacheFilePath(0x1a2b3c4d, true, &subdir), appDir() + "/files/1a/2b3c4d");
   EXPECT_EQ(subdir, appDir() + "/files/1a/");
   EXPECT_TRUE(boost::filesystem::is_directory(subdir));
-  EXPECT_TRUE(m_capture.contains("read DCC file table failed"));
+  EXPECT_TRUE(m_capture.contains("no file table kept yet at "));
 
   auto noSlash = openCache("http://127.0.0.1:8/game");
   EXPECT_EQ(noSlash->appUrl(), kAppUrl);

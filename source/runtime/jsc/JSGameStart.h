@@ -9,7 +9,9 @@
 // never part of it. The first problem of the run is the one kept. A game
 // the loader could not load (its server out of reach with nothing cached,
 // its files not the ones its table lists) is a problem only while no script
-// of it has run.
+// of it has run. A run that ends after the loader set out for the game but
+// before its page's load event fired ended before the game had started:
+// what its start would have done (thrown, say) was never seen.
 // Thread: the marks on the script thread; problem() from any thread.
 #include <atomic>
 
@@ -17,10 +19,17 @@ namespace zelo {
 
 class JSGameStart {
 public:
-  enum Problem { kNone = 0, kNoGame, kScriptUnparsable, kThrewAtStart, kNotLoaded };
+  enum Problem { kNone = 0, kNoGame, kScriptUnparsable, kThrewAtStart, kNotLoaded, kNotStarted };
+  // How far the game got, never back: a reload of a started game is not a
+  // new start.
+  enum Stage { kNothing = 0, kLoading, kScriptRan, kStarted };
 
   static void gameMissing();
+  static void gameLoading();
   static void gameRunning();
+  // The page's load event has fired: the start is over.
+  static void gameStarted();
+  static Stage stage();
   // The turn running now is one of the game's start.
   static void startTurn();
   // The outermost call into script has returned, its promise callbacks
@@ -34,10 +43,12 @@ public:
 
 private:
   static void keep(Problem problem);
+  static void reach(Stage stage);
 
   static std::atomic<bool> starting;
   static std::atomic<int> first;
   static std::atomic<bool> notLoaded;
+  static std::atomic<int> reached;
 };
 
 } // namespace zelo

@@ -77,7 +77,9 @@ void JSRuntime::defineJSClass(JSRuntime* instance) {
   c.addMethod("updateArrayBufferRef", &JSRuntime::updateArrayBufferRef);
   c.addMethod("exit", &JSRuntime::exit);
   // The loader's word on the game's start (the program's exit status).
+  c.addMethod("_gameLoading", &JSRuntime::gameLoading);
   c.addMethod("_gameRunning", &JSRuntime::gameRunning);
+  c.addMethod("_gameStarted", &JSRuntime::gameStarted);
   c.addMethod("_gameMissing", &JSRuntime::gameMissing);
   c.addMethod("_startTurn", &JSRuntime::startTurn);
   c.addMethod("_gameNotLoaded", &JSRuntime::gameNotLoaded);

@@ -64,7 +64,9 @@ public:
                      const char* callbackFunction);
   bool updateArrayBufferRef(int32_t id, bool flag, JSValueRef typedArray);
   void exit() {}
+  void gameLoading() { JSGameStart::gameLoading(); }
   void gameRunning() { JSGameStart::gameRunning(); }
+  void gameStarted() { JSGameStart::gameStarted(); }
   void gameMissing() { JSGameStart::gameMissing(); }
   void startTurn() { JSGameStart::startTurn(); }
   void gameNotLoaded() { JSGameStart::gameNotLoaded(); }

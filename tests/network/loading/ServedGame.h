@@ -1,6 +1,7 @@
 #pragma once
 // A game served by the loopback server under /files/game/: its files and a
 // "filetable.txt" listing each file's resource id and cache checksum.
+#include "JMBase64.h"
 #include "JMCacheChecksum.h"
 #include "JMFileTable.h"
 #include "servers/LoopbackHttpServer.h"
@@ -23,6 +24,14 @@ inline std::string binaryFixture(size_t n) {
   std::string bytes(n, '\0');
   for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 131 + 7) % 251);
   return bytes;
+}
+
+// A PNG of one white pixel.
+inline std::string onePixelPng() {
+  const char* text = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+  size_t length = 0;
+  auto bytes = base64Decode(text, 1024, &length);
+  return bytes ? std::string(reinterpret_cast<const char*>(bytes.get()), length) : std::string();
 }
 
 inline void serveGame(const LoopbackHttpServer& server, const std::map<std::string, std::string>& files) {

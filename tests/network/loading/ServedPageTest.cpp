@@ -1,13 +1,13 @@
 // A served game as a web developer puts it on a server: its page's address,
 // the order of the script elements it adds, and its exit status, on a cold
 // first start (nothing cached) through the morix program.
-#include "JMBase64.h"
 #include "ProgramRun.h"
 #include "ScratchDir.h"
 #include "ServedGame.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -17,13 +17,6 @@ namespace {
 using Server = LoopbackHttpServer;
 
 bool wrote(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
-
-std::string onePixelPng() {
-  const char* text = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
-  size_t length = 0;
-  auto bytes = base64Decode(text, 1024, &length);
-  return bytes ? std::string(reinterpret_cast<const char*>(bytes.get()), length) : std::string();
-}
 
 class ServedPage : public testing::TestWithParam<int> {
 protected:
@@ -98,6 +91,38 @@ TEST_P(ServedPage, AThrowInAnAnswerAfterTheStartIsStatusZeroEveryRun) {
     EXPECT_TRUE(wrote(out, "Can't find variable: answerTypo")) << out;
     ASSERT_TRUE(WIFEXITED(status)) << out;
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  }
+}
+
+// A normal served start, with its file table or without, a folder with no
+// index.js included, writes nothing at --log-level 2 but the program's own
+// lines: there is nothing to act on. The address a browser shows, the
+// folder's index.html, starts the folder's game.
+TEST_P(ServedPage, ANormalServedStartIsQuietAtLevelTwo) {
+  Server server;
+  ASSERT_TRUE(server.running());
+  serveGame(server, {{"main.js", "var s = document.createElement('script'); s.src = 'lib.js';\n"
+                                 "document.head.appendChild(s);\n"
+                                 "window.onload = function () { console.warn('STARTED ' + LIB); };\n"},
+                     {"lib.js", "var LIB = 'lib';"},
+                     {"index.html", "<script src=main.js></script>"}});
+  server.writeFile("bare/main.js", "window.onload = function () { console.warn('STARTED bare'); };\n");
+  server.writeFile("bare/index.html", "<script src=main.js></script>");
+  for (const std::string path : {"/files/game/", "/files/bare/", "/files/game/index.html", "/files/bare/index.html"}) {
+    SCOPED_TRACE(path);
+    ScratchDir cache;
+    int status = -1;
+    std::string out = runProgramOutput(MORIX_PROGRAM, "'" + server.url(path) + "' --frames 60 --log-level 2 --thread-mode " +
+                                                          std::to_string(GetParam()) + " --cache " + cache.path(),
+                                       status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    std::istringstream lines(out);
+    int said = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("warning: STARTED ", 0) == 0) ++said;
+      else EXPECT_EQ(line.rfind("morix: ", 0), 0u) << line << "\n" << out;
+    }
+    EXPECT_EQ(said, 1) << out;
   }
 }
 

@@ -40,6 +40,10 @@ Routes (GET, HEAD and POST unless said otherwise):
      &rate=BYTES        sent at most BYTES per second
   /chunked              a chunked text body
   /requests/PATH        JSON list of the Range headers seen for PATH
+  /gate/NAME/PATH       held until /open/NAME is asked, then answered as
+                        /files/PATH (404 when there is no such file), so a
+                        page decides the order its loads finish in
+  /open/NAME            opens the gate NAME; 200 "open"
 """
 import argparse
 import gzip
@@ -64,6 +68,13 @@ _XOR_TABLES = [bytes(b ^ k for b in range(256)) for k in range(256)]
 _ranges_seen = {}
 _ranges_lock = threading.Lock()
 _stop = threading.Event()
+_gates = {}
+_gates_lock = threading.Lock()
+
+
+def gate(name):
+    with _gates_lock:
+        return _gates.setdefault(name, threading.Event())
 
 
 def blob_block(index):
@@ -167,7 +178,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             ("/md5/", self.route_md5), ("/status/", self.route_status),
             ("/redirect/", self.route_redirect), ("/stall/", self.route_stall),
             ("/cookie/", self.route_cookie), ("/requests/", self.route_requests),
-            ("/page/", self.route_page),
+            ("/page/", self.route_page), ("/gate/", self.route_gate),
+            ("/open/", self.route_open),
         ]
         for prefix, handler in routes:
             if path.startswith(prefix):
@@ -309,6 +321,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not rest.startswith("files/") or not os.path.isfile(full):
             return self.reply(404, b"no such file")
         self.reply(200, file_md5(full).encode())
+
+    def route_gate(self, rest):
+        name, _, path = rest.partition("/")
+        while not gate(name).wait(1):
+            if _stop.is_set():
+                return
+        self.route_file(path)
+
+    def route_open(self, name):
+        gate(name).set()
+        self.reply(200, b"open")
 
     def route_status(self, code_text):
         code = int(code_text)
