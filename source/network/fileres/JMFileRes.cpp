@@ -192,8 +192,6 @@ void JMFileRes::startDownload(const std::string& url, std::optional<uint32_t> ex
   done.versionChecksum = m_versionChecksum;
   done.versioned = m_versioned;
   done.storedExtension = m_manager && m_manager->isStoredExtension(m_url);
-  done.quietOnError = m_quietOnError;
-  done.givenUp = m_downloadGivenUp;
   // The download thread only posts; the posted task runs on the script
   // thread and reaches this resource only while its token lives.
   IMorixThreadCmdMgr* target = m_manager ? m_manager->commandTarget() : nullptr;
@@ -283,6 +281,9 @@ void JMFileRes::onDownloadFinished(JMSharedBytes bytes, const std::string& serve
 
 void JMFileRes::onDownloadFailed(int result, int status, const std::string& serverAddress) {
   m_serverAddress = serverAddress;
+  // A download every listener gave up ends in no error.
+  bool givenUp = m_downloadGivenUp && *m_downloadGivenUp;
+  if (!m_quietOnError && !givenUp) JM_LOG_ERROR("JMFileRes::onDownloadError file error[%d]:%s", result, m_url.c_str());
   onLoadError(result, status);
 }
 

@@ -19,9 +19,9 @@ void JMFileResDownload::operator()(JMBuffer& data, const std::string&, const std
   if (token.expired()) return;
   JM_LOG_INFO("Downloaded %s@%s s=%x l=%d", url.c_str(), serverIp.c_str(), expected.value_or(0),
               data.length());
+  // The resource tells the failure on the script thread, where its reader
+  // may have asked for quiet after the download had started.
   if (curlCode != 0 || httpStatus < 200 || httpStatus > 299) {
-    if (!quietOnError && !(givenUp && *givenUp))
-      JM_LOG_ERROR("JMFileRes::onDownloadError file error[%d]:%s", curlCode, url.c_str());
     onError(curlCode, httpStatus, serverIp);
     return;
   }

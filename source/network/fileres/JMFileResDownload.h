@@ -31,9 +31,6 @@ struct JMFileResDownload {
   uint32_t versionChecksum = 0;
   bool versioned = false;
   bool storedExtension = false;
-  bool quietOnError = false;
-  // Set once every listener gave the download up: its end is no error.
-  std::shared_ptr<const std::atomic<bool>> givenUp;
   DataFn onData;   // posts to the script thread
   ErrorFn onError; // posts to the script thread
 

@@ -23,9 +23,9 @@ namespace {
 
 using Server = LoopbackHttpServer;
 
-bool wrote(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
+bool printed(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
 
-int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+int statusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 // One page of the table: the loads it starts before load, each held by the
 // server until the page opens its gate, which it does one at a time in the
@@ -151,18 +151,18 @@ TEST_P(LoadSequence, LoadWaitsForTheScriptsAndImagesStartedBeforeItInEveryOrder)
   std::string url = server.url("/files/game/?plan=" + plan + "&at=0&run=m" + std::to_string(GetParam()));
   std::string out = runProgramUntil(MORIX_PROGRAM, "'" + url + "' --frames 20000" + mode() + " --cache " + cache.path(),
                                     "[alert] TABLE DONE");
-  ASSERT_TRUE(wrote(out, "[alert] TABLE DONE")) << out;
+  ASSERT_TRUE(printed(out, "[alert] TABLE DONE")) << out;
   for (size_t at = 0; at < cases.size(); ++at) {
     std::string expected = htmlOrder(at, cases[at]);
     SCOPED_TRACE(expected);
-    EXPECT_TRUE(wrote(out, expected + "\n")) << out;
+    EXPECT_TRUE(printed(out, expected + "\n")) << out;
   }
 }
 
 // The README's recipe for a web page's <script> tags, with the usual web
 // idiom in its last script: window.onload runs, once the scripts have, and
 // a throw there is a throw at the start (status 6), local and served.
-const char* kRecipeMain = "['lib/util.js', 'game.js'].forEach(function (src) {\n"
+const char* kRecipeMain = "['util.js', 'game.js'].forEach(function (src) {\n"
                           "  var s = document.createElement('script'); s.src = src; s.async = false;\n"
                           "  document.head.appendChild(s);\n"
                           "});\n";
@@ -175,7 +175,7 @@ TEST_P(LoadSequence, TheRecipesWindowOnloadRunsLocalAndServed) {
   Server server;
   ASSERT_TRUE(server.running());
   std::map<std::string, std::string> files = {
-      {"main.js", kRecipeMain}, {"lib/util.js", "var Util = { name: 'util' };\n"}, {"game.js", kRecipeGame}};
+      {"main.js", kRecipeMain}, {"util.js", "var Util = { name: 'util' };\n"}, {"game.js", kRecipeGame}};
   serveGame(server, files);
   ScratchDir local;
   for (const auto& [name, text] : files) local.write(name, text);
@@ -184,10 +184,10 @@ TEST_P(LoadSequence, TheRecipesWindowOnloadRunsLocalAndServed) {
     ScratchDir cache;
     int status = -1;
     std::string out =
-        runProgramOutput(MORIX_PROGRAM, "'" + start + "' --frames 300" + mode() + " --cache " + cache.path(), status);
-    EXPECT_TRUE(wrote(out, "[alert] ONLOAD complete util")) << out;
-    EXPECT_TRUE(wrote(out, "Can't find variable: startTypo")) << out;
-    EXPECT_EQ(exitStatus(status), 6) << out;
+        runProgramOutput(MORIX_PROGRAM, "'" + start + "' --frames 120" + mode() + " --cache " + cache.path(), status);
+    EXPECT_TRUE(printed(out, "[alert] ONLOAD complete util")) << out;
+    EXPECT_TRUE(printed(out, "Can't find variable: startTypo")) << out;
+    EXPECT_EQ(statusOf(status), 6) << out;
   }
 }
 
@@ -211,9 +211,9 @@ TEST_P(LoadSequence, ARunEndedBeforeTheGameStartedSaysSo) {
     std::string out = runProgramOutput(MORIX_PROGRAM, "'" + server.url(path) + "' --frames 30" + mode() +
                                                           " --cache " + cache.path(),
                                        status);
-    EXPECT_TRUE(wrote(out, line)) << out;
-    EXPECT_FALSE(wrote(out, "STARTED")) << out;
-    EXPECT_EQ(exitStatus(status), 9) << out;
+    EXPECT_TRUE(printed(out, line)) << out;
+    EXPECT_FALSE(printed(out, "STARTED")) << out;
+    EXPECT_EQ(statusOf(status), 9) << out;
   }
 }
 
