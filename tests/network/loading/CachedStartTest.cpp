@@ -135,8 +135,9 @@ TEST_P(CachedStart, ABigEntryScriptThatMissesItsTableChecksumIsDropped) {
 }
 
 // A first start whose server breaks off main.js: nothing is cached to fall
-// back on, so the player is told, and the game starts once the server
-// serves the file whole again.
+// back on, so the player is told the answer was cut short (not that the
+// server is gone), and the game starts once the server serves the file
+// whole again.
 TEST_P(CachedStart, AFirstStartCutOffTellsThePlayerAndStartsOnceTheServerIsBack) {
   Server server;
   ASSERT_TRUE(server.running());
@@ -145,7 +146,8 @@ TEST_P(CachedStart, AFirstStartCutOffTellsThePlayerAndStartsOnceTheServerIsBack)
   std::string out = runMendingAtAlert(server.url("/files/game/"), [&] {
     std::filesystem::remove(server.wwwDir() + "/game/main.js.cut");
   });
-  EXPECT_TRUE(has(out, "could not be loaded: its server cannot be reached")) << out;
+  EXPECT_TRUE(has(out, "could not be loaded: its server cut its answer for " + server.url("/files/game/main.js") +
+                           " short")) << out;
   EXPECT_TRUE(has(out, "no version of the game is cached yet")) << out;
   EXPECT_FALSE(has(out, "the cached version stays current")) << out;
   EXPECT_TRUE(has(out, "GAME one")) << out;
