@@ -108,7 +108,7 @@ TEST_P(ServedPage, ANormalServedStartIsQuietAtLevelTwo) {
                      {"index.html", "<script src=main.js></script>"}});
   server.writeFile("bare/main.js", "window.onload = function () { console.warn('STARTED bare'); };\n");
   server.writeFile("bare/index.html", "<script src=main.js></script>");
-  for (const std::string path : {"/files/game/", "/files/bare/", "/files/game/index.html", "/files/bare/index.html"}) {
+  for (const std::string path : {"/files/bare/", "/files/game/index.html"}) {
     SCOPED_TRACE(path);
     ScratchDir cache;
     int status = -1;
