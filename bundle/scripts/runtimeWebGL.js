@@ -2389,7 +2389,11 @@
     if (StringPrototypeIndexOf(text, ',') < 0) return text;
     var blank = function (s) { return StringPrototypeReplace(s, /[^\n]/g, ' '); };
     var plain = StringPrototypeReplace(withoutComments(text, blank), /^[ \t]*#.*$/gm, blank);
-    var chars = StringPrototypeSplit(text, ''), braces = 0, start = 0;
+    // The text is split into characters only once a list is folded: a
+    // megabyte's text with nothing to fold is handed on as it came.
+    var chars = ObjectCreate(null), braces = 0, start = 0;
+    chars.text = text;
+    chars.list = null;
     for (var i = 0; i <= plain.length; i++) {
       var c = plain[i];
       if (i < plain.length && c !== ';' && c !== '{' && c !== '}') continue;
@@ -2398,7 +2402,7 @@
       else if (c === '}') braces = MathMax(0, braces - 1);
       start = i + 1;
     }
-    return ArrayPrototypeJoin(chars, '');
+    return chars.list ? ArrayPrototypeJoin(chars.list, '') : text;
   }
   // Each "= initializer" of one declaration, up to its comma or its end.
   function foldInitializers(plain, chars, from, to) {
@@ -2439,7 +2443,9 @@
     }
     for (var k = from, blanked = 0; k < to; k++) {
       blanked += marks[k - from];
-      if (blanked > 0 && chars[k] !== '\n') chars[k] = ' ';
+      if (blanked <= 0 || chars.text[k] === '\n') continue;
+      if (!chars.list) chars.list = StringPrototypeSplit(chars.text, '');
+      chars.list[k] = ' ';
     }
   }
   // The shader's built-in limits as getParameter answers them, where the

@@ -303,6 +303,35 @@ TEST(HostileShader, LongTextsAreCheckedAsBrowsersAnswer) {
     EXPECT_TRUE(has(run, std::string("RESULT ") + check)) << check << "\n" << run.output;
 }
 
+// The front end's memory for a text is held from the budget while it is
+// checked: under a budget of 160 MB a megabyte's #define body (a million
+// tokens stored, a pass) is refused with a log naming the budget, a
+// quarter of it compiles, and so does a plain shader after it.
+const char* const kBudgetedBodies = R"JS(
+var head = 'precision mediump float;\nuniform float u;\n';
+var main = 'void main(){ gl_FragColor = vec4(u); }\n';
+[['a megabyte', 1 << 19], ['a quarter', 1 << 17], ['none', 0]].forEach(function (c) {
+  console.log('RESULT body of ' + c[0] + ': ' + verdict(head + '#define B ' + rep('u ', c[1]) + '\n' + main) + ' ' +
+              (/memory budget/.test(lastLog) ? 'over the budget' : ''));
+});
+console.log('RESULT done');
+)JS";
+
+TEST(HostileShader, AShaderWhoseFrontEndMemoryPassesTheBudgetIsRefusedWithALog) {
+  ScratchDir game;
+  writeGame(game, std::string(kHelpers) + kBudgetedBodies);
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread mode ") + mode);
+    MorixRun run = runMorixUntil({game.path(), "--thread-mode", mode, "--memory-budget", "160"}, "RESULT done",
+                                 std::chrono::seconds(60));
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(run, "RESULT body of a megabyte: refused with a log over the budget")) << run.output;
+    EXPECT_TRUE(has(run, "RESULT body of a quarter: compiles \n")) << run.output;
+    EXPECT_TRUE(has(run, "RESULT body of none: compiles \n")) << run.output;
+  }
+}
+
 constexpr int kSearchShares = 4;
 
 // A thread mode and a share of the search's cases.

@@ -1,8 +1,8 @@
 // What the runtime's own checks of page text cost as the text doubles: a
 // font shorthand with a long run of spaces, shader texts with declarations
-// that never end, runs of blank lines, comments left open and layers of
-// structures. Each hostile text is timed against a plain text of the same
-// length through the same call; both must grow linearly (the complexity
+// that never end, runs of blank lines, comments left open, layers of
+// structures and long macro bodies never used. Each hostile text is timed
+// against a plain text of the same length through the same call; both must grow linearly (the complexity
 // line of each family), where the hostile ones grew with the square or
 // worse. Each fails unless every call gave the expected answer.
 #include "BenchScriptGame.h"
@@ -41,7 +41,10 @@ var texts = {
   },
   blankLines: function (n, plain) { return [head + rep(plain ? '//\n' : '\n', plain ? n / 3 : n), 'compiles']; },
   openComments: function (n, plain) { return [head + rep(plain ? '/**/' : '/*a', n / 4), plain ? 'compiles' : 'refused']; },
-  structures: function (n, plain) { return [structures(Math.round(n / 1400), plain), 'compiles']; }
+  structures: function (n, plain) { return [structures(Math.round(n / 1400), plain), 'compiles']; },
+  // A #define body that is never used against the same words in a comment:
+  // the front end stores each token of the body, and a space between two.
+  longBody: function (n, plain) { return [head + (plain ? '// ' : '#define B ') + rep('u ', n / 2) + '\n', 'compiles']; }
 };
 var text, expected;
 function make(kind, n, plain) { var made = texts[kind](n, plain); text = made[0]; expected = made[1]; return text.length; }
@@ -86,5 +89,6 @@ PAGE_TEXT_CHECK(DeclarationsThatNeverEnd, "declarations", 1 << 16, 1 << 19)
 PAGE_TEXT_CHECK(BlankLines, "blankLines", 1 << 16, 1 << 19)
 PAGE_TEXT_CHECK(OpenComments, "openComments", 1 << 15, 1 << 18)
 PAGE_TEXT_CHECK(StructureLayers, "structures", 1 << 15, 1 << 18)
+PAGE_TEXT_CHECK(LongMacroBody, "longBody", 1 << 17, 1 << 20)
 
 } // namespace

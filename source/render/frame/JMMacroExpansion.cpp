@@ -54,17 +54,6 @@ struct Size {
   }
 };
 
-struct Macro {
-  bool function = false;
-  std::vector<std::string_view> params;
-  Tokens body;
-  // Its body pastes tokens (##): what it expands to may name any macro,
-  // which the measure cannot follow. GLSL ES has no token pasting.
-  bool pastes = false;
-};
-
-using Arguments = std::unordered_map<std::string_view, Size>;
-
 bool wordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool wordPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)); }
@@ -95,13 +84,14 @@ std::vector<std::string> logicalLines(const std::string& source) {
   return lines;
 }
 
-// Stops one token past most: a line of more tokens is refused before
-// anything else is worked out, however it expands.
-Tokens tokensOf(std::string_view text, size_t from, uint64_t most = JMMacroExpansion::kMaxWrittenTokens) {
-  Tokens tokens;
+// Reads the tokens of text from from, one past most at the most, and
+// hands each to visit: a line of more tokens is refused before anything
+// else is worked out, however it expands.
+template <class Visit>
+void scanTokens(std::string_view text, size_t from, uint64_t most, Visit visit) {
   size_t i = from;
   bool spaced = false;
-  while (i < text.size() && tokens.size() <= most) {
+  for (uint64_t count = 0; i < text.size() && count <= most;) {
     char c = text[i];
     size_t start = i;
     if (std::isspace(static_cast<unsigned char>(c))) {
@@ -117,19 +107,54 @@ Tokens tokensOf(std::string_view text, size_t from, uint64_t most = JMMacroExpan
     } else {
       ++i;
     }
-    tokens.push_back({text.substr(start, i - start), word, spaced});
+    visit(Token{text.substr(start, i - start), word, spaced});
     spaced = false;
+    ++count;
   }
+}
+
+Tokens tokensOf(std::string_view text, size_t from, uint64_t most = JMMacroExpansion::kMaxWrittenTokens) {
+  Tokens tokens;
+  scanTokens(text, from, most, [&](const Token& token) { tokens.push_back(token); });
   return tokens;
 }
 
-// What the preprocessor stores of a #define's body: each token, and a
-// space before each but the first that follows whitespace.
-uint64_t storedOfBody(const Tokens& body) {
-  uint64_t stored = body.size();
-  for (size_t i = 1; i < body.size(); ++i) stored += body[i].spaced ? 1 : 0;
-  return stored;
+// The tokens of a #define's body, and what the preprocessor stores of it:
+// each token, and a space before each but the first that follows
+// whitespace. Counted without keeping them: a body is read into tokens
+// only when its macro is expanded, so a long one never used costs a scan.
+struct BodyCount {
+  uint64_t tokens = 0;
+  uint64_t stored = 0;
+};
+
+BodyCount bodyCount(std::string_view text, size_t from) {
+  BodyCount count;
+  scanTokens(text, from, JMMacroExpansion::kMaxWrittenTokens, [&](const Token& token) {
+    count.stored += count.tokens > 0 && token.spaced ? 2 : 1;
+    ++count.tokens;
+  });
+  return count;
 }
+
+struct Macro {
+  bool function = false;
+  std::vector<std::string_view> params;
+  // The body as written, and read into tokens at its first expansion.
+  std::string_view text;
+  Tokens body;
+  bool read = false;
+  const Tokens& tokens() {
+    if (!read) body = tokensOf(text, 0);
+    read = true;
+    return body;
+  }
+  // Its body pastes tokens (##): what it expands to may name any macro,
+  // which the measure cannot follow. GLSL ES has no token pasting.
+  bool pastes = false;
+};
+
+using Arguments = std::unordered_map<std::string_view, Size>;
 
 class Measure {
 public:
@@ -137,13 +162,13 @@ public:
 
 private:
   Size measure(const Tokens& tokens, size_t begin, size_t end, const Arguments* args);
-  Size invocation(const Tokens& tokens, size_t& at, size_t end, std::string_view name, const Macro& macro,
+  Size invocation(const Tokens& tokens, size_t& at, size_t end, std::string_view name, Macro& macro,
                   const Arguments* args);
-  Size arguments(const Tokens& tokens, size_t& at, size_t end, std::string_view name, const Macro& macro,
+  Size arguments(const Tokens& tokens, size_t& at, size_t end, std::string_view name, Macro& macro,
                  const Arguments* args);
   bool calledThroughTail(std::string_view name) const;
-  Size objectSize(std::string_view name, const Macro& macro);
-  Size functionSize(std::string_view name, const Macro& macro, const std::vector<Size>& args);
+  Size objectSize(std::string_view name, Macro& macro);
+  Size functionSize(std::string_view name, Macro& macro, const std::vector<Size>& args);
   void define(std::string_view line, size_t at);
   void directive(std::string_view line, size_t hash);
   void count(const Tokens& tokens);
@@ -298,9 +323,10 @@ void Measure::define(std::string_view line, size_t hash) {
     }
     at = close + 1;
   }
-  macro.body = tokensOf(line, at);
-  m_written += macro.params.size() + macro.body.size();
-  m_bodies += storedOfBody(macro.body);
+  macro.text = line.substr(at);
+  BodyCount body = bodyCount(line, at);
+  m_written += macro.params.size() + body.tokens;
+  m_bodies += body.stored;
   macro.pastes = line.find("##", at) != std::string::npos;
   m_macros[name] = std::move(macro);
   forget();
@@ -351,7 +377,7 @@ bool Measure::calledThroughTail(std::string_view name) const {
 // A function-like macro's name at tokens[at]: its expansion when a closed
 // argument list follows (at moves to its end), else the name alone.
 Size Measure::invocation(const Tokens& tokens, size_t& at, size_t end, std::string_view name,
-                         const Macro& macro, const Arguments* args) {
+                         Macro& macro, const Arguments* args) {
   Size alone{1, name.size(), 0, m_macros.find(name)->first};
   if (at + 1 >= end || tokens[at + 1].text != "(") return alone;
   // Calls written inside arguments nest as deep as macros inside macros.
@@ -367,7 +393,7 @@ Size Measure::invocation(const Tokens& tokens, size_t& at, size_t end, std::stri
 // The preprocessor collects each argument's tokens as it reads them (a
 // parameter of the enclosing macro brings its expanded argument), then
 // expands the argument into a list of its own before substituting it.
-Size Measure::arguments(const Tokens& tokens, size_t& at, size_t end, std::string_view name, const Macro& macro,
+Size Measure::arguments(const Tokens& tokens, size_t& at, size_t end, std::string_view name, Macro& macro,
                         const Arguments* args) {
   Size alone{1, name.size(), 0, m_macros.find(name)->first};
   std::vector<Size> sizes;
@@ -398,7 +424,7 @@ Size Measure::arguments(const Tokens& tokens, size_t& at, size_t end, std::strin
   return alone;
 }
 
-Size Measure::objectSize(std::string_view name, const Macro& macro) {
+Size Measure::objectSize(std::string_view name, Macro& macro) {
   if (macro.pastes) {
     m_pasting = true;
     return Size{};
@@ -411,7 +437,8 @@ Size Measure::objectSize(std::string_view name, const Macro& macro) {
     return Size{};
   }
   m_active.insert(name);
-  Size size = measure(macro.body, 0, macro.body.size(), nullptr);
+  const Tokens& body = macro.tokens();
+  Size size = measure(body, 0, body.size(), nullptr);
   m_active.erase(name);
   --m_depth;
   m_sizes[std::string(name)] = size;
@@ -433,7 +460,7 @@ uint64_t roundedUp(uint64_t value) {
   return (value + step - 1) / step * step;
 }
 
-Size Measure::functionSize(std::string_view name, const Macro& macro, const std::vector<Size>& exact) {
+Size Measure::functionSize(std::string_view name, Macro& macro, const std::vector<Size>& exact) {
   if (macro.pastes) {
     m_pasting = true;
     return Size{};
@@ -457,7 +484,8 @@ Size Measure::functionSize(std::string_view name, const Macro& macro, const std:
   Arguments bound;
   for (size_t i = 0; i < macro.params.size(); ++i) bound[macro.params[i]] = i < args.size() ? args[i] : Size{};
   m_active.insert(name);
-  Size size = measure(macro.body, 0, macro.body.size(), &bound);
+  const Tokens& body = macro.tokens();
+  Size size = measure(body, 0, body.size(), &bound);
   m_active.erase(name);
   --m_depth;
   m_sizes[key] = size;
