@@ -12,7 +12,19 @@
 
   // --- events ---------------------------------------------------------------
 
+  // In the program the socket's listeners and events are the page's own,
+  // dispatched by its one dispatch (runtimeGlobals.js); a bare script
+  // context has only the small stand-in below.
+  var pageEvents = typeof global.EventTarget === 'function' && global.EventTarget._dispatch ? global.EventTarget : null;
+  function fire(target, event) {
+    return pageEvents ? call(pageEvents._dispatch, target, event) : target.dispatchEvent(event);
+  }
   function makeEvent(type, target, fields) {
+    if (pageEvents) {
+      var made = pageEvents._newEvent(type);
+      primordials.ArrayPrototypeForEach(primordials.ObjectKeys(fields), function (key) { primordials.Put(made, key, fields[key]); });
+      return made;
+    }
     var event = { type: type, target: target, currentTarget: target, defaultPrevented: false };
     primordials.ArrayPrototypeForEach(primordials.ObjectKeys(fields), function (key) { primordials.Put(event, key, fields[key]); });
     primordials.Put(event, 'preventDefault', function () { event.defaultPrevented = true; });
@@ -21,6 +33,12 @@
   }
 
   function addListenerSupport(proto) {
+    if (pageEvents) {
+      primordials.Put(proto, 'addEventListener', pageEvents._listen);
+      primordials.Put(proto, 'removeEventListener', pageEvents.prototype._removeListener);
+      primordials.Put(proto, 'dispatchEvent', pageEvents._dispatch);
+      return;
+    }
     primordials.Put(proto, 'addEventListener', function (type, listener) {
       if (typeof listener !== 'function' && !(listener && listener.handleEvent)) return;
       var list = this._listeners[type] || (this._listeners[type] = []);
@@ -73,18 +91,18 @@
       var native = this._native = new global.MorixWebSocket(this._url);
       native.onopen = function () {
         primordials.Put(self, '_opened', true);
-        self.dispatchEvent(makeEvent('open', self, {}));
+        fire(self, makeEvent('open', self, {}));
       };
       primordials.Put(native, '_onmessage', function (data) {
         if (typeof data !== 'string' && self._binaryType === 'blob' && typeof global.Blob === 'function')
           data = new global.Blob([data]);
-        self.dispatchEvent(makeEvent('message', self, { data: data, origin: self._origin(), lastEventId: '' }));
+        fire(self, makeEvent('message', self, { data: data, origin: self._origin(), lastEventId: '' }));
       });
       // The native object reports a failed or broken connection as an error
       // only; a browser follows it with a close. Its closeCode is the code
       // that ended the connection.
       native.onerror = function () {
-        self.dispatchEvent(makeEvent('error', self, {}));
+        fire(self, makeEvent('error', self, {}));
         self._fireClose(native.closeCode || 1006, '', false);
       };
       native.onclose = function () {
@@ -100,7 +118,7 @@
     primordials.Put(WebSocket.prototype, '_fireClose', function (code, reason, wasClean) {
       if (this._closed) return;
       primordials.Put(this, '_closed', true);
-      this.dispatchEvent(makeEvent('close', this, { code: code, reason: reason, wasClean: wasClean }));
+      fire(this, makeEvent('close', this, { code: code, reason: reason, wasClean: wasClean }));
     });
     primordials.Put(WebSocket.prototype, 'send', function (data) {
       if (this.readyState === CONNECTING)
