@@ -33,7 +33,7 @@ const char* JMPayCentre::kWaysMissing = "支付方式未加载，正在重新获
 const char* JMPayCentre::kChecking = "正在确认支付结果";
 const char* JMPayCentre::kUnpaid = "未扣款，请重新支付";
 const char* JMPayCentre::kDebitHeld = "上一笔订单正在确认，请稍后再支付";
-const char* JMPayCentre::kBalanceMoved = "余额已更新，请确认后再支付";
+const char* JMPayCentre::kBalanceMoved = "正在更新余额";
 
 JMPayCentre::JMPayCentre(Services services, JMPayOrderContext context)
     : m_services(std::move(services)),
@@ -212,7 +212,8 @@ void JMPayCentre::doPay() {
 // A debit goes out only when no other debit of the account is unsettled
 // (the new order waits: the player pays again once the other is settled)
 // and against balances read since the last one settled, so that a lost
-// answer can be judged by the balance alone.
+// answer can be judged by the balance alone: older ones are read again
+// first, and the payment goes on once they came.
 bool JMPayCentre::mayDebit() {
   JMAccountDebits& debits = m_services.debits;
   std::string user = userName();
@@ -230,16 +231,24 @@ bool JMPayCentre::mayDebit() {
 }
 
 void JMPayCentre::refreshBalances() {
+  setPayEnabled(false);
   auto self = shared_from_this();
   m_services.encoded.PostForObject(
       "pay/getPayWayios", waysParams(),
       [self, ground = readGround()](const JMJson& reply) {
+        if (self->m_closed) return;
+        self->setPayEnabled(true);
         JMPayWays read = JMPayWays::fromReply(reply);
-        if (!read.accepted || self->m_closed) return;
+        if (!read.accepted) return;
         self->takeBalances(read, ground);
         self->changed();
+        if (self->m_steadyRead) self->doPay();
       },
-      [] {});
+      [self] {
+        if (self->m_closed) return;
+        self->setPayEnabled(true);
+        if (self->m_view) self->m_view->showToast(kServerError);
+      });
 }
 
 // With a refusal, or a balance read unchanged, nothing was taken and the

@@ -679,8 +679,7 @@ TEST_P(JMPayCentreSecondOrder, OfTheAccountKeepsEachOrderOneDebitAndOneReport) {
             payB();
             if (second != Second::NextAfterClose) closeFirst();
             a.runOut();
-            payB(); // held until the first settled,
-            payB(); // then against balances read since
+            payB(); // held while the first is unsettled, then paid against balances read afresh
             if (b.view.pushes > 0 && !b.view.closed) {
               b.centre->webPayReturned();
               b.clock.tick();
