@@ -232,9 +232,12 @@ void JMStoreStandIn::saveKeptChanges() {
 // The last try waits longer, though within the time a step of the
 // program's stop is given. A purchase still waiting for its record is
 // not taken.
-JMStoreStandIn::~JMStoreStandIn() {
-  if (m_unsaved.empty() && m_untaken.empty()) return;
+JMStoreStandIn::~JMStoreStandIn() { keepChanges(); }
+
+// The game is stopping: what this write takes is told at the next start.
+void JMStoreStandIn::keepChanges() {
   m_going = true;
+  if (m_unsaved.empty() && m_untaken.empty()) return;
   JM_LOG_WARN("JMStoreStandIn: %zu kept changes wait for the lock of %s", m_unsaved.size() + m_untaken.size(),
               m_path.c_str());
   if (save(kLastWaitMs)) return;

@@ -103,6 +103,9 @@ public:
   // Called every frame: tries again to write the changes that could not be
   // written yet (another instance's lock, a full disk).
   void saveKeptChanges();
+  // As the program stops: tries once more, waiting longer for the lock,
+  // to write the changes not yet written; says what is lost when it cannot.
+  void keepChanges();
 
 private:
   static constexpr int kLockWaitMs = 250;

@@ -19,8 +19,9 @@
 // the end of the turn cannot refuse the write. A write that fails all the
 // same (an I/O error) keeps the turn's changes in memory and tries again
 // each second; while it fails, setItem throws. So does a setItem while
-// another process holds the storage lock past a bounded wait: what this
-// process could never write is refused rather than lost at its end.
+// changes have waited past a bounded time for the storage lock another
+// process holds: what this process cannot write is refused rather than
+// piled up to be lost at its end.
 (function (global) {
   'use strict';
 
