@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
   params.gameDir = options.gameDir;
   // The native start is done: a script may be stuck from now on, and a stop
   // that came meanwhile has the short grace.
-  params.scriptsStarting = [&stopSignals] { stopSignals.stepDone(); };
+  params.scriptsStarting = [&stopSignals] { stopSignals.stepDone(zelo::JMStopSignals::kGrace, "the first script"); };
   params.width = options.width;
   params.height = options.height;
   params.threadMode = options.threadMode;
@@ -334,40 +334,47 @@ int main(int argc, char** argv) {
     if (options.frames <= 0 || frames < options.frames) frames = runtime.frames();
     zelo::markProgramStopping();
     stopSignals.setWaker({});
-    stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
+    stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace, "the last frame's picture");
     if (!options.screenshot.empty()) {
       if (writeFrame(surface, options, options.screenshot))
         zelo::writeProgramLine("morix: the last frame is in %s", options.screenshot.c_str());
       else
         problems.note(zelo::kExitScreenshot);
     }
-    stopSignals.stepDone();
+    // What the game handed over (its schedule, its purchases) is kept
+    // before anything that may be slow to stop: a stop the watchdog ends
+    // later loses none of it.
+    stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace, "the keeping of what the game handed over");
+    runtime.keepHandedOver();
+    stopSignals.stepDone(zelo::JMStopSignals::kGrace, "the game's end handler");
     delegate.willTerminate();
-    stopSignals.stepDone();
+    stopSignals.stepDone(zelo::JMStopSignals::kGrace, "the script's stop (its thread, its sounds and sockets)");
     // The frames the stop still drains run in the engine's own GL state,
     // whatever the steps before used.
     surface.makeCurrent();
     // A script stuck in its loop is not waited for long; the engine's own
     // teardown after it is.
-    runtime.destory([&stopSignals] { stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace); });
-    stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
+    runtime.destory([&stopSignals] {
+      stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace, "the engine's teardown");
+    });
+    stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace, "the last alerts");
     host.bridge().setWaker({});
     host.bridge().drain();
     alerts = host.alertQueue().raised();
-    stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
+    stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace, "the account screens and web views");
     // The account screens and the web views close here, their processes
     // with them, before the engine and the account platform go.
     shell.reset();
-    stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
+    stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace, "the account platform");
   }
-  stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
+  stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace, "the account platform");
   zelo::ZeloDeviceSensor::GetInstance().setSource(nullptr);
   account.mainQueue().setPostHook({});
   host.setWakeLockHandler({});
   wakeLock.hold(false);
   if (zelo::JMGtkWindow* window = surface.window()) window->setCloseHandler({});
   accountSlot.reset();
-  stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace);
+  stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace, "the window and its GL surface");
   surfaceSlot.reset();
   stopSignals.finish();
   // Every thread of ours has ended by now: one still running would work on

@@ -221,6 +221,7 @@ void IAPManager::buy(const std::string& productId, int amount, const std::string
 }
 
 void IAPManager::checkLeftTransactions() {
+  m_store.takeOverLeft();
   std::vector<Transaction> left = m_store.transactions(); // verifying may finish some
   for (const Transaction& t : left) {
     if (m_inCheck.count(t.id) || m_answered.count(t.id) || t.id == m_purchaseTransactionId) continue;
@@ -319,14 +320,29 @@ void IAPManager::verified(const Transaction& t, const std::string& orderId, cons
   m_noVerdict.erase(t.id);
   if (m_noVerdict.empty()) m_recheckWait = std::chrono::seconds(0);
   bool success = code->get<double>() == 0;
-  // Kept with its verdict until the game has heard it.
-  m_store.setVerdict(t.id, success ? "success" : "failure");
   if (!success)
     JM_LOG_ERROR("[IAP] verify err code = %s info = %s", code->dump().c_str(),
                  textAt(result, "error-info").c_str());
   else
     JM_LOG_INFO("[IAP] verify success!");
-  settle(t, success, t.productId, t.quantity, orderId, true);
+  tellWhenKept(t, success, orderId);
+}
+
+// Kept with its verdict until the game has heard it, and heard only once
+// kept: a verdict told but not on disk would be checked and told again at
+// the next start. One the disk does not take yet stays in check (no second
+// POST) and is told when a later write takes it; the purchase under way is
+// answered onFailed meanwhile, as when the server gives no verdict, so the
+// game's shop works again.
+void IAPManager::tellWhenKept(const Transaction& t, bool success, const std::string& orderId) {
+  auto tell = [this, alive = std::weak_ptr<bool>(m_alive), t, success, orderId] {
+    if (alive.lock()) settle(t, success, t.productId, t.quantity, orderId, true);
+  };
+  if (m_store.setVerdict(t.id, success ? "success" : "failure", tell)) return;
+  JM_LOG_WARN("[IAP] the verdict cannot be written down yet; the game hears it once it is");
+  if (m_answered.count(t.id)) return;
+  settle(t, false, t.productId, t.quantity, orderId);
+  m_inCheck.insert(t.id);
 }
 
 } // namespace zelo

@@ -24,7 +24,9 @@
 // call is accepted, and it is given back on the script thread just before
 // the purchase's answer, so every call of the same script turn while it is
 // held is refused and answered onFailed. Purchases left unfinished by an
-// earlier run are checked once the script runs, each on its own.
+// earlier run, or by another instance that is gone, are checked once the
+// script runs and before each purchase, each on its own; those of a living
+// instance are its own.
 //
 // Thread: main, unless tagged; the script's call is posted here, the store
 // reports here, and the verification replies run at pump.
@@ -72,8 +74,8 @@ public:
   // A call that starts no purchase; answered onFailed with what of the
   // order can be read.
   void refuse(const std::optional<std::string>& orderJson, const char* reason);
-  // Checks every purchase an earlier run left unfinished, not yet in check
-  // and not yet answered in this run.
+  // Checks every purchase an earlier run (or a gone instance) left
+  // unfinished, not yet in check and not yet answered in this run.
   void checkLeftTransactions();
   // Runs the verification replies that arrived, and the checks again of
   // receipts that got no verdict once their wait is over.
@@ -102,6 +104,7 @@ private:
   void deliverAgain(const Transaction& transaction);
   void endPurchase();
   void noVerdict(const Transaction& transaction, const std::string& orderId);
+  void tellWhenKept(const Transaction& transaction, bool success, const std::string& orderId);
   void recheckDue();
 
   JMStoreStandIn& m_store;

@@ -16,17 +16,17 @@ std::string textOf(const char* text) { return text ? text : ""; }
 
 } // namespace
 
-void iosSetRepeatNotify(int id, int64_t startTime, int type, const char* tickerText,
+bool iosSetRepeatNotify(int id, int64_t startTime, int type, const char* tickerText,
                         const char* titleText, const char* desc) {
-  if (!notificationsOn()) return;
-  ZeloNotifyManager::GetInstance().setRepeatNotify(id, startTime, type, textOf(tickerText),
+  if (!notificationsOn()) return false;
+  return ZeloNotifyManager::GetInstance().setRepeatNotify(id, startTime, type, textOf(tickerText),
                                                    textOf(titleText), textOf(desc));
 }
 
-void iosSetOnceNotify(int id, int64_t startTime, const char* tickerText, const char* titleText,
+bool iosSetOnceNotify(int id, int64_t startTime, const char* tickerText, const char* titleText,
                       const char* desc) {
-  if (!notificationsOn()) return;
-  ZeloNotifyManager::GetInstance().setOnceNotify(id, startTime, textOf(tickerText),
+  if (!notificationsOn()) return false;
+  return ZeloNotifyManager::GetInstance().setOnceNotify(id, startTime, textOf(tickerText),
                                                  textOf(titleText), textOf(desc));
 }
 

@@ -6,9 +6,9 @@
 
 namespace zelo {
 
-void iosSetRepeatNotify(int id, int64_t startTime, int type, const char* tickerText,
+bool iosSetRepeatNotify(int id, int64_t startTime, int type, const char* tickerText,
                         const char* titleText, const char* desc);
-void iosSetOnceNotify(int id, int64_t startTime, const char* tickerText, const char* titleText,
+bool iosSetOnceNotify(int id, int64_t startTime, const char* tickerText, const char* titleText,
                       const char* desc);
 void iosDeleteOnceNotify(int id);
 void iosDeleteAllNotify();

@@ -83,11 +83,12 @@ void JMStopSignals::setWaker(std::function<void()> waker) {
 // and forced end included.
 void JMStopSignals::requestStop() { kill(getpid(), SIGTERM); }
 
-void JMStopSignals::stepDone(std::chrono::milliseconds nextGrace) {
+void JMStopSignals::stepDone(std::chrono::milliseconds nextGrace, const char* next) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_steps;
     m_grace = nextGrace;
+    m_step = next;
   }
   m_done.notify_all();
 }
@@ -105,14 +106,15 @@ void JMStopSignals::watch() {
     uint64_t steps = m_steps;
     std::chrono::milliseconds grace = m_grace;
     bool moved = m_done.wait_for(lock, grace, [this, steps] { return m_finished.load() || m_steps != steps; });
-    if (!moved) endNow(signal, grace);
+    if (!moved) endNow(signal, grace, m_step);
     if (m_finished) return;
   }
 }
 
-void JMStopSignals::endNow(int signal, std::chrono::milliseconds grace) {
-  writeProgramLine("morix: the stop did not finish within %lld ms of its last step; ending the process",
-                   static_cast<long long>(grace.count()));
+void JMStopSignals::endNow(int signal, std::chrono::milliseconds grace, const char* step) {
+  writeProgramLine("morix: the stop did not finish within %lld ms of its last step; it waited for %s; ending "
+                   "the process",
+                   static_cast<long long>(grace.count()), step);
   fflush(stdout);
   fflush(stderr);
   _exit(128 + signal);

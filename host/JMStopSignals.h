@@ -30,7 +30,12 @@ namespace zelo {
 
 class JMStopSignals {
 public:
-  static constexpr std::chrono::milliseconds kGrace{800};
+  // A step where a script may be stuck. The script's stop (its thread,
+  // sounds and sockets) took up to a third of a second on two cores with
+  // eight busy processes on each, and past 800 ms on a machine running
+  // some fifty: the grace is well above that, and a stuck script still
+  // ends within seconds.
+  static constexpr std::chrono::milliseconds kGrace{3000};
   static constexpr std::chrono::milliseconds kTeardownGrace{4000};
 
   JMStopSignals();
@@ -44,21 +49,23 @@ public:
   void setWaker(std::function<void()> waker);
   // Thread: any. Stops the program as SIGTERM does (a window's close).
   void requestStop();
-  // Thread: main. A step of the orderly stop is done: the next one has a
+  // Thread: main. A step of the orderly stop is done: the next one, named
+  // by next (a literal) for the line that says what held the stop, has a
   // grace time of its own, nextGrace.
-  void stepDone(std::chrono::milliseconds nextGrace = kGrace);
+  void stepDone(std::chrono::milliseconds nextGrace = kGrace, const char* next = "the script's frame");
   // The orderly stop is over: the watcher ends without ending the process.
   void finish();
 
 private:
   void watch();
-  [[noreturn]] void endNow(int signal, std::chrono::milliseconds grace);
+  [[noreturn]] void endNow(int signal, std::chrono::milliseconds grace, const char* step);
 
   std::atomic<int> m_signal{0};
   std::atomic<bool> m_finished{false};
   std::mutex m_mutex;
   std::function<void()> m_waker;
   uint64_t m_steps = 0;
+  const char* m_step = "the native start";
   // The program's start sets up native parts only (the GL context, the
   // sound device, the engine's threads), which a loaded machine slows
   // several fold: a stop that comes meanwhile is taken once it is done.

@@ -31,18 +31,18 @@ void JSNotify::defineJSObject() {
   c.exportAsGlobalObject("morixNotify", getInstance());
 }
 
-void JSNotify::setRepeatNotify(int32_t id, int32_t startTime, int32_t type,
+bool JSNotify::setRepeatNotify(int32_t id, int32_t startTime, int32_t type,
                                const char* tickerText, const char* titleText, const char* desc) {
   JM_LOG_INFO("JSNotify::setRepeatNotify id=%d,startTime=%ld,type=%d,tickerText=%s,titleText=%s,desc=%s",
               id, static_cast<long>(startTime), type, tickerText, titleText, desc);
-  iosSetRepeatNotify(id, startTime, type, tickerText, titleText, desc);
+  return iosSetRepeatNotify(id, startTime, type, tickerText, titleText, desc);
 }
 
-void JSNotify::setOnceNotify(int32_t id, int32_t startTime, const char* tickerText,
+bool JSNotify::setOnceNotify(int32_t id, int32_t startTime, const char* tickerText,
                              const char* titleText, const char* desc) {
   JM_LOG_INFO("JSNotify::setOnceNotify id=%d,startTime=%ld,tickerText=%s,titleText=%s,desc=%s",
               id, static_cast<long>(startTime), tickerText, titleText, desc);
-  iosSetOnceNotify(id, startTime, tickerText, titleText, desc);
+  return iosSetOnceNotify(id, startTime, tickerText, titleText, desc);
 }
 
 void JSNotify::deleteOnceNotify(int32_t id) {

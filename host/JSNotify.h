@@ -19,9 +19,11 @@ public:
   static void install();
   static void defineJSObject();
 
-  void setRepeatNotify(int32_t id, int32_t startTime, int32_t type, const char* tickerText,
+  // False when the notification is not scheduled: notifications are off,
+  // or the schedule cannot be kept (a full or failing disk).
+  bool setRepeatNotify(int32_t id, int32_t startTime, int32_t type, const char* tickerText,
                        const char* titleText, const char* desc);
-  void setOnceNotify(int32_t id, int32_t startTime, const char* tickerText, const char* titleText,
+  bool setOnceNotify(int32_t id, int32_t startTime, const char* tickerText, const char* titleText,
                      const char* desc);
   void deleteOnceNotify(int32_t id);
   void deleteAllNotify();

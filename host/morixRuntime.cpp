@@ -277,6 +277,11 @@ void morixRuntime::sendKeyEvent(const JMKeyRecord& key) {
   JSInput::getInstance()->onInputEvent(event);
 }
 
+void morixRuntime::keepHandedOver() {
+  ZeloNotifyManager::GetInstance().flush(true);
+  if (m_store) m_store->keepChanges();
+}
+
 void morixRuntime::destory(const std::function<void()>& scriptStopped) {
   if (!m_engine) return;
   ZeloDeviceSensor& sensor = ZeloDeviceSensor::GetInstance();

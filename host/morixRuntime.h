@@ -108,6 +108,10 @@ public:
   // scriptStopped runs once no script can run any more; the rest of the
   // teardown follows.
   void destory(const std::function<void()>& scriptStopped = {});
+  // The first step of a stop: the notification schedule and the purchases'
+  // changes the game handed over are written now, before the parts that may
+  // be slow to stop (the script's thread, sounds, sockets).
+  void keepHandedOver();
 
   // One refresh of the host: main-thread requests, then a render call,
   // then beforeWait, then the wait for the next refresh: the display's next

@@ -9,8 +9,8 @@ namespace zelo {
 
 JMBackgroundFileWriter::JMBackgroundFileWriter(const char* threadName,
                                                std::chrono::milliseconds interval,
-                                               Snapshot snapshot)
-    : m_interval(interval), m_snapshot(std::move(snapshot)) {
+                                               Snapshot snapshot, size_t room)
+    : m_interval(interval), m_room(room), m_what(threadName), m_snapshot(std::move(snapshot)) {
   m_thread.setThreadName(threadName);
   m_thread.start();
 }
@@ -22,6 +22,9 @@ void JMBackgroundFileWriter::stop() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stopping = true;
+    if (m_failing)
+      JM_LOG_ERROR("JMBackgroundFileWriter: the %s's last changes are not saved: %s cannot be written (%s)",
+                   m_what.c_str(), m_path.c_str(), m_whyFailing.c_str());
   }
   m_wake.notify_all();
   m_thread.stop();
@@ -83,14 +86,30 @@ void JMBackgroundFileWriter::writeWhenDue() {
 }
 
 bool JMBackgroundFileWriter::writeFile(const std::string& path, const std::string& bytes) {
-  JMKeptFile file(path, "The file");
+  JMKeptFile file(path, "The file", m_room);
   bool written = file.write(bytes);
+  bool roomKept = written && file.keepRoom();
+  std::lock_guard<std::mutex> lock(m_mutex);
   if (!written && !m_failing)
     JM_LOG_ERROR("JMBackgroundFileWriter::writeFile cannot write %s (%s); it is written again later",
                  path.c_str(), file.error().c_str());
   if (written && m_failing) JM_LOG_INFO("JMBackgroundFileWriter::writeFile %s is written again", path.c_str());
   m_failing = !written;
+  m_whyFailing = file.error();
+  m_roomKept = roomKept;
   return written;
+}
+
+bool JMBackgroundFileWriter::keepsRoom() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  if (m_failing) return false;
+  if (m_room == 0 || m_path.empty() || m_roomKept) return true;
+  std::string path = m_path;
+  lock.unlock();
+  bool kept = JMKeptFile(path, "The file", m_room).keepRoom();
+  lock.lock();
+  m_roomKept = kept && path == m_path;
+  return kept;
 }
 
 } // namespace zelo

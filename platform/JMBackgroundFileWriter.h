@@ -8,7 +8,10 @@
 // once an interval; a flush writes a stale file without waiting for it.
 // A write that fails (a full disk, a file in the way that cannot be read,
 // which is never written over) is logged once and tried again each
-// interval until the disk takes it; a flush waits for one try only.
+// interval until the disk takes it; a flush waits for one try only, and a
+// stop that leaves the state unwritten says so. Room may be kept beside
+// the file (JMKeptFile), so that a full disk still takes the next write: a
+// caller asks keepsRoom() before it accepts a change it must not lose.
 //
 // Thread: changed() from any thread; flush() and setPath() from any thread
 // but the writer's; the snapshot function runs on the writer's thread.
@@ -16,6 +19,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -28,7 +32,7 @@ public:
   using Snapshot = std::function<std::string()>;
 
   JMBackgroundFileWriter(const char* threadName, std::chrono::milliseconds interval,
-                         Snapshot snapshot);
+                         Snapshot snapshot, size_t room = 0);
   // Thread: the owner. As stop().
   ~JMBackgroundFileWriter();
   JMBackgroundFileWriter(const JMBackgroundFileWriter&) = delete;
@@ -46,6 +50,10 @@ public:
   // Thread: any but the writer's. A stale file is written without waiting
   // for the interval; with wait set, returns once that write has ended.
   void flush(bool wait);
+  // Thread: any but the writer's. The next write can be made: the last one
+  // did not fail, and the room beside the file is kept (always true without
+  // room or path).
+  bool keepsRoom();
 
 private:
   // Thread: the writer.
@@ -55,6 +63,8 @@ private:
   void queueWrite();
 
   const std::chrono::milliseconds m_interval;
+  const size_t m_room;
+  std::string m_what;
   const Snapshot m_snapshot;
   std::mutex m_mutex;
   std::condition_variable m_wake;
@@ -64,7 +74,9 @@ private:
   bool m_queued = false;
   bool m_urgent = false;
   bool m_stopping = false;
-  bool m_failing = false; // thread: the writer
+  bool m_failing = false;
+  bool m_roomKept = false;
+  std::string m_whyFailing;
   std::chrono::steady_clock::time_point m_lastWrite;
   JMWorkerThread m_thread; // last: stopped before the state it reads goes
 };

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 namespace zelo {
@@ -15,8 +16,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int kLockWaitMs = 250;
 constexpr int kRetryMs = 250;
+// A purchase waits this long at most for another instance to let go of the
+// file; then it is refused, and the game's shop works again.
+constexpr auto kLongestTakeWait = std::chrono::seconds(4);
 constexpr int kLastWaitMs = 600;
 // Some hundred purchases' worth of disk kept for a full disk.
 constexpr size_t kRoomBytes = 64 * 1024;
@@ -53,7 +56,7 @@ std::string JMStoreStandIn::base64(const std::string& bytes) {
 JMStoreStandIn::JMStoreStandIn(const std::string& bundleDir, const std::string& cacheDir,
                                Poster poster)
     : m_path(cacheDir + "/store-transactions.json"), m_file(m_path, "The purchase file", kRoomBytes),
-      m_poster(std::move(poster)), m_lock(m_path + ".lock") {
+      m_poster(std::move(poster)), m_lock(m_path + ".lock"), m_leases(m_path + ".owner-") {
   load(bundleDir);
 }
 
@@ -66,11 +69,36 @@ void JMStoreStandIn::load(const std::string& bundleDir) {
         if (p.is_object() && !text(p, "id").empty())
           m_products.push_back({text(p, "id"), text(p, "price"), text(p, "title"), text(p, "outcome")});
   }
-  if (readPending(m_queue, false)) return;
-  auto lock = m_lock.take(kLockWaitMs);
-  if (lock && lock->locked()) readPending(m_queue, true);
-  else
-    JM_LOG_ERROR("JMStoreStandIn: %s cannot be read; it is kept aside at the next write", m_path.c_str());
+  takeOverLeft(kLockWaitMs);
+}
+
+bool JMStoreStandIn::ours(const std::string& transactionId) const {
+  auto same = [&](const Transaction& t) { return t.id == transactionId; };
+  return std::any_of(m_queue.begin(), m_queue.end(), same) || std::any_of(m_untaken.begin(), m_untaken.end(), same);
+}
+
+// An entry is left by an earlier run only when its owner is gone: found in
+// the file is not enough, as another instance may be checking it now.
+void JMStoreStandIn::takeOverLeft(int waitMs) {
+  auto lock = m_lock.take(waitMs);
+  std::vector<Transaction> list;
+  if (!lock || !lock->locked() || !merged(list)) {
+    JM_LOG_WARN("JMStoreStandIn: the purchases left in %s are looked at later: it %s", m_path.c_str(),
+                !lock ? "is held by another instance" : "cannot be read");
+    return;
+  }
+  for (const Transaction& t : list)
+    if (!ours(t.id) && m_leases.hold(JMOwnerLeases::checked(t.owner))) m_queue.push_back(t);
+}
+
+bool JMStoreStandIn::merged(std::vector<Transaction>& list) {
+  if (!readPending(list, true)) {
+    m_whyUnsaved = "cannot be read and is not written over (" + m_file.error() + ")";
+    return false;
+  }
+  for (const Change& change : m_unsaved) change(list);
+  list.insert(list.end(), m_untaken.begin(), m_untaken.end());
+  return true;
 }
 
 // A file that is there but cannot be read or holds no list of purchases is
@@ -92,7 +120,7 @@ bool JMStoreStandIn::readPending(std::vector<Transaction>& list, bool mayMoveAsi
                    quantity != t.end() && quantity->is_number_integer() ? quantity->get<int>() : 0,
                    text(t, "note"), fromBase64(text(t, "receipt")),
                    text(t, "state") == "restored" ? State::Restored : State::Purchased, {},
-                   text(t, "verdict")};
+                   text(t, "verdict"), text(t, "owner")};
     if (!tx.id.empty()) list.push_back(std::move(tx));
   }
   return true;
@@ -104,9 +132,11 @@ bool JMStoreStandIn::readPending(std::vector<Transaction>& list, bool mayMoveAsi
 // other instance's paid purchase, so a change the lock keeps back waits for
 // a later turn instead; the game is held up a short while at most. So does
 // a change the disk refuses: it stays in memory until it is written.
-void JMStoreStandIn::updatePending(Change change) {
+bool JMStoreStandIn::updatePending(Change change, std::function<void()> kept) {
   m_unsaved.push_back(std::move(change));
+  if (kept) m_whenKept.push_back(std::move(kept));
   saveOrRefuse(kLockWaitMs);
+  return m_unsaved.empty();
 }
 
 void JMStoreStandIn::saveOrRefuse(int waitMs) {
@@ -117,7 +147,11 @@ void JMStoreStandIn::saveOrRefuse(int waitMs) {
   if (waitMs > 0 && m_heldElsewhere && !m_untaken.empty())
     JM_LOG_WARN("JMStoreStandIn: %s %s; the purchase is taken once its record is written", m_path.c_str(),
                 m_whyUnsaved.c_str());
-  if (!m_heldElsewhere) refuseUntaken();
+  if (m_heldElsewhere && !m_untaken.empty() && std::chrono::steady_clock::now() >= m_refuseUntakenAt)
+    m_whyUnsaved = "is held by another instance past the wait a purchase is given";
+  else if (m_heldElsewhere)
+    return;
+  refuseUntaken();
 }
 
 bool JMStoreStandIn::save(int waitMs) {
@@ -130,18 +164,22 @@ bool JMStoreStandIn::save(int waitMs) {
                         : "is held by another instance";
     return false;
   }
-  std::vector<Transaction> list;
-  if (!readPending(list, true)) {
-    m_whyUnsaved = "cannot be read and is not written over (" + m_file.error() + ")";
+  std::string owner = m_untaken.empty() ? std::string() : m_leases.own();
+  if (!m_untaken.empty() && owner.empty()) {
+    m_whyUnsaved = "cannot be written: the lease naming this instance cannot be made in its folder";
     return false;
   }
-  for (const Change& change : m_unsaved) change(list);
-  list.insert(list.end(), m_untaken.begin(), m_untaken.end());
+  for (Transaction& t : m_untaken) t.owner = owner;
+  std::vector<Transaction> list;
+  if (!merged(list)) return false;
   Json out = Json::array();
+  std::set<std::string> owners;
   for (const Transaction& t : list) {
     Json entry{{"id", t.id}, {"productId", t.productId}, {"quantity", t.quantity},
                {"note", t.note}, {"receipt", base64(t.receipt)}, {"state", stateName(t.state)}};
     if (!t.verdict.empty()) entry["verdict"] = t.verdict;
+    if (!t.owner.empty()) entry["owner"] = t.owner;
+    owners.insert(JMOwnerLeases::checked(t.owner));
     out.push_back(std::move(entry));
   }
   std::string bytes = out.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -150,11 +188,17 @@ bool JMStoreStandIn::save(int waitMs) {
     return false;
   }
   m_unsaved.clear();
+  m_leases.releaseUnnamed(owners);
+  lock.reset();
   for (const Transaction& t : m_untaken) {
     m_queue.push_back(t);
     report(t);
   }
   m_untaken.clear();
+  std::vector<std::function<void()>> kept;
+  kept.swap(m_whenKept);
+  for (const auto& told : kept)
+    if (!m_going) told();
   return true;
 }
 
@@ -188,9 +232,12 @@ void JMStoreStandIn::saveKeptChanges() {
 // The last try waits longer, though within the time a step of the
 // program's stop is given. A purchase still waiting for its record is
 // not taken.
-JMStoreStandIn::~JMStoreStandIn() {
-  if (m_unsaved.empty() && m_untaken.empty()) return;
+JMStoreStandIn::~JMStoreStandIn() { keepChanges(); }
+
+// The game is stopping: what this write takes is told at the next start.
+void JMStoreStandIn::keepChanges() {
   m_going = true;
+  if (m_unsaved.empty() && m_untaken.empty()) return;
   JM_LOG_WARN("JMStoreStandIn: %zu kept changes wait for the lock of %s", m_unsaved.size() + m_untaken.size(),
               m_path.c_str());
   if (save(kLastWaitMs)) return;
@@ -233,19 +280,25 @@ std::string JMStoreStandIn::addPayment(const Product& product, int quantity, con
     report(tx);
   } else {
     tx.state = product.outcome == "restored" ? State::Restored : State::Purchased;
+    if (m_untaken.empty()) m_refuseUntakenAt = std::chrono::steady_clock::now() + kLongestTakeWait;
     m_untaken.push_back(tx);
     saveOrRefuse(kLockWaitMs);
   }
   return tx.id;
 }
 
-void JMStoreStandIn::setVerdict(const std::string& transactionId, const std::string& verdict) {
+// The entry in the queue takes its verdict only once it is on disk: until
+// then the transaction is still one to be checked.
+bool JMStoreStandIn::setVerdict(const std::string& transactionId, const std::string& verdict,
+                                std::function<void()> kept) {
   auto mark = [transactionId, verdict](std::vector<Transaction>& list) {
     for (Transaction& t : list)
       if (t.id == transactionId) t.verdict = verdict;
   };
-  mark(m_queue);
-  updatePending(mark);
+  return updatePending(mark, [this, mark, kept = std::move(kept)] {
+    mark(m_queue);
+    if (kept) kept();
+  });
 }
 
 void JMStoreStandIn::finishTransaction(const std::string& transactionId) {

@@ -16,6 +16,9 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Some hundred notifications' worth of disk kept for a full disk.
+constexpr size_t kScheduleRoomBytes = 64 * 1024;
+
 Json toJson(const ZeloNotifyManager::Notification& n) {
   return {{"id", n.id}, {"fireDate", n.fireDate}, {"repeat", n.repeat},
           {"ticker", n.ticker}, {"title", n.title}, {"desc", n.desc}};
@@ -55,7 +58,7 @@ ZeloNotifyManager& ZeloNotifyManager::GetInstance() {
 }
 
 ZeloNotifyManager::ZeloNotifyManager()
-    : m_writer("notification schedule", std::chrono::seconds(1), [this] { return scheduleText(); }) {}
+    : m_writer("notification schedule", std::chrono::seconds(1), [this] { return scheduleText(); }, kScheduleRoomBytes) {}
 
 void ZeloNotifyManager::setStorePath(const std::string& path) {
   m_writer.setPath(path);
@@ -72,28 +75,33 @@ void ZeloNotifyManager::setShower(Shower shower) {
   m_shower = std::move(shower);
 }
 
-void ZeloNotifyManager::setRepeatNotify(int id, int64_t startTimeMs, int type,
+bool ZeloNotifyManager::setRepeatNotify(int id, int64_t startTimeMs, int type,
                                         const std::string& ticker, const std::string& title,
                                         const std::string& desc) {
   int repeat = type >= kYearly && type <= kSecondly ? type : kNone;
-  schedule({id, static_cast<int64_t>(time(nullptr)) + startTimeMs / 1000, repeat, ticker, title,
+  return schedule({id, static_cast<int64_t>(time(nullptr)) + startTimeMs / 1000, repeat, ticker, title,
             desc});
 }
 
-void ZeloNotifyManager::setOnceNotify(int id, int64_t startTimeMs, const std::string& ticker,
+bool ZeloNotifyManager::setOnceNotify(int id, int64_t startTimeMs, const std::string& ticker,
                                       const std::string& title, const std::string& desc) {
-  schedule({id, static_cast<int64_t>(time(nullptr)) + startTimeMs / 1000, kNone, ticker, title,
+  return schedule({id, static_cast<int64_t>(time(nullptr)) + startTimeMs / 1000, kNone, ticker, title,
             desc});
 }
 
 // Scheduling an id again replaces the earlier notification of that id.
-void ZeloNotifyManager::schedule(Notification n) {
+bool ZeloNotifyManager::schedule(Notification n) {
+  if (!m_writer.keepsRoom()) {
+    JM_LOG_ERROR("ZeloNotifyManager: notification %d is refused: the schedule cannot be kept on disk", n.id);
+    return false;
+  }
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_earliest = std::min(m_earliest, n.fireDate);
     m_scheduled.insert_or_assign(n.id, std::move(n));
   }
   m_writer.changed();
+  return true;
 }
 
 void ZeloNotifyManager::deleteOnceNotify(int id) {
@@ -190,7 +198,7 @@ int64_t ZeloNotifyManager::nextFireDate(int64_t fireDate, int repeat) {
 void ZeloNotifyManager::load(const std::string& path) {
   m_scheduled.clear();
   m_earliest = kNeverDue;
-  JMKeptFile file(path, "The notification schedule");
+  JMKeptFile file(path, "The notification schedule", kScheduleRoomBytes);
   std::string bytes;
   if (file.read(bytes) != JMKeptFile::Read::Whole) return;
   Json j = Json::parse(bytes, nullptr, false);

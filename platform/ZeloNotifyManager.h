@@ -6,7 +6,11 @@
 // every frame pays the same small cost per call however long the schedule
 // is. Due notifications go to the desktop's notification service when a
 // session bus exists and to the info log always; those that fell due while
-// the program was not running are shown at the next showDue.
+// the program was not running are shown at the next showDue. The file keeps
+// room beside it, so a full disk still takes the next write; a
+// notification the schedule cannot keep (no room can be kept, or its last
+// write failed) is refused at once, and a stop that leaves changes unsaved
+// says so.
 //
 // Thread: any; the schedule is guarded by one mutex. The script calls from
 // the script thread (thread mode 2), the main loop asks for due ones.
@@ -51,9 +55,10 @@ public:
   // Where a due notification is shown; the default is the desktop service.
   void setShower(Shower shower);
 
-  void setRepeatNotify(int id, int64_t startTimeMs, int type, const std::string& ticker,
+  // False when refused: the schedule cannot be kept.
+  bool setRepeatNotify(int id, int64_t startTimeMs, int type, const std::string& ticker,
                        const std::string& title, const std::string& desc);
-  void setOnceNotify(int id, int64_t startTimeMs, const std::string& ticker,
+  bool setOnceNotify(int id, int64_t startTimeMs, const std::string& ticker,
                      const std::string& title, const std::string& desc);
   void deleteOnceNotify(int id);
   void deleteAllNotify();
@@ -72,7 +77,7 @@ public:
 
 private:
   ZeloNotifyManager();
-  void schedule(Notification n);
+  bool schedule(Notification n);
   // Under m_mutex.
   void load(const std::string& path);
   std::vector<Notification> takeDue(int64_t now);

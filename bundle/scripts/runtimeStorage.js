@@ -18,7 +18,10 @@
 // write when the disk has filled meanwhile), so a disk that fills before
 // the end of the turn cannot refuse the write. A write that fails all the
 // same (an I/O error) keeps the turn's changes in memory and tries again
-// each second; while it fails, setItem throws.
+// each second; while it fails, setItem throws. So does a setItem while
+// changes have waited past a bounded time for the storage lock another
+// process holds: what this process cannot write is refused rather than
+// piled up to be lost at its end.
 (function (global) {
   'use strict';
 
@@ -46,6 +49,9 @@
   }
   function entryBytes(key, value) { return fileBytes(key) + fileBytes(value) + 4; }
   var SLOT_HEADER_BYTES = 40;
+  // How long another process may keep the storage lock while this turn's
+  // changes wait before setItem refuses more.
+  var LOCK_WAIT_BOUND_MS = 2000;
   function checksum(text) {
     var hash = 0x811c9dc5;
     for (var i = 0; i < text.length; i++) hash = primordials.MathImul(hash ^ primordials.StringPrototypeCharCodeAt(text, i), 16777619) >>> 0;
@@ -186,7 +192,10 @@
     // next try, merged with whatever comes meanwhile, and the script's end
     // makes a last one.
     if (merged === false) {
-      if (!this.waiting) morixConfig.setStorageLastSave(function () { store.merge(); });
+      if (!this.waiting) {
+        morixConfig.setStorageLastSave(function () { store.merge(); });
+        this.waitingSince = primordials.DateNow();
+      }
       this.waiting = true;
       setTimeout(function () { store.save(); }, 20);
       return;
@@ -226,12 +235,19 @@
   // The disk has given the room a slot file of bytes needs, and the last
   // write did not fail (or its changes are written now).
   primordials.Put(Store.prototype, 'canKeep', function (bytes) {
+    if (!this.lockWithinReach()) return false;
     if (this.failing) this.save();
     if (this.failing) return false;
     if (bytes <= this.roomFor) return true;
     if (!morixConfig.keepStorageRoom(this.files.room, bytes + SLOT_HEADER_BYTES)) return false;
     this.roomFor = bytes;
     return true;
+  });
+  // Another process may hold the storage lock a while (its own merge): the
+  // changes wait for it. Past the bound, what this process cannot write is
+  // refused.
+  primordials.Put(Store.prototype, 'lockWithinReach', function () {
+    return !this.waiting || primordials.DateNow() - this.waitingSince < LOCK_WAIT_BOUND_MS;
   });
   primordials.Put(Store.prototype, 'remove', function (key) {
     if (!primordials.MapPrototypeHas(this.items, key)) return;

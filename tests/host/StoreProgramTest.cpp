@@ -363,11 +363,14 @@ TEST(StoreProgram, APurchaseMadeWhileAnotherInstanceHoldsTheLockIsKept) {
     int fd = open((shop.cache + "/store-transactions.json.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    // The other instance names itself on its entry by a lease it holds while it lives.
+    int lease = open((shop.cache + "/store-transactions.json.owner-1-1").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_EQ(flock(lease, LOCK_EX), 0);
     std::string held = ScratchDir::read(shop.cache + "/store-transactions.json");
     json own = json::parse(held.empty() ? "[]" : held);
     own.push_back({{"id", "other.1"}, {"productId", "gem.6"}, {"quantity", 1},
                    {"note", json{{"order_id", "P0"}}.dump()}, {"receipt", "cmVjZWlwdA=="},
-                   {"state", "purchased"}});
+                   {"state", "purchased"}, {"owner", "1-1"}});
     auto letGo = [&] {
       if (fd < 0) return;
       zelo::test::writeTree(shop.cache, "store-transactions.json", own.dump());
@@ -388,6 +391,7 @@ TEST(StoreProgram, APurchaseMadeWhileAnotherInstanceHoldsTheLockIsKept) {
         },
         status);
     letGo();
+    close(lease);
     EXPECT_EQ(countOf(output, result("onFailed", "gem.6", 1, "P1")), c.heard ? 1u : 0u) << output;
     EXPECT_EQ(leftOrders(shop.cache), (std::multiset<std::string>{"P0", "P1"})) << output;
   }
@@ -919,5 +923,209 @@ TEST(StoreProgram, AVerifiedPurchaseIsHeardWhateverMomentTheProgramStops) {
     EXPECT_EQ(postsOf(server, 1).size(), 1u);
   }
 }
+
+// An instance killed while its purchase waits for its check leaves the
+// entry to whichever instance comes next: two started at once on the same
+// cache folder deliver it once between them, with one check.
+TEST(StoreProgram, APurchaseOfAnInstanceThatDiedIsTakenOverOnce) {
+  Shop shop;
+  zelo::test::PythonPeerProcess server(serverScript(), {"--gate", shop.dir.file("gate")});
+  ASSERT_GT(server.port(), 0);
+  std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/gated";
+  zelo::test::writeTree(shop.dir.file("game"), "main.js",
+                        replaced(storeGame("faults.js"), "ORDER", json(buy(purchase("gem.6", 1, "G1", url))).dump()));
+  std::string args = shop.dir.file("game") + " --bundle " + shop.bundle + " --cache " + shop.cache;
+  int status = -1;
+  std::string died = zelo::test::runProgramWatched(
+      "exec " MORIX_PROGRAM " " + args + " --size 961x640 --frames 3000",
+      [&](const std::string&, pid_t pid) {
+        for (int i = 0; i < 400 && leftOrders(shop.cache).count("G1") == 0; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        kill(pid, SIGKILL);
+      },
+      status);
+  ASSERT_EQ(leftOrders(shop.cache).count("G1"), 1u) << died;
+  // The killed instance may have sent its check before it died, or not.
+  postsOf(server);
+  zelo::test::writeTree(shop.dir.path(), "gate", "open");
+  auto instance = [&] {
+    return std::async(std::launch::async, [&] {
+      return zelo::test::runProgram(MORIX_PROGRAM, args + " --size 962x640 --frames 240");
+    });
+  };
+  auto first = instance();
+  auto second = instance();
+  std::string output = first.get() + second.get();
+  EXPECT_EQ(countOf(output, result("onSuccess", "gem.6", 1, "G1")), 1u) << output;
+  EXPECT_EQ(postsOf(server, 1).size(), 1u);
+  EXPECT_EQ(leftOrders(shop.cache).count("G1"), 0u) << output;
+}
+
+// ---- the store-fault searcher ----------------------------------------------------------
+// Every write the program makes of what a player must not lose (a
+// purchase's record, its verdict, its removal once the game heard it, a
+// localStorage item, the notification schedule) fails as a sick disk fails
+// it: ENOSPC, EIO or EROFS through a preloaded write-fault library, or
+// another process holding the file's lock. The program runs alone on its
+// cache folder, or beside a second living instance of the game that starts
+// while the first waits for its purchase's check. Across both instances and
+// the next start: every call is answered; a purchase is refused with nothing
+// charged, or delivered exactly once (at least once when what fails is its
+// removal, written after the game heard it); an item setItem accepted is
+// read at the next start; a notification the program accepted is in the
+// schedule it leaves.
+enum class Write { Purchase, Verdict, Removal, Storage, Schedule };
+
+struct WriteFault {
+  const char* name;
+  int error; // 0: another process holds the file's lock
+};
+
+const WriteFault kWriteFaults[] = {{"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EROFS", EROFS}, {"held lock", 0}};
+
+struct FaultCell {
+  Write write;
+  bool secondInstance;
+};
+
+std::string writeName(Write write) {
+  static const char* const names[] = {"purchase", "verdict", "removal", "storage", "schedule"};
+  return names[static_cast<int>(write)];
+}
+
+// The file a write goes to, and the lock it is made under.
+std::string faultedFile(Write write) {
+  if (write == Write::Storage) return "webstorage-";
+  if (write == Write::Schedule) return "notifications.json";
+  return "store-transactions.json";
+}
+
+std::string faultedLock(const std::string& cache, Write write) {
+  if (write == Write::Storage) return cache + "/localstorage/.webstorage.lock";
+  return cache + "/store-transactions.json.lock";
+}
+
+class StoreFaultSearch : public testing::TestWithParam<FaultCell> {};
+
+// A purchase's verdict and removal fail once it is in the file (the verdict,
+// which the receipt server gives only when the gate opens, after that); the
+// other writes from the start.
+bool armedNow(Write write, const std::string& file) {
+  if (write == Write::Verdict) return file.find("order_id") != std::string::npos && file.find("verdict") == std::string::npos;
+  if (write == Write::Removal) return file.find("\"verdict\":\"success\"") != std::string::npos;
+  return true;
+}
+
+TEST_P(StoreFaultSearch, EveryCallIsAnsweredAndWhatWasAcceptedIsKeptOnce) {
+  const FaultCell cell = GetParam();
+  if (cell.write == Write::Schedule && cell.secondInstance)
+    GTEST_SKIP() << "the schedule is written whole by each instance";
+  for (const WriteFault& fault : kWriteFaults) {
+    if (cell.write == Write::Schedule && fault.error == 0) continue; // the schedule takes no lock
+    // An item accepted before the storage lock has been held past its bound
+    // is lost (and logged) when the lock stays held past the stop.
+    if (cell.write == Write::Storage && fault.error == 0) continue;
+    SCOPED_TRACE(writeName(cell.write) + " fails with " + fault.name +
+                 (cell.secondInstance ? ", a second instance living" : ""));
+    Shop shop;
+    zelo::test::writeTree(shop.bundle, "config.ini", "gameID=g77\nThreadMode=2\nnotification=1\n");
+    std::filesystem::create_directories(shop.cache + "/localstorage");
+    std::string gate = shop.dir.file("gate"), trigger = shop.dir.file("armed");
+    zelo::test::PythonPeerProcess server(serverScript(), {"--gate", gate});
+    ASSERT_GT(server.port(), 0);
+    std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/gated";
+    bool gatedVerdict = cell.write == Write::Verdict;
+    if (!gatedVerdict) zelo::test::writeTree(shop.dir.path(), "gate", "open");
+    zelo::test::writeTree(shop.dir.file("game"), "main.js",
+                          replaced(storeGame("faults.js"), "ORDER", json(buy(purchase("gem.6", 1, "K1", url))).dump()));
+    std::string env = "FAULT_MATCH=" + faultedFile(cell.write) + " FAULT_WHEN=" + trigger +
+                      " FAULT_ERRNO=" + std::to_string(fault.error) +
+                      " ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" MORIX_WRITE_FAULTS " ";
+    std::string args = shop.dir.file("game") + " --bundle " + shop.bundle + " --cache " + shop.cache + " --thread-mode 2";
+    // A purchase behind a held lock is refused after a bounded wait.
+    int frames = cell.write == Write::Purchase && fault.error == 0 ? 330 : 120;
+    std::string command = "exec env " + env + MORIX_PROGRAM " ";
+
+    int lockFd = -1;
+    std::atomic<bool> ended{false}, scheduled{false}, armed{false};
+    auto arm = [&] {
+      armed = true;
+      if (fault.error) zelo::test::writeTree(shop.dir.path(), "armed", "");
+      else {
+        lockFd = open(faultedLock(shop.cache, cell.write).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        flock(lockFd, LOCK_EX);
+      }
+      if (gatedVerdict) zelo::test::writeTree(shop.dir.path(), "gate", "open");
+    };
+    if (armedNow(cell.write, "")) arm();
+    std::future<std::string> second;
+    std::thread watcher([&] {
+      while (!ended) {
+        if (!armed && armedNow(cell.write, ScratchDir::read(shop.cache + "/store-transactions.json"))) arm();
+        if (armed && scheduled && cell.secondInstance && !second.valid())
+          second = std::async(std::launch::async, [&] {
+            return zelo::test::runProgram("env " + env + MORIX_PROGRAM,
+                                          args + " --size 960x640 --frames " + std::to_string(frames));
+          });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    int status = -1;
+    std::string first = zelo::test::runProgramWatched(
+        command + args + " --size 961x640 --frames " + std::to_string(frames),
+        [&](const std::string& written, pid_t) {
+          if (written.find("[alert] SCHEDULED") != std::string::npos) scheduled = true;
+        },
+        status);
+    ended = true;
+    watcher.join();
+    std::string other = second.valid() ? second.get() : std::string();
+    if (lockFd >= 0) close(lockFd);
+    std::string schedule = ScratchDir::read(shop.cache + "/notifications.json");
+    std::filesystem::remove(trigger);
+    zelo::test::writeTree(shop.dir.path(), "gate", "open");
+
+    std::string next = zelo::test::runProgram(MORIX_PROGRAM, args + " --size 962x640 --frames 90");
+    std::string all = first + other + next;
+    std::string trace = "FIRST:\n" + first + "\nSECOND:\n" + other + "\nNEXT:\n" + next;
+
+    EXPECT_GT(countOf(first, result("onSuccess", "gem.6", 1, "K1")) + countOf(first, result("onFailed", "gem.6", 1, "K1")),
+              0u) << trace;
+    // The second instance answers the first one's purchase only once that one is gone.
+    if (countOf(other, "gem.6\",1,\"K1") > 0) EXPECT_NE(other.find("is gone; its entries are taken over"), std::string::npos) << trace;
+    size_t delivered = countOf(all, result("onSuccess", "gem.6", 1, "K1"));
+    size_t posts = postsOf(server).size();
+    if (first.find("is refused before it is taken") != std::string::npos) {
+      EXPECT_EQ(delivered, 0u) << trace;
+      EXPECT_EQ(posts, 0u) << trace;
+    } else if (cell.write == Write::Removal) {
+      EXPECT_GE(delivered, 1u) << trace;
+      EXPECT_EQ(posts, 1u) << trace;
+    } else {
+      EXPECT_EQ(delivered, 1u) << trace;
+    }
+    EXPECT_EQ(leftOrders(shop.cache).count("K1"), 0u) << trace;
+    if (first.find("SET threw nothing") != std::string::npos)
+      EXPECT_NE(next.find("[alert] READ kept"), std::string::npos) << trace;
+    else
+      EXPECT_NE(first.find("SET threw QuotaExceededError"), std::string::npos) << trace;
+    if (first.find("[alert] SCHEDULED true") != std::string::npos)
+      EXPECT_NE(schedule.find("\"id\":7"), std::string::npos) << trace;
+    else
+      EXPECT_NE(first.find("[alert] SCHEDULED false"), std::string::npos) << trace;
+  }
+}
+
+std::string faultCellName(const testing::TestParamInfo<FaultCell>& info) {
+  return writeName(info.param.write) + (info.param.secondInstance ? "_beside_a_second_instance" : "_alone");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, StoreFaultSearch,
+                         testing::ValuesIn(std::vector<FaultCell>{
+                             {Write::Purchase, false}, {Write::Purchase, true}, {Write::Verdict, false},
+                             {Write::Verdict, true}, {Write::Removal, false}, {Write::Removal, true},
+                             {Write::Storage, false}, {Write::Storage, true}, {Write::Schedule, false},
+                             {Write::Schedule, true}}),
+                         faultCellName);
 
 } // namespace

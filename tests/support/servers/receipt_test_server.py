@@ -10,12 +10,16 @@ Answers by path:
   /page      200 an HTML page
   /broken    500 {"error-code": 0}
   /flaky     503 an HTML page at a transaction's first post, then as /ok
+  /gated     as /ok once the file named by --gate exists (a minute at most), so
+             that a test decides when the verdict comes
 Exits when its standard input closes.
 """
 import argparse
 import http.server
 import sys
+import os
 import threading
+import time
 
 ANSWERS = {
     "/ok": (200, b'{"error-code": 0, "error-info": "verified"}'),
@@ -28,6 +32,7 @@ ANSWERS = {
 
 _output = threading.Lock()
 _seen = set()
+_gate = None
 
 
 def say(line):
@@ -44,6 +49,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.rfile.read(length).decode("latin-1")
         say("POST %s %s %s" % (self.path, self.headers.get("Content-Type"), body))
         status, answer = ANSWERS.get(self.path, (404, b"{}"))
+        if self.path == "/gated":
+            for _ in range(3000):
+                if _gate and os.path.exists(_gate):
+                    break
+                time.sleep(0.02)
+            status, answer = ANSWERS["/ok"]
         if self.path == "/flaky":
             with _output:
                 first = body not in _seen
@@ -60,8 +71,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 def main():
     parser = argparse.ArgumentParser()
+    global _gate
     parser.add_argument("--port", type=int, default=0)
-    port = parser.parse_args().port
+    parser.add_argument("--gate")
+    arguments = parser.parse_args()
+    port, _gate = arguments.port, arguments.gate
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     say("PORT %d" % server.server_address[1])
