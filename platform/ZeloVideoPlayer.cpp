@@ -164,6 +164,16 @@ bool ZeloVideoPlayer::makePipelineLocked() {
   const char* audioFactory = audioSinkFactory();
   if (GstElement* audio = gst_element_factory_make(audioFactory, nullptr)) {
     if (strcmp(audioFactory, "fakesink") == 0) g_object_set(audio, "sync", TRUE, nullptr);
+    // Thread: streaming. Where the newest sound ends, as for a picture.
+    GstPadProbeCallback onSound = [](GstPad*, GstPadProbeInfo* info, gpointer self) {
+      GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+      if (buffer && GST_BUFFER_PTS_IS_VALID(buffer)) static_cast<ZeloVideoPlayer*>(self)->m_soundEnd = endOf(buffer);
+      return GST_PAD_PROBE_OK;
+    };
+    if (GstPad* pad = gst_element_get_static_pad(audio, "sink")) {
+      gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onSound, this, nullptr);
+      gst_object_unref(pad);
+    }
     g_object_set(m_pipeline, "audio-sink", audio, nullptr);
   }
   return true;
@@ -268,7 +278,8 @@ bool ZeloVideoPlayer::parkIfIdle() {
     return false;
   if (m_readyState == 4) {
     gint64 position = 0;
-    if (m_pendingSeek < 0 && gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
+    // An ended stream is at its end, wherever its position says.
+    if (m_pendingSeek < 0 && !m_isEnded && gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
       m_pendingSeek = static_cast<float>(static_cast<double>(position) / GST_SECOND);
     m_parkedDuration = static_cast<float>(knownDurationLocked());
   }
@@ -487,6 +498,8 @@ float ZeloVideoPlayer::currentTime() const {
   return static_cast<float>(static_cast<double>(position) / GST_SECOND);
 }
 
+// A place at or past the end is the end: there a video that loops goes on
+// from its start, one that does not has ended (and a play starts it over).
 void ZeloVideoPlayer::setCurrentTime(float seconds) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!(seconds >= 0)) seconds = 0;
@@ -495,21 +508,23 @@ void ZeloVideoPlayer::setCurrentTime(float seconds) {
     return;
   }
   markIdleLocked();
+  bool resting = m_parked || m_waking;
+  double length = resting ? m_parkedDuration : knownDurationLocked();
+  bool atEnd = length > 0 && seconds >= length;
+  if (atEnd) seconds = m_isLoop ? 0.0f : static_cast<float>(length);
   // Parked, the new place's frame needs the pipeline again.
-  if (m_parked || m_waking) {
-    m_isEnded = false;
+  if (resting) {
     m_pendingSeek = seconds;
     if (m_parked) wakeLocked();
-    return;
+  } else {
+    // At its end the stream is still in the playing state: a seek from
+    // there holds the new frame paused, as the element is, and a play goes
+    // on from it.
+    if (m_isEnded && m_pipeline && !m_playing) gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    m_pendingSeek = -1;
+    seekLocked(seconds);
   }
-  // At its end the stream is still in the playing state: a seek from there
-  // holds the new frame paused, as the element is, and a play goes on from it.
-  if (m_isEnded && m_pipeline) {
-    m_isEnded = false;
-    if (!m_playing) gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
-  }
-  m_pendingSeek = -1;
-  seekLocked(seconds);
+  m_isEnded = atEnd && !m_isLoop;
 }
 
 // A place past the end is the end; nanoseconds of any float time fit.
@@ -525,11 +540,20 @@ void ZeloVideoPlayer::seekLocked(float seconds) {
 }
 
 // A stream cut short (a file that stops before its header's length) is as
-// long as it played, as a browser takes it.
+// long as it played, as a browser takes it, whatever the container: the end
+// of the newest picture or sound, where a demuxer gives the stated length
+// as the position at its end (an MP4 whose index promises samples the file
+// lacks).
 bool ZeloVideoPlayer::measureEndLocked() {
+  if (m_endedAt >= 0) return false;
   gint64 position = 0;
-  if (m_endedAt >= 0 || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position)) return false;
-  double end = static_cast<double>(position) / GST_SECOND, stated = knownDurationLocked();
+  double end = gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position)
+                   ? static_cast<double>(position) / GST_SECOND
+                   : -1;
+  // Nothing shown or heard and no position: nothing played.
+  double played = std::max({m_frameEnd.load(), m_soundEnd.load(), 0.0});
+  if (end < 0 || (played > 0 && played < end)) end = played;
+  double stated = knownDurationLocked();
   if (!(end >= 0 && end < stated - kEndsShortBy)) return false;
   m_endedAt = end;
   return true;
@@ -615,14 +639,23 @@ void ZeloVideoPlayer::storeSample(GstSample* sample, bool decoded) {
   if (buffer && GST_BUFFER_PTS_IS_VALID(buffer)) {
     double time = static_cast<double>(GST_BUFFER_PTS(buffer)) / GST_SECOND;
     if (time != m_frameTime.exchange(time)) ++m_presented;
+    m_frameEnd = endOf(buffer);
   }
   std::lock_guard<std::mutex> lock(m_frameMutex);
   if (m_latestSample) gst_sample_unref(m_latestSample);
   m_latestSample = sample;
 }
 
+double ZeloVideoPlayer::endOf(GstBuffer* buffer) {
+  GstClockTime end = GST_BUFFER_PTS(buffer);
+  if (GST_BUFFER_DURATION_IS_VALID(buffer)) end += GST_BUFFER_DURATION(buffer);
+  return static_cast<double>(end) / GST_SECOND;
+}
+
 void ZeloVideoPlayer::dropFrame() {
   m_frameTime = -1;
+  m_frameEnd = -1;
+  m_soundEnd = -1;
   std::lock_guard<std::mutex> lock(m_frameMutex);
   if (m_latestSample) gst_sample_unref(m_latestSample);
   m_latestSample = nullptr;

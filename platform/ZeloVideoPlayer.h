@@ -42,6 +42,7 @@
 typedef struct _GstElement GstElement;
 typedef struct _GstSample GstSample;
 typedef struct _GstMessage GstMessage;
+typedef struct _GstBuffer GstBuffer;
 
 namespace zelo {
 
@@ -110,6 +111,8 @@ private:
   // decoded: a played frame, not the one shown before playing starts.
   void storeSample(GstSample* sample, bool decoded);
   void dropFrame();
+  // Where a buffer's media ends, in seconds.
+  static double endOf(GstBuffer* buffer);
   static void copySample(GstSample* sample, const FrameTarget& sizeTo);
   void onReady(uint64_t load);
   void onFailed(const std::string& message, uint64_t load);
@@ -171,6 +174,10 @@ private:
   // preroll frame comes again as the first played one).
   std::atomic<uint64_t> m_presented{0};
   std::atomic<double> m_frameTime{-1};
+  // Where the newest picture and the newest sound of the source end in its
+  // media time (-1: none yet), for the length a stream cut short played.
+  std::atomic<double> m_frameEnd{-1};
+  std::atomic<double> m_soundEnd{-1};
 };
 
 } // namespace zelo
