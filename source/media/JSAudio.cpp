@@ -466,12 +466,14 @@ void JSAudio::reload() {
   m_endHeard = false;
   m_playPending = false;
   // Each load is a new one: only the last of several answers, and nothing
-  // of the sound played before reaches it. A source still loading reports
-  // when it is done; a loaded one at once; a failed one is asked for again.
+  // of the sound played before reaches it. A source whose bytes or decode
+  // are on their way reports when they come; a loaded one at once; one that
+  // failed (its error perhaps still on its way, now an earlier load's) is
+  // asked for again.
   ++m_loads;
   if (m_ready)
     post(kCanPlayThrough);
-  else if (!m_loading && m_type != kNone)
+  else if (!m_awaiting && m_type != kNone)
     load();
 }
 

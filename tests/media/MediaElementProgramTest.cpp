@@ -609,8 +609,10 @@ function search(seed) {
     early: function () { actions.src(); setTime(pick(2) ? 1e9 : pick(50) / 10); },
     loop: function () { element.loop = !element.loop; },
     rate: function () { element.playbackRate = [1, 4, 16][pick(3)]; },
-    // The next step once the sound is about to end (or just has).
+    // The next step, a new source played at once, once the sound is about
+    // to end (or just has).
     nearEnd: function () {
+      switchNext = true;
       actions.play();
       var rate = element.playbackRate || 1, length = element.duration;
       var left = length > 0 ? (length - element.currentTime) / rate * 1000 : 300;
@@ -618,16 +620,18 @@ function search(seed) {
     },
     // The next step at the load's answer, its first picture for a video.
     atAnswer: function () { actions.src(); after(-1); },
+    srcPlay: function () { actions.src(); actions.play(); },
     remove: function () {
       document.body.appendChild(element);
       element.remove();
       Promise.resolve().then(function () { playAsked = false; });
     }
   };
-  var count = 4 + pick(8);
+  var count = 4 + pick(8), switchNext = false;
   function step() {
     if (!count--) return setTimeout(settle, 100);
-    var op = OPS[pick(OPS.length)];
+    var op = switchNext ? 'srcPlay' : OPS[pick(OPS.length)];
+    switchNext = false;
     steps.push(op);
     wait = pick(4) * 40;
     actions[op]();
