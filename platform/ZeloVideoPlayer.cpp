@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 
+#include "GstPipelineReaper.h"
 #include "JMLog.h"
 
 namespace zelo {
@@ -61,10 +62,18 @@ GQuark loadQuark() {
   return quark;
 }
 
+// A pipeline's threads reach its hooks through a shared reference of their
+// own, let go with the callback that holds it.
+gpointer shareHooks(const std::shared_ptr<ZeloVideoPlayer::Hooks>& hooks) {
+  return new std::shared_ptr<ZeloVideoPlayer::Hooks>(hooks);
+}
+void letGoOfHooks(gpointer data) { delete static_cast<std::shared_ptr<ZeloVideoPlayer::Hooks>*>(data); }
+ZeloVideoPlayer::Hooks& hooksOf(gpointer data) { return **static_cast<std::shared_ptr<ZeloVideoPlayer::Hooks>*>(data); }
+
 // Thread: the one that posts the message. Load numbers start at 1, so an
-// unstamped message reads as no load.
-GstBusSyncReply stampLoad(GstBus*, GstMessage* message, gpointer load) {
-  auto number = static_cast<uintptr_t>(static_cast<std::atomic<uint64_t>*>(load)->load());
+// unstamped message, or one a retired pipeline posts, reads as no load.
+GstBusSyncReply stampLoad(GstBus*, GstMessage* message, gpointer hooks) {
+  auto number = static_cast<uintptr_t>(hooksOf(hooks).load.load());
   gst_mini_object_set_qdata(GST_MINI_OBJECT_CAST(message), loadQuark(), reinterpret_cast<gpointer>(number),
                             nullptr);
   return GST_BUS_PASS;
@@ -135,8 +144,10 @@ bool ZeloVideoPlayer::makePipelineLocked() {
     return false;
   }
   gst_object_ref_sink(m_pipeline);
+  m_hooks = std::make_shared<Hooks>();
+  m_hooks->player = this;
   GstBus* bus = gst_element_get_bus(m_pipeline);
-  gst_bus_set_sync_handler(bus, stampLoad, &m_load, nullptr);
+  gst_bus_set_sync_handler(bus, stampLoad, shareHooks(m_hooks), letGoOfHooks);
   gst_object_unref(bus);
   m_appsink = gst_element_factory_make("appsink", nullptr);
   if (m_appsink) {
@@ -148,42 +159,77 @@ bool ZeloVideoPlayer::makePipelineLocked() {
     GstAppSinkCallbacks callbacks{};
     // The preroll frame is stored before the pipeline reports itself ready,
     // so an upload at "canplay" always finds a frame.
-    callbacks.new_preroll = [](GstAppSink* sink, gpointer self) {
-      if (GstSample* sample = gst_app_sink_pull_preroll(sink))
-        static_cast<ZeloVideoPlayer*>(self)->storeSample(sample, false);
+    callbacks.new_preroll = [](GstAppSink* sink, gpointer hooks) {
+      if (GstSample* sample = gst_app_sink_pull_preroll(sink)) hooksOf(hooks).store(sample, false);
       return GST_FLOW_OK;
     };
-    callbacks.new_sample = [](GstAppSink* sink, gpointer self) {
-      if (GstSample* sample = gst_app_sink_pull_sample(sink))
-        static_cast<ZeloVideoPlayer*>(self)->storeSample(sample, true);
+    callbacks.new_sample = [](GstAppSink* sink, gpointer hooks) {
+      if (GstSample* sample = gst_app_sink_pull_sample(sink)) hooksOf(hooks).store(sample, true);
       return GST_FLOW_OK;
     };
-    gst_app_sink_set_callbacks(GST_APP_SINK(m_appsink), &callbacks, this, nullptr);
+    gst_app_sink_set_callbacks(GST_APP_SINK(m_appsink), &callbacks, shareHooks(m_hooks), letGoOfHooks);
     g_object_set(m_pipeline, "video-sink", m_appsink, nullptr);
   }
   const char* audioFactory = audioSinkFactory();
   if (GstElement* audio = gst_element_factory_make(audioFactory, nullptr)) {
     if (strcmp(audioFactory, "fakesink") == 0) g_object_set(audio, "sync", TRUE, nullptr);
+    // Thread: streaming. Where the newest sound ends, as for a picture.
+    GstPadProbeCallback onSound = [](GstPad*, GstPadProbeInfo* info, gpointer hooks) {
+      GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+      if (buffer && GST_BUFFER_PTS_IS_VALID(buffer)) hooksOf(hooks).heard(endOf(buffer));
+      return GST_PAD_PROBE_OK;
+    };
+    if (GstPad* pad = gst_element_get_static_pad(audio, "sink")) {
+      gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onSound, shareHooks(m_hooks), letGoOfHooks);
+      gst_object_unref(pad);
+    }
     g_object_set(m_pipeline, "audio-sink", audio, nullptr);
   }
   return true;
 }
 
-// Its threads end before it goes, and with them its messages.
+void ZeloVideoPlayer::Hooks::store(GstSample* sample, bool decoded) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (player)
+    player->storeSample(sample, decoded);
+  else
+    gst_sample_unref(sample);
+}
+
+void ZeloVideoPlayer::Hooks::heard(double end) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (player) player->m_soundEnd = end;
+}
+
+// The pipeline stops on the reaper's thread, not the caller's: from here
+// on its threads reach nothing of the player (a callback under way ends
+// first) and what its bus says is stamped as no load's.
 void ZeloVideoPlayer::dropPipelineLocked() {
-  if (m_pipeline) {
-    gst_element_set_state(m_pipeline, GST_STATE_NULL);
-    gst_object_unref(m_pipeline);
+  if (m_hooks) {
+    std::lock_guard<std::mutex> lock(m_hooks->mutex);
+    m_hooks->player = nullptr;
+    m_hooks->load = 0;
   }
-  if (m_appsink) gst_object_unref(m_appsink);
+  m_hooks.reset();
+  if (m_pipeline || m_appsink) GstPipelineReaper::instance().retire(m_pipeline, m_appsink);
   m_pipeline = m_appsink = nullptr;
 }
 
 ZeloVideoPlayer::~ZeloVideoPlayer() {
   m_stopping = true;
+  wakeBus();
   if (m_busThread.joinable()) m_busThread.join();
   dropPipelineLocked();
   if (m_latestSample) gst_sample_unref(m_latestSample);
+}
+
+// The bus thread leaves its wait at once instead of at its next poll.
+void ZeloVideoPlayer::wakeBus() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_pipeline) return;
+  GstBus* bus = gst_element_get_bus(m_pipeline);
+  gst_bus_post(bus, gst_message_new_application(nullptr, gst_structure_new_empty("morix-wake")));
+  gst_object_unref(bus);
 }
 
 void ZeloVideoPlayer::setEmit(EmitFunc emit) {
@@ -206,7 +252,7 @@ void ZeloVideoPlayer::emit(const char* event, uint64_t load) {
 // over at the next poll.
 void ZeloVideoPlayer::watchBus() {
   auto types = static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS |
-                                           GST_MESSAGE_ASYNC_DONE);
+                                           GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_APPLICATION);
   while (!m_stopping) {
     GstBus* bus = nullptr;
     {
@@ -223,7 +269,9 @@ void ZeloVideoPlayer::watchBus() {
     if (!message && parkIfIdle()) break;
     if (!message) continue;
     uint64_t load = loadOf(message);
-    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION) {
+      // A wake-up: the loop looks at the stop.
+    } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE) {
       onReady(load);
     } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
       onEnded(load);
@@ -268,7 +316,8 @@ bool ZeloVideoPlayer::parkIfIdle() {
     return false;
   if (m_readyState == 4) {
     gint64 position = 0;
-    if (m_pendingSeek < 0 && gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
+    // An ended stream is at its end, wherever its position says.
+    if (m_pendingSeek < 0 && !m_isEnded && gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
       m_pendingSeek = static_cast<float>(static_cast<double>(position) / GST_SECOND);
     m_parkedDuration = static_cast<float>(knownDurationLocked());
   }
@@ -389,7 +438,7 @@ void ZeloVideoPlayer::load(const char* url, uint64_t load) {
 }
 
 void ZeloVideoPlayer::restartLocked(uint64_t load) {
-  m_load = load;
+  setLoadLocked(load);
   m_isEnded = false;
   m_pendingSeek = m_parked ? 0 : -1;
   if (!m_parked) seekLocked(0);
@@ -408,13 +457,14 @@ bool ZeloVideoPlayer::openLocked(const std::string& text, uint64_t load) {
   m_loadSince = m_idleSince;
   m_stoppedSince.reset();
   m_endedAt = -1;
-  // The old pipeline's threads have ended, and with them its messages,
-  // before the new number is taken.
+  // The old pipeline is retired, and what it says from then on is no
+  // load's, before the new number is taken.
   dropPipelineLocked();
-  m_load = load;
   // The old source's picture is not the new one's first frame.
   dropFrame();
-  if (!makePipelineLocked()) {
+  bool made = makePipelineLocked();
+  setLoadLocked(load);
+  if (!made) {
     m_failed = true;
     return false;
   }
@@ -423,6 +473,11 @@ bool ZeloVideoPlayer::openLocked(const std::string& text, uint64_t load) {
   gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
   startBusLocked();
   return true;
+}
+
+void ZeloVideoPlayer::setLoadLocked(uint64_t load) {
+  m_load = load;
+  if (m_hooks) m_hooks->load = load;
 }
 
 void ZeloVideoPlayer::play() {
@@ -487,6 +542,8 @@ float ZeloVideoPlayer::currentTime() const {
   return static_cast<float>(static_cast<double>(position) / GST_SECOND);
 }
 
+// A place at or past the end is the end: there a video that loops goes on
+// from its start, one that does not has ended (and a play starts it over).
 void ZeloVideoPlayer::setCurrentTime(float seconds) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!(seconds >= 0)) seconds = 0;
@@ -495,21 +552,23 @@ void ZeloVideoPlayer::setCurrentTime(float seconds) {
     return;
   }
   markIdleLocked();
+  bool resting = m_parked || m_waking;
+  double length = resting ? m_parkedDuration : knownDurationLocked();
+  bool atEnd = length > 0 && seconds >= length;
+  if (atEnd) seconds = m_isLoop ? 0.0f : static_cast<float>(length);
   // Parked, the new place's frame needs the pipeline again.
-  if (m_parked || m_waking) {
-    m_isEnded = false;
+  if (resting) {
     m_pendingSeek = seconds;
     if (m_parked) wakeLocked();
-    return;
+  } else {
+    // At its end the stream is still in the playing state: a seek from
+    // there holds the new frame paused, as the element is, and a play goes
+    // on from it.
+    if (m_isEnded && m_pipeline && !m_playing) gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    m_pendingSeek = -1;
+    seekLocked(seconds);
   }
-  // At its end the stream is still in the playing state: a seek from there
-  // holds the new frame paused, as the element is, and a play goes on from it.
-  if (m_isEnded && m_pipeline) {
-    m_isEnded = false;
-    if (!m_playing) gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
-  }
-  m_pendingSeek = -1;
-  seekLocked(seconds);
+  m_isEnded = atEnd && !m_isLoop;
 }
 
 // A place past the end is the end; nanoseconds of any float time fit.
@@ -525,11 +584,20 @@ void ZeloVideoPlayer::seekLocked(float seconds) {
 }
 
 // A stream cut short (a file that stops before its header's length) is as
-// long as it played, as a browser takes it.
+// long as it played, as a browser takes it, whatever the container: the end
+// of the newest picture or sound, where a demuxer gives the stated length
+// as the position at its end (an MP4 whose index promises samples the file
+// lacks).
 bool ZeloVideoPlayer::measureEndLocked() {
+  if (m_endedAt >= 0) return false;
   gint64 position = 0;
-  if (m_endedAt >= 0 || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position)) return false;
-  double end = static_cast<double>(position) / GST_SECOND, stated = knownDurationLocked();
+  double end = gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position)
+                   ? static_cast<double>(position) / GST_SECOND
+                   : -1;
+  // Nothing shown or heard and no position: nothing played.
+  double played = std::max({m_frameEnd.load(), m_soundEnd.load(), 0.0});
+  if (end < 0 || (played > 0 && played < end)) end = played;
+  double stated = knownDurationLocked();
   if (!(end >= 0 && end < stated - kEndsShortBy)) return false;
   m_endedAt = end;
   return true;
@@ -615,14 +683,23 @@ void ZeloVideoPlayer::storeSample(GstSample* sample, bool decoded) {
   if (buffer && GST_BUFFER_PTS_IS_VALID(buffer)) {
     double time = static_cast<double>(GST_BUFFER_PTS(buffer)) / GST_SECOND;
     if (time != m_frameTime.exchange(time)) ++m_presented;
+    m_frameEnd = endOf(buffer);
   }
   std::lock_guard<std::mutex> lock(m_frameMutex);
   if (m_latestSample) gst_sample_unref(m_latestSample);
   m_latestSample = sample;
 }
 
+double ZeloVideoPlayer::endOf(GstBuffer* buffer) {
+  GstClockTime end = GST_BUFFER_PTS(buffer);
+  if (GST_BUFFER_DURATION_IS_VALID(buffer)) end += GST_BUFFER_DURATION(buffer);
+  return static_cast<double>(end) / GST_SECOND;
+}
+
 void ZeloVideoPlayer::dropFrame() {
   m_frameTime = -1;
+  m_frameEnd = -1;
+  m_soundEnd = -1;
   std::lock_guard<std::mutex> lock(m_frameMutex);
   if (m_latestSample) gst_sample_unref(m_latestSample);
   m_latestSample = nullptr;

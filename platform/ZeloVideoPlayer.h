@@ -25,13 +25,16 @@
 // ten seconds, fails with the bus thread's own error.
 //
 // Each pipeline message is stamped, on the thread that posts it, with the
-// number of the load under way; a load stops the old pipeline's threads
-// before it takes its number, so a message the bus thread reads late is
-// known as the old load's and dropped.
+// number of the load under way; a load retires the old pipeline before it
+// takes its number (the pipeline stops on the reaper's thread, its messages
+// stamped as no load's from then on), so a message the bus thread reads
+// late is known as the old load's and dropped. The script thread never
+// waits for a pipeline to stop.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,6 +45,7 @@
 typedef struct _GstElement GstElement;
 typedef struct _GstSample GstSample;
 typedef struct _GstMessage GstMessage;
+typedef struct _GstBuffer GstBuffer;
 
 namespace zelo {
 
@@ -92,6 +96,18 @@ public:
   bool isFrameUpdate() const override { return m_renderTargetType == kFrameOutput; }
   void copyFrame(const FrameTarget& sizeTo) override;
 
+  // What a pipeline's own threads reach of the player: its frames and
+  // sounds while the pipeline is the player's, and the load number its bus
+  // stamps on messages (0 once the pipeline is retired).
+  struct Hooks {
+    std::mutex mutex;
+    ZeloVideoPlayer* player = nullptr;
+    std::atomic<uint64_t> load{0};
+    // Thread: streaming.
+    void store(GstSample* sample, bool decoded);
+    void heard(double end);
+  };
+
 private:
   void watchBus();
   // Thread: bus. Ends a load that can no longer answer with an error.
@@ -101,6 +117,9 @@ private:
   void restartLocked(uint64_t load);
   bool makePipelineLocked();
   void dropPipelineLocked();
+  void setLoadLocked(uint64_t load);
+  // Thread: the owner, at its end.
+  void wakeBus();
   // Thread: bus. Parks the idle player; false while it is busy.
   bool parkIfIdle();
   void startBusLocked();
@@ -110,6 +129,8 @@ private:
   // decoded: a played frame, not the one shown before playing starts.
   void storeSample(GstSample* sample, bool decoded);
   void dropFrame();
+  // Where a buffer's media ends, in seconds.
+  static double endOf(GstBuffer* buffer);
   static void copySample(GstSample* sample, const FrameTarget& sizeTo);
   void onReady(uint64_t load);
   void onFailed(const std::string& message, uint64_t load);
@@ -126,6 +147,7 @@ private:
   mutable std::mutex m_mutex;
   GstElement* m_pipeline = nullptr;
   GstElement* m_appsink = nullptr;
+  std::shared_ptr<Hooks> m_hooks;
   std::thread m_busThread;
   std::atomic<bool> m_stopping{false};
   EmitFunc m_emitFunc;
@@ -171,6 +193,10 @@ private:
   // preroll frame comes again as the first played one).
   std::atomic<uint64_t> m_presented{0};
   std::atomic<double> m_frameTime{-1};
+  // Where the newest picture and the newest sound of the source end in its
+  // media time (-1: none yet), for the length a stream cut short played.
+  std::atomic<double> m_frameEnd{-1};
+  std::atomic<double> m_soundEnd{-1};
 };
 
 } // namespace zelo

@@ -109,13 +109,67 @@
     element._tick(false);
     element.ended = false;
     element.error = null;
+    element._startAt = 0;
+    element._heldTime = undefined;
   }
-  // The element's time is already where it was asked.
+  // The element's time is already where it was asked. A seek aborts an
+  // earlier one whose end is not yet told: its "seeked" and the "ended" of
+  // a place at the end do not come.
   function seekEvents(element) {
     if (element.readyState < 1) return;
+    primordials.Put(element, '_queuedEvents', primordials.ArrayPrototypeFilter(element._queuedEvents, function (type) {
+      return type !== 'seeked' && type !== 'ended';
+    }));
     queueEvent(element, 'seeking');
     queueEvent(element, 'timeupdate');
     queueEvent(element, 'seeked');
+  }
+  // A time just set, or the time a paused element starts playing from,
+  // reads as such until the page's current task is done, as a browser's
+  // official position does, though the output goes on (or loops).
+  function holdTime(element, time) {
+    if (element._heldTime === undefined) setTimeout(function () { primordials.Put(element, '_heldTime', undefined); }, 0);
+    element._heldTime = time;
+  }
+  // Before the metadata, the default playback start position: 0 after a
+  // load began, or where a script asked the element to start.
+  function heldOr(element, time) {
+    if (element._heldTime !== undefined) return element._heldTime;
+    return element.readyState < 1 ? element._startAt : time;
+  }
+  // The HTML media element's seek, for both elements and every format.
+  // Before the length is known the time is the default playback start
+  // position, sought once the metadata come (seekToStart); after, a place
+  // past the end is the end, looping or not, where an element that does
+  // not loop has ended. element._seekTo(time) moves its player.
+  function seek(element, value) {
+    var time = seekTime(value);
+    if (element.readyState < 1) {
+      element._startAt = time;
+      element._seekTo(time);
+      return;
+    }
+    element._startAt = 0;
+    var end = element.duration;
+    if (end > 0 && time > end) time = end;
+    element.ended = false;
+    element._seekTo(time);
+    seekEvents(element);
+    if (time === end && !element.loop) element._endAt();
+  }
+  // Once the length is known (before "durationchange" and "loadedmetadata"
+  // are told): the start position asked before is sought, clamped to it.
+  function seekToStart(element) {
+    var start = element._startAt;
+    element._startAt = 0;
+    if (start > 0) seek(element, start);
+  }
+  // play() of an element that has ended playback (at its end, not looping)
+  // starts it over from the beginning.
+  function rewindIfEnded(element) {
+    var end = element.duration;
+    if (element.readyState >= 1 && !element.loop && end > 0 && (element.ended || element.currentTime >= end))
+      seek(element, 0);
   }
   // "loadstart" once a load begins: in the page's next task, or before the
   // load's first answer if that comes sooner.
@@ -161,6 +215,7 @@
     primordials.Put(element, '_loadstartDue', false);
     primordials.Put(element, '_ticker', null);
     primordials.Put(element, '_heldTime', undefined);
+    primordials.Put(element, '_startAt', 0);
   }
   function mediaEvent(element, type) { return EventTarget._newEvent(type); }
 
@@ -187,16 +242,21 @@
     primordials.Put(this, '_rate', 1);
     primordials.Put(this, 'defaultPlaybackRate', 1);
     native.addEventListener('canplaythrough', function () { self._ready(); });
-    // Another element took the one music track: this one stopped there.
+    // Another element took the one music track: this one stopped there. The
+    // engine drops what an earlier load's sound says; a handler of an event
+    // delivered just now may have started another load.
     native.addEventListener('pause', function () {
+      var load = self._loads;
       deliverQueued(self);
-      if (self.paused) return;
+      if (reloadedSince(self, load) || self.paused) return;
       self._tick(false);
       self.paused = true;
       dispatch(self, mediaEvent(self, 'pause'));
     });
     native.addEventListener('ended', function () {
+      var load = self._loads;
       deliverQueued(self);
+      if (reloadedSince(self, load)) return;
       // A sound that ended short of the length its file gave is as long as
       // it played.
       var length = self.duration;
@@ -267,6 +327,7 @@
     this.networkState = 1;
     this._toldDuration = this.duration;
     this.error = null;
+    seekToStart(this);
     for (var i = 0; i < kReadyEvents.length; i++)
       if (!reloadedSince(this, load)) dispatch(this, mediaEvent(this, kReadyEvents[i]));
     if (reloadedSince(this, load)) return;
@@ -277,7 +338,6 @@
   // source's time or readiness is left.
   primordials.Put(proto, '_restart', function () {
     restartLoad(this);
-    this._heldTime = undefined;
     this.paused = true;
     this.readyState = 0;
     this.networkState = this.src ? 2 : 0;
@@ -316,23 +376,14 @@
   // A time just set, or the time a paused element starts playing from,
   // reads as such until the page's current task is done, as a browser's
   // official position does, though the output mixes on.
-  primordials.Put(proto, '_holdTime', function (time) {
-    var self = this;
-    if (this._heldTime === undefined) setTimeout(function () { primordials.Put(self, '_heldTime', undefined); }, 0);
-    this._heldTime = time;
-  });
+  primordials.Put(proto, '_holdTime', function (time) { holdTime(this, time); });
   defineProperty(proto, 'currentTime', {
-    get: function () { return this._heldTime !== undefined ? this._heldTime : this._native.currentTime; },
-    set: function (value) {
-      var time = seekTime(value);
-      // A place at or past the end ends the sound there.
-      var end = this.readyState >= 1 && !this.loop ? this.duration : NaN;
-      if (end >= 0 && time >= end) time = end;
-      this._native.currentTime = time;
-      this._holdTime(time);
-      seekEvents(this);
-      if (time === end) this._endAt();
-    }
+    get: function () { return heldOr(this, this._native.currentTime); },
+    set: function (value) { seek(this, value); }
+  });
+  primordials.Put(proto, '_seekTo', function (time) {
+    this._native.currentTime = time;
+    this._holdTime(time);
   });
   // Any finite rate may be given; 0 or 1/16 to 16 plays, its pitch with it.
   defineProperty(proto, 'playbackRate', {
@@ -363,6 +414,7 @@
     if ((this.src && !supported(this.src)) || (this.error && this.error.code === 4)) {
       return rejected(domError('NotSupportedError', 'The element has no supported sources.'));
     }
+    rewindIfEnded(this);
     var wasPaused = this.paused;
     if (wasPaused && this.readyState === 4 && !this.ended) this._holdTime(this.currentTime);
     this.paused = false;
@@ -433,6 +485,8 @@
              addMediaMembers: addMediaMembers, seekEvents: seekEvents, startLoad: startLoad,
              queueEvent: queueEvent, deliverQueued: deliverQueued, restartLoad: restartLoad,
              rejectPausedPlays: rejectPausedPlays, reloadedSince: reloadedSince,
+             seek: seek, seekToStart: seekToStart, rewindIfEnded: rewindIfEnded,
+             holdTime: holdTime, heldOr: heldOr,
              loadStarted: loadStarted, seekTime: seekTime, pauseOnRemoval: pauseOnRemoval }
   });
 

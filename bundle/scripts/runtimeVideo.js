@@ -70,7 +70,14 @@
     if (name === 'loadedmetadata' || name === 'canplay' || name === 'error') media.loadStarted(this);
     // The new source's load has answered: the player's state is its own.
     if (name === 'loadedmetadata' || name === 'canplay' || name === 'error') this._loading = false;
-    if (name === 'loadedmetadata') dispatch(this, videoEvent(this, 'durationchange'));
+    // The start position asked before the metadata is sought once they come.
+    if (name === 'loadedmetadata') {
+      media.seekToStart(this);
+      each(['durationchange', 'loadedmetadata'], function (type) {
+        if (!media.reloadedSince(this, load)) dispatch(this, videoEvent(this, type));
+      }, this);
+      return;
+    }
     if (name === 'canplay') {
       this.error = null;
       var self = this;
@@ -254,23 +261,21 @@
     }
   });
   defineProperty(proto, 'currentTime', {
-    get: function () { return this._native.currentTime; },
-    set: function (value) {
-      var time = media.seekTime(value);
-      // A place at or past the end ends the video there.
-      var end = this.readyState >= 1 && !this.loop ? this.duration : NaN;
-      var ends = end > 0 && time >= end, wasPlaying = !this.paused;
-      this.ended = false;
-      this._native.currentTime = ends ? end : time;
-      media.seekEvents(this);
-      if (!ends) return;
-      primordials.Put(this, '_playAsked', false);
-      this._native.pause();
-      this._tick(false);
-      this.ended = true;
-      if (wasPlaying) queueEvent(this, 'pause');
-      queueEvent(this, 'ended');
-    }
+    get: function () { return media.heldOr(this, this._native.currentTime); },
+    set: function (value) { media.seek(this, value); }
+  });
+  primordials.Put(proto, '_seekTo', function (time) {
+    this._native.currentTime = time;
+    media.holdTime(this, time);
+  });
+  primordials.Put(proto, '_endAt', function () {
+    var wasPlaying = !this.paused;
+    primordials.Put(this, '_playAsked', false);
+    this._native.pause();
+    this._tick(false);
+    this.ended = true;
+    if (wasPlaying) queueEvent(this, 'pause');
+    queueEvent(this, 'ended');
   });
   each(['duration', 'videoWidth', 'videoHeight'], function (name) {
     defineProperty(proto, name, { get: function () { return this._native[name]; } });
@@ -291,6 +296,7 @@
   primordials.Put(proto, 'play', function () {
     var self = this;
     if (this.error) return primordials.PromiseReject(media.domError('NotSupportedError', 'The element has no supported sources.'));
+    media.rewindIfEnded(this);
     var wasPaused = this.paused;
     this.ended = false;
     if (wasPaused) queueEvent(this, 'play');

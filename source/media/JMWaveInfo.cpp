@@ -3,6 +3,7 @@
 #include "JMLog.h"
 #include "JMPcmConvert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -23,6 +24,10 @@ uint32_t u32At(const unsigned char* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 bool tagAt(const unsigned char* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+// A chunk's tag is four printable characters.
+bool looksLikeTag(const unsigned char* p) {
+  return std::all_of(p, p + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7e; });
+}
 
 bool isPlayableAsIs(const JMWaveFormat& f) {
   return f.audioFormat == JMWaveInfo::kFormatPCM && f.channels <= 2 &&
@@ -40,35 +45,57 @@ int JMWaveInfo::LoadData(const unsigned char* data, int32_t length) {
     JM_LOG_ERROR("JMWaveInfo::LoadData No a vaild wave file!\n");
     return 0;
   }
-  int64_t pos = 0;
-  if (!readFormat(data, length, &pos)) return 0;
-  // More than a chunk header must remain for a chunk to be read.
-  while (pos < static_cast<int64_t>(length) - kChunkHeader) {
-    const unsigned char* chunk = data + pos;
-    int64_t size = u32At(chunk + 4);
-    if (tagAt(chunk, "data")) {
-      int64_t remaining = length - pos - kChunkHeader;
-      return takeData(chunk + kChunkHeader, size < remaining ? size : remaining) ? 1 : 0;
-    }
-    pos += kChunkHeader + size;
+  RiffChunks chunks = findChunks(data, length);
+  if (!chunks.format) {
+    JM_LOG_ERROR("JMWaveInfo::LoadData we only support follow format: no \"fmt \" chunk");
+    return 0;
   }
-  JM_LOG_ERROR("JMWaveInfo::LoadData parse wav error");
-  return 0;
+  if (!readFormat(chunks.format, chunks.formatSize, length - (chunks.format - data))) return 0;
+  if (!chunks.payload) {
+    JM_LOG_ERROR("JMWaveInfo::LoadData parse wav error: no \"data\" chunk");
+    return 0;
+  }
+  return takeData(chunks.payload, chunks.payloadSize) ? 1 : 0;
 }
 
-bool JMWaveInfo::readFormat(const unsigned char* data, int64_t length, int64_t* scanStart) {
-  if (length < kFirstChunk + kChunkHeader || !tagAt(data + kFirstChunk, "fmt ")) {
-    JM_LOG_ERROR("JMWaveInfo::LoadData we only support follow format");
-    return false;
+// RIFF chunks come in any order and unknown ones are skipped; a chunk of
+// odd size is followed by a pad byte. The first "fmt " and "data" count; a
+// data chunk claiming more than the file holds has what is there, and a
+// chunk running past the end ends the walk.
+JMWaveInfo::RiffChunks JMWaveInfo::findChunks(const unsigned char* data, int64_t length) {
+  RiffChunks found;
+  // More than a chunk header must remain for a chunk to be read.
+  for (int64_t pos = kFirstChunk; pos < length - kChunkHeader;) {
+    const unsigned char* chunk = data + pos;
+    int64_t size = u32At(chunk + 4);
+    int64_t remaining = length - pos - kChunkHeader;
+    if (tagAt(chunk, "fmt ") && !found.format) {
+      found.format = chunk + kChunkHeader;
+      found.formatSize = size;
+    } else if (tagAt(chunk, "data") && !found.payload) {
+      found.payload = chunk + kChunkHeader;
+      found.payloadSize = size < remaining ? size : remaining;
+    }
+    if (found.format && found.payload) break;
+    pos = nextChunk(data, length, pos + kChunkHeader + size, size);
   }
-  uint32_t size = u32At(data + 16);
-  int64_t body = kFirstChunk + kChunkHeader;
-  if (size < 16 || length < body + size) {
+  return found;
+}
+
+// Some writers leave out the pad byte: where the padded place holds no tag
+// and the unpadded one does, the next chunk starts at the unpadded one.
+int64_t JMWaveInfo::nextChunk(const unsigned char* data, int64_t length, int64_t end, int64_t size) {
+  if (!(size & 1)) return end;
+  auto tagFits = [&](int64_t at) { return at + 4 <= length && looksLikeTag(data + at); };
+  return !tagFits(end + 1) && tagFits(end) ? end : end + 1;
+}
+
+bool JMWaveInfo::readFormat(const unsigned char* p, int64_t size, int64_t available) {
+  if (size < 16 || available < size) {
     JM_LOG_ERROR("JMWaveInfo::LoadData we only support Format: linear PCM  size = %d",
                  static_cast<int>(size));
     return false;
   }
-  const unsigned char* p = data + body;
   m_format.audioFormat = u16At(p);
   m_format.channels = u16At(p + 2);
   m_format.sampleRate = u32At(p + 4);
@@ -95,7 +122,6 @@ bool JMWaveInfo::readFormat(const unsigned char* data, int64_t length, int64_t* 
                  kLowestRate, kHighestRate);
     return false;
   }
-  *scanStart = body + size + (size & 1);
   return true;
 }
 

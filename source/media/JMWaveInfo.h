@@ -1,7 +1,7 @@
 #pragma once
 // One decoded sound: its format and the whole PCM in memory, 8-bit unsigned
 // or 16-bit signed little-endian, one or two channels once loaded.
-// LoadData reads a RIFF/WAVE file whose format chunk comes first. Thread:
+// LoadData reads a RIFF/WAVE file, its chunks in any order. Thread:
 // made and filled on the thread that decodes, then handed over whole in a
 // posted task to the script thread, which alone uses it from then on.
 #include <cstdint>
@@ -49,7 +49,16 @@ public:
   uint32_t m_alBuffer = 0;
 
 private:
-  bool readFormat(const unsigned char* data, int64_t length, int64_t* scanStart);
+  struct RiffChunks {
+    const unsigned char* format = nullptr;
+    int64_t formatSize = 0;
+    const unsigned char* payload = nullptr;
+    int64_t payloadSize = 0;
+  };
+  static RiffChunks findChunks(const unsigned char* data, int64_t length);
+  static int64_t nextChunk(const unsigned char* data, int64_t length, int64_t end, int64_t size);
+  // available: the bytes from the format chunk's body to the file's end.
+  bool readFormat(const unsigned char* p, int64_t size, int64_t available);
   bool takeData(const unsigned char* payload, int64_t size);
 
   std::unique_ptr<unsigned char[]> m_pcm;

@@ -105,6 +105,7 @@ void JSAudio::setSrc(std::string src) {
   m_src = std::move(src);
   m_localFile.clear();
   m_musicSeconds = NAN;
+  ++m_sources;
   ++m_loads;
   m_ready = false;
   m_loading = false;
@@ -165,16 +166,16 @@ void JSAudio::fetch() {
   JMFileRes* res = resources->getRes(m_src.c_str(), 0, 0);
   std::weak_ptr<int> token = m_token;
   // Listeners of an earlier src do nothing once src has changed.
-  uint64_t loads = m_loads;
+  uint64_t sources = m_sources;
   m_fetched = m_src;
   m_fetchTicket = res->listen(
-      [this, token, loads](JMResStateDispatcher* d) {
-        if (token.expired() || loads != m_loads) return;
+      [this, token, sources](JMResStateDispatcher* d) {
+        if (token.expired() || sources != m_sources) return;
         m_fetchTicket = 0;
         onResReady(static_cast<JMFileRes*>(d));
       },
-      [this, token, loads](JMResStateDispatcher*, int code) {
-        if (token.expired() || loads != m_loads) return;
+      [this, token, sources](JMResStateDispatcher*, int code) {
+        if (token.expired() || sources != m_sources) return;
         m_fetchTicket = 0;
         fail(code);
       });
@@ -294,9 +295,9 @@ void JSAudio::decodeEffect(JMFileRes* res) {
 
 JMAudioWavPlayer::WaveReady JSAudio::decodeAnswer() {
   std::weak_ptr<int> token = m_token;
-  uint64_t loads = m_loads;
-  return [this, token, loads](JMWaveInfo* wave, bool first) {
-    if (!token.expired() && loads == m_loads) onDecoded(wave, first);
+  uint64_t sources = m_sources;
+  return [this, token, sources](JMWaveInfo* wave, bool first) {
+    if (!token.expired() && sources == m_sources) onDecoded(wave, first);
   };
 }
 
@@ -322,11 +323,11 @@ void JSAudio::prepareMusic(JMMusicLoader::ReadBytes read) {
   auto givenUp = std::make_shared<std::atomic<bool>>(false);
   m_musicGivenUp = givenUp;
   std::weak_ptr<int> token = m_token;
-  uint64_t loads = m_loads;
+  uint64_t sources = m_sources;
   JMAudioManager::getInstance()->prepareMusic(
       appCacheFileFor(m_src, "music"), std::move(read), givenUp,
-      [this, token, loads](const JMMusicLoader::Copy& copy) {
-        if (!token.expired() && loads == m_loads) onMusicPrepared(copy);
+      [this, token, sources](const JMMusicLoader::Copy& copy) {
+        if (!token.expired() && sources == m_sources) onMusicPrepared(copy);
       });
 }
 
@@ -373,10 +374,12 @@ void JSAudio::play() {
     return;
   }
   if (m_ended || m_endHeard) m_currentTime = 0;
+  m_currentTime = loopPlace(m_currentTime);
   m_ended = false;
   m_endHeard = false;
   // An end already on its way belongs to the play before this one.
   ++m_plays;
+  m_soundLoad = m_loads;
   JMAudioManager* manager = JMAudioManager::getInstance();
   if (m_type == kEffect) {
     // The sound starts on the sound thread; this records what it plays.
@@ -412,11 +415,12 @@ void JSAudio::playMusic(JMAudioManager& manager) {
 }
 
 void JSAudio::onTrackTaken(double seconds) {
+  if (m_soundLoad != m_loads) return;
   m_currentTime = seconds;
   m_playing = false;
   m_musicPaused = false;
   keepAliveWhileBusy();
-  post(kPaused);
+  post(kPaused, 0, m_soundLoad);
 }
 
 void JSAudio::keepAliveWhileBusy() {
@@ -461,18 +465,16 @@ void JSAudio::reload() {
   m_ended = false;
   m_endHeard = false;
   m_playPending = false;
-  // A source still loading reports when it is done; a loaded one at once; a
-  // failed one is asked for again.
+  // Each load is a new one: only the last of several answers, and nothing
+  // of the sound played before reaches it. A source whose bytes or decode
+  // are on their way reports when they come; a loaded one at once; one that
+  // failed (its error perhaps still on its way, now an earlier load's) is
+  // asked for again.
+  ++m_loads;
   if (m_ready)
-    answerAgain();
-  else if (!m_loading && m_type != kNone)
+    post(kCanPlayThrough);
+  else if (!m_awaiting && m_type != kNone)
     load();
-}
-
-// Each such load is a new one: only the last of several answers.
-void JSAudio::answerAgain() {
-  if (!m_awaiting) ++m_loads;
-  post(kCanPlayThrough);
 }
 
 void JSAudio::stop() {
@@ -531,10 +533,17 @@ void JSAudio::setCurrentTime(double seconds) {
   m_ended = false;
   m_endHeard = false;
   JMAudioManager* manager = JMAudioManager::getInstance();
+  double place = loopPlace(m_currentTime);
   if (m_type == kMusic && ownsLiveTrack(*manager))
-    manager->setMp3CurrentTime(m_currentTime);
+    manager->setMp3CurrentTime(place);
   else if (m_playing && ownsCurrentSource())
-    manager->wavPlayer().seek(m_currentSource, m_currentTime);
+    manager->wavPlayer().seek(m_currentSource, place);
+}
+
+// A looping sound's end is its start: it goes on from there.
+double JSAudio::loopPlace(double seconds) const {
+  double length = getDuration();
+  return m_loop && length > 0 && seconds >= length ? 0.0 : seconds;
 }
 
 // Music whose file claims more than it held is as long as it played, from
@@ -578,18 +587,24 @@ void JSAudio::addEventListener(std::string type, JSValueRef handler) {
 // The element reads its end from now on, not where its sound started, while
 // "ended" is on its way.
 void JSAudio::onPlayEnd() {
-  if (m_type == kEffect && m_playing && m_currentSource && !ownsCurrentSource()) m_endHeard = true;
-  post(kEnded);
+  bool current = m_soundLoad == m_loads;
+  if (current && m_type == kEffect && m_playing && m_currentSource && !ownsCurrentSource()) m_endHeard = true;
+  post(kEnded, 0, m_soundLoad);
 }
 
 void JSAudio::onPlayFailed() {
-  m_currentSource = nullptr;
-  post(kError, kErrorDecode);
+  if (m_soundLoad == m_loads) m_currentSource = nullptr;
+  post(kError, kErrorDecode, m_soundLoad);
 }
 
 // An event on its way keeps the script object alive until it is delivered;
-// an object the collector already found dead hears nothing more.
-void JSAudio::post(int event, int32_t code) {
+// an object the collector already found dead hears nothing more. Every
+// event names the load it answers (the sound's for what the sound says),
+// and here alone is one of an earlier load dropped, whatever its kind; an
+// end is also dropped once the element played again.
+void JSAudio::post(int event, int32_t code) { post(event, code, m_loads); }
+
+void JSAudio::post(int event, int32_t code, uint64_t load) {
   JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
   IMorixThreadCmdMgr* target = runtime ? runtime->commandTarget() : nullptr;
   if (!target || !getJSObject()) return;
@@ -597,12 +612,10 @@ void JSAudio::post(int event, int32_t code) {
   keepAliveWhileBusy();
   std::weak_ptr<int> token = m_token;
   uint64_t plays = m_plays;
-  uint64_t loads = m_loads;
-  target->postToScriptThread([this, token, event, code, plays, loads] {
+  target->postToScriptThread([this, token, event, code, plays, load] {
     if (token.expired()) return;
     --m_eventsInFlight;
-    bool stale = event == kEnded ? plays != m_plays
-                                 : (event == kCanPlayThrough || event == kError) && loads != m_loads;
+    bool stale = load != m_loads || (event == kEnded && plays != m_plays);
     if (stale)
       keepAliveWhileBusy();
     else

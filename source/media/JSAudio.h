@@ -12,7 +12,7 @@
 // starts the decoded sound, and a play of a sound the cache let go waits for
 // it to be loaded and decoded again. A new source gives up the old one's
 // decode (dropped when no other element waits for it), and the old load's
-// answers ("canplaythrough", "error") are dropped. Handlers are held through the script
+// events, whatever their kind, are dropped. Handlers are held through the script
 // object, which is collected once dropped unless it is loading or playing;
 // the samples an effect decodes are reported to the collector.
 //
@@ -113,14 +113,14 @@ private:
   void useMusicCopy(const JMMusicLoader::Copy& copy);
   void measureMusic();
   void becomeReady();
-  // A load of a source already here: "canplaythrough" again.
-  void answerAgain();
   void playIfAsked();
   bool ownsCurrentSource() const;
   void post(int event, int32_t code = 0);
+  void post(int event, int32_t code, uint64_t load);
   // Keeps the script object alive while a load, a sound or an event is under
   // way, as a browser keeps a playing element that the page dropped.
   void keepAliveWhileBusy();
+  double loopPlace(double seconds) const;
   float effectGain() const { return m_muted ? 0.0f : m_volume; }
   void deliver(int event, int32_t code);
 
@@ -149,8 +149,15 @@ private:
   bool m_awaiting = false;
   // What is on its way is the sound of a ready element, for a play.
   bool m_refetch = false;
-  // Counts the sources set: answers for an earlier one are dropped.
+  // Counts the loads (a source set, load()): every event names the load it
+  // answers, and one for an earlier load is dropped.
   uint64_t m_loads = 0;
+  // Counts the sources set: what the download, decode or music copy of an
+  // earlier one answers is dropped; a load of the same source shares them.
+  uint64_t m_sources = 0;
+  // The load the element's sound was started under: its end, its failure
+  // and the loss of the music track answer that load.
+  uint64_t m_soundLoad = 0;
   // The resource whose bytes this element waits for, and its listener's
   // ticket (0 when none).
   std::string m_fetched;

@@ -446,8 +446,9 @@ early.play();
 // whose tag counts the frames of the whole sound) ends where it stops:
 // "durationchange" before "ended", and its duration and time read where it
 // ended; an MP3 tag no file could fill is not believed at all (the length
-// comes from the bit rate, the encoder's padding with it). (One music
-// track plays at a time: the cases play one after the other.)
+// comes from the bit rate, the encoder's padding with it). A video cut after
+// its index ends the same way. (One music track plays at a time: the cases
+// play one after the other.)
 TEST_P(MediaElementProgramTest, MediaCutShortIsAsLongAsItPlayed) {
   test::SineSpec tone;
   tone.seconds = 1.2;
@@ -462,12 +463,17 @@ TEST_P(MediaElementProgramTest, MediaCutShortIsAsLongAsItPlayed) {
   ASSERT_NE(tag, std::string::npos);
   for (size_t at = tag + 8; at < tag + 12; ++at) claims[at] = 0xff;
   write("claims.mp3", claims);
+  // A video with its index in front, cut to 60 %: it starts, then its data
+  // ends.
+  copyBars();
+  std::string bars = test::ScratchDir::read(dir.file("game/bars.mp4"));
+  write("cut.mp4", test::Bytes(bars.begin(), bars.begin() + static_cast<long>(bars.size() * 6 / 10)));
   PageRun run = runPage(R"JS(
-var cases = ['half.mp3', 'claims.mp3'];
+var cases = ['half.mp3', 'claims.mp3', 'cut.mp4'];
 function next() {
   var name = cases.shift();
   if (!name) return console.log('CUT done');
-  var element = new Audio(), seen = [], stated;
+  var element = /mp4$/.test(name) ? document.createElement('video') : new Audio(), seen = [], stated;
   element.muted = true;
   ['durationchange', 'pause', 'ended'].forEach(function (type) {
     element.addEventListener(type, function () { if (stated !== undefined) seen.push(type); });
@@ -477,8 +483,9 @@ function next() {
     element.play();
   }, { once: true });
   element.addEventListener('ended', function () {
-    console.log('CUT ' + name + ' stated ' + stated.toFixed(1) + ' then ' + element.duration.toFixed(1) +
-                ' at ' + element.currentTime.toFixed(1) + ' ' + seen.join(' '));
+    var then = element.duration, at = element.currentTime;
+    console.log('CUT ' + name + ' stated ' + stated.toFixed(1) + ' then ' + then.toFixed(1) + ' at ' + at.toFixed(1) +
+                ' ' + seen.join(' ') + (then < stated - 0.1 && then > 0 && at === then ? ' (shorter)' : ''));
     next();
   });
   element.src = name;
@@ -487,41 +494,72 @@ next();
 )JS",
                         "CUT done");
   EXPECT_TRUE(run.finished) << run.log;
-  EXPECT_EQ(line(run.log, "CUT half.mp3"), "CUT half.mp3 stated 1.2 then 0.6 at 0.6 durationchange pause ended")
+  EXPECT_EQ(line(run.log, "CUT half.mp3"),
+            "CUT half.mp3 stated 1.2 then 0.6 at 0.6 durationchange pause ended (shorter)")
       << run.log;
   EXPECT_EQ(line(run.log, "CUT claims.mp3"), "CUT claims.mp3 stated 1.3 then 1.3 at 1.3 pause ended") << run.log;
+  std::string cut = line(run.log, "CUT cut.mp4");
+  EXPECT_EQ(cut.substr(0, 22), "CUT cut.mp4 stated 2.0") << run.log;
+  EXPECT_TRUE(cut.ends_with(" durationchange pause ended (shorter)")) << run.log;
 }
 
 // The searcher of the media element's load rules: random sequences of src
 // (new, the same again, bad, empty), load(), play(), pause(), currentTime
-// and removal from the document, on audio and video elements at once.
+// (before and after the metadata, past the end too), loop, the rate, and
+// removal from the document, on audio and video elements of every
+// container at once; a switch may wait for the sound's end to be near, or
+// for the first picture (the load's answer), and come just before or after.
 // After every call and event: paused unless a play() was asked since the
 // last load (and not paused since); at most one answer (ready or error)
-// per load. Once the calls are done: the last load has answered once,
-// every play() promise has settled, and an element still playing moves on.
-// A broken rule is printed with the seed that replays it.
+// per load; ended only at the end, paused, with metadata and no error; an
+// "ended" never reaches a load that neither played nor was sent to its
+// end; the time never past the duration once known. Once the calls are
+// done: the last load has answered once, every play() promise has settled,
+// an element still playing moves on and a paused one stands still. A broken rule is printed with the
+// seed that replays it.
 TEST_P(MediaElementProgramTest, RandomCallSequencesKeepTheLoadRules) {
   writeTones("long", 2);
   test::Bytes noise = noiseBytes(20000, 93);
   write("noise.wav", noise);
   write("noise.mp4", noise);
+  // A WAV as editors save it: a LIST chunk of odd size (padded) first.
+  test::SineSpec tone;
+  tone.seconds = 0.3;
+  test::Bytes plain = test::makeSineWave(tone), listed(plain.begin(), plain.begin() + 12);
+  const std::string list("LIST\5\0\0\0INFOx\0", 14);
+  listed.insert(listed.end(), list.begin(), list.end());
+  listed.insert(listed.end(), plain.begin() + 12, plain.end());
+  listed[4] = static_cast<unsigned char>(listed.size() - 8);
+  listed[5] = static_cast<unsigned char>((listed.size() - 8) >> 8);
+  write("listed.wav", listed);
   copyBars();
+  std::string bars = test::ScratchDir::read(dir.file("game/bars.mp4"));
+  write("cut.mp4", test::Bytes(bars.begin(), bars.begin() + static_cast<long>(bars.size() * 3 / 10)));
   PageRun run = runPage("var MODE = " + std::to_string(GetParam()) + ";\n" + R"JS(
-var SOURCES = { audio: ['long.wav', 'long.ogg', 'long.mp3', 'noise.wav', 'missing.ogg'],
-                video: ['bars.mp4', 'noise.mp4', 'missing.mp4'] };
-var OPS = ['src', 'src', 'same', 'load', 'play', 'play', 'play', 'pause', 'time', 'remove', 'empty'];
-var runs = 24, left = runs, broken = [];
+var SOURCES = { audio: ['long.wav', 'long.ogg', 'long.mp3', 'tone.wav', 'tone.ogg', 'listed.wav', 'noise.wav',
+                        'missing.ogg'],
+                video: ['bars.mp4', 'cut.mp4', 'noise.mp4', 'missing.mp4'] };
+var OPS = ['src', 'src', 'same', 'load', 'play', 'play', 'play', 'pause', 'time', 'early', 'loop', 'rate',
+           'nearEnd', 'atAnswer', 'remove', 'empty'];
+var runs = 24, left = runs, broken = [], checks = 0;
 function random(seed) {
   return function (n) { seed = (seed * 1103515245 + 12345) & 0x7fffffff; return (seed >> 8) % n; };
 }
 function search(seed) {
   var pick = random(seed), kind = seed % 2 ? 'video' : 'audio', steps = [], element = document.createElement(kind);
-  // given: a src was set (an empty one fails as a load of its own).
-  var loads = 0, answers = {}, playAsked = false, plays = [], wrong = '', given = false;
+  // given: a src was set (an empty one fails as a load of its own). played:
+  // the load was asked to play or sent to its end, so it may end.
+  var loads = 0, answers = {}, playAsked = false, plays = [], wrong = '', given = false, played = false;
   element.muted = true;
   function fault(text) { if (!wrong) wrong = text + ' after ' + steps.join(' '); }
   function check(where) {
+    checks++;
     if (!playAsked && !element.paused) fault('playing without a play() (' + where + ')');
+    if (element.ended && (!element.paused || element.readyState < 1 || element.error))
+      fault('ended while paused ' + element.paused + ', readyState ' + element.readyState + ' (' + where + ')');
+    var length = element.duration;
+    if (element.readyState >= 1 && length > 0 && !(element.currentTime <= length + 0.05))
+      fault('time ' + element.currentTime + ' past the duration ' + length + ' (' + where + ')');
   }
   function answered(type) {
     answers[loads] = (answers[loads] || 0) + 1;
@@ -530,11 +568,29 @@ function search(seed) {
   }
   element.addEventListener(kind === 'video' ? 'canplay' : 'canplaythrough', function () { answered('ready'); });
   element.addEventListener('error', function () { answered('error'); playAsked = false; });
-  element.addEventListener('ended', function () { playAsked = false; });
-  ['playing', 'pause', 'emptied', 'abort'].forEach(function (type) {
+  element.addEventListener('ended', function () {
+    if (!played) fault('"ended" of an earlier load');
+    if (!element.ended) fault('"ended" while not ended');
+    playAsked = false;
+    check('ended');
+  });
+  ['playing', 'pause', 'emptied', 'abort', 'seeked', 'durationchange', 'loadedmetadata'].forEach(function (type) {
     element.addEventListener(type, function () { check(type); });
   });
-  function newLoad(hasSource) { loads += hasSource ? 1 : 0; answers[loads] = 0; playAsked = false; }
+  function newLoad(hasSource) {
+    loads += hasSource ? 1 : 0;
+    answers[loads] = 0;
+    playAsked = false;
+    played = false;
+  }
+  // The step after this one comes after ms, or once the element's load
+  // answers (then within 30 ms either way of it).
+  var wait = null;
+  function after(ms) { wait = ms; }
+  function setTime(seconds) {
+    element.currentTime = seconds;
+    if (element.readyState < 1 || seconds >= element.duration) played = true;
+  }
   var actions = {
     src: function () { given = true; newLoad(true); element.src = SOURCES[kind][pick(SOURCES[kind].length)] + '?' + pick(3); },
     same: function () { if (element.src) { newLoad(true); element.src = element.src; } },
@@ -545,24 +601,51 @@ function search(seed) {
       plays.push(promise);
       var result = element.play();
       result.then(function () { promise.state = 'resolved'; }, function () { promise.state = 'rejected'; });
-      if (!element.error) playAsked = true;
+      if (!element.error) playAsked = played = true;
     },
     pause: function () { element.pause(); playAsked = false; },
-    time: function () { element.currentTime = pick(30) / 10; },
+    time: function () { setTime(pick(30) / 10); },
+    // A place given with the source, before its metadata.
+    early: function () { actions.src(); setTime(pick(2) ? 1e9 : pick(50) / 10); },
+    loop: function () { element.loop = !element.loop; },
+    rate: function () { element.playbackRate = [1, 4, 16][pick(3)]; },
+    // The next step, a new source played at once, once the sound is about
+    // to end (or just has).
+    nearEnd: function () {
+      switchNext = true;
+      actions.play();
+      var rate = element.playbackRate || 1, length = element.duration;
+      var left = length > 0 ? (length - element.currentTime) / rate * 1000 : 300;
+      after(Math.min(2500, Math.max(0, left - 40 + pick(80))));
+    },
+    // The next step at the load's answer, its first picture for a video.
+    atAnswer: function () { actions.src(); after(-1); },
+    srcPlay: function () { actions.src(); actions.play(); },
     remove: function () {
       document.body.appendChild(element);
       element.remove();
       Promise.resolve().then(function () { playAsked = false; });
     }
   };
-  var count = 4 + pick(8);
+  var count = 4 + pick(8), switchNext = false;
   function step() {
     if (!count--) return setTimeout(settle, 100);
-    var op = OPS[pick(OPS.length)];
+    var op = switchNext ? 'srcPlay' : OPS[pick(OPS.length)];
+    switchNext = false;
     steps.push(op);
+    wait = pick(4) * 40;
     actions[op]();
     check(op);
-    setTimeout(step, pick(4) * 40);
+    if (wait >= 0) return setTimeout(step, wait);
+    var load = loads, jitter = pick(30);
+    var timer = setTimeout(step, 10000);
+    function soon() {
+      if (load !== loads) return;
+      clearTimeout(timer);
+      timer = setTimeout(step, jitter);
+    }
+    element.addEventListener(kind === 'video' ? 'loadedmetadata' : 'canplaythrough', soon, { once: true });
+    element.addEventListener('error', soon, { once: true });
   }
   // The last load's answer (10 s at most), then a moment for late ones.
   var waits = 200;
@@ -575,9 +658,13 @@ function search(seed) {
       if (given && answers[loads] !== 1) fault('last load answered ' + answers[loads] + ' times');
       check('the end');
       var moving = !element.paused && !element.ended && element.readyState === 4, from = element.currentTime;
+      var still = element.paused;
       setTimeout(function () {
-        if (moving && !element.paused && !element.ended && !(element.currentTime > from))
+        check('the very end');
+        if (moving && !element.paused && !element.ended && element.currentTime === from)
           fault('plays but stays at ' + from);
+        if (still && element.paused && element.currentTime !== from)
+          fault('paused but moves from ' + from + ' to ' + element.currentTime);
         if (wrong) broken.push(kind + ' seed ' + seed + ': ' + wrong);
         element.pause();
         element.src = '';

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace zelo {
 namespace {
@@ -107,7 +108,8 @@ TEST(WaveDecodeTest, DataChunksAreTrimmedAndChunksSkippedExactly) {
   auto odd = parseWave(test::makeWave(1, 1, 8000, 16, pcmBytes(1001)));
   ASSERT_NE(odd, nullptr);
   EXPECT_EQ(odd->pcmLength(), 1000);
-  // An odd-sized chunk is skipped by exactly 8 + size, with no pad byte.
+  // An odd-sized chunk written without its pad byte is still skipped to
+  // the tag that follows it.
   auto skipped = parseWave(test::makeWave(1, 2, 8000, 8, pcmBytes(6), chunk("LIST", 3)));
   ASSERT_NE(skipped, nullptr);
   EXPECT_EQ(skipped->pcmLength(), 6);
@@ -126,6 +128,67 @@ TEST(WaveDecodeTest, DataChunksAreTrimmedAndChunksSkippedExactly) {
   ASSERT_NE(extra, nullptr);
   EXPECT_EQ(extra->m_format.extraSize, 7);
   EXPECT_EQ(extra->pcmLength(), 4);
+}
+
+// A file of the chunks given, in that order, under "RIFF" and "WAVE".
+Bytes riff(const std::vector<Bytes>& chunks) {
+  Bytes body{'W', 'A', 'V', 'E'};
+  for (const auto& c : chunks) body.insert(body.end(), c.begin(), c.end());
+  Bytes out{'R', 'I', 'F', 'F', 0, 0, 0, 0};
+  setU32(out, 4, static_cast<uint32_t>(body.size()));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+// A chunk of odd size with its pad byte.
+Bytes padded(const char* tag, size_t size) {
+  Bytes out = chunk(tag, size);
+  if (size & 1) out.push_back(0);
+  return out;
+}
+
+// RIFF is read as RIFF: chunks in any order, unknown ones skipped, an
+// odd-sized chunk followed by its pad byte; only a file without "fmt " or
+// without "data" is refused.
+TEST(WaveDecodeTest, ChunksComeInAnyOrderAndOddOnesArePadded) {
+  Bytes plain = test::makeWave(1, 1, 8000, 16, pcmBytes(200));
+  Bytes format(plain.begin() + 12, plain.begin() + 36), data(plain.begin() + 36, plain.end());
+  Bytes oddData = test::makeWave(1, 1, 8000, 8, pcmBytes(201));
+  Bytes oddPayload(oddData.begin() + 36, oddData.end());
+  oddPayload.push_back(0);
+  struct Case {
+    const char* name;
+    std::vector<Bytes> chunks;
+    int32_t pcm; // bytes of sound, -1 refused
+  } cases[] = {
+      {"JUNK before fmt", {chunk("JUNK", 28), format, data}, 200},
+      {"LIST of 4 before fmt", {chunk("LIST", 4), format, data}, 200},
+      {"odd LIST before fmt", {padded("LIST", 5), format, data}, 200},
+      {"odd LIST between", {format, padded("LIST", 5), data}, 200},
+      {"odd chunks one after another", {padded("bext", 1), padded("LIST", 3), format, padded("id3 ", 7), data}, 200},
+      {"data before fmt", {data, format}, 200},
+      {"data before fmt, chunk between", {chunk("JUNK", 2), data, padded("LIST", 9), format}, 200},
+      {"odd data then a chunk", {Bytes(oddData.begin() + 12, oddData.begin() + 36), oddPayload, chunk("LIST", 4)}, 201},
+      {"no fmt", {chunk("JUNK", 4), data}, -1},
+      {"no data", {format, padded("LIST", 5)}, -1},
+      {"fmt only after a chunk past the end", {data, chunk("JUNK", 4)}, -1},
+  };
+  // The last case's JUNK claims more than the file holds.
+  Bytes pastEnd = riff(cases[10].chunks);
+  setU32(pastEnd, 12 + data.size() + 4, 0x7ffffff0u);
+  pastEnd.insert(pastEnd.end(), format.begin(), format.end());
+  for (const auto& c : cases) {
+    test::LogCapture log;
+    Bytes file = &c == &cases[10] ? pastEnd : riff(c.chunks);
+    auto wave = parseWave(file);
+    if (c.pcm < 0) {
+      EXPECT_EQ(wave, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(wave, nullptr) << c.name;
+    EXPECT_EQ(wave->pcmLength(), c.pcm) << c.name;
+    EXPECT_EQ(wave->m_format.sampleRate, 8000u) << c.name;
+  }
 }
 
 TEST(WaveDecodeTest, WideFloatAndSurroundSamplesBecomeSixteenBitStereo) {
