@@ -139,19 +139,23 @@ private:
 };
 
 // The exit status: the first cause of the run, the game's own start first
-// (it comes before any picture is written).
+// (it comes before any picture is written). A game not started yet is a
+// status only when the run ended on its own (`--frames`): a stop asked for
+// from outside (a signal, the close button) went as asked.
 class ExitCause {
 public:
   void note(zelo::ProgramExit cause) {
     if (m_cause == zelo::kExitOk) m_cause = cause;
   }
-  int status() {
+  int status(bool stoppedFromOutside) {
     switch (zelo::JSGameStart::problem()) {
     case zelo::JSGameStart::kNoGame: return zelo::kExitNoGame;
     case zelo::JSGameStart::kScriptUnparsable: return zelo::kExitScriptUnparsable;
     case zelo::JSGameStart::kThrewAtStart: return zelo::kExitThrewAtStart;
     case zelo::JSGameStart::kNotLoaded: return zelo::kExitNotLoaded;
-    case zelo::JSGameStart::kNotStarted: return zelo::kExitNotStarted;
+    case zelo::JSGameStart::kNotStarted:
+      if (!stoppedFromOutside) return zelo::kExitNotStarted;
+      break;
     case zelo::JSGameStart::kNone: break;
     }
     return m_cause;
@@ -389,5 +393,5 @@ int main(int argc, char** argv) {
   tellUnstartedGame();
   zelo::writeProgramLine("morix: stopped after %d frames, %zu %s", frames, alerts, alerts == 1 ? "alert" : "alerts");
   zelo::flushStderrRepeats();
-  return problems.status();
+  return problems.status(stopSignals.stopRequested());
 }

@@ -159,9 +159,10 @@ const char* const kProgramUsage =
     "  frames and timers without a delay they asked for; a timer with a delay\n"
     "  is after the start); 7 a screenshot cannot be written; 8 a served game\n"
     "  could not be loaded (its server out of reach with nothing cached, or\n"
-    "  its files unlike their file table) and never ran; 9 the run ended\n"
-    "  before the game had started (its script, or the scripts and images its\n"
-    "  page asked for before its load event, had not all come)\n";
+    "  its files unlike their file table) and never ran; 9 the run ended on\n"
+    "  its own (--frames) before the game had started (its script, or the\n"
+    "  scripts and images its page asked for before its load event, had not\n"
+    "  all come)\n";
 
 JMProgramOptions parseProgramOptions(const std::vector<std::string>& args,
                                      const std::string& defaultBundle,

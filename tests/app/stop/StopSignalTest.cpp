@@ -39,8 +39,9 @@ TEST(StopSignals, EndTheProgramWhateverTheScriptDoes) {
     MorixRun run = runMorix({game.path(), "--thread-mode", std::to_string(c.mode), "--cache", cache.path()},
                             options);
     ASSERT_TRUE(run.exited) << run.output;
-    // A second is the promise; the margin is for a loaded test machine.
-    EXPECT_LT(run.afterSignal.count(), 3000) << run.output;
+    // A stuck script is waited for three seconds, which a stop on a busy
+    // machine needs; the margin is for a loaded test machine.
+    EXPECT_LT(run.afterSignal.count(), 5000) << run.output;
     if (c.script == resting) {
       EXPECT_EQ(run.exitCode, 0) << run.output;
     }
