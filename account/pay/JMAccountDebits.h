@@ -1,11 +1,12 @@
 #pragma once
-// The debits of each account's balances this program has under way. A
-// debit whose answer is lost may still be taken by the server, and the
-// only evidence of it is the account's balance: that evidence holds only
-// while nothing else this program does could move the balance. So while
-// one debit of an account is unsettled (sent and unanswered, or in doubt)
-// no other debit of that account is sent, and a balance read counts only
-// when it was taken with nothing unsettled and nothing moved since.
+// The moves of each account's balances this program has under way: debits
+// and top-ups. A debit whose answer is lost may still be taken by the
+// server, and the only evidence of it is the account's balance: that
+// evidence holds only while nothing else this program does could move the
+// balance. So while one move of an account is unsettled (a debit sent and
+// unanswered or in doubt, a top-up ordered and not yet reported paid) no
+// other debit or top-up of that account is sent, and a balance read counts
+// only when it was taken with nothing unsettled and nothing moved since.
 // Accounts are named by their user name. Thread: main.
 #include <map>
 #include <memory>
@@ -16,11 +17,13 @@ namespace zelo {
 class JMAccountDebits {
 public:
   // Held for as long as a debit is unsettled; dropping the last copy
-  // settles it. Null while another debit of the account is unsettled.
+  // settles it. Null while another move of the account is unsettled.
   using Hold = std::shared_ptr<void>;
+  // What a move held back tells the player.
+  static constexpr const char* kHeldNotice = "上一笔订单正在确认，请稍后再支付";
   Hold hold(const std::string& user);
   bool unsettled(const std::string& user) const;
-  // Grows each time a debit of the account is sent or settled: a balance
+  // Grows each time a move of the account is sent or settled: a balance
   // read while it stays the same and nothing is unsettled is current.
   unsigned long moves(const std::string& user) const;
 

@@ -32,7 +32,7 @@ const char* JMPayCentre::kServerError = "服务器错误";
 const char* JMPayCentre::kWaysMissing = "支付方式未加载，正在重新获取";
 const char* JMPayCentre::kChecking = "正在确认支付结果";
 const char* JMPayCentre::kUnpaid = "未扣款，请重新支付";
-const char* JMPayCentre::kDebitHeld = "上一笔订单正在确认，请稍后再支付";
+const char* JMPayCentre::kDebitHeld = JMAccountDebits::kHeldNotice;
 const char* JMPayCentre::kBalanceMoved = "正在更新余额";
 
 JMPayCentre::JMPayCentre(Services services, JMPayOrderContext context)

@@ -10,9 +10,9 @@
 // confirmation. A debit whose answer was lost leaves the order in doubt:
 // no second debit is offered until the balances were read again, and a
 // balance that fell by exactly the amount is the payment. While a debit of
-// the account is unsettled, in this pay centre or another, no other debit of
-// the account is sent (JMAccountDebits), so nothing this program does moves
-// the balance meanwhile. A status poll or a balance check still running
+// the account is unsettled, in this pay centre or another, no other debit or
+// top-up of the account is sent (JMAccountDebits), so nothing this program
+// does moves the balance meanwhile. A status poll or a balance check still running
 // when the pay centre closes runs to its end before a failure is reported;
 // whatever closes the pay centre, a payment it confirmed is told as paid.
 // Thread: main.

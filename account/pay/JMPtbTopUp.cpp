@@ -44,9 +44,11 @@ void JMPtbTopUp::doPay(const std::string& fieldText) {
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(std::strtof(fieldText.c_str(), nullptr)));
     m_money = text;
   }
+  if (!holdBalance()) return;
   if (m_view) m_view->showProgress(true);
   auto self = shared_from_this();
   auto refused = [self](const JMJson& message) {
+    self->m_hold.reset();
     if (!self->m_view) return;
     self->m_view->showProgress(false);
     self->m_view->showToast(JMLooseRead::text(message).value_or(""));
@@ -79,6 +81,13 @@ void JMPtbTopUp::doPay(const std::string& fieldText) {
       refused);
 }
 
+// A cancelled app payment keeps the hold: the app may still be paid later.
+bool JMPtbTopUp::holdBalance() {
+  if (!m_hold) m_hold = m_services.debits.hold(m_services.session.userName().value_or(""));
+  if (!m_hold && m_view) m_view->showToast(JMAccountDebits::kHeldNotice);
+  return m_hold != nullptr;
+}
+
 void JMPtbTopUp::appPayResult(const std::string& text) {
   if (m_view) m_view->showToast(text);
   if (text == "充值成功") paySuccess();
@@ -90,6 +99,7 @@ void JMPtbTopUp::webPayReturned() {
 }
 
 void JMPtbTopUp::paySuccess() {
+  m_hold.reset();
   std::weak_ptr<JMPtbTopUp> weak = weak_from_this();
   m_services.post([weak] {
     if (auto topUp = weak.lock()) topUp->doCheckPtb();

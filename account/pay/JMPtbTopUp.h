@@ -1,9 +1,14 @@
 #pragma once
 // The platform-coin top-up without its widgets: six fixed amounts or a typed
 // one, the Alipay app or a WeChat web page, and the balance refreshed after
-// a payment. Thread: main.
+// a payment. A top-up moves the coin balance a debit in doubt is judged
+// by, so it is one of the account's moves (JMAccountDebits): none is
+// ordered while a debit of the account is unsettled, and one ordered holds
+// the account's debits until its payment was reported done or this top-up
+// is gone, since its money may land any time before. Thread: main.
 #include "BXPayAPI.h"
 #include "BXPayPlug.h"
+#include "JMAccountDebits.h"
 
 #include <array>
 #include <functional>
@@ -33,6 +38,7 @@ public:
     NetWorkManager& encoded;
     ShareVale& session;
     BXPayPlug& plug;
+    JMAccountDebits& debits;
     // Runs a task on the next turn of the main queue.
     std::function<void(std::function<void()>)> post;
   };
@@ -59,6 +65,7 @@ public:
   const std::string& balance() const { return m_balance; }
 
 private:
+  bool holdBalance();
   void doCheckPtb();
   void appPayResult(const std::string& text);
 
@@ -68,6 +75,8 @@ private:
   bool m_alipay = true;
   std::string m_money = kPrices[0];
   std::string m_balance;
+  // Held from the order until its payment was reported done.
+  JMAccountDebits::Hold m_hold;
 };
 
 } // namespace zelo

@@ -37,7 +37,7 @@ void BXSuPtbVC::viewDidLoad() {
   JMAccountPlatform& account = *BXScreenHost::shared().account();
   m_topUp = std::make_shared<JMPtbTopUp>(
       JMPtbTopUp::Services{account.pay(), account.encoded(), account.session(), BXPayPlug::sharedInstance(),
-                           [](std::function<void()> task) { dispatchAsync(std::move(task)); }},
+                           account.debits(), [](std::function<void()> task) { dispatchAsync(std::move(task)); }},
       JMLooseRead::fieldText(dataDic, "money"));
   m_topUp->attach(this);
   m_topUp->doRefreshBlock = [this](const std::string& balance) {

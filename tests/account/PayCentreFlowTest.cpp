@@ -1,5 +1,6 @@
 #include "AccountHarness.h"
 #include "JMPayCentre.h"
+#include "JMPtbTopUp.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,18 @@ struct RecordingView : IPayCentreView {
   void close() override { closed = true; }
   void openAddress(const std::string& url) override { opened = url; }
   void setHelperButtonShown(bool) override {}
+};
+
+// The coin top-up's screen as its logic sees it.
+struct TopUpPage : ITopUpView {
+  std::vector<std::string> toasts;
+  bool pushed = false;
+  void topUpChanged() override {}
+  void clearAmountField() override {}
+  void showProgress(bool) override {}
+  void showToast(const std::string& text) override { toasts.push_back(text); }
+  void pushWebPay(const std::string&, const std::string&) override { pushed = true; }
+  void popWebPay() override {}
 };
 
 // A repeating timer stepped by hand.
@@ -597,7 +610,10 @@ TEST(JMPayCentre, EveryOrderWayServerAndPlayerKeepsOneDebitAndOneReport) {
 // (the notice's button, the back button, a logout), and a second order of
 // the same account paid each way: by the game's next pay centre once the
 // first closed, by a second pay centre while the first is open, or by
-// another program on the account. Checked at the server's wallet for each
+// another program on the account; or, in place of a second order, a coin
+// top-up of the account (which the server pays at once with as many coins
+// as the first order's debit) while the first is open, the first paid
+// again if its check reopens it. Checked at the server's wallet for each
 // order: at most one debit, one report, a success only for an order the
 // server debited (or confirmed), and a debited order told a failure only
 // as unknown ("501", a doubt the balance could not settle). One run per way
@@ -606,10 +622,10 @@ class JMPayCentreSecondOrder : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(JMPayCentreSecondOrder, OfTheAccountKeepsEachOrderOneDebitAndOneReport) {
   enum class First { Paid, DoubtTaken, DoubtNotTaken, Refused, Confirmed, Free };
-  enum class Second { NextAfterClose, Alongside, OtherProgram };
+  enum class Second { NextAfterClose, Alongside, OtherProgram, TopUp };
   enum class Door { Notice, Back, Logout };
   const char* firstNames[] = {"paid", "in doubt, taken", "in doubt, not taken", "refused", "confirmed", "free"};
-  const char* secondNames[] = {"next after the close", "alongside", "another program"};
+  const char* secondNames[] = {"next after the close", "alongside", "another program", "a top-up"};
   const char* doorNames[] = {"notice", "back", "logout"};
   const DebitWay web{JMPayWays::kAlipayH5, 2, "H5pay/pay", "ttb", "120", "120"};
   const DebitWay* ways[] = {&kDebitWays[0], &kDebitWays[1], &web};
@@ -623,6 +639,51 @@ TEST_P(JMPayCentreSecondOrder, OfTheAccountKeepsEachOrderOneDebitAndOneReport) {
   AccountHarness otherProgram(harness.server());
   otherProgram.session().setUserName("ann");
   test::FakeAccountServer& peer = harness.server();
+  // A top-up of 5.4 yuan is 54 coins: as many as a coin debit of the first
+  // order takes. It goes out only while nothing of the account is unsettled.
+  auto topUpAlongside = [&](CentreRig& a, bool confirmed, const std::function<void()>& closeFirst) {
+    TopUpPage page;
+    JMMainQueue& queue = harness.mainQueue();
+    auto topUp = std::make_shared<JMPtbTopUp>(
+        JMPtbTopUp::Services{harness.platform().pay(), harness.platform().encoded(), harness.session(),
+                             BXPayPlug::sharedInstance(), harness.platform().debits(),
+                             [&queue](std::function<void()> task) { queue.post(task); }},
+        "0");
+    topUp->attach(&page);
+    topUp->selectWay(false);
+    topUp->beginTyping();
+    peer.reply("Wxh5ptb/wxpay", {{"z", 1}, {"c", "http://127.0.0.1/pages/wx"}});
+    auto payTopUp = [&] {
+      page.pushed = false;
+      topUp->doPay("5.4");
+      a.answer();
+      if (page.pushed) topUp->webPayReturned();
+      a.answer();
+    };
+    bool unsettled = harness.platform().debits().unsettled("ann");
+    payTopUp();
+    EXPECT_EQ(peer.wallet()["topups"].size(), unsettled ? 0u : 1u) << "no top-up while a debit is unsettled";
+    a.runOut();
+    if (!a.view.closed && a.centre->orderState() == JMPayCentre::OrderState::Open) {
+      a.centre->doPay(); // told unpaid, the player pays again
+      a.answer();
+      a.runOut();
+    }
+    if (unsettled) payTopUp();
+    closeFirst();
+    a.runOut();
+    topUp.reset();
+    std::weak_ptr<JMPayCentre> order = a.centre;
+    a.centre.reset();
+    EXPECT_EQ(peer.wallet()["topups"].size(), 1u) << "the top-up goes out once the first settled";
+    JMJson taken = peer.wallet()["debits"];
+    EXPECT_LE(taken.size(), 1u) << "one debit of the first order: " << taken.dump();
+    ASSERT_EQ(a.reports.size(), 1u) << a.reports.dump();
+    bool paid = confirmed || taken.size() == 1;
+    if (a.reports[0][0] == "ok") EXPECT_TRUE(paid) << "a success only for a debited order: " << a.reports.dump();
+    else if (paid) EXPECT_EQ(a.reports[0][2], "501") << "a debited order told a failure: " << a.reports.dump();
+    EXPECT_TRUE(order.expired()) << "nothing holds an order once it was told";
+  };
   {
     const DebitWay* wayA = ways[GetParam()];
     bool webA = wayA == &web;
@@ -630,8 +691,9 @@ TEST_P(JMPayCentreSecondOrder, OfTheAccountKeepsEachOrderOneDebitAndOneReport) {
                         First::Free}) {
       bool notice = first == First::Confirmed || first == First::Free;
       if (webA ? !(notice || first == First::Refused) : notice) continue;
-      for (Second second : {Second::NextAfterClose, Second::Alongside, Second::OtherProgram}) {
+      for (Second second : {Second::NextAfterClose, Second::Alongside, Second::OtherProgram, Second::TopUp}) {
         for (const DebitWay* wayB : ways) {
+          if (second == Second::TopUp && wayB != ways[0]) continue; // a top-up has no way of its own
           bool webB = wayB == &web;
           for (Door door : {Door::Notice, Door::Back, Door::Logout}) {
             if (door == Door::Notice && !notice) continue;
@@ -669,6 +731,10 @@ TEST_P(JMPayCentreSecondOrder, OfTheAccountKeepsEachOrderOneDebitAndOneReport) {
             };
             peer.reply(wayB->path, webB ? webAccept : debitAccept);
             peer.reply("Pay/getUserSuccess", {{"z", "1"}});
+            if (second == Second::TopUp) {
+              topUpAlongside(a, notice, closeFirst);
+              continue;
+            }
             if (second == Second::NextAfterClose) closeFirst();
             CentreRig b(second == Second::OtherProgram ? otherProgram : harness, waysWithBalance(*wayB, "0"), "12");
             auto payB = [&b] {

@@ -31,7 +31,7 @@ struct TopUpRig {
     JMMainQueue& queue = harness.mainQueue();
     topUp = std::make_shared<JMPtbTopUp>(
         JMPtbTopUp::Services{harness.platform().pay(), harness.platform().encoded(), harness.session(),
-                             BXPayPlug::sharedInstance(), [&queue](std::function<void()> task) { queue.post(task); }},
+                             BXPayPlug::sharedInstance(), harness.platform().debits(), [&queue](std::function<void()> task) { queue.post(task); }},
         "5");
     topUp->attach(&view);
     topUp->doRefreshBlock = [this](const std::string& balance) { refreshed.push_back(balance); };

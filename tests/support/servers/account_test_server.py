@@ -43,8 +43,10 @@ Control routes:
                  ("z" other than 1) or its order says "take": false (a debit
                  the server never took, its connection closed all the same);
                  pay/getPayWayios answers these balances in place of the
-                 scripted ones. GET /_wallet: the balances and "debits", the
-                 list of debits taken (path, amount, user, order).
+                 scripted ones; a coin top-up (Wxh5ptb/wxpay, Alipay/alipay)
+                 not refused is paid at once: ten coins per yuan of its "b".
+                 GET /_wallet: the balances, "debits", the list of debits
+                 taken (path, amount, user, order), and "topups" (path, amount).
 Unscripted account paths answer what "<base>*" was given, else {} on their channel.
 """
 import argparse
@@ -65,6 +67,7 @@ _replies = {}
 _pages = []
 _wallet = None
 _debit_balances = {"Ttbpaynew/ttbnew": "ttb", "Ttbpaynew/djqpay": "djq", "Ttbpaynew/starcoinpay": "xingbi"}
+_top_ups = ("Wxh5ptb/wxpay", "Alipay/alipay")
 
 
 def decode_wire(body):
@@ -151,7 +154,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if url.path == "/_wallet":
             global _wallet
             with _lock:
-                _wallet = dict(json.loads(body), debits=[])
+                _wallet = dict(json.loads(body), debits=[], topups=[])
             return self.send_body(b"{}", "application/json")
         if url.path == "/_clear":
             with _lock:
@@ -228,6 +231,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             _wallet[kind] = format(left.normalize(), "f")
             _wallet["debits"].append({"path": path, "amount": params.get("b"), "user": params.get("f"),
                                       "order": params.get("x")})
+        if any(path.endswith("/" + p) for p in _top_ups) and not refused and "ttb" in _wallet:
+            more = decimal.Decimal(str(params.get("b") or 0)) * 10
+            _wallet["ttb"] = format((decimal.Decimal(str(_wallet["ttb"])) + more).normalize(), "f")
+            _wallet["topups"].append({"path": path, "amount": params.get("b")})
         if path.endswith("/pay/getPayWayios") and isinstance(reply, dict):
             order = dict(order, reply=dict(reply, **{k: _wallet[k] for k in _debit_balances.values() if k in _wallet}))
         return order
