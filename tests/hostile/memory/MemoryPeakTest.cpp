@@ -232,7 +232,7 @@ function compiled(depth, params) {
   gl.shaderSource(s, src);
   gl.compileShader(s);
   var log = gl.getShaderInfoLog(s);
-  return gl.getShaderParameter(s, gl.COMPILE_STATUS) + (/token reads/.test(log) ? ' bounded' : '');
+  return gl.getShaderParameter(s, gl.COMPILE_STATUS) + (/macro calls store more than/.test(log) ? ' bounded' : '');
 }
 console.log('RESULT one parameter 12 ' + compiled(12, 1));
 console.log('RESULT one parameter 4 ' + compiled(4, 1));
