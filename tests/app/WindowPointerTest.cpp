@@ -190,10 +190,15 @@ TEST_P(WindowPointer, ThreeJsOrbitControlsEndADragOverTheStatsPanelAndZoomUnderT
   int turned = program->count("TURNED ");
   for (int step = 1; step <= 5; ++step) moveTo(shown, 100 + 50 * step, 200);
   for (int notch = 0; notch < 3; ++notch) click(shown, 5);
-  ASSERT_TRUE(program->waitForOutput([&](const std::string&) { return program->count("EV zoomed ") >= 3; }))
+  // Each notch is one step of the controls, a start and an end of its own;
+  // notches that arrive within one frame are drawn together, so the camera
+  // is read once all three have come: three steps out from 5.
+  ASSERT_TRUE(program->waitForOutput([&](const std::string&) { return program->count("EV end") >= 4; }))
       << program->output();
+  ASSERT_TRUE(program->waitFor("EV zoomed 5.83")) << program->output();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(program->count("EV zoomed "), 3) << program->output();
+  EXPECT_EQ(program->count("EV start"), 4) << program->output();
+  EXPECT_EQ(program->count("EV zoomed 5.83"), 1) << program->output();
   EXPECT_EQ(program->count("TURNED "), turned) << program->output();
   std::vector<std::string> lines = eventLines(program->output());
   ASSERT_GE(lines.size(), 5u) << program->output();
