@@ -2364,7 +2364,9 @@
       warn('WebGL: shader refused: ' + StringPrototypeSlice(tooLong, 7));
       return { source: '', error: tooLong };
     }
-    var shown = hideDisabledMacros(continuedLinesJoined(source), enabled);
+    // What the compilers read: a macro body no line names again costs them
+    // per token whatever it holds, and is left out when it cannot matter.
+    var shown = zelogl.withoutUnusedMacroBodiesEx(hideDisabledMacros(continuedLinesJoined(source), enabled));
     var error = null;
     var live = zelogl.preprocessShaderEx(shown, type);
     if (!error && !live) error = zelogl.validateShaderEx(shown, type) || 'ERROR: the shader does not preprocess';

@@ -20,6 +20,7 @@
 #include "JMShaderValidator.h"
 #include "JMSystemConfig.h"
 #include "JMTexturePixels.h"
+#include "JMUnusedMacroBodies.h"
 #include "JMZeloGL.h"
 #include "JMZeloGLDispatch.h"
 #include "JSCClass.h"
@@ -199,6 +200,7 @@ void JSZeloGL::defineJSObject(JSZeloGL* instance) {
   c.addMethod("queryGL", &Z::queryGL);
   c.addMethod("validateShaderEx", &Z::validateShaderEx);
   c.addMethod("preprocessShaderEx", &Z::preprocessShaderEx);
+  c.addMethod("withoutUnusedMacroBodiesEx", &Z::withoutUnusedMacroBodiesEx);
   c.addMethod("chargeEncoder", &Z::chargeEncoder);
   c.addMethod("drainCommands", &Z::drainCommands);
   c.exportAsGlobalObject("zelogl", instance);
@@ -676,6 +678,10 @@ std::string JSZeloGL::validateShaderEx(const char* source, int32_t type) {
 
 std::string JSZeloGL::preprocessShaderEx(const char* source, int32_t type) {
   return JMShaderValidator::preprocess(text(source), type);
+}
+
+std::string JSZeloGL::withoutUnusedMacroBodiesEx(const char* source) {
+  return JMUnusedMacroBodies::dropped(text(source));
 }
 
 // ---- direct members ---------------------------------------------------------------

@@ -93,6 +93,8 @@ public:
   // The messages of a shader text that is not GLSL ES 1.00, empty when it is.
   std::string validateShaderEx(const char* source, int32_t type);
   std::string preprocessShaderEx(const char* source, int32_t type);
+  // The text the compilers read: JMUnusedMacroBodies.
+  std::string withoutUnusedMacroBodiesEx(const char* source);
   // The script encoder's block is charged to the memory budget while it
   // holds it: bytes replaces the charge, false (the old charge kept) when
   // the budget has no room for it beside the old block.
