@@ -172,6 +172,7 @@ private:
   void define(std::string_view line, size_t at);
   void directive(std::string_view line, size_t hash);
   void count(const Tokens& tokens);
+  void countUnexpanded(std::string_view line);
   void condition(const Tokens& tokens);
   void forget();
   std::string verdict() const;
@@ -207,6 +208,8 @@ JMMacroExpansion::Cost Measure::run(const std::string& source) {
       count(text);
       text.clear();
       directive(line, first);
+    } else if (m_macros.empty()) {
+      countUnexpanded(line);
     } else {
       Tokens tokens = tokensOf(line, 0);
       m_written += tokens.size();
@@ -255,6 +258,17 @@ std::string Measure::sizeVerdict() const {
 }
 
 void Measure::count(const Tokens& tokens) { m_total.add(measure(tokens, 0, tokens.size(), nullptr)); }
+
+// While no macro is defined no name can expand: a line's tokens are counted
+// as they are read, as measure would count them, and never stored (a text
+// of a million of them is refused for its size in a few milliseconds).
+void Measure::countUnexpanded(std::string_view line) {
+  scanTokens(line, 0, JMMacroExpansion::kMaxWrittenTokens, [&](const Token& token) {
+    ++m_written;
+    ++m_steps;
+    m_total.add(Size{1, token.text.size(), 0, {}});
+  });
+}
 
 void Measure::forget() {
   m_sizes.clear();
