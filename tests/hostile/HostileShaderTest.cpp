@@ -305,16 +305,17 @@ TEST(HostileShader, LongTextsAreCheckedAsBrowsersAnswer) {
 
 // The front end's memory for a text is held from the budget while it is
 // checked: under a budget of 160 MB a megabyte's #define body (a million
-// tokens stored, a pass) that an #ifdef names again is refused with a log
-// naming the budget, a quarter of it compiles, and so does a plain shader
-// after it. A megabyte's body never named again is left out of what the
-// front end reads, and compiles.
+// tokens stored, a pass) whose name a comment writes again (which keeps
+// the body where the front end reads it) is refused with a log naming the
+// budget, a quarter of it compiles, and so does a plain shader after it. A megabyte's body never expanded (its
+// name only tested with #ifdef) is left out of what the front end reads,
+// and compiles.
 const char* const kBudgetedBodies = R"JS(
 var head = 'precision mediump float;\nuniform float u;\n';
 var main = 'void main(){ gl_FragColor = vec4(u); }\n';
-[['a megabyte', 1 << 19, true], ['a quarter', 1 << 17, true], ['none', 0, true], ['a megabyte never named', 1 << 19, false]]
-  .forEach(function (c) {
-    var named = c[2] ? '#ifdef B\n#endif\n' : '';
+[['a megabyte', 1 << 19, true], ['a quarter', 1 << 17, true], ['none', 0, true],
+ ['a megabyte never expanded', 1 << 19, false]].forEach(function (c) {
+    var named = c[2] ? '// B\n' : '#ifdef B\n#endif\n';
     console.log('RESULT body of ' + c[0] + ': ' + verdict(head + '#define B ' + rep('u ', c[1]) + '\n' + named + main) +
                 ' ' + (/memory budget/.test(lastLog) ? 'over the budget' : ''));
   });
@@ -333,7 +334,7 @@ TEST(HostileShader, AShaderWhoseFrontEndMemoryPassesTheBudgetIsRefusedWithALog) 
     EXPECT_TRUE(has(run, "RESULT body of a megabyte: refused with a log over the budget")) << run.output;
     EXPECT_TRUE(has(run, "RESULT body of a quarter: compiles \n")) << run.output;
     EXPECT_TRUE(has(run, "RESULT body of none: compiles \n")) << run.output;
-    EXPECT_TRUE(has(run, "RESULT body of a megabyte never named: compiles \n")) << run.output;
+    EXPECT_TRUE(has(run, "RESULT body of a megabyte never expanded: compiles \n")) << run.output;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Named apart: the files of this folder are compiled as one.
@@ -111,6 +112,9 @@ Definition definitionAt(std::string_view text, size_t start) {
   if (bodyStart == 0 || nameEnd - at > kMaxPlainWord || bodyStart == text.size() || !blank(text[bodyStart]))
     return found;
   size_t bodyEnd = std::min(text.find_first_of("\r\n", bodyStart), text.size());
+  // A lone carriage return ends the line for the front end but not its
+  // columns: what follows it would move.
+  if (text.compare(bodyEnd, 1, "\r") == 0 && text.compare(bodyEnd, 2, "\r\n") != 0) return found;
   std::string_view body = text.substr(bodyStart, bodyEnd - bodyStart);
   if (skipBlanks(body, 0) == body.size() || !plainBody(body)) return found;
   return Definition{text.substr(at, nameEnd - at), bodyStart, bodyEnd};
@@ -124,28 +128,79 @@ bool continued(std::string_view text, size_t start) {
   return text[before] == '\\';
 }
 
-std::vector<Definition> definitionsOf(std::string_view text) {
-  std::vector<Definition> found;
+// Where the operand of a "defined" that ends at at starts: "defined NAME"
+// or "defined ( NAME )"; 0 when it is neither.
+size_t definedOperand(std::string_view text, size_t at, size_t lineEnd) {
+  size_t name = skipBlanks(text, at);
+  bool parenthesised = name < lineEnd && text[name] == '(';
+  if (parenthesised) name = skipBlanks(text, name + 1);
+  if (name >= lineEnd || !letter(text[name])) return 0;
+  size_t end = skipBlanks(text, wordEnd(text, name));
+  if (parenthesised && (end >= lineEnd || text[end] != ')')) return 0;
+  return name;
+}
+
+// Where the line starting at start names a macro only to ask whether it is
+// defined: "#ifdef NAME", "#ifndef NAME" or "#undef NAME" alone on the
+// line, or the operand of each "defined" of an #if or #elif line. No
+// preprocessor expands a name there, so its body is not read.
+void addTests(std::string_view text, size_t start, std::unordered_set<size_t>& tests) {
+  size_t at = skipBlanks(text, start);
+  if (at >= text.size() || text[at] != '#') return;
+  at = skipBlanks(text, at + 1);
+  size_t directiveEnd = wordEnd(text, at);
+  std::string_view directive = text.substr(at, directiveEnd - at);
+  size_t lineEnd = std::min(text.find_first_of("\r\n", at), text.size());
+  if (directive == "ifdef" || directive == "ifndef" || directive == "undef") {
+    size_t name = skipBlanks(text, directiveEnd);
+    if (name > directiveEnd && name < lineEnd && letter(text[name]) && skipBlanks(text, wordEnd(text, name)) == lineEnd)
+      tests.insert(name);
+    return;
+  }
+  if (directive != "if" && directive != "elif") return;
+  for (size_t i = directiveEnd; i < lineEnd;) {
+    if (!wordPart(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = wordEnd(text, i);
+    size_t name = text.substr(i, end - i) == "defined" ? definedOperand(text, end, lineEnd) : 0;
+    if (name) tests.insert(name);
+    i = end;
+  }
+}
+
+// The definitions whose bodies could be left out, and where names are only
+// tested for being defined.
+struct Lines {
+  std::vector<Definition> definitions;
+  std::unordered_set<size_t> tests;
+};
+
+Lines linesOf(std::string_view text) {
+  Lines lines;
   for (size_t start = 0; start < text.size();) {
     if (!continued(text, start)) {
       Definition definition = definitionAt(text, start);
-      if (!definition.name.empty()) found.push_back(definition);
+      if (!definition.name.empty()) lines.definitions.push_back(definition);
+      addTests(text, start, lines.tests);
     }
     size_t next = text.find('\n', start);
     if (next == std::string_view::npos) break;
     start = next + 1;
   }
-  return found;
+  return lines;
 }
 
 using NameCounts = std::unordered_map<std::string_view, size_t>;
 
-// How often each name appears where a preprocessor could read it as that
-// name, up to the end of a run of word characters: at the run's start, or
-// anywhere within a run that starts with a digit (a number ends where its
-// digits and suffix do, and a name may begin there). Counted everywhere,
-// comments included, which only keeps more bodies.
-void countNames(std::string_view text, NameCounts& counts, size_t longest) {
+// How often each name appears where a preprocessor could expand it, up to
+// the end of a run of word characters: at the run's start (unless the name
+// is only tested there), or anywhere within a run that starts with a digit
+// (a number ends where its digits and suffix do, and a name may begin
+// there). Counted everywhere, comments included, which only keeps more
+// bodies.
+void countNames(std::string_view text, const Lines& lines, NameCounts& counts, size_t longest) {
   for (size_t i = 0; i < text.size();) {
     if (!wordPart(text[i])) {
       ++i;
@@ -153,7 +208,7 @@ void countNames(std::string_view text, NameCounts& counts, size_t longest) {
     }
     size_t end = wordEnd(text, i);
     for (size_t at = i; at < end; ++at) {
-      if (!letter(text[at]) || (at > i && !digit(text[i])) || end - at > longest) continue;
+      if (!letter(text[at]) || (at > i && !digit(text[i])) || end - at > longest || lines.tests.count(at)) continue;
       auto name = counts.find(text.substr(at, end - at));
       if (name != counts.end()) ++name->second;
     }
@@ -170,18 +225,18 @@ std::string JMUnusedMacroBodies::dropped(const std::string& source) {
   using namespace macrobodies;
   std::string_view text(source);
   if (text.find("##") != std::string_view::npos) return source;
-  std::vector<Definition> definitions = definitionsOf(text);
-  if (definitions.empty()) return source;
+  Lines lines = linesOf(text);
+  if (lines.definitions.empty()) return source;
   NameCounts counts;
   size_t longest = 0;
-  for (const Definition& definition : definitions) {
+  for (const Definition& definition : lines.definitions) {
     counts.emplace(definition.name, 0);
     longest = std::max(longest, definition.name.size());
   }
-  countNames(text, counts, longest);
+  countNames(text, lines, counts, longest);
   std::string out;
   size_t copied = 0;
-  for (const Definition& definition : definitions) {
+  for (const Definition& definition : lines.definitions) {
     if (counts[definition.name] != 1) continue;
     out.append(text.substr(copied, definition.bodyStart - copied));
     copied = definition.bodyEnd;

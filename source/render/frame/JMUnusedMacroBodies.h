@@ -9,11 +9,13 @@
 // compiles to, only what reading it says: so a body is left out only when
 // reading it can draw no message from either preprocessor (plain words,
 // short decimal numbers, operators and spaces; no comment, quote,
-// backslash or directive sign) and when its name appears nowhere else in
-// the text (no use, #ifdef, defined(), #undef or second #define, and no ##
-// that could paste it together). The directive and its name stay, so a
-// reserved name or a bad parameter list is refused as before and every
-// line keeps its number.
+// backslash or directive sign) and when nothing else in the text could
+// expand its name: the name appears elsewhere only where a line asks
+// whether it is defined (#ifdef, #ifndef, #undef, defined), never in a use,
+// a second #define or a comment, and the text has no ## that could paste
+// it together. The directive and its name stay, so the name is defined as
+// before, a reserved name or a bad parameter list is refused as before,
+// and every line keeps its number.
 //
 // Thread: any.
 #include <string>

@@ -33,12 +33,20 @@ TEST(UnusedMacroBodies, LeavesOutOnlyBodiesNothingNamesAndNothingReadsAMessageFr
       {"#define F() u\n#define G u\n", "#define F()\n#define G\n"},
       {"#define GL_B u\n", "#define GL_B\n"},
       {"#define B 123456789 0 1. 12.345\n", "#define B\n"},
-      // Named again, by a use, a test, an #undef, a second definition, a
-      // comment, or after a number.
+      // Named again only where a line asks whether it is defined.
+      {"#define B u\n#ifdef B\n#endif\n", "#define B\n#ifdef B\n#endif\n"},
+      {"#define B u\n# ifndef\tB \r\n#endif\n", "#define B\n# ifndef\tB \r\n#endif\n"},
+      {"#define B u\n#if defined(B) || defined C\n#endif\n#undef B\n",
+       "#define B\n#if defined(B) || defined C\n#endif\n#undef B\n"},
+      // Named again where it may expand: a use, an #if, a test with more on
+      // its line, a second definition, a comment, or after a number.
       {"#define B u\nx = B;\n", nullptr},
-      {"#define B u\n#ifdef B\n#endif\n", nullptr},
-      {"#define B u\n#if defined(B)\n#endif\n", nullptr},
-      {"#define B u\n#undef B\n", nullptr},
+      {"#define B u\n#if B\n#endif\n", nullptr},
+      {"#define B u\n#if defined(B) && B\n#endif\n", nullptr},
+      {"#define B u\n#if defined(B\n#endif\n", nullptr},
+      {"#define B u\n#ifdef B C\n#endif\n", nullptr},
+      {"#define B u\n#define D defined(B)\n", "#define B u\n#define D\n"},
+      {"#define B u\nx \\\n#ifdef B\n", nullptr},
       {"#define B u\n#define B u\n", nullptr},
       {"#define B u\n// B\n", nullptr},
       {"#define B u\nx = 2B;\n", nullptr},
@@ -61,7 +69,7 @@ TEST(UnusedMacroBodies, LeavesOutOnlyBodiesNothingNamesAndNothingReadsAMessageFr
       {"#define B u */ float v;\n", nullptr},
       {"#define B u // c\n", nullptr},
       {"#define B u \\\nv\n", nullptr},
-      {"#define B u\rfloat v;\n", "#define B\rfloat v;\n"},
+      {"#define B u\rfloat v;\n", nullptr},
       // Not a plain #define line.
       {"x \\\n#define B u\n", nullptr},
       {"/**/#define B u\n", nullptr},
@@ -104,7 +112,10 @@ private:
       "/*", "*/", "//", "\xc3\xa9", "\r", "\v", "GL_x", "__x", std::string(300, 'w')};
   static inline const std::vector<std::string> kMentions = {
       "", "#ifdef B\n#endif\n", "#if defined(C)\n#endif\n", "#undef B\n", "#define B u\n", "#define F(a) a\n",
-      "// B C F\n", "/* B */\n", "float v = 2B;\n", "#define P(a, b) a##b\n", "#ifndef F\n#endif\n"};
+      "// B C F\n", "/* B */\n", "float v = 2B;\n", "#define P(a, b) a##b\n", "#ifndef F\n#endif\n",
+      "#if defined B && B > 0\n#endif\n", "#if defined ( F ) || defined(C\n#endif\n", "#elif defined F\n",
+      "#if B\n#endif\n", "#ifdef C u\n#endif\n", "# undef\tC \n", "#undef B\nfloat w = B;\n",
+      "#ifdef B\n#define B u u\n#endif\n"};
   static inline const std::vector<std::string> kUses = {"u", "u", "u", "B", "C", "F(u)", "F", "B + C"};
 
   int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
