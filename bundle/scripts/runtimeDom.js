@@ -139,7 +139,7 @@
     ownerDocument: { get: function () { return document; } },
     isConnected: { get: function () { return inDocument(this); } }
   });
-  primordials.Put(E, 'ontouchstart', null);
+  EventTarget._handlers.define(E, EventTarget._handlers.element);
   primordials.Put(E, '_eventParent', function () { return this.parentNode || document; });
   primordials.Put(E, 'getRootNode', function () { return document; });
   primordials.Put(E, 'focus', function () {});
@@ -293,7 +293,6 @@
   document.nodeName = '#document';
   document.hidden = false;
   document.visibilityState = 'visible';
-  document.ontouchstart = null;
   document.location = global.location;
   document.URL = global.location.href;
   // With no <base> element, relative URLs resolve against the page's own.
@@ -673,6 +672,7 @@
   inherit(Document, Node);
   primordials.ObjectSetPrototypeOf(HTMLElement.prototype, Element.prototype);
   primordials.ObjectSetPrototypeOf(document, Document.prototype);
+  EventTarget._handlers.define(Document.prototype, EventTarget._handlers.document);
 
   primordials.Put(Node.prototype, 'contains', function (other) {
     for (var at = other; at; at = at.parentNode) if (at === this) return true;
@@ -1120,7 +1120,7 @@
     for (var at = target; at; at = at === window ? null : at._eventParent ? at._eventParent() : null) {
       for (var i = 0; i < types.length; i++) {
         var list = at._listeners && at._listeners[types[i]];
-        if ((list && list.length) || typeof at['on' + types[i]] === 'function') return true;
+        if ((list && list.length) || EventTarget._handlers.of(at, types[i])) return true;
       }
     }
     return false;

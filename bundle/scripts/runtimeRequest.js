@@ -62,13 +62,18 @@
     primordials.Put(this, 'responseURL', '');
     primordials.Put(this, 'timeout', 0);
     primordials.Put(this, 'withCredentials', false);
-    primordials.Put(this, 'upload', new EventTarget());
+    primordials.Put(this, 'upload', primordials.ObjectSetPrototypeOf(new EventTarget(), UPLOAD));
     this._native.set_onreadystatechange(function (state) {
       self.readyState = state;
       if (!self._quiet) dispatch(self, makeEvent('readystatechange', {}));
     });
   }
   primordials.Extend(XMLHttpRequest, EventTarget);
+  var TRANSFER_EVENTS = ['loadstart', 'progress', 'abort', 'error', 'load', 'timeout', 'loadend'];
+  EventTarget._handlers.define(XMLHttpRequest.prototype, primordials.ArrayPrototypeConcat(TRANSFER_EVENTS, ['readystatechange']));
+  // The upload's own prototype, for its handlers.
+  var UPLOAD = primordials.ObjectCreate(EventTarget.prototype);
+  EventTarget._handlers.define(UPLOAD, TRANSFER_EVENTS);
   primordials.ArrayPrototypeForEach(['UNSENT', 'OPENED', 'HEADERS_RECEIVED', 'LOADING', 'DONE'], function (name, value) {
     primordials.Put(XMLHttpRequest, name, value);
     primordials.Put(XMLHttpRequest.prototype, name, value);
