@@ -35,9 +35,7 @@
   var layout = global._morixLayout, matches = layout.matches, table = layout.table;
 
   function domError(name, message) {
-    var error = new Error(message);
-    error.name = name;
-    return error;
+    return primordials.DomError(name, message);
   }
   function inherit(Child, Parent) {
     primordials.Extend(Child, Parent);

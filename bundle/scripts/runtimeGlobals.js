@@ -326,9 +326,7 @@
   }
   function invalidState(message) {
     if (typeof DOMException === 'function') return new DOMException(message, 'InvalidStateError');
-    var error = new Error(message);
-    error.name = 'InvalidStateError';
-    return error;
+    return primordials.DomError('InvalidStateError', message);
   }
   primordials.Put(EventTarget.prototype, 'dispatchEvent', function (event) {
     if (event === null || typeof event !== 'object')
@@ -409,10 +407,7 @@
 
   // ---- aborting -------------------------------------------------------------
   function abortError(name, message) {
-    var error = new Error(message);
-    error.name = name;
-    error.code = name === 'AbortError' ? 20 : 23;
-    return error;
+    return primordials.DomError(name, message, name === 'AbortError' ? 20 : 23);
   }
   function AbortSignal() {
     call(EventTarget, this);

@@ -101,6 +101,16 @@
     return value;
   }
   primordials.Put = put;
+  // A DOM exception's error: its name (and legacy code) its own fields, as
+  // an assignment would not make them where the page put a setter on
+  // Object.prototype or froze Error.prototype.
+  var ErrorMade = Error;
+  primordials.DomError = function (name, message, code) {
+    var error = new ErrorMade(message);
+    put(error, 'name', name);
+    if (code !== undefined) put(error, 'code', code);
+    return error;
+  };
   // A runtime class that extends another: its prototype made from the
   // parent's with its own "constructor", defined.
   primordials.Extend = function (made, parent) {

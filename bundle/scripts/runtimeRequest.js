@@ -175,9 +175,7 @@
   });
   primordials.Put(XMLHttpRequest.prototype, 'send', function (body) {
     if (this.readyState !== 1 || this._sending) {
-      var error = new Error("Failed to execute 'send' on 'XMLHttpRequest': The object's state must be OPENED.");
-      error.name = 'InvalidStateError';
-      throw error;
+      throw primordials.DomError('InvalidStateError', "Failed to execute 'send' on 'XMLHttpRequest': The object's state must be OPENED.");
     }
     var self = this, serial = this._serial;
     primordials.Put(this, '_sending', true);

@@ -13,9 +13,7 @@
   var mapHas = primordials.MapPrototypeHas, mapGet = primordials.MapPrototypeGet, mapSet = primordials.MapPrototypeSet;
 
   function domError(name, message) {
-    var error = new Error(message);
-    error.name = name;
-    return error;
+    return primordials.DomError(name, message);
   }
 
   // ---- base64 -------------------------------------------------------------
