@@ -245,14 +245,14 @@
   // the document. They are kept until the budget would refuse memory, then
   // only named: a canvas the page dropped goes then with its pixels and GL
   // memory, and the next one made stands in.
-  var keepWeakly = global._morixKeepWeakly, weaklyKept = global._morixWeaklyKept, standIns = {};
+  var keepWeakly = global._morixKeepWeakly, weaklyKept = global._morixWeaklyKept, standIns = create(null);
   function standIn(slot, canvas) {
     if (weaklyKept(slot)) return;
     keepWeakly(slot, canvas);
     standIns[slot] = canvas;
   }
   function keptStandIn(slot) { return standIns[slot] || weaklyKept(slot); }
-  defineProperty(global, '_morixLetGoOfStandIns', { value: function () { standIns = {}; } });
+  defineProperty(global, '_morixLetGoOfStandIns', { value: function () { standIns = create(null); } });
   function HTMLCanvasElement() {
     primordials.FunctionPrototypeCall(HTMLElement, this, 'canvas');
     standIn('firstCanvas', this);
@@ -840,7 +840,7 @@
     if (document.hidden === hidden) return;
     document.hidden = hidden;
     document.visibilityState = hidden ? 'hidden' : 'visible';
-    dispatch(document, new Event('visibilitychange', { bubbles: true }));
+    dispatch(document, new Event('visibilitychange', { __proto__: null, bubbles: true }));
   }
   morix.setOnBlur(function () { setHidden(true); });
   morix.setOnFocus(function () { setHidden(false); });
@@ -1050,7 +1050,7 @@
   // the left button, an auxclick for the others.
   var MOUSE_TYPES = table({ mousedown: true, mouseup: true, mousemove: true });
   var mouse = null;
-  var pressedOn = [];
+  var pressedOn = create(null);
   function ancestors(element) {
     var list = [];
     for (var at = element; at; at = at.parentNode) primordials.ArrayPrototypePush(list, at);

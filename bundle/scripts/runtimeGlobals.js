@@ -102,7 +102,7 @@
   global.Event = Event;
 
   function makeEvent(type, fields) {
-    var event = new Event(type, { cancelable: true });
+    var event = new Event(type, { __proto__: null, cancelable: true });
     primordials.ArrayPrototypeForEach(primordials.ObjectKeys(fields), function (k) { own(event, k, fields[k]); });
     return event;
   }
@@ -690,7 +690,7 @@
   morix.onerror = function (message, source, line, column, again, error) {
     source = decodeTemp(source);
     call(dispatch, window, new ErrorEvent('error', {
-      cancelable: true, message: decodeTemp(message), filename: source === 'undefined' ? '' : source,
+      __proto__: null, cancelable: true, message: decodeTemp(message), filename: source === 'undefined' ? '' : source,
       lineno: Number(decodeTemp(line)) || 0, colno: Number(decodeTemp(column)) || 0,
       error: error === undefined ? null : error
     }));
@@ -798,7 +798,7 @@
     try { url = new URL(href); } catch (e) { }
     var location = { href: href || '', origin: url ? url.origin : '' };
     primordials.ArrayPrototypeForEach(['protocol', 'host', 'hostname', 'port', 'pathname', 'search', 'hash'], function (name) {
-      location[name] = url ? url[name] : '';
+      primordials.Put(location, name, url ? url[name] : '');
     });
     if (url) location.href = url.href;
     return location;

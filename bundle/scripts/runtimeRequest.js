@@ -27,6 +27,7 @@
   // bytes, 404 when the file cannot be read.
 
   var STATUS_TEXT = {
+    __proto__: null,
     200: 'OK', 201: 'Created', 202: 'Accepted', 204: 'No Content', 206: 'Partial Content',
     300: 'Multiple Choices', 301: 'Moved Permanently', 302: 'Found', 303: 'See Other',
     304: 'Not Modified', 307: 'Temporary Redirect', 308: 'Permanent Redirect', 400: 'Bad Request',

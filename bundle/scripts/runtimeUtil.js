@@ -18,7 +18,7 @@
 
   // ---- base64 -------------------------------------------------------------
   var B64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
-  var B64_VALUES = {};
+  var B64_VALUES = primordials.ObjectCreate(null);
   for (var i = 0; i < B64.length; i++) B64_VALUES[charAt(B64, i)] = i;
 
   global.btoa = function btoa(data) {
