@@ -233,7 +233,9 @@
   // from the target's listener list, never through the page's prototypes.
   // Setting a function keeps the handler's place in the list, or takes the
   // last place when it had none; setting anything else removes it.
+  // A missing receiver (an assignment to a bare global name) is the window.
   function ownListeners(target) {
+    if (target === undefined || target === null) target = window;
     return primordials.ObjectPrototypeHasOwnProperty(target, '_listeners') ? target._listeners : undefined;
   }
   function handlerEntry(target, type) {
@@ -257,6 +259,7 @@
     primordials.ArrayPrototypeSplice(list, primordials.ArrayPrototypeIndexOf(list, entry), 1);
   }
   function memberHandler(target, type) {
+    if (target === undefined || target === null) return null;
     var member = primordials.ObjectGetOwnPropertyDescriptor(target, 'on' + type);
     return member && primordials.ObjectPrototypeHasOwnProperty(member, 'value') && typeof member.value === 'function'
       ? member.value : null;
@@ -276,7 +279,7 @@
         get: function () { var entry = handlerEntry(this, type); return entry && entry.fn ? entry.fn : null; },
         set: function (value) {
           setHandler(this, type, value);
-          if (afterSet) afterSet(this);
+          if (afterSet && ownListeners(this)) afterSet(this);
         }
       });
     });
