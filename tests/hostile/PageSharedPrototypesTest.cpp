@@ -165,9 +165,11 @@ function handlers() {
   var controller = new G.AbortController();
   controller.signal.onabort = count('signal');
   controller.abort();
+  // The window's by a bare name, as pages write it.
+  onhashchange = count('win');
+  RA(DE, G, [new G.Event('hashchange')]);
   var el = G.document.createElement('div'), audio = new G.Audio();
-  var targets = [[G, 'onhashchange', 'win'], [G.document, 'onvisibilitychange', 'doc'], [el, 'onclick', 'el'],
-                 [audio, 'onplaying', 'audio']];
+  var targets = [[G.document, 'onvisibilitychange', 'doc'], [el, 'onclick', 'el'], [audio, 'onplaying', 'audio']];
   for (var i = 0; i < targets.length; i++) {
     var at = targets[i][0], name = targets[i][1], fn = count(targets[i][2]);
     at[name] = fn;
