@@ -214,6 +214,9 @@
     var from = relative(begin, length, 0), to = relative(end, length, length);
     return new Made(viewBuffer(view), viewOffset(view) + from * Made.BYTES_PER_ELEMENT, max(to - from, 0));
   };
+  // A list's length: a typed array's from the built-in getter, which the
+  // page may replace on the prototype the typed arrays share.
+  primordials.LengthOf = function (list) { return tagOf(list) !== undefined ? viewLength(list) : list.length; };
   primordials.TypedArrayPrototypeSlice = function (view, begin, end) {
     var part = primordials.TypedArrayPrototypeSubarray(view, begin, end);
     var made = new typedMakers[tagOf(view)](viewLength(part));

@@ -347,10 +347,10 @@
   }
   function Blob(parts, options) {
     var chunks = primordials.ArrayPrototypeMap(parts || [], bytesOf);
-    var size = primordials.ArrayPrototypeReduce(chunks, function (total, bytes) { return total + bytes.length; }, 0);
+    var size = primordials.ArrayPrototypeReduce(chunks, function (total, bytes) { return total + primordials.LengthOf(bytes); }, 0);
     var all = new Uint8Array(size);
     var at = 0;
-    primordials.ArrayPrototypeForEach(chunks, function (bytes) { primordials.TypedArrayPrototypeSet(all, bytes, at); at += bytes.length; });
+    primordials.ArrayPrototypeForEach(chunks, function (bytes) { primordials.TypedArrayPrototypeSet(all, bytes, at); at += primordials.LengthOf(bytes); });
     primordials.Put(this, '_bytes', all.buffer);
     primordials.Put(this, 'size', size);
     Event._own(this, 'type', options && options.type ? primordials.StringPrototypeToLowerCase(String(options.type)) : '');
@@ -359,7 +359,7 @@
   function blobHolding(bytes, type) {
     var blob = primordials.ObjectCreate(Blob.prototype);
     primordials.Put(blob, '_bytes', bytes);
-    blob.size = bytes.byteLength;
+    primordials.Put(blob, 'size', bytes.byteLength);
     Event._own(blob, 'type', primordials.StringPrototypeToLowerCase(String(type)));
     return blob;
   }
