@@ -5,7 +5,8 @@
 // Object.prototype that the runtime's lists reach; or every prototype present
 // frozen (the language's, the runtime's classes already made), as hardening
 // libraries do. The same accessors go on HTMLElement.prototype and
-// EventTarget.prototype for every name neither has along its prototypes.
+// EventTarget.prototype for every name neither has along its prototypes,
+// and the typed arrays' length getter is replaced by one of the same kind.
 // Each is done at the page's first line, in its load handler or after its
 // fifth frame; then, through its own saved references, the page asks for
 // timers, animation frames, a touch, an event, a request and a fetch, an
@@ -94,6 +95,9 @@ function change() {
   accessors(HP, NAMES, set, true);
   accessors(EP, NAMES, set, true);
   accessors(OP, NAMES, set);
+  // The typed arrays' length, which the runtime's own command and pixel buffers share.
+  define(Object.getPrototypeOf(U8.prototype), 'length',
+         { get: KIND === 'throwing' ? pageThrows : function () { return undefined; }, configurable: true });
   accessors(OP, INDICES, set);
   accessors(AP, INDICES, set);
 }
