@@ -40,9 +40,7 @@
 
   function domError(name, message) {
     if (typeof DOMException === 'function') return new DOMException(message, name);
-    var error = new Error(message);
-    error.name = name;
-    return error;
+    return primordials.DomError(name, message);
   }
   // The buffered and seekable ranges: one range over the whole length once
   // it is known, as for a file read whole.

@@ -925,9 +925,7 @@
   // ---- gradients ------------------------------------------------------------
   function domError(name, message) {
     if (typeof DOMException === 'function') return new DOMException(message, name);
-    var e = new Error(message);
-    e.name = name;
-    return e;
+    return primordials.DomError(name, message);
   }
   function finiteArguments(list) {
     for (var i = 0; i < list.length; i++) if (!isFinite(list[i])) return false;

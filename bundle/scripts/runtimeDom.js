@@ -35,9 +35,7 @@
   var layout = global._morixLayout, matches = layout.matches, table = layout.table;
 
   function domError(name, message) {
-    var error = new Error(message);
-    error.name = name;
-    return error;
+    return primordials.DomError(name, message);
   }
   function inherit(Child, Parent) {
     primordials.Extend(Child, Parent);
@@ -139,7 +137,7 @@
     ownerDocument: { get: function () { return document; } },
     isConnected: { get: function () { return inDocument(this); } }
   });
-  primordials.Put(E, 'ontouchstart', null);
+  EventTarget._handlers.define(E, EventTarget._handlers.element);
   primordials.Put(E, '_eventParent', function () { return this.parentNode || document; });
   primordials.Put(E, 'getRootNode', function () { return document; });
   primordials.Put(E, 'focus', function () {});
@@ -247,14 +245,14 @@
   // the document. They are kept until the budget would refuse memory, then
   // only named: a canvas the page dropped goes then with its pixels and GL
   // memory, and the next one made stands in.
-  var keepWeakly = global._morixKeepWeakly, weaklyKept = global._morixWeaklyKept, standIns = {};
+  var keepWeakly = global._morixKeepWeakly, weaklyKept = global._morixWeaklyKept, standIns = create(null);
   function standIn(slot, canvas) {
     if (weaklyKept(slot)) return;
     keepWeakly(slot, canvas);
     standIns[slot] = canvas;
   }
   function keptStandIn(slot) { return standIns[slot] || weaklyKept(slot); }
-  defineProperty(global, '_morixLetGoOfStandIns', { value: function () { standIns = {}; } });
+  defineProperty(global, '_morixLetGoOfStandIns', { value: function () { standIns = create(null); } });
   function HTMLCanvasElement() {
     primordials.FunctionPrototypeCall(HTMLElement, this, 'canvas');
     standIn('firstCanvas', this);
@@ -293,7 +291,6 @@
   document.nodeName = '#document';
   document.hidden = false;
   document.visibilityState = 'visible';
-  document.ontouchstart = null;
   document.location = global.location;
   document.URL = global.location.href;
   // With no <base> element, relative URLs resolve against the page's own.
@@ -673,6 +670,7 @@
   inherit(Document, Node);
   primordials.ObjectSetPrototypeOf(HTMLElement.prototype, Element.prototype);
   primordials.ObjectSetPrototypeOf(document, Document.prototype);
+  EventTarget._handlers.define(Document.prototype, EventTarget._handlers.document);
 
   primordials.Put(Node.prototype, 'contains', function (other) {
     for (var at = other; at; at = at.parentNode) if (at === this) return true;
@@ -842,7 +840,7 @@
     if (document.hidden === hidden) return;
     document.hidden = hidden;
     document.visibilityState = hidden ? 'hidden' : 'visible';
-    dispatch(document, new Event('visibilitychange', { bubbles: true }));
+    dispatch(document, new Event('visibilitychange', { __proto__: null, bubbles: true }));
   }
   morix.setOnBlur(function () { setHidden(true); });
   morix.setOnFocus(function () { setHidden(false); });
@@ -1052,7 +1050,7 @@
   // the left button, an auxclick for the others.
   var MOUSE_TYPES = table({ mousedown: true, mouseup: true, mousemove: true });
   var mouse = null;
-  var pressedOn = [];
+  var pressedOn = create(null);
   function ancestors(element) {
     var list = [];
     for (var at = element; at; at = at.parentNode) primordials.ArrayPrototypePush(list, at);
@@ -1120,7 +1118,7 @@
     for (var at = target; at; at = at === window ? null : at._eventParent ? at._eventParent() : null) {
       for (var i = 0; i < types.length; i++) {
         var list = at._listeners && at._listeners[types[i]];
-        if ((list && list.length) || typeof at['on' + types[i]] === 'function') return true;
+        if ((list && list.length) || EventTarget._handlers.of(at, types[i])) return true;
       }
     }
     return false;

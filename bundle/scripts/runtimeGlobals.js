@@ -102,7 +102,7 @@
   global.Event = Event;
 
   function makeEvent(type, fields) {
-    var event = new Event(type, { cancelable: true });
+    var event = new Event(type, { __proto__: null, cancelable: true });
     primordials.ArrayPrototypeForEach(primordials.ObjectKeys(fields), function (k) { own(event, k, fields[k]); });
     return event;
   }
@@ -132,8 +132,8 @@
     if (signal && signal.aborted) return;
     var list = this._listeners[type] || (this._listeners[type] = []);
     for (var i = 0; i < list.length; i++) if (!list[i].handler && list[i].fn === listener && list[i].capture === capture) return;
-    if (typeof this['on' + type] === 'function' && !primordials.ArrayPrototypeSome(list, function (e) { return e.handler; }))
-      push(list, listenerEntry(true, null, false, false, false));
+    // A handler the page made an own member keeps the place it had when the next listener came.
+    if (memberHandler(this, type) && !handlerEntry(this, type)) push(list, listenerEntry(true, null, false, false, false));
     var passive = object && options.passive !== undefined ? !!options.passive : passiveByDefault(this, type);
     push(list, listenerEntry(false, listener, capture, object && !!options.once, passive));
     if (signal && typeof signal.addEventListener === 'function') {
@@ -163,7 +163,7 @@
   // window.onerror takes the parts of the error, not the event, and a
   // true answer cancels the report.
   function callHandler(target, handler, event) {
-    if (target === window && event.type === 'error' && 'lineno' in event) {
+    if (target === window && event.type === 'error' && primordials.ObjectPrototypeHasOwnProperty(event, 'lineno')) {
       if (call(handler, target, event.message, event.filename, event.lineno, event.colno, event.error) === true)
         event.preventDefault();
       return;
@@ -203,7 +203,7 @@
       if (entry.removed || entry.capture !== !!capture) continue;
       if (entry.handler) {
         handlerPlaced = true;
-        call(invokeHandler, this, event);
+        runHandler(this, entry.fn || memberHandler(this, event.type), event);
       } else {
         callListener(this, entry, event);
       }
@@ -211,16 +211,103 @@
     if (!handlerPlaced && !capture) call(invokeHandler, this, event);
     return null;
   }
-  function invokeHandler(event) {
-    var handler = this['on' + event.type];
-    if (typeof handler !== 'function' || event._stopped >= 2) return null;
+  function runHandler(target, handler, event) {
+    if (typeof handler !== 'function' || event._stopped >= 2) return;
     try {
-      callHandler(this, handler, event);
+      callHandler(target, handler, event);
     } catch (e) {
       reportListenerError(e);
     }
+  }
+  // A handler the page made an own member, under a name no interface of
+  // the runtime's has an accessor for, runs after the other listeners.
+  function invokeHandler(event) {
+    runHandler(this, memberHandler(this, event.type), event);
     return null;
   }
+
+  // ---- event handlers ---------------------------------------------------------
+  // An interface's on<type> members are accessors of its prototype (of the
+  // window itself), as a browser's event handler attributes are: found
+  // before anything a page puts on Object.prototype, and read by the runtime
+  // from the target's listener list, never through the page's prototypes.
+  // Setting a function keeps the handler's place in the list, or takes the
+  // last place when it had none; setting anything else removes it.
+  // A missing receiver (an assignment to a bare global name) is the window.
+  function ownListeners(target) {
+    if (target === undefined || target === null) target = window;
+    return primordials.ObjectPrototypeHasOwnProperty(target, '_listeners') ? target._listeners : undefined;
+  }
+  function handlerEntry(target, type) {
+    var all = ownListeners(target), list = all ? all[type] : undefined;
+    for (var i = 0; list && i < list.length; i++) if (list[i].handler && !list[i].removed) return list[i];
+    return null;
+  }
+  function setHandler(target, type, value) {
+    var all = ownListeners(target), entry = handlerEntry(target, type);
+    if (!all) return;
+    if (typeof value !== 'function') {
+      if (entry) removeEntry(all[type], entry);
+    } else if (entry) {
+      entry.fn = value;
+    } else {
+      push(all[type] || (all[type] = []), listenerEntry(true, value, false, false, false));
+    }
+  }
+  function removeEntry(list, entry) {
+    entry.removed = true;
+    primordials.ArrayPrototypeSplice(list, primordials.ArrayPrototypeIndexOf(list, entry), 1);
+  }
+  function memberHandler(target, type) {
+    if (target === undefined || target === null) return null;
+    var member = primordials.ObjectGetOwnPropertyDescriptor(target, 'on' + type);
+    return member && primordials.ObjectPrototypeHasOwnProperty(member, 'value') && typeof member.value === 'function'
+      ? member.value : null;
+  }
+  // The handler that runs for type: the one set through an accessor, else
+  // one the page made an own member.
+  function handlerOf(target, type) {
+    var entry = handlerEntry(target, type);
+    return entry && entry.fn ? entry.fn : memberHandler(target, type);
+  }
+  // Defines owner's on<type> accessor for each of the types; afterSet, when
+  // given, runs with the target after each set.
+  function defineHandlers(owner, types, afterSet) {
+    primordials.ArrayPrototypeForEach(types, function (type) {
+      defineProperty(owner, 'on' + type, {
+        enumerable: true, configurable: true,
+        get: function () { var entry = handlerEntry(this, type); return entry && entry.fn ? entry.fn : null; },
+        set: function (value) {
+          setHandler(this, type, value);
+          if (afterSet && ownListeners(this)) afterSet(this);
+        }
+      });
+    });
+  }
+  // The handlers of every element, the document and the window; the
+  // touches' are the elements' and the document's only, as on a desktop.
+  var GLOBAL_HANDLERS = primordials.StringPrototypeSplit(
+    'abort auxclick beforeinput blur cancel canplay canplaythrough change click close contextlost contextmenu ' +
+    'contextrestored copy cut dblclick drag dragend dragenter dragleave dragover dragstart drop durationchange ' +
+    'emptied ended error focus input invalid keydown keypress keyup load loadeddata loadedmetadata loadstart ' +
+    'mousedown mouseenter mouseleave mousemove mouseout mouseover mouseup paste pause play playing progress ' +
+    'ratechange reset resize scroll scrollend seeked seeking select stalled submit suspend timeupdate toggle ' +
+    'volumechange waiting wheel pointerdown pointermove pointerup pointercancel pointerover pointerout ' +
+    'pointerenter pointerleave gotpointercapture lostpointercapture animationstart animationiteration ' +
+    'animationend animationcancel transitionrun transitionstart transitionend transitioncancel', ' ');
+  var TOUCH_HANDLERS = ['touchstart', 'touchmove', 'touchend', 'touchcancel'];
+  var WINDOW_HANDLERS = primordials.StringPrototypeSplit(
+    'afterprint beforeprint beforeunload hashchange languagechange message messageerror offline online ' +
+    'pagehide pageshow popstate rejectionhandled storage unhandledrejection unload', ' ');
+  var DOCUMENT_HANDLERS = ['readystatechange', 'visibilitychange', 'fullscreenchange', 'fullscreenerror',
+                           'pointerlockchange', 'pointerlockerror'];
+  primordials.DefineProperty(EventTarget, '_handlers', {
+    value: {
+      define: defineHandlers, of: handlerOf,
+      element: primordials.ArrayPrototypeConcat(GLOBAL_HANDLERS, TOUCH_HANDLERS),
+      document: primordials.ArrayPrototypeConcat(GLOBAL_HANDLERS, TOUCH_HANDLERS, DOCUMENT_HANDLERS)
+    }
+  });
   primordials.Put(EventTarget.prototype, '_invoke', invoke);
   primordials.Put(EventTarget.prototype, '_invokeHandler', invokeHandler);
   // The target an event goes to next: none where the page took the way.
@@ -242,9 +329,7 @@
   }
   function invalidState(message) {
     if (typeof DOMException === 'function') return new DOMException(message, 'InvalidStateError');
-    var error = new Error(message);
-    error.name = 'InvalidStateError';
-    return error;
+    return primordials.DomError('InvalidStateError', message);
   }
   primordials.Put(EventTarget.prototype, 'dispatchEvent', function (event) {
     if (event === null || typeof event !== 'object')
@@ -277,6 +362,7 @@
   defineProperty(EventTarget.prototype, '_removeListener', { value: removeListener });
 
   primordials.Put(window, '_listeners', create(null));
+  defineHandlers(window, primordials.ArrayPrototypeConcat(GLOBAL_HANDLERS, WINDOW_HANDLERS));
   ['addEventListener', 'removeEventListener', 'dispatchEvent', '_invoke', '_invokeHandler', '_eventParent'].forEach(function (name) {
     window[name] = windowMethod(name, EventTarget.prototype[name]);
   });
@@ -324,18 +410,15 @@
 
   // ---- aborting -------------------------------------------------------------
   function abortError(name, message) {
-    var error = new Error(message);
-    error.name = name;
-    error.code = name === 'AbortError' ? 20 : 23;
-    return error;
+    return primordials.DomError(name, message, name === 'AbortError' ? 20 : 23);
   }
   function AbortSignal() {
     call(EventTarget, this);
     primordials.Put(this, 'aborted', false);
     primordials.Put(this, 'reason', undefined);
-    primordials.Put(this, 'onabort', null);
   }
   primordials.Extend(AbortSignal, EventTarget);
+  defineHandlers(AbortSignal.prototype, ['abort']);
   primordials.Put(AbortSignal.prototype, 'throwIfAborted', function () { if (this.aborted) throw this.reason; });
   primordials.Put(AbortSignal.prototype, '_abort', function (reason) {
     if (this.aborted) return;
@@ -610,7 +693,7 @@
   morix.onerror = function (message, source, line, column, again, error) {
     source = decodeTemp(source);
     call(dispatch, window, new ErrorEvent('error', {
-      cancelable: true, message: decodeTemp(message), filename: source === 'undefined' ? '' : source,
+      __proto__: null, cancelable: true, message: decodeTemp(message), filename: source === 'undefined' ? '' : source,
       lineno: Number(decodeTemp(line)) || 0, colno: Number(decodeTemp(column)) || 0,
       error: error === undefined ? null : error
     }));
@@ -685,7 +768,6 @@
   function MediaQueryList(query) {
     call(EventTarget, this);
     primordials.Put(this, 'media', query);
-    primordials.Put(this, '_onchange', null);
     primordials.Put(this, '_matched', mediaMatches(query));
   }
   primordials.Extend(MediaQueryList, EventTarget);
@@ -693,12 +775,9 @@
     if (primordials.ArrayPrototypeIndexOf(mediaLists, this) < 0) push(mediaLists, this);
   });
   primordials.DefineProperties(MediaQueryList.prototype, {
-    matches: { get: function () { return mediaMatches(this.media); } },
-    onchange: {
-      get: function () { return this._onchange; },
-      set: function (fn) { primordials.Put(this, '_onchange', fn); this._watch(); }
-    }
+    matches: { get: function () { return mediaMatches(this.media); } }
   });
+  defineHandlers(MediaQueryList.prototype, ['change'], function (list) { list._watch(); });
   primordials.Put(MediaQueryList.prototype, 'addEventListener', function (type, fn, options) {
     call(addListener, this, type, fn, options);
     this._watch();
@@ -722,7 +801,7 @@
     try { url = new URL(href); } catch (e) { }
     var location = { href: href || '', origin: url ? url.origin : '' };
     primordials.ArrayPrototypeForEach(['protocol', 'host', 'hostname', 'port', 'pathname', 'search', 'hash'], function (name) {
-      location[name] = url ? url[name] : '';
+      primordials.Put(location, name, url ? url[name] : '');
     });
     if (url) location.href = url.href;
     return location;

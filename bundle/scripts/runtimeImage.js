@@ -184,9 +184,7 @@
   global.ImageBitmap = ImageBitmap;
 
   function invalidState(message) {
-    var e = new Error(message);
-    e.name = 'InvalidStateError';
-    return e;
+    return primordials.DomError('InvalidStateError', message);
   }
   // The pixels of a Blob's picture, through an image of its object URL.
   function blobPixels(blob) {

@@ -60,7 +60,7 @@
     startTask(function () {
       inTurn([
         function () { setReadyState('interactive'); },
-        function () { dispatch(document, new Event('DOMContentLoaded', { bubbles: true })); }
+        function () { dispatch(document, new Event('DOMContentLoaded', { __proto__: null, bubbles: true })); }
       ]);
       parsed = true;
       if (delaying > 0) return;

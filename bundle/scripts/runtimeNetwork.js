@@ -32,13 +32,15 @@
     return event;
   }
 
-  function addListenerSupport(proto) {
+  function addListenerSupport(proto, handlerTypes) {
     if (pageEvents) {
       primordials.Put(proto, 'addEventListener', pageEvents._listen);
       primordials.Put(proto, 'removeEventListener', pageEvents.prototype._removeListener);
       primordials.Put(proto, 'dispatchEvent', pageEvents._dispatch);
+      pageEvents._handlers.define(proto, handlerTypes);
       return;
     }
+    primordials.ArrayPrototypeForEach(handlerTypes, function (type) { primordials.Put(proto, 'on' + type, null); });
     primordials.Put(proto, 'addEventListener', function (type, listener) {
       if (typeof listener !== 'function' && !(listener && listener.handleEvent)) return;
       var list = this._listeners[type] || (this._listeners[type] = []);
@@ -84,10 +86,6 @@
       primordials.Put(this, '_opened', false);
       primordials.Put(this, '_closed', false);
       primordials.Put(this, '_binaryType', 'blob');
-      primordials.Put(this, 'onopen', null);
-      primordials.Put(this, 'onmessage', null);
-      primordials.Put(this, 'onerror', null);
-      primordials.Put(this, 'onclose', null);
       var native = this._native = new global.MorixWebSocket(this._url);
       native.onopen = function () {
         primordials.Put(self, '_opened', true);
@@ -135,7 +133,7 @@
       // The native object calls no handler for a close the script asked for.
       later(function () { self._fireClose(code === undefined ? 1005 : code, reason || '', true); });
     });
-    addListenerSupport(WebSocket.prototype);
+    addListenerSupport(WebSocket.prototype, ['open', 'message', 'error', 'close']);
 
     defineProperties(WebSocket.prototype, {
       url: { get: function () { return this._url; } },

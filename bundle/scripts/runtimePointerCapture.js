@@ -16,9 +16,7 @@
   function domException(name, message) {
     // The runtime's own name, as it was before the page ran.
     if (typeof DOMException === 'function') return new DOMException(message, name);
-    var error = new Error(message);
-    error.name = name;
-    return error;
+    return primordials.DomError(name, message);
   }
 
   // fire(element, type, pointer) sends gotpointercapture or

@@ -101,6 +101,16 @@
     return value;
   }
   primordials.Put = put;
+  // A DOM exception's error: its name (and legacy code) its own fields, as
+  // an assignment would not make them where the page put a setter on
+  // Object.prototype or froze Error.prototype.
+  var ErrorMade = Error;
+  primordials.DomError = function (name, message, code) {
+    var error = new ErrorMade(message);
+    put(error, 'name', name);
+    if (code !== undefined) put(error, 'code', code);
+    return error;
+  };
   // A runtime class that extends another: its prototype made from the
   // parent's with its own "constructor", defined.
   primordials.Extend = function (made, parent) {
@@ -204,6 +214,9 @@
     var from = relative(begin, length, 0), to = relative(end, length, length);
     return new Made(viewBuffer(view), viewOffset(view) + from * Made.BYTES_PER_ELEMENT, max(to - from, 0));
   };
+  // A list's length: a typed array's from the built-in getter, which the
+  // page may replace on the prototype the typed arrays share.
+  primordials.LengthOf = function (list) { return tagOf(list) !== undefined ? viewLength(list) : list.length; };
   primordials.TypedArrayPrototypeSlice = function (view, begin, end) {
     var part = primordials.TypedArrayPrototypeSubarray(view, begin, end);
     var made = new typedMakers[tagOf(view)](viewLength(part));

@@ -27,6 +27,7 @@
   // bytes, 404 when the file cannot be read.
 
   var STATUS_TEXT = {
+    __proto__: null,
     200: 'OK', 201: 'Created', 202: 'Accepted', 204: 'No Content', 206: 'Partial Content',
     300: 'Multiple Choices', 301: 'Moved Permanently', 302: 'Found', 303: 'See Other',
     304: 'Not Modified', 307: 'Temporary Redirect', 308: 'Permanent Redirect', 400: 'Bad Request',
@@ -62,13 +63,18 @@
     primordials.Put(this, 'responseURL', '');
     primordials.Put(this, 'timeout', 0);
     primordials.Put(this, 'withCredentials', false);
-    primordials.Put(this, 'upload', new EventTarget());
+    primordials.Put(this, 'upload', primordials.ObjectSetPrototypeOf(new EventTarget(), UPLOAD));
     this._native.set_onreadystatechange(function (state) {
       self.readyState = state;
       if (!self._quiet) dispatch(self, makeEvent('readystatechange', {}));
     });
   }
   primordials.Extend(XMLHttpRequest, EventTarget);
+  var TRANSFER_EVENTS = ['loadstart', 'progress', 'abort', 'error', 'load', 'timeout', 'loadend'];
+  EventTarget._handlers.define(XMLHttpRequest.prototype, primordials.ArrayPrototypeConcat(TRANSFER_EVENTS, ['readystatechange']));
+  // The upload's own prototype, for its handlers.
+  var UPLOAD = primordials.ObjectCreate(EventTarget.prototype);
+  EventTarget._handlers.define(UPLOAD, TRANSFER_EVENTS);
   primordials.ArrayPrototypeForEach(['UNSENT', 'OPENED', 'HEADERS_RECEIVED', 'LOADING', 'DONE'], function (name, value) {
     primordials.Put(XMLHttpRequest, name, value);
     primordials.Put(XMLHttpRequest.prototype, name, value);
@@ -170,9 +176,7 @@
   });
   primordials.Put(XMLHttpRequest.prototype, 'send', function (body) {
     if (this.readyState !== 1 || this._sending) {
-      var error = new Error("Failed to execute 'send' on 'XMLHttpRequest': The object's state must be OPENED.");
-      error.name = 'InvalidStateError';
-      throw error;
+      throw primordials.DomError('InvalidStateError', "Failed to execute 'send' on 'XMLHttpRequest': The object's state must be OPENED.");
     }
     var self = this, serial = this._serial;
     primordials.Put(this, '_sending', true);
@@ -343,10 +347,10 @@
   }
   function Blob(parts, options) {
     var chunks = primordials.ArrayPrototypeMap(parts || [], bytesOf);
-    var size = primordials.ArrayPrototypeReduce(chunks, function (total, bytes) { return total + bytes.length; }, 0);
+    var size = primordials.ArrayPrototypeReduce(chunks, function (total, bytes) { return total + primordials.LengthOf(bytes); }, 0);
     var all = new Uint8Array(size);
     var at = 0;
-    primordials.ArrayPrototypeForEach(chunks, function (bytes) { primordials.TypedArrayPrototypeSet(all, bytes, at); at += bytes.length; });
+    primordials.ArrayPrototypeForEach(chunks, function (bytes) { primordials.TypedArrayPrototypeSet(all, bytes, at); at += primordials.LengthOf(bytes); });
     primordials.Put(this, '_bytes', all.buffer);
     primordials.Put(this, 'size', size);
     Event._own(this, 'type', options && options.type ? primordials.StringPrototypeToLowerCase(String(options.type)) : '');
@@ -355,7 +359,7 @@
   function blobHolding(bytes, type) {
     var blob = primordials.ObjectCreate(Blob.prototype);
     primordials.Put(blob, '_bytes', bytes);
-    blob.size = bytes.byteLength;
+    primordials.Put(blob, 'size', bytes.byteLength);
     Event._own(blob, 'type', primordials.StringPrototypeToLowerCase(String(type)));
     return blob;
   }

@@ -31,11 +31,8 @@
   var stores = new WeakMap();
 
   function quotaError(key) {
-    var error = new Error("Failed to execute 'setItem' on 'Storage': Setting the value of '" + key +
-                          "' exceeded the quota.");
-    error.name = 'QuotaExceededError';
-    error.code = 22;
-    return error;
+    return primordials.DomError('QuotaExceededError', "Failed to execute 'setItem' on 'Storage': Setting the value of '" +
+                                key + "' exceeded the quota.", 22);
   }
   // The most bytes text takes in a slot file: as JSON, in UTF-8.
   function fileBytes(text) {

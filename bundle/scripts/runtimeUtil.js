@@ -13,14 +13,12 @@
   var mapHas = primordials.MapPrototypeHas, mapGet = primordials.MapPrototypeGet, mapSet = primordials.MapPrototypeSet;
 
   function domError(name, message) {
-    var error = new Error(message);
-    error.name = name;
-    return error;
+    return primordials.DomError(name, message);
   }
 
   // ---- base64 -------------------------------------------------------------
   var B64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
-  var B64_VALUES = {};
+  var B64_VALUES = primordials.ObjectCreate(null);
   for (var i = 0; i < B64.length; i++) B64_VALUES[charAt(B64, i)] = i;
 
   global.btoa = function btoa(data) {

@@ -51,6 +51,7 @@
   var StringPrototypeToLowerCase = primordials.StringPrototypeToLowerCase;
   var StringPrototypeTrim = primordials.StringPrototypeTrim;
   var TypedArrayOfList = primordials.TypedArrayOfList, TypedArrayPrototypeSet = primordials.TypedArrayPrototypeSet;
+  var LengthOf = primordials.LengthOf;
   var TypedArrayPrototypeSlice = primordials.TypedArrayPrototypeSlice;
   var TypedArrayPrototypeSubarray = primordials.TypedArrayPrototypeSubarray;
   var ArrayBufferPrototypeTransfer = primordials.ArrayBufferPrototypeTransfer;
@@ -173,7 +174,7 @@
     this.grow(encoderWords);
   }
   Encoder.prototype = ObjectCreate(null);
-  declareFields(Encoder.prototype, ['words', 'floats', 'bytes', 'ref']);
+  declareFields(Encoder.prototype, ['words', 'floats', 'bytes', 'ref', 'capacity']);
   Encoder.prototype.grow = function (words) {
     var old = this.words, buffer = null;
     if (!zelogl.chargeEncoder(words * 4)) return false;
@@ -182,10 +183,11 @@
     var ref = view && (this.ref ? webglPlus.updateArrayBufferRef(this.ref.id, false, view) && this.ref
                                 : webglPlus.createArrayBufferRef(view, 1, false, 0));
     if (!ref) {
-      zelogl.chargeEncoder(old ? old.length * 4 : 0);
+      zelogl.chargeEncoder(old ? this.capacity * 4 : 0);
       return false;
     }
     this.words = view;
+    this.capacity = words;
     this.floats = new Float32Array(buffer);
     this.bytes = new Uint8Array(buffer);
     if (old) TypedArrayPrototypeSet(this.words, TypedArrayPrototypeSubarray(old, 0, old[0]));
@@ -208,10 +210,10 @@
       zelogl.drainCommands();
       need = this.words[0] + words;
     }
-    if (need <= this.words.length) return need <= drainWords || zelogl.chargeEncoder(need * 4);
+    if (need <= this.capacity) return need <= drainWords || zelogl.chargeEncoder(need * 4);
     // Past drainWords the block is sized to the command, not doubled: it
     // is charged to the budget beside the upload's own GL memory.
-    var size = this.words.length * 2;
+    var size = this.capacity * 2;
     while (size < need) size *= 2;
     if (need > drainWords) size = MathCeil(need / encoderWords) * encoderWords;
     return this.grow(size);
@@ -229,7 +231,7 @@
   Encoder.prototype.f = function (v) { this.floats[this.words[0]++] = +v; };
   // The words of a Float32Array or Int32Array, copied as they are.
   Encoder.prototype.values = function (values) {
-    var at = this.words[0], to = values instanceof Float32Array ? this.floats : this.words, n = values.length;
+    var at = this.words[0], to = values instanceof Float32Array ? this.floats : this.words, n = LengthOf(values);
     // A uniform's few values are copied here: cheaper than a call out.
     if (n <= 16) for (var i = 0; i < n; i++) to[at + i] = values[i];
     else TypedArrayPrototypeSet(to, values, at);
@@ -239,7 +241,7 @@
   Encoder.prototype.block = function (bytes) {
     var at = this.words[0] * 4;
     TypedArrayPrototypeSet(this.bytes, bytes, at);
-    this.words[0] += (bytes.length + 3) >> 2;
+    this.words[0] += (LengthOf(bytes) + 3) >> 2;
   };
   var MORE = {
     STENCIL_BACK_FUNC: 0x8800, STENCIL_BACK_FAIL: 0x8801, STENCIL_BACK_PASS_DEPTH_FAIL: 0x8802,
@@ -2900,7 +2902,7 @@
     if (x1 <= x0 || y1 <= y0) return;
     var bytes = new Uint8Array(zelogl.readPixels(x0, y0, x1 - x0, y1 - y0, GL.RGBA, GL.UNSIGNED_BYTE));
     var out = new Uint8Array(pixels.buffer, pixels.byteOffset, pixels.byteLength), inRow = (x1 - x0) * 4;
-    for (var r = 0; r < y1 - y0 && (r + 1) * inRow <= bytes.length; r++) {
+    for (var r = 0; r < y1 - y0 && (r + 1) * inRow <= LengthOf(bytes); r++) {
       TypedArrayPrototypeSet(out, TypedArrayPrototypeSubarray(bytes, r * inRow, (r + 1) * inRow), (y0 - y + r) * stride + (x0 - x) * 4);
     }
   });

@@ -190,7 +190,7 @@
       var changed = fullscreen || asking || document.documentElement || document;
       fullscreen = on ? (asking || document.documentElement || document.body) : null;
       asking = null;
-      primordials.FunctionPrototypeCall(sendEvent, changed, new Event('fullscreenchange', { bubbles: true }));
+      primordials.FunctionPrototypeCall(sendEvent, changed, new Event('fullscreenchange', { __proto__: null, bubbles: true }));
     }
   });
 

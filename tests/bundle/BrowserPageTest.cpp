@@ -656,7 +656,7 @@ TEST_P(BrowserPage, EventsRunTheirListenersInTheOrderAndWithTheStopsOfTheDomStan
                                                      " --size 480x320 --input " + dir.file("taps"));
   size_t failed = output.find("DISPATCH FAIL");
   EXPECT_EQ(failed, std::string::npos) << output.substr(failed == std::string::npos ? 0 : failed, 400);
-  EXPECT_NE(output.find("DISPATCH checked 20 failed 0"), std::string::npos) << output;
+  EXPECT_NE(output.find("DISPATCH checked 22 failed 0"), std::string::npos) << output;
   EXPECT_NE(output.find("TAP 1 W-CAP D-CAP TGT D-BUB W-BUB"), std::string::npos) << output;
   EXPECT_NE(output.find("TAP 2 W-CAP D-CAP\n"), std::string::npos) << output;
 }

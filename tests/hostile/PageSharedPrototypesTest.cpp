@@ -4,11 +4,16 @@
 // read from the scripts themselves, and at every index of Array.prototype and
 // Object.prototype that the runtime's lists reach; or every prototype present
 // frozen (the language's, the runtime's classes already made), as hardening
-// libraries do. Each is done at the page's first line, in its load handler or
-// after its fifth frame; then, through its own saved references, the page
-// asks for timers, animation frames, a touch, an event, a request and a fetch, an
+// libraries do. The same accessors go on HTMLElement.prototype and
+// EventTarget.prototype for every name neither has along its prototypes,
+// and the typed arrays' length getter is replaced by one of the same kind.
+// Each is done at the page's first line, in its load handler or after its
+// fifth frame; then, through its own saved references, the page asks for
+// timers, animation frames, a touch, an event, a request and a fetch, an
 // image, storage, a WebGL clear read back, text drawn and measured on a 2D
-// canvas, and an audio element, and every answer must be the one the runtime
+// canvas, and an audio element, and sets the on<type> handlers of a request,
+// an image, a file reader, an abort signal, the window, the document, an
+// element and an audio element; every answer must be the one the runtime
 // gives with the prototypes intact.
 #include "MorixRun.h"
 #include "ThreeByTwoPicture.h"
@@ -53,16 +58,18 @@ var DE = EventTarget.prototype.dispatchEvent;
 var define = Object.defineProperty, freeze = Object.freeze, describe = Object.getOwnPropertyDescriptor;
 var ownNames = Object.getOwnPropertyNames, hasOwn = Object.prototype.hasOwnProperty, JS = JSON.stringify;
 var U8 = Uint8Array;
-var OP = Object.prototype, AP = Array.prototype;
-var res = { timer: '-', touch: '-', xhr: '-', fetch: '-', img: '-', storage: '-', gl: '-', text: '-', audio: '-', evt: '-' };
+var OP = Object.prototype, AP = Array.prototype, EP = EventTarget.prototype, HP = HTMLElement.prototype;
+var res = { timer: '-', touch: '-', xhr: '-', fetch: '-', img: '-', storage: '-', gl: '-', text: '-', audio: '-', evt: '-',
+            handlers: '-' };
+var fired = { xhr: 0, img: 0, reader: 0, signal: 0, win: 0, doc: 0, el: 0, audio: 0 };
 var canvasGL = document.createElement('canvas'), canvas2D = document.createElement('canvas');
 canvasGL.width = canvasGL.height = 8; canvas2D.width = canvas2D.height = 32;
 function listen(target, type, fn) { RA(AEL, target, [type, fn]); }
 function tryit(name, f) { try { f(); } catch (e) { res[name] = 'threw ' + e; } }
 function pageThrows() { throw new Error('the page\'s setter'); }
-function accessors(owner, names, set) {
+function accessors(owner, names, set, skipInherited) {
   for (var i = 0; i < names.length; i++) {
-    if (RA(hasOwn, owner, [names[i]])) continue;
+    if (RA(hasOwn, owner, [names[i]]) || (skipInherited && names[i] in owner)) continue;
     define(owner, names[i], { get: function () { return undefined; }, set: set, configurable: true });
   }
 }
@@ -85,7 +92,12 @@ function change() {
   if (KIND === 'intact') return;
   if (KIND === 'frozen') return freezeAll();
   var set = KIND === 'throwing' ? pageThrows : function () {};
+  accessors(HP, NAMES, set, true);
+  accessors(EP, NAMES, set, true);
   accessors(OP, NAMES, set);
+  // The typed arrays' length, which the runtime's own command and pixel buffers share.
+  define(Object.getPrototypeOf(U8.prototype), 'length',
+         { get: KIND === 'throwing' ? pageThrows : function () { return undefined; }, configurable: true });
   accessors(OP, INDICES, set);
   accessors(AP, INDICES, set);
 }
@@ -136,13 +148,53 @@ function checks() {
     RA(DE, G, [new G.Event('pagex')]);
     res.evt = got === 1 ? 'ok' : 'bad ' + got;
   });
+  tryit('handlers', handlers);
+}
+// Each handler counts its runs; the dispatched ones run at once, the others
+// before the report.
+function handlers() {
+  function count(key) { return function () { fired[key]++; }; }
+  var x = new G.XMLHttpRequest();
+  x.open('GET', 'main.js');
+  x.onload = count('xhr');
+  x.send();
+  var im = new G.Image();
+  im.onload = count('img');
+  im.src = 'pic.png';
+  var reader = new G.FileReader();
+  reader.onload = count('reader');
+  reader.readAsText(new G.File('main.js'));
+  // A blob's text goes through the runtime's encoder, a layer loaded at first use.
+  if (new G.Blob(['ab']).size !== 2) throw new Error('the blob has not its size');
+  var controller = new G.AbortController();
+  controller.signal.onabort = count('signal');
+  controller.abort();
+  // The window's by a bare name, as pages write it.
+  onhashchange = count('win');
+  RA(DE, G, [new G.Event('hashchange')]);
+  var el = G.document.createElement('div'), audio = new G.Audio();
+  var targets = [[G.document, 'onvisibilitychange', 'doc'], [el, 'onclick', 'el'], [audio, 'onplaying', 'audio']];
+  for (var i = 0; i < targets.length; i++) {
+    var at = targets[i][0], name = targets[i][1], fn = count(targets[i][2]);
+    at[name] = fn;
+    if (at[name] !== fn) throw new Error(name + ' was not kept');
+    RA(DE, at, [new G.Event(RA(String.prototype.slice, name, [2]))]);
+  }
+}
+function handlersRan() {
+  var keys = ['xhr', 'img', 'reader', 'signal', 'win', 'doc', 'el', 'audio'];
+  for (var i = 0; i < keys.length; i++) if (fired[keys[i]] !== 1) return 'bad ' + JS(fired);
+  return 'ok';
 }
 function begin() { tryit('change', change); checks(); }
 var frame = 0, reportAt = -1;
 (function tick() {
   ++frame;
   if (frame === 5 && WHEN === 'frame') { begin(); reportAt = frame + 40; }
-  if (frame === reportAt) out('SEARCH ' + JS(res));
+  if (frame === reportAt) {
+    if (res.handlers === '-') res.handlers = handlersRan();
+    out('SEARCH ' + JS(res));
+  }
   rAF(tick);
 })();
 if (WHEN === 'first') { begin(); reportAt = 40; }
@@ -152,7 +204,7 @@ if (WHEN === 'onload') listen(G, 'load', function () { begin(); reportAt = frame
 // As the runtime answers with the prototypes intact (the first case).
 const char* const kEveryCheckOk =
     R"(SEARCH {"timer":"ok","touch":"ok","xhr":"ok","fetch":"ok","img":"ok","storage":"ok","gl":"ok","text":"ok","audio":"ok",)"
-    R"("evt":"ok"})";
+    R"("evt":"ok","handlers":"ok"})";
 
 TEST(PageSharedPrototypes, AccessorsAndFreezesOnTheSharedPrototypesLeaveEveryAnswerAsIntact) {
   const std::set<std::string> names = namesTheRuntimeAssigns();

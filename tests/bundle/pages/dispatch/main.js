@@ -113,6 +113,33 @@ var cases = [
     fire('x');
     canvas.onx = null;
   }, 'first handler last'],
+  ['a handler attribute keeps its place when set again and takes the last place after null', function () {
+    var named = function (name) { return function () { log.push(name); }; };
+    on('C', 'click', 'first', false);
+    canvas.onclick = named('h1');
+    on('C', 'click', 'last', false);
+    canvas.onclick = named('h2');
+    fire('click');
+    canvas.onclick = null;
+    canvas.onclick = named('h3');
+    fire('click');
+    canvas.onclick = null;
+  }, 'first h2 last first last h3'],
+  ['handler attributes are accessors of the interfaces; a non-function is null', function () {
+    var h = function () { log.push('ran'); };
+    var owners = [[canvas, 'onclick'], [document, 'onvisibilitychange'], [window, 'onhashchange'],
+                  [new XMLHttpRequest(), 'onload'], [new Image(), 'onerror'], [new AbortController().signal, 'onabort']];
+    owners.forEach(function (pair) {
+      var at = pair[0], name = pair[1];
+      at[name] = h;
+      log.push((at[name] === h) + '/' + (at === window || !Object.prototype.hasOwnProperty.call(at, name)));
+      at.dispatchEvent(new Event(name.slice(2)));
+      at[name] = 'text';
+      log.push(String(at[name]));
+      at.dispatchEvent(new Event(name.slice(2)));
+    });
+  }, 'true/true ran null true/true ran null true/true ran null true/true ran null true/true ran null ' +
+     'true/true ran null'],
   ['an element\'s load reaches the document, not the window', function () {
     on('W', 'load', 'W-cap', true); on('D', 'load', 'D-cap', true); on('C', 'load', 'C', false);
     fire('load');
