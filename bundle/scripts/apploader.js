@@ -15,7 +15,9 @@
 // site's resource key and cookie file apply to what it loads.
 // The page may replace any of these once it runs; the loader keeps its own.
 var morix = window.morix, document = window.document, console = window.console;
-var setTimeout = window.setTimeout, evalJS = window.evalJS;
+var setTimeout = window.setTimeout, evalJS = window.evalJS, alert = window.alert, history = window.history;
+var AppCache = window.AppCache, XMLHttpRequest = window._XMLHttpRequest, File = window.File;
+var FileReader = window.FileReader;
 var primordials = window._morixPrimordials;
 var split = primordials.StringPrototypeSplit, filter = primordials.ArrayPrototypeFilter;
 var substring = primordials.StringPrototypeSubstring;
@@ -113,7 +115,7 @@ function pathOf(href) {
 // A file's bytes straight from its server, past the file resources: an
 // update's files must not replace the current version's in the cache.
 function fetchBytes(url, done) {
-  var request = new _XMLHttpRequest();
+  var request = new XMLHttpRequest();
   request.responseTypeCode = 5;
   request.setPostCB(function (data) { done(data, 200); },
                     function (code, status) { done(null, status || 0, code); });

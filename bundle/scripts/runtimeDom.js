@@ -580,8 +580,10 @@
     return encode(jpeg ? 'image/jpeg' : 'image/png', jpeg ? max(quality, 0.01) : 0, image.data,
                   image.width, image.height);
   }
+  // The engine's encoder as it was before the page ran.
+  var toBase64 = global.morixToBase64;
   function toDataURL(type, quality) {
-    var url = exported(this, type, quality, global.morixToBase64);
+    var url = exported(this, type, quality, toBase64);
     return url && url !== 'data:' ? url : 'data:,';
   }
   function toBlob(callback, type, quality) {

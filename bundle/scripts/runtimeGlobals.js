@@ -713,14 +713,21 @@
   })();
   var round = primordials.MathRound;
   function pagePixels(device) { return round(device / screenScale); }
-  primordials.DefineProperty(global, 'innerWidth', { get: function () { return pagePixels(getInnerWidth()); } });
-  primordials.DefineProperty(global, 'innerHeight', { get: function () { return pagePixels(getInnerHeight()); } });
-  primordials.DefineProperty(global, 'devicePixelRatio', {
-    get: function () { return getDevicePixelRatio() * screenScale; }
-  });
+  // The screen's measures in page pixels, read by the runtime through these;
+  // on the window they are configurable, as a browser's are, so that a
+  // page's own top-level names of theirs shadow them.
+  function pageWidth() { return pagePixels(getInnerWidth()); }
+  function pageHeight() { return pagePixels(getInnerHeight()); }
+  function pixelRatio() { return getDevicePixelRatio() * screenScale; }
+  function windowMeasure(name, read) {
+    primordials.DefineProperty(global, name, { configurable: true, enumerable: true, get: read });
+  }
+  windowMeasure('innerWidth', pageWidth);
+  windowMeasure('innerHeight', pageHeight);
+  windowMeasure('devicePixelRatio', pixelRatio);
   global.screen = {};
-  primordials.DefineProperty(global.screen, 'width', { get: function () { return innerWidth; } });
-  primordials.DefineProperty(global.screen, 'height', { get: function () { return innerHeight; } });
+  primordials.DefineProperty(global.screen, 'width', { get: pageWidth });
+  primordials.DefineProperty(global.screen, 'height', { get: pageHeight });
   morix.setOnResize(function (width, height) {
     call(dispatch, window, makeEvent('resize', { width: width, height: height }));
   });
@@ -733,7 +740,7 @@
   function mediaFeature(feature) {
     var match = exec(/^\(\s*([a-z-]+)\s*(?::\s*([^)]+?)\s*)?\)$/, feature);
     if (!match) return matches(/^(only\s+)?(all|screen)$/, feature);
-    var name = match[1], value = match[2], width = innerWidth, height = innerHeight;
+    var name = match[1], value = match[2], width = pageWidth(), height = pageHeight();
     var number = parseFloat(value);
     switch (name) {
       case 'orientation': return value === (width >= height ? 'landscape' : 'portrait');
@@ -744,9 +751,9 @@
       case 'width': return width === number;
       case 'height': return height === number;
       case '-webkit-min-device-pixel-ratio': case 'min-resolution':
-        return devicePixelRatio >= (matches(/dpi$/, value) ? number / 96 : number);
+        return pixelRatio() >= (matches(/dpi$/, value) ? number / 96 : number);
       case '-webkit-max-device-pixel-ratio': case 'max-resolution':
-        return devicePixelRatio <= (matches(/dpi$/, value) ? number / 96 : number);
+        return pixelRatio() <= (matches(/dpi$/, value) ? number / 96 : number);
       case 'pointer': case 'any-pointer': return value === 'coarse';
       case 'hover': case 'any-hover': return value === 'none';
       case 'prefers-color-scheme': return value === 'light';

@@ -11,7 +11,9 @@
   // The built-ins as they were before the page ran.
   var primordials = global._morixPrimordials, round = primordials.MathRound;
   var UNPACK_PREMULTIPLY_ALPHA_WEBGL = 0x9241;
-  var Base = global.HTMLImageElement || EventTarget;
+  // The document's image element type as the runtime made it, whatever the
+  // page has put under its name since.
+  var Base = HTMLImageElement || EventTarget;
 
   function event(type) { return EventTarget._newEvent(type); }
 

@@ -90,19 +90,19 @@
       var enumerable = member.before ? member.before.enumerable : key.charAt(0) !== '_';
       member.getter = function () { return load(layer) ? owner[key] : undefined; };
       push(layer.members, member);
-      defineProperty(owner, key, {
-        configurable: true, enumerable: enumerable,
-        get: member.getter,
-        set: function (value) {
-          if (!load(layer))
-            return defineProperty(owner, key, { value: value, writable: true, enumerable: enumerable, configurable: true });
-          // A name the layer makes read-only (localStorage) keeps its
-          // value, as a browser's does when the page's code assigns to it.
-          var now = describe(owner, key);
-          if (now && (field(now, 'writable') === false || (field(now, 'get') && !field(now, 'set')))) return;
-          owner[key] = value;
-        }
-      });
+      function setter(value) {
+        var now = load(layer) && describe(owner, key);
+        // Where the page redefined only the name's getter, this setter stays
+        // beside it once loaded: the value is defined, not assigned through
+        // it again.
+        if (!now || field(now, 'set') === setter)
+          return defineProperty(owner, key, { value: value, writable: true, enumerable: enumerable, configurable: true });
+        // A name the layer makes read-only (localStorage) keeps its
+        // value, as a browser's does when the page's code assigns to it.
+        if (field(now, 'writable') === false || (field(now, 'get') && !field(now, 'set'))) return;
+        owner[key] = value;
+      }
+      defineProperty(owner, key, { configurable: true, enumerable: enumerable, get: member.getter, set: setter });
     });
   }
   function layer(name, files, options) {
@@ -177,7 +177,12 @@
     'URL', 'setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'requestAnimationFrame',
     'cancelAnimationFrame', 'performance', 'console', 'EventTarget', 'Event', 'CustomEvent', 'AbortController',
     'AbortSignal', 'location', 'navigator', 'screen', 'matchMedia', 'document', 'HTMLElement',
-    'HTMLCanvasElement', 'DOMException', 'MouseEvent', 'KeyboardEvent', 'Proxy'
+    'HTMLCanvasElement', 'HTMLImageElement', 'DOMException', 'MouseEvent', 'KeyboardEvent', 'Proxy',
+    // The engine's objects and functions the runtime's scripts call: on the
+    // window they are the page's to replace, as any of its members.
+    'morix', 'morixConfig', '_console', 'history', 'zelogl', 'webglPlus', 'morixImage', 'MorixAudio', 'MorixVideo',
+    '_XMLHttpRequest', 'File', 'FileReader', 'evalJS', 'readTextAsset', 'tmGetCurms', 'decodeTemp', 'getInnerWidth',
+    'getInnerHeight', 'getDevicePixelRatio', 'reloadJS', 'fs_mkdir', 'alert'
   ];
   function keepRuntimeOwn() { keepOwn(runtimeNames); }
   keepRuntimeOwn();

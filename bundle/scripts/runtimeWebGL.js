@@ -158,7 +158,7 @@
   // The stream's opcodes by command name, from the engine's one command
   // table. A set-up without the renderer has no "zelogl", and no context can
   // be made there.
-  var OP = global.zelogl ? zelogl.commandCodes() : {};
+  var OP = zelogl ? zelogl.commandCodes() : {};
   // Word 0 counts the words in use, itself included; the flush takes words
   // 1 .. word0-1 every frame and sets word 0 back to 1.
   var encoder = null;

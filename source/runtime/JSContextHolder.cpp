@@ -49,8 +49,10 @@ void JSContextHolder::create() {
   JSStringRef name = JSStringCreateWithUTF8CString("gc");
   JSObjectRef gc = JSObjectMakeFunctionWithCallback(m_context, name, gcCallback);
   JSValueRef exception = nullptr;
+  // A window member as the runtime's other globals are: the page's own "gc"
+  // (a game controller) may take its name.
   JSObjectSetProperty(m_context, JSContextGetGlobalObject(m_context), name, gc,
-                      kJSPropertyAttributeDontDelete, &exception);
+                      kJSPropertyAttributeNone, &exception);
   JSStringRelease(name);
   if (exception) __JSRun::OutputException(exception);
   reportUnhandledRejections(m_context);

@@ -7,8 +7,11 @@ namespace zelo {
 
 namespace {
 
-constexpr JSPropertyAttributes kGlobalAttributes =
-    kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete;
+// As a browser has its window's own functions: a page may assign, delete or
+// redefine them, and its top-level declarations of the same names shadow
+// them. The runtime's scripts keep their own references from before the
+// page ran, so a page that replaces one breaks only itself.
+constexpr JSPropertyAttributes kGlobalAttributes = kJSPropertyAttributeNone;
 
 void setGlobal(JSGlobalContextRef ctx, const char* name, JSValueRef value) {
   JSStringRef nameString = JSStringCreateWithUTF8CString(name);

@@ -1,6 +1,6 @@
 #pragma once
-// Plain native functions offered to script as read-only, don't-delete
-// properties of the global object. One dispatcher serves them all and finds
+// Plain native functions offered to script as writable, configurable
+// properties of the global object, as a browser's window members are. One dispatcher serves them all and finds
 // the adapter by the called function object:
 //
 //   auto& g = JSCGlobal::getInstance();
