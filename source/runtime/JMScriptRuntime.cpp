@@ -19,6 +19,7 @@
 #include "JSCGlobal.h"
 #include "JSCollectorTimers.h"
 #include "JSInput.h"
+#include "JSMemoryFunctions.h"
 #include "JSMorixConfig.h"
 #include "JSMulThread.h"
 #include "JSRun.h"
@@ -36,6 +37,12 @@ namespace zelo {
 namespace {
 
 std::atomic<JMScriptRuntime*> g_runtime{nullptr};
+
+// A full collection by the collector itself, not through the page's "gc",
+// which the page may have made its own.
+void collectNow() {
+  if (JSContextRef ctx = currentJSContext()) JSMemoryFunctions::collect(ctx);
+}
 
 constexpr auto kStopStep = std::chrono::milliseconds(100);
 constexpr auto kDrainLimit = std::chrono::milliseconds(3000);
@@ -255,7 +262,7 @@ void JMScriptRuntime::runStartScripts() {
     return;
   }
   evaluateFile(m_startScript, true);
-  evaluateJS("gc();gc();gc();", nullptr);
+  for (int pass = 0; pass < 3; ++pass) collectNow();
 }
 
 void JMScriptRuntime::evaluateFile(const std::string& name, bool asStartScript) {
@@ -401,7 +408,7 @@ void JMScriptRuntime::onNetworkChange(int state) {
 }
 
 void JMScriptRuntime::onMemoryWarning() {
-  postStamped([] { evaluateJS("gc()", nullptr); });
+  postStamped([] { collectNow(); });
 }
 
 void JMScriptRuntime::onAudioInterruptionBegan() {

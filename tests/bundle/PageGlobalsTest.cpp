@@ -84,8 +84,8 @@ RuntimeGlobals readRuntimeGlobals(int threadMode) {
 // must still run a timer and frames, answer a request, make a WebGL context
 // and clear it (read back from GL), and report the page's errors.
 const char* const kPage = R"(
-var keep = { setTimeout: setTimeout, requestAnimationFrame: requestAnimationFrame, document: document,
-             XMLHttpRequest: XMLHttpRequest, console: console };
+var keep = { setTimeout: window.setTimeout, requestAnimationFrame: window.requestAnimationFrame,
+             document: window.document, XMLHttpRequest: window.XMLHttpRequest, console: window.console };
 function answer() {
   var seen = [];
   function note(what) {
@@ -114,10 +114,13 @@ taking.addEventListener('load', answer);
 keep.document.body.appendChild(taking);
 )";
 
-// Each way a script takes a name, as the text that takes them all.
+// Each way a script takes a name, as the text that takes them all; the
+// declarations that leave the window's members as they are (let, const,
+// class) are also made by the game's entry script itself, before all else.
 struct Taking {
   const char* name;
   std::string (*script)(const std::vector<std::string>& names);
+  bool inEntryScript = false;
 };
 
 std::string eachName(const std::vector<std::string>& names, const std::string& before, const std::string& after) {
@@ -131,6 +134,12 @@ const Taking kTakings[] = {
     {"const", [](const std::vector<std::string>& n) { return eachName(n, "const ", " = 'page';"); }},
     {"function", [](const std::vector<std::string>& n) { return eachName(n, "function ", "() { return 'page'; }"); }},
     {"class", [](const std::vector<std::string>& n) { return eachName(n, "class ", " {}"); }},
+    {"let in the entry script", [](const std::vector<std::string>& n) { return eachName(n, "let ", " = 'page';"); },
+     true},
+    {"const in the entry script", [](const std::vector<std::string>& n) { return eachName(n, "const ", " = 1;"); },
+     true},
+    {"class in the entry script", [](const std::vector<std::string>& n) { return eachName(n, "class ", " {}"); },
+     true},
     {"var", [](const std::vector<std::string>& n) { return eachName(n, "var ", " = 'page';"); }},
     {"assignment", [](const std::vector<std::string>& n) { return eachName(n, "window.", " = 'page';"); }},
     {"delete", [](const std::vector<std::string>& n) {
@@ -153,9 +162,10 @@ TEST_P(PageGlobals, EveryGlobalOfTheRuntimeIsThePagesToRedefine) {
   EXPECT_EQ(fixed, "") << "not configurable";
   for (const Taking& taking : kTakings) {
     ScratchDir dir;
-    dir.write("main.js", kPage);
+    std::string names = taking.script(globals.names);
+    dir.write("main.js", (taking.inEntryScript ? names : "") + kPage);
     dir.write("data.txt", "kept");
-    dir.write("take.js", taking.script(globals.names));
+    dir.write("take.js", taking.inEntryScript ? "" : names);
     std::string output = runGame(dir, GetParam(), 20);
     EXPECT_NE(output.find("RUNTIME ANSWERS frames request timer webgl"), std::string::npos) << taking.name << "\n"
                                                                                             << output;
