@@ -6,7 +6,8 @@
 namespace zelo::test {
 namespace {
 
-TEST(FlatPhysics, EveryFunctionIsRegisteredInOrderReadOnlyAndUndeletable) {
+// Each is the page's to replace or delete, as a browser's window members are.
+TEST(FlatPhysics, EveryFunctionIsRegisteredInOrderWritableAndConfigurable) {
   std::ifstream list(std::string(MORIX_SOURCE_DIR) + "/tests/physics/data/flat-names.txt");
   std::string name, expected, names;
   size_t count = 0;
@@ -21,7 +22,7 @@ Object.getOwnPropertyNames(this).forEach(function (n) {
   if (!wanted.has(n)) return;
   seen.push(n);
   var d = Object.getOwnPropertyDescriptor(this, n);
-  if (typeof d.value !== 'function' || d.writable || d.configurable) bad.push(n);
+  if (typeof d.value !== 'function' || !d.writable || !d.configurable) bad.push(n);
 }, this);
 delete this.btVector3_x_0;
 alert('NAMES\n' + seen.join('\n') + '\nEND');
@@ -29,7 +30,7 @@ alert('BAD\n' + bad.join(',') + (typeof btVector3_x_0) + '\nEND');
 )";
   GameRun run = runGame(script, 1);
   EXPECT_EQ(run.block("NAMES") + "\n", expected);
-  EXPECT_EQ(run.block("BAD"), "function") << run.output;
+  EXPECT_EQ(run.block("BAD"), "undefined") << run.output;
 }
 
 TEST(FlatPhysics, Cases) {

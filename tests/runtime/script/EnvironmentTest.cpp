@@ -49,8 +49,8 @@ TEST_P(BothModes, GlobalsInOrderWithTheirAttributes) {
   ASSERT_TRUE(engine.runUntil([&] { return engine.hasAlert("RESULT "); }));
   std::string result = engine.alertsWith("RESULT ")[0];
   for (const char* expected :
-       {"\"ordered\":true", "\"missing\":[]", "\"gcFirst\":true", "\"enableTouch\":1",
-        "\"printDeleted\":false", "\"printType\":\"function\"", "\"exePath\":null",
+       {"\"ordered\":true", "\"missing\":[]", "\"gcFirst\":true", "\"enableTouch\":0",
+        "\"printDeleted\":true", "\"printType\":\"object\"", "\"exePath\":null",
         "\"ratio\":1", "can't new a global object", "\"size\":\"960x640\"",
         "\"presetUrl\":true", "\"historyLength\":1", "\"fsWorks\":true"})
     EXPECT_NE(result.find(expected), std::string::npos) << expected << " in " << result;

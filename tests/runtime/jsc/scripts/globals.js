@@ -11,13 +11,19 @@ eq(gIsString('x', 5), false, 'bool(text, value) with a number');
 eq(gSampleValue(2, new Sample(40)), 42, 'object parameter');
 eq(gSampleValue(2, new OtherSample(40)), -1, 'object of another class');
 
-// Global functions and numbers are read-only and cannot be deleted.
+// Global functions and numbers are writable, configurable and enumerable,
+// as a browser's window members are: the page may replace or delete them,
+// and whoever kept a function still calls the native one.
+var own = Object.getOwnPropertyDescriptor(this, 'gAdd');
+check(own.writable && own.configurable, 'global functions are writable and configurable');
+check(Object.keys(this).indexOf('gAdd') >= 0, 'global functions are enumerable');
+var kept = gAdd;
 gAdd = 5;
-eq(typeof gAdd, 'function', 'assignment leaves the function');
-eq(delete gAdd, false, 'delete refused');
-throwsAny(function () { 'use strict'; gAdd = 5; }, 'strict assignment throws');
+eq(gAdd, 5, 'assignment replaces the function');
+eq(kept(1, 2), 3, 'the kept function still runs the native one');
+eq(delete gAdd, true, 'delete takes it');
+eq(typeof gAdd, 'undefined', 'deleted');
 eq(enableTouch, 1, 'global number');
 enableTouch = 0;
-eq(enableTouch, 1, 'global number is read-only');
-check(Object.keys(this).indexOf('gAdd') >= 0, 'global functions are enumerable');
+eq(enableTouch, 0, 'global number is writable');
 __testDone();

@@ -52,7 +52,7 @@ std::vector<std::string> linesAfter(const std::string& output, const std::string
   return found;
 }
 
-struct RuntimeGlobals {
+struct GlobalNames {
   std::vector<std::string> names;
   std::vector<std::string> fixed;
 };
@@ -62,14 +62,14 @@ struct RuntimeGlobals {
 // state it keeps on the window), and not those a browser does not let a page
 // take either (window, document, location, top). Fixed lists those that are
 // not configurable.
-RuntimeGlobals readRuntimeGlobals(int threadMode) {
+GlobalNames readRuntimeGlobals(int threadMode) {
   ScratchDir dir;
   dir.write("main.js", "(function () { Object.getOwnPropertyNames(window).forEach(function (name) {\n"
                        "  console.log('GLOBAL ' + name + ' ' + Object.getOwnPropertyDescriptor(window, name).configurable);\n"
                        "}); })();\n");
   std::string output = runGame(dir, threadMode, 2);
   std::set<std::string> language = languageGlobals(), unforgeable{"window", "document", "location", "top"};
-  RuntimeGlobals globals;
+  GlobalNames globals;
   for (const std::string& line : linesAfter(output, "GLOBAL ")) {
     std::string name = line.substr(0, line.find(' '));
     if (language.count(name) || unforgeable.count(name) || name[0] == '_') continue;
@@ -152,10 +152,10 @@ const Taking kTakings[] = {
      }},
 };
 
-class PageGlobals : public testing::TestWithParam<int> {};
+class RuntimeGlobals : public testing::TestWithParam<int> {};
 
-TEST_P(PageGlobals, EveryGlobalOfTheRuntimeIsThePagesToRedefine) {
-  RuntimeGlobals globals = readRuntimeGlobals(GetParam());
+TEST_P(RuntimeGlobals, EveryGlobalOfTheRuntimeIsThePagesToRedefine) {
+  GlobalNames globals = readRuntimeGlobals(GetParam());
   ASSERT_GT(globals.names.size(), 200u) << "too few globals read to tell";
   std::string fixed;
   for (const std::string& name : globals.fixed) fixed += name + " ";
@@ -176,7 +176,7 @@ TEST_P(PageGlobals, EveryGlobalOfTheRuntimeIsThePagesToRedefine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PageGlobals, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Modes, RuntimeGlobals, testing::Values(1, 2));
 
 } // namespace
 } // namespace zelo::test
