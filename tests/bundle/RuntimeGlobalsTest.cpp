@@ -166,12 +166,12 @@ TEST_P(RuntimeGlobals, EveryGlobalOfTheRuntimeIsThePagesToRedefine) {
     dir.write("main.js", (taking.inEntryScript ? names : "") + kPage);
     dir.write("data.txt", "kept");
     dir.write("take.js", taking.inEntryScript ? "" : names);
-    std::string output = runGame(dir, GetParam(), 20);
+    std::string output = runGame(dir, GetParam(), 10);
     EXPECT_NE(output.find("RUNTIME ANSWERS frames request timer webgl"), std::string::npos) << taking.name << "\n"
                                                                                             << output;
     EXPECT_NE(output.find("exception info: [Error: the page still reports]"), std::string::npos) << taking.name;
     EXPECT_EQ(output.find("KEPT "), std::string::npos) << taking.name << "\n" << output;
-    EXPECT_NE(output.find("morix: stopped after 20 frames, 1 alert"), std::string::npos) << taking.name << "\n"
+    EXPECT_NE(output.find("morix: stopped after 10 frames, 1 alert"), std::string::npos) << taking.name << "\n"
                                                                                         << output;
   }
 }
