@@ -62,6 +62,7 @@ void JSContextHolder::create() {
 void JSContextHolder::release() {
   if (!m_context) return;
   JSWeakObject::releaseAll();
+  __JSRun::keepHookOwner(nullptr);
   __TlsData::GetInstance().setContext(nullptr);
   JSValueUnprotect(m_context, m_undefined);
   JSGlobalContextRelease(m_context);

@@ -82,16 +82,18 @@ GlobalNames readRuntimeGlobals(int threadMode) {
 // The page keeps the runtime's functions it needs, then runs the script
 // that takes every name, as a script element; once it has run, the runtime
 // must still run a timer and frames, answer a request, make a WebGL context
-// and clear it (read back from GL), and report the page's errors.
+// and clear it (read back from GL), and report the page's errors, to the
+// window's listeners as well.
 const char* const kPage = R"(
 var keep = { setTimeout: window.setTimeout, requestAnimationFrame: window.requestAnimationFrame,
              document: window.document, XMLHttpRequest: window.XMLHttpRequest, console: window.console };
+var seen = [];
+function note(what) {
+  seen.push(what);
+  if (seen.length === 5) keep.console.log('RUNTIME ANSWERS ' + seen.sort().join(' '));
+}
+window.addEventListener('error', function () { note('error'); });
 function answer() {
-  var seen = [];
-  function note(what) {
-    seen.push(what);
-    if (seen.length === 4) keep.console.log('RUNTIME ANSWERS ' + seen.sort().join(' '));
-  }
   keep.setTimeout.call(window, function () { note('timer'); }, 10);
   var frames = 0;
   (function frame() { if (++frames === 3) note('frames'); else keep.requestAnimationFrame.call(window, frame); })();
@@ -167,7 +169,7 @@ TEST_P(RuntimeGlobals, EveryGlobalOfTheRuntimeIsThePagesToRedefine) {
     dir.write("data.txt", "kept");
     dir.write("take.js", taking.inEntryScript ? "" : names);
     std::string output = runGame(dir, GetParam(), 10);
-    EXPECT_NE(output.find("RUNTIME ANSWERS frames request timer webgl"), std::string::npos) << taking.name << "\n"
+    EXPECT_NE(output.find("RUNTIME ANSWERS error frames request timer webgl"), std::string::npos) << taking.name << "\n"
                                                                                             << output;
     EXPECT_NE(output.find("exception info: [Error: the page still reports]"), std::string::npos) << taking.name;
     EXPECT_EQ(output.find("KEPT "), std::string::npos) << taking.name << "\n" << output;

@@ -70,13 +70,20 @@ struct ErrorPlace {
   std::string column = "undefined";
 };
 
-// The hook is looked up by name: "morix" is made by the environment, or by
-// the script itself in a bare context. It gets the texts URL-encoded and,
-// last, the thrown value itself.
+// The environment's "morix" as it was made, protected while kept; the
+// context's holder lets it go before it releases the context.
+thread_local JSObjectRef keptHookOwner = nullptr;
+thread_local JSGlobalContextRef keptHookContext = nullptr;
+
+// The hook's owner is the environment's "morix" as it was made, so that a
+// page that takes the name keeps the runtime's error reports; in a bare
+// context, the script's own "morix", looked up by name. The hook gets the
+// texts URL-encoded and, last, the thrown value itself.
 void callOnError(JSContextRef ctx, JSValueRef exception, const std::string& message,
                  const ErrorPlace& place) {
   JSValueRef failure = nullptr;
-  JSValueRef morix = getProperty(ctx, JSContextGetGlobalObject(ctx), "morix", &failure);
+  JSValueRef morix = JSContextGetGlobalContext(ctx) == keptHookContext ? keptHookOwner : nullptr;
+  if (!morix) morix = getProperty(ctx, JSContextGetGlobalObject(ctx), "morix", &failure);
   if (failure || !morix || !JSValueIsObject(ctx, morix)) return;
   JSObjectRef morixObject = JSValueToObject(ctx, morix, nullptr);
   JSValueRef handler = getProperty(ctx, morixObject, "onerror", &failure);
@@ -141,6 +148,15 @@ void __JSRun::OutputRejection(JSValueRef reason) {
   JSGlobalContextRef ctx = currentJSContext();
   if (!ctx) return;
   report(ctx, reason ? reason : JSValueMakeUndefined(ctx), true, false, "Unhandled Promise Rejection: ");
+}
+
+void __JSRun::keepHookOwner(JSObjectRef owner) {
+  JSGlobalContextRef ctx = currentJSContext();
+  // One of a context already gone is only forgotten.
+  if (keptHookOwner && ctx && ctx == keptHookContext) JSValueUnprotect(ctx, keptHookOwner);
+  keptHookOwner = ctx ? owner : nullptr;
+  keptHookContext = keptHookOwner ? ctx : nullptr;
+  if (keptHookOwner) JSValueProtect(ctx, keptHookOwner);
 }
 
 void __JSRun::setShowAlert(bool show) { showAlertOnException.store(show); }

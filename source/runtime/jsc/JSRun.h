@@ -22,6 +22,10 @@ public:
   // A promise rejected with no handler once the script's turn has ended,
   // reported as an uncaught error is, its message marked as a rejection.
   static void OutputRejection(JSValueRef reason);
+  // The object whose "onerror" is the hook from now on in this thread's
+  // context, whatever the script puts under the name "morix" later; null
+  // lets it go, before the context is released.
+  static void keepHookOwner(JSObjectRef owner);
   // Thread: any.
   static void setShowAlert(bool show);
   static bool showAlert();

@@ -15,6 +15,7 @@
 #include "JMSystemConfig.h"
 #include "JSCClass.h"
 #include "JSPixelExport.h"
+#include "JSRun.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
 
@@ -84,6 +85,7 @@ void JSRuntime::defineJSClass(JSRuntime* instance) {
   c.addMethod("_startTurn", &JSRuntime::startTurn);
   c.addMethod("_gameNotLoaded", &JSRuntime::gameNotLoaded);
   c.exportAsGlobalObject("morix", instance);
+  __JSRun::keepHookOwner(instance->getJSObject());
 }
 
 void JSRuntime::setSlot(int which, JSValueRef value) {
