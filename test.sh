@@ -200,6 +200,14 @@ last_passes() {
 rm -rf "$results" && mkdir -p "$results" || exit 1
 
 sanitize=${MORIX_SANITIZE:-1}
+# A test run once per thread mode runs under the sanitizers in mode 2 only:
+# the memory a script reaches is the same native code in both modes, and
+# mode 2 adds the hand-offs between the script and render threads, so mode 1
+# finds nothing there that mode 2 does not; the normal build runs both. These
+# are the instances of thread mode 1 however the suite names them:
+# Modes/S.T/1, ThreadModes/S.T/"1", Modes/S.T/mode1, ModesAndX/S.T/(1, y),
+# .../mode1_shareN, Cases/S.T/case_mode1 and morix_program_mode1.
+thread_mode_one='(^(Thread)?Modes[A-Za-z]*/[^/]+/[("]?|[/_]mode)1([,"_ ]|$)'
 if [[ $sanitize != 0 ]]; then
   mkdir -p build-fuzz-images
   builds_log=build/sanitizer-builds.log
@@ -224,7 +232,7 @@ if [[ $sanitize != 0 ]]; then
   passes+=(asan+ubsan)
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
-    run_ctest "asan+ubsan" build-asan -LE no-asan
+    run_ctest "asan+ubsan" build-asan -LE no-asan -E "$thread_mode_one"
 
   wait "$builds_pid"
   builds_status=$?
