@@ -150,7 +150,7 @@ function(morix_bench name)
     MORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MORIX_BUNDLE_DIR="${MORIX_BUNDLE_DIR}")
   add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0.01)
-  set_tests_properties(${name}_smoke PROPERTIES LABELS bench
+  set_tests_properties(${name}_smoke PROPERTIES LABELS bench ENVIRONMENT MORIX_BENCH_SMOKE=1
                        FAIL_REGULAR_EXPRESSION "${MORIX_BENCH_ERROR_LINE}")
 endfunction()
 

@@ -7,6 +7,7 @@
 // Each fails unless every video answered its load and the called element
 // did what it was asked.
 #include "BenchScriptGame.h"
+#include "BenchSmoke.h"
 #include "BenchWorkCheck.h"
 #include "JMLoadingLayer.h"
 #include "JMMediaLayer.h"
@@ -111,8 +112,8 @@ void BM_VideoCall(benchmark::State& state, const char* call) { timeCall(state, c
 void BM_SoundCall(benchmark::State& state, const char* call) { timeCall(state, call, "sound"); }
 
 #define MEDIA_CALL(kind, call)                                                                              \
-  BENCHMARK_CAPTURE(BM_##kind##Call, call, #call)->Arg(1)->Arg(50)->ArgName("players")->Iterations(20)        \
-      ->Unit(benchmark::kMicrosecond)->UseManualTime()
+  BENCHMARK_CAPTURE(BM_##kind##Call, call, #call)->Arg(1)->Arg(50)->ArgName("players")                        \
+      ->Iterations(zelo::bench::smokeOr(20))->Unit(benchmark::kMicrosecond)->UseManualTime()
 
 MEDIA_CALL(Video, src);
 MEDIA_CALL(Video, play);

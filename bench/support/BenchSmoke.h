@@ -4,6 +4,7 @@
 // figure too short to keep). Taken out of the arguments before the
 // benchmark library reads them.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace zelo::bench {
@@ -17,5 +18,10 @@ inline bool takeSmokeOption(int& argc, char** argv) {
   }
   return false;
 }
+
+// The repetitions of a benchmark that fixes its own: one in the smoke run
+// ctest makes of every benchmark (it sets MORIX_BENCH_SMOKE), where only
+// whether each case runs and does its work counts, not its figure.
+inline int smokeOr(int iterations) { return std::getenv("MORIX_BENCH_SMOKE") ? 1 : iterations; }
 
 } // namespace zelo::bench

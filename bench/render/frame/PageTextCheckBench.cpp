@@ -6,6 +6,7 @@
 // line of each family), where the hostile ones grew with the square or
 // worse. Each fails unless every call gave the expected answer.
 #include "BenchScriptGame.h"
+#include "BenchSmoke.h"
 #include "BenchWorkCheck.h"
 
 #include <benchmark/benchmark.h>
@@ -78,11 +79,11 @@ void timeChecks(benchmark::State& state, const char* kind, bool plain) {
 
 #define PAGE_TEXT_CHECK(name, kind, from, to)                                                                     \
   void BM_Hostile##name(benchmark::State& state) { timeChecks(state, kind, false); }                             \
-  BENCHMARK(BM_Hostile##name)->RangeMultiplier(2)->Range(from, to)->Iterations(3)->UseManualTime()              \
-      ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);                                                \
+  BENCHMARK(BM_Hostile##name)->RangeMultiplier(2)->Range(from, to)->Iterations(zelo::bench::smokeOr(3))           \
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);                                \
   void BM_Plain##name(benchmark::State& state) { timeChecks(state, kind, true); }                                \
-  BENCHMARK(BM_Plain##name)->RangeMultiplier(2)->Range(from, to)->Iterations(3)->UseManualTime()                \
-      ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+  BENCHMARK(BM_Plain##name)->RangeMultiplier(2)->Range(from, to)->Iterations(zelo::bench::smokeOr(3))             \
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 PAGE_TEXT_CHECK(FontOfSpaces, "font", 1 << 15, 1 << 19)
 PAGE_TEXT_CHECK(DeclarationsThatNeverEnd, "declarations", 1 << 16, 1 << 19)
