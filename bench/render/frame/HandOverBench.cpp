@@ -99,8 +99,12 @@ void BM_LockStepEmptyFrames(benchmark::State& state) {
     JMCommandBuffer buffer(JMIGLRender::kCommandBufferSize, JMIGLRender::kCommandBufferGrowth);
     while (running) side.render->submitFrame(buffer, nullptr, nullptr);
   });
+  // The first frame comes once the script thread runs, which a busy machine
+  // may start later than one frame's wait: timing starts after it.
+  while (side.render->framesRendered() == 0) side.render->renderFrame();
+  uint64_t before = side.render->framesRendered();
   for (auto _ : state) side.render->renderFrame();
-  checkEachIteration(state, "frames rendered", static_cast<double>(side.render->framesRendered()));
+  checkEachIteration(state, "frames rendered", static_cast<double>(side.render->framesRendered() - before));
   running = false;
   side.render->stopRender();
   script.join();
