@@ -72,9 +72,11 @@ void writeMedia(const std::filesystem::path& dir) {
       .write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
 }
 
-// Frames until every element can play (30 s at most); the count ready.
+// Frames until every element can play (120 s at most: fifty players load
+// side by side, which on a busy two-core machine took past half a minute);
+// the count ready.
 double awaitReady(zelo::BenchScriptGame& game, int elements) {
-  auto until = Clock::now() + std::chrono::seconds(30);
+  auto until = Clock::now() + std::chrono::seconds(120);
   while (game.scriptNumber("ready()") < elements && Clock::now() < until) {
     game.runtime().renderFrame();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
