@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <thread>
 
 #include "JSMemoryFunctions.h"
@@ -101,8 +101,11 @@ constexpr const char* kHeapGrowthSetting = "JSC_heapGrowthMaxIncrease";
 } // namespace
 
 void JSCollectorTimers::boundHeapGrowth() {
-  double share = (1 + kOldGrowthBeforeFull) / 2;
-  setenv(kHeapGrowthSetting, std::to_string(share).c_str(), 0);
+  // Written without the locale's decimal comma, which the engine would not
+  // read.
+  char share[32] = {};
+  std::to_chars(share, share + sizeof share - 1, (1 + kOldGrowthBeforeFull) / 2);
+  setenv(kHeapGrowthSetting, share, 0);
 }
 
 void JSCollectorTimers::collectIfGrown(JSContextRef ctx) {
