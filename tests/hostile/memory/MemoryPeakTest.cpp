@@ -836,8 +836,7 @@ Collections pageCollections(const std::string& output) {
 // whole live set again; garbage that dies young is the young collections'
 // work, so a full one comes only once what they kept has grown the old
 // generation. A bound that left the old generation no room ran a full
-// collection after nearly every young one and cost a game a third more
-// processor time.
+// collection after nearly every young one, for no memory saved.
 TEST(YoungGarbage, IsLeftToYoungCollectionsOnEveryPage) {
   ScopedEnv logged("JSC_logGC", "1");
   const int lives[] = {200000, 300000}, temps[] = {40000, 60000}, kept[][2] = {{500, 4}, {200, 2}, {1000, 1}};
