@@ -92,10 +92,11 @@ Growth& growth() {
 // full collection marks the whole live set again. At a share of a half the
 // old generation had no room at all, and every young collection that kept
 // a single object was followed by a full one: a KAPLAY scene ran one every
-// other collection, 229 in 900 frames, where a fifth of its live set of
-// room made them 25 at the same peak memory. With no bound (the engine's
-// own three times the live set) the same scene held half as much again.
-constexpr double kOldGrowthBeforeFull = 0.2;
+// other collection, 208 in 600 frames, where a tenth of its live set of
+// room made them 29 for 2% more peak memory (a fifth: 20, for 5% more).
+// With no bound (the engine's own three times the live set) the same scene
+// held half as much again, and took more processor time, not less.
+constexpr double kOldGrowthBeforeFull = 0.1;
 constexpr const char* kHeapGrowthSetting = "JSC_heapGrowthMaxIncrease";
 
 } // namespace

@@ -26,7 +26,7 @@ public:
   // no sooner. Held to just over half the live set, the engine's own
   // concurrent collections keep such a page near what it keeps, without a
   // frame's pause: young collections take what dies young, and a full one
-  // comes once what they kept has grown the old generation by a fifth of
+  // comes once what they kept has grown the old generation by a tenth of
   // the live set, so the collector's work follows the page's allocation,
   // not its frame rate. A setting of the engine's given in the environment
   // stays; the web views' processes inherit the bound with the environment.
