@@ -4,7 +4,7 @@
 // label redrawn every frame, a camera that follows. The page has no sound
 // and no layout: the library's audio context and resize observer get
 // stand-ins that do nothing, and so does the document's font set. Writes the longest gap between two frames
-// after the first second.
+// after the first second, and its frames with the dust it made, the work that does not hang on the clock.
 function standIn() {
   return { gain: { value: 1, setValueAtTime: function () {} }, playbackRate: { value: 1 }, detune: { value: 0 },
     pan: { value: 0 }, connect: function () {}, disconnect: function () {}, start: function () {}, stop: function () {} };
@@ -29,7 +29,7 @@ for (var i = 0; i < 40; i++) {
 }
 var hero = add([rect(24, 32), pos(40, 200), area(), body(), color(255, 200, 60)]);
 var label = add([text('score 0', { size: 18 }), pos(12, 12), fixed(), color(255, 255, 255)]);
-var score = 0, frames = 0, dir = 1, last = 0, worst = 0;
+var score = 0, frames = 0, made = 0, dir = 1, last = 0, worst = 0;
 hero.onCollide('coin', function (coin) { destroy(coin); score++; });
 loop(0.1, function () {
   add([circle(6), pos(hero.pos.x + 80 + rand(0, 300), rand(150, 330)), area(), color(255, 220, 0), opacity(1),
@@ -42,7 +42,7 @@ onUpdate(function () {
   if (hero.pos.x < 40) dir = 1;
   if (hero.isGrounded() && frames % 40 === 0) hero.jump(700);
   if (hero.pos.y > 900) hero.pos = vec2(hero.pos.x, 100);
-  for (var k = 0; k < 6; k++) {
+  for (var k = 0; k < 6; k++, made++) {
     add([rect(3, 3), pos(hero.pos.x + rand(-8, 8), hero.pos.y + 30), color(200, 200, 200), opacity(1),
          move(rand(180, 360), rand(20, 80)), lifespan(0.5, { fade: 0.3 })]);
   }
@@ -52,4 +52,5 @@ onUpdate(function () {
   if (frames > 60) worst = Math.max(worst, now - last);
   last = now;
   if (frames % 30 === 0) console.log('WORST GAP ' + worst.toFixed(1));
+  if (frames % 10 === 0) console.log('WORK ' + frames + ' frames ' + made + ' made');
 });

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -82,16 +83,31 @@ Growth& growth() {
   return state;
 }
 
-// The share of the live set the heap may grow by before the next full
-// collection. At a quarter the same page held 8% less for a third more
-// processor time; at none the collector never rested and took three times
-// as much.
+// The engine collects the young generation once the page has allocated
+// the growth share of the live set since the last collection, and the whole
+// heap once the young generation's room is under a third of the heap, that
+// is once what young collections kept has grown the old generation by
+// (2 * share - 1) of the live set since the last full collection. The share
+// is chosen from that growth: a game's garbage mostly dies young, and each
+// full collection marks the whole live set again. At a share of a half the
+// old generation had no room at all, and every young collection that kept
+// a single object was followed by a full one: a KAPLAY scene ran one every
+// other collection, 208 in 600 frames, where a tenth of its live set of
+// room made them 29 for 2% more peak memory (a fifth: 20, for 5% more).
+// With no bound (the engine's own three times the live set) the same scene
+// held half as much again, and took more processor time, not less.
+constexpr double kOldGrowthBeforeFull = 0.1;
 constexpr const char* kHeapGrowthSetting = "JSC_heapGrowthMaxIncrease";
-constexpr const char* kHeapGrowthShare = "0.5";
 
 } // namespace
 
-void JSCollectorTimers::boundHeapGrowth() { setenv(kHeapGrowthSetting, kHeapGrowthShare, 0); }
+void JSCollectorTimers::boundHeapGrowth() {
+  // Written without the locale's decimal comma, which the engine would not
+  // read.
+  char share[32] = {};
+  std::to_chars(share, share + sizeof share - 1, (1 + kOldGrowthBeforeFull) / 2);
+  setenv(kHeapGrowthSetting, share, 0);
+}
 
 void JSCollectorTimers::collectIfGrown(JSContextRef ctx) {
   Growth& state = growth();

@@ -23,10 +23,13 @@ public:
   // a desktop, so a game keeping 50 MB that drops a few megabytes a frame
   // held 280 MB of heap, and its young collections, which move what lived
   // a few frames to the old generation, brought the next full collection
-  // no sooner. Held to half the live set, the engine's own concurrent
-  // collections keep such a page near what it keeps, without a frame's
-  // pause. A setting of the engine's given in the environment stays; the
-  // web views' processes inherit the bound with the environment.
+  // no sooner. Held to just over half the live set, the engine's own
+  // concurrent collections keep such a page near what it keeps, without a
+  // frame's pause: young collections take what dies young, and a full one
+  // comes once what they kept has grown the old generation by a tenth of
+  // the live set, so the collector's work follows the page's allocation,
+  // not its frame rate. A setting of the engine's given in the environment
+  // stays; the web views' processes inherit the bound with the environment.
   static void boundHeapGrowth();
   // Thread: main, before the first context. The engine's main run loop,
   // which its full collections look at, is the default main context's.

@@ -786,6 +786,78 @@ private:
   const char* m_name;
 };
 
+// A page that keeps LIVE objects and each frame makes TEMPS objects that
+// die at once and KEPT that live KEEP frames: a scene's vectors and
+// per-frame records beside its short-lived sprites.
+const char* const kYoungGarbage = R"JS(
+var live = [];
+for (var i = 0; i < LIVE; i++) live.push({ id: i, name: 'n' + i, values: [i, i + 1, i + 2] });
+var frame = 0, recent = [], last = null;
+function tick() {
+  if (++frame === 300) return console.log('RESULT done');
+  for (var t = 0; t < TEMPS; t++) last = { frame: frame, values: [t, frame] };
+  var made = [];
+  for (var j = 0; j < KEPT; j++) made.push({ frame: frame, name: 'c' + j, values: [j, frame] });
+  recent.push(made);
+  if (recent.length > KEEP) recent.shift();
+  requestAnimationFrame(tick);
+}
+requestAnimationFrame(tick);
+)JS";
+
+struct Collections {
+  int young = 0;
+  int full = 0;
+};
+
+// The collections the engine logged for its busiest heap, the page's.
+Collections pageCollections(const std::string& output) {
+  std::map<std::string, Collections> heaps;
+  const std::string start = "[GC<";
+  for (size_t at = output.find(start); at != std::string::npos; at = output.find(start, at + 1)) {
+    size_t heapEnd = output.find('>', at);
+    size_t kind = output.find("=> ", at);
+    size_t lineEnd = output.find('\n', at);
+    if (heapEnd == std::string::npos || kind == std::string::npos || kind > lineEnd) continue;
+    Collections& heap = heaps[output.substr(at, heapEnd - at)];
+    if (output.compare(kind + 3, 4, "Eden") == 0) ++heap.young;
+    if (output.compare(kind + 3, 4, "Full") == 0) ++heap.full;
+  }
+  Collections busiest;
+  for (const auto& [heap, counted] : heaps) {
+    if (counted.young + counted.full > busiest.young + busiest.full) busiest = counted;
+  }
+  return busiest;
+}
+
+// Pages over live sets past the engine's smallest heap, garbage a frame
+// and how much of it outlives a young collection, all of them keeping
+// less than a fiftieth of what they drop. Each full collection marks the
+// whole live set again; garbage that dies young is the young collections'
+// work, so a full one comes only once what they kept has grown the old
+// generation. A bound that left the old generation no room ran a full
+// collection after nearly every young one, for no memory saved.
+TEST(YoungGarbage, IsLeftToYoungCollectionsOnEveryPage) {
+  ScopedEnv logged("JSC_logGC", "1");
+  const int lives[] = {200000, 300000}, temps[] = {40000, 60000}, kept[][2] = {{500, 4}, {200, 2}, {1000, 1}};
+  for (int page = 0; page < 3; ++page) {
+    int live = lives[page % 2], made = temps[(page / 2) % 2];
+    auto [keptEach, keep] = kept[page];
+    std::string names = "var LIVE = " + std::to_string(live) + ", TEMPS = " + std::to_string(made) +
+                        ", KEPT = " + std::to_string(keptEach) + ", KEEP = " + std::to_string(keep) + ";\n";
+    ScratchDir game;
+    writeGame(game, names + kYoungGarbage);
+    for (const char* mode : {"1", "2"}) {
+      SCOPED_TRACE(names + "thread mode " + mode);
+      PeakRun run = runMeasured(game, "1024", mode);
+      ASSERT_TRUE(run.run.exited) << run.run.output.substr(0, 4000);
+      Collections counted = pageCollections(run.run.output);
+      EXPECT_GE(counted.young, 10) << "the page made too little garbage to judge";
+      EXPECT_LE(counted.full * 3, counted.young) << counted.full << " full, " << counted.young << " young";
+    }
+  }
+}
+
 // The engine's concurrent compiler keeps the arguments of the call that set
 // off a compile until the compiled code is installed, a collection finding
 // them live; a canvas or context the runtime's frame end handed to a
