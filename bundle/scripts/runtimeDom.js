@@ -343,8 +343,9 @@
   // getContext of that kind. At the end of each frame the screen shows
   // every canvas of the document that has a context and is not hidden
   // (display, the hidden attribute, visibility, opacity 0, on it or a
-  // parent), in document order (z-index first), each at its box and with
-  // its opacity times its parents'. A page with no such canvas, and no
+  // parent), in document order (z-index first), each at its box, an
+  // element of opacity below 1 composited with its canvases as one
+  // picture (runtimeLayout.js opacityGroups). A page with no such canvas, and no
   // canvas it ever put into the document, is shown its first canvas that
   // made a WebGL context, else its first 2D canvas that drew.
   var layers = global._morixLayers, putCanvasInDocument = false;
@@ -449,9 +450,9 @@
     forEach(showing, function (canvas) {
       var gl = canvas._context || layers.use('2d')._present(canvas);
       var own = pass.record(canvas);
-      if (gl && own) push(contexts, { gl: gl, box: own.content, opacity: layout.opacityOf(canvas) });
+      if (gl && own) push(contexts, { canvas: canvas, gl: gl, box: own.content });
     });
-    if (layers.loaded('webgl')) layers.use('webgl')._showLayers(contexts);
+    if (layers.loaded('webgl')) layers.use('webgl')._showLayers(layout.opacityGroups(contexts));
   });
   function sizeProperty(canvas, name, initial) {
     var value = initial;

@@ -472,6 +472,51 @@
     for (var at = el; element(at); at = at.parentNode) opacity *= opacityValue(at);
     return opacity;
   }
+  // The shown canvases as the screen composites them. An element of
+  // opacity below 1 makes a stacking context whose content CSS composites
+  // as one picture, weighed once by its opacity: overlapping canvases in
+  // it hide one another as in an opaque element. Such an element holding
+  // more than one shown entry becomes a group entry ({ group: true,
+  // members, opacity }) followed by its members; one holding a single
+  // entry weighs that entry instead, which gives the same picture.
+  // items: { canvas, gl, box } in paint order, where a stacking context's
+  // members lie next to one another. Each canvas entry gets the canvas's
+  // own opacity.
+  function groupsAbove(canvas) {
+    var chain = [];
+    for (var at = element(canvas.parentNode); at; at = element(at.parentNode)) if (opacityValue(at) < 1) push(chain, at);
+    var outermostFirst = [];
+    for (var i = chain.length - 1; i >= 0; i--) push(outermostFirst, chain[i]);
+    return outermostFirst;
+  }
+  function opacityGroups(items) {
+    var top = { members: [] }, open = [top], openElements = [];
+    forEach(items, function (item) {
+      var groups = groupsAbove(item.canvas), kept = 0;
+      while (kept < openElements.length && kept < groups.length && openElements[kept] === groups[kept]) kept++;
+      openElements.length = kept;
+      open.length = kept + 1;
+      for (; kept < groups.length; kept++) {
+        var group = { group: true, opacity: opacityValue(groups[kept]), members: [] };
+        push(open[open.length - 1].members, group);
+        push(open, group);
+        push(openElements, groups[kept]);
+      }
+      push(open[open.length - 1].members, { gl: item.gl, box: item.box, opacity: opacityValue(item.canvas) });
+    });
+    return flattenGroups(top.members, 1, []);
+  }
+  function flattenGroups(members, weight, out) {
+    forEach(members, function (one) {
+      if (!one.group) return push(out, { gl: one.gl, box: one.box, opacity: one.opacity * weight });
+      if (one.members.length === 1) return flattenGroups(one.members, one.opacity * weight, out);
+      var at = out.length;
+      push(out, null);
+      flattenGroups(one.members, 1, out);
+      out[at] = { group: true, opacity: one.opacity * weight, members: out.length - at - 1 };
+    });
+    return out;
+  }
   // An inherited property: the nearest value set on the element or a parent.
   function inherited(el, name, initial) {
     for (var at = el; element(at); at = at.parentNode) {
@@ -556,6 +601,7 @@
       inherited: inherited,
       isVisible: isVisible,
       opacityOf: opacityOf,
+      opacityGroups: opacityGroups,
       matches: matches,
       table: table,
       // One pass over the document under root (its html element).
