@@ -122,7 +122,7 @@
     own(this, 'nodeType', 1);
     own(this, 'id', '');
     own(this, 'className', '');
-    own(this, 'style', new layout.Style());
+    defineProperty(this, '_style', { value: layout.makeStyle() });
     own(this, 'childNodes', []);
     own(this, 'parentNode', null);
     own(this, '_attributes', create(null));
@@ -138,6 +138,23 @@
     isConnected: { get: function () { return inDocument(this); } }
   });
   EventTarget._handlers.define(E, EventTarget._handlers.element);
+  // A style written whole goes to its text, as a browser's does; the
+  // declaration stays the element's own.
+  defineProperty(E, 'style', {
+    configurable: true, enumerable: true,
+    get: function () { return this._style; },
+    set: function (text) { if (this._style) this._style.cssText = text; }
+  });
+  // hidden reflects the attribute.
+  defineProperty(E, 'hidden', {
+    configurable: true, enumerable: true,
+    get: function () { return hasOwn(this._attributes, 'hidden'); },
+    set: function (on) {
+      if (on) this._attributes.hidden = '';
+      else delete this._attributes.hidden;
+      layout.changed();
+    }
+  });
   primordials.Put(E, '_eventParent', function () { return this.parentNode || document; });
   primordials.Put(E, 'getRootNode', function () { return document; });
   primordials.Put(E, 'focus', function () {});
@@ -151,6 +168,7 @@
     var field = attributeField(name);
     if (field) this[field] = String(value);
     else this._attributes[name] = String(value);
+    layout.changed();
     if (name === 'style' && this.style instanceof layout.Style) this.style.cssText = String(value);
   });
   primordials.Put(E, 'getAttribute', function (name) {
@@ -164,6 +182,7 @@
     var field = attributeField(name);
     if (field) this[field] = '';
     else delete this._attributes[name];
+    layout.changed();
     if (name === 'style' && this.style instanceof layout.Style) this.style.cssText = '';
   });
 
@@ -174,6 +193,7 @@
       if (at >= 0) splice(parent.childNodes, at, 1);
     }
     node.parentNode = null;
+    layout.changed();
     // Media elements pause once out of the document.
     if (parent && typeof node._onRemoved === 'function') node._onRemoved();
   }
@@ -193,6 +213,7 @@
     var at = before ? indexOf(parent.childNodes, before) : parent.childNodes.length;
     splice(parent.childNodes, at, 0, node);
     node.parentNode = parent;
+    layout.changed();
     if (inDocument(parent)) noteConnected(node);
     return node;
   }
@@ -416,8 +437,9 @@
   });
 
   // ---- boxes ----
-  // Boxes, paint order and hits come from the layout (runtimeLayout.js),
-  // computed from the document as it is when asked.
+  // Boxes, paint order and hits come from the layout (runtimeLayout.js):
+  // one pass, kept until the document, a style, a canvas's size or the
+  // viewport changes; every write of those here marks the change.
   function styleOf(element, name) { return layout.styleOf(element, name); }
   function camel(name) { return layout.camel(name); }
   // The canvas's border box in CSS pixels; an empty one at the top left
@@ -454,14 +476,20 @@
     });
     if (layers.loaded('webgl')) layers.use('webgl')._showLayers(layout.opacityGroups(contexts));
   });
+  // The one accessor of a canvas's size, whatever context it has: an
+  // unsigned long as HTML reflects one, a value past 2^31 - 1 (a negative
+  // one among them) giving the default.
   function sizeProperty(canvas, name, initial) {
     var value = initial;
     defineProperty(canvas, name, {
       configurable: true, enumerable: true,
       get: function () { return value; },
       set: function (v) {
-        value = max(0, Number(v) >>> 0);
+        var size = Number(v) >>> 0;
+        value = size > 2147483647 ? initial : size;
+        layout.changed();
         if (canvas._context) canvas._context._resize(canvas.width, canvas.height);
+        if (hasOwn(canvas, '_context2d')) canvas._context2d._reset();
       }
     });
   }

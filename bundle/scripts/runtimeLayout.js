@@ -3,9 +3,10 @@
 // the order the screen paints canvases in and the element a point hits.
 // Flow layout, transforms and stylesheets stay out: every in-flow child
 // starts at the top left of its parent's content box. The document layer
-// (runtimeDom.js) shows, measures and routes input by these answers; each
-// pass is made anew from the document as it is now, so a change is seen
-// at once, and answers every question from the same boxes.
+// (runtimeDom.js) shows, measures and routes input by these answers; a
+// pass answers every question from the same boxes, and is made anew from
+// the document as it is now once anything that lays it out changed, so a
+// change is seen at once.
 (function (global) {
   'use strict';
 
@@ -104,6 +105,30 @@
       }
     }
   });
+
+  // The change mark: every write that can move, resize, show or hide a box
+  // bumps it (a style's property, cssText, an attribute, the tree, a
+  // canvas's size); a pass is kept while it and the viewport stay as they
+  // were. An element's style is its declaration seen through a proxy whose
+  // every write bumps the mark, so that no way of writing it (a property,
+  // setProperty, cssText, Object.assign) is missed.
+  var changes = 0;
+  function changed() { changes++; }
+  var styleWrites = create(null);
+  styleWrites.set = function (target, name, value, receiver) {
+    changes++;
+    return primordials.ReflectSet(target, name, value, receiver);
+  };
+  styleWrites.deleteProperty = function (target, name) {
+    changes++;
+    return primordials.ReflectDeleteProperty(target, name);
+  };
+  styleWrites.defineProperty = function (target, name, descriptor) {
+    changes++;
+    return primordials.ReflectDefineProperty(target, name, descriptor);
+  };
+  var StyleProxy = primordials.Proxy;
+  function makeStyle() { return new StyleProxy(new CSSStyleDeclaration(), styleWrites); }
 
   // A style property as the page set it, trimmed and lowercased, '' when
   // unset.
@@ -581,7 +606,10 @@
     forEach(sort(lists.positive, byZ), paint);
     return out;
   });
-  primordials.Put(Layout.prototype, 'paintOrder', function () { return this.paintContext(this.root, [], new Map()); });
+  primordials.Put(Layout.prototype, 'paintOrder', function () {
+    if (!this.order) primordials.Put(this, 'order', this.paintContext(this.root, [], new Map()));
+    return this.order;
+  });
   // The topmost element at (x, y) in CSS pixels that takes pointer events;
   // the root covers the viewport.
   primordials.Put(Layout.prototype, 'hitTest', function (x, y, order) {
@@ -592,6 +620,18 @@
     }
     return this.root;
   });
+
+  var keptLayout = null;
+  function keptPass(root) {
+    var width = global.innerWidth, height = global.innerHeight, scale = global.devicePixelRatio;
+    var kept = keptLayout;
+    if (kept && kept.root === root && kept.mark === changes && kept.width === width && kept.height === height &&
+        kept.scale === scale)
+      return kept.layout;
+    var mark = changes, made = new Layout(root);
+    keptLayout = { root: root, mark: mark, width: width, height: height, scale: scale, layout: made };
+    return made;
+  }
 
   defineProperty(global, '_morixLayout', {
     value: {
@@ -604,8 +644,11 @@
       opacityGroups: opacityGroups,
       matches: matches,
       table: table,
-      // One pass over the document under root (its html element).
-      pass: function (root) { return new Layout(root); }
+      makeStyle: makeStyle,
+      changed: changed,
+      // The pass over the document under root (its html element), made anew
+      // once the mark or the viewport moved.
+      pass: keptPass
     }
   });
 })(this);
