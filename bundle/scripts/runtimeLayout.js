@@ -242,7 +242,7 @@
   // fixed box is placed once its containing block has its final height, as
   // CSS 2.1 places it. Elements outside the document are laid out on their
   // own against the viewport when asked (a canvas that stands in for the
-  // screen).
+  // screen), and not kept.
   function Layout(root) {
     primordials.Put(this, 'root', root);
     primordials.Put(this, 'records', new Map());
@@ -282,14 +282,23 @@
   });
   // The boxes of an element, or null when it has none (display none, on it
   // or a parent, or inside a canvas, whose content is not shown).
+  // A tree outside the document is laid out on its own each time it is
+  // asked about, in a pass of its own that goes with the answer: the kept
+  // pass holds no element the page dropped (a stand-in canvas the memory
+  // budget may let go of).
   primordials.Put(Layout.prototype, 'record', function (el) {
     if (mapHas(this.records, el)) return mapGet(this.records, el);
     var top = el;
     while (element(top.parentNode)) top = top.parentNode;
-    if (top === this.root) return null;
-    this.lay(top);
-    this.layWaiting(top);
-    return mapHas(this.records, el) ? mapGet(this.records, el) : null;
+    if (top === this.root || this.loose) return null;
+    var loose = primordials.ObjectCreate(Layout.prototype);
+    primordials.Put(loose, 'root', this.root);
+    primordials.Put(loose, 'records', new Map());
+    primordials.Put(loose, 'waiting', new Map());
+    primordials.Put(loose, 'loose', true);
+    loose.lay(top);
+    loose.layWaiting(top);
+    return mapHas(loose.records, el) ? mapGet(loose.records, el) : null;
   });
   primordials.Put(Layout.prototype, 'keep', function (el, made) {
     mapSet(this.records, el, made);
