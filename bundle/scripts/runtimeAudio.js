@@ -230,7 +230,7 @@
     primordials.Put(this, '_toldDuration', undefined);
     primordials.Put(this, 'tagName', 'AUDIO');
     primordials.Put(this, 'nodeName', 'AUDIO');
-    if (!ownMember(this, 'style')) this.style = {};
+    if (!('style' in this)) primordials.Put(this, 'style', {});
     primordials.Put(this, 'preload', 'auto');
     primordials.Put(this, 'paused', true);
     primordials.Put(this, 'ended', false);

@@ -1875,21 +1875,10 @@
   }
 
   // ---- the canvas element ---------------------------------------------------------
-  // The page's canvases (runtimeDom.js) get their 2D context here. Width
-  // and height become accessors of its own once the context exists, so
-  // that setting either clears the pixels.
-  function sizeAccessor(canvas, name) {
-    var value = canvas[name];
-    ObjectDefineProperty(canvas, name, {
-      configurable: true, enumerable: true,
-      get: function () { return value; },
-      set: function (v) { value = MathMax(0, Number(v) | 0); if (ownMember(canvas, '_context2d')) canvas._context2d._reset(); }
-    });
-  }
+  // The page's canvases (runtimeDom.js) get their 2D context here; their
+  // width and height setters reset it, which clears the pixels.
   function make2D(canvas) {
     if (!ownMember(canvas, '_context2d')) {
-      sizeAccessor(canvas, 'width');
-      sizeAccessor(canvas, 'height');
       primordials.Put(canvas, '_context2d', new CanvasRenderingContext2D(canvas));
     }
     return canvas._context2d;

@@ -122,7 +122,7 @@
     own(this, 'nodeType', 1);
     own(this, 'id', '');
     own(this, 'className', '');
-    own(this, 'style', new layout.Style());
+    defineProperty(this, '_style', { value: layout.makeStyle() });
     own(this, 'childNodes', []);
     own(this, 'parentNode', null);
     own(this, '_attributes', create(null));
@@ -138,6 +138,23 @@
     isConnected: { get: function () { return inDocument(this); } }
   });
   EventTarget._handlers.define(E, EventTarget._handlers.element);
+  // A style written whole goes to its text, as a browser's does; the
+  // declaration stays the element's own.
+  defineProperty(E, 'style', {
+    configurable: true, enumerable: true,
+    get: function () { return this._style; },
+    set: function (text) { if (this._style) this._style.cssText = text; }
+  });
+  // hidden reflects the attribute.
+  defineProperty(E, 'hidden', {
+    configurable: true, enumerable: true,
+    get: function () { return hasOwn(this._attributes, 'hidden'); },
+    set: function (on) {
+      if (on) this._attributes.hidden = '';
+      else delete this._attributes.hidden;
+      layout.changed();
+    }
+  });
   primordials.Put(E, '_eventParent', function () { return this.parentNode || document; });
   primordials.Put(E, 'getRootNode', function () { return document; });
   primordials.Put(E, 'focus', function () {});
@@ -151,6 +168,7 @@
     var field = attributeField(name);
     if (field) this[field] = String(value);
     else this._attributes[name] = String(value);
+    layout.changed();
     if (name === 'style' && this.style instanceof layout.Style) this.style.cssText = String(value);
   });
   primordials.Put(E, 'getAttribute', function (name) {
@@ -164,6 +182,7 @@
     var field = attributeField(name);
     if (field) this[field] = '';
     else delete this._attributes[name];
+    layout.changed();
     if (name === 'style' && this.style instanceof layout.Style) this.style.cssText = '';
   });
 
@@ -174,6 +193,7 @@
       if (at >= 0) splice(parent.childNodes, at, 1);
     }
     node.parentNode = null;
+    layout.changed();
     // Media elements pause once out of the document.
     if (parent && typeof node._onRemoved === 'function') node._onRemoved();
   }
@@ -193,6 +213,7 @@
     var at = before ? indexOf(parent.childNodes, before) : parent.childNodes.length;
     splice(parent.childNodes, at, 0, node);
     node.parentNode = parent;
+    layout.changed();
     if (inDocument(parent)) noteConnected(node);
     return node;
   }
@@ -343,8 +364,9 @@
   // getContext of that kind. At the end of each frame the screen shows
   // every canvas of the document that has a context and is not hidden
   // (display, the hidden attribute, visibility, opacity 0, on it or a
-  // parent), in document order (z-index first), each at its box and with
-  // its opacity times its parents'. A page with no such canvas, and no
+  // parent), in document order (z-index first), each at its box, an
+  // element of opacity below 1 composited with its canvases as one
+  // picture (runtimeLayout.js opacityGroups). A page with no such canvas, and no
   // canvas it ever put into the document, is shown its first canvas that
   // made a WebGL context, else its first 2D canvas that drew.
   var layers = global._morixLayers, putCanvasInDocument = false;
@@ -415,8 +437,9 @@
   });
 
   // ---- boxes ----
-  // Boxes, paint order and hits come from the layout (runtimeLayout.js),
-  // computed from the document as it is when asked.
+  // Boxes, paint order and hits come from the layout (runtimeLayout.js):
+  // one pass, kept until the document, a style, a canvas's size or the
+  // viewport changes; every write of those here marks the change.
   function styleOf(element, name) { return layout.styleOf(element, name); }
   function camel(name) { return layout.camel(name); }
   // The canvas's border box in CSS pixels; an empty one at the top left
@@ -449,18 +472,24 @@
     forEach(showing, function (canvas) {
       var gl = canvas._context || layers.use('2d')._present(canvas);
       var own = pass.record(canvas);
-      if (gl && own) push(contexts, { gl: gl, box: own.content, opacity: layout.opacityOf(canvas) });
+      if (gl && own) push(contexts, { canvas: canvas, gl: gl, box: own.content });
     });
-    if (layers.loaded('webgl')) layers.use('webgl')._showLayers(contexts);
+    if (layers.loaded('webgl')) layers.use('webgl')._showLayers(layout.opacityGroups(contexts));
   });
+  // The one accessor of a canvas's size, whatever context it has: an
+  // unsigned long as HTML reflects one, a value past 2^31 - 1 (a negative
+  // one among them) giving the default.
   function sizeProperty(canvas, name, initial) {
     var value = initial;
     defineProperty(canvas, name, {
       configurable: true, enumerable: true,
       get: function () { return value; },
       set: function (v) {
-        value = max(0, Number(v) >>> 0);
+        var size = Number(v) >>> 0;
+        value = size > 2147483647 ? initial : size;
+        layout.changed();
         if (canvas._context) canvas._context._resize(canvas.width, canvas.height);
+        if (hasOwn(canvas, '_context2d')) canvas._context2d._reset();
       }
     });
   }

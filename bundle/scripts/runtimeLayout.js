@@ -3,9 +3,10 @@
 // the order the screen paints canvases in and the element a point hits.
 // Flow layout, transforms and stylesheets stay out: every in-flow child
 // starts at the top left of its parent's content box. The document layer
-// (runtimeDom.js) shows, measures and routes input by these answers; each
-// pass is made anew from the document as it is now, so a change is seen
-// at once, and answers every question from the same boxes.
+// (runtimeDom.js) shows, measures and routes input by these answers; a
+// pass answers every question from the same boxes, and is made anew from
+// the document as it is now once anything that lays it out changed, so a
+// change is seen at once.
 (function (global) {
   'use strict';
 
@@ -104,6 +105,30 @@
       }
     }
   });
+
+  // The change mark: every write that can move, resize, show or hide a box
+  // bumps it (a style's property, cssText, an attribute, the tree, a
+  // canvas's size); a pass is kept while it and the viewport stay as they
+  // were. An element's style is its declaration seen through a proxy whose
+  // every write bumps the mark, so that no way of writing it (a property,
+  // setProperty, cssText, Object.assign) is missed.
+  var changes = 0;
+  function changed() { changes++; }
+  var styleWrites = create(null);
+  styleWrites.set = function (target, name, value, receiver) {
+    changes++;
+    return primordials.ReflectSet(target, name, value, receiver);
+  };
+  styleWrites.deleteProperty = function (target, name) {
+    changes++;
+    return primordials.ReflectDeleteProperty(target, name);
+  };
+  styleWrites.defineProperty = function (target, name, descriptor) {
+    changes++;
+    return primordials.ReflectDefineProperty(target, name, descriptor);
+  };
+  var StyleProxy = primordials.Proxy;
+  function makeStyle() { return new StyleProxy(new CSSStyleDeclaration(), styleWrites); }
 
   // A style property as the page set it, trimmed and lowercased, '' when
   // unset.
@@ -217,7 +242,7 @@
   // fixed box is placed once its containing block has its final height, as
   // CSS 2.1 places it. Elements outside the document are laid out on their
   // own against the viewport when asked (a canvas that stands in for the
-  // screen).
+  // screen), and not kept.
   function Layout(root) {
     primordials.Put(this, 'root', root);
     primordials.Put(this, 'records', new Map());
@@ -257,14 +282,23 @@
   });
   // The boxes of an element, or null when it has none (display none, on it
   // or a parent, or inside a canvas, whose content is not shown).
+  // A tree outside the document is laid out on its own each time it is
+  // asked about, in a pass of its own that goes with the answer: the kept
+  // pass holds no element the page dropped (a stand-in canvas the memory
+  // budget may let go of).
   primordials.Put(Layout.prototype, 'record', function (el) {
     if (mapHas(this.records, el)) return mapGet(this.records, el);
     var top = el;
     while (element(top.parentNode)) top = top.parentNode;
-    if (top === this.root) return null;
-    this.lay(top);
-    this.layWaiting(top);
-    return mapHas(this.records, el) ? mapGet(this.records, el) : null;
+    if (top === this.root || this.loose) return null;
+    var loose = primordials.ObjectCreate(Layout.prototype);
+    primordials.Put(loose, 'root', this.root);
+    primordials.Put(loose, 'records', new Map());
+    primordials.Put(loose, 'waiting', new Map());
+    primordials.Put(loose, 'loose', true);
+    loose.lay(top);
+    loose.layWaiting(top);
+    return mapHas(loose.records, el) ? mapGet(loose.records, el) : null;
   });
   primordials.Put(Layout.prototype, 'keep', function (el, made) {
     mapSet(this.records, el, made);
@@ -472,6 +506,51 @@
     for (var at = el; element(at); at = at.parentNode) opacity *= opacityValue(at);
     return opacity;
   }
+  // The shown canvases as the screen composites them. An element of
+  // opacity below 1 makes a stacking context whose content CSS composites
+  // as one picture, weighed once by its opacity: overlapping canvases in
+  // it hide one another as in an opaque element. Such an element holding
+  // more than one shown entry becomes a group entry ({ group: true,
+  // members, opacity }) followed by its members; one holding a single
+  // entry weighs that entry instead, which gives the same picture.
+  // items: { canvas, gl, box } in paint order, where a stacking context's
+  // members lie next to one another. Each canvas entry gets the canvas's
+  // own opacity.
+  function groupsAbove(canvas) {
+    var chain = [];
+    for (var at = element(canvas.parentNode); at; at = element(at.parentNode)) if (opacityValue(at) < 1) push(chain, at);
+    var outermostFirst = [];
+    for (var i = chain.length - 1; i >= 0; i--) push(outermostFirst, chain[i]);
+    return outermostFirst;
+  }
+  function opacityGroups(items) {
+    var top = { members: [] }, open = [top], openElements = [];
+    forEach(items, function (item) {
+      var groups = groupsAbove(item.canvas), kept = 0;
+      while (kept < openElements.length && kept < groups.length && openElements[kept] === groups[kept]) kept++;
+      openElements.length = kept;
+      open.length = kept + 1;
+      for (; kept < groups.length; kept++) {
+        var group = { group: true, opacity: opacityValue(groups[kept]), members: [] };
+        push(open[open.length - 1].members, group);
+        push(open, group);
+        push(openElements, groups[kept]);
+      }
+      push(open[open.length - 1].members, { gl: item.gl, box: item.box, opacity: opacityValue(item.canvas) });
+    });
+    return flattenGroups(top.members, 1, []);
+  }
+  function flattenGroups(members, weight, out) {
+    forEach(members, function (one) {
+      if (!one.group) return push(out, { gl: one.gl, box: one.box, opacity: one.opacity * weight });
+      if (one.members.length === 1) return flattenGroups(one.members, one.opacity * weight, out);
+      var at = out.length;
+      push(out, null);
+      flattenGroups(one.members, 1, out);
+      out[at] = { group: true, opacity: one.opacity * weight, members: out.length - at - 1 };
+    });
+    return out;
+  }
   // An inherited property: the nearest value set on the element or a parent.
   function inherited(el, name, initial) {
     for (var at = el; element(at); at = at.parentNode) {
@@ -536,7 +615,10 @@
     forEach(sort(lists.positive, byZ), paint);
     return out;
   });
-  primordials.Put(Layout.prototype, 'paintOrder', function () { return this.paintContext(this.root, [], new Map()); });
+  primordials.Put(Layout.prototype, 'paintOrder', function () {
+    if (!this.order) primordials.Put(this, 'order', this.paintContext(this.root, [], new Map()));
+    return this.order;
+  });
   // The topmost element at (x, y) in CSS pixels that takes pointer events;
   // the root covers the viewport.
   primordials.Put(Layout.prototype, 'hitTest', function (x, y, order) {
@@ -548,6 +630,18 @@
     return this.root;
   });
 
+  var keptLayout = null;
+  function keptPass(root) {
+    var width = global.innerWidth, height = global.innerHeight, scale = global.devicePixelRatio;
+    var kept = keptLayout;
+    if (kept && kept.root === root && kept.mark === changes && kept.width === width && kept.height === height &&
+        kept.scale === scale)
+      return kept.layout;
+    var mark = changes, made = new Layout(root);
+    keptLayout = { root: root, mark: mark, width: width, height: height, scale: scale, layout: made };
+    return made;
+  }
+
   defineProperty(global, '_morixLayout', {
     value: {
       Style: CSSStyleDeclaration,
@@ -556,10 +650,14 @@
       inherited: inherited,
       isVisible: isVisible,
       opacityOf: opacityOf,
+      opacityGroups: opacityGroups,
       matches: matches,
       table: table,
-      // One pass over the document under root (its html element).
-      pass: function (root) { return new Layout(root); }
+      makeStyle: makeStyle,
+      changed: changed,
+      // The pass over the document under root (its html element), made anew
+      // once the mark or the viewport moved.
+      pass: keptPass
     }
   });
 })(this);

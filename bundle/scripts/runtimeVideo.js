@@ -50,7 +50,7 @@
     primordials.Put(this, '_lastMediaTime', undefined);
     primordials.Put(this, 'tagName', 'VIDEO');
     primordials.Put(this, 'nodeName', 'VIDEO');
-    if (!ownMember(this, 'style')) this.style = {};
+    if (!('style' in this)) primordials.Put(this, 'style', {});
     primordials.Put(this, 'preload', 'auto');
     primordials.Put(this, 'playsInline', true);
     primordials.Put(this, 'crossOrigin', null);

@@ -3118,27 +3118,31 @@
   });
   // The contexts the screen shows, bottom first, each with its canvas's
   // box in CSS pixels, which the screen's pixels scale, and its opacity
-  // (1 when it is not a number from 0 to 1). The layers are
-  // sent again only when one of them changed.
+  // (1 when it is not a number from 0 to 1); a group entry ({ group:
+  // true, members, opacity }) makes the members entries after it one
+  // picture. The layers are sent again only when one of them changed.
   // A shown context knows it by the showing it was last placed in; the
   // layer keeps no list of them, so one the page dropped is free to go.
   var shownLayers = '', showings = 0;
   ObjectDefineProperty(P, '_onScreen', { get: function () { return this._shownAt === showings; } });
   primordials.Put(P, '_isScreen', function () { return this._onScreen && this._screenLayer === 0; });
+  function unitOpacity(opacity) { return opacity >= 0 && opacity <= 1 ? +opacity : 1; }
   defineMember(makeContext, '_showLayers', function (shown) {
     if (!encoder) return;
-    var scale = global.devicePixelRatio || 1, placed = [], screen = null;
+    var scale = global.devicePixelRatio || 1, placed = [], screen = null, canvases = 0;
     showings++;
     ArrayPrototypeForEach(shown, function (one) {
-      var gl = one.gl, box = one.box, opacity = one.opacity;
-      if (!gl._drawing) return;
+      if (one.group) return ArrayPrototypePush(placed, [one.members >>> 0, unitOpacity(one.opacity)]);
+      var gl = one.gl, box = one.box;
+      // A context with no drawing buffer yet keeps its place and shows nothing.
+      if (!gl._drawing) return ArrayPrototypePush(placed, [0, 0, 0, 0, 0, 0, 0, 0]);
       primordials.Put(gl, '_shownAt', showings);
-      primordials.Put(gl, '_screenLayer', placed.length);
+      primordials.Put(gl, '_screenLayer', canvases++);
       if (!screen) screen = gl;
       if (gl._drewOnce) noteScreenDrawn();
       ArrayPrototypePush(placed, [gl._drawing.fbo, gl._width, gl._height, MathRound(box.left * scale),
                    MathRound(box.top * scale), MathRound(box.width * scale), MathRound(box.height * scale),
-                   opacity >= 0 && opacity <= 1 ? +opacity : 1]);
+                   unitOpacity(one.opacity)]);
     });
     if (screen) zelogl.setMainContextSize(screen._width, screen._height);
     var signature = '';
@@ -3147,6 +3151,10 @@
     shownLayers = signature;
     emit(OP.showLayers, placed.length);
     ArrayPrototypeForEach(placed, function (layer, index) {
+      if (layer.length === 2) {
+        if (encoder.op(OP.placeLayerGroup, 3)) { encoder.i(index); encoder.i(layer[0]); encoder.f(layer[1]); }
+        return;
+      }
       if (!encoder.op(OP.placeLayer, 9)) return;
       encoder.i(index);
       for (var i = 0; i < 7; i++) encoder.i(layer[i]);

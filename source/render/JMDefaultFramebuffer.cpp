@@ -75,13 +75,15 @@ std::vector<unsigned char> JMDefaultFramebuffer::readRGBA() const {
   return pixels;
 }
 
-void JMDefaultFramebuffer::clearToOpaqueBlack() {
+void JMDefaultFramebuffer::clearToOpaqueBlack() { clearTo(0, 0, 0, 1); }
+
+void JMDefaultFramebuffer::clearTo(float red, float green, float blue, float alpha) {
   GLfloat colour[4];
   GLboolean mask[4];
   glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
   glGetBooleanv(GL_COLOR_WRITEMASK, mask);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(0, 0, 0, 1);
+  glClearColor(red, green, blue, alpha);
   glClear(GL_COLOR_BUFFER_BIT);
   glClearColor(colour[0], colour[1], colour[2], colour[3]);
   glColorMask(mask[0], mask[1], mask[2], mask[3]);

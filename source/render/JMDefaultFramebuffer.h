@@ -27,6 +27,8 @@ public:
   // Opaque black over the whole bound draw framebuffer (scissor off); the
   // engine's clear colour and colour mask stay as they were.
   static void clearToOpaqueBlack();
+  // The same with another colour (premultiplied).
+  static void clearTo(float red, float green, float blue, float alpha);
 
 private:
   int32_t m_width = 0;

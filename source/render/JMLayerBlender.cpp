@@ -168,4 +168,14 @@ bool JMLayerBlender::blend(GLuint source, int32_t width, int32_t height, int32_t
   return true;
 }
 
+bool JMLayerBlender::blendTexture(GLuint texture, int32_t x, int32_t y, int32_t placedWidth, int32_t placedHeight,
+                                  bool scaled, float opacity, GLuint target) {
+  if (!ensureProgram()) return false;
+  DrawState saved;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+  draw(x, y, placedWidth, placedHeight, scaled, opacity);
+  return true;
+}
+
 } // namespace zelo

@@ -20,6 +20,10 @@ public:
   // when GL refused the blender's program or texture (nothing drawn).
   bool blend(GLuint source, int32_t width, int32_t height, int32_t x, int32_t y, int32_t placedWidth,
              int32_t placedHeight, float opacity, GLuint target);
+  // The same from a complete texture of premultiplied colour, sampled as
+  // it is (a group's picture, drawn by the compositor itself).
+  bool blendTexture(GLuint texture, int32_t x, int32_t y, int32_t placedWidth, int32_t placedHeight, bool scaled,
+                    float opacity, GLuint target);
 
 private:
   bool ensureProgram();

@@ -877,17 +877,26 @@ void JMZeloGL::placeRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height
   height = toPixels(sy * static_cast<float>(height));
 }
 
-bool JMZeloGL::placeShownLayers(std::vector<ShownCopy>& copies) const {
+// Every entry keeps its place, since a group counts its members by place:
+// one that shows nothing gets no source.
+bool JMZeloGL::placeShownLayers(std::vector<JMLayerCompositor::Layer>& layers) const {
   for (const ShownLayer& layer : m_shownLayers) {
-    if (layer.framebufferId == 0 || layer.width <= 0 || layer.height <= 0 || layer.placedWidth <= 0 ||
-        layer.placedHeight <= 0 || layer.opacity <= 0)
-      continue;
-    GLuint source = objectName(layer.framebufferId, Kind::framebuffer);
-    if (source == 0) return false;
-    ShownCopy copy{source, layer.width, layer.height, layer.x, 0, layer.placedWidth, layer.placedHeight,
-                   layer.opacity};
-    placeRect(copy.x, copy.y, copy.placedWidth, copy.placedHeight, layer.y + layer.placedHeight);
-    copies.push_back(copy);
+    JMLayerCompositor::Layer placed;
+    placed.opacity = layer.opacity;
+    placed.members = layer.members;
+    bool shows = layer.framebufferId != 0 && layer.width > 0 && layer.height > 0 && layer.placedWidth > 0 &&
+                 layer.placedHeight > 0 && layer.opacity > 0;
+    if (layer.members < 0 && shows) {
+      placed.source = objectName(layer.framebufferId, Kind::framebuffer);
+      if (placed.source == 0) return false;
+      placed.width = layer.width;
+      placed.height = layer.height;
+      placed.x = layer.x;
+      placed.placedWidth = layer.placedWidth;
+      placed.placedHeight = layer.placedHeight;
+      placeRect(placed.x, placed.y, placed.placedWidth, placed.placedHeight, layer.y + layer.placedHeight);
+    }
+    layers.push_back(placed);
   }
   return true;
 }
@@ -912,18 +921,7 @@ void JMZeloGL::copyShownFramebuffer() {
   if (scissored) glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_nDefaultFramebuffer);
   JMDefaultFramebuffer::clearToOpaqueBlack();
-  for (size_t i = 0; i < frame.layers.size(); i++) {
-    const ShownCopy& c = frame.layers[i];
-    bool sameSize = c.placedWidth == c.width && c.placedHeight == c.height;
-    if (i > 0 || c.opacity < 1) {
-      m_layerBlender.blend(c.source, c.width, c.height, c.x, c.y, c.placedWidth, c.placedHeight, c.opacity,
-                           m_nDefaultFramebuffer);
-      continue;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, c.source);
-    glBlitFramebuffer(0, 0, c.width, c.height, c.x, c.y, c.x + c.placedWidth, c.y + c.placedHeight,
-                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-  }
+  m_compositor.compose(frame.layers, m_nDefaultFramebuffer, frame.screenWidth, frame.screenHeight);
   if (scissored) glEnable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
@@ -1015,7 +1013,8 @@ void JMZeloGL::showLayers(int32_t count) {
     logError("JMZeloGL::showLayers refused %d layers", count);
     return;
   }
-  m_shownLayers.resize(static_cast<size_t>(count));
+  // Entries left unplaced (refused) show nothing rather than last frame's.
+  m_shownLayers.assign(static_cast<size_t>(count), ShownLayer{});
 }
 
 void JMZeloGL::placeLayer(int32_t index, int32_t framebufferId, int32_t width, int32_t height, int32_t x,
@@ -1029,6 +1028,15 @@ void JMZeloGL::placeLayer(int32_t index, int32_t framebufferId, int32_t width, i
   }
   m_shownLayers[static_cast<size_t>(index)] = ShownLayer{framebufferId, width, height, x, y, placedWidth, placedHeight,
                                                              opacity};
+}
+
+void JMZeloGL::placeLayerGroup(int32_t index, int32_t members, float opacity) {
+  int32_t count = static_cast<int32_t>(m_shownLayers.size());
+  if (index < 0 || index >= count || members < 0 || members > count - 1 - index || !(opacity >= 0 && opacity <= 1)) {
+    logError("JMZeloGL::placeLayerGroup refused layer %d", index);
+    return;
+  }
+  m_shownLayers[static_cast<size_t>(index)] = ShownLayer{0, 0, 0, 0, 0, 0, 0, opacity, members};
 }
 
 } // namespace zelo

@@ -21,7 +21,7 @@
 #include "JMFramebufferAttachments.h"
 #include "JMGLQueryValues.h"
 #include "JMGpuMemoryLedger.h"
-#include "JMLayerBlender.h"
+#include "JMLayerCompositor.h"
 #include "JMVertexArrayHolds.h"
 #include "JMVertexArrayTable.h"
 
@@ -262,10 +262,15 @@ public:
   // framebuffer 0, of no size or of opacity 0 shows nothing.
   virtual void placeLayer(int32_t index, int32_t framebufferId, int32_t width, int32_t height, int32_t x,
                           int32_t y, int32_t placedWidth, int32_t placedHeight, float opacity);
+  // Layer index is a group: the members layers after it are drawn as one
+  // picture, which is then weighed by opacity (an element of opacity below
+  // 1 holding several canvases, as a browser composites it).
+  virtual void placeLayerGroup(int32_t index, int32_t members, float opacity);
   // Thread: GL. Composites the shown layers onto a cleared screen where
   // the page placed them, as a browser composites its canvases after each
   // frame: the bottom one copied (drawn over black when its opacity is
-  // below 1), each above it drawn over what lies beneath. The same pictures at the same places, with no command run
+  // below 1), each above it drawn over what lies beneath, each group as
+  // one picture (JMLayerCompositor). The same pictures at the same places, with no command run
   // since, are on the screen already and are not copied again. Once the
   // page shows no layer the screen is cleared once.
   void copyShownFramebuffer();
@@ -363,26 +368,21 @@ private:
   struct ShownLayer {
     int32_t framebufferId = 0, width = 0, height = 0, x = 0, y = 0, placedWidth = 0, placedHeight = 0;
     float opacity = 1;
+    int32_t members = -1;
   };
   std::vector<ShownLayer> m_shownLayers;
   static constexpr int32_t kMaxShownLayers = 64;
   static constexpr int32_t kLargestShownSide = 1 << 15;
-  // What the last copy put where.
-  struct ShownCopy {
-    GLuint source = 0;
-    int32_t width = 0, height = 0, x = 0, y = 0, placedWidth = 0, placedHeight = 0;
-    float opacity = 1;
-    bool operator==(const ShownCopy&) const = default;
-  };
+  // What the last composite put where.
   struct ShownFrame {
-    std::vector<ShownCopy> layers;
+    std::vector<JMLayerCompositor::Layer> layers;
     int32_t screenWidth = 0, screenHeight = 0;
     uint64_t commandRuns = 0;
     bool operator==(const ShownFrame&) const = default;
   } m_lastShownFrame;
   // False when a layer's framebuffer is not made yet or is gone.
-  bool placeShownLayers(std::vector<ShownCopy>& copies) const;
-  JMLayerBlender m_layerBlender;
+  bool placeShownLayers(std::vector<JMLayerCompositor::Layer>& layers) const;
+  JMLayerCompositor m_compositor;
   std::vector<uint32_t>* m_pObjectIds;
   std::vector<Kind> m_idKinds;
   std::vector<int32_t>* m_pLocationIds;

@@ -329,7 +329,8 @@ TEST_P(BrowserPage, AReplacedCanvasLeavesTheScreenToTheNewOne) {
 
 // The screen shows every canvas of the document that is not hidden, in
 // document order (z-index first), each at its CSS box and weighed by its
-// opacity times its parents', over black; the
+// opacity, each element of opacity below 1 holding canvases composited as
+// one picture, over black; the
 // 400x300 screen is read at a few points per page. Real engines come from
 // npm; their rows are left out when the registry cannot be reached.
 std::string threeWithStats() {
@@ -477,6 +478,22 @@ TEST_P(BrowserPage, TheScreenShowsEveryVisibleCanvasAtItsBox) {
                  "left: 20px; top: 10px';\nbody.appendChild(G); body.appendChild(D); D.appendChild(H);\n"
                  "each(function () { fill(G, 0, 1, 0); fill(H, 1, 0, 0); });\n",
        {{20, 10, redAt60OverGreen}, {119, 59, redAt60OverGreen}, {120, 30, green}, {200, 150, green}}},
+      // Each element of opacity below 1 is one picture weighed once, as a
+      // browser composites it: overlapping canvases in it hide one another.
+      {"groups of opacity: overlapping, nested, of opacity 0 and of one",
+       helpers + "function group(css, kids) { var d = document.createElement('div'); d.style.cssText = css;\n"
+                 "  kids.forEach(function (k) { d.appendChild(k); }); return d; }\n"
+                 "function at(w, h) { return mk(w, h, { position: 'absolute', left: '0px', top: '0px' }); }\n"
+                 "var R1 = at(100, 100), B1 = at(50, 50), R2 = at(100, 100), G2 = at(100, 100), B2 = at(100, 100);\n"
+                 "var R3 = at(100, 100), B3 = at(100, 100), W = at(100, 100), g = 'position:absolute;top:0;left:';\n"
+                 "body.appendChild(group(g + '0;opacity:0.6', [R1, B1]));\n"
+                 "body.appendChild(group(g + '100px;opacity:0.6', [R2, group(g + '0;opacity:0.6667', [G2, B2])]));\n"
+                 "body.appendChild(group(g + '200px;opacity:0', [R3, B3]));\n"
+                 "body.appendChild(group(g + '300px;opacity:0.6', [W]));\n"
+                 "each(function () { [R1, R2, R3].forEach(function (c) { fill(c, 1, 0, 0); });\n"
+                 "  [B1, B2, B3].forEach(function (c) { fill(c, 0, 0, 1); }); fill(G2, 0, 1, 0); fill(W, 1, 1, 1); });\n",
+       {{25, 25, {0, 0, 153, 255}}, {75, 75, {153, 0, 0, 255}}, {150, 50, {51, 0, 102, 255}}, {250, 50, black},
+        {350, 50, {153, 153, 153, 255}}, {200, 200, black}}},
       {"two WebGL canvases side by side",
        helpers + "var A = mk(200, 300), B = mk(200, 300, { position: 'absolute', left: '200px', top: '0px' });\n"
                  "body.appendChild(A); body.appendChild(B); each(function () { fill(A, 1, 0, 0); fill(B, 0, 0, 1); });\n",

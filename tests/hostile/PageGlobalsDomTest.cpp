@@ -31,6 +31,8 @@ function RESET() {
     if (body.childNodes[i] !== shown && body.childNodes[i] !== drawn) body.removeChild(body.childNodes[i]);
   if (shown.parentNode !== body) body.appendChild(shown);
   if (drawn.parentNode !== body) body.appendChild(drawn);
+  body.removeAttribute('hidden');
+  body.removeAttribute('style');
   localStorage.clear();
   document.title = '';
 }

@@ -233,6 +233,69 @@ TEST_F(ZeloGLTest, LayersAreCompositedInOrderWhereThePagePutThem) {
   screenHeight = savedHeight;
 }
 
+// A group is one picture weighed once by its opacity: members that
+// overlap hide one another inside it, groups nest, a group of opacity 0
+// shows nothing, a group of one is its member weighed, an entry that shows
+// nothing keeps its place in the count, and a group reaching past the
+// shown layers is refused (its members are then drawn on their own).
+// Every layer covers the whole screen; the middle pixel is read.
+TEST_F(ZeloGLTest, GroupsOfLayersAreCompositedAsOnePicture) {
+  int savedWidth = screenWidth, savedHeight = screenHeight;
+  screenWidth = kSize;
+  screenHeight = kSize;
+  const int32_t red = 2, green = 4, blue = 6, white = 8, none = 0;
+  canvasFramebuffer(*m_gl, red, kSize, kSize, {1, 0, 0, 1});
+  canvasFramebuffer(*m_gl, green, kSize, kSize, {0, 1, 0, 1});
+  canvasFramebuffer(*m_gl, blue, kSize, kSize, {0, 0, 1, 1});
+  canvasFramebuffer(*m_gl, white, kSize, kSize, {1, 1, 1, 1});
+  // A layer's framebuffer, or a group of so many members (members >= 0).
+  struct Entry {
+    int32_t framebuffer;
+    float opacity = 1;
+    int32_t members = -1;
+  };
+  auto group = [](int32_t members, float opacity) { return Entry{0, opacity, members}; };
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    std::vector<int> colour;
+  };
+  // Nine groups one in another, the outermost of 0.6 and the innermost of
+  // 0.5 holding red under blue: the ninth is past the deepest picture and
+  // weighs its members instead, so its red shows through.
+  std::vector<Entry> deep;
+  for (int32_t d = 0; d < 9; ++d) deep.push_back(group(10 - d, d == 0 ? 0.6f : d == 8 ? 0.5f : 1));
+  deep.push_back({red});
+  deep.push_back({blue});
+  Case cases[] = {
+      {"two overlapping in a group of 0.6", {group(2, 0.6f), {red}, {blue}}, {0, 0, 153}},
+      {"the same weighed one by one", {{red, 0.6f}, {blue, 0.6f}}, {61, 0, 153}},
+      {"a group of 2/3 in a group of 0.6 over red",
+       {group(4, 0.6f), {red}, group(2, 2.0f / 3), {green}, {blue}}, {51, 0, 102}},
+      {"a group of opacity 0", {{green}, group(2, 0), {red}, {blue}}, {0, 255, 0}},
+      {"a group of one", {group(1, 0.6f), {white}}, {153, 153, 153}},
+      {"a group over an opaque layer", {{green}, group(2, 0.6f), {red}, {blue}}, {0, 102, 153}},
+      {"a member that shows nothing keeps its place", {group(2, 0.6f), {red}, {none}, {blue, 0.2f}}, {122, 0, 51}},
+      {"a group past the last layer is refused", {group(5, 0.6f), {red}, {blue, 0.6f}}, {102, 0, 153}},
+      {"groups nested past the deepest picture", deep, {38, 0, 77}},
+  };
+  for (const Case& c : cases) {
+    m_gl->showLayers(static_cast<int32_t>(c.entries.size()));
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      const Entry& e = c.entries[i];
+      int32_t index = static_cast<int32_t>(i);
+      if (e.members >= 0) m_gl->placeLayerGroup(index, e.members, e.opacity);
+      else m_gl->placeLayer(index, e.framebuffer, kSize, kSize, 0, 0, kSize, kSize, e.opacity);
+    }
+    m_gl->copyShownFramebuffer();
+    std::vector<unsigned char> got = pixelAt(kSize / 2, kSize / 2);
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k], c.colour[k], 2) << c.name << " channel " << k;
+  }
+  m_gl->showLayers(0);
+  screenWidth = savedWidth;
+  screenHeight = savedHeight;
+}
+
 TEST_F(ZeloGLTest, DepthStencilRenderbufferIsStoredAs24And8) {
   m_gl->createRenderbuffer(1);
   m_gl->bindRenderbuffer(GL_RENDERBUFFER, 1);

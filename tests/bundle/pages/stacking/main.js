@@ -4,7 +4,8 @@
 // either side (relative ones too, in % and vh), with auto or fixed
 // margins, auto or given sizes, padding, borders, z-index, display:block
 // and hidden or transparent groups drawn from small sets, and every canvas
-// filled with its own colour. Two
+// filled with its own colour. Each page is first changed at random to
+// check the kept layout pass (checkKeptPass), then made anew. Two
 // frames after a page is made it reports, for a grid of points, the canvas
 // elementFromPoint answers there ("-" for another element), leaving out
 // points within a pixel of a canvas's edge. The test reads the picture of
@@ -282,13 +283,77 @@ function checkFigures(page) {
   rule(page, document.body, 'any order', Object.keys(first).every(function (key) { return first[key] === second[key]; }));
 }
 
+// ---- the kept pass ------------------------------------------------------------------
+// The layout keeps its pass until something that lays the page out
+// changes. Each page is first changed at random, a write of every kind in
+// turn (style properties, setProperty, removeProperty, cssText, the style
+// attribute, style written whole, Object.assign, hidden, the tree, a
+// canvas's size, and writes that move nothing), each followed by every
+// question asked in a random order; then an attribute no box depends on
+// makes the layout start again, and the same questions must get the same
+// answers. The page is then made anew for the other checks.
+var MUTATIONS = [
+  function (el) { el.style[pick(['left', 'top', 'right', 'bottom', 'width', 'height'])] = offset(pick(['x', 'y'])); },
+  function (el) { el.style[pick(['marginLeft', 'marginTop', 'padding'])] = pick(['', '10px', 'auto', '5%']); },
+  function (el) { el.style.position = pick(['static', 'relative', 'absolute', 'fixed']); },
+  function (el) { el.style.zIndex = pick(['', '-1', '3']); el.style.opacity = pick(['', '0', '0.5']); },
+  function (el) { el.style.display = pick(['', 'none', 'block']); },
+  function (el) { el.style.visibility = pick(['', 'hidden']); },
+  function (el) { el.style.setProperty(pick(['left', 'width', 'margin-top']), pick(['30px', '50%', 'auto'])); },
+  function (el) { el.style.removeProperty(pick(['left', 'top', 'width', 'height', 'position'])); },
+  function (el) { el.style.cssText = placed('', el.tagName === 'CANVAS' ? 'canvas' : 'div'); },
+  function (el) { el.setAttribute('style', placed('', 'div')); },
+  function (el) { el.removeAttribute('style'); },
+  function (el) { el.style = 'position:absolute;left:' + offset('x') + ';top:' + offset('y'); },
+  function (el) { Object.assign(el.style, { left: offset('x'), height: size('y') }); },
+  function (el) { el.hidden = !el.hidden; },
+  function (el) { if (el.getAttribute('hidden') !== null) el.removeAttribute('hidden'); else el.setAttribute('hidden', ''); },
+  function (el) { pick(divs.concat([document.body])).appendChild(el); },
+  function (el) { var other = pick(canvases.concat(divs)); if (other.parentNode) other.parentNode.insertBefore(el, other); },
+  function (el) { el.remove(); },
+  function (el) { document.body.prepend(el); },
+  function (el) { if (el.tagName === 'CANVAS') el.width = pick([40, 80, 160, 480]); },
+  function (el) { if (el.tagName === 'CANVAS') el.height = pick([40, 80, 320]); },
+  function (el) { el.className = pick(['a', 'b', '']); el.id = el.id; }
+];
+function allAnswers(elements) {
+  var questions = [];
+  elements.forEach(function (el) {
+    questions.push(function () {
+      var r = el.getBoundingClientRect();
+      return (el.id || el.tagName) + ' ' + [r.left, r.top, r.width, r.height, el.clientWidth, el.clientHeight,
+        el.offsetLeft, el.offsetTop, el.offsetWidth, el.offsetHeight].join();
+    });
+  });
+  for (var y = 10; y < innerHeight; y += 60)
+    for (var x = 10; x < innerWidth; x += 60) (function (x, y) {
+      questions.push(function () { var hit = document.elementFromPoint(x, y); return x + ',' + y + '=' + (hit && (hit.id || hit.tagName)); });
+    })(x, y);
+  var order = questions.map(function (q, i) { return i; }).sort(function () { return random() - 0.5; });
+  var answers = [];
+  order.forEach(function (i) { answers[i] = questions[i](); });
+  return answers.join(' ');
+}
+function checkKeptPass(page) {
+  var elements = [document.body].concat(canvases, divs), steps = 12, failed = '';
+  for (var step = 0; step < steps && !failed; step++) {
+    var mutation = MUTATIONS[(page * steps + step) % MUTATIONS.length], el = pick(canvases.concat(divs));
+    try { mutation(el); } catch (e) { /* a move into its own subtree is refused */ }
+    var kept = allAnswers(elements);
+    document.documentElement.setAttribute('data-fresh', String(step));
+    var fresh = allAnswers(elements);
+    if (kept !== fresh) failed = 'after ' + mutation.toString().slice(0, 90) + ' on ' + el.id + ': ' + kept + ' | ' + fresh;
+  }
+  console.log('RULE ' + (failed ? 'FAIL kept pass page ' + page + ' ' + failed : 'OK kept pass page ' + page));
+}
+
 var frame = 0;
 requestAnimationFrame(function tick() {
   requestAnimationFrame(tick);
   var page = Math.floor(frame / FRAMES_PER_PAGE), step = frame % FRAMES_PER_PAGE;
   frame++;
   if (page >= PAGES) return;
-  if (step === 0) makePage(page);
+  if (step === 0) { makePage(page); checkKeptPass(page); makePage(page); }
   if (step === 1) report(page);
   if (step === 2) { checkRules(page); checkFigures(page); }
 });
