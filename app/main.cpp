@@ -311,7 +311,10 @@ int main(int argc, char** argv) {
       if (shell) shell->refresh();
     };
     uint64_t shown = 0;
-    stopSignals.setWaker([&host] { host.bridge().wakeMainThread(); });
+    stopSignals.setWaker([&host, &runtime] {
+      runtime.stopAsked();
+      host.bridge().wakeMainThread();
+    });
     while (!stopSignals.stopRequested() && runtime.refresh(runWindow) && !(shell && shell->closed())) {
       if (memoryWarning.exchange(false)) runtime.didReceiveMemoryWarning();
       account.refresh();

@@ -277,6 +277,8 @@ void morixRuntime::sendKeyEvent(const JMKeyRecord& key) {
   JSInput::getInstance()->onInputEvent(event);
 }
 
+void morixRuntime::stopAsked() { ZeloNotifyManager::GetInstance().flush(false); }
+
 void morixRuntime::keepHandedOver() {
   ZeloNotifyManager::GetInstance().flush(true);
   if (m_store) m_store->keepChanges();

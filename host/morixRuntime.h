@@ -112,6 +112,11 @@ public:
   // changes the game handed over are written now, before the parts that may
   // be slow to stop (the script's thread, sounds, sockets).
   void keepHandedOver();
+  // Thread: any. A stop is asked for: the schedule's writer starts its
+  // write now rather than within its second, on its own thread, so that
+  // what the game scheduled before the stop is on disk even if the frame
+  // running now holds the stop until the watchdog ends it.
+  void stopAsked();
 
   // One refresh of the host: main-thread requests, then a render call,
   // then beforeWait, then the wait for the next refresh: the display's next

@@ -10,7 +10,17 @@ namespace zelo {
 JMBackgroundFileWriter::JMBackgroundFileWriter(const char* threadName,
                                                std::chrono::milliseconds interval,
                                                Snapshot snapshot, size_t room)
-    : m_interval(interval), m_room(room), m_what(threadName), m_snapshot(std::move(snapshot)) {
+    : JMBackgroundFileWriter(threadName, interval,
+                             Save([snapshot = std::move(snapshot)](JMKeptFile& file, std::string& why) {
+                               bool written = file.write(snapshot());
+                               if (!written) why = file.error();
+                               return written;
+                             }),
+                             room) {}
+
+JMBackgroundFileWriter::JMBackgroundFileWriter(const char* threadName, std::chrono::milliseconds interval,
+                                               Save save, size_t room)
+    : m_interval(interval), m_room(room), m_what(threadName), m_save(std::move(save)) {
   m_thread.setThreadName(threadName);
   m_thread.start();
 }
@@ -74,7 +84,7 @@ void JMBackgroundFileWriter::writeWhenDue() {
   std::string path = m_path;
   lock.unlock();
   // Changes made from here on queue the next write.
-  bool written = path.empty() || writeFile(path, m_snapshot());
+  bool written = path.empty() || writeFile(path);
   lock.lock();
   m_lastWrite = std::chrono::steady_clock::now();
   m_written = std::max(m_written, target);
@@ -85,17 +95,18 @@ void JMBackgroundFileWriter::writeWhenDue() {
   m_wake.notify_all();
 }
 
-bool JMBackgroundFileWriter::writeFile(const std::string& path, const std::string& bytes) {
+bool JMBackgroundFileWriter::writeFile(const std::string& path) {
   JMKeptFile file(path, "The file", m_room);
-  bool written = file.write(bytes);
+  std::string why;
+  bool written = m_save(file, why);
   bool roomKept = written && file.keepRoom();
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!written && !m_failing)
     JM_LOG_ERROR("JMBackgroundFileWriter::writeFile cannot write %s (%s); it is written again later",
-                 path.c_str(), file.error().c_str());
+                 path.c_str(), why.c_str());
   if (written && m_failing) JM_LOG_INFO("JMBackgroundFileWriter::writeFile %s is written again", path.c_str());
   m_failing = !written;
-  m_whyFailing = file.error();
+  m_whyFailing = why;
   m_roomKept = roomKept;
   return written;
 }

@@ -12,9 +12,13 @@
 // stop that leaves the state unwritten says so. Room may be kept beside
 // the file (JMKeptFile), so that a full disk still takes the next write: a
 // caller asks keepsRoom() before it accepts a change it must not lose.
+// A state that others share in the same file (another process's entries
+// merged under a lock) is saved by a function of its owner's instead of a
+// snapshot written whole.
 //
 // Thread: changed() from any thread; flush() and setPath() from any thread
 // but the writer's; the snapshot function runs on the writer's thread.
+#include "JMKeptFile.h"
 #include "JMWorkerThread.h"
 
 #include <chrono>
@@ -30,9 +34,13 @@ namespace zelo {
 class JMBackgroundFileWriter {
 public:
   using Snapshot = std::function<std::string()>;
+  // Writes the state to the file; false, with why, when it cannot now.
+  using Save = std::function<bool(JMKeptFile& file, std::string& why)>;
 
   JMBackgroundFileWriter(const char* threadName, std::chrono::milliseconds interval,
                          Snapshot snapshot, size_t room = 0);
+  JMBackgroundFileWriter(const char* threadName, std::chrono::milliseconds interval, Save save,
+                         size_t room = 0);
   // Thread: the owner. As stop().
   ~JMBackgroundFileWriter();
   JMBackgroundFileWriter(const JMBackgroundFileWriter&) = delete;
@@ -58,14 +66,14 @@ public:
 private:
   // Thread: the writer.
   void writeWhenDue();
-  bool writeFile(const std::string& path, const std::string& bytes);
+  bool writeFile(const std::string& path);
   // Under m_mutex.
   void queueWrite();
 
   const std::chrono::milliseconds m_interval;
   const size_t m_room;
   std::string m_what;
-  const Snapshot m_snapshot;
+  const Save m_save;
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::string m_path;

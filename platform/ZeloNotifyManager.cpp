@@ -1,7 +1,6 @@
 #include "ZeloNotifyManager.h"
 
 #include "JMDesktopNotifier.h"
-#include "JMKeptFile.h"
 #include "JMLog.h"
 
 #include <nlohmann/json.hpp>
@@ -58,12 +57,47 @@ ZeloNotifyManager& ZeloNotifyManager::GetInstance() {
 }
 
 ZeloNotifyManager::ZeloNotifyManager()
-    : m_writer("notification schedule", std::chrono::seconds(1), [this] { return scheduleText(); }, kScheduleRoomBytes) {}
+    : m_writer(
+          "notification schedule", std::chrono::seconds(1),
+          JMBackgroundFileWriter::Save([this](JMKeptFile& file, std::string& why) {
+            std::shared_ptr<JMSharedSchedule> schedule = shared();
+            return !schedule || schedule->save(file, [this](JMSharedSchedule::List taken) { return mine(std::move(taken)); }, why);
+          }),
+          kScheduleRoomBytes) {}
 
 void ZeloNotifyManager::setStorePath(const std::string& path) {
   m_writer.setPath(path);
+  auto schedule = std::make_shared<JMSharedSchedule>(path, kScheduleRoomBytes);
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scheduled.clear();
+    m_earliest = kNeverDue;
+    m_shared = schedule;
+  }
+  std::string why;
+  if (!schedule->takeOver([this](JMSharedSchedule::List taken) { return mine(std::move(taken)); }, why))
+    JM_LOG_WARN("ZeloNotifyManager: the notifications left in %s are looked at later: %s", path.c_str(), why.c_str());
+}
+
+std::shared_ptr<JMSharedSchedule> ZeloNotifyManager::shared() const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  load(path);
+  return m_shared;
+}
+
+// A notification taken over under an id this instance scheduled itself
+// since is the older of the two.
+JMSharedSchedule::List ZeloNotifyManager::mine(JMSharedSchedule::List taken) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (const auto& entry : taken) {
+    Notification n;
+    if (!fromJson(entry, n) || m_scheduled.count(n.id)) continue;
+    m_earliest = std::min(m_earliest, n.fireDate);
+    m_scheduled.emplace(n.id, std::move(n));
+  }
+  JMSharedSchedule::List list;
+  list.reserve(m_scheduled.size());
+  for (const auto& entry : m_scheduled) list.push_back(toJson(entry.second));
+  return list;
 }
 
 void ZeloNotifyManager::flush(bool wait) { m_writer.flush(wait); }
@@ -193,32 +227,6 @@ int64_t ZeloNotifyManager::nextFireDate(int64_t fireDate, int repeat) {
   local.tm_isdst = -1;
   time_t next = mktime(&local);
   return next > t ? static_cast<int64_t>(next) : fireDate + 86400;
-}
-
-void ZeloNotifyManager::load(const std::string& path) {
-  m_scheduled.clear();
-  m_earliest = kNeverDue;
-  JMKeptFile file(path, "The notification schedule", kScheduleRoomBytes);
-  std::string bytes;
-  if (file.read(bytes) != JMKeptFile::Read::Whole) return;
-  Json j = Json::parse(bytes, nullptr, false);
-  if (!j.is_object() || !j.value("notifications", Json()).is_array()) {
-    // The next change writes a new schedule; the damaged one stays beside it.
-    file.keepAside();
-    return;
-  }
-  for (const Json& item : j["notifications"]) {
-    Notification n;
-    if (!fromJson(item, n)) continue;
-    m_earliest = std::min(m_earliest, n.fireDate);
-    m_scheduled.insert_or_assign(n.id, std::move(n));
-  }
-}
-
-std::string ZeloNotifyManager::scheduleText() const {
-  Json list = Json::array();
-  for (const Notification& n : scheduled()) list.push_back(toJson(n));
-  return Json{{"notifications", list}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 void ZeloNotifyManager::show(const Notification& n) const {

@@ -6,7 +6,10 @@
 // every frame pays the same small cost per call however long the schedule
 // is. Due notifications go to the desktop's notification service when a
 // session bus exists and to the info log always; those that fell due while
-// the program was not running are shown at the next showDue. The file keeps
+// the program was not running are shown at the next showDue. Instances of
+// a game on one cache folder share the file (JMSharedSchedule): each keeps
+// and changes only the notifications it scheduled, and takes over those of
+// an instance that is gone. The file keeps
 // room beside it, so a full disk still takes the next write; a
 // notification the schedule cannot keep (no room can be kept, or its last
 // write failed) is refused at once, and a stop that leaves changes unsaved
@@ -15,10 +18,12 @@
 // Thread: any; the schedule is guarded by one mutex. The script calls from
 // the script thread (thread mode 2), the main loop asks for due ones.
 #include "JMBackgroundFileWriter.h"
+#include "JMSharedSchedule.h"
 
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -43,8 +48,8 @@ public:
 
   static ZeloNotifyManager& GetInstance();
 
-  // Thread: any but the writer's. Where the schedule is kept; loads what a
-  // previous run left there.
+  // Thread: any but the writer's. Where the schedule is kept; takes over
+  // what the instances gone left there.
   void setStorePath(const std::string& path);
   // Thread: any but the writer's. Writes a changed schedule now rather than
   // within the second; with wait set, returns once it is on disk.
@@ -60,6 +65,8 @@ public:
                        const std::string& title, const std::string& desc);
   bool setOnceNotify(int id, int64_t startTimeMs, const std::string& ticker,
                      const std::string& title, const std::string& desc);
+  // Of this instance's notifications (and those it took over); another
+  // living instance's stay.
   void deleteOnceNotify(int id);
   void deleteAllNotify();
 
@@ -78,11 +85,11 @@ public:
 private:
   ZeloNotifyManager();
   bool schedule(Notification n);
+  // Takes in the entries taken over and answers this instance's list.
+  JMSharedSchedule::List mine(JMSharedSchedule::List taken);
   // Under m_mutex.
-  void load(const std::string& path);
   std::vector<Notification> takeDue(int64_t now);
-  // Thread: the writer.
-  std::string scheduleText() const;
+  std::shared_ptr<JMSharedSchedule> shared() const;
   void show(const Notification& n) const;
 
   static constexpr int64_t kNeverDue = std::numeric_limits<int64_t>::max();
@@ -92,6 +99,7 @@ private:
   // No notification is due before this date; a deletion may leave it early.
   int64_t m_earliest = kNeverDue;
   Shower m_shower;
+  std::shared_ptr<JMSharedSchedule> m_shared; // of the path set
   JMBackgroundFileWriter m_writer; // last: stopped before the schedule goes
 };
 

@@ -21,7 +21,12 @@
 // each second; while it fails, setItem throws. So does a setItem while
 // changes have waited past a bounded time for the storage lock another
 // process holds: what this process cannot write is refused rather than
-// piled up to be lost at its end.
+// piled up. What was accepted before that and still waits for the lock as
+// the script ends is kept beside the store, in a side file of this run's
+// changes ("<store>.kept-<time>-<n>", written without the lock: no one
+// else writes it). The next process to write the store under the lock lays
+// the side files over it, oldest first, before its own changes, and
+// removes them; a process starting reads them over the store at once.
 (function (global) {
   'use strict';
 
@@ -65,6 +70,7 @@
     primordials.Put(this, 'names', [name + '.0', name + '.1']);
     primordials.Put(this, 'paths', [directory + this.names[0], directory + this.names[1]]);
     primordials.Put(this, 'room', name + '.room');
+    primordials.Put(this, 'base', name);
     primordials.Put(this, 'stuck', [false, false]);
     primordials.Put(this, 'generation', 0);
     primordials.Put(this, 'next', 0);
@@ -79,7 +85,10 @@
   primordials.Put(SlotFiles.prototype, 'readSlot', function (i) {
     var text = morixConfig.readStorageFile(this.names[i]);
     this.stuck[i] = text === false;
-    if (typeof text !== 'string') return null;
+    return typeof text === 'string' ? checked(text) : null;
+  });
+  // A slot's text: its generation and entries, or DAMAGED.
+  function checked(text) {
     var header = primordials.RegExpPrototypeExec(/^(\d+) (\d+) (\d+)\n/, text);
     if (!header) return DAMAGED;
     var body = primordials.StringPrototypeSlice(text, header[0].length);
@@ -89,6 +98,27 @@
     } catch (e) {
       return DAMAGED;
     }
+  }
+  function headed(generation, body) { return generation + ' ' + body.length + ' ' + checksum(body) + '\n' + body; }
+  // The side files of changes other runs could not write, oldest first:
+  // each is [cleared, [[key, value or null], ...]]. One that does not check
+  // is moved aside.
+  primordials.Put(SlotFiles.prototype, 'sides', function () {
+    var prefix = this.base + '.kept-', found = [];
+    primordials.ArrayPrototypeForEach(morixConfig.storageFilesNamed(prefix), function (name) {
+      if (!primordials.RegExpPrototypeExec(/^\d+-\d+$/, primordials.StringPrototypeSlice(name, prefix.length))) return;
+      var text = morixConfig.readStorageFile(name);
+      var side = typeof text === 'string' ? checked(text) : null;
+      if (side === DAMAGED) morixConfig.keepStorageAside(name);
+      else if (side && primordials.ArrayIsArray(side.entries) && side.entries.length === 2)
+        primordials.ArrayPrototypePush(found, { name: name, cleared: side.entries[0] === true, changes: side.entries[1] });
+    });
+    return found;
+  });
+  primordials.Put(SlotFiles.prototype, 'keepBeside', function (cleared, changes) {
+    var name = this.base + '.kept-' + primordials.StringPrototypeSlice('00000000000000' + primordials.DateNow(), -15) + '-' +
+               primordials.MathFloor(primordials.MathRandom() * 1e9);
+    return morixConfig.writeStorageFile(name, headed(0, primordials.JSONStringify([cleared, changes])), this.room);
   });
   // A store with no whole slot yet (never written, or its first write cut
   // short) starts from its seed store, when it has one. A slot that does not
@@ -114,8 +144,7 @@
     var body = primordials.JSONStringify(entries);
     var generation = this.generation + 1;
     if (this.stuck[this.next]) this.next = 1 - this.next;
-    if (!morixConfig.writeStorageFile(this.names[this.next], generation + ' ' + body.length + ' ' + checksum(body) + '\n' + body,
-                                      this.room))
+    if (!morixConfig.writeStorageFile(this.names[this.next], headed(generation, body), this.room))
       return false;
     this.generation = generation;
     this.next = 1 - this.next;
@@ -144,6 +173,24 @@
     // may have used the room up.
     primordials.Put(this, 'roomFor', 0);
     this.take(files ? itemsOf(files.load()) : new Map());
+    // Changes other runs kept beside: seen at once, and written into the
+    // store (and their files removed) by this run's first write.
+    var sides = files ? files.sides() : [];
+    if (!sides.length) return;
+    var items = this.items;
+    primordials.ArrayPrototypeForEach(sides, function (side) { applyChanges(items, side.cleared, side.changes); });
+    this.take(items);
+    this.pending = true;
+    var store = this;
+    primordials.PromisePrototypeThen(primordials.PromiseResolve(), function () { store.save(); });
+  }
+  function applyChanges(items, cleared, changes) {
+    if (cleared) primordials.MapPrototypeClear(items);
+    primordials.ArrayPrototypeForEach(changes, function (pair) {
+      if (!primordials.ArrayIsArray(pair) || pair.length !== 2) return;
+      if (pair[1] === null) primordials.MapPrototypeDelete(items, String(pair[0]));
+      else primordials.MapPrototypeSet(items, String(pair[0]), String(pair[1]));
+    });
   }
   primordials.ObjectSetPrototypeOf(Store.prototype, null);
   primordials.Put(Store.prototype, 'take', function (items) {
@@ -171,12 +218,19 @@
   // Runs under the storage lock. null when the write failed.
   primordials.Put(Store.prototype, 'merge', function () {
     var items = itemsOf(this.files.load());
-    if (this.cleared) primordials.MapPrototypeClear(items);
-    primordials.MapPrototypeForEach(this.changes, function (value, key) {
-      if (value === null) primordials.MapPrototypeDelete(items, key);
-      else primordials.MapPrototypeSet(items, key, value);
-    });
-    return this.files.save(primordials.MapEntryList(items)) ? items : null;
+    var sides = this.files.sides();
+    primordials.ArrayPrototypeForEach(sides, function (side) { applyChanges(items, side.cleared, side.changes); });
+    applyChanges(items, this.cleared, primordials.MapEntryList(this.changes));
+    if (!this.files.save(primordials.MapEntryList(items))) return null;
+    primordials.ArrayPrototypeForEach(sides, function (side) { morixConfig.removeStorageFile(side.name); });
+    return items;
+  });
+  // The script ends: with the lock, the changes are written; without it,
+  // kept beside the store. True when they are on disk.
+  primordials.Put(Store.prototype, 'lastSave', function (locked) {
+    if (locked) return this.merge() !== null;
+    if (!this.cleared && !this.changes.size) return true;
+    return this.files.keepBeside(this.cleared, primordials.MapEntryList(this.changes));
   });
   primordials.Put(Store.prototype, 'save', function () {
     if (!this.pending) return;
@@ -190,7 +244,7 @@
     // makes a last one.
     if (merged === false) {
       if (!this.waiting) {
-        morixConfig.setStorageLastSave(function () { store.merge(); });
+        morixConfig.setStorageLastSave(function (locked) { return store.lastSave(locked); });
         this.waitingSince = primordials.DateNow();
       }
       this.waiting = true;
@@ -201,7 +255,7 @@
       if (!this.failing) {
         console.error('localStorage: ' + this.files.paths[this.files.next] + ' could not be written; ' +
                       'the changes are kept and written again');
-        morixConfig.setStorageLastSave(function () { store.merge(); });
+        morixConfig.setStorageLastSave(function (locked) { return store.lastSave(locked); });
         setTimeout(function retry() { store.save(); if (store.failing) setTimeout(retry, 1000); }, 1000);
       }
       this.failing = true;

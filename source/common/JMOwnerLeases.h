@@ -30,6 +30,9 @@ public:
   // True when this instance holds the lease of token now, taking it over
   // first if its owner is gone.
   bool hold(const std::string& token);
+  // True when this instance holds the lease of token already (its own, or
+  // one it took over), without probing it.
+  bool holds(const std::string& token) const { return m_held.count(token) > 0; }
   // Lets go of the leases of the tokens no kept entry names any more, and
   // removes their files.
   void releaseUnnamed(const std::set<std::string>& named);

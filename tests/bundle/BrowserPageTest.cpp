@@ -857,16 +857,22 @@ double meanFrameGapMs(const std::string& output) {
 // one runs while another process holds the store and lets go only as the
 // run stops, its frames coming at their usual pace meanwhile; the run after
 // each finds one whole state of it. A store held past the stop's last wait
-// loses that run's changes, and says so.
+// keeps that run's changes beside it, and the run after finds them too.
 TEST_P(BrowserPage, LocalStorageSurvivesARestartAndAKillMidWrite) {
   ScratchDir cache;
   // A frame that writes megabytes may be counted past the last in thread
   // mode 2, so only the run's clean end is asked of these runs.
   std::string first = runProgram(MORIX_PROGRAM, pageArguments("storage", GetParam(), 5, cache.path()));
   EXPECT_NE(first.find("storage page: run 1 all checks passed"), std::string::npos) << first;
-  std::string lost = runHoldingTheStore(cache.path(), pageArguments("storage", GetParam(), 3, cache.path()), "");
-  EXPECT_NE(lost.find("this run's last changes are lost"), std::string::npos) << lost;
-  EXPECT_NE(lost.find("morix: stopped after "), std::string::npos) << lost;
+  std::string beside = runHoldingTheStore(cache.path(), pageArguments("storage", GetParam(), 8, cache.path()), "");
+  EXPECT_NE(beside.find("they are kept beside it and merged at its next write"), std::string::npos) << beside;
+  EXPECT_NE(beside.find("morix: stopped after "), std::string::npos) << beside;
+  // The held run's items are read, whole; how many frames it wrote before
+  // setItem refused more depends on the machine's load.
+  std::string after = runProgram(MORIX_PROGRAM, pageArguments("storage", GetParam(), 5, cache.path()));
+  EXPECT_NE(after.find("storage page: run 3 "), std::string::npos) << after;
+  EXPECT_EQ(after.find("FAIL kept across runs"), std::string::npos) << after;
+  EXPECT_EQ(after.find("FAIL a whole state"), std::string::npos) << after;
   auto kill = [&] { killPageAtLine(cache.path(), "storage", GetParam(), "saved 5\n"); };
   auto holdUntilTheStop = [&] {
     std::string held = runHoldingTheStore(cache.path(), pageArguments("storage", GetParam(), 8, cache.path()),
@@ -878,7 +884,7 @@ TEST_P(BrowserPage, LocalStorageSurvivesARestartAndAKillMidWrite) {
     EXPECT_GE(gap, 0) << held;
     EXPECT_LT(gap, 220) << held;
   };
-  for (auto [end, checkRun] : {std::pair<std::function<void()>, int>{kill, 3}, {holdUntilTheStop, 5}}) {
+  for (auto [end, checkRun] : {std::pair<std::function<void()>, int>{kill, 5}, {holdUntilTheStop, 7}}) {
     end();
     std::string last = runProgram(MORIX_PROGRAM, pageArguments("storage", GetParam(), 5, cache.path()));
     EXPECT_NE(last.find("morix: stopped after "), std::string::npos) << last;

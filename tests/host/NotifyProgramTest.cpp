@@ -2,13 +2,17 @@
 // schedule kept under the cache root, due ones shown while the program runs
 // and at the next start, nothing at all when "config.ini" disables them.
 #include "ScratchBundle.h"
+#include "ProgramRun.h"
 #include "WriteTree.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <ctime>
+#include <future>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -126,6 +130,57 @@ TEST(NotifyProgram, ScheduledWhileOnStillShowAfterTurningOff) {
   std::string output = zelo::test::runMorix(bundleWithNotification(offDir, 0), "", cache, 20);
   EXPECT_EQ(count(output, "notification 8: T: in an hour"), 1u) << output;
   EXPECT_GE(count(output, "notification 7: T: every second"), 1u) << output;
+}
+
+// Two instances of a game on one cache folder: the second one's start
+// (which clears the schedule) leaves the living first one's notification
+// alone, and each writes only its own. Once both are gone, two instances
+// started together take their notifications over between them: each one,
+// fallen due meanwhile, is shown once.
+TEST(NotifyProgram, InstancesOnOneCacheKeepEachOthersAndTakeOverAGoneOnesOnce) {
+  ScratchDir dir;
+  std::string cache = dir.file("cache");
+  std::string bundle = bundleWithNotification(dir, 1);
+  for (int id : {1, 2})
+    zelo::test::writeTree(dir.file("game" + std::to_string(id)), "main.js",
+                          "morixNotify.setOnceNotify(" + std::to_string(id) + ", 3600000, 'tick', 'T', 'from " +
+                              std::to_string(id) + "'); alert('SCHEDULED " + std::to_string(id) + "');");
+  std::string second;
+  int status = -1;
+  std::string first = zelo::test::runProgramWatched(
+      "exec " MORIX_PROGRAM " " + dir.file("game1") + " --bundle " + bundle + " --cache " + cache +
+          " --frames 100000000",
+      [&](const std::string& written, pid_t pid) {
+        if (!second.empty() || written.find("[alert] SCHEDULED 1") == std::string::npos) return;
+        // The first one's write is on disk within its writer's second.
+        for (int i = 0; i < 200 && storeOf(cache).dump().find("from 1") == std::string::npos; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        second = zelo::test::runMorix(bundle, dir.file("game2"), cache, 30);
+        kill(pid, SIGKILL);
+      },
+      status);
+  ASSERT_NE(second.find("[alert] SCHEDULED 2"), std::string::npos) << first << second;
+  nlohmann::json store = storeOf(cache);
+  ASSERT_TRUE(store.is_object()) << first << second;
+  std::set<std::string> owners;
+  for (auto& n : store["notifications"]) {
+    owners.insert(n.value("owner", ""));
+    n["fireDate"] = 0;
+  }
+  EXPECT_EQ(store["notifications"].size(), 2u) << store.dump();
+  EXPECT_EQ(owners.size(), 2u) << store.dump();
+  zelo::test::writeTree(cache, "notifications.json", store.dump());
+
+  ScratchDir offDir;
+  std::string off = bundleWithNotification(offDir, 0);
+  auto instance = [&] {
+    return std::async(std::launch::async, [&] { return zelo::test::runMorix(off, "", cache, 20); });
+  };
+  auto third = instance();
+  auto fourth = instance();
+  std::string later = third.get() + fourth.get();
+  EXPECT_EQ(count(later, "notification 1: T: from 1"), 1u) << later;
+  EXPECT_EQ(count(later, "notification 2: T: from 2"), 1u) << later;
 }
 
 } // namespace

@@ -1002,7 +1002,24 @@ std::string faultedFile(Write write) {
 
 std::string faultedLock(const std::string& cache, Write write) {
   if (write == Write::Storage) return cache + "/localstorage/.webstorage.lock";
+  if (write == Write::Schedule) return cache + "/notifications.json.lock";
   return cache + "/store-transactions.json.lock";
+}
+
+// The instances that have notification id in what the schedule leaves:
+// its file, and the files an instance kept it in beside it while the lock
+// was held.
+std::set<std::string> ownersScheduling(const std::string& cache, int id) {
+  std::set<std::string> owners;
+  for (const auto& entry : std::filesystem::directory_iterator(cache)) {
+    std::string name = entry.path().filename().string();
+    if (name != "notifications.json" && name.rfind("notifications.json.kept-", 0) != 0) continue;
+    json schedule = json::parse(ScratchDir::read(entry.path().string()), nullptr, false);
+    if (!schedule.is_object() || !schedule["notifications"].is_array()) continue;
+    for (const json& n : schedule["notifications"])
+      if (n.value("id", -1) == id) owners.insert(n.value("owner", std::string()));
+  }
+  return owners;
 }
 
 class StoreFaultSearch : public testing::TestWithParam<FaultCell> {};
@@ -1018,13 +1035,7 @@ bool armedNow(Write write, const std::string& file) {
 
 TEST_P(StoreFaultSearch, EveryCallIsAnsweredAndWhatWasAcceptedIsKeptOnce) {
   const FaultCell cell = GetParam();
-  if (cell.write == Write::Schedule && cell.secondInstance)
-    GTEST_SKIP() << "the schedule is written whole by each instance";
   for (const WriteFault& fault : kWriteFaults) {
-    if (cell.write == Write::Schedule && fault.error == 0) continue; // the schedule takes no lock
-    // An item accepted before the storage lock has been held past its bound
-    // is lost (and logged) when the lock stays held past the stop.
-    if (cell.write == Write::Storage && fault.error == 0) continue;
     SCOPED_TRACE(writeName(cell.write) + " fails with " + fault.name +
                  (cell.secondInstance ? ", a second instance living" : ""));
     Shop shop;
@@ -1081,7 +1092,7 @@ TEST_P(StoreFaultSearch, EveryCallIsAnsweredAndWhatWasAcceptedIsKeptOnce) {
     watcher.join();
     std::string other = second.valid() ? second.get() : std::string();
     if (lockFd >= 0) close(lockFd);
-    std::string schedule = ScratchDir::read(shop.cache + "/notifications.json");
+    std::set<std::string> scheduling = ownersScheduling(shop.cache, 7);
     std::filesystem::remove(trigger);
     zelo::test::writeTree(shop.dir.path(), "gate", "open");
 
@@ -1109,10 +1120,14 @@ TEST_P(StoreFaultSearch, EveryCallIsAnsweredAndWhatWasAcceptedIsKeptOnce) {
       EXPECT_NE(next.find("[alert] READ kept"), std::string::npos) << trace;
     else
       EXPECT_NE(first.find("SET threw QuotaExceededError"), std::string::npos) << trace;
-    if (first.find("[alert] SCHEDULED true") != std::string::npos)
-      EXPECT_NE(schedule.find("\"id\":7"), std::string::npos) << trace;
-    else
-      EXPECT_NE(first.find("[alert] SCHEDULED false"), std::string::npos) << trace;
+    for (const std::string& run : {first, other}) {
+      if (run.empty()) continue;
+      if (run.find("[alert] SCHEDULED false") == std::string::npos)
+        EXPECT_NE(run.find("[alert] SCHEDULED true"), std::string::npos) << trace;
+    }
+    // Both schedule id 7: one that took over the other's, gone first, keeps
+    // its own of that id, as one instance scheduling an id twice does.
+    if (countOf(first + other, "[alert] SCHEDULED true") > 0) EXPECT_FALSE(scheduling.empty()) << trace;
   }
 }
 

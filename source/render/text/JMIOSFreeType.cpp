@@ -25,8 +25,8 @@ std::string JMIOSFreeType::wirteIOSFontTTF() {
   // its stop for it, neither before the write nor while it runs.
   if (programStopping()) return "";
   std::vector<uint8_t> bytes = iosGetSystemFontData();
+  if (bytes.empty() || programStopping()) return "";
   JM_LOG_ERROR("wirteIOSFontTTF size=%d", static_cast<int>(bytes.size()));
-  if (bytes.empty()) return "";
   std::string path = getIOSFontTTFPath();
   JMKeptFile file(path, "The default font");
   std::string data(bytes.begin(), bytes.end());

@@ -1,6 +1,7 @@
 #include "JMSystemFontData.h"
 
 #include "JMLog.h"
+#include "JMProgramStop.h"
 
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
@@ -50,7 +51,7 @@ FT_Face openFace(FT_Library library, const JMSystemFontChoice& choice) {
   if (FT_New_Face(library, choice.path.c_str(), -1, &probe) != 0) return nullptr;
   FT_Long count = probe->num_faces;
   FT_Done_Face(probe);
-  for (FT_Long index = 0; index < count; ++index) {
+  for (FT_Long index = 0; index < count && !programStopping(); ++index) {
     FT_Face face = nullptr;
     if (FT_New_Face(library, choice.path.c_str(), index, &face) != 0) continue;
     if (choice.family.empty() || (face->family_name && choice.family == face->family_name))
@@ -95,6 +96,9 @@ std::vector<uint8_t> fontDataForFace(FT_Face face) {
   putU16(out, 10, n * 16 - power * 16);
   size_t at = 12 + 16 * size_t(n);
   for (uint32_t i = 0; i < n; ++i) {
+    // Megabytes a loaded machine copies for seconds: a stopping program
+    // draws its last text without them rather than hold its stop.
+    if (programStopping()) return {};
     FT_ULong length = tables[i].length;
     size_t record = 12 + 16 * size_t(i);
     putU32(out, record, static_cast<uint32_t>(tables[i].tag));

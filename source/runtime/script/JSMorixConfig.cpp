@@ -30,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace zelo {
 
@@ -123,6 +124,8 @@ void JSMorixConfig::defineJSClass() {
   c.addMethod("readStorageFile", &C::readStorageFile);
   c.addMethod("writeStorageFile", &C::writeStorageFile);
   c.addMethod("keepStorageRoom", &C::keepStorageRoom);
+  c.addMethod("storageFilesNamed", &C::storageFilesNamed);
+  c.addMethod("removeStorageFile", &C::removeStorageFile);
   c.addMethod("getTotalMem", &C::getTotalMem);
   c.addMethod("getUsedMem", &C::getUsedMem);
   c.addMethod("getAvalidMem", &C::getAvalidMem);
@@ -279,6 +282,29 @@ JSValueRef JSMorixConfig::withStorageLock(JSValueRef function, bool wait) {
   return result;
 }
 
+JSValueRef JSMorixConfig::storageFilesNamed(const char* prefix) {
+  JSGlobalContextRef ctx = currentJSContext();
+  std::string start = prefix ? prefix : "";
+  std::string directory = getStoragePath();
+  if (directory.empty()) directory = m_storageLastSaveDir;
+  std::vector<std::string> names;
+  std::error_code error;
+  if (!directory.empty() && !start.empty())
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+      std::string name = entry.path().filename().string();
+      if (name.compare(0, start.size(), start) == 0) names.push_back(name);
+    }
+  std::sort(names.begin(), names.end());
+  std::vector<JSValueRef> values;
+  for (const std::string& name : names) values.push_back(makeJSString(ctx, name.data(), name.size()));
+  return JSObjectMakeArray(ctx, values.size(), values.data(), nullptr);
+}
+
+bool JSMorixConfig::removeStorageFile(const char* name) {
+  std::optional<JMKeptFile> file = storageFile(name);
+  return file && unlink(file->path().c_str()) == 0;
+}
+
 void JSMorixConfig::setStorageLastSave(JSValueRef function) {
   JSGlobalContextRef ctx = currentJSContext();
   // The engine may be going already as the script ends: the folder is taken now.
@@ -298,16 +324,27 @@ void JSMorixConfig::storageLastSave() {
   std::string lockPath = m_storageLastSaveDir + "/.webstorage.lock";
   JM_LOG_WARN("localStorage: changes wait for the storage lock %s as the script ends", lockPath.c_str());
   JMFileLock lock(lockPath, kStorageLastWaitMs);
+  auto lastSave = [this](bool locked) {
+    JSGlobalContextRef ctx = currentJSContext();
+    return m_storageLastSave.callWithValue(JSValueMakeBoolean(ctx, locked)) &&
+           JSValueToBoolean(ctx, m_storageLastSave.result());
+  };
+  bool saved = false;
   if (lock.locked()) {
     m_storageLocked = true;
-    m_storageLastSave.callNoArgs();
+    saved = lastSave(true);
     m_storageLocked = false;
-    JM_LOG_INFO("localStorage: the changes that waited are saved");
-  } else {
-    JM_LOG_ERROR("localStorage: another process held the storage lock past %d ms; this run's last changes "
-                 "are lost",
-                 kStorageLastWaitMs);
   }
+  if (saved)
+    JM_LOG_INFO("localStorage: the changes that waited are saved");
+  else if (lastSave(false))
+    JM_LOG_WARN("localStorage: this run's last changes could not be written to the store (%s); they are kept "
+                "beside it and merged at its next write",
+                lock.locked() ? "its write failed" : "another process held the storage lock");
+  else
+    JM_LOG_ERROR("localStorage: this run's last changes could be neither written nor kept beside the store "
+                 "(another process held the storage lock past %d ms, or the disk refused them); they are lost",
+                 kStorageLastWaitMs);
   m_storageLastSave.reset();
   m_storageTurn.reset();
 }

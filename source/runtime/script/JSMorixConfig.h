@@ -39,9 +39,15 @@ public:
   // Runs function with the storage folder's file lock held; answers its
   // result. Without wait, a lock another process holds is not waited for.
   JSValueRef withStorageLock(JSValueRef function, bool wait);
-  // The function the script's end runs under the storage lock, for changes
-  // another process's lock kept back; anything else clears it.
+  // The function the script's end runs for changes another process's lock
+  // kept back: with true under the storage lock; with false when the lock
+  // could not be had within the stop's bound, to keep them beside the store
+  // (it answers whether it did). Anything but a function clears it.
   void setStorageLastSave(JSValueRef function);
+  // The names of the storage folder's files that begin with prefix, sorted.
+  JSValueRef storageFilesNamed(const char* prefix);
+  // Removes a file of the storage folder by its plain name.
+  bool removeStorageFile(const char* name);
   // Renames a store file of the storage folder that cannot be read aside,
   // so that no write replaces it; name is a file name in that folder.
   // False when it is not one or could not be moved.
