@@ -13,7 +13,7 @@
 (function (global) {
   'use strict';
 
-  var textCanvas = global._morixTextCanvas;
+  var textCanvas = typeof _morixTextCanvas === 'undefined' ? undefined : _morixTextCanvas;
   if (!textCanvas) return;
 
   // The built-ins as they were before the page ran, taken once here so
@@ -212,19 +212,18 @@
   }
 
   // ---- ImageData ------------------------------------------------------------
-  var ImageData = global.ImageData;
-  if (typeof ImageData !== 'function') {
-    ImageData = function (a, b, c) {
-      if (typeof a === 'number') {
-        // Charged to the memory budget; past it the call throws, as a browser's does.
-        var block = global._morixCanvasPixels(a, b);
-        if (!block) throw new RangeError('Out of memory at ImageData creation');
-        imageFields(this, new Uint8ClampedArray(block.buffer), a, b);
-      }
-      else imageFields(this, a, b, c === undefined ? a.length / 4 / b : c);
-    };
-    global.ImageData = ImageData;
-  }
+  // The drawing paths make the runtime's own; a page's own ImageData, made
+  // before this layer loaded, stays the page's name.
+  var ImageData = function (a, b, c) {
+    if (typeof a === 'number') {
+      // Charged to the memory budget; past it the call throws, as a browser's does.
+      var block = global._morixCanvasPixels(a, b);
+      if (!block) throw new RangeError('Out of memory at ImageData creation');
+      imageFields(this, new Uint8ClampedArray(block.buffer), a, b);
+    }
+    else imageFields(this, a, b, c === undefined ? a.length / 4 / b : c);
+  };
+  if (typeof global.ImageData !== 'function') global.ImageData = ImageData;
 
   // The image's own fields, whatever setters a page put on Object.prototype.
   function imageFields(image, data, width, height) {

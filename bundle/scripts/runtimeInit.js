@@ -182,7 +182,7 @@
     // window they are the page's to replace, as any of its members.
     'morix', 'morixConfig', '_console', 'history', 'zelogl', 'webglPlus', 'morixImage', 'MorixAudio', 'MorixVideo',
     '_XMLHttpRequest', 'File', 'FileReader', 'evalJS', 'readTextAsset', 'tmGetCurms', 'decodeTemp', 'getInnerWidth',
-    'getInnerHeight', 'getDevicePixelRatio', 'reloadJS', 'fs_mkdir', 'alert'
+    'getInnerHeight', 'getDevicePixelRatio', 'reloadJS', 'fs_mkdir', 'alert', '_morixTextCanvas', '_morixEncodePixels'
   ];
   function keepRuntimeOwn() { keepOwn(runtimeNames); }
   keepRuntimeOwn();

@@ -19,7 +19,6 @@
 #include "JSCGlobal.h"
 #include "JSCollectorTimers.h"
 #include "JSInput.h"
-#include "JSMemoryFunctions.h"
 #include "JSMorixConfig.h"
 #include "JSMulThread.h"
 #include "JSRun.h"
@@ -38,11 +37,12 @@ namespace {
 
 std::atomic<JMScriptRuntime*> g_runtime{nullptr};
 
-// A full collection by the collector itself, not through the page's "gc",
-// which the page may have made its own.
-void collectNow() {
-  if (JSContextRef ctx = currentJSContext()) JSMemoryFunctions::collect(ctx);
-}
+// A collection through the window's "gc", which a page may wrap to hear of
+// collections; where the page made the name something it cannot call that
+// way (its own top-level let gc or class gc), the collector itself runs
+// rather than an error of the runtime's making.
+constexpr const char* kCollect =
+    "try { gc(); } catch (e) { if (typeof _morixCollect === 'function') _morixCollect(); }";
 
 constexpr auto kStopStep = std::chrono::milliseconds(100);
 constexpr auto kDrainLimit = std::chrono::milliseconds(3000);
@@ -262,7 +262,7 @@ void JMScriptRuntime::runStartScripts() {
     return;
   }
   evaluateFile(m_startScript, true);
-  for (int pass = 0; pass < 3; ++pass) collectNow();
+  for (int pass = 0; pass < 3; ++pass) evaluateJS(kCollect, nullptr);
 }
 
 void JMScriptRuntime::evaluateFile(const std::string& name, bool asStartScript) {
@@ -408,7 +408,7 @@ void JMScriptRuntime::onNetworkChange(int state) {
 }
 
 void JMScriptRuntime::onMemoryWarning() {
-  postStamped([] { collectNow(); });
+  postStamped([] { evaluateJS(kCollect, nullptr); });
 }
 
 void JMScriptRuntime::onAudioInterruptionBegan() {

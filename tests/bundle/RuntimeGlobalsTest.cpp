@@ -55,6 +55,9 @@ std::vector<std::string> linesAfter(const std::string& output, const std::string
 struct GlobalNames {
   std::vector<std::string> names;
   std::vector<std::string> fixed;
+  // The runtime's private names a page can still delete or replace: the
+  // runtime must not read them from the window once the page runs.
+  std::vector<std::string> privateTakeable;
 };
 
 // The window's own names that are the runtime's: not the language's, not
@@ -72,9 +75,14 @@ GlobalNames readRuntimeGlobals(int threadMode) {
   GlobalNames globals;
   for (const std::string& line : linesAfter(output, "GLOBAL ")) {
     std::string name = line.substr(0, line.find(' '));
-    if (language.count(name) || unforgeable.count(name) || name[0] == '_') continue;
+    if (language.count(name) || unforgeable.count(name)) continue;
+    bool configurable = line.substr(name.size() + 1) == "true";
+    if (name[0] == '_') {
+      if (configurable && name.rfind("_morix", 0) == 0) globals.privateTakeable.push_back(name);
+      continue;
+    }
     globals.names.push_back(name);
-    if (line.substr(name.size() + 1) != "true") globals.fixed.push_back(name);
+    if (!configurable) globals.fixed.push_back(name);
   }
   return globals;
 }
@@ -82,15 +90,15 @@ GlobalNames readRuntimeGlobals(int threadMode) {
 // The page keeps the runtime's functions it needs, then runs the script
 // that takes every name, as a script element; once it has run, the runtime
 // must still run a timer and frames, answer a request, make a WebGL context
-// and clear it (read back from GL), and report the page's errors, to the
-// window's listeners as well.
+// and clear it (read back from GL), fill a 2D canvas (read back), and report
+// the page's errors, to the window's listeners as well.
 const char* const kPage = R"(
 var keep = { setTimeout: window.setTimeout, requestAnimationFrame: window.requestAnimationFrame,
              document: window.document, XMLHttpRequest: window.XMLHttpRequest, console: window.console };
 var seen = [];
 function note(what) {
   seen.push(what);
-  if (seen.length === 5) keep.console.log('RUNTIME ANSWERS ' + seen.sort().join(' '));
+  if (seen.length === 6) keep.console.log('RUNTIME ANSWERS ' + seen.sort().join(' '));
 }
 window.addEventListener('error', function () { note('error'); });
 function answer() {
@@ -108,6 +116,12 @@ function answer() {
   gl.clear(gl.COLOR_BUFFER_BIT);
   gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
   if (pixel.join() === '255,0,0,255') note('webgl'); else keep.console.log('webgl read ' + pixel.join());
+  var flat = keep.document.createElement('canvas'), context = flat.getContext('2d');
+  if (context) {
+    context.fillStyle = '#00ff00';
+    context.fillRect(0, 0, 2, 2);
+    if (context.getImageData(0, 0, 1, 1).data[1] === 255) note('2d');
+  } else keep.console.log('no 2d context');
   keep.setTimeout.call(window, function () { throw new Error('the page still reports'); }, 0);
 }
 var taking = keep.document.createElement('script');
@@ -164,12 +178,16 @@ TEST_P(RuntimeGlobals, EveryGlobalOfTheRuntimeIsThePagesToRedefine) {
   EXPECT_EQ(fixed, "") << "not configurable";
   for (const Taking& taking : kTakings) {
     ScratchDir dir;
-    std::string names = taking.script(globals.names);
+    std::vector<std::string> taken = globals.names;
+    // Assigning or deleting also takes the private names left configurable.
+    if (!taking.inEntryScript && (std::string(taking.name) == "assignment" || std::string(taking.name) == "delete"))
+      taken.insert(taken.end(), globals.privateTakeable.begin(), globals.privateTakeable.end());
+    std::string names = taking.script(taken);
     dir.write("main.js", (taking.inEntryScript ? names : "") + kPage);
     dir.write("data.txt", "kept");
     dir.write("take.js", taking.inEntryScript ? "" : names);
     std::string output = runGame(dir, GetParam(), 10);
-    EXPECT_NE(output.find("RUNTIME ANSWERS error frames request timer webgl"), std::string::npos) << taking.name << "\n"
+    EXPECT_NE(output.find("RUNTIME ANSWERS 2d error frames request timer webgl"), std::string::npos) << taking.name << "\n"
                                                                                             << output;
     EXPECT_NE(output.find("exception info: [Error: the page still reports]"), std::string::npos) << taking.name;
     EXPECT_EQ(output.find("KEPT "), std::string::npos) << taking.name << "\n" << output;
