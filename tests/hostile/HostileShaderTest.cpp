@@ -348,8 +348,10 @@ TEST_P(HostileShaderSearch, EveryDirectiveAndProductionAtTheLengthBoundEndsWithA
   ScratchDir game;
   writeGame(game, std::string(kHelpers) + "var SHARES = " + std::to_string(kSearchShares) + ", SHARE = " +
                       std::to_string(share) + ";\n" + kSearch);
+  // A guard against a hang, not a measure: a share of the search takes about
+  // a minute in the release build and more than two under the sanitizers.
   MorixRun run =
-      runMorixUntil({game.path(), "--thread-mode", std::to_string(mode)}, "RESULT done", std::chrono::seconds(120));
+      runMorixUntil({game.path(), "--thread-mode", std::to_string(mode)}, "RESULT done", std::chrono::seconds(300));
   ASSERT_TRUE(run.exited) << run.output;
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(has(run, "RESULT searched")) << run.output;
