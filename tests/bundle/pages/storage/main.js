@@ -43,8 +43,14 @@ if (run === 1) {
   requestAnimationFrame(function frame() {
     if (n > 0) console.log('saved ' + (n - 1));
     console.log('frame ' + n + ' at ' + Date.now() + ' ms');
-    localStorage.setItem('big', filler(n++));
     requestAnimationFrame(frame);
+    // A store held by another process for long refuses further writes; the
+    // frames go on, as a game's would.
+    try {
+      localStorage.setItem('big', filler(n++));
+    } catch (e) {
+      console.log('refused ' + e.name);
+    }
   });
 } else {
   expect('kept across runs', localStorage.getItem('unicode'), 'h\u00e9 \ud83d\ude00 \u0000 end');
