@@ -9,6 +9,7 @@
 
 #include "JMMemoryBudget.h"
 #include "JSChargedText.h"
+#include "JSCompilerHold.h"
 #include "JSHeldBody.h"
 #include "JSTextLater.h"
 #include "JSValueConvert.h"
@@ -174,6 +175,11 @@ void define(JSGlobalContextRef context, const char* name, JSObjectCallAsFunction
 
 void JSMemoryFunctions::collect(JSContextRef ctx) {
   JSSynchronousGarbageCollectForDebugging(JSContextGetGlobalContext(ctx));
+}
+
+void JSMemoryFunctions::collectBeforeRefusing(JSContextRef ctx) {
+  JSCompilerHold::release(ctx);
+  collect(ctx);
 }
 
 bool JSMemoryFunctions::reserve(JSContextRef ctx, uint64_t bytes) {

@@ -31,6 +31,9 @@ public:
   static void install(JSGlobalContextRef context);
   // A full collection with its finalizers run.
   static void collect(JSContextRef ctx);
+  // The collection made before memory is refused, called where no script
+  // runs: it also reaches what the engine's compiles in flight held.
+  static void collectBeforeRefusing(JSContextRef ctx);
   // Reserves bytes of the budget, after one collection when it has no room
   // at first; false (nothing reserved) when it still has none.
   static bool reserve(JSContextRef ctx, uint64_t bytes);

@@ -175,9 +175,10 @@ void JSImage::onImageReady(uint64_t urlLoad) {
 
 // As a browser does before it refuses a picture memory: images the page
 // let go of give theirs back first (collected, and deleted on the GL side
-// at once instead of at the next image maintenance).
+// at once instead of at the next image maintenance). It runs from a
+// posted task, with no script running.
 void JSImage::freeDroppedImages() {
-  JSMemoryFunctions::collect(currentJSContext());
+  JSMemoryFunctions::collectBeforeRefusing(currentJSContext());
   if (JMMorixRender* render = imageRender()) render->deleteDroppedImagesNow();
 }
 
