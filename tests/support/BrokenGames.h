@@ -27,6 +27,12 @@ struct BrokenGame {
 inline const BrokenGame kBrokenGames[] = {
     {"SyntaxError", "console.log('start');\nvar a = ;\n", "", 5,
      {"[alert] exception info: [SyntaxError: Unexpected token ';'", "main.js:2:9)"}},
+    // The place is the script's own, however the loader called it: the
+    // token the error names where it stopped, not where it first appears.
+    {"SyntaxErrorAfterItsTokenInAString", "var s = ';;;'; f(1;\n", "", 5,
+     {"[alert] exception info: [SyntaxError: Unexpected token ';'. Expected ')'", "main.js:1:19)"}},
+    {"SyntaxErrorNamingNoToken", "var a;\nreturn a;\n", "", 5,
+     {"[alert] exception info: [SyntaxError: ", "at line 2 (file://", "main.js:2)"}},
     {"ThrowAtStart", "console.log('start');\nfunction boot(){ undefinedThing.go(); }\nboot();\n", "", 6,
      {"[alert] exception info: [ReferenceError: Can't find variable: undefinedThing] at line 2 (",
       "main.js:2:32)"}},

@@ -6,6 +6,7 @@
 #include "JSErrorTally.h"
 #include "JSGameStart.h"
 #include "JSNativeCallScope.h"
+#include "JSSyntaxErrorColumn.h"
 #include "JSTlsData.h"
 #include "JSValueConvert.h"
 
@@ -120,6 +121,9 @@ void report(JSContextRef ctx, JSValueRef exception, bool callHandler, bool unpar
   if (place.file == "undefined")
     snprintf(text, sizeof text, "exception info: [%s] at line %s\n", message.c_str(),
              place.line.c_str());
+  else if (place.column == "undefined")
+    snprintf(text, sizeof text, "exception info: [%s] at line %s (%s:%s)\n", message.c_str(),
+             place.line.c_str(), place.file.c_str(), place.line.c_str());
   else
     snprintf(text, sizeof text, "exception info: [%s] at line %s (%s:%s:%s)\n", message.c_str(),
              place.line.c_str(), place.file.c_str(), place.line.c_str(), place.column.c_str());
@@ -132,6 +136,21 @@ void report(JSContextRef ctx, JSValueRef exception, bool callHandler, bool unpar
     return;
   }
   if (occurrence == 1) JM_LOG_ERROR("==JSERROR:\n%s", text);
+}
+
+// A script that does not parse failed at its own line and column, not at
+// the caller's column the engine gave its error: the page's handlers and
+// the report see the script's (none when it cannot be told).
+void placeSyntaxError(JSContextRef ctx, JSValueRef exception, JSStringRef script) {
+  if (!JSValueIsObject(ctx, exception)) return;
+  JSObjectRef error = JSValueToObject(ctx, exception, nullptr);
+  JSValueRef line = getProperty(ctx, error, "line", nullptr);
+  int column = JSSyntaxErrorColumn::find(ctx, script, line ? static_cast<int>(JSValueToNumber(ctx, line, nullptr)) : 0,
+                                         propertyText(ctx, error, "message"));
+  JSStringRef name = JSStringCreateWithUTF8CString("column");
+  JSObjectSetProperty(ctx, error, name, column > 0 ? JSValueMakeNumber(ctx, column) : JSValueMakeUndefined(ctx),
+                      kJSPropertyAttributeNone, nullptr);
+  JSStringRelease(name);
 }
 
 } // namespace
@@ -183,6 +202,7 @@ bool evaluateJS(JSStringRef script, JSValueRef* out, const char* sourceURL) {
     // told apart from one that threw.
     JSValueRef syntaxError = nullptr;
     bool unparsable = !JSCheckScriptSyntax(ctx, script, url, 1, &syntaxError);
+    if (unparsable) placeSyntaxError(ctx, exception, script);
     report(ctx, exception, true, unparsable);
     if (url) JSStringRelease(url);
     return false;
