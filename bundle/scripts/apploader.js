@@ -55,7 +55,7 @@ function runGame(name, text) {
   console.log('apploader: running ' + name);
   morix._gameRunning();
   _morixStartAsking(true);
-  evalJS(text, name);
+  document._runPageScript(name, function () { evalJS(text, name); });
   document._finishLoading();
   _morixStartAsking(false);
 }

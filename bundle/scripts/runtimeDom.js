@@ -831,6 +831,21 @@
   defineProperty(document, 'scripts', {
     configurable: true, enumerable: true, get: function () { return elementsByTagName(document, 'script'); }
   });
+  // The game's entry script is the page's own script element, as the page a
+  // browser would have loaded has it in its head: found by
+  // document.scripts and selectors, its src the address it runs under, the
+  // current script while it runs. It has started already, so joining the
+  // document does not fetch it again.
+  defineProperty(document, '_runPageScript', {
+    value: function (url, run) {
+      var element = document.createElement('script');
+      primordials.Put(element, '_scriptStarted', true);
+      primordials.Put(element, 'src', String(url));
+      element.setAttribute('src', String(url));
+      head.appendChild(element);
+      runAsCurrentScript(element, run);
+    }
+  });
 
   // The style an element is shown with, as far as this page has one: what
   // the page set, else the initial value of the properties engines read to

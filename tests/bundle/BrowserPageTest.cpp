@@ -777,6 +777,12 @@ TEST_P(BrowserPage, EnginesFromNpmDrawTheirFirstScene) {
                             "      p.pixels.set([255, 0, 0, 255], (y * 400 + x) * 4);\n"
                             "    p.updatePixels();\n")},
       {"p5 WEBGL", p5Scene(", p.WEBGL", "    p.noStroke(); p.fill(255, 0, 0); p.rect(-50, -50, 100, 100);\n")},
+      // The form p5's starter ships in: the library as a page's script loads
+      // it, the sketch's setup and draw global functions beside it.
+      {"p5 global mode", engineScene("p5@2.4.0", "lib/p5.js", "",
+                                     "function setup() { createCanvas(400, 300, WEBGL); pixelDensity(1); }\n"
+                                     "function draw() { background(0, 255, 0); noStroke(); fill(255, 0, 0);\n"
+                                     "  rect(-50, -50, 100, 100); }\n")},
       // A game's own top-level names that the window has as well.
       {"PixiJS 8 beside the page's own print, gc, alert and history",
        engineScene("pixi.js@8.23.0", "dist/pixi.min.js",

@@ -73,7 +73,9 @@ expect('contains', [document.body.contains(canvas), canvas.contains(canvas), can
 expect('getElementsByTagName', document.getElementsByTagName('CANVAS')[0] === canvas &&
        document.documentElement.getElementsByTagName('body')[0] === document.body, true);
 expect('getElementsByTagName all and none', document.getElementsByTagName('*').length + ' ' +
-       document.getElementsByTagName('main').length + ' ' + canvas.getElementsByTagName('*').length, '4 0 0');
+       document.getElementsByTagName('main').length + ' ' + canvas.getElementsByTagName('*').length, '5 0 0');
+expect('the page\'s own script', document.scripts.length + ' ' + document.head.childNodes[0].tagName + ' ' +
+       document.querySelectorAll('script')[0].src.replace(/.*\//, ''), '1 SCRIPT main.js');
 div.classList.add('a', 'b');
 div.classList.add('a');
 expect('classList add', div.className + ' ' + div.classList.length, 'a b 2');
@@ -93,7 +95,7 @@ expect('dataset', [div.dataset.playerName, div.getAttribute('data-level-no'), 'l
 delete div.dataset.playerName;
 expect('dataset delete', div.getAttribute('data-player-name'), null);
 expectThrow('dataset name with a dash and a small letter', function () { div.dataset['a-b'] = 1; }, 'SyntaxError');
-expect('no script running', document.currentScript, null);
+expect('the page\'s own script is the current one', document.currentScript === document.scripts[0], true);
 var scriptElement = document.createElement('script');
 scriptElement.src = 'current.js';
 var scriptRan = new Promise(function (resolve) {
