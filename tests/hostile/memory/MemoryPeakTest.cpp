@@ -921,6 +921,77 @@ TEST(DroppedImages, TheOneDroppedLastGivesItsMemoryBackBeforeADecodeIsRefused) {
   }
 }
 
+// A page among other things it makes and drops: script elements (run or
+// not, in the document or not), 2D and WebGL canvases and small images, in
+// an order and number its seed picks, before and after each large picture;
+// each picture's own events run a number of times first. However the
+// engine's compiles fall among them, the picture dropped last gives its
+// memory back before the next decode is refused.
+const char* const kDroppedAmongOthers = R"JS(
+var failed = 0;
+function pick(n) { seed = (seed * 1103515245 + 12345) % 2147483648; return Math.floor(seed / 65536) % n; }
+var makers = [
+  function script() {
+    var s = document.createElement('script');
+    s.src = 'tiny.js';
+    if (pick(2)) document.head.appendChild(s);
+    if (pick(2)) s.remove();
+  },
+  function canvas2d() {
+    var c = document.createElement('canvas');
+    c.width = c.height = 64;
+    c.getContext('2d').fillRect(0, 0, 8, 8);
+    if (pick(2)) document.body.appendChild(c);
+    if (pick(2)) c.remove();
+  },
+  function canvasGL() {
+    var c = document.createElement('canvas');
+    c.width = c.height = 32;
+    var gl = c.getContext('webgl');
+    if (gl) gl.clear(gl.COLOR_BUFFER_BIT);
+  },
+  function image() {
+    var i = new Image();
+    i.onload = function () { i.width; };
+    i.src = 'small.png';
+  }
+];
+function clutter() {
+  for (var n = pick(4); n > 0; n--) makers[pick(makers.length)]();
+}
+function next() {
+  if (rounds-- === 0) return console.log('RESULT failed ' + failed + '\nRESULT done');
+  clutter();
+  var image = new Image();
+  image.addEventListener('ping', function (e) { e.target.width; });
+  image.onload = function () {
+    if (image.width !== 1024) failed++;
+    for (var pings = pick(600); pings > 0; pings--) image.dispatchEvent(new Event('ping'));
+    clutter();
+    setTimeout(next, pick(2) ? 0 : 20);
+  };
+  image.onerror = function () { failed++; setTimeout(next, 0); };
+  image.src = 'big.img';
+}
+next();
+)JS";
+
+TEST(DroppedImages, EachGivesItsMemoryBackBeforeADecodeIsRefusedAmongScriptsCanvasesAndImages) {
+  for (int seed = 1; seed <= 3; ++seed) {
+    ScratchDir game;
+    game.write("big.img", blankPng(1024, 1024));
+    game.write("small.png", blankPng(16, 16));
+    game.write("tiny.js", "window.tinyRan = (window.tinyRan || 0) + 1;\n");
+    writeGame(game, "var seed = " + std::to_string(seed) + ", rounds = 12;" + kDroppedAmongOthers);
+    for (const char* mode : {"1", "2"}) {
+      SCOPED_TRACE(std::string("thread mode ") + mode + ", seed " + std::to_string(seed));
+      PeakRun measured = runMeasured(game, "7", mode);
+      ASSERT_TRUE(measured.run.exited) << measured.run.output;
+      expectResults(measured.run, {"failed 0\n"});
+    }
+  }
+}
+
 // A 2D canvas of 4.6 MiB, filled and read back, beside another, passes 8 MiB.
 const char* const kCanvasOfALargeSize = R"JS(
 function makeOne() {
