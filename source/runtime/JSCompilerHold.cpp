@@ -16,7 +16,9 @@ public:
   JSLockHolder& operator=(const JSLockHolder&) = delete;
 
 private:
-  [[maybe_unused]] void* m_vm;
+  // The engine's holder keeps one reference to the VM; spare room costs
+  // nothing should it ever keep more.
+  [[maybe_unused]] void* m_room[4] = {};
 };
 } // namespace JSC
 
