@@ -23,6 +23,7 @@
   var MathCos = primordials.MathCos, MathFloor = primordials.MathFloor, MathHypot = primordials.MathHypot;
   var MathMax = primordials.MathMax, MathMin = primordials.MathMin, MathRound = primordials.MathRound;
   var MathSin = primordials.MathSin, MathSqrt = primordials.MathSqrt;
+  var BufferOf = primordials.BufferOf, ByteOffsetOf = primordials.ByteOffsetOf, LengthOf = primordials.LengthOf;
   var ObjectCreate = primordials.ObjectCreate, ObjectDefineProperty = primordials.ObjectDefineProperty;
   var ObjectKeys = primordials.ObjectKeys, hasOwn = primordials.ObjectPrototypeHasOwnProperty;
   var ArrayPrototypePush = primordials.ArrayPrototypePush, ArrayPrototypePop = primordials.ArrayPrototypePop;
@@ -219,7 +220,7 @@
       // Charged to the memory budget; past it the call throws, as a browser's does.
       var block = global._morixCanvasPixels(a, b);
       if (!block) throw new RangeError('Out of memory at ImageData creation');
-      imageFields(this, new Uint8ClampedArray(block.buffer), a, b);
+      imageFields(this, new Uint8ClampedArray(primordials.BufferOf(block)), a, b);
     }
     else imageFields(this, a, b, c === undefined ? a.length / 4 / b : c);
   };
@@ -490,8 +491,8 @@
       primordials.Put(this, '_dirtyRight', w);
     }
     var src = this._store, out = this._straight;
-    var words = new Uint32Array(src.buffer, src.byteOffset, src.length >> 2);
-    var into = new Uint32Array(out.buffer, out.byteOffset, out.length >> 2);
+    var words = new Uint32Array(BufferOf(src), ByteOffsetOf(src), LengthOf(src) >> 2);
+    var into = new Uint32Array(BufferOf(out), ByteOffsetOf(out), LengthOf(out) >> 2);
     for (var row = MathMax(0, this._dirtyTop); row < MathMin(h, this._dirtyBottom); row++)
       unpremultiplyRun(src, out, words, into, row * w + this._dirtyLeft, row * w + this._dirtyRight);
     this._dirtyTop = this._dirtyLeft = Infinity;
@@ -578,7 +579,7 @@
     if (a <= 0 || r.x0 >= r.x1) return;
     if (a >= 1) {
       // An opaque colour replaces the pixels: whole words a row at a time.
-      var words = new Uint32Array(store.buffer, store.byteOffset, store.length >> 2);
+      var words = new Uint32Array(BufferOf(store), ByteOffsetOf(store), LengthOf(store) >> 2);
       var word = (c.r | (c.g << 8) | (c.b << 16) | (255 << 24)) >>> 0;
       for (var line = r.y0; line < r.y1; line++) TypedArrayPrototypeFill(words, word, line * sw + r.x0, line * sw + r.x1);
       return;

@@ -909,7 +909,8 @@
     value: { location: location, absoluteUrl: absoluteUrl, makeEvent: makeEvent }
   });
   global._morixLayers.members('request', global, [
-    'XMLHttpRequest', 'Blob', '_morixObjectUrl', '_morixBlobHolding', 'Headers', 'Request', 'Response', 'fetch'
+    'XMLHttpRequest', 'Blob', '_morixObjectUrl', '_morixBlobHolding', '_morixTextMade', 'Headers', 'Request', 'Response',
+    'fetch'
   ]);
   global._morixLayers.members('request', global.URL, ['createObjectURL', 'revokeObjectURL']);
 })(this);

@@ -217,6 +217,29 @@
   // A list's length: a typed array's from the built-in getter, which the
   // page may replace on the prototype the typed arrays share.
   primordials.LengthOf = function (list) { return tagOf(list) !== undefined ? viewLength(list) : list.length; };
+  // A view's buffer, byte offset and byte length, and a buffer's byte
+  // length, from the built-in getters of the typed arrays, DataView and
+  // ArrayBuffer, each the page's to replace on its prototype.
+  var viewByteLength = getterOf(TypedArrayPrototype, 'byteLength'), isView = ArrayBuffer.isView;
+  var dataViewBuffer = getterOf(DataView.prototype, 'buffer'), dataViewOffset = getterOf(DataView.prototype, 'byteOffset');
+  var dataViewLength = getterOf(DataView.prototype, 'byteLength');
+  primordials.BufferOf = function (view) { return tagOf(view) !== undefined ? viewBuffer(view) : dataViewBuffer(view); };
+  primordials.ByteOffsetOf = function (view) {
+    return tagOf(view) !== undefined ? viewOffset(view) : dataViewOffset(view);
+  };
+  primordials.ByteLengthOf = function (value) {
+    if (tagOf(value) !== undefined) return viewByteLength(value);
+    if (isView(value)) return dataViewLength(value);
+    try {
+      return bufferLength(value);
+    } catch (e) {
+      return value.byteLength;
+    }
+  };
+  // The bytes a view looks at, as a Uint8Array over the same memory.
+  primordials.BytesOfView = function (view) {
+    return new Uint8(primordials.BufferOf(view), primordials.ByteOffsetOf(view), primordials.ByteLengthOf(view));
+  };
   primordials.TypedArrayPrototypeSlice = function (view, begin, end) {
     var part = primordials.TypedArrayPrototypeSubarray(view, begin, end);
     var made = new typedMakers[tagOf(view)](viewLength(part));
@@ -229,18 +252,22 @@
     typedSet(new Uint8(made), new Uint8(buffer, from, count));
     return made;
   };
-  // An async function's await takes a promise of the language's own as it
-  // is, without asking its constructor for a species; the handlers run in
-  // the same turn of the microtask queue as then would run them.
-  primordials.PromisePrototypeThen = async function (promise, onFulfilled, onRejected) {
-    var value;
+  // The language's then (and an await) asks the promise for its
+  // "constructor", found on Promise.prototype where a page may have put a
+  // getter, then that constructor for its Symbol.species. An own
+  // "constructor" that is undefined makes then use the language's Promise
+  // and ask nothing more: the runtime's promise is given one for the call,
+  // the only moment then reads it, and so it chains with nothing of the
+  // page's in the way.
+  var promiseThen = uncurry(Promise.prototype.then), isExtensible = Object.isExtensible;
+  primordials.PromisePrototypeThen = function (promise, onFulfilled, onRejected) {
+    if (hasOwn(promise, 'constructor') || !isExtensible(promise)) return promiseThen(promise, onFulfilled, onRejected);
+    defineProperty(promise, 'constructor', { __proto__: null, value: undefined, configurable: true });
     try {
-      value = await promise;
-    } catch (e) {
-      if (typeof onRejected !== 'function') throw e;
-      return onRejected(e);
+      return promiseThen(promise, onFulfilled, onRejected);
+    } finally {
+      delete promise.constructor;
     }
-    return typeof onFulfilled === 'function' ? onFulfilled(value) : value;
   };
   primordials.RegExpPrototypeTest = function (pattern, text) { return regExpExec(pattern, text) !== null; };
 

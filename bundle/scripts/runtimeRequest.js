@@ -135,7 +135,7 @@
       var bytes = data instanceof ArrayBuffer || (this._held && data) ? data : new ArrayBuffer(0);
       // A blob holds the answer's block itself: no second copy of the body.
       this.response = this.responseType === 'blob' ? blobHolding(bytes, '') : bytes;
-      return bytes.byteLength;
+      return primordials.ByteLengthOf(bytes);
     }
     var text = typeof data === 'string' ? data : '';
     this.responseText = text;
@@ -341,7 +341,7 @@
   function bytesOf(part) {
     if (part instanceof ArrayBuffer) return new Uint8Array(primordials.ArrayBufferPrototypeSlice(part, 0));
     if (primordials.ArrayBufferIsView(part))
-      return new Uint8Array(primordials.ArrayBufferPrototypeSlice(part.buffer, part.byteOffset, part.byteOffset + part.byteLength));
+      return primordials.TypedArrayPrototypeSlice(primordials.BytesOfView(part));
     if (part instanceof Blob) return new Uint8Array(part._bytes);
     return new TextEncoder().encode(String(part));
   }
@@ -351,7 +351,7 @@
     var all = new Uint8Array(size);
     var at = 0;
     primordials.ArrayPrototypeForEach(chunks, function (bytes) { primordials.TypedArrayPrototypeSet(all, bytes, at); at += primordials.LengthOf(bytes); });
-    primordials.Put(this, '_bytes', all.buffer);
+    primordials.Put(this, '_bytes', primordials.BufferOf(all));
     primordials.Put(this, 'size', size);
     Event._own(this, 'type', options && options.type ? primordials.StringPrototypeToLowerCase(String(options.type)) : '');
   }
@@ -359,7 +359,7 @@
   function blobHolding(bytes, type) {
     var blob = primordials.ObjectCreate(Blob.prototype);
     primordials.Put(blob, '_bytes', bytes);
-    primordials.Put(blob, 'size', bytes.byteLength);
+    primordials.Put(blob, 'size', primordials.ByteLengthOf(bytes));
     Event._own(blob, 'type', primordials.StringPrototypeToLowerCase(String(type)));
     return blob;
   }
@@ -443,7 +443,7 @@
     primordials.Put(this, 'headers', new Headers(init.headers));
     primordials.Put(this, 'url', '');
     primordials.Put(this, 'redirected', false);
-    primordials.Put(this, '_bytes', body === undefined || body === null ? new ArrayBuffer(0) : bytesOf(body).buffer);
+    primordials.Put(this, '_bytes', body === undefined || body === null ? new ArrayBuffer(0) : primordials.BufferOf(bytesOf(body)));
     primordials.Put(this, 'bodyUsed', false);
   }
   // A fetched body comes held (see _morixHeldBytes) until it is read: as

@@ -108,7 +108,7 @@
   function bytesOf(input) {
     if (input === undefined || input === null) return new Uint8Array(0);
     if (input instanceof ArrayBuffer) return new Uint8Array(input);
-    if (primordials.ArrayBufferIsView(input)) return new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
+    if (primordials.ArrayBufferIsView(input)) return primordials.BytesOfView(input);
     throw new TypeError("Failed to execute 'decode' on 'TextDecoder': The provided value is not " +
                         'an ArrayBuffer or an ArrayBufferView.');
   }
@@ -187,9 +187,10 @@
     else if (value instanceof RegExp) copy = new RegExp(value.source, value.flags);
     else if (value instanceof ArrayBuffer) copy = primordials.ArrayBufferPrototypeSlice(value, 0);
     else if (primordials.ArrayBufferIsView(value)) {
-      var buffer = cloneInto(value.buffer, seen);
+      var buffer = cloneInto(primordials.BufferOf(value), seen);
       var View = value instanceof DataView ? DataView : primordials.ArrayPrototypeFilter(typedArrays, function (T) { return value instanceof T; })[0];
-      copy = new View(buffer, value.byteOffset, value instanceof DataView ? value.byteLength : value.length);
+      copy = new View(buffer, primordials.ByteOffsetOf(value),
+                      value instanceof DataView ? primordials.ByteLengthOf(value) : primordials.LengthOf(value));
     } else if (value instanceof Map) {
       copy = new Map();
       fill = function () { primordials.MapPrototypeForEach(value, function (v, k) { mapSet(copy, cloneInto(k, seen), cloneInto(v, seen)); }); };

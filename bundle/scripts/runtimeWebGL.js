@@ -51,7 +51,8 @@
   var StringPrototypeToLowerCase = primordials.StringPrototypeToLowerCase;
   var StringPrototypeTrim = primordials.StringPrototypeTrim;
   var TypedArrayOfList = primordials.TypedArrayOfList, TypedArrayPrototypeSet = primordials.TypedArrayPrototypeSet;
-  var LengthOf = primordials.LengthOf;
+  var LengthOf = primordials.LengthOf, BufferOf = primordials.BufferOf, ByteOffsetOf = primordials.ByteOffsetOf;
+  var ByteLengthOf = primordials.ByteLengthOf, BytesOfView = primordials.BytesOfView;
   var TypedArrayPrototypeSlice = primordials.TypedArrayPrototypeSlice;
   var TypedArrayPrototypeSubarray = primordials.TypedArrayPrototypeSubarray;
   var ArrayBufferPrototypeTransfer = primordials.ArrayBufferPrototypeTransfer;
@@ -196,7 +197,7 @@
     zelogl.setRootCommandEncoder(ref.id);
     // The old block is given back now, not at some later collection: a
     // frame of large uploads would otherwise leave one behind for each.
-    if (old && ArrayBufferPrototypeTransfer) ArrayBufferPrototypeTransfer(old.buffer, 0);
+    if (old && ArrayBufferPrototypeTransfer) ArrayBufferPrototypeTransfer(BufferOf(old), 0);
     return true;
   };
   Encoder.prototype.room = function (words) {
@@ -1037,7 +1038,7 @@
   // ---- buffers ---------------------------------------------------------------------------
   function bytesOf(data) {
     if (data instanceof ArrayBuffer) return new Uint8Array(data);
-    if (ArrayBufferIsView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+    if (ArrayBufferIsView(data)) return BytesOfView(data);
     return null;
   }
   function utf8(text) {
@@ -1356,8 +1357,8 @@
     var w = src.width | 0, h = src.height | 0, rgba = src.data;
     // Straight RGBA bytes in rows the alignment keeps are the upload itself.
     if (format === GL.RGBA && type === GL.UNSIGNED_BYTE && !premultiply && (w * 4) % align === 0 &&
-        rgba.length >= w * h * 4)
-      return new Uint8Array(rgba.buffer, rgba.byteOffset, w * h * 4);
+        LengthOf(rgba) >= w * h * 4)
+      return new Uint8Array(BufferOf(rgba), ByteOffsetOf(rgba), w * h * 4);
     var pixel = packed ? 2 : channels.length * width, row = MathCeil(w * pixel / align) * align;
     var out = new DataView(new ArrayBuffer(row * h)), v = [0, 0, 0, 0];
     for (var y = 0; y < h; y++) {
@@ -1377,7 +1378,7 @@
         }
       }
     }
-    return new Uint8Array(out.buffer);
+    return new Uint8Array(BufferOf(out));
   }
   // The drawing buffer as an image: rows from the top.
   // The drawing buffer as straight rows from the top, charged to the memory
@@ -1419,8 +1420,8 @@
     return out;
   }
   function premultipliedPacked(bytes, type) {
-    var words = new Uint16Array(TypedArrayPrototypeSlice(bytes).buffer, 0, bytes.length >> 1);
-    for (var i = 0; i < words.length; i++) {
+    var words = new Uint16Array(BufferOf(TypedArrayPrototypeSlice(bytes)), 0, LengthOf(bytes) >> 1);
+    for (var i = 0; i < LengthOf(words); i++) {
       var v = words[i];
       if (type === GL.UNSIGNED_SHORT_5_5_5_1) {
         if (!(v & 1)) words[i] = 0;
@@ -1430,7 +1431,7 @@
                    (MathRound(((v >> 4) & 0xF) * a) << 4) | (v & 0xF);
       }
     }
-    return new Uint8Array(words.buffer, 0, bytes.length & ~1);
+    return new Uint8Array(BufferOf(words), 0, LengthOf(bytes) & ~1);
   }
   // An upload from a source the unpack flags are not for (an ImageBitmap):
   // the flip is off for it alone.
@@ -2853,10 +2854,11 @@
     if (range && range.count === count && range.size === size) return (known.last = range).most;
     // The copy starts its own block and offset is a multiple of size: the
     // indices are read where they lie.
-    var view = size === 1 ? new Uint8Array(b._bytes.buffer, offset, count)
-      : size === 2 ? new Uint16Array(b._bytes.buffer, offset, count) : new Uint32Array(b._bytes.buffer, offset, count);
+    var block = BufferOf(b._bytes);
+    var view = size === 1 ? new Uint8Array(block, offset, count)
+      : size === 2 ? new Uint16Array(block, offset, count) : new Uint32Array(block, offset, count);
     var most = -1;
-    for (var i = 0; i < view.length; i++) if (view[i] > most) most = view[i];
+    for (var i = 0; i < count; i++) if (view[i] > most) most = view[i];
     known.last = { offset: offset, count: count, size: size, most: most };
     MapPrototypeSet(known.ranges, offset, known.last);
     return most;
@@ -2895,13 +2897,13 @@
     if (!(pixels instanceof Uint8Array) && !(pixels instanceof Uint8ClampedArray)) return this._fail(GL.INVALID_OPERATION);
     if (!this._framebufferComplete()) return this._fail(GL.INVALID_FRAMEBUFFER_OPERATION);
     var row = width * 4, align = this._state.pack, stride = MathCeil(row / align) * align;
-    if (width && height && pixels.byteLength < stride * (height - 1) + row) return this._fail(GL.INVALID_OPERATION);
+    if (width && height && ByteLengthOf(pixels) < stride * (height - 1) + row) return this._fail(GL.INVALID_OPERATION);
     this._touchDrawingBuffer();
     var size = this._framebufferSize();
     var x0 = MathMax(0, x), y0 = MathMax(0, y), x1 = MathMin(size[0], x + width), y1 = MathMin(size[1], y + height);
     if (x1 <= x0 || y1 <= y0) return;
     var bytes = new Uint8Array(zelogl.readPixels(x0, y0, x1 - x0, y1 - y0, GL.RGBA, GL.UNSIGNED_BYTE));
-    var out = new Uint8Array(pixels.buffer, pixels.byteOffset, pixels.byteLength), inRow = (x1 - x0) * 4;
+    var out = BytesOfView(pixels), inRow = (x1 - x0) * 4;
     for (var r = 0; r < y1 - y0 && (r + 1) * inRow <= LengthOf(bytes); r++) {
       TypedArrayPrototypeSet(out, TypedArrayPrototypeSubarray(bytes, r * inRow, (r + 1) * inRow), (y0 - y + r) * stride + (x0 - x) * 4);
     }
