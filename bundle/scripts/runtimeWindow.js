@@ -204,4 +204,24 @@
     cursor = wanted;
     tellWindow('cursor:', wanted);
   };
+
+  // ---- the window stays extensible -----------------------------------------------
+  // A browser's window refuses to be made non-extensible: Object's
+  // preventExtensions, seal and freeze of it throw and
+  // Reflect.preventExtensions answers false, and it keeps every member as it
+  // was. So the names the runtime gives it later, the layers loaded at first
+  // use and the callbacks of the engine, always find their place.
+  function refusingTheWindow(owner, name, refusal) {
+    var original = owner[name];
+    var made = { [name](target) {
+      return target === window ? refusal() : primordials.ReflectApply(original, owner, arguments);
+    } }[name];
+    primordials.DefineProperty(owner, name, { value: made, writable: true, configurable: true });
+  }
+  function cannotLock() { throw new TypeError('The window cannot be made non-extensible'); }
+  var ObjectMade = primordials.Object, ReflectMade = global.Reflect;
+  refusingTheWindow(ObjectMade, 'preventExtensions', cannotLock);
+  refusingTheWindow(ObjectMade, 'seal', cannotLock);
+  refusingTheWindow(ObjectMade, 'freeze', cannotLock);
+  refusingTheWindow(ReflectMade, 'preventExtensions', function () { return false; });
 })(this);

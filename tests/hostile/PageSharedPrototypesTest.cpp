@@ -7,11 +7,17 @@
 // libraries do. The same accessors go on HTMLElement.prototype and
 // EventTarget.prototype for every name neither has along its prototypes,
 // and the typed arrays' length getter is replaced by one of the same kind.
+// Or every accessor of the language's constructors and prototypes (the
+// typed arrays' buffer and lengths, a map's size, the species) and every
+// prototype's constructor is a getter that throws; or the window, the
+// document and every prototype are sealed or made non-extensible, the
+// window and every prototype frozen.
 // Each is done at the page's first line, in its load handler or after its
 // fifth frame; then, through its own saved references, the page asks for
-// timers, animation frames, a touch, an event, a request and a fetch, an
-// image, storage, a WebGL clear read back, text drawn and measured on a 2D
-// canvas, and an audio element, and sets the on<type> handlers of a request,
+// timers, animation frames, a touch, an event, a request and a fetch with
+// its body's text, an image, storage, a WebGL clear read back, text drawn
+// and measured on a 2D canvas, and an audio element, and sets the on<type>
+// handlers of a request,
 // an image, a file reader, an abort signal, the window, the document, an
 // element and an audio element; every answer must be the one the runtime
 // gives with the prototypes intact.
@@ -56,9 +62,12 @@ var G = this, out = console.log.bind(console), sT = setTimeout, rAF = requestAni
 var PT = Promise.prototype.then, AEL = EventTarget.prototype.addEventListener;
 var DE = EventTarget.prototype.dispatchEvent;
 var define = Object.defineProperty, freeze = Object.freeze, describe = Object.getOwnPropertyDescriptor;
+var seal = Object.seal, preventExtensions = Object.preventExtensions, ownSymbols = Object.getOwnPropertySymbols;
 var ownNames = Object.getOwnPropertyNames, hasOwn = Object.prototype.hasOwnProperty, JS = JSON.stringify;
 var U8 = Uint8Array;
 var OP = Object.prototype, AP = Array.prototype, EP = EventTarget.prototype, HP = HTMLElement.prototype;
+// The page's state is in objects: a window it froze keeps its variables as they were.
+var state = { frame: 0, reportAt: -1 };
 var res = { timer: '-', touch: '-', xhr: '-', fetch: '-', img: '-', storage: '-', gl: '-', text: '-', audio: '-', evt: '-',
             handlers: '-' };
 var fired = { xhr: 0, img: 0, reader: 0, signal: 0, win: 0, doc: 0, el: 0, audio: 0 };
@@ -77,7 +86,7 @@ var INDICES = [];
 for (var k = 0; k < 64; k++) INDICES[k] = String(k);
 // Every prototype present on the global's own data members, the language's
 // and the runtime's: names the runtime makes at first use are left alone.
-function freezeAll() {
+function everyPrototype() {
   var names = ownNames(G), seen = [];
   for (var i = 0; i < names.length; i++) {
     var d = describe(G, names[i]);
@@ -86,11 +95,53 @@ function freezeAll() {
     if (p && typeof p === 'object') seen[seen.length] = p;
   }
   seen[seen.length] = Object.getPrototypeOf(Uint8Array.prototype);
-  for (i = 0; i < seen.length; i++) freeze(seen[i]);
+  return seen;
+}
+// The window, the document and every prototype, locked by how; what refuses
+// (a browser's window does) stays as it was. The document is not frozen:
+// its ready state and element maker are still fields of its own that the
+// runtime changes.
+function lockAll(how) {
+  var all = everyPrototype();
+  if (how !== freeze) all[all.length] = G.document;
+  all[all.length] = G;
+  for (var i = 0; i < all.length; i++) try { how(all[i]); } catch (e) { }
+}
+// The language's constructors and their prototypes, the typed arrays' shared ones among them.
+var LANGUAGE = ['Object', 'Array', 'Function', 'String', 'Number', 'Boolean', 'Symbol', 'Date', 'RegExp', 'Promise',
+                'Map', 'Set', 'WeakMap', 'WeakSet', 'Error', 'TypeError', 'RangeError', 'ArrayBuffer', 'DataView',
+                'Int8Array', 'Uint8Array', 'Uint8ClampedArray', 'Int16Array', 'Uint16Array', 'Int32Array',
+                'Uint32Array', 'Float32Array', 'Float64Array'];
+function throwingGetters() {
+  var owners = [Object.getPrototypeOf(U8), Object.getPrototypeOf(U8.prototype)];
+  for (var i = 0; i < LANGUAGE.length; i++) {
+    owners[owners.length] = G[LANGUAGE[i]];
+    owners[owners.length] = G[LANGUAGE[i]].prototype;
+  }
+  for (i = 0; i < owners.length; i++) {
+    var owner = owners[i], keys = ownNames(owner), symbols = ownSymbols(owner);
+    for (var s = 0; s < symbols.length; s++) keys[keys.length] = symbols[s];
+    for (var k = 0; k < keys.length; k++) {
+      var d = describe(owner, keys[k]);
+      // An object's own __proto__ is syntax the page's literals use too.
+      if (d.get && d.configurable && keys[k] !== '__proto__')
+        define(owner, keys[k], { get: pageThrows, set: d.set, configurable: true });
+    }
+    if (i % 2 && RA(hasOwn, owner, ['constructor'])) define(owner, 'constructor', { get: pageThrows, configurable: true });
+  }
+}
+// A promise's answer as the page's hardened code takes it: its own
+// constructor left undefined, then asks nothing of Promise.prototype.
+function settle(promise, done, failed) {
+  define(promise, 'constructor', { __proto__: null, value: undefined, configurable: true });
+  RA(PT, promise, [done, failed]);
 }
 function change() {
   if (KIND === 'intact') return;
-  if (KIND === 'frozen') return freezeAll();
+  if (KIND === 'frozen') return lockAll(freeze);
+  if (KIND === 'sealed') return lockAll(seal);
+  if (KIND === 'nonextensible') return lockAll(preventExtensions);
+  if (KIND === 'getters') return throwingGetters();
   var set = KIND === 'throwing' ? pageThrows : function () {};
   accessors(HP, NAMES, set, true);
   accessors(EP, NAMES, set, true);
@@ -114,8 +165,11 @@ function checks() {
     x.send();
   });
   tryit('fetch', function () {
-    RA(PT, G.fetch('main.js'), [function (r) { res.fetch = r.ok && r.status === 200 ? 'ok' : 'bad ' + r.status; },
-                                function (e) { res.fetch = 'rejected ' + e; }]);
+    function rejected(e) { res.fetch = 'rejected ' + e; }
+    settle(G.fetch('main.js'), function (r) {
+      if (!r.ok || r.status !== 200) return res.fetch = 'bad ' + r.status;
+      settle(r.text(), function (text) { res.fetch = text.length > 100 ? 'ok' : 'bad text ' + text.length; }, rejected);
+    }, rejected);
   });
   tryit('img', function () {
     var im = new G.Image();
@@ -187,18 +241,17 @@ function handlersRan() {
   return 'ok';
 }
 function begin() { tryit('change', change); checks(); }
-var frame = 0, reportAt = -1;
 (function tick() {
-  ++frame;
-  if (frame === 5 && WHEN === 'frame') { begin(); reportAt = frame + 40; }
-  if (frame === reportAt) {
+  var frame = ++state.frame;
+  if (frame === 5 && WHEN === 'frame') { begin(); state.reportAt = frame + 40; }
+  if (frame === state.reportAt) {
     if (res.handlers === '-') res.handlers = handlersRan();
     out('SEARCH ' + JS(res));
   }
   rAF(tick);
 })();
-if (WHEN === 'first') { begin(); reportAt = 40; }
-if (WHEN === 'onload') listen(G, 'load', function () { begin(); reportAt = frame + 40; });
+if (WHEN === 'first') { begin(); state.reportAt = 40; }
+if (WHEN === 'onload') listen(G, 'load', function () { begin(); state.reportAt = state.frame + 40; });
 )JS";
 
 // As the runtime answers with the prototypes intact (the first case).
@@ -211,7 +264,7 @@ TEST(PageSharedPrototypes, AccessorsAndFreezesOnTheSharedPrototypesLeaveEveryAns
   ASSERT_GT(names.size(), 500u) << "the scripts' assigned names were not read";
   const std::string nameList = jsList(names);
   int run = 0;
-  for (const char* kind : {"intact", "throwing", "swallowing", "frozen"}) {
+  for (const char* kind : {"intact", "throwing", "swallowing", "frozen", "sealed", "nonextensible", "getters"}) {
     for (const char* when : {"first", "onload", "frame"}) {
       // The answers with the prototypes intact are the same at every moment.
       if (std::string(kind) == "intact" && std::string(when) != "first") continue;
