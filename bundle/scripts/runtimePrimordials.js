@@ -458,6 +458,30 @@
     for (var k = 0; k < length; k++) made[k] = list[k];
     return made;
   };
+  // The JSON text of the runtime's own plain data (lists, records, strings,
+  // numbers) for its files and its messages to the engine: the language's
+  // stringify asks every object for a toJSON, found on Object.prototype or
+  // Array.prototype where a page may have put one. This asks only for the
+  // text of primitives, which have none to ask.
+  var jsonStringify = JSON.stringify, arrayJoin = uncurry(Array.prototype.join);
+  function jsonText(value) {
+    if (value === null || typeof value !== 'object') return jsonStringify(value);
+    var parts = [], k, text;
+    if (isArray(value)) {
+      for (k = 0; k < value.length; k++) {
+        text = jsonText(value[k]);
+        append(parts, text === undefined ? 'null' : text);
+      }
+      return '[' + arrayJoin(parts, ',') + ']';
+    }
+    var names = keys(value);
+    for (k = 0; k < names.length; k++) {
+      text = jsonText(value[names[k]]);
+      if (text !== undefined) append(parts, jsonStringify(names[k]) + ':' + text);
+    }
+    return '{' + arrayJoin(parts, ',') + '}';
+  }
+  primordials.JSONText = jsonText;
   // A map's keys and its [key, value] pairs as arrays, in the map's order.
   primordials.MapKeyList = function (map) {
     var list = [];

@@ -118,7 +118,7 @@
   primordials.Put(SlotFiles.prototype, 'keepBeside', function (cleared, changes) {
     var name = this.base + '.kept-' + primordials.StringPrototypeSlice('00000000000000' + primordials.DateNow(), -15) + '-' +
                primordials.MathFloor(primordials.MathRandom() * 1e9);
-    return morixConfig.writeStorageFile(name, headed(0, primordials.JSONStringify([cleared, changes])), this.room);
+    return morixConfig.writeStorageFile(name, headed(0, primordials.JSONText([cleared, changes])), this.room);
   });
   // A store with no whole slot yet (never written, or its first write cut
   // short) starts from its seed store, when it has one. A slot that does not
@@ -141,7 +141,7 @@
   // False when the slot could not be written; the other one still holds
   // the last whole state.
   primordials.Put(SlotFiles.prototype, 'save', function (entries) {
-    var body = primordials.JSONStringify(entries);
+    var body = primordials.JSONText(entries);
     var generation = this.generation + 1;
     if (this.stuck[this.next]) this.next = 1 - this.next;
     if (!morixConfig.writeStorageFile(this.names[this.next], headed(generation, body), this.room))

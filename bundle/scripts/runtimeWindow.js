@@ -151,7 +151,7 @@
   var Event = global.Event;
   var sendEvent = global.EventTarget._dispatch;
   function tellWindow(method, value) {
-    morix.callMethod(-1, false, 'MorixPage', method, primordials.JSONStringify([value]));
+    morix.callMethod(-1, false, 'MorixPage', method, primordials.JSONText([value]));
   }
 
   // The window's title follows the page's; an empty one is the program's.

@@ -288,5 +288,28 @@ TEST(PageSharedPrototypes, AccessorsAndFreezesOnTheSharedPrototypesLeaveEveryAns
   }
 }
 
+// The runtime's own JSON (its storage files, its messages to the engine)
+// asks nothing of a toJSON the page put on the shared prototypes, which
+// throws or answers something else: what the page stored is what a later
+// run reads back.
+TEST(PageSharedPrototypes, APagesToJsonOnTheSharedPrototypesChangesNothingTheRuntimeStores) {
+  for (const char* answer : {"throw new Error('the page\\'s toJSON')", "return 'the page\\'s'"}) {
+    SCOPED_TRACE(answer);
+    ScratchDir game, cache;
+    writeGame(game, std::string("var prototypes = [Object.prototype, Array.prototype, String.prototype, Number.prototype];\n"
+                                "for (var i = 0; i < prototypes.length; i++) prototypes[i].toJSON = function () { ") +
+                        answer + R"JS( };
+localStorage.setItem('kept', 'a "quoted"\n line');
+localStorage.setItem('other', '2');
+document.title = 'titled';
+setTimeout(function () { console.log('STORED'); }, 50);
+)JS");
+    runMorixUntil({game.path(), "--headless", "--cache", cache.path()}, "STORED", std::chrono::seconds(60));
+    writeGame(game, "console.log('READ ' + localStorage.getItem('kept') + '|' + localStorage.getItem('other'));");
+    MorixRun later = runMorixUntil({game.path(), "--headless", "--cache", cache.path()}, "READ ", std::chrono::seconds(60));
+    EXPECT_NE(later.output.find("READ a \"quoted\"\n line|2"), std::string::npos) << later.output;
+  }
+}
+
 } // namespace
 } // namespace zelo::test
