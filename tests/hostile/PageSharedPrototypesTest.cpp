@@ -14,8 +14,8 @@
 // window and every prototype frozen.
 // Each is done at the page's first line, in its load handler or after its
 // fifth frame; then, through its own saved references, the page asks for
-// timers, animation frames, a touch, an event, a request and a fetch with
-// its body's text, an image, storage, a WebGL clear read back, text drawn
+// timers, animation frames, a touch, an event, a request and a fetch to a
+// loopback server with its body's text, an image, storage, a WebGL clear read back, text drawn
 // and measured on a 2D canvas, and an audio element, and sets the on<type>
 // handlers of a request,
 // an image, a file reader, an abort signal, the window, the document, an
@@ -23,6 +23,7 @@
 // gives with the prototypes intact.
 #include "MorixRun.h"
 #include "ThreeByTwoPicture.h"
+#include "servers/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,8 @@ std::string jsList(const std::set<std::string>& names) {
   return list + "]";
 }
 
-// KIND is what the page does, WHEN when; NAMES the runtime's assigned names.
+// KIND is what the page does, WHEN when; NAMES the runtime's assigned names;
+// SERVED a file of a loopback server.
 const char* const kSearchPage = R"JS(
 var G = this, out = console.log.bind(console), sT = setTimeout, rAF = requestAnimationFrame, RA = Reflect.apply;
 var PT = Promise.prototype.then, AEL = EventTarget.prototype.addEventListener;
@@ -157,7 +159,7 @@ function checks() {
   listen(G, 'touchstart', function (e) { res.touch = e.touches.length === 1 ? 'ok' : 'bad ' + e.touches.length; });
   tryit('xhr', function () {
     var x = new G.XMLHttpRequest();
-    x.open('GET', 'main.js');
+    x.open('GET', SERVED);
     listen(x, 'load', function () {
       res.xhr = x.status === 200 && x.responseText.length > 100 ? 'ok' : 'bad ' + x.status;
     });
@@ -166,7 +168,7 @@ function checks() {
   });
   tryit('fetch', function () {
     function rejected(e) { res.fetch = 'rejected ' + e; }
-    settle(G.fetch('main.js'), function (r) {
+    settle(G.fetch(SERVED), function (r) {
       if (!r.ok || r.status !== 200) return res.fetch = 'bad ' + r.status;
       settle(r.text(), function (text) { res.fetch = text.length > 100 ? 'ok' : 'bad text ' + text.length; }, rejected);
     }, rejected);
@@ -263,6 +265,9 @@ TEST(PageSharedPrototypes, AccessorsAndFreezesOnTheSharedPrototypesLeaveEveryAns
   const std::set<std::string> names = namesTheRuntimeAssigns();
   ASSERT_GT(names.size(), 500u) << "the scripts' assigned names were not read";
   const std::string nameList = jsList(names);
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.running());
+  server.writeFile("served.txt", std::string(400, 's'));
   int run = 0;
   for (const char* kind : {"intact", "throwing", "swallowing", "frozen", "sealed", "nonextensible", "getters"}) {
     for (const char* when : {"first", "onload", "frame"}) {
@@ -272,8 +277,8 @@ TEST(PageSharedPrototypes, AccessorsAndFreezesOnTheSharedPrototypesLeaveEveryAns
       const std::string mode = run++ % 2 ? "2" : "1";
       SCOPED_TRACE(std::string(kind) + " at " + when + ", thread mode " + mode);
       ScratchDir game, cache;
-      writeGame(game, std::string("var KIND = '") + kind + "', WHEN = '" + when + "', NAMES = " + nameList + ";\n" +
-                          kSearchPage);
+      writeGame(game, std::string("var KIND = '") + kind + "', WHEN = '" + when + "', NAMES = " + nameList +
+                          ", SERVED = '" + server.url("/files/served.txt") + "';\n" + kSearchPage);
       game.write("pic.png", threeByTwoPng());
       // A touch after every moment's change, before every report.
       game.write("taps.txt", "30 0 0 100 100\n32 1 0 100 100\n");
