@@ -310,8 +310,14 @@
   var document = new EventTarget();
   document.nodeType = 9;
   document.nodeName = '#document';
-  document.hidden = false;
-  document.visibilityState = 'visible';
+  // The members the runtime changes while the page runs are accessors over
+  // its own state, as a browser's are: a page that froze the document
+  // leaves them answering.
+  var pageHidden = false;
+  defineProperty(document, 'hidden', { enumerable: true, configurable: true, get: function () { return pageHidden; } });
+  defineProperty(document, 'visibilityState', {
+    enumerable: true, configurable: true, get: function () { return pageHidden ? 'hidden' : 'visible'; }
+  });
   document.location = global.location;
   document.URL = global.location.href;
   // With no <base> element, relative URLs resolve against the page's own.
@@ -887,9 +893,8 @@
   // ---- visibility ------------------------------------------------------------------------
   // The page's load events are the load sequence's (runtimeLoadSequence.js).
   function setHidden(hidden) {
-    if (document.hidden === hidden) return;
-    document.hidden = hidden;
-    document.visibilityState = hidden ? 'hidden' : 'visible';
+    if (pageHidden === hidden) return;
+    pageHidden = hidden;
     dispatch(document, new Event('visibilitychange', { __proto__: null, bubbles: true }));
   }
   morix.setOnBlur(function () { setHidden(true); });

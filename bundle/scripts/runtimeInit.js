@@ -110,13 +110,20 @@
     each(options.tags || [], function (tag) { layersOfTag[tag] = layers[name]; });
   }
   // Elements of the layers' tags are made once their layer is loaded.
+  // The document's createElement is an accessor over the maker now in
+  // place, so that a layer (and the page) may still wrap it where the page
+  // froze the document.
   function serveDocument(document) {
     makers = document.createElement;
-    document.createElement = function (tag) {
+    var current = function (tag) {
       var layer = layersOfTag[primordials.StringPrototypeToLowerCase(String(tag))];
       if (layer) load(layer);
       return primordials.ReflectApply(makers, this, arguments);
     };
+    defineProperty(document, 'createElement', {
+      enumerable: true, configurable: true,
+      get: function () { return current; }, set: function (maker) { current = maker; }
+    });
   }
 
   // Base64, UTF-8 text, structuredClone and queueMicrotask.

@@ -19,8 +19,9 @@
   var parsed = false, loadQueued = false, delaying = 0;
   function nothingToUndo() {}
 
+  var readyState = 'loading';
   function setReadyState(state) {
-    document.readyState = state;
+    readyState = state;
     dispatch(document, new Event('readystatechange'));
   }
   // The page's load events are parts of the game's start, as its script
@@ -69,7 +70,9 @@
     });
   }
 
-  document.readyState = 'loading';
+  // An accessor over the sequence's own state, as a browser's is: a page
+  // that froze the document still sees it move on.
+  defineProperty(document, 'readyState', { enumerable: true, configurable: true, get: function () { return readyState; } });
   defineProperty(document, '_finishLoading', { value: finishParsing });
   defineProperty(EventTarget, '_delayLoadEvent', { value: delayLoadEvent });
 })(this);

@@ -46,10 +46,11 @@ function placed(tag) {
 }
 var SUBJECTS = [
   // Its current script is the page's own while the page's script runs, and
-  // none later: it tells when it is asked, not what was taken.
+  // none later, and its ready state moves on as the page loads: they tell
+  // when they are asked, not what was taken.
   { name: 'document', make: function () { return document; },
     skip: ['write', 'writeln', 'open', 'close', 'removeChild', 'replaceChild', 'replaceChildren', 'exitPointerLock',
-           'currentScript'] },
+           'currentScript', 'readyState'] },
   { name: 'body', make: function () { return document.body; },
     skip: ['remove', 'removeChild', 'replaceChild', 'replaceChildren', 'replaceWith', 'innerHTML', 'textContent'] },
   { name: 'div', make: function () { return placed('div'); } },

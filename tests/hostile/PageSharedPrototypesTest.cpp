@@ -10,8 +10,7 @@
 // Or every accessor of the language's constructors and prototypes (the
 // typed arrays' buffer and lengths, a map's size, the species) and every
 // prototype's constructor is a getter that throws; or the window, the
-// document and every prototype are sealed or made non-extensible, the
-// window and every prototype frozen.
+// document and every prototype are sealed, frozen or made non-extensible.
 // Each is done at the page's first line, in its load handler or after its
 // fifth frame; then, through its own saved references, the page asks for
 // timers, animation frames, a touch, an event, a request and a fetch to a
@@ -100,12 +99,10 @@ function everyPrototype() {
   return seen;
 }
 // The window, the document and every prototype, locked by how; what refuses
-// (a browser's window does) stays as it was. The document is not frozen:
-// its ready state and element maker are still fields of its own that the
-// runtime changes.
+// (a browser's window does) stays as it was.
 function lockAll(how) {
   var all = everyPrototype();
-  if (how !== freeze) all[all.length] = G.document;
+  all[all.length] = G.document;
   all[all.length] = G;
   for (var i = 0; i < all.length; i++) try { how(all[i]); } catch (e) { }
 }
