@@ -9,7 +9,7 @@
 // and the typed arrays' length getter is replaced by one of the same kind.
 // Or every accessor of the language's constructors and prototypes (the
 // typed arrays' buffer and lengths, a map's size, the species) and every
-// prototype's constructor is a getter that throws; or the window, the
+// prototype's constructor is a getter that throws or answers undefined; or the window, the
 // document and every prototype are sealed, frozen or made non-extensible.
 // Each is done at the page's first line, in its load handler or after its
 // fifth frame; then, through its own saved references, the page asks for
@@ -111,7 +111,7 @@ var LANGUAGE = ['Object', 'Array', 'Function', 'String', 'Number', 'Boolean', 'S
                 'Map', 'Set', 'WeakMap', 'WeakSet', 'Error', 'TypeError', 'RangeError', 'ArrayBuffer', 'DataView',
                 'Int8Array', 'Uint8Array', 'Uint8ClampedArray', 'Int16Array', 'Uint16Array', 'Int32Array',
                 'Uint32Array', 'Float32Array', 'Float64Array'];
-function throwingGetters() {
+function replacedGetters(getter) {
   var owners = [Object.getPrototypeOf(U8), Object.getPrototypeOf(U8.prototype)];
   for (var i = 0; i < LANGUAGE.length; i++) {
     owners[owners.length] = G[LANGUAGE[i]];
@@ -124,9 +124,9 @@ function throwingGetters() {
       var d = describe(owner, keys[k]);
       // An object's own __proto__ is syntax the page's literals use too.
       if (d.get && d.configurable && keys[k] !== '__proto__')
-        define(owner, keys[k], { get: pageThrows, set: d.set, configurable: true });
+        define(owner, keys[k], { get: getter, set: d.set, configurable: true });
     }
-    if (i % 2 && RA(hasOwn, owner, ['constructor'])) define(owner, 'constructor', { get: pageThrows, configurable: true });
+    if (i % 2 && RA(hasOwn, owner, ['constructor'])) define(owner, 'constructor', { get: getter, configurable: true });
   }
 }
 // A promise's answer as the page's hardened code takes it: its own
@@ -140,7 +140,8 @@ function change() {
   if (KIND === 'frozen') return lockAll(freeze);
   if (KIND === 'sealed') return lockAll(seal);
   if (KIND === 'nonextensible') return lockAll(preventExtensions);
-  if (KIND === 'getters') return throwingGetters();
+  if (KIND === 'getters') return replacedGetters(pageThrows);
+  if (KIND === 'blank getters') return replacedGetters(function () { return undefined; });
   var set = KIND === 'throwing' ? pageThrows : function () {};
   accessors(HP, NAMES, set, true);
   accessors(EP, NAMES, set, true);
@@ -266,7 +267,8 @@ TEST(PageSharedPrototypes, AccessorsAndFreezesOnTheSharedPrototypesLeaveEveryAns
   ASSERT_TRUE(server.running());
   server.writeFile("served.txt", std::string(400, 's'));
   int run = 0;
-  for (const char* kind : {"intact", "throwing", "swallowing", "frozen", "sealed", "nonextensible", "getters"}) {
+  for (const char* kind : {"intact", "throwing", "swallowing", "frozen", "sealed", "nonextensible", "getters",
+                           "blank getters"}) {
     for (const char* when : {"first", "onload", "frame"}) {
       // The answers with the prototypes intact are the same at every moment.
       if (std::string(kind) == "intact" && std::string(when) != "first") continue;
