@@ -1,11 +1,16 @@
 #pragma once
-// Runs a piece of work on a thread of its own whose stack is as large as the
-// caller asks, and waits for it: for libraries that recurse as deep as the
-// outside input they read nests, which would overflow the caller's stack.
+// Runs a piece of work on a thread whose stack is as large as the caller
+// asks, and waits for it: for libraries that recurse as deep as the outside
+// input they read nests, which would overflow the caller's stack.
 // The stack is reserved, not committed: only the pages the work reaches take
-// memory, and all of them go back when the thread ends.
+// memory. One such thread is kept for each stack size asked and takes the
+// calls one at a time: a thread started per call paid for mapping the stack
+// and for faulting in every page the work touched, each time (most of what a
+// shader check cost). After each work, the pages below the top megabyte go
+// back, so a deep call does not leave its memory held.
 //
-// Thread: any; the work runs on the new thread, the caller blocked.
+// Thread: any; the work runs on the deep-stack thread, the caller blocked
+// (work that calls run again from that thread runs in place).
 #include <cstddef>
 #include <functional>
 
