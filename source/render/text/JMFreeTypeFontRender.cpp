@@ -70,8 +70,8 @@ void copyCoverage(const FT_Bitmap& source, JMCharBitmap& out) {
 } // namespace
 
 JMFreeTypeFontRender::JMFreeTypeFontRender()
-    : m_pixels(std::make_shared<Pixels>(size_t(kMaxWidth) * kMaxHeight, 0)),
-      m_strokePlane(size_t(kMaxStrokeBox) * kMaxStrokeBox, 0) {
+    : m_pixels(std::make_shared<Pixels>(size_t(kMaxWidth) * kMaxHeight)),
+      m_strokePlane(size_t(kMaxStrokeBox) * kMaxStrokeBox) {
   if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
 }
 

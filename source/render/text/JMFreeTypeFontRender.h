@@ -14,6 +14,7 @@
 #include "JMIOSFTInterface.h"
 #include "JMTextBitmap.h"
 #include "JMTextExtents.h"
+#include "JMZeroPageAllocator.h"
 
 #include <memory>
 #include <mutex>
@@ -30,7 +31,8 @@ public:
   static constexpr int kMaxHeight = 512;
   static constexpr int kMaxStrokeBox = 512;
   static constexpr uint32_t kMaxStroke = 4;
-  using Pixels = std::vector<uint32_t>;
+  // Sized for the largest line, mostly never written: see JMZeroPageAllocator.
+  using Pixels = std::vector<uint32_t, JMZeroPageAllocator<uint32_t>>;
 
   JMFreeTypeFontRender();
   ~JMFreeTypeFontRender();
@@ -87,7 +89,7 @@ private:
   // Families looked up among the installed fonts, found or not: once each.
   std::unordered_set<std::string> m_installedTried;
   std::shared_ptr<Pixels> m_pixels;
-  std::vector<uint16_t> m_strokePlane;
+  std::vector<uint16_t, JMZeroPageAllocator<uint16_t>> m_strokePlane;
 };
 
 } // namespace zelo
