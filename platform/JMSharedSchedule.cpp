@@ -67,7 +67,12 @@ bool JMSharedSchedule::save(JMKeptFile& file, const Mine& mine, std::string& why
   Merge merged;
   if (!merge(file, merged, why)) return false;
   List list = mine(std::move(merged.taken));
-  std::string own = m_leases.own();
+  // Only an instance with entries of its own names itself with a lease.
+  std::string own = list.empty() ? std::string() : m_leases.own();
+  if (!list.empty() && own.empty()) {
+    why = "the lease naming this instance cannot be made in its folder";
+    return false;
+  }
   std::set<std::string> named;
   for (const Json& entry : merged.others) named.insert(ownerToken(entry));
   if (!list.empty()) named.insert(own);
@@ -89,10 +94,6 @@ bool JMSharedSchedule::save(JMKeptFile& file, const Mine& mine, std::string& why
 // Under the file's lock. The side file of an owner gone is newer than its
 // entries in the file: it replaces them.
 bool JMSharedSchedule::merge(JMKeptFile& file, Merge& merged, std::string& why) {
-  if (m_leases.own().empty()) {
-    why = "the lease naming this instance cannot be made in its folder";
-    return false;
-  }
   List inFile;
   if (!read(file, inFile, why)) return false;
   std::map<std::string, Owner> known;

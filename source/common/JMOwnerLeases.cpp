@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
 namespace zelo {
 
@@ -51,6 +52,23 @@ void JMOwnerLeases::releaseUnnamed(const std::set<std::string>& named) {
     // lock that the caller holds: no other instance probes it any more.
     unlink((m_prefix + it->first).c_str());
     it = m_held.erase(it);
+  }
+  removeFreeUnnamed(named);
+}
+
+// A free lease is removed while it is held, so an instance that opened it
+// meanwhile finds its lock no longer in place and makes the file anew.
+void JMOwnerLeases::removeFreeUnnamed(const std::set<std::string>& named) {
+  std::filesystem::path prefix(m_prefix);
+  std::string start = prefix.filename().string();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(prefix.parent_path(), error)) {
+    std::string name = entry.path().filename().string();
+    if (name.compare(0, start.size(), start) != 0) continue;
+    std::string token = name.substr(start.size());
+    if (checked(token) != token || named.count(token) || m_held.count(token)) continue;
+    JMFileLock lease(entry.path().string(), 0);
+    if (lease.locked()) unlink(entry.path().c_str());
   }
 }
 

@@ -34,13 +34,16 @@ public:
   // one it took over), without probing it.
   bool holds(const std::string& token) const { return m_held.count(token) > 0; }
   // Lets go of the leases of the tokens no kept entry names any more, and
-  // removes their files.
+  // removes their files, and those of owners gone that no entry names (an
+  // instance that ended before it wrote any, or killed before it let go).
   void releaseUnnamed(const std::set<std::string>& named);
   // A token read from a file names a lease file only when it is made of
   // these characters; any other is the token of entries of unknown owner.
   static std::string checked(const std::string& token);
 
 private:
+  void removeFreeUnnamed(const std::set<std::string>& named);
+
   std::string m_prefix;
   std::string m_token;
   std::map<std::string, std::unique_ptr<JMFileLock>> m_held;

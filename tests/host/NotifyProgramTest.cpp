@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <set>
@@ -34,6 +35,21 @@ nlohmann::json storeOf(const std::string& cache) {
 }
 
 const std::string kGame = std::string(MORIX_TEST_DATA_DIR) + "/games/notify";
+
+// The owners' lease files in cache that no entry of the schedule names.
+std::string unnamedLeases(const std::string& cache) {
+  std::set<std::string> named;
+  nlohmann::json store = storeOf(cache);
+  if (store.is_object())
+    for (auto& n : store["notifications"]) named.insert(n.value("owner", ""));
+  std::string unnamed;
+  const std::string prefix = "notifications.json.owner-";
+  for (const auto& entry : std::filesystem::directory_iterator(cache)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && !named.count(name.substr(prefix.size()))) unnamed += name + " ";
+  }
+  return unnamed;
+}
 
 TEST(NotifyProgram, ScheduleReplacesRepeatsAndSurvivesARestart) {
   ScratchDir dir;
@@ -145,6 +161,9 @@ TEST(NotifyProgram, InstancesOnOneCacheKeepEachOthersAndTakeOverAGoneOnesOnce) {
     zelo::test::writeTree(dir.file("game" + std::to_string(id)), "main.js",
                           "morixNotify.setOnceNotify(" + std::to_string(id) + ", 3600000, 'tick', 'T', 'from " +
                               std::to_string(id) + "'); alert('SCHEDULED " + std::to_string(id) + "');");
+  // Runs that keep nothing of their own leave no lease behind.
+  for (int run = 0; run < 2; ++run) zelo::test::runMorix(bundle, "", cache, 3);
+  EXPECT_EQ(unnamedLeases(cache), "");
   std::string second;
   int status = -1;
   std::string first = zelo::test::runProgramWatched(
@@ -181,6 +200,8 @@ TEST(NotifyProgram, InstancesOnOneCacheKeepEachOthersAndTakeOverAGoneOnesOnce) {
   std::string later = third.get() + fourth.get();
   EXPECT_EQ(count(later, "notification 1: T: from 1"), 1u) << later;
   EXPECT_EQ(count(later, "notification 2: T: from 2"), 1u) << later;
+  // The killed one's lease and the taken-over ones' go with their entries.
+  EXPECT_EQ(unnamedLeases(cache), "") << later;
 }
 
 } // namespace
