@@ -39,11 +39,79 @@ TEST(StopSignals, EndTheProgramWhateverTheScriptDoes) {
     MorixRun run = runMorix({game.path(), "--thread-mode", std::to_string(c.mode), "--cache", cache.path()},
                             options);
     ASSERT_TRUE(run.exited) << run.output;
-    // A stuck script is waited for three seconds, which a stop on a busy
-    // machine needs; the margin is for a loaded test machine.
+    // A stuck script is cut a second after the signal; the margin is for a
+    // loaded test machine, where its thread gets a share of a core.
     EXPECT_LT(run.afterSignal.count(), 5000) << run.output;
-    if (c.script == resting) {
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(has(run, "the stop did not finish")) << run.output;
+  }
+}
+
+// The page's end: what its "pagehide" keeps (an item, a notification an
+// hour away) is on disk at the next start; "visibilitychange" and "unload"
+// follow it.
+constexpr const char* kEndHandlers =
+    "window.addEventListener('pagehide', function (e) {"
+    "  localStorage.setItem('end', 'kept ' + e.persisted);"
+    "  morixNotify.setOnceNotify(42, 3600 * 1000, 'tick', 'T', 'END NOTE');"
+    "});"
+    "document.addEventListener('visibilitychange', function () { console.log('PAGE HIDDEN ' + document.hidden); });"
+    "window.addEventListener('unload', function () { console.log('PAGE UNLOADED'); });";
+
+struct StuckCase {
+  const char* where;
+  const char* script;
+};
+
+// A script stuck wherever a page's code runs, or in the page's end itself,
+// is cut once the stop has given it its time: the catch and finally around
+// it never run, the page still hears its end, what it keeps there is kept,
+// and the program ends with status 0 within the stop's bound, in both
+// thread modes.
+TEST(StopSignals, AStuckScriptIsCutAndThePageStillEndsAndKeepsWhatItsEndHandedOver) {
+  const StuckCase cases[] = {
+      {"the game's script", "console.log('GAME RUNNING'); for (;;) {}"},
+      {"a try with catch and finally",
+       "console.log('GAME RUNNING');"
+       "try { for (;;) {} } catch (e) { localStorage.setItem('caught', 'yes'); }"
+       " finally { localStorage.setItem('finally', 'yes'); }"},
+      {"a timer", "setTimeout(function () { console.log('GAME RUNNING'); for (;;) {} }, 0);"},
+      {"an animation frame", "requestAnimationFrame(function () { console.log('GAME RUNNING'); for (;;) {} });"},
+      {"an event handler", "window.addEventListener('load', function () { console.log('GAME RUNNING'); for (;;) {} });"},
+      {"the page's end", "window.addEventListener('unload', function () { for (;;) {} });"
+                         "console.log('GAME RUNNING'); for (;;) {}"},
+  };
+  ScratchDir bundleDir;
+  std::string bundle = bundleWithConfig(bundleDir, "");
+  bundleDir.write("config.ini", replacedText(ScratchDir::read(bundleDir.file("config.ini")), "notification=0",
+                                             "notification=1"));
+  for (const StuckCase& c : cases) {
+    for (int mode : {1, 2}) {
+      SCOPED_TRACE(std::string("stuck in ") + c.where + ", mode " + std::to_string(mode));
+      ScratchDir game;
+      ScratchDir cache;
+      writeGame(game, std::string(kEndHandlers) + c.script);
+      std::vector<std::string> args = {game.path(), "--bundle", bundle, "--thread-mode", std::to_string(mode),
+                                       "--cache", cache.path()};
+      MorixRunOptions options;
+      options.limit = std::chrono::seconds(30);
+      options.signal = SIGTERM;
+      options.signalWhen = "GAME RUNNING";
+      MorixRun run = runMorix(args, options);
+      ASSERT_TRUE(run.exited) << run.output;
+      EXPECT_LT(run.afterSignal.count(), 5000) << run.output;
       EXPECT_EQ(run.exitCode, 0) << run.output;
+      EXPECT_TRUE(has(run, "the stop cut a script")) << run.output;
+      EXPECT_TRUE(has(run, "PAGE HIDDEN true")) << run.output;
+      EXPECT_FALSE(has(run, "exception info")) << run.output;
+      EXPECT_NE(ScratchDir::read(cache.file("notifications.json")).find("END NOTE"), std::string::npos)
+          << run.output;
+
+      writeGame(game, "console.log('END ' + localStorage.getItem('end') + ' CAUGHT ' +"
+                      " localStorage.getItem('caught') + ' FINALLY ' + localStorage.getItem('finally'));");
+      args.insert(args.end(), {"--frames", "2"});
+      MorixRun next = runMorix(args);
+      EXPECT_TRUE(has(next, "END kept false CAUGHT null FINALLY null")) << next.output;
     }
   }
 }
