@@ -23,6 +23,7 @@
 #include "JMScreenOrientation.h"
 #include "JMSensorProxySource.h"
 #include "JMStopSignals.h"
+#include "JMScriptInterrupt.h"
 #include "JSCollectorTimers.h"
 #include "JSErrorTally.h"
 #include "JSGameStart.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
   // collector gets SIGPWR.
   JSConfigureSignalForGC(SIGPWR);
   zelo::JSCollectorTimers::boundHeapGrowth();
+  zelo::JMScriptInterrupt::pollInScript();
   zelo::JMHeapTrim::keepLargeBlocksMapped();
   std::vector<std::string> args(argv + 1, argv + argc);
   zelo::JMProgramOptions options = zelo::parseProgramOptions(

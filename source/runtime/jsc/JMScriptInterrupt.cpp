@@ -5,6 +5,7 @@
 #include "JSExecutionTimeLimit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace zelo {
@@ -22,6 +23,8 @@ int64_t nanos(std::chrono::steady_clock::time_point at) {
 
 std::atomic<int64_t> JMScriptInterrupt::s_freshFrom{0};
 std::atomic<uint64_t> JMScriptInterrupt::s_cuts{0};
+
+void JMScriptInterrupt::pollInScript() { setenv("JSC_usePollingTraps", "1", 0); }
 
 void JMScriptInterrupt::watch(JSGlobalContextRef ctx) { arm(ctx); }
 

@@ -22,6 +22,14 @@ public:
   static constexpr std::chrono::milliseconds kPoll{50};
   static constexpr std::chrono::milliseconds kFinish{1000};
 
+  // Thread: main, first thing in the program, before any context. The
+  // engine looks for a pending look in the script's own code (at loop heads
+  // and calls) rather than by stopping the script's thread with signals
+  // until it stands in compiled script: those came every few milliseconds
+  // while an entry ran native code past a poll period (a picture's decode,
+  // a media library's load), interrupting its system calls. A setting of
+  // the engine's given in the environment stays.
+  static void pollInScript();
   // Thread: script, as the context is made.
   static void watch(JSGlobalContextRef ctx);
   // Thread: any. The scripts run from now have kFinish from now.

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,6 +249,69 @@ TEST(StopSignals, AStopAtAnyMomentOfABusyGameEndsCleanly) {
     expectCleanStop(runMorix({game.path(), "--thread-mode", std::to_string(mode), "--cache", cache.path()},
                              options),
                     signal);
+  }
+}
+
+// Where a page's code may hold a stop (each place runs its body once the
+// game is under way) and what the body does there: the searcher draws one
+// of each, a thread mode and a moment.
+struct Place {
+  const char* name;
+  const char* code; // BODY: a function expression
+};
+constexpr Place kPlaces[] = {
+    {"the game's script", "(BODY)();"},
+    {"a timer", "setTimeout(BODY, 0);"},
+    {"an interval", "setInterval(BODY, 5);"},
+    {"an animation frame", "requestAnimationFrame(BODY);"},
+    {"the load event", "window.addEventListener('load', BODY);"},
+    {"a microtask", "Promise.resolve().then(BODY);"},
+    // A binding that turns the value into text calls the page back.
+    {"a binding's call back", "localStorage.setItem('held', { toString: BODY });"},
+    {"the page's end", "window.addEventListener('unload', BODY); console.log('GAME RUNNING');"},
+};
+struct Body {
+  const char* name;
+  const char* code;
+};
+constexpr Body kBodies[] = {
+    {"a loop", "function () { console.log('GAME RUNNING'); for (;;) {} }"},
+    {"a loop that catches everything",
+     "function () { console.log('GAME RUNNING'); for (;;) { try { for (;;) {} } catch (e) {} finally { continue; } } }"},
+    {"a loop that allocates",
+     "function () { console.log('GAME RUNNING'); var a = []; for (;;) { a.push({ n: a.length }); "
+     "if (a.length > 100000) a = []; } }"},
+    {"long frames", "function () { console.log('GAME RUNNING'); (function frame() { var t = Date.now(); "
+                    "while (Date.now() - t < 400) {} requestAnimationFrame(frame); })(); }"},
+};
+
+// A searcher over the places a script can hold a stop, what it does there,
+// the thread mode and the moment of the signal: every stop ends cleanly
+// within the stop's bound, and the page hears its end.
+TEST(StopSignals, AScriptHoldingTheStopAnywhereIsCutAndThePageEnds) {
+  std::mt19937 draw(101);
+  for (int run = 0; run < 6; ++run) {
+    const Place& place = kPlaces[draw() % std::size(kPlaces)];
+    const Body& body = kBodies[draw() % std::size(kBodies)];
+    int mode = 1 + static_cast<int>(draw() % 2);
+    int moment = static_cast<int>(draw() % 900);
+    SCOPED_TRACE(std::string(body.name) + " in " + place.name + ", mode " + std::to_string(mode) + ", stopped " +
+                 std::to_string(moment) + " ms in");
+    ScratchDir game;
+    ScratchDir cache;
+    writeGame(game, "document.addEventListener('visibilitychange', function () {"
+                    " console.log('PAGE HIDDEN ' + document.hidden); });" +
+                        replacedText(place.code, "BODY", body.code));
+    MorixRunOptions options;
+    options.limit = std::chrono::seconds(30);
+    options.signal = SIGTERM;
+    options.signalWhen = "GAME RUNNING";
+    options.beforeSignal = [moment](pid_t) { std::this_thread::sleep_for(std::chrono::milliseconds(moment)); };
+    MorixRun stopped = runMorix({game.path(), "--thread-mode", std::to_string(mode), "--cache", cache.path()},
+                                options);
+    expectCleanStop(stopped, SIGTERM);
+    EXPECT_LT(stopped.afterSignal.count(), 5000) << stopped.output;
+    EXPECT_TRUE(has(stopped, "PAGE HIDDEN true")) << stopped.output;
   }
 }
 
