@@ -5,8 +5,9 @@
 // or finally of the page sees) only once the program has been asked to
 // stop and the entry has had kFinish since to end on its own. A busy frame
 // normally ends within that; one stuck in a loop ends well within the
-// stop's grace even on a loaded machine, where kPoll of CPU time may take
-// several times as long. A step of the stop that still calls the page (its
+// stop's grace even on a loaded machine, where a period of CPU time may
+// take several times as long, and the native work left of its frame still
+// has time to end. A step of the stop that still calls the page (its
 // end) gets a fresh kFinish of its own.
 // Thread: watch and the looks on the script thread; the rest any.
 #include <JavaScriptCore/JavaScript.h>
@@ -20,7 +21,8 @@ namespace zelo {
 class JMScriptInterrupt {
 public:
   static constexpr std::chrono::milliseconds kPoll{50};
-  static constexpr std::chrono::milliseconds kFinish{1000};
+  static constexpr std::chrono::milliseconds kPollPast{5};
+  static constexpr std::chrono::milliseconds kFinish{750};
 
   // Thread: main, first thing in the program, before any context. The
   // engine looks for a pending look in the script's own code (at loop heads
@@ -40,7 +42,7 @@ public:
 
 private:
   static bool look(JSContextRef ctx, void*);
-  static void arm(JSContextRef ctx);
+  static void arm(JSContextRef ctx, std::chrono::nanoseconds period);
 
   // Steady nanoseconds of the last fresh chance, 0 for none.
   static std::atomic<int64_t> s_freshFrom;

@@ -41,7 +41,7 @@ TEST(StopSignals, EndTheProgramWhateverTheScriptDoes) {
     MorixRun run = runMorix({game.path(), "--thread-mode", std::to_string(c.mode), "--cache", cache.path()},
                             options);
     ASSERT_TRUE(run.exited) << run.output;
-    // A stuck script is cut a second after the signal; the margin is for a
+    // A stuck script is cut within a second of the signal; the margin is for a
     // loaded test machine, where its thread gets a share of a core.
     EXPECT_LT(run.afterSignal.count(), 5000) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
