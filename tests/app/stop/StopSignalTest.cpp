@@ -25,6 +25,32 @@ struct Case {
   int signal;
 };
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORIX_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef MORIX_TEST_SANITIZED
+// The sanitizer's pass looks for memory faults: a program several times
+// slower may miss the stop's grace, and the watchdog's end is no fault.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// What a stop must never leave: a crash, a sanitizer's report, a thread
+// still running, a forced end.
+void expectCleanStop(const MorixRun& run, int signal) {
+  ASSERT_TRUE(run.exited) << run.output;
+  for (const char* fault : {"Sanitizer", "runtime error:", "terminate called"})
+    EXPECT_FALSE(has(run, fault)) << fault << "\n" << run.output;
+  if (kSanitized && run.exitCode == 128 + signal && has(run, "the stop did not finish")) return;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(has(run, "the stop did not finish")) << run.output;
+  EXPECT_FALSE(has(run, "still running as the program ends")) << run.output;
+  EXPECT_TRUE(has(run, "morix: stopped after")) << run.output;
+}
+
 TEST(StopSignals, EndTheProgramWhateverTheScriptDoes) {
   const char* resting = "console.log('GAME RUNNING');";
   const char* looping = "console.log('GAME RUNNING'); for (;;) {}";
@@ -40,12 +66,13 @@ TEST(StopSignals, EndTheProgramWhateverTheScriptDoes) {
     options.signalWhen = "GAME RUNNING";
     MorixRun run = runMorix({game.path(), "--thread-mode", std::to_string(c.mode), "--cache", cache.path()},
                             options);
-    ASSERT_TRUE(run.exited) << run.output;
     // A stuck script is cut within a second of the signal; the margin is for a
     // loaded test machine, where its thread gets a share of a core.
     EXPECT_LT(run.afterSignal.count(), 5000) << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_FALSE(has(run, "the stop did not finish")) << run.output;
+    expectCleanStop(run, c.signal);
+    if (c.script == resting) {
+      EXPECT_EQ(run.exitCode, 0) << run.output;
+    }
   }
 }
 
@@ -100,9 +127,9 @@ TEST(StopSignals, AStuckScriptIsCutAndThePageStillEndsAndKeepsWhatItsEndHandedOv
       options.signal = SIGTERM;
       options.signalWhen = "GAME RUNNING";
       MorixRun run = runMorix(args, options);
-      ASSERT_TRUE(run.exited) << run.output;
       EXPECT_LT(run.afterSignal.count(), 5000) << run.output;
-      EXPECT_EQ(run.exitCode, 0) << run.output;
+      expectCleanStop(run, SIGTERM);
+      if (kSanitized && has(run, "the stop did not finish")) continue;
       EXPECT_TRUE(has(run, "the stop cut a script")) << run.output;
       EXPECT_TRUE(has(run, "PAGE HIDDEN true")) << run.output;
       EXPECT_FALSE(has(run, "exception info")) << run.output;
@@ -198,32 +225,6 @@ TEST(StopSignals, AStopDuringALargeDownloadCancelsIt) {
   }
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MORIX_TEST_SANITIZED 1
-#endif
-#endif
-#ifdef MORIX_TEST_SANITIZED
-// The sanitizer's pass looks for memory faults: a program several times
-// slower may miss the stop's grace, and the watchdog's end is no fault.
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// What a stop must never leave: a crash, a sanitizer's report, a thread
-// still running, a forced end.
-void expectCleanStop(const MorixRun& run, int signal) {
-  ASSERT_TRUE(run.exited) << run.output;
-  for (const char* fault : {"Sanitizer", "runtime error:", "terminate called"})
-    EXPECT_FALSE(has(run, fault)) << fault << "\n" << run.output;
-  if (kSanitized && run.exitCode == 128 + signal && has(run, "the stop did not finish")) return;
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_FALSE(has(run, "the stop did not finish")) << run.output;
-  EXPECT_FALSE(has(run, "still running as the program ends")) << run.output;
-  EXPECT_TRUE(has(run, "morix: stopped after")) << run.output;
-}
-
 // Sounds decoding, videos playing, a download coming in, WebGL frames and
 // storage writes: a stop (either signal) at seeded moments in either
 // thread mode ends the program cleanly.
@@ -311,6 +312,7 @@ TEST(StopSignals, AScriptHoldingTheStopAnywhereIsCutAndThePageEnds) {
                                 options);
     expectCleanStop(stopped, SIGTERM);
     EXPECT_LT(stopped.afterSignal.count(), 5000) << stopped.output;
+    if (kSanitized && has(stopped, "the stop did not finish")) continue;
     EXPECT_TRUE(has(stopped, "PAGE HIDDEN true")) << stopped.output;
   }
 }
