@@ -23,6 +23,7 @@
 #include "JMScreenOrientation.h"
 #include "JMSensorProxySource.h"
 #include "JMStopSignals.h"
+#include "JMScriptInterrupt.h"
 #include "JSCollectorTimers.h"
 #include "JSErrorTally.h"
 #include "JSGameStart.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
   // collector gets SIGPWR.
   JSConfigureSignalForGC(SIGPWR);
   zelo::JSCollectorTimers::boundHeapGrowth();
+  zelo::JMScriptInterrupt::pollInScript();
   zelo::JMHeapTrim::keepLargeBlocksMapped();
   std::vector<std::string> args(argv + 1, argv + argc);
   zelo::JMProgramOptions options = zelo::parseProgramOptions(
@@ -354,6 +356,7 @@ int main(int argc, char** argv) {
     stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace, "the keeping of what the game handed over");
     runtime.keepHandedOver();
     stopSignals.stepDone(zelo::JMStopSignals::kGrace, "the game's end handler");
+    runtime.endPage(zelo::JMStopSignals::kGrace - std::chrono::milliseconds(500));
     delegate.willTerminate();
     stopSignals.stepDone(zelo::JMStopSignals::kGrace, "the script's stop (its thread, its sounds and sockets)");
     // The frames the stop still drains run in the engine's own GL state,

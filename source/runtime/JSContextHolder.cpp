@@ -1,6 +1,7 @@
 #include "JSContextHolder.h"
 
 #include "JSCollectorTimers.h"
+#include "JMScriptInterrupt.h"
 #include "JSMemoryFunctions.h"
 #include "JSRun.h"
 #include "JSTlsData.h"
@@ -57,6 +58,7 @@ void JSContextHolder::create() {
   if (exception) __JSRun::OutputException(exception);
   reportUnhandledRejections(m_context);
   JSMemoryFunctions::install(m_context);
+  JMScriptInterrupt::watch(m_context);
 }
 
 void JSContextHolder::release() {

@@ -2,6 +2,7 @@
 
 #include "IHostFunctions.h"
 #include "JMLog.h"
+#include "JMScriptInterrupt.h"
 #include "JMUrlCoding.h"
 #include "JSErrorTally.h"
 #include "JSGameStart.h"
@@ -105,6 +106,8 @@ void callOnError(JSContextRef ctx, JSValueRef exception, const std::string& mess
 
 void report(JSContextRef ctx, JSValueRef exception, bool callHandler, bool unparsable,
             const char* kind) {
+  // A script the stop cut threw nothing of its own, and the cut is told.
+  if (JMScriptInterrupt::isCut(ctx, exception)) return;
   JSNativeCallScope scope(nullptr, JSNativeCallScope::Direction::IntoScript);
   std::string message = kind + thrownText(ctx, exception);
   ErrorPlace place;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,32 @@ struct Case {
   int mode;
   int signal;
 };
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORIX_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef MORIX_TEST_SANITIZED
+// The sanitizer's pass looks for memory faults: a program several times
+// slower may miss the stop's grace, and the watchdog's end is no fault.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// What a stop must never leave: a crash, a sanitizer's report, a thread
+// still running, a forced end.
+void expectCleanStop(const MorixRun& run, int signal) {
+  ASSERT_TRUE(run.exited) << run.output;
+  for (const char* fault : {"Sanitizer", "runtime error:", "terminate called"})
+    EXPECT_FALSE(has(run, fault)) << fault << "\n" << run.output;
+  if (kSanitized && run.exitCode == 128 + signal && has(run, "the stop did not finish")) return;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(has(run, "the stop did not finish")) << run.output;
+  EXPECT_FALSE(has(run, "still running as the program ends")) << run.output;
+  EXPECT_TRUE(has(run, "morix: stopped after")) << run.output;
+}
 
 TEST(StopSignals, EndTheProgramWhateverTheScriptDoes) {
   const char* resting = "console.log('GAME RUNNING');";
@@ -38,12 +66,81 @@ TEST(StopSignals, EndTheProgramWhateverTheScriptDoes) {
     options.signalWhen = "GAME RUNNING";
     MorixRun run = runMorix({game.path(), "--thread-mode", std::to_string(c.mode), "--cache", cache.path()},
                             options);
-    ASSERT_TRUE(run.exited) << run.output;
-    // A stuck script is waited for three seconds, which a stop on a busy
-    // machine needs; the margin is for a loaded test machine.
+    // A stuck script is cut within a second of the signal; the margin is for a
+    // loaded test machine, where its thread gets a share of a core.
     EXPECT_LT(run.afterSignal.count(), 5000) << run.output;
+    expectCleanStop(run, c.signal);
     if (c.script == resting) {
       EXPECT_EQ(run.exitCode, 0) << run.output;
+    }
+  }
+}
+
+// The page's end: what its "pagehide" keeps (an item, a notification an
+// hour away) is on disk at the next start; "visibilitychange" and "unload"
+// follow it.
+constexpr const char* kEndHandlers =
+    "window.addEventListener('pagehide', function (e) {"
+    "  localStorage.setItem('end', 'kept ' + e.persisted);"
+    "  morixNotify.setOnceNotify(42, 3600 * 1000, 'tick', 'T', 'END NOTE');"
+    "});"
+    "document.addEventListener('visibilitychange', function () { console.log('PAGE HIDDEN ' + document.hidden); });"
+    "window.addEventListener('unload', function () { console.log('PAGE UNLOADED'); });";
+
+struct StuckCase {
+  const char* where;
+  const char* script;
+};
+
+// A script stuck wherever a page's code runs, or in the page's end itself,
+// is cut once the stop has given it its time: the catch and finally around
+// it never run, the page still hears its end, what it keeps there is kept,
+// and the program ends with status 0 within the stop's bound, in both
+// thread modes.
+TEST(StopSignals, AStuckScriptIsCutAndThePageStillEndsAndKeepsWhatItsEndHandedOver) {
+  const StuckCase cases[] = {
+      {"the game's script", "console.log('GAME RUNNING'); for (;;) {}"},
+      {"a try with catch and finally",
+       "console.log('GAME RUNNING');"
+       "try { for (;;) {} } catch (e) { localStorage.setItem('caught', 'yes'); }"
+       " finally { localStorage.setItem('finally', 'yes'); }"},
+      {"a timer", "setTimeout(function () { console.log('GAME RUNNING'); for (;;) {} }, 0);"},
+      {"an animation frame", "requestAnimationFrame(function () { console.log('GAME RUNNING'); for (;;) {} });"},
+      {"an event handler", "window.addEventListener('load', function () { console.log('GAME RUNNING'); for (;;) {} });"},
+      {"the page's end", "window.addEventListener('unload', function () { for (;;) {} });"
+                         "console.log('GAME RUNNING'); for (;;) {}"},
+  };
+  ScratchDir bundleDir;
+  std::string bundle = bundleWithConfig(bundleDir, "");
+  bundleDir.write("config.ini", replacedText(ScratchDir::read(bundleDir.file("config.ini")), "notification=0",
+                                             "notification=1"));
+  for (const StuckCase& c : cases) {
+    for (int mode : {1, 2}) {
+      SCOPED_TRACE(std::string("stuck in ") + c.where + ", mode " + std::to_string(mode));
+      ScratchDir game;
+      ScratchDir cache;
+      writeGame(game, std::string(kEndHandlers) + c.script);
+      std::vector<std::string> args = {game.path(), "--bundle", bundle, "--thread-mode", std::to_string(mode),
+                                       "--cache", cache.path()};
+      MorixRunOptions options;
+      options.limit = std::chrono::seconds(30);
+      options.signal = SIGTERM;
+      options.signalWhen = "GAME RUNNING";
+      MorixRun run = runMorix(args, options);
+      EXPECT_LT(run.afterSignal.count(), 5000) << run.output;
+      expectCleanStop(run, SIGTERM);
+      if (kSanitized && has(run, "the stop did not finish")) continue;
+      EXPECT_TRUE(has(run, "the stop cut a script")) << run.output;
+      EXPECT_TRUE(has(run, "PAGE HIDDEN true")) << run.output;
+      EXPECT_FALSE(has(run, "exception info")) << run.output;
+      EXPECT_NE(ScratchDir::read(cache.file("notifications.json")).find("END NOTE"), std::string::npos)
+          << run.output;
+
+      writeGame(game, "console.log('END ' + localStorage.getItem('end') + ' CAUGHT ' +"
+                      " localStorage.getItem('caught') + ' FINALLY ' + localStorage.getItem('finally'));");
+      args.insert(args.end(), {"--frames", "2"});
+      MorixRun next = runMorix(args);
+      EXPECT_TRUE(has(next, "END kept false CAUGHT null FINALLY null")) << next.output;
     }
   }
 }
@@ -128,32 +225,6 @@ TEST(StopSignals, AStopDuringALargeDownloadCancelsIt) {
   }
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MORIX_TEST_SANITIZED 1
-#endif
-#endif
-#ifdef MORIX_TEST_SANITIZED
-// The sanitizer's pass looks for memory faults: a program several times
-// slower may miss the stop's grace, and the watchdog's end is no fault.
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// What a stop must never leave: a crash, a sanitizer's report, a thread
-// still running, a forced end.
-void expectCleanStop(const MorixRun& run, int signal) {
-  ASSERT_TRUE(run.exited) << run.output;
-  for (const char* fault : {"Sanitizer", "runtime error:", "terminate called"})
-    EXPECT_FALSE(has(run, fault)) << fault << "\n" << run.output;
-  if (kSanitized && run.exitCode == 128 + signal && has(run, "the stop did not finish")) return;
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_FALSE(has(run, "the stop did not finish")) << run.output;
-  EXPECT_FALSE(has(run, "still running as the program ends")) << run.output;
-  EXPECT_TRUE(has(run, "morix: stopped after")) << run.output;
-}
-
 // Sounds decoding, videos playing, a download coming in, WebGL frames and
 // storage writes: a stop (either signal) at seeded moments in either
 // thread mode ends the program cleanly.
@@ -179,6 +250,70 @@ TEST(StopSignals, AStopAtAnyMomentOfABusyGameEndsCleanly) {
     expectCleanStop(runMorix({game.path(), "--thread-mode", std::to_string(mode), "--cache", cache.path()},
                              options),
                     signal);
+  }
+}
+
+// Where a page's code may hold a stop (each place runs its body once the
+// game is under way) and what the body does there: the searcher draws one
+// of each, a thread mode and a moment.
+struct Place {
+  const char* name;
+  const char* code; // BODY: a function expression
+};
+constexpr Place kPlaces[] = {
+    {"the game's script", "(BODY)();"},
+    {"a timer", "setTimeout(BODY, 0);"},
+    {"an interval", "setInterval(BODY, 5);"},
+    {"an animation frame", "requestAnimationFrame(BODY);"},
+    {"the load event", "window.addEventListener('load', BODY);"},
+    {"a microtask", "Promise.resolve().then(BODY);"},
+    // A binding that turns the value into text calls the page back.
+    {"a binding's call back", "localStorage.setItem('held', { toString: BODY });"},
+    {"the page's end", "window.addEventListener('unload', BODY); console.log('GAME RUNNING');"},
+};
+struct Body {
+  const char* name;
+  const char* code;
+};
+constexpr Body kBodies[] = {
+    {"a loop", "function () { console.log('GAME RUNNING'); for (;;) {} }"},
+    {"a loop that catches everything",
+     "function () { console.log('GAME RUNNING'); for (;;) { try { for (;;) {} } catch (e) {} finally { continue; } } }"},
+    {"a loop that allocates",
+     "function () { console.log('GAME RUNNING'); var a = []; for (;;) { a.push({ n: a.length }); "
+     "if (a.length > 100000) a = []; } }"},
+    {"long frames", "function () { console.log('GAME RUNNING'); (function frame() { var t = Date.now(); "
+                    "while (Date.now() - t < 400) {} requestAnimationFrame(frame); })(); }"},
+};
+
+// A searcher over the places a script can hold a stop, what it does there,
+// the thread mode and the moment of the signal: every stop ends cleanly
+// within the stop's bound, and the page hears its end.
+TEST(StopSignals, AScriptHoldingTheStopAnywhereIsCutAndThePageEnds) {
+  std::mt19937 draw(101);
+  for (int run = 0; run < 6; ++run) {
+    const Place& place = kPlaces[draw() % std::size(kPlaces)];
+    const Body& body = kBodies[draw() % std::size(kBodies)];
+    int mode = 1 + static_cast<int>(draw() % 2);
+    int moment = static_cast<int>(draw() % 900);
+    SCOPED_TRACE(std::string(body.name) + " in " + place.name + ", mode " + std::to_string(mode) + ", stopped " +
+                 std::to_string(moment) + " ms in");
+    ScratchDir game;
+    ScratchDir cache;
+    writeGame(game, "document.addEventListener('visibilitychange', function () {"
+                    " console.log('PAGE HIDDEN ' + document.hidden); });" +
+                        replacedText(place.code, "BODY", body.code));
+    MorixRunOptions options;
+    options.limit = std::chrono::seconds(30);
+    options.signal = SIGTERM;
+    options.signalWhen = "GAME RUNNING";
+    options.beforeSignal = [moment](pid_t) { std::this_thread::sleep_for(std::chrono::milliseconds(moment)); };
+    MorixRun stopped = runMorix({game.path(), "--thread-mode", std::to_string(mode), "--cache", cache.path()},
+                                options);
+    expectCleanStop(stopped, SIGTERM);
+    EXPECT_LT(stopped.afterSignal.count(), 5000) << stopped.output;
+    if (kSanitized && has(stopped, "the stop did not finish")) continue;
+    EXPECT_TRUE(has(stopped, "PAGE HIDDEN true")) << stopped.output;
   }
 }
 
