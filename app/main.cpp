@@ -356,7 +356,6 @@ int main(int argc, char** argv) {
     stopSignals.stepDone(zelo::JMStopSignals::kTeardownGrace, "the keeping of what the game handed over");
     runtime.keepHandedOver();
     stopSignals.stepDone(zelo::JMStopSignals::kGrace, "the game's end handler");
-    runtime.endPage(zelo::JMStopSignals::kGrace - std::chrono::milliseconds(500));
     delegate.willTerminate();
     stopSignals.stepDone(zelo::JMStopSignals::kGrace, "the script's stop (its thread, its sounds and sockets)");
     // The frames the stop still drains run in the engine's own GL state,

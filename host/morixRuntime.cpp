@@ -279,15 +279,6 @@ void morixRuntime::sendKeyEvent(const JMKeyRecord& key) {
 
 void morixRuntime::stopAsked() { ZeloNotifyManager::GetInstance().flush(false); }
 
-void morixRuntime::endPage(std::chrono::milliseconds wait) {
-  JMScriptRuntime* runtime = JMScriptRuntime::getInstance();
-  if (!runtime) return;
-  bool ran = runtime->runStopStep(
-      [] { evaluateJS("if (typeof document === 'object' && document._hostWindow) document._hostWindow('unload');", nullptr); },
-      wait);
-  if (!ran) JM_LOG_WARN("the page did not hear its end within %lld ms", static_cast<long long>(wait.count()));
-}
-
 void morixRuntime::keepHandedOver() {
   ZeloNotifyManager::GetInstance().flush(true);
   if (m_store) m_store->keepChanges();

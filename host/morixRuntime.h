@@ -117,10 +117,6 @@ public:
   // what the game scheduled before the stop is on disk even if the frame
   // running now holds the stop until the watchdog ends it.
   void stopAsked();
-  // The page's end, as a browser unloads a page ("pagehide", hidden,
-  // "unload"), run on the script thread with a fresh chance of its own even
-  // when the stop cut the frame before; waited for at most wait.
-  void endPage(std::chrono::milliseconds wait);
 
   // One refresh of the host: main-thread requests, then a render call,
   // then beforeWait, then the wait for the next refresh: the display's next

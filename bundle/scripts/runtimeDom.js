@@ -899,25 +899,11 @@
   }
   morix.setOnBlur(function () { setHidden(true); });
   morix.setOnFocus(function () { setHidden(false); });
-  // The page's end as the program stops, in the order a browser unloads a
-  // page: "pagehide" (not kept for a return), hidden, then "unload". Once.
-  var unloaded = false;
-  function unloadPage() {
-    if (unloaded) return;
-    unloaded = true;
-    var pagehide = new Event('pagehide');
-    defineProperty(pagehide, 'persisted', { value: false, enumerable: true });
-    dispatch(window, pagehide);
-    setHidden(true);
-    dispatch(window, new Event('unload'));
-  }
   // The window's word in either thread mode: minimised ("hidden") or back
-  // ("visible"), the focus lost ("blur") or gained ("focus"), the program's
-  // stop ("unload").
+  // ("visible"), the focus lost ("blur") or gained ("focus").
   var windowFocused = true;
   defineProperty(document, '_hostWindow', {
     value: function (what) {
-      if (what === 'unload') return unloadPage();
       if (what === 'hidden' || what === 'visible') return setHidden(what === 'hidden');
       var focused = what === 'focus';
       if ((what !== 'blur' && !focused) || focused === windowFocused) return;

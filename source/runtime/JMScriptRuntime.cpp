@@ -14,7 +14,6 @@
 #include "JMOrderResManager.h"
 #include "JMPerfHUD.h"
 #include "JMProgramStop.h"
-#include "JMScriptInterrupt.h"
 #include "JMWorkerThread.h"
 #include "JSCClassResetList.h"
 #include "JSCGlobal.h"
@@ -170,32 +169,6 @@ void JMScriptRuntime::drainScriptThread() {
   render->serveHandOver();
   // From here no hand-over wait can block the script thread's exit.
   render->waitSignal().stop();
-}
-
-bool JMScriptRuntime::runStopStep(const std::function<void()>& step, std::chrono::milliseconds wait) {
-  if (m_state != 2) return false;
-  auto run = [step] {
-    JMScriptInterrupt::freshChance();
-    step();
-  };
-  if (!m_driver->getThread()) {
-    run();
-    return true;
-  }
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  postStamped([run, done] {
-    run();
-    *done = true;
-  });
-  // The script thread may sit in submitFrame or a synchronous query until
-  // the render side answers.
-  auto render = currentRender();
-  auto deadline = std::chrono::steady_clock::now() + wait;
-  while (!*done && std::chrono::steady_clock::now() < deadline) {
-    if (render) render->serveHandOver();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return *done;
 }
 
 void JMScriptRuntime::reload() {

@@ -82,13 +82,6 @@ public:
   void postStamped(std::function<void()> task);
   uint64_t generation() const { return m_generation.load(); }
 
-  // Thread: main, during a stop, while the script thread still runs. Runs
-  // step on the script thread with a fresh chance to end (a script the
-  // stop cut before does not take its turn away), and waits for it at most
-  // wait, serving the frame hand-over meanwhile. False when it did not run
-  // within that.
-  bool runStopStep(const std::function<void()>& step, std::chrono::milliseconds wait);
-
   // Thread: script.
   JSValueSlot& slot(Slot which) { return m_slots[which]; }
   std::mutex& backMutex() { return m_backMutex; }

@@ -17,7 +17,6 @@ constexpr const char* kTerminated = "JavaScript execution terminated.";
 
 } // namespace
 
-std::atomic<int64_t> JMScriptInterrupt::s_freshFrom{0};
 std::atomic<uint64_t> JMScriptInterrupt::s_cuts{0};
 
 void JMScriptInterrupt::pollInScript() { setenv("JSC_usePollingTraps", "1", 0); }
@@ -27,11 +26,6 @@ void JMScriptInterrupt::watch(JSGlobalContextRef ctx) { arm(ctx, kPoll); }
 void JMScriptInterrupt::arm(JSContextRef ctx, std::chrono::nanoseconds period) {
   JSContextGroupSetExecutionTimeLimit(JSContextGetGroup(ctx), std::chrono::duration<double>(period).count(), look,
                                       nullptr);
-}
-
-void JMScriptInterrupt::freshChance() {
-  s_freshFrom = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                    .count();
 }
 
 // Runs on the script thread inside the entry, with the engine's lock held.
@@ -45,8 +39,7 @@ bool JMScriptInterrupt::look(JSContextRef ctx, void*) {
     arm(ctx, kPoll);
     return false;
   }
-  auto from = std::max(programStoppingSince().time_since_epoch(), std::chrono::nanoseconds(s_freshFrom.load()));
-  auto left = from + kFinish - std::chrono::steady_clock::now().time_since_epoch();
+  auto left = programStoppingSince() + kFinish - std::chrono::steady_clock::now();
   if (left > std::chrono::nanoseconds(0)) {
     arm(ctx, std::clamp<std::chrono::nanoseconds>(left, kPollPast, kPoll));
     return false;

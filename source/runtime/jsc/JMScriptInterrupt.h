@@ -7,8 +7,7 @@
 // normally ends within that; one stuck in a loop ends well within the
 // stop's grace even on a loaded machine, where a period of CPU time may
 // take several times as long, and the native work left of its frame still
-// has time to end. A step of the stop that still calls the page (its
-// end) gets a fresh kFinish of its own.
+// has time to end.
 // Thread: watch and the looks on the script thread; the rest any.
 #include <JavaScriptCore/JavaScript.h>
 
@@ -34,8 +33,6 @@ public:
   static void pollInScript();
   // Thread: script, as the context is made.
   static void watch(JSGlobalContextRef ctx);
-  // Thread: any. The scripts run from now have kFinish from now.
-  static void freshChance();
   // Thread: script. True for the termination a cut threw: it is no error of
   // the page's, and the cut has said so already.
   static bool isCut(JSContextRef ctx, JSValueRef exception);
@@ -44,8 +41,6 @@ private:
   static bool look(JSContextRef ctx, void*);
   static void arm(JSContextRef ctx, std::chrono::nanoseconds period);
 
-  // Steady nanoseconds of the last fresh chance, 0 for none.
-  static std::atomic<int64_t> s_freshFrom;
   static std::atomic<uint64_t> s_cuts;
 };
 

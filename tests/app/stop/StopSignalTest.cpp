@@ -76,28 +76,28 @@ TEST(StopSignals, EndTheProgramWhateverTheScriptDoes) {
   }
 }
 
-// The page's end: what its "pagehide" keeps (an item, a notification an
-// hour away) is on disk at the next start; "visibilitychange" and "unload"
-// follow it.
-constexpr const char* kEndHandlers =
-    "window.addEventListener('pagehide', function (e) {"
-    "  localStorage.setItem('end', 'kept ' + e.persisted);"
-    "  morixNotify.setOnceNotify(42, 3600 * 1000, 'tick', 'T', 'END NOTE');"
-    "});"
-    "document.addEventListener('visibilitychange', function () { console.log('PAGE HIDDEN ' + document.hidden); });"
-    "window.addEventListener('unload', function () { console.log('PAGE UNLOADED'); });";
+// What the page hands over before it gets stuck (a notification an hour
+// away) is on disk at the next start.
+constexpr const char* kHandedOver = "morixNotify.setOnceNotify(42, 3600 * 1000, 'tick', 'T', 'BEFORE NOTE');";
+
+// A bundle whose games may schedule notifications.
+std::string notifyingBundle(ScratchDir& bundleDir) {
+  std::string bundle = bundleWithConfig(bundleDir, "");
+  bundleDir.write("config.ini", replacedText(ScratchDir::read(bundleDir.file("config.ini")), "notification=0",
+                                             "notification=1"));
+  return bundle;
+}
 
 struct StuckCase {
   const char* where;
   const char* script;
 };
 
-// A script stuck wherever a page's code runs, or in the page's end itself,
-// is cut once the stop has given it its time: the catch and finally around
-// it never run, the page still hears its end, what it keeps there is kept,
-// and the program ends with status 0 within the stop's bound, in both
-// thread modes.
-TEST(StopSignals, AStuckScriptIsCutAndThePageStillEndsAndKeepsWhatItsEndHandedOver) {
+// A script stuck wherever a page's code runs is cut once the stop has
+// given it its time: the catch and finally around it never run, what the
+// page handed over before is kept, and the program ends with status 0
+// within the stop's bound, in both thread modes.
+TEST(StopSignals, AStuckScriptIsCutAndWhatThePageHandedOverIsKept) {
   const StuckCase cases[] = {
       {"the game's script", "console.log('GAME RUNNING'); for (;;) {}"},
       {"a try with catch and finally",
@@ -107,19 +107,16 @@ TEST(StopSignals, AStuckScriptIsCutAndThePageStillEndsAndKeepsWhatItsEndHandedOv
       {"a timer", "setTimeout(function () { console.log('GAME RUNNING'); for (;;) {} }, 0);"},
       {"an animation frame", "requestAnimationFrame(function () { console.log('GAME RUNNING'); for (;;) {} });"},
       {"an event handler", "window.addEventListener('load', function () { console.log('GAME RUNNING'); for (;;) {} });"},
-      {"the page's end", "window.addEventListener('unload', function () { for (;;) {} });"
-                         "console.log('GAME RUNNING'); for (;;) {}"},
+      {"a microtask", "Promise.resolve().then(function () { console.log('GAME RUNNING'); for (;;) {} });"},
   };
   ScratchDir bundleDir;
-  std::string bundle = bundleWithConfig(bundleDir, "");
-  bundleDir.write("config.ini", replacedText(ScratchDir::read(bundleDir.file("config.ini")), "notification=0",
-                                             "notification=1"));
+  std::string bundle = notifyingBundle(bundleDir);
   for (const StuckCase& c : cases) {
     for (int mode : {1, 2}) {
       SCOPED_TRACE(std::string("stuck in ") + c.where + ", mode " + std::to_string(mode));
       ScratchDir game;
       ScratchDir cache;
-      writeGame(game, std::string(kEndHandlers) + c.script);
+      writeGame(game, std::string(kHandedOver) + c.script);
       std::vector<std::string> args = {game.path(), "--bundle", bundle, "--thread-mode", std::to_string(mode),
                                        "--cache", cache.path()};
       MorixRunOptions options;
@@ -131,16 +128,15 @@ TEST(StopSignals, AStuckScriptIsCutAndThePageStillEndsAndKeepsWhatItsEndHandedOv
       expectCleanStop(run, SIGTERM);
       if (kSanitized && has(run, "the stop did not finish")) continue;
       EXPECT_TRUE(has(run, "the stop cut a script")) << run.output;
-      EXPECT_TRUE(has(run, "PAGE HIDDEN true")) << run.output;
       EXPECT_FALSE(has(run, "exception info")) << run.output;
-      EXPECT_NE(ScratchDir::read(cache.file("notifications.json")).find("END NOTE"), std::string::npos)
+      EXPECT_NE(ScratchDir::read(cache.file("notifications.json")).find("BEFORE NOTE"), std::string::npos)
           << run.output;
 
-      writeGame(game, "console.log('END ' + localStorage.getItem('end') + ' CAUGHT ' +"
+      writeGame(game, "console.log('CAUGHT ' +"
                       " localStorage.getItem('caught') + ' FINALLY ' + localStorage.getItem('finally'));");
       args.insert(args.end(), {"--frames", "2"});
       MorixRun next = runMorix(args);
-      EXPECT_TRUE(has(next, "END kept false CAUGHT null FINALLY null")) << next.output;
+      EXPECT_TRUE(has(next, "CAUGHT null FINALLY null")) << next.output;
     }
   }
 }
@@ -269,7 +265,7 @@ constexpr Place kPlaces[] = {
     {"a microtask", "Promise.resolve().then(BODY);"},
     // A binding that turns the value into text calls the page back.
     {"a binding's call back", "localStorage.setItem('held', { toString: BODY });"},
-    {"the page's end", "window.addEventListener('unload', BODY); console.log('GAME RUNNING');"},
+    {"a rejection's handler", "Promise.reject(new Error('no')).catch(BODY);"},
 };
 struct Body {
   const char* name;
@@ -288,8 +284,10 @@ constexpr Body kBodies[] = {
 
 // A searcher over the places a script can hold a stop, what it does there,
 // the thread mode and the moment of the signal: every stop ends cleanly
-// within the stop's bound, and the page hears its end.
+// within the stop's bound, and what the page handed over first is on disk.
 TEST(StopSignals, AScriptHoldingTheStopAnywhereIsCutAndThePageEnds) {
+  ScratchDir bundleDir;
+  std::string bundle = notifyingBundle(bundleDir);
   std::mt19937 draw(101);
   for (int run = 0; run < 6; ++run) {
     const Place& place = kPlaces[draw() % std::size(kPlaces)];
@@ -300,20 +298,20 @@ TEST(StopSignals, AScriptHoldingTheStopAnywhereIsCutAndThePageEnds) {
                  std::to_string(moment) + " ms in");
     ScratchDir game;
     ScratchDir cache;
-    writeGame(game, "document.addEventListener('visibilitychange', function () {"
-                    " console.log('PAGE HIDDEN ' + document.hidden); });" +
+    writeGame(game, "morixNotify.setOnceNotify(42, 3600 * 1000, 'tick', 'T', 'BEFORE NOTE');" +
                         replacedText(place.code, "BODY", body.code));
     MorixRunOptions options;
     options.limit = std::chrono::seconds(30);
     options.signal = SIGTERM;
     options.signalWhen = "GAME RUNNING";
     options.beforeSignal = [moment](pid_t) { std::this_thread::sleep_for(std::chrono::milliseconds(moment)); };
-    MorixRun stopped = runMorix({game.path(), "--thread-mode", std::to_string(mode), "--cache", cache.path()},
-                                options);
+    MorixRun stopped = runMorix(
+        {game.path(), "--bundle", bundle, "--thread-mode", std::to_string(mode), "--cache", cache.path()}, options);
     expectCleanStop(stopped, SIGTERM);
     EXPECT_LT(stopped.afterSignal.count(), 5000) << stopped.output;
     if (kSanitized && has(stopped, "the stop did not finish")) continue;
-    EXPECT_TRUE(has(stopped, "PAGE HIDDEN true")) << stopped.output;
+    EXPECT_NE(ScratchDir::read(cache.file("notifications.json")).find("BEFORE NOTE"), std::string::npos)
+        << stopped.output;
   }
 }
 
