@@ -180,9 +180,7 @@
     var items = this.items;
     primordials.ArrayPrototypeForEach(sides, function (side) { applyChanges(items, side.cleared, side.changes); });
     this.take(items);
-    this.pending = true;
-    var store = this;
-    primordials.PromisePrototypeThen(primordials.PromiseResolve(), function () { store.save(); });
+    this.markPending();
   }
   function applyChanges(items, cleared, changes) {
     if (cleared) primordials.MapPrototypeClear(items);
@@ -210,9 +208,14 @@
     } else {
       primordials.MapPrototypeSet(this.changes, key, value);
     }
-    if (this.pending) return;
+    if (!this.pending) this.markPending();
+  });
+  // Written once the running script returns; a script that never does (cut
+  // by the program's stop) has them written as the script thread ends.
+  primordials.Put(Store.prototype, 'markPending', function () {
     this.pending = true;
     var store = this;
+    morixConfig.setStorageLastSave(function (locked) { return store.lastSave(locked); });
     primordials.PromisePrototypeThen(primordials.PromiseResolve(), function () { store.save(); });
   });
   // Runs under the storage lock. null when the write failed.
@@ -251,7 +254,7 @@
       setTimeout(function () { store.save(); }, 20);
       return;
     }
-    if (merged === null) {
+    if (merged === null || merged === undefined) {
       if (!this.failing) {
         console.error('localStorage: ' + this.files.paths[this.files.next] + ' could not be written; ' +
                       'the changes are kept and written again');
@@ -261,7 +264,7 @@
       this.failing = true;
       return;
     }
-    if (this.waiting || this.failing) morixConfig.setStorageLastSave(null);
+    morixConfig.setStorageLastSave(null);
     if (this.failing) console.log('localStorage: the kept changes are written');
     this.waiting = false;
     this.failing = false;

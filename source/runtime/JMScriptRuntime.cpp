@@ -14,6 +14,7 @@
 #include "JMOrderResManager.h"
 #include "JMPerfHUD.h"
 #include "JMProgramStop.h"
+#include "JMScriptInterrupt.h"
 #include "JMWorkerThread.h"
 #include "JSCClassResetList.h"
 #include "JSCGlobal.h"
@@ -288,6 +289,7 @@ void JMScriptRuntime::evaluateFile(const std::string& name, bool asStartScript) 
 void JMScriptRuntime::onThreadExit() {
   if (m_state == 0) return;
   JM_LOG_INFO("js thread exiting...");
+  JMScriptInterrupt::stopWatching(currentJSContext());
   JSMorixConfig::runStorageLastSave();
   ++m_generation;
   m_state = 0;

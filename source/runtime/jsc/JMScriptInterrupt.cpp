@@ -23,6 +23,10 @@ void JMScriptInterrupt::pollInScript() { setenv("JSC_usePollingTraps", "1", 0); 
 
 void JMScriptInterrupt::watch(JSGlobalContextRef ctx) { arm(ctx, kPoll); }
 
+void JMScriptInterrupt::stopWatching(JSContextRef ctx) {
+  if (ctx) JSContextGroupClearExecutionTimeLimit(JSContextGetGroup(ctx));
+}
+
 void JMScriptInterrupt::arm(JSContextRef ctx, std::chrono::nanoseconds period) {
   JSContextGroupSetExecutionTimeLimit(JSContextGetGroup(ctx), std::chrono::duration<double>(period).count(), look,
                                       nullptr);
@@ -52,9 +56,11 @@ bool JMScriptInterrupt::look(JSContextRef ctx, void*) {
 }
 
 bool JMScriptInterrupt::isCut(JSContextRef ctx, JSValueRef exception) {
-  if (s_cuts.load() == 0 || !exception || !JSValueIsString(ctx, exception)) return false;
+  if (s_cuts.load() == 0 || !exception) return false;
+  if (!JSValueIsString(ctx, exception)) return false;
   JSStringRef text = JSValueToStringCopy(ctx, exception, nullptr);
-  if (!text) return false;
+  // While a cut is under way the engine refuses even to read a string out.
+  if (!text) return true;
   char chars[64] = {};
   JSStringGetUTF8CString(text, chars, sizeof chars);
   JSStringRelease(text);

@@ -33,6 +33,9 @@ public:
   static void pollInScript();
   // Thread: script, as the context is made.
   static void watch(JSGlobalContextRef ctx);
+  // Thread: script, once the page's scripts are over: the runtime's own
+  // last work (the storage's last save) runs whole.
+  static void stopWatching(JSContextRef ctx);
   // Thread: script. True for the termination a cut threw: it is no error of
   // the page's, and the cut has said so already.
   static bool isCut(JSContextRef ctx, JSValueRef exception);

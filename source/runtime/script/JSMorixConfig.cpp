@@ -275,9 +275,11 @@ JSValueRef JSMorixConfig::withStorageLock(JSValueRef function, bool wait) {
   JSValueRef exception = nullptr;
   JSValueRef result = JSObjectCallAsFunction(ctx, callable, nullptr, 0, nullptr, &exception);
   if (outer) m_storageLocked = false;
-  if (exception) {
+  // A write cut short (the program's stop cuts a script that holds it) is
+  // a write that failed: its changes stay for the next try.
+  if (exception || !result) {
     JM_LOG_ERROR("JSMorixConfig::withStorageLock: the locked function threw");
-    return JSValueMakeUndefined(ctx);
+    return JSValueMakeNull(ctx);
   }
   return result;
 }

@@ -76,9 +76,11 @@ TEST(StopSignals, EndTheProgramWhateverTheScriptDoes) {
   }
 }
 
-// What the page hands over before it gets stuck (a notification an hour
-// away) is on disk at the next start.
-constexpr const char* kHandedOver = "morixNotify.setOnceNotify(42, 3600 * 1000, 'tick', 'T', 'BEFORE NOTE');";
+// What the page hands over before it gets stuck (an item, a notification
+// an hour away) is on disk at the next start.
+constexpr const char* kHandedOver =
+    "localStorage.setItem('before', 'kept');"
+    "morixNotify.setOnceNotify(42, 3600 * 1000, 'tick', 'T', 'BEFORE NOTE');";
 
 // A bundle whose games may schedule notifications.
 std::string notifyingBundle(ScratchDir& bundleDir) {
@@ -132,11 +134,11 @@ TEST(StopSignals, AStuckScriptIsCutAndWhatThePageHandedOverIsKept) {
       EXPECT_NE(ScratchDir::read(cache.file("notifications.json")).find("BEFORE NOTE"), std::string::npos)
           << run.output;
 
-      writeGame(game, "console.log('CAUGHT ' +"
+      writeGame(game, "console.log('BEFORE ' + localStorage.getItem('before') + ' CAUGHT ' +"
                       " localStorage.getItem('caught') + ' FINALLY ' + localStorage.getItem('finally'));");
       args.insert(args.end(), {"--frames", "2"});
       MorixRun next = runMorix(args);
-      EXPECT_TRUE(has(next, "CAUGHT null FINALLY null")) << next.output;
+      EXPECT_TRUE(has(next, "BEFORE kept CAUGHT null FINALLY null")) << next.output;
     }
   }
 }
